@@ -1,0 +1,63 @@
+#include "NoticeBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QPointer>
+
+namespace qv::platform {
+
+namespace {
+const QString BusPath = QStringLiteral("/io/quorvane/notices");
+
+// One receiver per observation, parented to the observer's context so that it
+// goes away with it.
+class NoticeReceiver : public QObject {
+    Q_OBJECT
+public:
+    NoticeReceiver(QObject* parent, std::function<void()> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+public slots:
+    void fire()
+    {
+        if (m_handler)
+            m_handler();
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+} // namespace
+
+NoticeBus& NoticeBus::shared()
+{
+    static NoticeBus* bus = new NoticeBus;
+    return *bus;
+}
+
+void NoticeBus::post(const QString& space, const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.send(QDBusMessage::createSignal(BusPath, space, name));
+}
+
+bool NoticeBus::observe(const QString& space, const QString& name, QObject* context, std::function<void()> handler)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    auto* receiver = new NoticeReceiver(context ? context : this, std::move(handler));
+    if (!bus.connect(QString(), BusPath, space, name, receiver, SLOT(fire()))) {
+        delete receiver;
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv::platform
+
+#include "NoticeBus.moc"

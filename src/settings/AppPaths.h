@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Where Quorvane keeps its data, and what happens to a data file that can no
+// longer be read. Nothing is cached: a folder removed while running is made again.
+namespace AppPaths {
+
+// The data folder: QVX_APP_SUPPORT_DIR when set and not empty, otherwise
+// $XDG_DATA_HOME/quorvane. Created (mode 0700) on every call; a failure to
+// create it is left to the caller's own read or write to report.
+QString appSupportDir();
+
+// The cache folder ($XDG_CACHE_HOME/quorvane), created on every call.
+QString cacheDir();
+
+// Moves an unreadable file aside as <name>.<yyyy-MM-dd-HHmmss>.corrupt in its
+// own folder. A second quarantine within the same second gets a numbered name,
+// so no damaged copy is ever overwritten. Returns the new path, or an empty
+// string when there was no file or the move failed.
+QString quarantineUnreadable(const QString& filePath);
+
+} // namespace AppPaths
+} // namespace qv
