@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+namespace qv {
+
+// The time of one animated view: stops while paused, advances at most one
+// second per reading, and reads the pinned picture time in captures.
+class SceneClock {
+public:
+    double time(double now, bool paused);
+
+    double accumulated() const { return m_accumulated; }
+
+    // When set, every clock in the process reads this time (captures and films).
+    static std::optional<double> snapshotTime();
+    static void setSnapshotTime(std::optional<double> time);
+
+private:
+    double m_accumulated = 0;
+    std::optional<double> m_lastWall;
+};
+
+} // namespace qv
