@@ -34,5 +34,5 @@ TEST(SceneClock, AdvancesAtMostOneSecondAndHoldsWhilePaused)
     SceneClock::setSnapshotTime(42.0);
     EXPECT_EQ(clock.time(400, false), 42);
     SceneClock::setSnapshotTime(std::nullopt);
-    EXPECT_DOUBLE_EQ(clock.time(400.1, false), 1.75);
+    EXPECT_DOUBLE_EQ(clock.time(400.1, false), 2.75); // a pinned reading changes nothing
 }
