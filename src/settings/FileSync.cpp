@@ -8,15 +8,22 @@ namespace qv {
 
 FileSync::FileSync(QString path, ProcessBridge::Channel channel, bool active, std::function<void()> reload,
                    QObject* parent)
+    : FileSync(std::move(path), channel, active, std::move(reload), ProcessBridge::shared(), parent)
+{
+}
+
+FileSync::FileSync(QString path, ProcessBridge::Channel channel, bool active, std::function<void()> reload,
+                   ProcessBridge& bridge, QObject* parent)
     : QObject(parent)
     , m_path(std::move(path))
     , m_channel(channel)
     , m_reload(std::move(reload))
+    , m_bridge(&bridge)
 {
     if (active && AppRoles::current() != AppRole::Single) {
         m_active = true;
         m_lastWritten = modDate();
-        ProcessBridge::shared().observe(m_channel, this, [this] { handleNotice(); });
+        m_bridge->observe(m_channel, this, [this] { handleNotice(); });
     }
 }
 
@@ -48,7 +55,7 @@ void FileSync::didWrite()
     if (!m_active)
         return;
     m_lastWritten = modDate();
-    ProcessBridge::shared().post(m_channel);
+    m_bridge->post(m_channel);
 }
 
 } // namespace qv

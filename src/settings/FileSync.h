@@ -21,6 +21,9 @@ public:
     // the single role.
     FileSync(QString path, ProcessBridge::Channel channel, bool active, std::function<void()> reload,
              QObject* parent = nullptr);
+    // The same over a bridge of the caller's (tests and helper processes).
+    FileSync(QString path, ProcessBridge::Channel channel, bool active, std::function<void()> reload,
+             ProcessBridge& bridge, QObject* parent = nullptr);
 
     void didWrite();
     bool isActive() const { return m_active; }
@@ -36,6 +39,7 @@ private:
     bool m_active = false;
     std::optional<QDateTime> m_lastWritten;
     std::function<void()> m_reload;
+    ProcessBridge* m_bridge = nullptr;
 };
 
 } // namespace qv

@@ -2,6 +2,9 @@
 
 #include "platform/NoticeBus.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+
 namespace qv {
 
 namespace {
@@ -14,14 +17,26 @@ QString memberName(ProcessBridge::Channel channel)
 }
 } // namespace
 
-ProcessBridge::ProcessBridge(QString ns)
-    : m_namespace(std::move(ns))
+ProcessBridge::ProcessBridge(QString ns, QObject* parent)
+    : QObject(parent)
+    , m_namespace(std::move(ns))
 {
+}
+
+QString ProcessBridge::standardNamespace()
+{
+    QString ns = QStringLiteral("io.quorvane.Quorvane.sync");
+    const QString dataDir = qEnvironmentVariable("QVX_APP_SUPPORT_DIR");
+    if (!dataDir.isEmpty()) {
+        const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(dataDir).toUtf8(), QCryptographicHash::Sha1);
+        ns += QStringLiteral(".d") + QString::fromLatin1(hash.toHex().left(12));
+    }
+    return ns;
 }
 
 ProcessBridge& ProcessBridge::shared()
 {
-    static ProcessBridge* bridge = new ProcessBridge(QStringLiteral("io.quorvane.Quorvane.sync"));
+    static ProcessBridge* bridge = new ProcessBridge(standardNamespace());
     return *bridge;
 }
 

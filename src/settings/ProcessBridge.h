@@ -14,7 +14,15 @@ class ProcessBridge : public QObject {
 public:
     enum class Channel { grid, theme, prefs, profiles, rules, custom, workflows, toAgent, toSettings };
 
+    // The bridge of this process, made on first use. Its namespace carries a
+    // hash of the data folder when QVX_APP_SUPPORT_DIR names one, so that runs
+    // over separate data folders in one session do not hear each other.
     static ProcessBridge& shared();
+    static QString standardNamespace();
+
+    // A bridge over its own namespace (a dotted D-Bus interface name); tests and
+    // helper processes use one of their own.
+    explicit ProcessBridge(QString ns, QObject* parent = nullptr);
 
     static QString rawValue(Channel channel);
     static std::optional<Channel> channelFromRaw(const QString& raw);
@@ -29,7 +37,6 @@ public:
     void post(Channel channel);
 
 private:
-    explicit ProcessBridge(QString ns);
     QString m_namespace;
 };
 
