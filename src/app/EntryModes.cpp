@@ -1,0 +1,454 @@
+#include "EntryModes.h"
+
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+using Parse = std::function<void(const CommandLine&, ModeRequest&)>;
+
+struct ModeRow {
+    const char* flag;
+    int needs;
+    const char* name;
+    ModeOutput output;
+    Parse parse;
+};
+
+const QString kDefaultTint = QStringLiteral("auto");
+
+QVariant orDefault(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant orDefault(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+QString arg(const CommandLine& cl, const char* flag, int offset)
+{
+    return cl.val(QString::fromLatin1(flag), offset).value_or(QString());
+}
+
+std::optional<QString> sizeName(const std::optional<QString>& text)
+{
+    if (text && isWidgetSizeName(*text))
+        return text;
+    return std::nullopt;
+}
+
+// The picture output of a plain capture: its path, the only field "path".
+Parse pathOnly(const char* flag, bool withPath = true, const char* darkOption = nullptr, bool darkUnlessLight = false)
+{
+    return [=](const CommandLine& cl, ModeRequest& r) {
+        const QString path = arg(cl, flag, 1);
+        r.options[QStringLiteral("path")] = path;
+        if (darkOption)
+            r.options[QStringLiteral("dark")] = cl.has(QString::fromLatin1(darkOption));
+        if (darkUnlessLight)
+            r.options[QStringLiteral("dark")] = !cl.has(QStringLiteral("--light"));
+        if (withPath)
+            r.fields.push_back({QStringLiteral("path"), path});
+    };
+}
+
+// Rows of the mode table: output file, optional theme id reported.
+Parse themedTable(const char* flag)
+{
+    return [=](const CommandLine& cl, ModeRequest& r) {
+        const QString f = QString::fromLatin1(flag);
+        const QString path = arg(cl, flag, 1);
+        const auto theme = cl.positional(f, 2);
+        r.options[QStringLiteral("path")] = path;
+        r.options[QStringLiteral("theme")] = orDefault(theme);
+        r.fields = {{QStringLiteral("path"), path}, {QStringLiteral("theme"), orDefault(theme)}};
+    };
+}
+
+Parse glassPicture(const char* flag, bool hero)
+{
+    return [=](const CommandLine& cl, ModeRequest& r) {
+        const QString style = glassStyleName(cl.val(QString::fromLatin1(flag), 2)).value_or(QStringLiteral("liquid"));
+        r.options[QStringLiteral("path")] = arg(cl, flag, 1);
+        r.options[QStringLiteral("style")] = style;
+        r.options[QStringLiteral("wallpaper")] = orDefault(cl.value(QStringLiteral("--wallpaper")));
+        r.options[QStringLiteral("strength")] = orDefault(CommandLine::fractionalNumber(cl.value(QStringLiteral("--strength"))));
+        r.options[QStringLiteral("tint")] = orDefault(glassTintName(cl.value(QStringLiteral("--tint"))));
+        if (hero) {
+            r.options[QStringLiteral("big")] = cl.has(QStringLiteral("--big"));
+            r.options[QStringLiteral("best")] = cl.has(QStringLiteral("--best"));
+        } else {
+            r.options[QStringLiteral("picture")] = !cl.has(QStringLiteral("--no-picture"));
+        }
+        r.fields = {{QStringLiteral("style"), style}};
+    };
+}
+
+qint64 wholeOr(const std::optional<QString>& text, qint64 fallback)
+{
+    return CommandLine::wholeNumber(text).value_or(fallback);
+}
+
+double clampedScale(const CommandLine& cl, double lo, double hi, double fallback)
+{
+    const auto n = CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale")));
+    if (!n || std::isnan(*n))
+        return fallback;
+    return std::clamp(*n, lo, hi);
+}
+
+const std::vector<ModeRow>& rows()
+{
+    static const std::vector<ModeRow> table = {
+        {"--matrix-catalog", 0, "", ModeOutput::Report, nullptr},
+        {"--matrix-batch", 1, "", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("batch")] = arg(cl, "--matrix-batch", 1); }},
+        {"--web", 2, "web", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("path")] = arg(cl, "--web", 1);
+             r.options[QStringLiteral("address")] = arg(cl, "--web", 2);
+             r.fields = {{QStringLiteral("path"), arg(cl, "--web", 1)}};
+         }},
+        {"--render-symbols", 2, "", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("dir")] = arg(cl, "--render-symbols", 1);
+             r.options[QStringLiteral("list")] = arg(cl, "--render-symbols", 2);
+         }},
+        {"--render-badges", 1, "", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("dir")] = arg(cl, "--render-badges", 1); }},
+        {"--camera", 0, "", ModeOutput::Report, nullptr},
+        {"--sensors", 0, "", ModeOutput::Report, nullptr},
+        {"--wallpapers", 1, "wallpapers", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("dir")] = arg(cl, "--wallpapers", 1); }},
+        {"--apply-wallpaper", 1, "apply-wallpaper", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("id")] = arg(cl, "--apply-wallpaper", 1); }},
+        {"--sizes", 0, "", ModeOutput::Report, nullptr},
+        {"--counts", 0, "", ModeOutput::Report, nullptr},
+        {"--icon", 1, "icon", ModeOutput::ResultLine, pathOnly("--icon")},
+        {"--snapshot-browse", 1, "browse", ModeOutput::ResultLine, pathOnly("--snapshot-browse", true, "--dark")},
+        {"--snapshot-kit", 1, "kit", ModeOutput::ResultLine, pathOnly("--snapshot-kit", true, "--dark")},
+        {"--snapshot-general", 1, "general", ModeOutput::ResultLine, pathOnly("--snapshot-general", true, "--dark")},
+        {"--snapshot-config", 1, "config", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString path = arg(cl, "--snapshot-config", 1);
+             const QString kind = cl.positional(QStringLiteral("--snapshot-config"), 2).value_or(QStringLiteral("worldclock"));
+             const bool dark = cl.has(QStringLiteral("--dark"));
+             double width = 1260;
+             if (auto w = CommandLine::fractionalNumber(cl.value(QStringLiteral("--width"))); w && std::isfinite(*w))
+                 width = std::clamp(*w, 1.0, 4096.0);
+             const double height = CommandLine::fractionalNumber(cl.value(QStringLiteral("--height"))).value_or(820);
+             r.options = {{QStringLiteral("path"), path}, {QStringLiteral("kind"), kind}, {QStringLiteral("dark"), dark},
+                          {QStringLiteral("width"), width}, {QStringLiteral("height"), height}};
+             r.fields = {{QStringLiteral("path"), path}, {QStringLiteral("kind"), kind}, {QStringLiteral("dark"), dark}};
+         }},
+        {"--snapshot-settings", 1, "settings", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             // Of the arguments after the output file, less every "--dark",
+             // the first two hold the theme id and the strength.
+             const QString f = QStringLiteral("--snapshot-settings");
+             const QString path = arg(cl, "--snapshot-settings", 1);
+             QStringList rest = cl.arguments().mid(cl.position(f) + 2);
+             rest.removeAll(QStringLiteral("--dark"));
+             rest = rest.mid(0, 2);
+             std::optional<QString> theme;
+             std::optional<double> strength;
+             for (const QString& v : rest) {
+                 const auto n = CommandLine::fractionalNumber(v);
+                 if (n && !strength)
+                     strength = n;
+                 else if (!n && !theme && !v.startsWith(QStringLiteral("--")))
+                     theme = v;
+             }
+             const bool dark = cl.has(QStringLiteral("--dark"));
+             r.options = {{QStringLiteral("path"), path}, {QStringLiteral("theme"), orDefault(theme)},
+                          {QStringLiteral("strength"), orDefault(strength)}, {QStringLiteral("dark"), dark}};
+             r.fields = {{QStringLiteral("path"), path}, {QStringLiteral("theme"), orDefault(theme)},
+                         {QStringLiteral("strength"), orDefault(strength)}, {QStringLiteral("dark"), dark}};
+         }},
+        // The capture clock is pinned here.
+        {"--speedtest-cli", 0, "", ModeOutput::Report, nullptr},
+        {"--custom-prompt", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("german")] = cl.val(QStringLiteral("--custom-prompt"), 1) == QStringLiteral("de");
+         }},
+        {"--custom-check", 1, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("answer")] = arg(cl, "--custom-check", 1);
+             r.options[QStringLiteral("json")] = cl.has(QStringLiteral("--json"));
+         }},
+        {"--custom-check-templates", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const auto only = cl.val(QStringLiteral("--custom-check-templates"), 1);
+             r.options[QStringLiteral("only")] = only && !only->startsWith(QLatin1Char('-')) ? QVariant(*only) : QVariant();
+         }},
+        {"--custom-fix-request", 1, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("answer")] = arg(cl, "--custom-fix-request", 1);
+             r.options[QStringLiteral("german")] = cl.has(QStringLiteral("--de"));
+         }},
+        {"--snapshot-aiprompt", 1, "", ModeOutput::StatusOnly, pathOnly("--snapshot-aiprompt", false, nullptr, true)},
+        {"--snapshot-whatsnew", 1, "", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("path")] = arg(cl, "--snapshot-whatsnew", 1);
+             r.options[QStringLiteral("page")] = wholeOr(cl.val(QStringLiteral("--snapshot-whatsnew"), 2), 0);
+         }},
+        {"--snapshot-brimlet", 1, "", ModeOutput::StatusOnly,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("path")] = arg(cl, "--snapshot-brimlet", 1);
+             r.options[QStringLiteral("halyard")] = cl.has(QStringLiteral("--halyard"));
+         }},
+        {"--snapshot-glass", 1, "glass", ModeOutput::ResultLine, glassPicture("--snapshot-glass", false)},
+        {"--snapshot-demo", 2, "demo", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--snapshot-demo");
+             const QString kind = arg(cl, "--snapshot-demo", 2);
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-demo", 1)}, {QStringLiteral("kind"), kind},
+                          {QStringLiteral("size"), orDefault(sizeName(cl.positional(f, 3)))}};
+             r.fields = {{QStringLiteral("kind"), kind}};
+         }},
+        {"--snapshot-widget", 2, "widget", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--snapshot-widget");
+             const QString kind = arg(cl, "--snapshot-widget", 2);
+             const auto size = sizeName(cl.positional(f, 3));
+             QVariantMap settings;
+             if (auto style = cl.value(QStringLiteral("--style")))
+                 settings[QStringLiteral("style")] = *style;
+             if (auto font = cl.value(QStringLiteral("--font")))
+                 settings[QStringLiteral("font")] = *font;
+             if (auto pairs = cl.settingsPairs())
+                 for (auto it = pairs->begin(); it != pairs->end(); ++it)
+                     settings[it.key()] = it.value();
+             QString variant = QStringLiteral("still");
+             if (cl.has(QStringLiteral("--panel")))
+                 variant = QStringLiteral("panel");
+             else if (cl.has(QStringLiteral("--live")))
+                 variant = QStringLiteral("live");
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-widget", 1)},
+                          {QStringLiteral("kind"), kind},
+                          {QStringLiteral("size"), orDefault(size)},
+                          {QStringLiteral("clear"), !cl.has(QStringLiteral("--frosted"))},
+                          {QStringLiteral("tint"), glassTintName(cl.value(QStringLiteral("--tint"))).value_or(kDefaultTint)},
+                          {QStringLiteral("bare"), cl.has(QStringLiteral("--bare"))},
+                          {QStringLiteral("variant"), variant},
+                          {QStringLiteral("resizeTo"), orDefault(sizeName(cl.value(QStringLiteral("--resize-to"))))}};
+             if (!settings.isEmpty())
+                 r.options[QStringLiteral("settings")] = settings;
+             if (variant == QStringLiteral("still")) {
+                 r.fields = {{QStringLiteral("kind"), kind}, {QStringLiteral("size"), orDefault(size)}};
+             } else {
+                 r.name = QStringLiteral("widget ") + variant;
+                 r.fields = {{QStringLiteral("kind"), kind}};
+             }
+         }},
+        {"--snapshot-notice", 1, "notice", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-notice", 1)},
+                          {QStringLiteral("feed"), orDefault(cl.positional(QStringLiteral("--snapshot-notice"), 2))},
+                          {QStringLiteral("dark"), cl.has(QStringLiteral("--dark"))}};
+         }},
+        {"--snapshot-lock", 1, "lock", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lock", 1)},
+                          {QStringLiteral("regions"), cl.has(QStringLiteral("--regions"))},
+                          {QStringLiteral("all"), cl.has(QStringLiteral("--all"))},
+                          {QStringLiteral("scale"), clampedScale(cl, 1, 4, 1)}};
+         }},
+        {"--snapshot-store", 2, "store", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString kind = arg(cl, "--snapshot-store", 2);
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-store", 1)}, {QStringLiteral("kind"), kind},
+                          {QStringLiteral("lang"), cl.value(QStringLiteral("--lang")).value_or(QStringLiteral("en"))},
+                          {QStringLiteral("scale"), CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale"))).value_or(1.6)}};
+             r.fields = {{QStringLiteral("kind"), kind}};
+         }},
+        {"--snapshot-board", 1, "board", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const double width = CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 1)).value_or(600);
+             const double height = CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 2)).value_or(600);
+             QVariantList layout;
+             const QString text = cl.val(QStringLiteral("--layout"), 1).value_or(QString());
+             for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                 const QStringList parts = piece.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+                 if (parts.size() != 4 || !isWidgetSizeName(parts[1]))
+                     continue;
+                 const auto x = CommandLine::fractionalNumber(parts[2]);
+                 const auto y = CommandLine::fractionalNumber(parts[3]);
+                 if (!x || !y)
+                     continue;
+                 layout.append(QVariantMap{{QStringLiteral("kind"), parts[0]}, {QStringLiteral("size"), parts[1]},
+                                           {QStringLiteral("x"), *x}, {QStringLiteral("y"), *y}});
+             }
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-board", 1)},
+                          {QStringLiteral("width"), width}, {QStringLiteral("height"), height},
+                          {QStringLiteral("layout"), layout},
+                          {QStringLiteral("style"), glassStyleName(cl.val(QStringLiteral("--glass"), 1)).value_or(QStringLiteral("liquid"))},
+                          {QStringLiteral("tint"), orDefault(glassTintName(cl.val(QStringLiteral("--tint"), 1)))},
+                          {QStringLiteral("wallpaper"), orDefault(cl.val(QStringLiteral("--wallpaper"), 1))}};
+             if (auto pairs = cl.settingsPairs())
+                 r.options[QStringLiteral("settings")] = *pairs;
+             r.fields = {{QStringLiteral("widgets"), qint64(layout.size())}};
+         }},
+        {"--snapshot-glass-hero", 2, "glass-hero", ModeOutput::ResultLine, glassPicture("--snapshot-glass-hero", true)},
+        {"--snapshot-lockshot", 1, "lockshot", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString lang = cl.has(QStringLiteral("en")) ? QStringLiteral("en") : QStringLiteral("de");
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lockshot", 1)}, {QStringLiteral("lang"), lang},
+                          {QStringLiteral("scale"), clampedScale(cl, 1, 4, 2)}};
+             r.fields = {{QStringLiteral("lang"), lang}};
+         }},
+        {"--snapshot-lockpane", 1, "lockpane", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lockpane", 1)},
+                          {QStringLiteral("dark"), !cl.has(QStringLiteral("--light"))},
+                          {QStringLiteral("page"), orDefault(cl.value(QStringLiteral("--page")))}};
+         }},
+        {"--list-sizes", 0, "", ModeOutput::Report, nullptr},
+        {"--snapshot-lsintro", 1, "lsintro", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const qint64 page = wholeOr(cl.positional(QStringLiteral("--snapshot-lsintro"), 2), 0);
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lsintro", 1)}, {QStringLiteral("page"), page}};
+             r.fields = {{QStringLiteral("page"), page}};
+         }},
+        {"--probe-wallpaper", 0, "", ModeOutput::Report, nullptr},
+        {"--probe-sensors", 0, "", ModeOutput::Report, nullptr},
+        {"--probe-skylight", 0, "", ModeOutput::Report, nullptr},
+        {"--probe-skylight-hold", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("seconds")] = wholeOr(cl.val(QStringLiteral("--probe-skylight-hold"), 1), 25);
+         }},
+        {"--snapshot-customeditor", 1, "customeditor", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString path = arg(cl, "--snapshot-customeditor", 1);
+             r.options = {{QStringLiteral("path"), path},
+                          {QStringLiteral("template"), cl.positional(QStringLiteral("--snapshot-customeditor"), 2).value_or(QStringLiteral("system"))},
+                          {QStringLiteral("json"), cl.has(QStringLiteral("--json"))},
+                          {QStringLiteral("dark"), cl.has(QStringLiteral("--dark"))}};
+             r.fields = {{QStringLiteral("path"), path}};
+         }},
+        {"--snapshot-tutorial", 1, "tutorial", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--snapshot-tutorial");
+             const qint64 step = wholeOr(cl.positional(f, 2), 0);
+             const auto theme = cl.positional(f, 3);
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-tutorial", 1)}, {QStringLiteral("step"), step},
+                          {QStringLiteral("theme"), orDefault(theme)}};
+             r.fields = {{QStringLiteral("step"), step}, {QStringLiteral("theme"), orDefault(theme)}};
+         }},
+        {"--snapshot-shot", 1, "shot", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--snapshot-shot");
+             const qint64 variant = wholeOr(cl.val(f, 2), 0);
+             const bool rich = !cl.has(QStringLiteral("--plain"));
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-shot", 1)}, {QStringLiteral("variant"), variant},
+                          {QStringLiteral("theme"), orDefault(cl.positional(f, 3))}, {QStringLiteral("rich"), rich},
+                          {QStringLiteral("boxfair"), cl.has(QStringLiteral("--boxfair"))}};
+             r.fields = {{QStringLiteral("variant"), variant}, {QStringLiteral("rich"), rich}};
+         }},
+        {"--snapshot-promo", 1, "promo", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-promo", 1)},
+                          {QStringLiteral("badge"), orDefault(cl.value(QStringLiteral("--appstore-badge")))},
+                          {QStringLiteral("triple"), cl.has(QStringLiteral("--triple"))},
+                          {QStringLiteral("scale"), CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale"))).value_or(2)}};
+             if (auto n = CommandLine::wholeNumber(cl.value(QStringLiteral("--boxfair"))))
+                 r.options[QStringLiteral("boxfairScene")] = *n;
+             if (auto n = CommandLine::wholeNumber(cl.value(QStringLiteral("--store"))))
+                 r.options[QStringLiteral("storeCount")] = *n;
+         }},
+        {"--snapshot-ad", 1, "ad", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--snapshot-ad");
+             const qint64 variant = wholeOr(cl.positional(f, 2), 0);
+             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-ad", 1)}, {QStringLiteral("variant"), variant},
+                          {QStringLiteral("theme"), orDefault(cl.positional(f, 3))}};
+             r.fields = {{QStringLiteral("variant"), variant}};
+         }},
+        {"--film", 3, "film", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--film");
+             const QString dir = arg(cl, "--film", 1);
+             const QString scene = arg(cl, "--film", 2);
+             const qint64 frames = wholeOr(cl.val(f, 3), 1);
+             r.options = {{QStringLiteral("dir"), dir}, {QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames},
+                          {QStringLiteral("theme"), orDefault(cl.value(QStringLiteral("--theme")))},
+                          {QStringLiteral("fps"), cl.number(QStringLiteral("--fps")).value_or(30)},
+                          {QStringLiteral("scale"), cl.number(QStringLiteral("--scale")).value_or(2)},
+                          {QStringLiteral("clear"), !cl.has(QStringLiteral("--frosted"))},
+                          {QStringLiteral("strength"), orDefault(cl.number(QStringLiteral("--strength")))},
+                          {QStringLiteral("start"), cl.number(QStringLiteral("--start")).value_or(137)}};
+             if (auto pairs = cl.settingsPairs())
+                 r.options[QStringLiteral("settings")] = *pairs;
+             r.fields = {{QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames}, {QStringLiteral("dir"), dir}};
+         }},
+        // The mode table: an output file, then an optional theme id.
+        {"--snapshot-share", 1, "--snapshot-share", ModeOutput::ResultLine, themedTable("--snapshot-share")},
+        {"--snapshot-livebg", 1, "--snapshot-livebg", ModeOutput::ResultLine, themedTable("--snapshot-livebg")},
+        {"--snapshot-glassintro", 1, "--snapshot-glassintro", ModeOutput::ResultLine, themedTable("--snapshot-glassintro")},
+        {"--snapshot-gallery", 1, "--snapshot-gallery", ModeOutput::ResultLine, themedTable("--snapshot-gallery")},
+        {"--snapshot", 1, "--snapshot", ModeOutput::ResultLine, themedTable("--snapshot")},
+    };
+    return table;
+}
+
+constexpr int kFirstAfterClockPin = 17; // index of "--speedtest-cli"
+
+} // namespace
+
+bool isWidgetSizeName(const QString& text)
+{
+    static const QStringList names = {QStringLiteral("small"), QStringLiteral("tall"), QStringLiteral("wide"),
+                                      QStringLiteral("large"), QStringLiteral("banner"), QStringLiteral("wideTall"),
+                                      QStringLiteral("huge"), QStringLiteral("panorama"), QStringLiteral("grand"),
+                                      QStringLiteral("extraLarge")};
+    return names.contains(text);
+}
+
+std::optional<QString> glassStyleName(const std::optional<QString>& text)
+{
+    if (text && (*text == QStringLiteral("frosted") || *text == QStringLiteral("clear") || *text == QStringLiteral("liquid")))
+        return text;
+    return std::nullopt;
+}
+
+std::optional<QString> glassTintName(const std::optional<QString>& text)
+{
+    if (text && (*text == QStringLiteral("auto") || *text == QStringLiteral("light") || *text == QStringLiteral("dark")))
+        return text;
+    return std::nullopt;
+}
+
+QStringList entryModeFlags()
+{
+    QStringList flags;
+    for (const auto& row : rows())
+        flags << QString::fromLatin1(row.flag);
+    return flags;
+}
+
+EntryDecision decideEntry(const QStringList& arguments)
+{
+    const CommandLine cl(arguments);
+    EntryDecision decision;
+    const auto& table = rows();
+    for (int i = 0; i < int(table.size()); ++i) {
+        if (i >= kFirstAfterClockPin)
+            decision.clockPinReached = true;
+        const ModeRow& row = table[size_t(i)];
+        const QString flag = QString::fromLatin1(row.flag);
+        if (!cl.hasArguments(flag, row.needs))
+            continue;
+        ModeRequest request;
+        request.flag = flag;
+        request.name = QString::fromLatin1(row.name);
+        request.output = row.output;
+        request.afterClockPin = i >= kFirstAfterClockPin;
+        if (row.parse)
+            row.parse(cl, request);
+        decision.mode = std::move(request);
+        return decision;
+    }
+    decision.clockPinReached = true;
+    return decision;
+}
+
+} // namespace qv
