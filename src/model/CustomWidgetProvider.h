@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace qv {
+
+struct WidgetDefinition;
+
+// What the registry and the grid store ask of the custom-widget store. The
+// custom area installs its store here at start-up; without one, custom kinds
+// have no definition and the store counts as healthy.
+class CustomWidgetProvider {
+public:
+    virtual ~CustomWidgetProvider() = default;
+    // The definition of "custom." + identifier, or null.
+    virtual std::shared_ptr<const WidgetDefinition> widgetDefinition(const QString& kind) = 0;
+    // False while the custom-widget file could not be read.
+    virtual bool isHealthy() const = 0;
+};
+
+} // namespace qv

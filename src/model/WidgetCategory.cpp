@@ -1,0 +1,112 @@
+#include "WidgetCategory.h"
+
+#include "ModelTexts.h"
+#include "settings/Localization.h"
+
+namespace qv {
+
+namespace {
+
+struct CategoryInfo {
+    const char* raw;
+    const char* english;
+    const char* symbol;
+    QStringList members;
+};
+
+const QList<CategoryInfo>& infos()
+{
+    static const QList<CategoryInfo> list = {
+        {"essentials", "Essentials", "star",
+         {"clock", "weather", "airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+          "soundmixer"}},
+        {"system", "System", "cpu",
+         {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",
+          "btdevices", "network", "speedtest"}},
+        {"workspace", "Workspace", "tray.full",
+         {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
+          "trash"}},
+        {"time", "Time", "clock",
+         {"simpleclock", "flipclock", "wordclock", "worldclock", "timer", "stopwatch", "pomodoro", "countdown",
+          "yearprogress", "dayprogress"}},
+        {"tools", "Tools", "wrench.and.screwdriver",
+         {"clipboard", "textdiff", "calculator", "unitconverter", "currency", "stocks", "crypto",
+          "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
+        {"ambient", "Ambient", "sparkles",
+         {"rainradar", "news", "worldmap", "moon", "sun", "sports", "quote", "companion", "ambientsound",
+          "starfield", "mirror", "sensoruse"}},
+    };
+    return list;
+}
+
+const CategoryInfo& info(WidgetCategory category)
+{
+    return infos()[static_cast<int>(category)];
+}
+
+} // namespace
+
+const QList<WidgetCategory>& WidgetCategories::allCases()
+{
+    static const QList<WidgetCategory> all = {WidgetCategory::essentials, WidgetCategory::system,
+                                              WidgetCategory::workspace,  WidgetCategory::time,
+                                              WidgetCategory::tools,      WidgetCategory::ambient};
+    return all;
+}
+
+const QHash<WidgetCategory, QStringList>& WidgetCategories::members()
+{
+    static const QHash<WidgetCategory, QStringList> map = [] {
+        QHash<WidgetCategory, QStringList> m;
+        for (WidgetCategory c : allCases())
+            m.insert(c, info(c).members);
+        return m;
+    }();
+    return map;
+}
+
+WidgetCategory WidgetCategories::of(const QString& kind)
+{
+    static const QHash<QString, WidgetCategory> byKind = [] {
+        QHash<QString, WidgetCategory> m;
+        for (WidgetCategory c : allCases()) {
+            for (const QString& k : info(c).members)
+                m.insert(k, c);
+        }
+        return m;
+    }();
+    return byKind.value(kind, WidgetCategory::tools);
+}
+
+QString WidgetCategories::title(WidgetCategory category)
+{
+    return L(QStringLiteral("cat.") + rawValue(category), QString::fromLatin1(info(category).english));
+}
+
+QString WidgetCategories::symbol(WidgetCategory category)
+{
+    return QString::fromLatin1(info(category).symbol);
+}
+
+QStringList WidgetCategories::searchNames(WidgetCategory category)
+{
+    QStringList names{rawValue(category), title(category)};
+    names += ModelTexts::translations(QStringLiteral("cat.") + rawValue(category));
+    return names;
+}
+
+QString rawValue(WidgetCategory category)
+{
+    return QString::fromLatin1(info(category).raw);
+}
+
+std::optional<WidgetCategory> widgetCategoryFromRaw(const QString& raw)
+{
+    for (WidgetCategory c : WidgetCategories::allCases()) {
+        if (raw == QLatin1String(info(c).raw))
+            return c;
+    }
+    return std::nullopt;
+}
+
+} // namespace qv

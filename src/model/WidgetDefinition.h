@@ -1,0 +1,36 @@
+#pragma once
+
+#include "WidgetInstance.h"
+#include "WidgetMetadata.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace qv {
+
+class ViewEnvironment;
+
+// A two-way binding to one instance: the settings view reads the instance and
+// hands back its changed copy; the owner writes it through the grid store.
+struct WidgetInstanceBinding {
+    std::function<WidgetInstance()> get;
+    std::function<void(const WidgetInstance&)> set;
+};
+
+// Factories run on the main thread and hand over a parentless widget.
+using TileViewFactory = std::function<QWidget*(WidgetSize, const ViewEnvironment&)>;
+using SettingsViewFactory = std::function<QWidget*(const WidgetInstanceBinding&)>;
+
+// A widget kind made usable: its metadata and the factories of its views. A
+// kind whose views are not installed has an empty tile factory; the host
+// draws its missing view then.
+struct WidgetDefinition {
+    WidgetMetadata metadata;
+    TileViewFactory makeView;
+    SettingsViewFactory makeSettingsView; // empty when the kind has no settings view
+
+    const QString& kind() const { return metadata.kind; }
+};
+
+} // namespace qv

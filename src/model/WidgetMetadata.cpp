@@ -1,0 +1,20 @@
+#include "WidgetMetadata.h"
+
+#include "ModelTexts.h"
+
+namespace qv {
+
+QStringList WidgetMetadata::splitKeywords(const QString& text)
+{
+    return text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+QStringList WidgetMetadata::searchKeywords() const
+{
+    QStringList words;
+    for (const QString& text : ModelTexts::translations(keywordsKey(kind)))
+        words += splitKeywords(text);
+    return words;
+}
+
+} // namespace qv

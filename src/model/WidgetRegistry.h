@@ -1,0 +1,64 @@
+#pragma once
+
+#include "WidgetCategory.h"
+#include "WidgetDefinition.h"
+#include "WidgetSearch.h"
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class CustomWidgetProvider;
+
+using WidgetDefinitionPtr = std::shared_ptr<const WidgetDefinition>;
+
+// The one place that knows which widget kinds exist: the catalogue of built-in
+// kinds in its fixed order, the kinds held back, look-up by kind (custom kinds
+// through the custom-widget store), instance limits, content keys, copy
+// labels, grouping and search.
+class WidgetRegistry {
+public:
+    static inline const QString withHeldWidgetsArgument = QStringLiteral("--with-held-widgets");
+
+    // Every built-in kind, in catalogue order.
+    static const QList<WidgetDefinitionPtr>& catalog();
+    // The catalogue as users see it: held kinds removed unless the process was
+    // started with "--with-held-widgets".
+    static const QList<WidgetDefinitionPtr>& all();
+    static const QSet<QString>& held();
+    // Whether held kinds are shown in this process.
+    static bool showsHeldWidgets();
+    static bool isHeldNow(const QString& kind) { return !showsHeldWidgets() && held().contains(kind); }
+
+    // Retired kinds map to their successors; "custom." kinds go to the custom store.
+    static WidgetDefinitionPtr definition(const QString& kind);
+    static int maxInstances(const QString& kind);
+    static QSet<QString> contentKeys(const QString& kind);
+    // A short text that tells this copy apart from other copies of its kind.
+    static std::optional<QString> copyLabel(const WidgetInstance& instance);
+
+    static const QList<WidgetSearchEntry<WidgetDefinitionPtr>>& builtInSearchEntries();
+    static QList<WidgetDefinitionPtr> search(const QString& typed);
+    static QList<QPair<WidgetCategory, QList<WidgetDefinitionPtr>>> grouped();
+
+    // Start-up wiring by the higher layers.
+    static void setCustomProvider(CustomWidgetProvider* provider);
+    static CustomWidgetProvider* customProvider();
+    // Installs a kind's view factories; false for a kind not in the catalogue.
+    static bool installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView = {});
+    // The first saved link's address of a reading-list instance (its format
+    // belongs to the reading-list widget).
+    using FirstLinkReader = std::function<std::optional<QString>(const WidgetInstance&)>;
+    static void setReadingListFirstLink(FirstLinkReader reader);
+
+    // Tests choose whether held kinds show; none goes back to the launch arguments.
+    static void setShowsHeldWidgetsForTesting(std::optional<bool> shows);
+};
+
+} // namespace qv
