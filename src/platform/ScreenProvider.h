@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+// One display in global points, origin at the bottom-left of the primary
+// display, y growing upward.
+struct ScreenInfo {
+    QString name;
+    QRectF frame;
+    QRectF visibleFrame; // without panels and docks
+    friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
+};
+
+// The displays as the model sees them. The Qt implementation converts at the
+// boundary; tests install fake screens.
+class ScreenProvider {
+public:
+    virtual ~ScreenProvider() = default;
+    // The primary display (the one with the menu bar) first.
+    virtual QList<ScreenInfo> screens() const = 0;
+    // The display with the active window, else the primary one.
+    virtual std::optional<ScreenInfo> mainScreen() const = 0;
+
+    // The provider of this process: the Qt one unless another was installed.
+    static ScreenProvider& current();
+    // Installs a provider (not owned); null goes back to the Qt one.
+    static void setCurrent(ScreenProvider* provider);
+};
+
+class QtScreenProvider : public ScreenProvider {
+public:
+    QList<ScreenInfo> screens() const override;
+    std::optional<ScreenInfo> mainScreen() const override;
+    // Turns a Qt rectangle (y down, origin at the primary's top-left) into y-up global points.
+    static QRectF toGlobalPoints(const QRectF& qtRect, double primaryHeight);
+};
+
+// Fixed screens for tests.
+class FakeScreenProvider : public ScreenProvider {
+public:
+    QList<ScreenInfo> list;
+    int mainIndex = 0; // -1: no main screen
+
+    QList<ScreenInfo> screens() const override { return list; }
+    std::optional<ScreenInfo> mainScreen() const override
+    {
+        if (mainIndex < 0 || mainIndex >= list.size())
+            return std::nullopt;
+        return list[mainIndex];
+    }
+};
+
+} // namespace qv
