@@ -1,0 +1,67 @@
+#include "liquid/LiquidRenderRunner.h"
+
+#include "liquid/LiquidCache.h"
+#include "liquid/LiquidGlassRenderer.h"
+#include "liquid/LiquidRenderGate.h"
+#include "liquid/LiquidRequest.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace qv {
+
+namespace {
+
+// Lives on the main thread; owns the gate place while the worker renders.
+struct Pending {
+    LiquidRenderGate::Slot slot;
+    QPointer<QObject> receiver;
+    LiquidCancelToken token;
+    LiquidRequest request;
+    LiquidCache* cache;
+    std::function<void(const QImage&)> done;
+};
+
+} // namespace
+
+void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
+                               std::function<void(const QImage&)> done)
+{
+    start(request, receiver, token, std::move(done), Services { nullptr, nullptr, nullptr });
+}
+
+void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
+                               std::function<void(const QImage&)> done, Services services)
+{
+    LiquidRenderGate* gate = services.gate ? services.gate : &LiquidRenderGate::shared();
+    LiquidCache* cache = services.cache ? services.cache : &LiquidCache::shared();
+    QThreadPool* pool = services.pool ? services.pool : QThreadPool::globalInstance();
+    QPointer<QObject> guard(receiver);
+
+    gate->acquire(token, [=, done = std::move(done)](LiquidRenderGate::Slot slot) mutable {
+        if (!slot.isHeld() || token.isCancelled() || !guard)
+            return; // the slot, if held, is released here
+        auto* pending = new Pending { std::move(slot), guard, token, request, cache, std::move(done) };
+        pool->start([pending] {
+            QImage image;
+            if (!pending->token.isCancelled())
+                image = LiquidGlassRenderer::render(pending->request.backdrop, pending->request.source,
+                                                    pending->request.params);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [pending, image] {
+                    std::unique_ptr<Pending> owned(pending);
+                    if (owned->token.isCancelled() || !owned->receiver)
+                        return;
+                    if (!image.isNull())
+                        owned->cache->store(image, owned->request);
+                    owned->done(image);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "liquid/LiquidCancelToken.h"
+
+#include <QImage>
+#include <functional>
+
+class QObject;
+class QThreadPool;
+
+namespace qv {
+
+class LiquidCache;
+class LiquidRenderGate;
+struct LiquidRequest;
+
+// Runs one render through the gate on a worker thread and hands the result
+// back on the main thread. Cancelling the token (or destroying `receiver`)
+// drops the result; the gate place is released on every path.
+class LiquidRenderRunner {
+public:
+    struct Services {
+        LiquidRenderGate* gate;  // shared gate when null
+        LiquidCache* cache;      // shared cache when null
+        QThreadPool* pool;       // global pool when null
+    };
+
+    static void start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
+                      std::function<void(const QImage&)> done);
+    static void start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
+                      std::function<void(const QImage&)> done, Services services);
+};
+
+} // namespace qv

@@ -1,0 +1,235 @@
+#include "liquid/RgbaFilters.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+using v4f = float __attribute__((vector_size(16)));
+
+constexpr double kPi = 3.14159265358979323846;
+// Luma weights of the saturation matrix.
+constexpr float kLumR = 0.2125f, kLumG = 0.7154f, kLumB = 0.0721f;
+// Bounds the taps per output pixel when a huge source is squeezed into a tile.
+constexpr double kMaxDownscale = 24;
+
+inline v4f load(const uint8_t* p) { return v4f { float(p[0]), float(p[1]), float(p[2]), float(p[3]) }; }
+
+inline uint8_t toByte(float v)
+{
+    v = v < 0 ? 0 : (v > 255 ? 255 : v);
+    return uint8_t(v + 0.5f);
+}
+
+// Writes a premultiplied pixel, keeping colours within alpha after ringing.
+inline void store(uint8_t* p, v4f v)
+{
+    const uint8_t a = toByte(v[3]);
+    p[0] = std::min(toByte(v[0]), a);
+    p[1] = std::min(toByte(v[1]), a);
+    p[2] = std::min(toByte(v[2]), a);
+    p[3] = a;
+}
+
+inline v4f saturated(v4f v, float s)
+{
+    const float lum = kLumR * v[0] + kLumG * v[1] + kLumB * v[2];
+    return v4f { lum + s * (v[0] - lum), lum + s * (v[1] - lum), lum + s * (v[2] - lum), v[3] };
+}
+
+double lanczos3(double x)
+{
+    x = std::abs(x);
+    if (x < 1e-9)
+        return 1;
+    if (x >= 3)
+        return 0;
+    const double px = kPi * x;
+    return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+}
+
+// Per output index along one axis: the first source index and its weights.
+struct AxisTaps {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<float> weights; // count[i] weights from i * stride
+    int stride = 0;
+    int lo = 0, hi = 0; // source index range touched (already clamped)
+};
+
+AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled)
+{
+    AxisTaps t;
+    const double step = length / outN; // source pixels per output pixel
+    double support = 1;                 // bilinear shift
+    double kernelScale = 1;
+    if (scaled) {
+        const double down = std::clamp(step, 1.0, kMaxDownscale);
+        support = 3 * down;
+        kernelScale = 1 / down;
+    }
+    t.stride = int(std::ceil(2 * support)) + 1;
+    t.first.resize(outN);
+    t.count.resize(outN);
+    t.weights.assign(size_t(outN) * t.stride, 0.f);
+    t.lo = sourceN - 1;
+    t.hi = 0;
+    for (int i = 0; i < outN; ++i) {
+        // Far outside the picture every tap reads the edge pixel anyway.
+        const double centre = std::clamp(origin + (i + 0.5) * step - 0.5, -support - 2, sourceN + support + 2);
+        const int start = int(std::floor(centre - support)) + 1;
+        double sum = 0;
+        int n = 0;
+        float* w = &t.weights[size_t(i) * t.stride];
+        for (int k = start; k < start + t.stride; ++k) {
+            const double dist = (k - centre) * kernelScale;
+            const double wt = scaled ? lanczos3(dist) : std::max(0.0, 1 - std::abs(dist));
+            w[n++] = float(wt);
+            sum += wt;
+        }
+        if (std::abs(sum) > 1e-12)
+            for (int k = 0; k < n; ++k)
+                w[k] = float(w[k] / sum);
+        t.first[i] = start;
+        t.count[i] = n;
+        t.lo = std::min(t.lo, std::clamp(start, 0, sourceN - 1));
+        t.hi = std::max(t.hi, std::clamp(start + n - 1, 0, sourceN - 1));
+    }
+    return t;
+}
+
+} // namespace
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
+                               int outW, int outH, std::vector<uint8_t>& out)
+{
+    out.assign(size_t(outW) * outH * 4, 0);
+    const int W = picture.width(), H = picture.height();
+    if (W <= 0 || H <= 0 || outW <= 0 || outH <= 0)
+        return;
+
+    const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled);
+    const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled);
+
+    // Only the part of the picture the taps touch is converted.
+    const QRect region(tx.lo, ty.lo, tx.hi - tx.lo + 1, ty.hi - ty.lo + 1);
+    QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied && region == picture.rect()
+        ? picture
+        : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (sub.isNull())
+        return;
+    const int subW = sub.width(), subH = sub.height();
+
+    // Horizontal pass: every touched source row to outW pixels.
+    std::vector<v4f> rowF(subW);
+    std::vector<v4f> horiz(size_t(subH) * outW);
+    for (int y = 0; y < subH; ++y) {
+        const uint8_t* line = sub.constScanLine(y);
+        for (int x = 0; x < subW; ++x)
+            rowF[x] = load(line + 4 * x);
+        v4f* dst = &horiz[size_t(y) * outW];
+        for (int i = 0; i < outW; ++i) {
+            const float* w = &tx.weights[size_t(i) * tx.stride];
+            const int first = tx.first[i];
+            v4f acc = { 0, 0, 0, 0 };
+            for (int k = 0; k < tx.count[i]; ++k) {
+                const int sx = std::clamp(first + k, 0, W - 1) - region.x();
+                acc += w[k] * rowF[sx];
+            }
+            dst[i] = acc;
+        }
+    }
+
+    // Vertical pass into the output.
+    std::vector<v4f> acc(outW);
+    for (int j = 0; j < outH; ++j) {
+        std::fill(acc.begin(), acc.end(), v4f { 0, 0, 0, 0 });
+        const float* w = &ty.weights[size_t(j) * ty.stride];
+        const int first = ty.first[j];
+        for (int k = 0; k < ty.count[j]; ++k) {
+            if (w[k] == 0)
+                continue;
+            const int sy = std::clamp(first + k, 0, H - 1) - region.y();
+            const v4f* src = &horiz[size_t(sy) * outW];
+            const float wk = w[k];
+            for (int i = 0; i < outW; ++i)
+                acc[i] += wk * src[i];
+        }
+        uint8_t* dst = &out[size_t(j) * outW * 4];
+        for (int i = 0; i < outW; ++i)
+            store(dst + 4 * i, acc[i]);
+    }
+}
+
+void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
+                               double saturation)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<float> kernel(radius + 1);
+    double sum = 0;
+    for (int k = 0; k <= radius; ++k) {
+        kernel[k] = float(std::exp(-0.5 * (k * k) / (sigma * sigma)));
+        sum += k == 0 ? kernel[k] : 2 * kernel[k];
+    }
+    for (float& k : kernel)
+        k = float(k / sum);
+
+    // Horizontal pass: each row padded with its edge pixels, kernel folded.
+    std::vector<v4f> padded(size_t(w) + 2 * radius);
+    std::vector<v4f> mid(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* line = &buffer[size_t(y) * w * 4];
+        const v4f left = load(line), right = load(line + 4 * (w - 1));
+        for (int k = 0; k < radius; ++k) {
+            padded[k] = left;
+            padded[size_t(radius) + w + k] = right;
+        }
+        for (int x = 0; x < w; ++x)
+            padded[size_t(radius) + x] = load(line + 4 * x);
+        v4f* dst = &mid[size_t(y) * w];
+        const v4f* c = &padded[radius];
+        for (int x = 0; x < w; ++x) {
+            v4f a = kernel[0] * c[x];
+            for (int k = 1; k <= radius; ++k)
+                a += kernel[k] * (c[x - k] + c[x + k]);
+            dst[x] = a;
+        }
+    }
+
+    // Vertical pass row by row, so the inner loop runs along memory.
+    const float s = float(saturation);
+    std::vector<v4f> acc(w);
+    for (int y = 0; y < h; ++y) {
+        const v4f* centre = &mid[size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            acc[x] = kernel[0] * centre[x];
+        for (int k = 1; k <= radius; ++k) {
+            const v4f* up = &mid[size_t(std::max(y - k, 0)) * w];
+            const v4f* down = &mid[size_t(std::min(y + k, h - 1)) * w];
+            const float wk = kernel[k];
+            for (int x = 0; x < w; ++x)
+                acc[x] += wk * (up[x] + down[x]);
+        }
+        uint8_t* dst = &buffer[size_t(y) * w * 4];
+        for (int x = 0; x < w; ++x)
+            store(dst + 4 * x, saturated(acc[x], s));
+    }
+}
+
+void RgbaFilters::saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation)
+{
+    const float s = float(saturation);
+    const size_t n = size_t(w) * h;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &buffer[i * 4];
+        store(p, saturated(load(p), s));
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+#include <cstdint>
+#include <vector>
+
+class QImage;
+
+namespace qv {
+
+// Image filters of the liquid renderer on tightly packed, premultiplied RGBA8
+// buffers (4 bytes per pixel, rows top first, no padding).
+class RgbaFilters {
+public:
+    // Cuts `rect` (picture pixels, may reach outside the picture, whose edge
+    // pixels then repeat) out of `picture` and resamples it to outW x outH.
+    // Uses Lanczos-3 when `scaled`, else a plain (bilinear) shift.
+    static void cropResample(const QImage& picture, const QRectF& rect, bool scaled,
+                             int outW, int outH, std::vector<uint8_t>& out);
+
+    // Separable Gaussian blur with edge clamp, then the saturation matrix.
+    static void blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
+                             double saturation);
+
+    // The saturation matrix alone (luma-preserving).
+    static void saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation);
+};
+
+} // namespace qv
