@@ -1,0 +1,332 @@
+#include "Formatters.h"
+
+#include "Localization.h"
+
+#include <QHash>
+#include <QMutex>
+#include <cmath>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace qv {
+
+namespace {
+icu::UnicodeString toIcu(const QString& s)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+icu::Locale interfaceLocale()
+{
+    return icu::Locale(Localization::localeName().toUtf8().constData());
+}
+} // namespace
+
+// --- DateFormatter
+
+struct DateFormatter::Impl {
+    QMutex lock; // ICU date formats keep a calendar they change while formatting
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+DateFormatter::DateFormatter(std::unique_ptr<Impl> impl)
+    : d(std::move(impl))
+{
+}
+
+DateFormatter::~DateFormatter() = default;
+
+QString DateFormatter::formatMs(double msSinceEpoch) const
+{
+    if (!d->format || !std::isfinite(msSinceEpoch))
+        return {};
+    icu::UnicodeString out;
+    QMutexLocker lock(&d->lock);
+    d->format->format(UDate(msSinceEpoch), out);
+    return fromIcu(out);
+}
+
+QString DateFormatter::format(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return {};
+    return formatMs(double(moment.toMSecsSinceEpoch()));
+}
+
+// --- NumberFormatter
+
+struct NumberFormatter::Impl {
+    std::optional<icu::number::LocalizedNumberFormatter> format;
+};
+
+NumberFormatter::NumberFormatter(std::unique_ptr<Impl> impl)
+    : d(std::move(impl))
+{
+}
+
+NumberFormatter::~NumberFormatter() = default;
+
+QString NumberFormatter::format(double value) const
+{
+    if (!d->format)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString out = d->format->formatDouble(value, status).toString(status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
+}
+
+QString NumberFormatter::format(qint64 value) const
+{
+    if (!d->format)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString out = d->format->formatInt(value, status).toString(status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
+}
+
+namespace Formatters {
+
+namespace {
+struct Caches {
+    QMutex lock;
+    QHash<QString, std::shared_ptr<const DateFormatter>> dates;
+    QHash<QString, std::shared_ptr<const NumberFormatter>> numbers;
+    QHash<QString, std::shared_ptr<const NumberFormatter>> currencies;
+};
+
+Caches& caches()
+{
+    static Caches c;
+    return c;
+}
+
+constexpr int MaxCurrencies = 32;
+
+int clampDigits(int n, int low)
+{
+    return std::clamp(n, low, 10);
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void applyZone(icu::DateFormat& format, const QString& timeZoneId)
+{
+    if (timeZoneId.isEmpty())
+        return;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(timeZoneId)));
+    icu::UnicodeString id;
+    // An unknown id would silently mean UTC; the local zone is the safer reading.
+    if (!zone || zone->getID(id) == icu::UnicodeString(u"Etc/Unknown"))
+        return;
+    format.adoptTimeZone(zone.release());
+}
+
+std::shared_ptr<const DateFormatter> makeDate(std::unique_ptr<icu::DateFormat> format)
+{
+    auto impl = std::make_unique<DateFormatter::Impl>();
+    impl->format = std::move(format);
+    return std::make_shared<const DateFormatter>(std::move(impl));
+}
+
+std::shared_ptr<const NumberFormatter> makeNumber(std::optional<icu::number::LocalizedNumberFormatter> format)
+{
+    auto impl = std::make_unique<NumberFormatter::Impl>();
+    impl->format = std::move(format);
+    return std::make_shared<const NumberFormatter>(std::move(impl));
+}
+
+icu::number::LocalizedNumberFormatter decimalStyle(icu::number::Precision precision, bool grouping)
+{
+    return icu::number::NumberFormatter::with()
+        .precision(precision)
+        .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+        .locale(interfaceLocale());
+}
+
+icu::DateFormat::EStyle icuStyle(DateStyle style)
+{
+    switch (style) {
+    case DateStyle::shortStyle:
+        return icu::DateFormat::kShort;
+    case DateStyle::mediumStyle:
+        return icu::DateFormat::kMedium;
+    case DateStyle::longStyle:
+        return icu::DateFormat::kLong;
+    case DateStyle::fullStyle:
+        return icu::DateFormat::kFull;
+    case DateStyle::none:
+        break;
+    }
+    return icu::DateFormat::kNone;
+}
+
+std::shared_ptr<const NumberFormatter> numberLocked(Caches& c, const QString& key,
+                                                    const std::function<icu::number::LocalizedNumberFormatter()>& make)
+{
+    if (auto it = c.numbers.constFind(key); it != c.numbers.constEnd())
+        return *it;
+    auto f = makeNumber(make());
+    c.numbers.insert(key, f);
+    return f;
+}
+} // namespace
+
+std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString& timeZoneId)
+{
+    const QString key = QStringLiteral("p:") + pattern + QLatin1Char('|')
+        + (timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
+    Caches& c = caches();
+    QMutexLocker lock(&c.lock);
+    if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
+        return *it;
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), interfaceLocale(), status);
+    std::shared_ptr<const DateFormatter> f;
+    if (U_FAILURE(status)) {
+        f = makeDate(nullptr);
+    } else {
+        applyZone(*format, timeZoneId);
+        f = makeDate(std::move(format));
+    }
+    c.dates.insert(key, f);
+    return f;
+}
+
+std::shared_ptr<const DateFormatter> date(DateStyle dateStyle, DateStyle timeStyle, const QString& timeZoneId)
+{
+    const QString key = QStringLiteral("s:%1|%2|%3")
+                            .arg(int(dateStyle))
+                            .arg(int(timeStyle))
+                            .arg(timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
+    Caches& c = caches();
+    QMutexLocker lock(&c.lock);
+    if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
+        return *it;
+    std::unique_ptr<icu::DateFormat> format;
+    if (dateStyle != DateStyle::none || timeStyle != DateStyle::none)
+        format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), interfaceLocale()));
+    if (format)
+        applyZone(*format, timeZoneId);
+    auto f = makeDate(std::move(format));
+    c.dates.insert(key, f);
+    return f;
+}
+
+std::shared_ptr<const NumberFormatter> number(int decimals, bool grouping)
+{
+    const int d = clampDigits(decimals, 0);
+    Caches& c = caches();
+    QMutexLocker lock(&c.lock);
+    return numberLocked(c, QString::number(d) + QLatin1Char('|') + boolText(grouping),
+                        [&] { return decimalStyle(icu::number::Precision::fixedFraction(d), grouping); });
+}
+
+std::shared_ptr<const NumberFormatter> currency(const QString& code, int decimals)
+{
+    const int d = clampDigits(decimals, 0);
+    const QString key = QString::number(code.toUtf8().size()) + QLatin1Char(':') + code + QLatin1Char('|') + QString::number(d);
+    Caches& c = caches();
+    QMutexLocker lock(&c.lock);
+    if (auto it = c.currencies.constFind(key); it != c.currencies.constEnd())
+        return *it;
+    if (c.currencies.size() >= MaxCurrencies)
+        c.currencies.clear();
+    std::optional<icu::number::LocalizedNumberFormatter> format;
+    const QString upper = code.toUpper();
+    const bool wellFormed = upper.size() == 3 && std::all_of(upper.begin(), upper.end(), [](QChar ch) {
+        return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z');
+    });
+    if (wellFormed) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::CurrencyUnit unit(toIcu(upper).getTerminatedBuffer(), status);
+        if (U_SUCCESS(status))
+            format = icu::number::NumberFormatter::with()
+                         .unit(unit)
+                         .precision(icu::number::Precision::fixedFraction(d))
+                         .locale(interfaceLocale());
+    }
+    auto f = makeNumber(std::move(format));
+    c.currencies.insert(key, f);
+    return f;
+}
+
+QString decimal(double value, int decimals, bool grouping)
+{
+    const QString text = number(decimals, grouping)->format(value);
+    if (!text.isEmpty())
+        return text;
+    return QString::asprintf("%.*f", clampDigits(decimals, 0), value);
+}
+
+QString trimmed(double value, int maxDecimals, bool grouping)
+{
+    const int m = clampDigits(maxDecimals, 0);
+    std::shared_ptr<const NumberFormatter> f;
+    {
+        Caches& c = caches();
+        QMutexLocker lock(&c.lock);
+        f = numberLocked(c, QStringLiteral("t:") + QString::number(m) + QLatin1Char('|') + boolText(grouping),
+                         [&] { return decimalStyle(icu::number::Precision::minMaxFraction(0, m), grouping); });
+    }
+    const QString text = f->format(value);
+    return text.isEmpty() ? QString::asprintf("%g", value) : text;
+}
+
+QString significant(double value, int digits)
+{
+    const int n = clampDigits(digits, 1);
+    std::shared_ptr<const NumberFormatter> f;
+    {
+        Caches& c = caches();
+        QMutexLocker lock(&c.lock);
+        f = numberLocked(c, QStringLiteral("s:") + QString::number(n),
+                         [&] { return decimalStyle(icu::number::Precision::maxSignificantDigits(n), true); });
+    }
+    const QString text = f->format(value);
+    return text.isEmpty() ? QString::asprintf("%.*g", n, value) : text;
+}
+
+int dateCacheSize()
+{
+    QMutexLocker lock(&caches().lock);
+    return int(caches().dates.size());
+}
+
+int numberCacheSize()
+{
+    QMutexLocker lock(&caches().lock);
+    return int(caches().numbers.size());
+}
+
+int currencyCacheSize()
+{
+    QMutexLocker lock(&caches().lock);
+    return int(caches().currencies.size());
+}
+
+void clearForTesting()
+{
+    QMutexLocker lock(&caches().lock);
+    caches().dates.clear();
+    caches().numbers.clear();
+    caches().currencies.clear();
+}
+
+} // namespace Formatters
+} // namespace qv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace qv {
+
+// A shared date formatter in the interface locale. Formatting is safe from
+// any thread.
+class DateFormatter {
+public:
+    ~DateFormatter();
+    // The formatted moment; an empty text when it cannot be formatted.
+    QString format(const QDateTime& moment) const;
+    // The same for milliseconds since 1970 (UTC).
+    QString formatMs(double msSinceEpoch) const;
+
+    struct Impl;
+    explicit DateFormatter(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// A shared number or currency formatter in the interface locale. Immutable,
+// so safe from any thread.
+class NumberFormatter {
+public:
+    ~NumberFormatter();
+    // The formatted value; a null text when it cannot be formatted.
+    QString format(double value) const;
+    QString format(qint64 value) const;
+
+    struct Impl;
+    explicit NumberFormatter(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// The application's shared formatters, built once per configuration on ICU
+// (Qt has no date skeletons or intervals) and then reused by every caller.
+// Digit counts are clamped before they pick a formatter, so out-of-range
+// requests share the clamped one.
+namespace Formatters {
+
+enum class DateStyle { none = 0, shortStyle = 1, mediumStyle = 2, longStyle = 3, fullStyle = 4 };
+
+// A date pattern in ICU's letters ("yyyy-MM-dd", "EEE d MMM"); the time zone
+// (an IANA id) only when given, else the local one.
+std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString& timeZoneId = QString());
+std::shared_ptr<const DateFormatter> date(DateStyle dateStyle, DateStyle timeStyle,
+                                          const QString& timeZoneId = QString());
+// Decimal style with exactly `decimals` fraction digits (0...10).
+std::shared_ptr<const NumberFormatter> number(int decimals, bool grouping);
+// Currency style for an ISO 4217 code with exactly `decimals` fraction digits.
+// At most 32 are kept; the cache starts afresh when it is full.
+std::shared_ptr<const NumberFormatter> currency(const QString& code, int decimals);
+
+// The value with `decimals` fraction digits.
+QString decimal(double value, int decimals, bool grouping = true);
+// The value with at most `maxDecimals` fraction digits, trailing zeros dropped.
+QString trimmed(double value, int maxDecimals, bool grouping = true);
+// The value with at most `digits` (1...10) significant digits, grouped.
+QString significant(double value, int digits);
+
+// The cache sizes and the cache's empty start, for tests.
+int dateCacheSize();
+int numberCacheSize();
+int currencyCacheSize();
+void clearForTesting();
+
+} // namespace Formatters
+} // namespace qv

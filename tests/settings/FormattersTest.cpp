@@ -1,0 +1,96 @@
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+// Formatters in the interface language the switch names.
+class InLanguage {
+public:
+    explicit InLanguage(const char* code)
+    {
+        Preferences::resetStandard();
+        qputenv("QVX_LANGUAGE", code);
+        Localization::resetForTesting();
+        Formatters::clearForTesting();
+    }
+    ~InLanguage()
+    {
+        qunsetenv("QVX_LANGUAGE");
+        Localization::resetForTesting();
+        Formatters::clearForTesting();
+        Preferences::resetStandard();
+    }
+
+private:
+    test::ScopedDataHome m_home;
+};
+} // namespace
+
+TEST(Formatters, ClampedDigitsShareOneFormatter)
+{
+    InLanguage en("en");
+    EXPECT_EQ(Formatters::number(15, true), Formatters::number(10, true));
+    EXPECT_EQ(Formatters::number(-3, false), Formatters::number(0, false));
+    EXPECT_NE(Formatters::number(2, true), Formatters::number(2, false));
+    EXPECT_EQ(Formatters::significant(1234.5, 0), Formatters::significant(1234.5, 1));
+    EXPECT_EQ(Formatters::date("HH:mm"), Formatters::date("HH:mm", QString()));
+    EXPECT_NE(Formatters::date("HH:mm"), Formatters::date("HH:mm", "Europe/Berlin"));
+    const int numbers = Formatters::numberCacheSize();
+    for (int i = 0; i < 1000; ++i)
+        Formatters::decimal(i * 0.5, 7);
+    EXPECT_EQ(Formatters::numberCacheSize(), numbers + 1);
+}
+
+TEST(Formatters, CurrencyCacheStartsAfreshWhenFull)
+{
+    InLanguage en("en");
+    int made = 0;
+    for (const char* code : {"EUR", "USD", "JPY"})
+        for (int d = 0; d <= 10 && made < 32; ++d, ++made)
+            Formatters::currency(code, d);
+    EXPECT_EQ(Formatters::currencyCacheSize(), 32);
+    Formatters::currency("CHF", 2);
+    EXPECT_EQ(Formatters::currencyCacheSize(), 1);
+    EXPECT_EQ(Formatters::currency("CHF", 2)->format(12.5), QStringLiteral("CHF\u00A012.50"));
+    // A code that is no currency formats to nothing, without failing.
+    EXPECT_TRUE(Formatters::currency("E$", 2)->format(1.0).isNull());
+}
+
+TEST(Formatters, TextsInTheInterfaceLocale)
+{
+    struct Case {
+        const char* language;
+        QString decimal, ungrouped, trimmed, significant;
+    };
+    const QList<Case> cases = {
+        {"en", "1,234.50", "1234.50", "1,234.5", "1,200"},
+        {"de", "1.234,50", "1234,50", "1.234,5", "1.200"},
+    };
+    for (const Case& c : cases) {
+        InLanguage lang(c.language);
+        EXPECT_EQ(Formatters::decimal(1234.5, 2), c.decimal) << c.language;
+        EXPECT_EQ(Formatters::decimal(1234.5, 2, false), c.ungrouped) << c.language;
+        EXPECT_EQ(Formatters::trimmed(1234.5, 3), c.trimmed) << c.language;
+        EXPECT_EQ(Formatters::significant(1234.5, 2), c.significant) << c.language;
+    }
+}
+
+TEST(Formatters, DatePatternsAndStyles)
+{
+    InLanguage en("en");
+    const QDateTime moment(QDate(2025, 3, 7), QTime(9, 15, 2), QTimeZone::utc());
+    EXPECT_EQ(Formatters::date("yyyy-MM-dd-HHmmss", "UTC")->format(moment), QStringLiteral("2025-03-07-091502"));
+    EXPECT_EQ(Formatters::date("HH:mm", "Asia/Tokyo")->format(moment), QStringLiteral("18:15"));
+    // An unknown zone reads as the local one, not as UTC.
+    EXPECT_EQ(Formatters::date("HH:mm", "Nowhere/Atlantis")->format(moment), Formatters::date("HH:mm")->format(moment));
+    const QString styled = Formatters::date(Formatters::DateStyle::longStyle, Formatters::DateStyle::none, "UTC")->format(moment);
+    EXPECT_EQ(styled, QStringLiteral("March 7, 2025"));
+    EXPECT_TRUE(Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::none)->format(moment).isEmpty());
+    EXPECT_TRUE(Formatters::date("yyyy")->format(QDateTime()).isEmpty());
+}

@@ -1,0 +1,204 @@
+#include "settings/LocalizedStringCache.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct EnvScope {
+    QByteArray name, old;
+    bool had;
+    EnvScope(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        if (value.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, value);
+    }
+    ~EnvScope()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+// String tables of a few languages, two of them damaged, and a clean
+// preference domain; the language is chosen afresh for each test.
+class Tables : public ::testing::Test {
+protected:
+    test::ScopedDataHome home;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        Preferences::resetStandard();
+        const QString d = dir.path() + QLatin1Char('/');
+        write(d + "en.json", R"({"greet":"Hello","only.en":"Only English","general.language.system":"System",
+            "count":"%1 of %2","md":"**Bold** <b>raw</b>"})");
+        write(d + "de.json", R"({"greet":"Hallo","count":"%2 von %1","same":"Gleich","n.widgets":"%d Widgets",
+            "bad.missing":"Nur Text","bad.extra":"%1 und %2","bad.malformed":"100% sicher","general.language.system":"System"})");
+        write(d + "fr.json", R"({"greet":"Bonjour","same":"Gleich","general.language.system":"Système"})");
+        write(d + "it.json", R"({"greet": "Ciao)");             // truncated
+        write(d + "es.json", R"(["not", "an", "object"])");     // wrong shape
+        write(d + "pl.json", R"({"greet":"Cześć","n":5})");     // one entry of the wrong type
+        write(d + "nl.json", R"({"greet":"Hallo"})");
+        write(d + "ab.json", R"({})");
+        write(d + "not a code.json", R"({"greet":"?"})");
+        Localization::setResourceRootForTesting(dir.path());
+    }
+    void TearDown() override
+    {
+        Localization::setResourceRootForTesting(QString());
+        Preferences::resetStandard();
+    }
+    void choose() { Localization::resetForTesting(); }
+};
+} // namespace
+
+TEST_F(Tables, SupportedLanguagesKeepTheFixedOrderThenSortTheRest)
+{
+    EnvScope lang("QVX_LANGUAGE", QByteArray());
+    EXPECT_EQ(Localization::supportedLanguages(),
+              (QStringList{"en", "de", "fr", "es", "it", "pl", "ab", "nl"}));
+    // The damaged tables do not open; the one with a stray number does.
+    EXPECT_EQ(Localization::languagesWithTables(), (QStringList{"en", "de", "fr", "pl", "ab", "nl"}));
+}
+
+TEST_F(Tables, LanguageChoice)
+{
+    struct Case {
+        const char* name;
+        QByteArray env;
+        QStringList appleLanguages;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"switch wins over the list", "de", {"fr"}, "de"},
+        {"unknown switch is ignored", "xx", {"fr"}, "fr"},
+        {"switch naming a damaged table", "it", {"fr"}, "fr"},
+        {"region variant", {}, {"de-AT"}, "de"},
+        {"underscore form", {}, {"fr_CA"}, "fr"},
+        {"list falls through to a shipped one", {}, {"sv", "nl"}, "nl"},
+        {"damaged first choice", {}, {"es"}, "en"},
+        {"nothing matches", {}, {"sv"}, "en"},
+    };
+    for (const Case& c : cases) {
+        EnvScope lang("QVX_LANGUAGE", c.env);
+        Preferences::standard().setValue("AppleLanguages", c.appleLanguages);
+        choose();
+        EXPECT_EQ(Localization::language(), c.expected) << c.name;
+        EXPECT_TRUE(Localization::localeName().startsWith(c.expected)) << c.name;
+    }
+}
+
+TEST_F(Tables, LookupCachesAndFallsBack)
+{
+    EnvScope lang("QVX_LANGUAGE", "de");
+    choose();
+    EXPECT_EQ(L("greet", "Hello"), QStringLiteral("Hallo"));
+    EXPECT_EQ(L("absent.key", "Fallback"), QStringLiteral("Fallback"));
+    EXPECT_EQ(L("absent.key"), QStringLiteral("absent.key"));
+    EXPECT_TRUE(LocalizedStringCache::contains("greet", "Hello"));
+    // Key and English text together make the cache key.
+    EXPECT_EQ(L("absent.key", "Other"), QStringLiteral("Other"));
+}
+
+TEST_F(Tables, FormattedTextsFallBackWhenPlaceholdersDiffer)
+{
+    EnvScope lang("QVX_LANGUAGE", "de");
+    choose();
+    EXPECT_EQ(L("count", "%1 of %2", 3, 7), QStringLiteral("7 von 3"));
+    EXPECT_EQ(L("n.widgets", "%d widgets", 4), QStringLiteral("4 Widgets"));
+    EXPECT_EQ(L("bad.missing", "%1 left", 2), QStringLiteral("2 left"));
+    EXPECT_EQ(L("bad.extra", "%1 only", "x"), QStringLiteral("x only"));
+    EXPECT_EQ(L("bad.malformed", "%1%% sure", 100), QStringLiteral("100% sure"));
+    // Arguments are inserted once; a placeholder inside a value stays text.
+    EXPECT_EQ(L("absent", "%1 and %2", "%2", "b"), QStringLiteral("%2 and b"));
+    EXPECT_EQ(L("absent", "%@ has %lld items (%.1f%%)", "Box", 3, 12.34), QStringLiteral("Box has 3 items (12,3%)"));
+    // A missing argument leaves its placeholder as written.
+    EXPECT_EQ(L("absent", "%1 and %2", "a"), QStringLiteral("a and %2"));
+    EXPECT_EQ(formatPlaceholders("%2$@ %1$d %3"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(formatPlaceholders("50% off"), (QList<int>{-1}));
+}
+
+TEST_F(Tables, CacheEvictsOldestFirstAndSkipsHugeTexts)
+{
+    LocalizedStringCache::clear();
+    for (int i = 0; i < LocalizedStringCache::MaxEntries; ++i)
+        L(QStringLiteral("k.%1").arg(i), QStringLiteral("v"));
+    EXPECT_EQ(LocalizedStringCache::count(), LocalizedStringCache::MaxEntries);
+    EXPECT_TRUE(LocalizedStringCache::contains("k.0", "v"));
+    L("k.new", "v");
+    EXPECT_FALSE(LocalizedStringCache::contains("k.0", "v"));
+    EXPECT_TRUE(LocalizedStringCache::contains("k.1", "v"));
+    L("k.0", "v"); // fetched again, appended as the newest
+    EXPECT_TRUE(LocalizedStringCache::contains("k.0", "v"));
+    EXPECT_FALSE(LocalizedStringCache::contains("k.1", "v"));
+
+    const QString huge(600 * 1024, QLatin1Char('x')); // fallback and text: 1.2 MB together
+    EXPECT_EQ(L("huge", huge), huge);
+    EXPECT_FALSE(LocalizedStringCache::contains("huge", huge));
+    EXPECT_LE(LocalizedStringCache::totalCost(), LocalizedStringCache::MaxCost);
+}
+
+TEST_F(Tables, TranslationsNamesAndEnglish)
+{
+    EnvScope lang("QVX_LANGUAGE", "fr");
+    choose();
+    EXPECT_EQ(Localization::translations("greet"), (QStringList{"Hello", "Hallo", "Bonjour", "Cześć", "Hallo"}));
+    EXPECT_EQ(Localization::translations("same"), (QStringList{"Gleich", "Gleich"}));
+    EXPECT_EQ(Localization::translations("only.en"), QStringList{"Only English"});
+    EXPECT_EQ(Localization::english("greet", "x"), QStringLiteral("Hello"));
+    EXPECT_EQ(Localization::english("absent", "x"), QStringLiteral("x"));
+
+    EXPECT_EQ(Localization::languageName("system"), QStringLiteral("Système"));
+    EXPECT_EQ(Localization::languageName("de"), QStringLiteral("Deutsch"));
+    EXPECT_EQ(Localization::languageName("fr"), QStringLiteral("Français"));
+    EXPECT_EQ(Localization::languageName("it"), QStringLiteral("Italiano"));
+    EXPECT_EQ(Localization::languageName("qq"), QStringLiteral("qq"));
+    EXPECT_EQ(Localization::languageName("not a code"), QStringLiteral("not a code"));
+}
+
+TEST_F(Tables, EnglishFallbackWithoutEnglishTable)
+{
+    QFile::remove(dir.path() + "/en.json");
+    choose();
+    EXPECT_EQ(Localization::english("greet", "fallback"), QStringLiteral("fallback"));
+}
+
+TEST_F(Tables, MarkdownRendersWithoutRawHtml)
+{
+    EnvScope lang("QVX_LANGUAGE", "en");
+    choose();
+    const QString html = LMarkdown("md", "**Bold**");
+    EXPECT_TRUE(html.contains("font-weight")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<b>raw</b>")) << html.toStdString();
+}
+
+TEST(Localization, BuiltInTablesShipEnglishAndTranslations)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    EnvScope lang("QVX_LANGUAGE", "de");
+    Localization::resetForTesting();
+    EXPECT_EQ(Localization::language(), QStringLiteral("de"));
+    EXPECT_EQ(L("energy.saver.title", "Energy Saver"), QStringLiteral("Energiesparen"));
+    EXPECT_TRUE(Localization::supportedLanguages().startsWith(QStringLiteral("en")));
+    Localization::resetForTesting();
+    Preferences::resetStandard();
+}
