@@ -1,0 +1,56 @@
+#include "Cadence.h"
+
+#include "LocalCalendar.h"
+
+namespace qv {
+
+Cadence::Cadence(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Cadence& Cadence::shared()
+{
+    // Lives until the process ends; never destroyed after the application object.
+    static Cadence* instance = new Cadence;
+    return *instance;
+}
+
+void Cadence::seed(const QDateTime& date)
+{
+    const qint64 ms = date.toMSecsSinceEpoch();
+    m_lastMinute = LocalCalendar::minuteStart(ms);
+    m_lastDay = LocalCalendar::dayStart(ms);
+}
+
+void Cadence::advance(const QDateTime& date)
+{
+    const qint64 ms = date.toMSecsSinceEpoch();
+    // Later boundaries are computed before any subscriber runs, so a subscriber
+    // that reads the clock sees a consistent tick.
+    const qint64 minute = LocalCalendar::minuteStart(ms);
+    const qint64 day = LocalCalendar::dayStart(ms);
+
+    if (!m_lastTwoSeconds || ms - *m_lastTwoSeconds >= twoSecondThresholdMs) {
+        m_lastTwoSeconds = ms;
+        emit twoSeconds(date);
+    }
+    // Minute and day compare for difference, not order: a clock set back sends too.
+    if (minute != m_lastMinute) {
+        m_lastMinute = minute;
+        emit minutes(date);
+    }
+    if (day != m_lastDay) {
+        m_lastDay = day;
+        emit days(date);
+    }
+}
+
+void Cadence::reset()
+{
+    m_lastTwoSeconds.reset();
+    m_lastMinute.reset();
+    m_lastDay.reset();
+}
+
+} // namespace qv

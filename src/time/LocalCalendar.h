@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+class QDate;
+class QDateTime;
+
+namespace qv {
+
+// Calendar questions about instants in the user's current local time zone,
+// asked afresh on every call so that a change of zone takes effect at once.
+// Instants are milliseconds since the Unix epoch.
+namespace LocalCalendar {
+
+// Start of the local calendar minute that contains the instant.
+qint64 minuteStart(qint64 msecs);
+
+// First instant of the local calendar day that contains the instant (not
+// always midnight: some zones skip midnight when they change their offset).
+qint64 dayStart(qint64 msecs);
+
+// The instant the local wall time date/hour:minute:second names. A time that
+// occurs twice gives the first occurrence; a time that does not occur (a gap)
+// gives the first existing instant after it. None when the fields name no
+// valid time of day.
+std::optional<qint64> resolve(const QDate& date, int hour, int minute, int second = 0);
+
+} // namespace LocalCalendar
+} // namespace qv

@@ -1,0 +1,89 @@
+#include "SnapshotClock.h"
+
+#include "LocalCalendar.h"
+
+#include <QList>
+
+namespace qv {
+
+namespace {
+
+std::optional<QDateTime>& pinnedSlot()
+{
+    static std::optional<QDateTime> slot;
+    return slot;
+}
+
+std::function<QDateTime()>& sourceSlot()
+{
+    static std::function<QDateTime()> slot;
+    return slot;
+}
+
+// A decimal integer as a strict integer parse reads it: an optional sign, then
+// digits only, no spaces, within range.
+std::optional<int> strictInteger(QStringView piece)
+{
+    qsizetype i = 0;
+    if (i < piece.size() && (piece[i] == u'+' || piece[i] == u'-'))
+        ++i;
+    if (i == piece.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < piece.size(); ++k) {
+        if (piece[k] < u'0' || piece[k] > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = piece.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> SnapshotClock::pinned() { return pinnedSlot(); }
+
+void SnapshotClock::setPinned(std::optional<QDateTime> time) { pinnedSlot() = std::move(time); }
+
+QDateTime SnapshotClock::now()
+{
+    if (const auto& pin = pinnedSlot())
+        return *pin;
+    return systemNow();
+}
+
+QDateTime SnapshotClock::systemNow()
+{
+    const auto& source = sourceSlot();
+    return source ? source() : QDateTime::currentDateTime();
+}
+
+void SnapshotClock::setSystemSource(std::function<QDateTime()> source) { sourceSlot() = std::move(source); }
+
+SnapshotClock::PinRequest SnapshotClock::parsePin(QStringView text, const QDateTime& current)
+{
+    QList<int> numbers;
+    for (const QStringView piece : text.split(u':', Qt::SkipEmptyParts)) {
+        if (const auto n = strictInteger(piece))
+            numbers.append(*n);
+    }
+    if (numbers.size() != 2)
+        return {};
+
+    PinRequest request;
+    request.recognised = true;
+    const QDate tomorrow = current.toLocalTime().date().addDays(1);
+    if (const auto msecs = LocalCalendar::resolve(tomorrow, numbers[0], numbers[1], 0))
+        request.time = QDateTime::fromMSecsSinceEpoch(*msecs, Qt::LocalTime);
+    return request;
+}
+
+void SnapshotClock::applyEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("QVN_TIME"))
+        return;
+    const PinRequest request = parsePin(qEnvironmentVariable("QVN_TIME"), systemNow());
+    if (request.recognised)
+        setPinned(request.time);
+}
+
+} // namespace qv

@@ -1,0 +1,117 @@
+#include "TickCoordinator.h"
+
+#include "Cadence.h"
+#include "SnapshotClock.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QThread>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcTick, "quorvane.tick")
+
+namespace qv {
+
+TickCoordinator::TickCoordinator(QObject* parent)
+    : TickCoordinator(Cadence::shared(), parent)
+{
+}
+
+TickCoordinator::TickCoordinator(Cadence& cadence, QObject* parent)
+    : QObject(parent)
+    , m_cadence(cadence)
+    , m_now(SnapshotClock::now())
+{
+    // The timer is our member, so a released clock can never be ticked.
+    connect(&m_timer, &ClockTimer::fired, this, &TickCoordinator::fire);
+}
+
+void TickCoordinator::setInterval(double seconds)
+{
+    if (!std::isfinite(seconds)) {
+        qCWarning(lcTick) << "Ignoring an undefined tick interval.";
+        return;
+    }
+    seconds = std::max(seconds, 1.0);
+    if (seconds == m_interval)
+        return;
+    m_interval = seconds;
+    if (!m_active)
+        return;
+    m_timer.stop();
+    start();
+}
+
+void TickCoordinator::setActive(bool active)
+{
+    if (active == m_desktopActive)
+        return;
+    m_desktopActive = active;
+    reconcile();
+}
+
+void TickCoordinator::setPreviewActive(bool active)
+{
+    if (active == m_previewActive)
+        return;
+    m_previewActive = active;
+    reconcile();
+}
+
+void TickCoordinator::reconcile()
+{
+    const bool wanted = m_desktopActive || m_previewActive;
+    if (wanted == m_active)
+        return;
+    m_active = wanted;
+    if (wanted)
+        start();
+    else
+        m_timer.stop();
+    qCDebug(lcTick, "Ticker active=%s (desktop=%s preview=%s) interval=%f", m_active ? "true" : "false",
+            m_desktopActive ? "true" : "false", m_previewActive ? "true" : "false", m_interval);
+    emit activeChanged(m_active);
+}
+
+void TickCoordinator::start()
+{
+    publish(SnapshotClock::now());
+    m_cadence.seed(m_now);
+    m_timer.start(m_interval);
+}
+
+void TickCoordinator::fire()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    // Ticks always carry the system time; only a start reads the pinned one.
+    const QDateTime date = SnapshotClock::systemNow();
+    publish(date);
+    m_cadence.advance(date);
+}
+
+void TickCoordinator::publish(const QDateTime& date)
+{
+    m_now = date;
+    emit nowChanged(m_now);
+}
+
+QMetaObject::Connection TickCoordinator::subscribe(QObject* context,
+                                                   std::function<void(const QDateTime&)> receiver) const
+{
+    receiver(m_now);
+    return connect(this, &TickCoordinator::nowChanged, context, std::move(receiver));
+}
+
+TickCoordinator& TickCoordinator::orDetached(TickCoordinator* ticker)
+{
+    return ticker ? *ticker : DetachedTicker::shared();
+}
+
+TickCoordinator& DetachedTicker::shared()
+{
+    // Created on first use and kept for the life of the process.
+    static TickCoordinator* instance = new TickCoordinator;
+    return *instance;
+}
+
+} // namespace qv

@@ -1,0 +1,205 @@
+#include "TimeTestSupport.h"
+#include "time/Cadence.h"
+#include "time/ClockTimer.h"
+#include "time/TickCoordinator.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <gtest/gtest.h>
+
+#include "support/TestEnv.h"
+
+using namespace qv;
+using qv::test::local;
+
+namespace {
+
+// Counts a signal's emissions.
+struct Count {
+    template <typename Sender, typename Signal>
+    Count(Sender* sender, Signal signal)
+    {
+        QObject::connect(sender, signal, [this] { ++n; });
+    }
+    int count() const { return n; }
+    void clear() { n = 0; }
+    int n = 0;
+};
+
+// Collects the clock's log lines while alive.
+class TickLog {
+public:
+    TickLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.tick.debug=true"));
+        lines().clear();
+        m_previous = qInstallMessageHandler(&TickLog::handle);
+    }
+    ~TickLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList& lines()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (QByteArray(context.category) == "quorvane.tick")
+            lines().append(message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+TEST(TickCoordinator, RunsOnlyWhileAFlagIsSetAndLogsEachChange)
+{
+    qv::test::FakeClock clock;
+    TickLog log;
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    Count ticks(&ticker, &TickCoordinator::nowChanged);
+    EXPECT_FALSE(ticker.isActive());
+    EXPECT_FALSE(ticker.timer().isRunning());
+
+    ticker.setActive(true);
+    EXPECT_TRUE(ticker.isActive());
+    EXPECT_TRUE(ticker.timer().isRunning());
+    EXPECT_EQ(ticker.timer().intervalMs(), 1000);
+    EXPECT_EQ(ticker.timer().timerType(), Qt::CoarseTimer);
+    EXPECT_EQ(ClockTimer::runningCount(), 1);
+
+    // Flags that change nothing about running start, stop and log nothing.
+    ticker.setActive(true);
+    ticker.setPreviewActive(true);
+    ticker.setActive(false);
+    EXPECT_TRUE(ticker.isActive());
+    EXPECT_EQ(ticks.count(), 1) << "only the start published";
+
+    ticker.setPreviewActive(false);
+    EXPECT_FALSE(ticker.isActive());
+    EXPECT_FALSE(ticker.timer().isRunning());
+    EXPECT_EQ(ClockTimer::runningCount(), 0);
+
+    EXPECT_EQ(TickLog::lines(),
+              QStringList({QStringLiteral("Ticker active=true (desktop=true preview=false) interval=1.000000"),
+                           QStringLiteral("Ticker active=false (desktop=false preview=false) interval=1.000000")}));
+}
+
+TEST(TickCoordinator, StartPublishesThePinnedTimeAndTicksTheSystemTime)
+{
+    qv::test::ScopedZone zone("Europe/Berlin");
+    qv::test::FakeClock clock(local("2026-06-10 10:00:20.0"));
+    const QDateTime pin = local("2026-06-11 09:41:00");
+    SnapshotClock::setPinned(pin);
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    EXPECT_EQ(ticker.now(), pin);
+
+    QList<QDateTime> seen;
+    ticker.subscribe(&ticker, [&](const QDateTime& d) { seen.append(d); });
+    ticker.setActive(true);
+    clock.advance(1);
+    ticker.fire();
+    EXPECT_EQ(seen, QList<QDateTime>({pin, pin, clock.now()}))
+        << "current value first, the start, then the tick's system time";
+}
+
+TEST(TickCoordinator, StartSeedsCadenceSoTheFirstTickSendsOnlyRealBoundaries)
+{
+    qv::test::ScopedZone zone("Europe/Berlin");
+    qv::test::FakeClock clock(local("2026-06-10 10:00:20.0"));
+    Cadence cadence;
+    QStringList order;
+    QObject::connect(&cadence, &Cadence::twoSeconds, [&] { order << "2s"; });
+    QObject::connect(&cadence, &Cadence::minutes, [&] { order << "min"; });
+    QObject::connect(&cadence, &Cadence::days, [&] { order << "day"; });
+    TickCoordinator ticker(cadence);
+    QDateTime seenByMinute;
+    QObject::connect(&cadence, &Cadence::minutes, [&] { seenByMinute = ticker.now(); });
+
+    ticker.setPreviewActive(true);
+    clock.advance(1);
+    ticker.fire();
+    EXPECT_EQ(order, QStringList({"2s"}));
+    clock.set(local("2026-06-11 00:00:00.4"));
+    ticker.fire();
+    EXPECT_EQ(order, QStringList({"2s", "2s", "min", "day"}));
+    EXPECT_EQ(seenByMinute, clock.now()) << "subscribers see the tick already published";
+}
+
+TEST(TickCoordinator, IntervalChanges)
+{
+    qv::test::ScopedZone zone("Europe/Berlin");
+    qv::test::FakeClock clock(local("2026-06-10 10:00:20.0"));
+    Cadence cadence;
+    int minutes = 0;
+    QObject::connect(&cadence, &Cadence::minutes, [&] { ++minutes; });
+    TickCoordinator ticker(cadence);
+    Count published(&ticker, &TickCoordinator::nowChanged);
+
+    // While inactive the value is only stored; the next start uses it.
+    ticker.setInterval(2.0);
+    EXPECT_EQ(published.count(), 0);
+    EXPECT_FALSE(ticker.timer().isRunning());
+    ticker.setActive(true);
+    EXPECT_EQ(ticker.timer().intervalMs(), 2000);
+
+    // While active a new value republishes at once, reseeds and replaces the timer.
+    ticker.fire();
+    clock.set(local("2026-06-10 10:01:30.0"));
+    published.clear();
+    ticker.setInterval(1.0);
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(ticker.now(), clock.now());
+    EXPECT_EQ(ticker.timer().intervalMs(), 1000);
+    ticker.fire();
+    EXPECT_EQ(minutes, 0) << "the restart seeded the new minute";
+
+    // The same value, or an unusable one, changes nothing.
+    published.clear();
+    struct Case { double seconds; int wantMs; };
+    const Case cases[] = {{1.0, 1000}, {qQNaN(), 1000}, {qInf(), 1000}, {0.0, 1000}, {-2.0, 1000}, {0.25, 1000}};
+    for (const auto& c : cases) {
+        ticker.setInterval(c.seconds);
+        EXPECT_EQ(ticker.timer().intervalMs(), c.wantMs) << c.seconds;
+        EXPECT_EQ(ticker.interval(), 1.0) << c.seconds;
+    }
+    EXPECT_EQ(published.count(), 0);
+}
+
+TEST(TickCoordinator, FirstRealTickComesOneIntervalAfterStart)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    TickCoordinator ticker;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ticker.setActive(true);
+    const QDateTime started = ticker.now();
+    Count ticks(&ticker, &TickCoordinator::nowChanged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks.count(), 0);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return ticks.count() > 0; }, 3000));
+    // A coarse timer may fire up to 5% early.
+    EXPECT_GE(elapsed.elapsed(), 900);
+    EXPECT_GT(ticker.now(), started);
+    ticker.setActive(false);
+    ticks.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks.count(), 0);
+}
+
+TEST(TickCoordinator, ViewsWithoutAClockShareTheIdleFallback)
+{
+    TickCoordinator own;
+    EXPECT_EQ(&TickCoordinator::orDetached(&own), &own);
+    TickCoordinator& fallback = TickCoordinator::orDetached(nullptr);
+    EXPECT_EQ(&fallback, &DetachedTicker::shared());
+    EXPECT_FALSE(fallback.isActive());
+    EXPECT_FALSE(fallback.timer().isRunning());
+}
