@@ -8,8 +8,9 @@ namespace qv {
 struct WidgetDefinition;
 
 // What the registry and the grid store ask of the custom-widget store. The
-// custom area installs its store here at start-up; without one, custom kinds
-// have no definition and the store counts as healthy.
+// custom area installs its store here at start-up. Until it does, custom kinds
+// have no definition, and the grid store keeps their instances rather than
+// dropping them as unknown.
 class CustomWidgetProvider {
 public:
     virtual ~CustomWidgetProvider() = default;

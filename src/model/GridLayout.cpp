@@ -161,4 +161,46 @@ void GridLayout::normalizeStack(const QUuid& stackID)
         instances[members[k]].stackIndex = k;
 }
 
+void GridLayout::separateMember(int index, const QUuid& stackID)
+{
+    if (index < 0 || index >= instances.size())
+        return;
+    detach(index);
+    WidgetInstance& moved = instances[index];
+    if (moved.posX)
+        *moved.posX += 40;
+    if (moved.posY)
+        *moved.posY -= 40;
+    QList<int> rest;
+    for (int i = 0; i < instances.size(); ++i) {
+        if (instances[i].stackID == stackID)
+            rest.append(i);
+    }
+    if (rest.size() == 1)
+        detach(rest.first());
+    else
+        normalizeStack(stackID);
+}
+
+bool GridLayout::renewDuplicateIds()
+{
+    QSet<QUuid> seen;
+    int renewed = 0;
+    auto walk = [&](QList<WidgetInstance>& list) {
+        for (auto& instance : list) {
+            if (seen.contains(instance.id)) {
+                instance.id = QUuid::createUuid();
+                ++renewed;
+            }
+            seen.insert(instance.id);
+        }
+    };
+    walk(instances);
+    if (heldInstances)
+        walk(*heldInstances);
+    if (renewed > 0)
+        qCWarning(lcGrid, "%d instances repeated the id of an earlier one and were given new ids.", renewed);
+    return renewed > 0;
+}
+
 } // namespace qv

@@ -37,6 +37,11 @@ struct GridLayout {
     void detach(int index);
     // Renumbers a stack's members 0…n-1 in stack order.
     void normalizeStack(const QUuid& stackID);
+    // Takes the instance out of its stack, 40 points right and down of it, and
+    // tidies the rest (a lone remaining member leaves the stack too).
+    void separateMember(int index, const QUuid& stackID);
+    // Gives later copies of a repeated id fresh ids; true when any changed.
+    bool renewDuplicateIds();
 
     friend bool operator==(const GridLayout&, const GridLayout&) = default;
 };

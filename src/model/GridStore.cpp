@@ -1,0 +1,422 @@
+#include "GridStore.h"
+
+#include "CustomWidgetProvider.h"
+#include "ModelLog.h"
+#include "WidgetRegistry.h"
+#include "platform/ScreenProvider.h"
+#include "settings/AppPaths.h"
+#include "settings/AppRole.h"
+#include "settings/JsonFile.h"
+#include "settings/Preferences.h"
+#include "settings/ProcessBridge.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+namespace qv {
+
+namespace {
+
+std::function<void(const GridLayout&)>& sharedSaveObserver()
+{
+    static std::function<void(const GridLayout&)> observer;
+    return observer;
+}
+
+double monotonicSeconds()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// A position that is not a finite number is never kept: both coordinates go.
+bool dropNonFinitePosition(WidgetInstance& instance)
+{
+    const bool bad = (instance.posX && !std::isfinite(*instance.posX))
+                     || (instance.posY && !std::isfinite(*instance.posY));
+    if (bad) {
+        instance.posX.reset();
+        instance.posY.reset();
+    }
+    return bad;
+}
+
+} // namespace
+
+GridStore::GridStore(std::optional<QString> filePath, ProcessBridge* bridge, QObject* parent)
+    : QObject(parent), m_now(monotonicSeconds)
+{
+    m_ownsSharedState = !filePath.has_value();
+    m_filePath = filePath.value_or(QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("grid.json")));
+    m_bridge = bridge;
+    if (!m_bridge && m_ownsSharedState && AppRoles::current() != AppRole::Single)
+        m_bridge = &ProcessBridge::shared();
+    load();
+    if (m_bridge) {
+        QPointer<GridStore> guard(this);
+        m_bridge->observe(ProcessBridge::Channel::grid, this, [guard] {
+            if (guard)
+                guard->reloadFromOtherProcess();
+        });
+    }
+}
+
+GridStore::~GridStore() = default;
+
+std::optional<GridLayout> GridStore::readFile(QString* why) const
+{
+    nlohmann::ordered_json doc;
+    const auto result = JsonFile::read(m_filePath, doc);
+    if (result.status == JsonFile::ReadStatus::Missing) {
+        if (why)
+            *why = QStringLiteral("missing");
+        return std::nullopt;
+    }
+    if (result.status == JsonFile::ReadStatus::Unreadable) {
+        if (why)
+            *why = result.error;
+        return std::nullopt;
+    }
+    return GridLayout::fromJson(doc, why);
+}
+
+void GridStore::load()
+{
+    QString why;
+    const bool existed = QFileInfo::exists(m_filePath);
+    auto read = readFile(&why);
+    if (read) {
+        m_layout = std::move(*read);
+    } else {
+        if (existed) {
+            qCWarning(lcGrid, "The arrangement file could not be read (%s); it is moved aside and the store starts empty.",
+                      qUtf8Printable(why));
+            const QString moved = AppPaths::quarantineUnreadable(m_filePath);
+            if (moved.isEmpty() && QFileInfo::exists(m_filePath)) {
+                // Saving now would overwrite the only copy of the user's arrangement.
+                m_writeBlocked = true;
+                m_lastSaveError = QStringLiteral("The damaged arrangement file could not be moved aside, so it is not written over.");
+                qCCritical(lcGrid, "%s", qUtf8Printable(m_lastSaveError));
+            }
+        }
+        m_layout = GridLayout::defaultLayout();
+    }
+    m_lastSavedAt = m_layout.savedAt;
+    if (m_bridge)
+        m_lastWrittenStamp = fileStamp();
+
+    const bool idsRenewed = m_layout.renewDuplicateIds();
+    const bool heldChanged = sortHeldWidgets();
+    pruneUnknownKinds();
+    snapRetiredSizes();
+    const bool placementsChanged = normalizePlacementsNoSave();
+    if (heldChanged || placementsChanged || idsRenewed)
+        save();
+    m_committed = m_layout;
+}
+
+std::optional<GridStore::FileStamp> GridStore::fileStamp() const
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_filePath).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                     static_cast<qint64>(st.st_size), static_cast<quint64>(st.st_ino)};
+}
+
+ScreenProvider& GridStore::screens() const
+{
+    return m_screens ? *m_screens : ScreenProvider::current();
+}
+
+void GridStore::setSharedSaveObserver(std::function<void(const GridLayout&)> observer)
+{
+    sharedSaveObserver() = std::move(observer);
+}
+
+void GridStore::setLayout(GridLayout layout)
+{
+    m_layout = std::move(layout);
+    emit layoutChanged();
+}
+
+void GridStore::setSaveError(const QString& error)
+{
+    if (m_lastSaveError == error)
+        return;
+    m_lastSaveError = error;
+    emit saveStateChanged();
+}
+
+void GridStore::save()
+{
+    if (m_ownsSharedState && sharedSaveObserver())
+        sharedSaveObserver()(m_layout);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    GridLayout copy = m_layout;
+    copy.savedAt = now;
+    nlohmann::ordered_json doc;
+    QString why;
+    if (!copy.toJson(doc, &why)) {
+        qCWarning(lcGrid, "The arrangement was not saved: %s.", qUtf8Printable(why));
+        setSaveError(QStringLiteral("The arrangement could not be encoded: ") + why);
+    } else if (m_writeBlocked) {
+        qCWarning(lcGrid, "The arrangement was not saved because the damaged file could not be moved aside.");
+        emit saveStateChanged();
+    } else if (!JsonFile::writeAtomic(m_filePath, doc, &why, -1)) {
+        qCWarning(lcGrid, "The arrangement could not be written: %s.", qUtf8Printable(why));
+        setSaveError(QStringLiteral("The arrangement could not be written: ") + why);
+    } else {
+        setSaveError(QString());
+        m_lastSavedAt = now;
+        if (m_bridge) {
+            m_lastWrittenStamp = fileStamp();
+            m_bridge->post(ProcessBridge::Channel::grid);
+        }
+    }
+    recordHistory();
+}
+
+void GridStore::bumpRevision()
+{
+    ++m_historyRevision;
+    emit historyRevisionChanged();
+}
+
+void GridStore::recordHistory()
+{
+    if (m_applyingHistory || !m_committed) {
+        m_committed = m_layout;
+        return;
+    }
+    if (m_committed->instances == m_layout.instances)
+        return;
+    const double now = m_now();
+    if (now - m_lastChangeAt >= historyBurstWindow) {
+        m_undoStack.append(*m_committed);
+        while (m_undoStack.size() > historyLimit)
+            m_undoStack.removeFirst();
+    }
+    m_redoStack.clear();
+    m_lastChangeAt = now;
+    m_committed = m_layout;
+    bumpRevision();
+}
+
+bool GridStore::undo()
+{
+    if (m_undoStack.isEmpty())
+        return false;
+    GridLayout previous = m_undoStack.takeLast();
+    m_redoStack.append(m_layout);
+    applyHistory(previous);
+    return true;
+}
+
+bool GridStore::redo()
+{
+    if (m_redoStack.isEmpty())
+        return false;
+    GridLayout next = m_redoStack.takeLast();
+    m_undoStack.append(m_layout);
+    applyHistory(next);
+    return true;
+}
+
+void GridStore::applyHistory(const GridLayout& layout)
+{
+    m_applyingHistory = true;
+    m_layout = layout;
+    pruneUnknownKinds();
+    emit layoutChanged();
+    save();
+    m_applyingHistory = false;
+    bumpRevision();
+}
+
+void GridStore::resetHistory()
+{
+    m_undoStack.clear();
+    m_redoStack.clear();
+    m_committed = m_layout;
+    m_lastChangeAt = -1e300;
+    bumpRevision();
+}
+
+void GridStore::reloadFromOtherProcess()
+{
+    const auto stamp = fileStamp();
+    if (!stamp)
+        return;
+    if (m_lastWrittenStamp && *m_lastWrittenStamp == *stamp)
+        return;
+    m_lastWrittenStamp = stamp;
+    QString why;
+    auto read = readFile(&why);
+    if (!read) {
+        qCWarning(lcGrid, "The arrangement written by the other process could not be read (%s); it is ignored.",
+                  qUtf8Printable(why));
+        return;
+    }
+    GridLayout compared = *read;
+    compared.savedAt = m_layout.savedAt;
+    if (compared == m_layout)
+        return;
+    m_lastSavedAt = read->savedAt;
+    m_committed = *read;
+    setLayout(std::move(*read));
+}
+
+bool GridStore::pruneUnknownKinds()
+{
+    CustomWidgetProvider* custom = WidgetRegistry::customProvider();
+    // Without a custom store there is nothing to ask, so custom instances stay.
+    const bool customUnhealthy = !custom || !custom->isHealthy();
+    const auto before = m_layout.instances.size();
+    m_layout.instances.removeIf([customUnhealthy](const WidgetInstance& instance) {
+        if (customUnhealthy && instance.kind.startsWith(QLatin1String("custom.")))
+            return false;
+        return !WidgetRegistry::definition(instance.kind);
+    });
+    const auto dropped = before - m_layout.instances.size();
+    if (dropped > 0)
+        qCInfo(lcGrid, "%lld instances of kinds that no longer exist were left out.", static_cast<long long>(dropped));
+    return dropped > 0;
+}
+
+void GridStore::raisePageCount()
+{
+    int highest = 0;
+    for (const auto& instance : m_layout.instances)
+        highest = std::max(highest, instance.page);
+    m_layout.pageCount = std::max({1, m_layout.pageCount, std::min(highest, GridLayout::maxPages - 1) + 1});
+}
+
+int GridStore::nextOrder() const
+{
+    if (m_layout.instances.isEmpty())
+        return 0;
+    int highest = m_layout.instances.first().order;
+    for (const auto& instance : m_layout.instances)
+        highest = std::max(highest, instance.order);
+    return highest == std::numeric_limits<int>::max() ? highest : highest + 1;
+}
+
+int GridStore::instanceCount(const QString& kind) const
+{
+    return static_cast<int>(std::count_if(m_layout.instances.cbegin(), m_layout.instances.cend(),
+                                          [&kind](const WidgetInstance& i) { return i.kind == kind; }));
+}
+
+std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optional<WidgetSize> size,
+                                                 std::optional<WidgetSettings> settings, std::optional<QPointF> origin)
+{
+    const bool isWeather = kind == QLatin1String("weather") || kind == QLatin1String("weatherdashboard");
+    if (m_ownsSharedState && isWeather)
+        Preferences::standard().setValue(QStringLiteral("quorvane.weather.userPlaced"), true);
+
+    if (origin && (!std::isfinite(origin->x()) || !std::isfinite(origin->y()))) {
+        qCWarning(lcGrid, "A widget was not added because its position is not a finite number.");
+        return std::nullopt;
+    }
+    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
+    if (!definition)
+        return std::nullopt;
+    if (instanceCount(definition->kind()) >= WidgetRegistry::maxInstances(definition->kind()))
+        return std::nullopt;
+
+    WidgetSettings prepared = settings.value_or(WidgetSettings{});
+    if (kind == QLatin1String("companion") && !prepared.contains(QStringLiteral("growth")))
+        prepared.insert(QStringLiteral("growth"), QStringLiteral("1"));
+    if (instanceCount(kind) > 0) {
+        for (const QString& key : WidgetRegistry::contentKeys(kind))
+            prepared.remove(key);
+    }
+
+    WidgetInstance instance(QUuid::createUuid(), kind, size.value_or(definition->metadata.defaultSize), nextOrder(), 0,
+                            -1, -1);
+    if (origin) {
+        instance.posX = origin->x();
+        instance.posY = origin->y();
+    }
+    if (!prepared.isEmpty())
+        instance.settings = std::move(prepared);
+    m_layout.instances.append(instance);
+    emit layoutChanged();
+    save();
+    return instance;
+}
+
+void GridStore::updateInstance(const QUuid& id, const std::function<void(WidgetInstance&)>& change)
+{
+    const int index = m_layout.indexOf(id);
+    if (index < 0)
+        return;
+    WidgetInstance copy = m_layout.instances[index];
+    change(copy);
+    const WidgetInstance& current = m_layout.instances[index];
+    if (dropNonFinitePosition(copy)) {
+        qCWarning(lcGrid, "A change gave a widget a position that is not a finite number; its position is kept.");
+        copy.posX = current.posX;
+        copy.posY = current.posY;
+    }
+    if (copy == current)
+        return;
+    m_layout.instances[index] = std::move(copy);
+    emit layoutChanged();
+    save();
+}
+
+void GridStore::replaceLayout(const GridLayout& layout)
+{
+    m_layout = layout;
+    for (auto& instance : m_layout.instances) {
+        if (dropNonFinitePosition(instance))
+            qCWarning(lcGrid, "A widget's position was not a finite number and was dropped.");
+    }
+    m_layout.renewDuplicateIds();
+    sortHeldWidgets();
+    pruneUnknownKinds();
+    raisePageCount();
+    snapRetiredSizes();
+    normalizePlacementsNoSave();
+    emit layoutChanged();
+    save();
+    resetHistory();
+}
+
+QList<WidgetInstance> GridStore::instances(int onPage) const
+{
+    QList<WidgetInstance> out;
+    for (const auto& instance : m_layout.instances) {
+        if (instance.page == onPage)
+            out.append(instance);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const WidgetInstance& a, const WidgetInstance& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    return out;
+}
+
+int GridStore::displayRows(int onPage) const
+{
+    int deepest = 0;
+    for (const auto& instance : m_layout.instances) {
+        if (instance.page == onPage && instance.col >= 0 && instance.row >= 0)
+            deepest = std::max(deepest, std::min(instance.row, GridPage::rows) + rows(instance.size));
+    }
+    return std::clamp(deepest + 1, 3, 10);
+}
+
+} // namespace qv

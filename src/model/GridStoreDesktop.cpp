@@ -1,0 +1,491 @@
+#include "GridStore.h"
+
+#include "ModelLog.h"
+#include "WidgetRegistry.h"
+#include "platform/ScreenProvider.h"
+#include "settings/AppRole.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+std::function<void(const QUuid&)>& highlightForwarder()
+{
+    static std::function<void(const QUuid&)> forwarder;
+    return forwarder;
+}
+
+double topOf(const QRectF& r)
+{
+    return r.y() + r.height();
+}
+
+bool hitsAny(const QRectF& candidate, const QList<QRectF>& obstacles)
+{
+    return std::any_of(obstacles.cbegin(), obstacles.cend(),
+                       [&candidate](const QRectF& o) { return candidate.intersects(o); });
+}
+
+QList<QRectF> grown(const QList<QRectF>& rects, double by)
+{
+    QList<QRectF> out;
+    out.reserve(rects.size());
+    for (const QRectF& r : rects)
+        out.append(r.adjusted(-by, -by, by, by));
+    return out;
+}
+
+// Digits with an optional sign that fit a signed 64-bit integer.
+std::optional<qint64> readDecimal(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    int start = (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-')) ? 1 : 0;
+    if (start == text.size())
+        return std::nullopt;
+    for (int i = start; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+QRectF GridStore::tileRect(const WidgetInstance& instance)
+{
+    const QSizeF size = instance.pixelSize();
+    return {instance.posX.value_or(0), instance.posY.value_or(0) - size.height(), size.width(), size.height()};
+}
+
+std::optional<QPointF> GridStore::freeSpot(const QString& kind, WidgetSize size,
+                                           const std::optional<WidgetSettings>& settings,
+                                           const std::optional<ScreenInfo>& screen) const
+{
+    std::optional<ScreenInfo> chosen = screen;
+    if (!chosen)
+        chosen = screens().mainScreen();
+    if (!chosen) {
+        const auto all = screens().screens();
+        if (all.isEmpty())
+            return std::nullopt;
+        chosen = all.first();
+    }
+    const QRectF frame = chosen->visibleFrame;
+
+    WidgetInstance probe(QUuid::createUuid(), kind, size);
+    probe.settings = settings;
+    const QSizeF tile = probe.pixelSize();
+    const double w = tile.width(), h = tile.height();
+
+    QList<QRectF> obstacles;
+    for (const auto& instance : m_layout.instances) {
+        if (!instance.hasFreePosition())
+            continue;
+        const QRectF rect = tileRect(instance);
+        if (rect.intersects(frame))
+            obstacles.append(rect);
+    }
+    if (!(w > 0) || !(h > 0) || frame.width() < w + 80 || frame.height() < h + 80)
+        return std::nullopt;
+    obstacles = grown(obstacles, 14);
+
+    const double left0 = frame.x() + 40, leftEnd = frame.x() + frame.width() - 40 - w + 0.5;
+    const double bottomLimit = frame.y() + 40 - 0.5;
+    for (double top = topOf(frame) - 40; top - h >= bottomLimit; top -= 20) {
+        for (double left = left0; left <= leftEnd; left += 20) {
+            if (!hitsAny(QRectF(left, top - h, w, h), obstacles))
+                return QPointF(left, top);
+        }
+    }
+    return std::nullopt;
+}
+
+void GridStore::updatePosition(const QUuid& id, double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        qCWarning(lcGrid, "A widget was not moved because its new position is not a finite number.");
+        return;
+    }
+    const int index = m_layout.indexOf(id);
+    if (index < 0)
+        return;
+    WidgetInstance& instance = m_layout.instances[index];
+    instance.posX = x;
+    instance.posY = y;
+    if (const auto stack = instance.stackID) {
+        for (auto& member : m_layout.instances) {
+            if (member.stackID == stack) {
+                member.posX = x;
+                member.posY = y;
+            }
+        }
+    }
+    emit layoutChanged();
+    save();
+}
+
+bool GridStore::resizeDesktopWidget(const QUuid& id, WidgetSize target)
+{
+    const int index = m_layout.indexOf(id);
+    if (index < 0)
+        return false;
+    const WidgetInstance& instance = m_layout.instances[index];
+    auto allows = [target](const QString& kind) {
+        const auto definition = WidgetRegistry::definition(kind);
+        return definition && definition->metadata.allowedSizes.contains(target);
+    };
+    if (instance.size == target || !allows(instance.kind))
+        return false;
+
+    GridLayout copy = m_layout;
+    QList<int> toResize{index};
+    if (const auto stack = instance.stackID) {
+        QList<int> members;
+        bool all = true;
+        for (int i = 0; i < copy.instances.size() && all; ++i) {
+            if (copy.instances[i].stackID != stack)
+                continue;
+            if (!allows(copy.instances[i].kind))
+                all = false;
+            else
+                members.append(i);
+        }
+        if (all)
+            toResize = members;
+        else
+            copy.separateMember(index, *stack);
+    }
+    for (int i : toResize) {
+        WidgetInstance& member = copy.instances[i];
+        if ((member.size == WidgetSize::extraLarge) != (target == WidgetSize::extraLarge) && member.settings)
+            member.settings->remove(QStringLiteral("tileScale"));
+        member.size = target;
+    }
+    setLayout(std::move(copy));
+    save();
+    return true;
+}
+
+void GridStore::setHighlightForwarder(std::function<void(const QUuid&)> forwarder)
+{
+    highlightForwarder() = std::move(forwarder);
+}
+
+void GridStore::highlight(const QUuid& id)
+{
+    if (AppRoles::current() == AppRole::Settings && highlightForwarder())
+        highlightForwarder()(id);
+    m_highlightedID = id;
+    emit highlightedIDChanged();
+    QTimer::singleShot(highlightMilliseconds, this, [this, id] {
+        if (m_highlightedID == id) {
+            m_highlightedID.reset();
+            emit highlightedIDChanged();
+        }
+    });
+}
+
+// Stacks.
+
+QList<WidgetInstance> GridStore::stackMembers(const QUuid& stackID) const
+{
+    QList<WidgetInstance> members;
+    for (const auto& instance : m_layout.instances) {
+        if (instance.stackID == stackID)
+            members.append(instance);
+    }
+    std::stable_sort(members.begin(), members.end(), [](const WidgetInstance& a, const WidgetInstance& b) {
+        return a.stackIndex.value_or(0) < b.stackIndex.value_or(0);
+    });
+    return members;
+}
+
+qint64 GridStore::stackSeconds(const QUuid& stackID) const
+{
+    for (const auto& instance : m_layout.instances) {
+        if (instance.stackID != stackID)
+            continue;
+        if (auto text = instance.setting(QStringLiteral("stackSeconds"))) {
+            if (auto value = readDecimal(*text))
+                return std::max<qint64>(*value, 0);
+        }
+    }
+    return 8;
+}
+
+void GridStore::setStackSeconds(const QUuid& stackID, qint64 seconds)
+{
+    const QString text = QString::number(std::max<qint64>(seconds, 0));
+    for (auto& instance : m_layout.instances) {
+        if (instance.stackID == stackID)
+            instance.setSetting(QStringLiteral("stackSeconds"), text);
+    }
+    emit layoutChanged();
+    save();
+}
+
+bool GridStore::stackIsSmart(const QUuid& stackID) const
+{
+    for (const auto& member : stackMembers(stackID)) {
+        if (auto text = member.setting(QStringLiteral("stackSmart")))
+            return *text != QLatin1String("0");
+    }
+    return true;
+}
+
+void GridStore::setStackSmart(const QUuid& stackID, bool smart)
+{
+    for (auto& instance : m_layout.instances) {
+        if (instance.stackID == stackID)
+            instance.setSetting(QStringLiteral("stackSmart"), smart ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    emit layoutChanged();
+    save();
+}
+
+void GridStore::groupIntoStack(const QUuid& dragged, const QUuid& onto)
+{
+    if (dragged == onto)
+        return;
+    const int d = m_layout.indexOf(dragged), t = m_layout.indexOf(onto);
+    if (d < 0 || t < 0)
+        return;
+    auto& list = m_layout.instances;
+    if (list[d].stackID && list[d].stackID == list[t].stackID)
+        return;
+
+    const QUuid target = list[t].stackID.value_or(QUuid::createUuid());
+    const auto posX = list[t].posX, posY = list[t].posY;
+    if (!list[t].stackID) {
+        list[t].stackID = target;
+        list[t].stackIndex = 0;
+    }
+    int next = -1;
+    for (const auto& instance : list) {
+        if (instance.stackID == target && instance.stackIndex)
+            next = std::max(next, *instance.stackIndex);
+    }
+    QList<QUuid> joining;
+    if (const auto old = list[d].stackID) {
+        for (const auto& member : stackMembers(*old))
+            joining.append(member.id);
+    } else {
+        joining.append(dragged);
+    }
+    for (const QUuid& id : joining) {
+        const int i = m_layout.indexOf(id);
+        ++next;
+        m_layout.detach(i);
+        list[i].stackID = target;
+        list[i].stackIndex = next;
+        list[i].posX = posX;
+        list[i].posY = posY;
+    }
+    m_layout.normalizeStack(target);
+    emit layoutChanged();
+    save();
+}
+
+void GridStore::removeFromStack(const QUuid& id)
+{
+    const int index = m_layout.indexOf(id);
+    if (index < 0 || !m_layout.instances[index].stackID)
+        return;
+    m_layout.separateMember(index, *m_layout.instances[index].stackID);
+    emit layoutChanged();
+    save();
+}
+
+// Removal, batches, setup and presets.
+
+void GridStore::remove(const QUuid& id)
+{
+    const int index = m_layout.indexOf(id);
+    const std::optional<QUuid> stack = index >= 0 ? m_layout.instances[index].stackID : std::nullopt;
+    m_layout.instances.removeIf([&id](const WidgetInstance& i) { return i.id == id; });
+    if (stack) {
+        const QList<int> rest = stackIndexes(*stack);
+        if (rest.size() == 1)
+            m_layout.detach(rest.first());
+        else
+            m_layout.normalizeStack(*stack);
+    }
+    emit layoutChanged();
+    save();
+}
+
+int GridStore::removeAll(const QString& kind)
+{
+    const auto before = m_layout.instances.size();
+    QList<QUuid> ids;
+    for (const auto& instance : m_layout.instances) {
+        if (instance.kind == kind)
+            ids.append(instance.id);
+    }
+    for (const QUuid& id : ids)
+        remove(id);
+    return static_cast<int>(before - m_layout.instances.size());
+}
+
+GridStore::AppendResult GridStore::append(const QList<WidgetInstance>& instances, bool replacing)
+{
+    if (replacing) {
+        QList<QUuid> ids;
+        for (const auto& instance : m_layout.instances)
+            ids.append(instance.id);
+        for (const QUuid& id : ids)
+            remove(id);
+    }
+    int order = nextOrder();
+    AppendResult result;
+    for (WidgetInstance instance : instances) {
+        if (!WidgetRegistry::definition(instance.kind)
+            || instanceCount(instance.kind) >= WidgetRegistry::maxInstances(instance.kind)) {
+            ++result.refused;
+            continue;
+        }
+        instance.order = order;
+        order = order == std::numeric_limits<int>::max() ? order : order + 1;
+        instance.page = 0;
+        instance.stackID.reset();
+        instance.stackIndex.reset();
+        if ((instance.posX && !std::isfinite(*instance.posX)) || (instance.posY && !std::isfinite(*instance.posY))) {
+            instance.posX.reset();
+            instance.posY.reset();
+        }
+        // Two instances must never share an id: the same batch may arrive twice.
+        if (instance.id.isNull() || m_layout.indexOf(instance.id) >= 0)
+            instance.id = QUuid::createUuid();
+        m_layout.instances.append(instance);
+        ++result.placed;
+    }
+    if (result.placed > 0 || replacing) {
+        emit layoutChanged();
+        save();
+    }
+    return result;
+}
+
+int GridStore::setUpDesktop(const QRectF& frame, const QList<QRectF>& reserving)
+{
+    QSet<QString> kinds;
+    for (const auto& instance : m_layout.instances)
+        kinds.insert(instance.kind);
+
+    const double left = frame.x(), right = frame.x() + frame.width(), top = topOf(frame), bottom = frame.y();
+    QList<QRectF> obstacles = reserving;
+    for (const auto& instance : m_layout.instances) {
+        const QSizeF size = instance.pixelSize();
+        const bool placed = instance.col >= 0 && instance.row >= 0;
+        const int k = std::abs(instance.order % 8);
+        const double x = instance.posX ? *instance.posX : placed ? left + 40 + instance.col * 108.0 : left + 60 + k * 44.0;
+        const double y = instance.posY ? *instance.posY : placed ? top - 40 - instance.row * 108.0 : top - 60 - k * 44.0;
+        obstacles.append(QRectF(x, y - size.height(), size.width(), size.height()));
+    }
+
+    QList<WidgetInstance> fresh;
+    for (const auto& entry : DesktopPreset::start().availableEntries()) {
+        if (kinds.contains(entry.kind))
+            continue;
+        const auto definition = WidgetRegistry::definition(entry.kind);
+        if (!definition || !definition->metadata.allowedSizes.contains(entry.size))
+            continue;
+        WidgetInstance instance(QUuid::createUuid(), entry.kind, entry.size, 0, 0, -1, -1, std::nullopt, std::nullopt,
+                                entry.settings);
+        const QSizeF size = instance.pixelSize();
+        const double w = size.width(), h = size.height();
+        if (!(w > 0) || !(h > 0) || w + 48 > frame.width() || h + 48 > frame.height())
+            continue;
+        const QList<QRectF> blocked = grown(obstacles, 14);
+        std::optional<QPointF> spot;
+        for (double t = top - 24; !spot && t - h >= bottom + 24 - 0.5; t -= 20) {
+            for (double x = right - 24 - w; x >= left + 24 - 0.5; x -= 20) {
+                if (!hitsAny(QRectF(x, t - h, w, h), blocked)) {
+                    spot = QPointF(x, t);
+                    break;
+                }
+            }
+        }
+        if (!spot)
+            continue;
+        instance.posX = spot->x();
+        instance.posY = spot->y();
+        obstacles.append(QRectF(spot->x(), spot->y() - h, w, h));
+        fresh.append(instance);
+        kinds.insert(instance.kind);
+    }
+    if (fresh.isEmpty())
+        return 0;
+    const AppendResult result = append(fresh, false);
+    QSet<QUuid> ids;
+    for (const auto& instance : fresh) {
+        if (m_layout.indexOf(instance.id) >= 0)
+            ids.insert(instance.id);
+    }
+    m_starterIDs = ids;
+    emit starterIDsChanged();
+    return result.placed;
+}
+
+int GridStore::setUpMainDesktop()
+{
+    const auto all = screens().screens();
+    if (all.isEmpty())
+        return 0;
+    const QRectF frame = all.first().visibleFrame;
+    const double strip = std::min(0.2 * frame.width(), 150.0);
+    return setUpDesktop(frame, {QRectF(frame.x() + frame.width() - strip, frame.y(), strip, frame.height())});
+}
+
+void GridStore::undoDesktopSetup()
+{
+    QList<QUuid> ids;
+    for (const auto& instance : m_layout.instances) {
+        if (m_starterIDs.contains(instance.id))
+            ids.append(instance.id);
+    }
+    m_starterIDs.clear();
+    emit starterIDsChanged();
+    for (const QUuid& id : ids)
+        remove(id);
+}
+
+int GridStore::apply(const DesktopPreset& preset, bool replacing)
+{
+    if (replacing) {
+        QList<QUuid> ids;
+        for (const auto& instance : m_layout.instances)
+            ids.append(instance.id);
+        for (const QUuid& id : ids)
+            remove(id);
+    }
+    const auto main = screens().mainScreen();
+    const QRectF frame = main ? main->visibleFrame : QRectF(0, 0, 1440, 900);
+    int order = nextOrder();
+    int placed = 0;
+    for (const auto& entry : preset.availableEntries()) {
+        if (!WidgetRegistry::definition(entry.kind)
+            || instanceCount(entry.kind) >= WidgetRegistry::maxInstances(entry.kind))
+            continue;
+        WidgetInstance instance(QUuid::createUuid(), entry.kind, entry.size, order, 0, entry.col, entry.row,
+                                frame.x() + 48 + entry.col * 108.0, topOf(frame) - 48 - entry.row * 108.0,
+                                entry.settings);
+        order = order == std::numeric_limits<int>::max() ? order : order + 1;
+        m_layout.instances.append(instance);
+        ++placed;
+    }
+    if (placed > 0 || replacing) {
+        emit layoutChanged();
+        save();
+    }
+    return placed;
+}
+
+} // namespace qv
