@@ -1,0 +1,256 @@
+#include "scene/LayerRenderer.h"
+
+#include "scene/ConicGradient.h"
+#include "scene/Layer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+QTransform placement(const Layer& layer, const LayerState& s)
+{
+    QTransform t;
+    t.translate(s.position.x(), s.position.y());
+    if (s.rotation != 0)
+        t.rotateRadians(s.rotation);
+    if (s.scaleX != 1 || s.scaleY != 1)
+        t.scale(s.scaleX, s.scaleY);
+    t.translate(-layer.anchorPoint.x() * s.size.width(), -layer.anchorPoint.y() * s.size.height());
+    return t;
+}
+
+QPainterPath boundsShape(const QSizeF& size, double radius)
+{
+    QPainterPath p;
+    const QRectF r(QPointF(0, 0), size);
+    if (radius > 0)
+        p.addRoundedRect(r, radius, radius);
+    else
+        p.addRect(r);
+    return p;
+}
+
+// The outline a simple mask layer lets through, in its own coordinates.
+QPainterPath maskOutline(const Layer& mask, const LayerState& s)
+{
+    QPainterPath out;
+    if (mask.backgroundColor.isValid() && mask.backgroundColor.alpha() > 0)
+        out.addPath(boundsShape(s.size, mask.cornerRadius));
+    if (!mask.path.isEmpty()) {
+        if (mask.fillColor.isValid() && mask.fillColor.alpha() > 0)
+            out.addPath(mask.path);
+        if (mask.strokeColor.isValid() && mask.strokeColor.alpha() > 0 && mask.lineWidth > 0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(mask.lineWidth);
+            stroker.setCapStyle(Qt::FlatCap);
+            stroker.setJoinStyle(Qt::MiterJoin);
+            out.addPath(stroker.createStroke(mask.path));
+        }
+    }
+    if (!mask.contents.isNull())
+        out.addRect(QRectF(QPointF(0, 0), s.size));
+    return out;
+}
+
+QRectF contentsRect(const Layer& layer, const QSizeF& size)
+{
+    const QRectF box(QPointF(0, 0), size);
+    if (layer.contentsGravity != Layer::Gravity::resizeAspect || layer.contents.isNull())
+        return box;
+    const QSizeF img = layer.contents.size();
+    const QSizeF fitted = img.scaled(size, Qt::KeepAspectRatio);
+    return QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted);
+}
+
+void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
+{
+    if (layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0) {
+        if (layer.cornerRadius > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(layer.backgroundColor);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), s.size), layer.cornerRadius, layer.cornerRadius);
+        } else {
+            p.fillRect(QRectF(QPointF(0, 0), s.size), layer.backgroundColor);
+        }
+    }
+    if (layer.gradientType != Layer::GradientType::none && !layer.gradientColors.empty()) {
+        const QPointF start(s.startPoint.x() * s.size.width(), s.startPoint.y() * s.size.height());
+        const QPointF end(s.endPoint.x() * s.size.width(), s.endPoint.y() * s.size.height());
+        if (layer.gradientType == Layer::GradientType::conic) {
+            const double deg = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / M_PI;
+            p.fillRect(QRectF(QPointF(0, 0), s.size), ConicGradient::clockwise(start, deg, layer.gradientColors));
+        } else {
+            QLinearGradient g(start, end);
+            const size_t n = layer.gradientColors.size();
+            for (size_t i = 0; i < n; ++i)
+                g.setColorAt(n > 1 ? double(i) / double(n - 1) : 0, layer.gradientColors[i]);
+            p.fillRect(QRectF(QPointF(0, 0), s.size), g);
+        }
+    }
+    if (!layer.contents.isNull())
+        p.drawImage(contentsRect(layer, s.size), layer.contents);
+    if (!layer.path.isEmpty()) {
+        const bool fill = layer.fillColor.isValid() && layer.fillColor.alpha() > 0;
+        const bool stroke = layer.strokeColor.isValid() && layer.strokeColor.alpha() > 0 && layer.lineWidth > 0;
+        p.setBrush(fill ? QBrush(layer.fillColor) : Qt::NoBrush);
+        p.setPen(stroke ? QPen(layer.strokeColor, layer.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : Qt::NoPen);
+        if (fill || stroke)
+            p.drawPath(layer.path);
+    }
+    if (!layer.text.isEmpty()) {
+        p.setFont(layer.font);
+        p.setPen(layer.textColor.isValid() ? layer.textColor : QColor(Qt::white));
+        p.drawText(QPointF(0, QFontMetricsF(layer.font).ascent()), layer.text);
+    }
+}
+
+qint64 contentKey(const Layer& layer, const LayerState& s)
+{
+    size_t h = qHash(layer.contents.cacheKey());
+    h = qHashMulti(h, s.size.width(), s.size.height(), layer.path.elementCount(), layer.fillColor.rgba(),
+        layer.strokeColor.rgba(), layer.lineWidth, layer.backgroundColor.rgba(), layer.cornerRadius);
+    const QRectF b = layer.path.boundingRect();
+    h = qHashMulti(h, b.x(), b.y(), b.width(), b.height());
+    return qint64(h);
+}
+
+void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double opacity)
+{
+    const double radius = std::max(s.shadowRadius, 0.0);
+    const QTransform& wt = p.worldTransform();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    double deviceScale = std::sqrt(std::abs(wt.determinant())) * dpr;
+    deviceScale = std::clamp(std::ceil(deviceScale * 4) / 4, 0.25, 8.0);
+    const QColor color = layer.shadowColor;
+    const qint64 key = contentKey(layer, s);
+    Layer::ShadowCache& cache = layer.shadowCache;
+    if (cache.image.isNull() || cache.contentKey != key || cache.radius != radius || cache.deviceScale != deviceScale
+        || cache.color != color.rgba()) {
+        const double margin = std::ceil(radius * 2 + 1);
+        QRectF area = QRectF(QPointF(0, 0), s.size);
+        if (!layer.path.isEmpty())
+            area = area.united(layer.path.boundingRect());
+        area.adjust(-margin, -margin, margin, margin);
+        const QSize px(int(std::ceil(area.width() * deviceScale)), int(std::ceil(area.height() * deviceScale)));
+        if (px.isEmpty() || px.width() > 4096 || px.height() > 4096)
+            return;
+        QImage img(px, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setRenderHint(QPainter::SmoothPixmapTransform);
+            q.scale(deviceScale, deviceScale);
+            q.translate(-area.topLeft());
+            paintOwnContent(q, layer, s);
+            q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            q.resetTransform();
+            q.fillRect(img.rect(), QColor(color.red(), color.green(), color.blue()));
+        }
+        LayerRenderer::blurAlpha(img, radius * deviceScale / 2);
+        cache.image = img;
+        cache.origin = area.topLeft();
+        cache.radius = radius;
+        cache.deviceScale = deviceScale;
+        cache.contentKey = key;
+        cache.color = color.rgba();
+    }
+    const double alpha = opacity * std::clamp(s.shadowOpacity, 0.0, 1.0) * color.alphaF();
+    if (alpha <= 0)
+        return;
+    p.save();
+    p.setOpacity(alpha);
+    const QSizeF logical(cache.image.width() / deviceScale, cache.image.height() / deviceScale);
+    p.drawImage(QRectF(cache.origin + layer.shadowOffset, logical), cache.image);
+    p.restore();
+}
+
+} // namespace
+
+void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTime)
+{
+    const Layer* parent = root.superlayer();
+    const double parentTime = parent ? parent->timeFromMedia(mediaTime) : mediaTime;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderLayer(painter, root, parentTime, painter.opacity());
+    painter.restore();
+}
+
+void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTime, double parentOpacity)
+{
+    if (layer.hidden)
+        return;
+    const double t = layer.localTime(parentTime);
+    const LayerState s = layer.presentation(t);
+    const double opacity = parentOpacity * std::clamp(s.opacity, 0.0, 1.0);
+    if (opacity <= 0 || s.scaleX == 0 || s.scaleY == 0)
+        return;
+
+    p.save();
+    p.setTransform(placement(layer, s), true);
+    if (layer.mask) {
+        const Layer& m = *layer.mask;
+        const LayerState ms = m.presentation(m.localTime(t));
+        p.setClipPath(placement(m, ms).map(maskOutline(m, ms)), Qt::IntersectClip);
+    }
+    if (layer.masksToBounds)
+        p.setClipPath(boundsShape(s.size, layer.cornerRadius), Qt::IntersectClip);
+    if (s.shadowOpacity > 0 && layer.shadowColor.alpha() > 0)
+        paintShadow(p, layer, s, opacity);
+    p.setOpacity(opacity);
+    paintOwnContent(p, layer, s);
+    for (const auto& child : layer.sublayers())
+        renderLayer(p, *child, t, opacity);
+    p.restore();
+}
+
+void LayerRenderer::blurAlpha(QImage& image, double sigma)
+{
+    if (sigma < 0.3 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Box width for three passes approximating the Gaussian.
+    const int r = std::max(1, int(std::round((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int w = image.width(), h = image.height();
+    std::vector<quint32> line(size_t(std::max(w, h)));
+    std::vector<quint32> out(line.size());
+    auto pass = [&](int count, int len, auto at) {
+        for (int i = 0; i < count; ++i) {
+            for (int k = 0; k < len; ++k)
+                line[k] = *at(i, k);
+            for (int c = 0; c < 4; ++c) {
+                const int shift = c * 8;
+                int sum = 0;
+                for (int k = -r; k <= r; ++k)
+                    sum += (k >= 0 && k < len) ? int((line[k] >> shift) & 0xff) : 0;
+                for (int k = 0; k < len; ++k) {
+                    const quint32 v = quint32(sum / (2 * r + 1));
+                    out[k] = (c == 0 ? 0 : out[k]) | (v << shift);
+                    const int add = k + r + 1, sub = k - r;
+                    if (add < len)
+                        sum += int((line[add] >> shift) & 0xff);
+                    if (sub >= 0)
+                        sum -= int((line[sub] >> shift) & 0xff);
+                }
+            }
+            for (int k = 0; k < len; ++k)
+                *at(i, k) = out[k];
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(h, w, [&](int row, int col) { return reinterpret_cast<quint32*>(image.scanLine(row)) + col; });
+        pass(w, h, [&](int col, int row) { return reinterpret_cast<quint32*>(image.scanLine(row)) + col; });
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,135 @@
+#include "scene/LayerView.h"
+
+#include "scene/Layer.h"
+#include "scene/LayerRenderer.h"
+#include "scene/MediaClock.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+LayerView::LayerView(QWidget* parent)
+    : QWidget(parent)
+    , m_root(Layer::create())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &LayerView::frame);
+}
+
+LayerView::~LayerView() = default;
+
+void LayerView::setFrameRate(double fps)
+{
+    m_frameRate = std::isfinite(fps) ? std::max(fps, 0.0) : 0;
+    scheduleFrames();
+}
+
+bool LayerView::isOnScreen() const
+{
+    if (!isVisible())
+        return false;
+    const QWidget* top = window();
+    const QWindow* handle = top ? top->windowHandle() : nullptr;
+    return handle && handle->isExposed();
+}
+
+void LayerView::scheduleFrames()
+{
+    if (!isOnScreen() || !m_root->isAnimating()) {
+        m_timer.stop();
+        return;
+    }
+    double fps = m_frameRate > 0 ? m_frameRate : m_root->preferredFrameRate();
+    if (!(fps > 0))
+        fps = 60;
+    const int interval = std::max(1, int(std::lround(1000.0 / std::clamp(fps, 1.0, 120.0))));
+    if (m_timer.interval() != interval || !m_timer.isActive())
+        m_timer.start(interval);
+}
+
+void LayerView::frame()
+{
+    if (!isOnScreen()) {
+        // Occluded or hidden: no more wake-ups until the window is exposed again.
+        m_timer.stop();
+        watchWindow();
+        return;
+    }
+    update();
+}
+
+void LayerView::watchWindow()
+{
+    QWidget* top = window();
+    QObject* handle = top ? top->windowHandle() : nullptr;
+    if (handle == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = handle;
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+bool LayerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] {
+            windowChanged();
+            scheduleFrames();
+            update();
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+void LayerView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    LayerRenderer::render(p, *m_root, MediaClock::now());
+    if (!m_timer.isActive() && m_root->isAnimating())
+        scheduleFrames();
+}
+
+void LayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_root->setFrame(QRectF(QPointF(0, 0), QSizeF(size())));
+    layoutLayers();
+    update();
+}
+
+void LayerView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+    m_root->setFrame(QRectF(QPointF(0, 0), QSizeF(size())));
+    windowChanged();
+    scheduleFrames();
+}
+
+void LayerView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+    windowChanged();
+}
+
+QImage LayerView::renderImage(double mediaTime, double scale) const
+{
+    QImage img(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    img.setDevicePixelRatio(scale);
+    QPainter p(&img);
+    LayerRenderer::render(p, *m_root, mediaTime);
+    return img;
+}
+
+} // namespace qv

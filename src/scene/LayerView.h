@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace qv {
+
+class Layer;
+
+// A widget that hosts a layer tree and paints it with LayerRenderer. It asks
+// for frames only while it is visible, exposed and something in the tree
+// animates; a hidden view has no timer running. Clicks pass through it.
+class LayerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LayerView(QWidget* parent = nullptr);
+    ~LayerView() override;
+
+    // The view's own layer; its frame follows the widget's rectangle.
+    const std::shared_ptr<Layer>& rootLayer() const { return m_root; }
+
+    // Frames per second while animating; 0 takes the tree's preference, else 60.
+    void setFrameRate(double fps);
+    double frameRate() const { return m_frameRate; }
+
+    // Starts or stops the frame timer after the tree changed.
+    void scheduleFrames();
+    bool isDriving() const { return m_timer.isActive(); }
+    int timerInterval() const { return m_timer.interval(); }
+
+    // Whether the view is in a shown, exposed window (the "in a window" of live decorations).
+    bool isOnScreen() const;
+
+    // Renders the view's tree at a media time into a transparent picture.
+    QImage renderImage(double mediaTime, double scale = 2) const;
+
+protected:
+    // Called after the view's size changed, before painting.
+    virtual void layoutLayers() {}
+    // Called when the view enters or leaves a shown window.
+    virtual void windowChanged() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void frame();
+    void watchWindow();
+
+    std::shared_ptr<Layer> m_root;
+    QTimer m_timer;
+    double m_frameRate = 0;
+    QObject* m_watched = nullptr;
+};
+
+} // namespace qv

@@ -1,0 +1,154 @@
+#include "scene/Layer.h"
+#include "scene/LayerAnimation.h"
+#include "scene/SceneFrameRate.h"
+#include "scene/SceneMotion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv;
+
+namespace {
+
+double opacityAt(const LayerAnimation& a, double t, double model = 1)
+{
+    auto layer = Layer::create();
+    layer->model.opacity = model;
+    layer->addAnimation(a, "a");
+    return layer->presentation(t).opacity;
+}
+
+LayerAnimation fade(double from, double to, double duration)
+{
+    LayerAnimation a = LayerAnimation::basic("opacity");
+    a.fromValue = from;
+    a.toValue = to;
+    a.duration = duration;
+    return a;
+}
+
+} // namespace
+
+TEST(LayerAnimation, BasicTimingCases)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LayerAnimation&)> setup;
+        double t;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        { "midway", [](auto&) {}, 1, 0.5 },
+        { "before begin, no fill: model", [](auto& a) { a.beginTime = 5; }, 4, 0.9 },
+        { "before begin, backwards fill", [](auto& a) { a.beginTime = 5; a.fillMode = FillMode::backwards; }, 4, 0 },
+        { "after end, no fill: model", [](auto&) {}, 3, 0.9 },
+        { "after end, forwards fill", [](auto& a) { a.fillMode = FillMode::forwards; }, 3, 1 },
+        { "time offset shifts", [](auto& a) { a.timeOffset = 0.5; a.repeatCount = LayerAnimation::infinite; }, 0, 0.25 },
+        { "speed 2", [](auto& a) { a.speed = 2; }, 0.5, 0.5 },
+        { "repeat wraps", [](auto& a) { a.repeatCount = 3; }, 4.5, 0.25 },
+        { "repeat duration ends", [](auto& a) { a.repeatDuration = 3; }, 3.5, 0.9 },
+        { "autoreverse returns", [](auto& a) { a.autoreverses = true; a.repeatCount = LayerAnimation::infinite; }, 3, 0.5 },
+        { "autoreverse ends at start", [](auto& a) { a.autoreverses = true; a.fillMode = FillMode::forwards; }, 10, 0 },
+        { "ease in-out is slow at the start",
+            [](auto& a) { a.timingFunction = TimingFunction::easeInEaseOut(); }, 0.2, 0.0 },
+    };
+    for (const auto& c : cases) {
+        LayerAnimation a = fade(0, 1, 2);
+        c.setup(a);
+        const double v = opacityAt(a, c.t, 0.9);
+        if (std::string(c.name).rfind("ease", 0) == 0) {
+            EXPECT_GT(v, 0) << c.name;
+            EXPECT_LT(v, 0.1 * 0.5) << c.name;
+        } else {
+            EXPECT_NEAR(v, c.expected, 1e-9) << c.name;
+        }
+    }
+    // Ease in-out is symmetric about the middle.
+    const auto ease = TimingFunction::easeInEaseOut();
+    EXPECT_NEAR(ease.apply(0.5), 0.5, 1e-6);
+    EXPECT_NEAR(ease.apply(0.25) + ease.apply(0.75), 1, 1e-6);
+    EXPECT_NEAR(TimingFunction::cubicBezier(0, 0, 1, 1).apply(0.3), 0.3, 1e-9);
+}
+
+TEST(LayerAnimation, KeyframesLinearAndDiscrete)
+{
+    LayerAnimation k = SceneMotion::looping("opacity", { 0.0, 1.0, 0.0 }, { 0, 0.25, 1 }, 4, 0);
+    EXPECT_NEAR(opacityAt(k, 0.5), 0.5, 1e-9);
+    EXPECT_NEAR(opacityAt(k, 1), 1, 1e-9);
+    EXPECT_NEAR(opacityAt(k, 2.5), 0.5, 1e-9);
+    EXPECT_NEAR(opacityAt(k, 4.5), 0.5, 1e-9); // loops
+
+    LayerAnimation d = LayerAnimation::keyframe("opacity");
+    d.calculationMode = CalculationMode::discrete;
+    d.values = { 0.2, 0.6, 0.9 };
+    d.keyTimes = { 0, 0.5, 0.75, 1 };
+    d.duration = 1;
+    EXPECT_DOUBLE_EQ(opacityAt(d, 0.49), 0.2);
+    EXPECT_DOUBLE_EQ(opacityAt(d, 0.5), 0.6);
+    EXPECT_DOUBLE_EQ(opacityAt(d, 0.8), 0.9);
+}
+
+TEST(LayerAnimation, GroupsSpanTheirDurationAndTimeFlowsThroughLayers)
+{
+    LayerAnimation scale = LayerAnimation::basic("transform.scale");
+    scale.fromValue = 1.0;
+    scale.toValue = 2.0;
+    LayerAnimation g = LayerAnimation::group({ fade(0, 1, 0), scale });
+    g.duration = 2;
+    g.autoreverses = true;
+    g.repeatCount = LayerAnimation::infinite;
+    auto layer = Layer::create();
+    layer->addAnimation(g, "pulse");
+    const LayerState s = layer->presentation(1);
+    EXPECT_NEAR(s.opacity, 0.5, 1e-9);
+    EXPECT_NEAR(s.scaleX, 1.5, 1e-9);
+    EXPECT_NEAR(layer->presentation(3).opacity, 0.5, 1e-9); // on the way back
+
+    // A paused parent holds its children's time at its offset.
+    auto parent = Layer::create();
+    auto child = Layer::create();
+    parent->addSublayer(child);
+    child->addAnimation(SceneMotion::looping("opacity", { 0.0, 1.0 }, { 0, 1 }, 10, 0), "x");
+    parent->speed = 0;
+    parent->timeOffset = 4;
+    EXPECT_NEAR(child->presentedValue("opacity", 1234)->x, 0.4, 1e-9);
+    parent->speed = 1;
+    parent->timeOffset = 0;
+    parent->beginTime = 100;
+    EXPECT_NEAR(child->presentedValue("opacity", 107)->x, 0.7, 1e-9);
+}
+
+TEST(SceneMotion, SampledLoopsAndFrameRateRanges)
+{
+    int calls = 0;
+    const LayerAnimation a = SceneMotion::sampled("opacity", 5, 24, 0.25, [&](double t) {
+        ++calls;
+        return 0.1 + 0.05 * std::sin(2 * M_PI * t);
+    });
+    EXPECT_EQ(calls, 25);
+    ASSERT_EQ(a.values.size(), 25u);
+    ASSERT_EQ(a.keyTimes.size(), 25u);
+    EXPECT_DOUBLE_EQ(a.keyTimes[1], 1.0 / 24);
+    EXPECT_EQ(a.keyTimes.back(), 1);
+    EXPECT_NEAR(a.values.front().x, a.values.back().x, 1e-12);
+    EXPECT_DOUBLE_EQ(a.timeOffset, 1.25);
+    EXPECT_TRUE(std::isinf(a.repeatCount));
+    EXPECT_FALSE(a.removedOnCompletion);
+    EXPECT_DOUBLE_EQ(SceneMotion::sampled("opacity", 0, 1, 0, [](double) { return 0.0; }).duration, 0.001);
+    EXPECT_EQ(SceneMotion::sampled("opacity", 1, 0, 0, [](double) { return 0.0; }).values.size(), 2u);
+
+    struct Range {
+        double rate;
+        FrameRateRange expected;
+    };
+    for (const auto& c : std::vector<Range> { { 240, { 60, 120, 120 } }, { 0.5, { 1, 1, 1 } }, { 30, { 15, 30, 30 } },
+             { 0, {} }, { -5, {} } }) {
+        SceneFrameRate::setCurrent(c.rate);
+        LayerAnimation b = a;
+        SceneMotion::prepareForScene(b);
+        EXPECT_EQ(b.preferredFrameRateRange, c.expected) << c.rate;
+        EXPECT_DOUBLE_EQ(b.beginTime, 1e-6);
+    }
+    SceneFrameRate::setCurrent(0);
+}
