@@ -1,0 +1,46 @@
+#include "desktop/DesktopSnap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv;
+
+namespace {
+
+struct AxisCase {
+    const char* name;
+    double position;
+    double tile;
+    QList<SnapInterval> neighbours;
+    std::optional<SnapInterval> bounds;
+    double expected;
+};
+
+} // namespace
+
+TEST(DesktopSnap, AxisPullsToTheNearestTargetWithinThreshold)
+{
+    const AxisCase cases[] = {
+        {"gap after a neighbour, 10 pt away", 126, 50, {{0, 100}}, std::nullopt, 116},
+        {"gap after a neighbour, 15 pt away", 131, 50, {{0, 100}}, std::nullopt, 131},
+        {"end edges aligned", 45, 50, {{0, 100}}, std::nullopt, 50},
+        {"gap before a neighbour", -60, 50, {{0, 100}}, std::nullopt, -66},
+        {"centres aligned", 265, 50, {{200, 400}}, std::nullopt, 275},
+        {"tie between neighbours goes to the earlier", 125, 50, {{0, 100}, {200, 300}}, std::nullopt, 116},
+        {"tie between a neighbour and the bounds goes to the neighbour", 121, 50, {{0, 100}}, SnapInterval{110, 1000}, 116},
+        {"bounds margin", 20, 50, {}, SnapInterval{0, 1000}, 16},
+        {"bounds far margin", 930, 50, {}, SnapInterval{0, 1000}, 934},
+        {"nothing to snap to", 123.4, 50, {}, std::nullopt, 123.4},
+    };
+    for (const AxisCase& c : cases)
+        EXPECT_DOUBLE_EQ(DesktopSnap::axis(c.position, c.tile, c.neighbours, c.bounds), c.expected) << c.name;
+}
+
+TEST(DesktopSnap, NonFiniteInputIsReturnedAsGiven)
+{
+    EXPECT_TRUE(std::isnan(DesktopSnap::axis(NAN, 50, {{0, 100}}, SnapInterval{0, 1000})));
+    EXPECT_EQ(DesktopSnap::axis(120, NAN, {{0, 100}}), 120);
+    // A broken neighbour does not hide the good ones.
+    EXPECT_EQ(DesktopSnap::axis(120, 50, {{NAN, NAN}, {0, 100}}), 116);
+}
