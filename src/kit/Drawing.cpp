@@ -1,0 +1,225 @@
+#include "kit/Drawing.h"
+
+#include <cmath>
+#include <list>
+#include <unordered_map>
+
+namespace qv::kit {
+
+namespace {
+
+// One smooth corner as three cubic curves, in units of the corner radius:
+// x runs back along the edge that arrives at the corner, y along the edge that
+// leaves it. The curve starts 1.5287 radii before the corner and ends as far after.
+constexpr qreal kCornerReach = 1.52866483;
+constexpr qreal kCorner[10][2] = {
+    {1.52866483, 0.0},
+    {1.08849323, 0.0}, {0.86840689, 0.0}, {0.63149399, 0.07491100},
+    {0.37282392, 0.16905899}, {0.16906013, 0.37282401}, {0.07491100, 0.63149399},
+    {0.0, 0.86840701}, {0.0, 1.08849299}, {0.0, 1.52866483},
+};
+
+void addCorner(QPainterPath& path, QPointF corner, QPointF back, QPointF forward, qreal r, bool first)
+{
+    auto pt = [&](int i) { return corner + back * (kCorner[i][0] * r) + forward * (kCorner[i][1] * r); };
+    if (first)
+        path.moveTo(pt(0));
+    else
+        path.lineTo(pt(0));
+    path.cubicTo(pt(1), pt(2), pt(3));
+    path.cubicTo(pt(4), pt(5), pt(6));
+    path.cubicTo(pt(7), pt(8), pt(9));
+}
+
+bool finiteRect(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// Sliding box of radius `rr` over `n` samples spaced by `stride`.
+void boxLine(uchar* data, int n, int stride, int rr, std::vector<uchar>& tmp)
+{
+    tmp.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        tmp[size_t(i)] = data[i * stride];
+    const int window = 2 * rr + 1;
+    int sum = 0;
+    for (int i = -rr; i <= rr; ++i)
+        sum += (i >= 0 && i < n) ? tmp[size_t(i)] : 0;
+    for (int i = 0; i < n; ++i) {
+        data[i * stride] = uchar((sum + window / 2) / window);
+        const int out = i - rr;
+        const int in = i + rr + 1;
+        if (out >= 0)
+            sum -= tmp[size_t(out)];
+        if (in < n)
+            sum += tmp[size_t(in)];
+    }
+}
+
+int boxRadius(qreal radius)
+{
+    // Three passes of a box of radius r have the variance of a Gaussian with sigma ~ r;
+    // a shadow radius reads as twice its sigma.
+    if (!std::isfinite(radius) || radius <= 0)
+        return 0;
+    return std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
+}
+
+QImage tint(const QImage& alpha, const QColor& color)
+{
+    QImage out(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb c = color.rgba();
+    const int ca = qAlpha(c);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* src = alpha.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x) {
+            const int a = src[x] * ca / 255;
+            dst[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), a));
+        }
+    }
+    return out;
+}
+
+struct ShadowKey {
+    quint64 shape;
+    int w, h;
+    int radius;
+    QRgb color;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+struct ShadowKeyHash {
+    size_t operator()(const ShadowKey& k) const
+    {
+        return size_t(k.shape) ^ (size_t(k.w) * 73856093u) ^ (size_t(k.h) * 19349663u) ^ (size_t(k.radius) * 83492791u) ^
+               (size_t(k.color) << 7);
+    }
+};
+
+struct ShadowEntry {
+    QImage image;
+    QPointF origin; // of the image relative to the shape's bounds
+    std::list<ShadowKey>::iterator lru;
+};
+
+struct ShadowCache {
+    static constexpr size_t kLimit = 64;
+    std::unordered_map<ShadowKey, ShadowEntry, ShadowKeyHash> map;
+    std::list<ShadowKey> order; // most recent first
+};
+
+ShadowCache& shadowCache()
+{
+    thread_local ShadowCache c;
+    return c;
+}
+
+} // namespace
+
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    const QRectF r = rect.normalized();
+    if (!finiteRect(r) || r.isEmpty())
+        return path;
+    const qreal limit = std::min(r.width(), r.height()) / 2 / kCornerReach;
+    const qreal rad = std::isfinite(radius) ? std::clamp(radius, 0.0, limit) : limit;
+    if (rad <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    addCorner(path, r.topRight(), {-1, 0}, {0, 1}, rad, true);
+    addCorner(path, r.bottomRight(), {0, -1}, {-1, 0}, rad, false);
+    addCorner(path, r.bottomLeft(), {1, 0}, {0, -1}, rad, false);
+    addCorner(path, r.topLeft(), {0, 1}, {1, 0}, rad, false);
+    path.closeSubpath();
+    return path;
+}
+
+QConicalGradient conicGradient(const QPointF& center, const QGradientStops& stops, qreal startDegrees)
+{
+    const qreal start = std::isfinite(startDegrees) ? startDegrees : 0.0;
+    // Clockwise position t from 12 o'clock is Qt's counter-clockwise position 1 - t from (90 - start).
+    QConicalGradient g(center, std::fmod(90.0 - start + 360.0 * 4, 360.0));
+    QGradientStops flipped;
+    flipped.reserve(stops.size());
+    for (auto it = stops.crbegin(); it != stops.crend(); ++it)
+        flipped.append({1.0 - it->first, it->second});
+    g.setStops(flipped);
+    return g;
+}
+
+int blurMargin(qreal radius)
+{
+    return 3 * boxRadius(radius) + 2;
+}
+
+void blurAlpha(QImage& image, qreal radius)
+{
+    const int rr = boxRadius(radius);
+    if (rr <= 0 || image.isNull() || image.format() != QImage::Format_Alpha8)
+        return;
+    const int w = image.width(), h = image.height();
+    const int bpl = int(image.bytesPerLine());
+    uchar* bits = image.bits();
+    thread_local std::vector<uchar> tmp;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxLine(bits + y * bpl, w, 1, rr, tmp);
+        for (int x = 0; x < w; ++x)
+            boxLine(bits + x, h, bpl, rr, tmp);
+    }
+}
+
+void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
+                     quint64 shapeKey)
+{
+    const QRectF b = path.boundingRect();
+    if (path.isEmpty() || !finiteRect(b) || color.alpha() == 0 || b.width() > 4096 || b.height() > 4096)
+        return;
+    const int margin = blurMargin(radius);
+    const int w = int(std::ceil(b.width())) + 2 * margin;
+    const int h = int(std::ceil(b.height())) + 2 * margin;
+    ShadowCache& cache = shadowCache();
+    const ShadowKey key{shapeKey, int(std::lround(b.width() * 4)), int(std::lround(b.height() * 4)), boxRadius(radius),
+                        color.rgba()};
+    auto it = cache.map.find(key);
+    if (it == cache.map.end()) {
+        QImage mask(w, h, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(margin - b.x(), margin - b.y());
+            p.fillPath(path, Qt::black);
+        }
+        blurAlpha(mask, radius);
+        if (cache.map.size() >= ShadowCache::kLimit) {
+            cache.map.erase(cache.order.back());
+            cache.order.pop_back();
+        }
+        cache.order.push_front(key);
+        it = cache.map.emplace(key, ShadowEntry{tint(mask, color), QPointF(-margin, -margin), cache.order.begin()}).first;
+    } else if (it->second.lru != cache.order.begin()) {
+        cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
+    }
+    painter.drawImage(b.topLeft() + it->second.origin + offset, it->second.image);
+}
+
+void drawMaskShadow(QPainter& painter, QImage& alphaMask, QPointF maskOrigin, const QColor& color, qreal radius,
+                    QPointF offset)
+{
+    if (alphaMask.isNull() || color.alpha() == 0)
+        return;
+    blurAlpha(alphaMask, radius);
+    painter.drawImage(maskOrigin + offset, tint(alphaMask, color));
+}
+
+int shadowCacheSize()
+{
+    return int(shadowCache().map.size());
+}
+
+} // namespace qv::kit

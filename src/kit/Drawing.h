@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+#include <QtGui/QGradient>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+// Drawing helpers every view shares: written once here so that corners,
+// gradients, shadows and blends look the same everywhere.
+namespace qv::kit {
+
+// Rounded rectangle whose corners ease into the edges (curvature is continuous),
+// the smooth corner of the desktop design. Radii larger than the rectangle
+// allows are reduced, and an empty rectangle gives an empty path.
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
+
+// A conic gradient whose stops run clockwise from 12 o'clock, turned clockwise
+// by startDegrees. Qt's own runs counter-clockwise from 3 o'clock.
+QConicalGradient conicGradient(const QPointF& center, const QGradientStops& stops, qreal startDegrees = 0);
+
+// The plus-lighter blend: colours add up and saturate.
+inline constexpr QPainter::CompositionMode kPlusLighter = QPainter::CompositionMode_Plus;
+
+// Blurs the alpha of `image` in place (three box passes approximating a
+// Gaussian whose radius is `radius`); the image must be Alpha8.
+void blurAlpha(QImage& image, qreal radius);
+
+// Margin a blurred mask needs around its shape for a given radius.
+int blurMargin(qreal radius);
+
+// Draws the blurred shadow of `path` (in painter coordinates) with `color`,
+// offset by `offset`. Masks are cached by shape and size, so a tile that
+// repaints with the same shapes blurs nothing again.
+void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius,
+                     QPointF offset, quint64 shapeKey);
+
+// Draws a shadow from an alpha mask already rendered at `maskOrigin`
+// (unblurred); the mask is blurred in place.
+void drawMaskShadow(QPainter& painter, QImage& alphaMask, QPointF maskOrigin, const QColor& color, qreal radius,
+                    QPointF offset);
+
+// Number of masks held by this thread's shadow cache (it is bounded).
+int shadowCacheSize();
+
+} // namespace qv::kit

@@ -1,0 +1,186 @@
+#include "kit/Font.h"
+
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+namespace qv::kit {
+
+namespace {
+
+constexpr qreal kMaxFontSize = 2048;
+constexpr size_t kCacheLimit = 256;
+
+qreal cleanSize(qreal s)
+{
+    if (!std::isfinite(s))
+        return s > 0 ? kMaxFontSize : 0;
+    return std::clamp(s, 0.0, kMaxFontSize);
+}
+
+QFont::Weight qtWeight(Weight w)
+{
+    switch (w) {
+    case Weight::UltraLight: return QFont::ExtraLight;
+    case Weight::Thin: return QFont::Thin;
+    case Weight::Light: return QFont::Light;
+    case Weight::Regular: return QFont::Normal;
+    case Weight::Medium: return QFont::Medium;
+    case Weight::Semibold: return QFont::DemiBold;
+    case Weight::Bold: return QFont::Bold;
+    case Weight::Heavy: return QFont::ExtraBold;
+    case Weight::Black: return QFont::Black;
+    }
+    return QFont::Normal;
+}
+
+QString family(Design d)
+{
+    // DejaVu is the system face here; there is no rounded face, so rounded
+    // falls back to the sans, as the design allows.
+    switch (d) {
+    case Design::Monospaced: return QStringLiteral("DejaVu Sans Mono");
+    case Design::Serif: return QStringLiteral("DejaVu Serif");
+    case Design::Default:
+    case Design::Rounded: break;
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
+struct Entry {
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+    ResolvedFont rf;
+};
+
+struct Key {
+    int pixel;
+    quint8 weight, design;
+    qint32 tracking; // 1/64 font pixel
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    size_t operator()(const Key& k) const
+    {
+        return size_t(k.pixel) * 1000003u ^ size_t(k.weight) << 20 ^ size_t(k.design) << 24 ^ size_t(quint32(k.tracking)) * 31u;
+    }
+};
+
+using Cache = std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash>;
+
+Cache& cache()
+{
+    thread_local Cache c;
+    return c;
+}
+
+} // namespace
+
+Font Font::system(qreal size, Weight weight, Design design)
+{
+    Font f;
+    f.m_size = cleanSize(size);
+    f.m_weight = weight;
+    f.m_design = design;
+    return f;
+}
+
+Font Font::size(qreal points) const
+{
+    Font f = *this;
+    f.m_size = cleanSize(points);
+    return f;
+}
+
+Font Font::weight(Weight w) const
+{
+    Font f = *this;
+    f.m_weight = w;
+    return f;
+}
+
+Font Font::design(Design d) const
+{
+    Font f = *this;
+    f.m_design = d;
+    return f;
+}
+
+Font Font::monospacedDigit(bool on) const
+{
+    Font f = *this;
+    f.m_monoDigits = on;
+    return f;
+}
+
+Font Font::tracking(qreal points) const
+{
+    Font f = *this;
+    f.m_tracking = std::isfinite(points) ? std::clamp(points, -100.0, 100.0) : 0.0;
+    return f;
+}
+
+ResolvedFont resolveFont(const Font& font)
+{
+    const qreal size = font.size();
+    if (!(size > 0))
+        return {};
+    const int pixel = std::max(1, int(std::lround(size)));
+    const qreal scale = size / pixel;
+    const Key key{pixel, quint8(font.weight()), quint8(font.design()),
+                  qint32(std::lround(font.tracking() / scale * 64))};
+    Cache& c = cache();
+    auto it = c.find(key);
+    if (it == c.end()) {
+        if (c.size() >= kCacheLimit)
+            c.clear();
+        auto e = std::make_unique<Entry>();
+        e->font = QFont(family(font.design()));
+        e->font.setPixelSize(pixel);
+        e->font.setWeight(qtWeight(font.weight()));
+        e->font.setHintingPreference(QFont::PreferNoHinting);
+        e->font.setStyleStrategy(QFont::PreferAntialias);
+        if (key.tracking != 0)
+            e->font.setLetterSpacing(QFont::AbsoluteSpacing, key.tracking / 64.0);
+        e->metrics = std::make_unique<QFontMetricsF>(e->font);
+        ResolvedFont& rf = e->rf;
+        rf.font = &e->font;
+        rf.metrics = e->metrics.get();
+        qreal lo = 1e9, hi = 0;
+        for (char d = '0'; d <= '9'; ++d) {
+            const qreal a = e->metrics->horizontalAdvance(QChar(d));
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+        }
+        rf.maxDigit = hi;
+        rf.digitsUniform = hi - lo < 0.01;
+        rf.valid = true;
+        it = c.emplace(key, std::move(e)).first;
+    }
+    ResolvedFont rf = it->second->rf;
+    rf.scale = scale;
+    rf.ascent = rf.metrics->ascent() * scale;
+    rf.descent = rf.metrics->descent() * scale;
+    rf.leading = std::max(0.0, rf.metrics->leading() * scale);
+    return rf;
+}
+
+qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
+{
+    if (!rf.valid || text.isEmpty())
+        return 0;
+    qreal w = rf.metrics->horizontalAdvance(text);
+    if (monoDigits && !rf.digitsUniform) {
+        for (QChar ch : text) {
+            if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+                w += rf.maxDigit - rf.metrics->horizontalAdvance(ch);
+        }
+    }
+    return w * rf.scale;
+}
+
+} // namespace qv::kit

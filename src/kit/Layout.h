@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kit/Env.h"
+#include "kit/View.h"
+
+#include <QtCore/QRectF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace qv::kit {
+
+class LayoutData;
+
+// Lays a view tree out in a tile and paints it. Keep one per view and reuse it:
+// its buffers are kept between frames, so repaints allocate nothing new for layout.
+class Layout {
+public:
+    struct Frame {
+        QString id;
+        QRectF rect; // in tile coordinates
+    };
+
+    Layout();
+    ~Layout();
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    // Proposes `size` to the root, which chooses its own size and is centred.
+    // Sizes that are not finite or not positive lay out in an empty tile.
+    void run(const View& root, const QSizeF& size, const Env& env = Env());
+    // Paints the laid-out tree with the tile's top-left corner at the painter's origin.
+    void paint(QPainter& painter) const;
+
+    QRectF rootRect() const;
+    // The rectangles of nodes with an id, in paint order (later ones on top).
+    std::vector<Frame> frames() const;
+    std::optional<QRectF> frame(const QString& id) const;
+    // The id of the topmost identified node under `point`, or an empty string.
+    QString hitTest(const QPointF& point) const;
+    // The lines shown by the first text inside the node with `id` (after
+    // wrapping, shrinking and truncation), for tests and accessibility.
+    QStringList textLines(const QString& id) const;
+
+private:
+    std::unique_ptr<LayoutData> d;
+    View m_root;
+    Env m_env;
+};
+
+// One-shot layout and paint of `view` into `bounds`.
+void render(QPainter& painter, const View& view, const QRectF& bounds, const Env& env = Env());
+
+} // namespace qv::kit

@@ -1,0 +1,124 @@
+#pragma once
+
+// The kit's node types and layout records; widget code uses View.h instead.
+
+#include "kit/Env.h"
+#include "kit/View.h"
+
+#include <QtCore/QRectF>
+#include <QtCore/QVarLengthArray>
+
+#include <array>
+
+namespace qv::kit {
+
+// A proposed size; a negative axis proposes nothing (asks for the ideal size).
+struct Proposal {
+    qreal w = -1, h = -1;
+};
+
+// A chosen size with the first and last text baselines (from the top).
+struct Measured {
+    QSizeF size;
+    qreal first = 0, last = 0;
+};
+
+struct Record {
+    const Node* node = nullptr;
+    QPointF pos; // relative to the parent record
+    QPointF abs; // in tile coordinates
+    QSizeF size;
+    Proposal prop;
+    int first = -1, last = -1, next = -1;
+    int extra = -1;
+};
+
+struct TextLines {
+    qreal scale = 1;
+    std::vector<QString> lines;
+    std::vector<qreal> widths; // points, at the final scale
+};
+
+struct IdFrame {
+    QString id;
+    QRectF rect;
+    int rec = -1;
+};
+
+class LayoutData {
+public:
+    std::vector<Record> recs;
+    std::vector<TextLines> texts;
+    size_t textCount = 0;
+    std::vector<IdFrame> ids;
+    size_t idCount = 0;
+
+    void clear();
+    int root(const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);
+    // Appends a child record under `parent` at `pos` and lays the child out.
+    int child(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);
+    TextLines& newText(int rec);
+    void addId(const QString& id, int rec);
+
+private:
+    int add(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos);
+};
+
+struct PaintCtx {
+    QPainter& painter;
+    const LayoutData& data;
+    void children(int rec, const Env& env);
+    void one(int rec, const Env& env);
+};
+
+class Node {
+public:
+    enum class Kind : quint8 {
+        Empty, Stack, Spacer, Text, Image, Shape, Canvas, FirstFit,
+        Padding, Frame, FixedSize, Decorate, Opacity, Offset, Clip, Shadow, Blend, Priority, Id, Env,
+    };
+
+    explicit Node(Kind k) : kind(k) {}
+    virtual ~Node() = default;
+    Node(const Node& other) : kind(other.kind) {}
+    Node& operator=(const Node&) = delete;
+
+    Measured measure(const Proposal& p, const Env& env) const;
+    virtual void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const;
+    virtual void paint(PaintCtx& ctx, int rec, const Env& env) const;
+    virtual qreal priority() const { return 0; }
+    // A copy for the builder methods to change (nodes are shared, so never edited in place).
+    virtual std::shared_ptr<Node> clone() const { return nullptr; }
+
+    const Kind kind;
+
+protected:
+    virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
+
+private:
+    struct CacheEntry {
+        qreal w, h;
+        quint64 env;
+        Measured m;
+    };
+    mutable std::array<CacheEntry, 4> m_cache{};
+    mutable quint8 m_cached = 0, m_nextSlot = 0;
+};
+
+// Nodes that wrap one content view and pass layout through unchanged unless they say otherwise.
+class WrapNode : public Node {
+public:
+    WrapNode(Kind k, View content) : Node(k), content(std::move(content)) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    qreal priority() const override;
+    View content;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+// Sizes that are not numbers or negative become zero; infinity stays.
+qreal cleanLength(qreal v);
+Measured cleanMeasured(Measured m);
+
+} // namespace qv::kit

@@ -1,0 +1,844 @@
+#include "kit/Nodes.h"
+
+#include "kit/Drawing.h"
+#include "kit/SymbolLibrary.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace qv::kit {
+
+Q_LOGGING_CATEGORY(lcKit, "quorvane.kit")
+
+namespace {
+
+quint64 mix(quint64 h, quint64 v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+quint64 bits(qreal v)
+{
+    quint64 b;
+    static_assert(sizeof(b) == sizeof(v));
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+qreal alignH(HAlign a, qreal outer, qreal inner)
+{
+    switch (a) {
+    case HAlign::Leading: return 0;
+    case HAlign::Center: return (outer - inner) / 2;
+    case HAlign::Trailing: return outer - inner;
+    }
+    return 0;
+}
+
+qreal alignV(VAlign a, qreal outer, qreal inner)
+{
+    switch (a) {
+    case VAlign::Top:
+    case VAlign::FirstTextBaseline:
+    case VAlign::LastTextBaseline: return 0;
+    case VAlign::Center: return (outer - inner) / 2;
+    case VAlign::Bottom: return outer - inner;
+    }
+    return 0;
+}
+
+// Spacers take what the other children leave, so they form the last group.
+bool isSpacer(const Node* n)
+{
+    while (n->kind == Node::Kind::Id || n->kind == Node::Kind::Env || n->kind == Node::Kind::Opacity ||
+           n->kind == Node::Kind::Offset)
+        n = static_cast<const WrapNode*>(n)->content.node().get();
+    return n->kind == Node::Kind::Spacer;
+}
+
+bool isBaseline(VAlign a)
+{
+    return a == VAlign::FirstTextBaseline || a == VAlign::LastTextBaseline;
+}
+
+qreal finiteOr(qreal v, qreal fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
+std::optional<qreal> cleanOpt(std::optional<qreal> v, bool allowInfinity)
+{
+    if (!v || std::isnan(*v))
+        return std::nullopt;
+    if (std::isinf(*v))
+        return (allowInfinity && *v > 0) ? v : std::nullopt;
+    return std::max(0.0, *v);
+}
+
+} // namespace
+
+// ---- helpers -------------------------------------------------------------
+
+qreal cleanLength(qreal v)
+{
+    if (std::isnan(v) || v < 0)
+        return 0;
+    return v;
+}
+
+Measured cleanMeasured(Measured m)
+{
+    m.size = QSizeF(cleanLength(m.size.width()), cleanLength(m.size.height()));
+    m.first = finiteOr(m.first, 0);
+    m.last = finiteOr(m.last, 0);
+    return m;
+}
+
+quint64 Env::measureKey() const
+{
+    quint64 h = bits(font.size());
+    h = mix(h, quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16 |
+                   quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32);
+    h = mix(h, bits(font.tracking()));
+    h = mix(h, bits(minimumScaleFactor));
+    return h;
+}
+
+// ---- layout records ------------------------------------------------------
+
+void LayoutData::clear()
+{
+    recs.clear();
+    textCount = 0;
+    idCount = 0;
+}
+
+int LayoutData::add(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos)
+{
+    const int idx = int(recs.size());
+    Record r;
+    r.node = node;
+    r.pos = pos;
+    r.abs = parent >= 0 ? recs[size_t(parent)].abs + pos : pos;
+    r.size = m.size;
+    r.prop = p;
+    recs.push_back(r);
+    if (parent >= 0) {
+        Record& pr = recs[size_t(parent)];
+        if (pr.last >= 0)
+            recs[size_t(pr.last)].next = idx;
+        else
+            pr.first = idx;
+        recs[size_t(parent)].last = idx;
+    }
+    return idx;
+}
+
+int LayoutData::root(const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env)
+{
+    return child(-1, node, p, m, pos, env);
+}
+
+int LayoutData::child(int parent, const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env)
+{
+    const int idx = add(parent, node, p, m, pos);
+    node->place(*this, idx, p, m, env);
+    return idx;
+}
+
+TextLines& LayoutData::newText(int rec)
+{
+    if (textCount == texts.size())
+        texts.emplace_back();
+    TextLines& t = texts[textCount];
+    t.lines.clear();
+    t.widths.clear();
+    t.scale = 1;
+    recs[size_t(rec)].extra = int(textCount++);
+    return t;
+}
+
+void LayoutData::addId(const QString& id, int rec)
+{
+    if (idCount == ids.size())
+        ids.emplace_back();
+    const Record& r = recs[size_t(rec)];
+    ids[idCount++] = IdFrame{id, QRectF(r.abs, r.size), rec};
+}
+
+void PaintCtx::children(int rec, const Env& env)
+{
+    for (int c = data.recs[size_t(rec)].first; c >= 0; c = data.recs[size_t(c)].next)
+        one(c, env);
+}
+
+void PaintCtx::one(int rec, const Env& env)
+{
+    const Record& r = data.recs[size_t(rec)];
+    const bool moved = !r.pos.isNull();
+    if (moved)
+        painter.translate(r.pos);
+    r.node->paint(*this, rec, env);
+    if (moved)
+        painter.translate(-r.pos);
+}
+
+// ---- Node ----------------------------------------------------------------
+
+Measured Node::measure(const Proposal& p, const Env& env) const
+{
+    if (kind == Kind::Empty)
+        return {};
+    Proposal q{std::isnan(p.w) ? 0.0 : p.w, std::isnan(p.h) ? 0.0 : p.h};
+    if (q.w < 0)
+        q.w = -1;
+    if (q.h < 0)
+        q.h = -1;
+    const quint64 key = env.measureKey();
+    for (quint8 i = 0; i < m_cached; ++i) {
+        const CacheEntry& e = m_cache[i];
+        if (e.w == q.w && e.h == q.h && e.env == key)
+            return e.m;
+    }
+    const Measured m = cleanMeasured(measureImpl(q, env));
+    m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};
+    m_nextSlot = quint8((m_nextSlot + 1) % m_cache.size());
+    m_cached = quint8(std::min<size_t>(m_cached + 1, m_cache.size()));
+    return m;
+}
+
+void Node::place(LayoutData&, int, const Proposal&, const Measured&, const Env&) const {}
+
+void Node::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    ctx.children(rec, env);
+}
+
+Measured WrapNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    return content.node()->measure(p, env);
+}
+
+void WrapNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    data.child(rec, content.node().get(), p, m, {}, env);
+}
+
+qreal WrapNode::priority() const
+{
+    return content.node()->priority();
+}
+
+// ---- stacks --------------------------------------------------------------
+
+StackNode::StackNode(Axis a, Views c) : Node(Kind::Stack), axis(a), children(std::move(c)) {}
+
+Measured StackNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    Geoms g;
+    return arrange(p, env, g);
+}
+
+void StackNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
+{
+    Geoms g;
+    arrange(p, env, g);
+    Env inner = env;
+    inner.stackAxis = axis == Axis::Overlay ? 0 : quint8(axis);
+    for (const Geom& c : g)
+        data.child(rec, c.node, c.prop, c.m, c.pos, inner);
+}
+
+Measured StackNode::arrange(const Proposal& p, const Env& env, Geoms& g) const
+{
+    g.clear();
+    for (const View& c : children) {
+        if (!c.isEmpty())
+            g.append(Geom{c.node().get(), {}, {}, {}});
+    }
+    if (g.isEmpty())
+        return {};
+    return axis == Axis::Overlay ? arrangeOverlay(p, env, g) : arrangeLine(p, env, g);
+}
+
+Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) const
+{
+    const bool row = axis == Axis::Row;
+    Env env = outer;
+    env.stackAxis = quint8(axis);
+    auto mainOf = [row](const QSizeF& s) { return row ? s.width() : s.height(); };
+    auto crossOf = [row](const QSizeF& s) { return row ? s.height() : s.width(); };
+    auto prop = [row](qreal main, qreal cross) { return row ? Proposal{main, cross} : Proposal{cross, main}; };
+    const qreal pMain = row ? p.w : p.h;
+    const qreal pCross = row ? p.h : p.w;
+    const int n = int(g.size());
+    const qreal gap = std::isfinite(spacing) ? std::max(0.0, spacing) : 0.0;
+    const qreal gaps = gap * (n - 1);
+
+    if (pMain < 0 || std::isinf(pMain)) {
+        for (Geom& c : g) {
+            c.prop = prop(pMain, pCross);
+            c.m = c.node->measure(c.prop, env);
+        }
+    } else {
+        // Least flexible first (within each layout priority, highest first); each is
+        // offered an equal share of what is left, keeping the minimums of later groups.
+        // Spacers come last and share what remains.
+        QVarLengthArray<qreal, 16> minLen(n), flex(n), prio(n);
+        QVarLengthArray<int, 16> order(n);
+        qreal reserved = 0;
+        for (int i = 0; i < n; ++i) {
+            const Node* node = g[i].node;
+            prio[i] = isSpacer(node) ? -kInfinity : finiteOr(node->priority(), 0);
+            minLen[i] = mainOf(node->measure(prop(0, pCross), env).size);
+            const qreal maxLen = mainOf(node->measure(prop(kInfinity, pCross), env).size);
+            flex[i] = std::isnan(maxLen - minLen[i]) ? kInfinity : maxLen - minLen[i];
+            order[i] = i;
+            reserved += minLen[i];
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if (prio[a] != prio[b])
+                return prio[a] > prio[b];
+            return flex[a] < flex[b];
+        });
+        qreal remaining = std::max(0.0, pMain - gaps);
+        for (int k = 0; k < n;) {
+            int e = k;
+            while (e < n && prio[order[e]] == prio[order[k]])
+                ++e;
+            for (int j = k; j < e; ++j)
+                reserved -= minLen[order[j]];
+            int left = e - k;
+            for (int j = k; j < e; ++j, --left) {
+                Geom& c = g[order[j]];
+                const qreal offer = std::max(0.0, (remaining - reserved) / left);
+                c.prop = prop(offer, pCross);
+                c.m = c.node->measure(c.prop, env);
+                remaining -= mainOf(c.m.size);
+            }
+            k = e;
+        }
+    }
+
+    qreal at = 0;
+    qreal crossSize = 0;
+    for (Geom& c : g) {
+        c.pos = row ? QPointF(at, 0) : QPointF(0, at);
+        at += mainOf(c.m.size) + gap;
+        crossSize = std::max(crossSize, crossOf(c.m.size));
+    }
+    const qreal mainSize = std::max(0.0, at - gap);
+
+    Measured out;
+    if (row) {
+        if (isBaseline(align.v)) {
+            const bool first = align.v == VAlign::FirstTextBaseline;
+            qreal above = 0, below = 0;
+            for (const Geom& c : g) {
+                const qreal bl = first ? c.m.first : c.m.last;
+                above = std::max(above, bl);
+                below = std::max(below, c.m.size.height() - bl);
+            }
+            for (Geom& c : g)
+                c.pos.setY(above - (first ? c.m.first : c.m.last));
+            crossSize = above + below;
+            out.first = out.last = above;
+        } else {
+            for (Geom& c : g)
+                c.pos.setY(alignV(align.v, crossSize, c.m.size.height()));
+            out.first = g[0].pos.y() + g[0].m.first;
+            out.last = g[0].pos.y() + g[0].m.last;
+        }
+        out.size = QSizeF(mainSize, crossSize);
+    } else {
+        for (Geom& c : g)
+            c.pos.setX(alignH(align.h, crossSize, c.m.size.width()));
+        out.size = QSizeF(crossSize, mainSize);
+        out.first = g[0].pos.y() + g[0].m.first;
+        out.last = g[n - 1].pos.y() + g[n - 1].m.last;
+    }
+    return out;
+}
+
+Measured StackNode::arrangeOverlay(const Proposal& p, const Env& outer, Geoms& g) const
+{
+    Env env = outer;
+    env.stackAxis = 0;
+    qreal w = 0, h = 0;
+    for (Geom& c : g) {
+        c.prop = p;
+        c.m = c.node->measure(p, env);
+        w = std::max(w, c.m.size.width());
+        h = std::max(h, c.m.size.height());
+    }
+    Measured out;
+    if (isBaseline(align.v)) {
+        const bool first = align.v == VAlign::FirstTextBaseline;
+        qreal above = 0;
+        for (const Geom& c : g)
+            above = std::max(above, first ? c.m.first : c.m.last);
+        h = 0;
+        for (Geom& c : g) {
+            c.pos.setY(above - (first ? c.m.first : c.m.last));
+            h = std::max(h, c.pos.y() + c.m.size.height());
+        }
+    } else {
+        for (Geom& c : g)
+            c.pos.setY(alignV(align.v, h, c.m.size.height()));
+    }
+    for (Geom& c : g)
+        c.pos.setX(alignH(align.h, w, c.m.size.width()));
+    out.size = QSizeF(w, h);
+    out.first = g[0].pos.y() + g[0].m.first;
+    out.last = g[0].pos.y() + g[0].m.last;
+    return out;
+}
+
+// ---- spacer --------------------------------------------------------------
+
+Measured SpacerNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    auto len = [&](qreal prop) { return prop < 0 ? minLength : std::max(minLength, prop); };
+    Measured m;
+    switch (env.stackAxis) {
+    case quint8(StackNode::Axis::Row): m.size = QSizeF(len(p.w), 0); break;
+    case quint8(StackNode::Axis::Column): m.size = QSizeF(0, len(p.h)); break;
+    default: m.size = QSizeF(len(p.w), len(p.h)); break;
+    }
+    m.first = m.last = m.size.height();
+    return m;
+}
+
+// ---- images and symbols --------------------------------------------------
+
+Measured ImageNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    QSizeF natural;
+    if (isSymbol) {
+        const qreal box = env.font.size() * SymbolLibrary::kBoxPerPoint;
+        natural = QSizeF(box, box);
+    } else if (!image.isNull()) {
+        const qreal dpr = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
+        natural = QSizeF(image.width() / dpr, image.height() / dpr);
+    }
+    QSizeF s = natural;
+    if (resizable && !natural.isEmpty()) {
+        const qreal tw = p.w < 0 ? natural.width() : p.w;
+        const qreal th = p.h < 0 ? natural.height() : p.h;
+        if (!hasMode) {
+            s = QSizeF(tw, th);
+        } else {
+            const qreal sx = tw / natural.width(), sy = th / natural.height();
+            qreal k;
+            if (mode == ContentMode::Fit)
+                k = std::min(sx, sy);
+            else if (std::isfinite(sx) && std::isfinite(sy))
+                k = std::max(sx, sy);
+            else
+                k = std::isfinite(sx) ? sx : (std::isfinite(sy) ? sy : 1.0);
+            if (!std::isfinite(k))
+                k = 1;
+            s = natural * k;
+        }
+    }
+    Measured m;
+    m.size = s;
+    m.first = m.last = isSymbol ? s.height() * SymbolLibrary::kBaseline : s.height();
+    return m;
+}
+
+void ImageNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
+    if (r.isEmpty())
+        return;
+    if (isSymbol)
+        SymbolLibrary::instance().draw(ctx.painter, symbol, r, env.foreground.brush(r));
+    else if (!image.isNull())
+        ctx.painter.drawImage(r, image);
+}
+
+// ---- shapes --------------------------------------------------------------
+
+Measured ShapeNode::measureImpl(const Proposal& p, const Env&) const
+{
+    Measured m;
+    m.size = QSizeF(p.w < 0 ? 10 : p.w, p.h < 0 ? 10 : p.h);
+    m.first = m.last = m.size.height();
+    return m;
+}
+
+QRectF ShapeNode::outlineRect(const QSizeF& size) const
+{
+    qreal in = inset;
+    if (strokeInside && !stroke.isNone())
+        in += lineWidth / 2;
+    return QRectF(QPointF(0, 0), size).adjusted(in, in, -in, -in);
+}
+
+void ShapeNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const QRectF r = outlineRect(ctx.data.recs[size_t(rec)].size);
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return;
+    const QPainterPath path = shape.path(r);
+    if (!fill.isNone() || stroke.isNone()) {
+        const Fill& f = fill.isNone() ? env.foreground : fill;
+        if (shape.kind() == Shape::Kind::Rect && f.kind() == Fill::Kind::Color)
+            ctx.painter.fillRect(r, f.color());
+        else
+            ctx.painter.fillPath(path, f.brush(r));
+    }
+    if (!stroke.isNone() && lineWidth > 0) {
+        QPen pen(stroke.brush(r), lineWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        ctx.painter.strokePath(path, pen);
+    }
+}
+
+// ---- canvas --------------------------------------------------------------
+
+Measured CanvasNode::measureImpl(const Proposal& p, const Env&) const
+{
+    Measured m;
+    m.size = QSizeF(p.w < 0 ? 10 : p.w, p.h < 0 ? 10 : p.h);
+    m.first = m.last = m.size.height();
+    return m;
+}
+
+void CanvasNode::paint(PaintCtx& ctx, int rec, const Env&) const
+{
+    const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
+    if (r.isEmpty() || !fn || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return;
+    ctx.painter.save();
+    try {
+        fn(ctx.painter, r);
+    } catch (const std::exception& e) {
+        qCWarning(lcKit) << "A canvas failed to draw:" << e.what();
+    } catch (...) {
+        qCWarning(lcKit) << "A canvas failed to draw.";
+    }
+    ctx.painter.restore();
+}
+
+// ---- first that fits -----------------------------------------------------
+
+const Node* FirstFitNode::choose(const Proposal& p, const Env& env) const
+{
+    const bool h = quint8(axes) & quint8(Axes::Horizontal);
+    const bool v = quint8(axes) & quint8(Axes::Vertical);
+    const Node* last = nullptr;
+    for (const View& c : children) {
+        if (c.isEmpty())
+            continue;
+        last = c.node().get();
+        const Measured ideal = last->measure(Proposal{h ? -1 : p.w, v ? -1 : p.h}, env);
+        const bool fitsW = !h || p.w < 0 || ideal.size.width() <= p.w + 1e-6;
+        const bool fitsH = !v || p.h < 0 || ideal.size.height() <= p.h + 1e-6;
+        if (fitsW && fitsH)
+            return last;
+    }
+    return last;
+}
+
+Measured FirstFitNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    const Node* c = choose(p, env);
+    return c ? c->measure(p, env) : Measured{};
+}
+
+void FirstFitNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
+{
+    if (const Node* c = choose(p, env))
+        data.child(rec, c, p, c->measure(p, env), {}, env);
+}
+
+// ---- padding -------------------------------------------------------------
+
+PaddingNode::PaddingNode(View content, const EdgeInsets& in) : WrapNode(Kind::Padding, std::move(content))
+{
+    auto clean = [](qreal v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+    insets = EdgeInsets{clean(in.top), clean(in.leading), clean(in.bottom), clean(in.trailing)};
+}
+
+Proposal PaddingNode::inner(const Proposal& p) const
+{
+    return Proposal{p.w < 0 ? -1 : std::max(0.0, p.w - insets.leading - insets.trailing),
+                    p.h < 0 ? -1 : std::max(0.0, p.h - insets.top - insets.bottom)};
+}
+
+Measured PaddingNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    Measured m = content.node()->measure(inner(p), env);
+    m.size += QSizeF(insets.leading + insets.trailing, insets.top + insets.bottom);
+    m.first += insets.top;
+    m.last += insets.top;
+    return m;
+}
+
+void PaddingNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
+{
+    const Proposal q = inner(p);
+    data.child(rec, content.node().get(), q, content.node()->measure(q, env), QPointF(insets.leading, insets.top), env);
+}
+
+// ---- frames --------------------------------------------------------------
+
+namespace {
+
+qreal frameInner(qreal p, const std::optional<qreal>& fixed, const std::optional<qreal>& lo,
+                 const std::optional<qreal>& ideal, const std::optional<qreal>& hi)
+{
+    if (fixed)
+        return *fixed;
+    qreal q = p < 0 ? (ideal ? *ideal : -1) : p;
+    if (q < 0)
+        return -1;
+    if (lo)
+        q = std::max(q, *lo);
+    if (hi)
+        q = std::min(q, *hi);
+    return q;
+}
+
+qreal frameOwn(qreal p, const std::optional<qreal>& fixed, const std::optional<qreal>& lo,
+               const std::optional<qreal>& ideal, const std::optional<qreal>& hi, qreal child)
+{
+    if (fixed)
+        return *fixed;
+    if (!lo && !hi)
+        return child;
+    const qreal base = p < 0 ? (ideal ? *ideal : child) : p;
+    qreal r = child;
+    if (lo)
+        r = std::max(*lo, std::min(r, base));
+    if (hi)
+        r = std::min(*hi, std::max(r, base));
+    return r;
+}
+
+} // namespace
+
+FrameNode::FrameNode(View content, const FrameSpec& s) : WrapNode(Kind::Frame, std::move(content))
+{
+    spec.alignment = s.alignment;
+    spec.width = cleanOpt(s.width, false);
+    spec.height = cleanOpt(s.height, false);
+    spec.minWidth = cleanOpt(s.minWidth, false);
+    spec.minHeight = cleanOpt(s.minHeight, false);
+    spec.idealWidth = cleanOpt(s.idealWidth, false);
+    spec.idealHeight = cleanOpt(s.idealHeight, false);
+    spec.maxWidth = cleanOpt(s.maxWidth, true);
+    spec.maxHeight = cleanOpt(s.maxHeight, true);
+    if (spec.minWidth && spec.maxWidth && *spec.maxWidth < *spec.minWidth)
+        spec.maxWidth = spec.minWidth;
+    if (spec.minHeight && spec.maxHeight && *spec.maxHeight < *spec.minHeight)
+        spec.maxHeight = spec.minHeight;
+}
+
+Proposal FrameNode::inner(const Proposal& p) const
+{
+    return Proposal{frameInner(p.w, spec.width, spec.minWidth, spec.idealWidth, spec.maxWidth),
+                    frameInner(p.h, spec.height, spec.minHeight, spec.idealHeight, spec.maxHeight)};
+}
+
+QPointF FrameNode::childPos(const QSizeF& own, const Measured& child) const
+{
+    return QPointF(alignH(spec.alignment.h, own.width(), child.size.width()),
+                   alignV(spec.alignment.v, own.height(), child.size.height()));
+}
+
+Measured FrameNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    const Measured c = content.node()->measure(inner(p), env);
+    Measured m;
+    m.size = QSizeF(frameOwn(p.w, spec.width, spec.minWidth, spec.idealWidth, spec.maxWidth, c.size.width()),
+                    frameOwn(p.h, spec.height, spec.minHeight, spec.idealHeight, spec.maxHeight, c.size.height()));
+    const QPointF at = childPos(m.size, c);
+    m.first = at.y() + c.first;
+    m.last = at.y() + c.last;
+    return m;
+}
+
+void FrameNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    const Proposal q = inner(p);
+    const Measured c = content.node()->measure(q, env);
+    data.child(rec, content.node().get(), q, c, childPos(m.size, c), env);
+}
+
+// ---- fixed size ----------------------------------------------------------
+
+Proposal FixedSizeNode::inner(const Proposal& p) const
+{
+    return Proposal{(quint8(axes) & quint8(Axes::Horizontal)) ? -1 : p.w,
+                    (quint8(axes) & quint8(Axes::Vertical)) ? -1 : p.h};
+}
+
+Measured FixedSizeNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    return content.node()->measure(inner(p), env);
+}
+
+void FixedSizeNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    data.child(rec, content.node().get(), inner(p), m, {}, env);
+}
+
+// ---- background and overlay ----------------------------------------------
+
+void DecorateNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    auto decorate = [&] {
+        if (decoration.isEmpty())
+            return;
+        const Proposal dp{m.size.width(), m.size.height()};
+        const Measured dm = decoration.node()->measure(dp, env);
+        const QPointF at(alignH(align.h, m.size.width(), dm.size.width()),
+                         alignV(align.v, m.size.height(), dm.size.height()));
+        data.child(rec, decoration.node().get(), dp, dm, at, env);
+    };
+    if (behind)
+        decorate();
+    data.child(rec, content.node().get(), p, m, {}, env);
+    if (!behind)
+        decorate();
+}
+
+// ---- painting modifiers --------------------------------------------------
+
+void OpacityNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const qreal a = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;
+    if (a <= 0)
+        return;
+    const qreal old = ctx.painter.opacity();
+    ctx.painter.setOpacity(old * a);
+    ctx.children(rec, env);
+    ctx.painter.setOpacity(old);
+}
+
+void OffsetNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    const QPointF d(finiteOr(delta.x(), 0), finiteOr(delta.y(), 0));
+    data.child(rec, content.node().get(), p, m, d, env);
+}
+
+void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
+    if (r.isEmpty())
+        return;
+    ctx.painter.save();
+    if (shape.kind() == Shape::Kind::Rect)
+        ctx.painter.setClipRect(r, Qt::IntersectClip);
+    else
+        ctx.painter.setClipPath(shape.path(r), Qt::IntersectClip);
+    ctx.children(rec, env);
+    ctx.painter.restore();
+}
+
+void BlendNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (blend) {
+    case Blend::Normal: break;
+    case Blend::PlusLighter: mode = kPlusLighter; break;
+    case Blend::Multiply: mode = QPainter::CompositionMode_Multiply; break;
+    case Blend::Screen: mode = QPainter::CompositionMode_Screen; break;
+    case Blend::Overlay: mode = QPainter::CompositionMode_Overlay; break;
+    case Blend::SourceAtop: mode = QPainter::CompositionMode_SourceAtop; break;
+    case Blend::DestinationOut: mode = QPainter::CompositionMode_DestinationOut; break;
+    }
+    const QPainter::CompositionMode old = ctx.painter.compositionMode();
+    ctx.painter.setCompositionMode(mode);
+    ctx.children(rec, env);
+    ctx.painter.setCompositionMode(old);
+}
+
+void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const auto& recs = ctx.data.recs;
+    const Record& self = recs[size_t(rec)];
+    const qreal r = std::isfinite(radius) ? std::clamp(radius, 0.0, 200.0) : 0.0;
+    const QPointF d(finiteOr(delta.x(), 0), finiteOr(delta.y(), 0));
+    if (color.alpha() > 0 && !self.size.isEmpty()) {
+        // A plain filled shape (the common case: cards, pills) casts a cached shadow.
+        int c = self.first;
+        QPointF at;
+        while (c >= 0) {
+            const Node* n = recs[size_t(c)].node;
+            if (n->kind != Kind::Env && n->kind != Kind::Id && n->kind != Kind::Priority)
+                break;
+            at += recs[size_t(c)].pos;
+            c = recs[size_t(c)].first;
+        }
+        const auto* shape = c >= 0 && recs[size_t(c)].node->kind == Kind::Shape
+                                ? static_cast<const ShapeNode*>(recs[size_t(c)].node)
+                                : nullptr;
+        if (shape && shape->stroke.isNone()) {
+            const QRectF outline = shape->outlineRect(recs[size_t(c)].size).translated(at + recs[size_t(c)].pos);
+            if (outline.width() > 0 && outline.height() > 0)
+                drawShapeShadow(ctx.painter, shape->shape.path(outline), color, r, d, shape->shape.key());
+        } else if (self.size.width() < 4096 && self.size.height() < 4096) {
+            const int margin = blurMargin(r);
+            QImage mask(int(std::ceil(self.size.width())) + 2 * margin, int(std::ceil(self.size.height())) + 2 * margin,
+                        QImage::Format_Alpha8);
+            mask.fill(0);
+            {
+                QPainter mp(&mask);
+                mp.setRenderHints(ctx.painter.renderHints());
+                mp.translate(margin, margin);
+                PaintCtx sub{mp, ctx.data};
+                sub.children(rec, env);
+            }
+            drawMaskShadow(ctx.painter, mask, QPointF(-margin, -margin), color, r, d);
+        }
+    }
+    ctx.children(rec, env);
+}
+
+void IdNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    data.addId(id, rec);
+    WrapNode::place(data, rec, p, m, env);
+}
+
+// ---- inherited styling ---------------------------------------------------
+
+Env EnvNode::apply(const Env& env) const
+{
+    Env e = env;
+    if (fields & FontField)
+        e.font = font;
+    if (fields & ForegroundField)
+        e.foreground = foreground;
+    if (fields & LinesField)
+        e.lineLimit = lineLimit;
+    if (fields & ScaleField)
+        e.minimumScaleFactor = minScale;
+    if (fields & AlignField)
+        e.textAlign = textAlign;
+    return e;
+}
+
+Measured EnvNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    return content.node()->measure(p, apply(env));
+}
+
+void EnvNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    data.child(rec, content.node().get(), p, m, {}, apply(env));
+}
+
+void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    ctx.children(rec, apply(env));
+}
+
+} // namespace qv::kit

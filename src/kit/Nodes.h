@@ -1,0 +1,252 @@
+#pragma once
+
+// The concrete node types behind the View builders (internal to the kit).
+
+#include "kit/Node.h"
+
+namespace qv::kit {
+
+class EmptyNode final : public Node {
+public:
+    EmptyNode() : Node(Kind::Empty) {}
+
+protected:
+    Measured measureImpl(const Proposal&, const Env&) const override { return {}; }
+};
+
+class StackNode final : public Node {
+public:
+    enum class Axis : quint8 { Row = 1, Column = 2, Overlay = 3 };
+    StackNode(Axis axis, Views children);
+    std::shared_ptr<Node> clone() const override { return std::make_shared<StackNode>(*this); }
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+
+    Axis axis;
+    qreal spacing = 8;
+    Alignment align;
+    Views children;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    struct Geom {
+        const Node* node;
+        Proposal prop;
+        Measured m;
+        QPointF pos;
+    };
+    using Geoms = QVarLengthArray<Geom, 16>;
+    Measured arrange(const Proposal& p, const Env& env, Geoms& out) const;
+    Measured arrangeLine(const Proposal& p, const Env& env, Geoms& out) const;
+    Measured arrangeOverlay(const Proposal& p, const Env& env, Geoms& out) const;
+};
+
+class SpacerNode final : public Node {
+public:
+    explicit SpacerNode(qreal minLength) : Node(Kind::Spacer), minLength(cleanLength(minLength)) {}
+    qreal minLength;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+class TextNode final : public Node {
+public:
+    explicit TextNode(QString text) : Node(Kind::Text), text(std::move(text)) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    QString text;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+// Pictures and symbols: both have a natural size and may be made resizable.
+class ImageNode final : public Node {
+public:
+    ImageNode() : Node(Kind::Image) {}
+    std::shared_ptr<Node> clone() const override { return std::make_shared<ImageNode>(*this); }
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+
+    QImage image;
+    QString symbol;
+    bool isSymbol = false;
+    bool resizable = false;
+    bool hasMode = false;
+    ContentMode mode = ContentMode::Fit;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+class ShapeNode final : public Node {
+public:
+    explicit ShapeNode(const Shape& s) : Node(Kind::Shape), shape(s) {}
+    std::shared_ptr<Node> clone() const override { return std::make_shared<ShapeNode>(*this); }
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    QRectF outlineRect(const QSizeF& size) const;
+
+    Shape shape;
+    Fill fill;
+    Fill stroke;
+    qreal lineWidth = 1;
+    bool strokeInside = false;
+    qreal inset = 0;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+class CanvasNode final : public Node {
+public:
+    explicit CanvasNode(CanvasPaint fn) : Node(Kind::Canvas), fn(std::move(fn)) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    CanvasPaint fn;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+class FirstFitNode final : public Node {
+public:
+    FirstFitNode(Views children, Axes axes) : Node(Kind::FirstFit), children(std::move(children)), axes(axes) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    Views children;
+    Axes axes;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    const Node* choose(const Proposal& p, const Env& env) const;
+};
+
+class PaddingNode final : public WrapNode {
+public:
+    PaddingNode(View content, const EdgeInsets& insets);
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    EdgeInsets insets;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    Proposal inner(const Proposal& p) const;
+};
+
+class FrameNode final : public WrapNode {
+public:
+    FrameNode(View content, const FrameSpec& spec);
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    FrameSpec spec;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    Proposal inner(const Proposal& p) const;
+    QPointF childPos(const QSizeF& own, const Measured& child) const;
+};
+
+class FixedSizeNode final : public WrapNode {
+public:
+    FixedSizeNode(View content, Axes axes) : WrapNode(Kind::FixedSize, std::move(content)), axes(axes) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    Axes axes;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    Proposal inner(const Proposal& p) const;
+};
+
+// Background or overlay: the decoration is proposed the content's size.
+class DecorateNode final : public WrapNode {
+public:
+    DecorateNode(View content, View decoration, Alignment align, bool behind)
+        : WrapNode(Kind::Decorate, std::move(content)), decoration(std::move(decoration)), align(align), behind(behind)
+    {
+    }
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    View decoration;
+    Alignment align;
+    bool behind;
+};
+
+class OpacityNode final : public WrapNode {
+public:
+    OpacityNode(View content, qreal value) : WrapNode(Kind::Opacity, std::move(content)), value(value) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    qreal value;
+};
+
+class OffsetNode final : public WrapNode {
+public:
+    OffsetNode(View content, QPointF d) : WrapNode(Kind::Offset, std::move(content)), delta(d) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    QPointF delta;
+};
+
+class ClipNode final : public WrapNode {
+public:
+    ClipNode(View content, const Shape& s) : WrapNode(Kind::Clip, std::move(content)), shape(s) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    Shape shape;
+};
+
+class ShadowNode final : public WrapNode {
+public:
+    ShadowNode(View content, QColor c, qreal r, QPointF d)
+        : WrapNode(Kind::Shadow, std::move(content)), color(c), radius(r), delta(d)
+    {
+    }
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    QColor color;
+    qreal radius;
+    QPointF delta;
+};
+
+class BlendNode final : public WrapNode {
+public:
+    BlendNode(View content, Blend b) : WrapNode(Kind::Blend, std::move(content)), blend(b) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    Blend blend;
+};
+
+class PriorityNode final : public WrapNode {
+public:
+    PriorityNode(View content, qreal value) : WrapNode(Kind::Priority, std::move(content)), value(value) {}
+    qreal priority() const override { return value; }
+    qreal value;
+};
+
+class IdNode final : public WrapNode {
+public:
+    IdNode(View content, QString id) : WrapNode(Kind::Id, std::move(content)), id(std::move(id)) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    QString id;
+};
+
+// Changes the inherited styling for its content.
+class EnvNode final : public WrapNode {
+public:
+    enum Field : quint8 { FontField = 1, ForegroundField = 2, LinesField = 4, ScaleField = 8, AlignField = 16 };
+    explicit EnvNode(View content) : WrapNode(Kind::Env, std::move(content)) {}
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    Env apply(const Env& env) const;
+
+    quint8 fields = 0;
+    Font font;
+    Fill foreground;
+    int lineLimit = 0;
+    qreal minScale = 1;
+    TextAlign textAlign = TextAlign::Leading;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+} // namespace qv::kit

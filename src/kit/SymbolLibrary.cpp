@@ -1,0 +1,258 @@
+#include "kit/SymbolLibrary.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
+#include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace qv {
+
+Q_LOGGING_CATEGORY(lcSymbols, "quorvane.symbols")
+
+namespace {
+
+struct SymbolEntry {
+    const char* name;
+    char32_t codepoint; // Material icon named in the comment
+};
+
+// Design symbol name -> Material icon. Keep sorted by family of meaning.
+constexpr SymbolEntry kSymbols[] = {
+    // Weather and sky
+    {"sun.max.fill", 0xe430}, {"sun.max", 0xe430},                 // wb_sunny
+    {"sun.min", 0xe1ad}, {"sun.min.fill", 0xe1ad},                  // brightness_low
+    {"sun.horizon", 0xe1c6}, {"sun.horizon.fill", 0xe1c6},          // wb_twilight
+    {"sunrise", 0xe1c6}, {"sunrise.fill", 0xe1c6},                  // wb_twilight
+    {"sunset", 0xe1c6}, {"sunset.fill", 0xe1c6},                    // wb_twilight
+    {"cloud", 0xe2bd}, {"cloud.fill", 0xe2bd},                      // cloud
+    {"cloud.sun", 0xe3dd}, {"cloud.sun.fill", 0xe3dd},              // filter_drama
+    {"cloud.moon", 0xe3dd}, {"cloud.moon.fill", 0xe3dd},            // filter_drama
+    {"cloud.rain", 0xf1ad}, {"cloud.rain.fill", 0xf1ad},            // umbrella
+    {"cloud.drizzle", 0xf1ad}, {"cloud.drizzle.fill", 0xf1ad},      // umbrella
+    {"cloud.heavyrain", 0xf1ad}, {"cloud.heavyrain.fill", 0xf1ad},  // umbrella
+    {"cloud.sun.rain", 0xf1ad}, {"cloud.sun.rain.fill", 0xf1ad},    // umbrella
+    {"cloud.bolt", 0xebdb}, {"cloud.bolt.fill", 0xebdb},            // thunderstorm
+    {"cloud.bolt.rain", 0xebdb}, {"cloud.bolt.rain.fill", 0xebdb},  // thunderstorm
+    {"cloud.snow", 0xe810}, {"cloud.snow.fill", 0xe810},            // cloudy_snowing
+    {"snowflake", 0xeb3b},                                          // ac_unit
+    {"cloud.fog", 0xe818}, {"cloud.fog.fill", 0xe818},              // foggy
+    {"wind", 0xefd8}, {"aqi.medium", 0xefd8},                       // air
+    {"tornado", 0xebd5}, {"hurricane", 0xebd5},                     // cyclone
+    {"moon", 0xe51c}, {"moon.fill", 0xe51c},                        // dark_mode
+    {"moon.stars", 0xea46}, {"moon.stars.fill", 0xea46},            // nights_stay
+    {"moon.zzz", 0xef44}, {"moon.zzz.fill", 0xef44},                // bedtime
+    {"moonphase.waxing.gibbous", 0xe3a7}, {"moonphase.new.moon", 0xef4a}, // brightness_2, circle
+    {"thermometer", 0xe1ff}, {"thermometer.medium", 0xe1ff},        // device_thermostat
+    {"drop", 0xe798}, {"drop.fill", 0xe798},                        // water_drop
+    {"umbrella", 0xf1ad}, {"umbrella.fill", 0xf1ad},                // umbrella
+    {"flame", 0xef55}, {"flame.fill", 0xef55},                      // local_fire_department
+    {"sparkles", 0xe65f}, {"sparkle", 0xe65f},                      // auto_awesome
+    {"leaf", 0xea35}, {"leaf.fill", 0xea35},                        // eco
+    {"globe", 0xe894},                                              // language
+    {"globe.europe.africa.fill", 0xe80b}, {"globe.europe.africa", 0xe80b}, // public
+    // Power and machine
+    {"bolt", 0xea0b}, {"bolt.fill", 0xea0b},                        // bolt
+    {"bolt.circle", 0xec1c}, {"bolt.circle.fill", 0xec1c},          // electric_bolt
+    {"battery.100", 0xe1a4}, {"battery.100percent", 0xe1a4},        // battery_full
+    {"battery.75", 0xebd4}, {"battery.75percent", 0xebd4},          // battery_5_bar
+    {"battery.100.bolt", 0xe1a3}, {"battery.100percent.bolt", 0xe1a3}, // battery_charging_full
+    {"gauge.medium", 0xe9e4}, {"gauge.with.dots.needle.67percent", 0xe9e4}, {"speedometer", 0xe9e4}, // speed
+    {"fan", 0xe332}, {"fan.fill", 0xe332},                          // toys
+    {"cpu", 0xe322}, {"memorychip", 0xe322},                        // memory
+    {"internaldrive", 0xe1db}, {"externaldrive", 0xe1db},           // storage
+    {"network", 0xeb2f},                                            // lan
+    {"wifi", 0xe63e},                                               // wifi
+    {"wave.3.right.circle.fill", 0xe1a7},                           // bluetooth
+    {"laptopcomputer", 0xe31e},                                     // laptop
+    {"desktopcomputer", 0xe30a},                                    // computer
+    {"apple.logo", 0xef4a},                                         // circle (a neutral mark)
+    {"apple.terminal.fill", 0xeb8e}, {"terminal", 0xeb8e},          // terminal
+    {"video", 0xe04b}, {"video.fill", 0xe04b},                      // videocam
+    {"mic", 0xe029}, {"mic.fill", 0xe029},                          // mic
+    {"mic.slash.fill", 0xe02b},                                     // mic_off
+    {"speaker.wave.2.fill", 0xe050}, {"speaker.wave.3.fill", 0xe050}, {"speaker.wave.2.circle.fill", 0xe050}, // volume_up
+    {"speaker.slash.fill", 0xe04f},                                 // volume_off
+    {"hifispeaker.fill", 0xe32d},                                   // speaker
+    {"headphones", 0xf01f},                                         // headphones
+    {"slider.horizontal.3", 0xe429},                                // tune
+    {"music.note", 0xe405},                                         // music_note
+    {"waveform.path.ecg", 0xeaa2},                                  // monitor_heart
+    // Time
+    {"clock", 0xe8b5}, {"clock.fill", 0xe8b5},                      // schedule
+    {"clock.arrow.circlepath", 0xe889},                             // history
+    {"timer", 0xe425},                                              // timer
+    {"stopwatch", 0xe01b}, {"stopwatch.fill", 0xe01b},              // av_timer
+    {"hourglass", 0xea5c},                                          // hourglass_bottom
+    {"calendar", 0xe935},                                           // calendar_today
+    {"chart.pie", 0xe6c4}, {"chart.pie.fill", 0xe6c4},              // pie_chart
+    {"rectangle.split.2x1", 0xf06d},                                // splitscreen
+    // Content and data
+    {"checklist", 0xe6b1},                                          // checklist
+    {"chart.bar.xaxis", 0xe26b}, {"chart.bar.fill", 0xe26b},        // bar_chart
+    {"chart.line.uptrend.xyaxis", 0xe8e5},                          // trending_up
+    {"chart.xyaxis.line", 0xf092},                                  // insights
+    {"chevron.left.forwardslash.chevron.right", 0xe86f},            // code
+    {"arrow.triangle.branch", 0xe97a},                              // account_tree
+    {"note.text", 0xf1fc},                                          // sticky_note_2
+    {"quote.opening", 0xe244},                                      // format_quote
+    {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
+    {"photo.stack", 0xe413},                                        // photo_library
+    {"books.vertical.fill", 0xe02f},                                // library_books
+    {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
+    {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
+    {"text.alignleft", 0xe236},                                     // format_align_left
+    {"doc.on.clipboard", 0xe14f},                                   // content_paste
+    {"doc.on.doc", 0xe14d},                                         // content_copy
+    {"tray.full", 0xe1a1}, {"shippingbox.fill", 0xe1a1},            // inventory_2
+    {"folder", 0xe2c7}, {"folder.fill", 0xe2c7},                    // folder
+    {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
+    {"plus.forwardslash.minus", 0xea5f},                            // calculate
+    {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro
+    {"bitcoinsign.circle.fill", 0xebc5},                            // currency_bitcoin
+    {"key.fill", 0xe73c},                                           // key
+    {"wrench.adjustable.fill", 0xe869},                             // build
+    {"square.2.layers.3d", 0xe53b},                                 // layers
+    {"megaphone.fill", 0xef49},                                     // campaign
+    // Places and things
+    {"house.fill", 0xe88a}, {"house", 0xe88a},                      // home
+    {"location.fill", 0xe0c8},                                      // location_on
+    {"safari", 0xe87a},                                             // explore
+    {"soccerball", 0xea2f},                                         // sports_soccer
+    {"pawprint.fill", 0xe91d},                                      // pets
+    {"person.crop.square", 0xe416},                                 // portrait
+    {"cup.and.saucer.fill", 0xe541},                                // local_cafe
+    {"lightbulb.fill", 0xe0f0}, {"lightbulb", 0xe0f0},              // lightbulb
+    {"paperplane.fill", 0xe163},                                    // send
+    {"heart.fill", 0xe87d},                                         // favorite
+    {"star", 0xe83a},                                               // star_border
+    {"star.fill", 0xe838},                                          // star
+    {"star.leadinghalf.filled", 0xe839},                            // star_half
+    {"square.grid.2x2", 0xe9b0}, {"square.grid.2x2.fill", 0xe9b0},  // grid_view
+    {"app.fill", 0xeb36},                                           // square
+    {"wand.and.rays", 0xe663}, {"wand.and.stars", 0xe663}, {"wand.and.sparkles", 0xe663}, // auto_fix_high
+    // Controls
+    {"plus", 0xe145},                                               // add
+    {"plus.circle", 0xe148},                                        // add_circle_outline
+    {"plus.circle.fill", 0xe147},                                   // add_circle
+    {"minus", 0xe15b},                                              // remove
+    {"xmark", 0xe5cd},                                              // close
+    {"xmark.circle", 0xe888},                                       // highlight_off
+    {"xmark.circle.fill", 0xe5c9},                                  // cancel
+    {"checkmark", 0xe5ca},                                          // check
+    {"checkmark.circle.fill", 0xe86c},                              // check_circle
+    {"checkmark.seal", 0xef76}, {"checkmark.seal.fill", 0xef76},    // verified
+    {"exclamationmark.triangle", 0xe002}, {"exclamationmark.triangle.fill", 0xe002}, // warning
+    {"info.circle", 0xe88e}, {"info.circle.fill", 0xe88e},          // info
+    {"questionmark.square.dashed", 0xeb8b},                         // question_mark
+    {"square.dashed", 0xe3c2},                                      // crop_free
+    {"square.and.pencil", 0xe3c9}, {"pencil", 0xe3c9},              // edit
+    {"gearshape", 0xe8b8}, {"gearshape.fill", 0xe8b8}, {"gear", 0xe8b8}, // settings
+    {"magnifyingglass", 0xe8b6},                                    // search
+    {"ellipsis", 0xe5d3}, {"ellipsis.circle", 0xe5d3},              // more_horiz
+    {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
+    {"lock.open.fill", 0xe898},                                     // lock_open
+    {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
+    {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
+    {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
+    {"forward.fill", 0xe044}, {"backward.fill", 0xe045},            // skip_next, skip_previous
+    {"arrow.clockwise", 0xe5d5},                                    // refresh
+    {"arrow.counterclockwise", 0xe042},                             // replay
+    {"arrow.triangle.2.circlepath", 0xe627},                        // sync
+    {"arrow.left.arrow.right", 0xe8d4},                             // swap_horiz
+    {"arrow.up.arrow.down", 0xe8d5},                                // swap_vert
+    {"arrow.up", 0xe5d8}, {"arrow.down", 0xe5db},                   // arrow_upward, arrow_downward
+    {"arrow.right", 0xe5c8}, {"arrow.left", 0xe5c4},                // arrow_forward, arrow_back
+    {"arrow.up.right", 0xf1e1},                                     // north_east
+    {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
+    {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
+    {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
+    {"cursorarrow", 0xe323},                                        // mouse
+    {"hand.point.up.left.fill", 0xe913},                            // touch_app
+    {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
+};
+
+QString findFontFile()
+{
+    const QString env = qEnvironmentVariable("QVX_SYMBOL_FONT");
+    if (!env.isEmpty() && QFile::exists(env))
+        return env;
+    const QString debian = QStringLiteral(
+        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    return QFile::exists(debian) ? debian : QString();
+}
+
+} // namespace
+
+SymbolLibrary& SymbolLibrary::instance()
+{
+    static SymbolLibrary library;
+    return library;
+}
+
+SymbolLibrary::SymbolLibrary()
+{
+    m_table.reserve(int(std::size(kSymbols)));
+    for (const SymbolEntry& e : kSymbols)
+        m_table.insert(QString::fromLatin1(e.name), e.codepoint);
+    const QString file = findFontFile();
+    const int id = file.isEmpty() ? -1 : QFontDatabase::addApplicationFont(file);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (families.isEmpty())
+        qCWarning(lcSymbols) << "The symbol font could not be loaded; symbols will not be drawn.";
+    else
+        m_family = families.first();
+}
+
+bool SymbolLibrary::contains(const QString& name) const
+{
+    return m_table.contains(name);
+}
+
+char32_t SymbolLibrary::codepoint(const QString& name) const
+{
+    return m_table.value(name, 0);
+}
+
+QStringList SymbolLibrary::names() const
+{
+    QStringList out = m_table.keys();
+    out.sort();
+    return out;
+}
+
+bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush)
+{
+    const char32_t cp = codepoint(name);
+    if (cp == 0) {
+        if (!name.isEmpty() && !m_reported.contains(name)) {
+            m_reported.insert(name);
+            qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
+        }
+        return false;
+    }
+    const qreal side = std::min(rect.width(), rect.height());
+    if (m_family.isEmpty() || !(side > 0) || !std::isfinite(side))
+        return false;
+    // The icons are drawn on a square em; a whole pixel size, scaled, keeps any size exact.
+    const int pixel = std::clamp(int(std::lround(side)), 1, 4096);
+    QFont font(m_family);
+    font.setPixelSize(pixel);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const qreal k = side / pixel;
+    const QString glyph = QString::fromUcs4(&cp, 1);
+    const QTransform old = painter.worldTransform();
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(k, k);
+    painter.setFont(font);
+    painter.setPen(QPen(brush, 0));
+    // The font's ascent is its em square, so the glyph's box starts at the top.
+    painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
+    painter.setWorldTransform(old);
+    return true;
+}
+
+} // namespace qv

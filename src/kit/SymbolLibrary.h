@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtGui/QBrush>
+
+class QPainter;
+class QRectF;
+
+namespace qv {
+
+// Draws the design's system symbols ("star.fill", "cloud.sun.rain", ...) with
+// glyphs of the Material Design icon font, at any size and in any colour.
+// To add a symbol, add a line to the table in SymbolLibrary.cpp (the Material
+// icon's codepoint is in the font package's codepoint list). A name missing
+// from the table draws nothing and is logged once.
+class SymbolLibrary {
+public:
+    // A symbol at a font size of s points takes a square box of kBoxPerPoint * s,
+    // with its baseline kBaseline of the way down.
+    static constexpr qreal kBoxPerPoint = 1.2;
+    static constexpr qreal kBaseline = 0.8;
+
+    static SymbolLibrary& instance();
+
+    bool isAvailable() const { return !m_family.isEmpty(); }
+    bool contains(const QString& name) const;
+    // The font codepoint for a name, or 0.
+    char32_t codepoint(const QString& name) const;
+    QStringList names() const;
+    QString fontFamily() const { return m_family; }
+
+    // Draws the glyph centred in `rect`, as large as fits; false if nothing was drawn.
+    bool draw(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush);
+
+private:
+    SymbolLibrary();
+    QString m_family;
+    QHash<QString, char32_t> m_table;
+    QSet<QString> m_reported;
+};
+
+} // namespace qv
+
+namespace qv::kit {
+using qv::SymbolLibrary;
+} // namespace qv::kit

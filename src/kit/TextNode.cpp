@@ -1,0 +1,283 @@
+#include "kit/Nodes.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <climits>
+#include <cmath>
+
+namespace qv::kit {
+
+namespace {
+
+constexpr qreal kEps = 1e-6;
+
+struct Span {
+    int start, len;
+};
+
+struct Wrapped {
+    int count = 0;
+    qreal maxWidth = 0; // points at scale 1
+    bool broke = false; // a word had to be split
+};
+
+// Breaks `text` into lines no wider than `limit` (points at scale 1): at newlines,
+// then (when wrapping) between words, splitting only words wider than a line.
+// Stops once more than `stopAfter` lines are found.
+Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal limit, bool wrapping, int stopAfter,
+                 std::vector<Span>* out)
+{
+    Wrapped r;
+    auto adv = [&](int s, int e) { return textAdvance(rf, text.mid(s, e - s), mono); };
+    auto pushLine = [&](int s, int e) {
+        r.maxWidth = std::max(r.maxWidth, adv(s, e));
+        ++r.count;
+        if (out)
+            out->push_back({s, e - s});
+        return r.count > stopAfter;
+    };
+    const int n = int(text.size());
+    int ps = 0;
+    while (ps <= n) {
+        int pe = int(text.indexOf(QLatin1Char('\n'), ps));
+        if (pe < 0)
+            pe = n;
+        if (!wrapping || adv(ps, pe) <= limit + kEps) {
+            if (pushLine(ps, pe))
+                return r;
+        } else {
+            int ls = -1, le = -1;
+            int i = ps;
+            while (i < pe) {
+                while (i < pe && text.at(i) == QLatin1Char(' '))
+                    ++i;
+                if (i >= pe)
+                    break;
+                const int ws = i;
+                while (i < pe && text.at(i) != QLatin1Char(' '))
+                    ++i;
+                const int we = i;
+                if (ls >= 0 && adv(ls, we) <= limit + kEps) {
+                    le = we;
+                    continue;
+                }
+                if (ls >= 0) {
+                    if (pushLine(ls, le))
+                        return r;
+                    ls = -1;
+                }
+                if (adv(ws, we) <= limit + kEps) {
+                    ls = ws;
+                    le = we;
+                    continue;
+                }
+                // A word wider than the line: split it between characters.
+                r.broke = true;
+                int s = ws;
+                while (s < we) {
+                    int e = s + 1;
+                    while (e < we && adv(s, e + 1) <= limit + kEps)
+                        ++e;
+                    if (e == we) {
+                        ls = s;
+                        le = we;
+                        break;
+                    }
+                    if (pushLine(s, e))
+                        return r;
+                    s = e;
+                }
+            }
+            if (ls >= 0) {
+                if (pushLine(ls, le))
+                    return r;
+            } else if (r.count == 0 || ps == pe) {
+                if (pushLine(ps, ps))
+                    return r;
+            }
+        }
+        ps = pe + 1;
+    }
+    return r;
+}
+
+struct TextFit {
+    qreal scale = 1;
+    int lines = 0;
+    qreal width = 0;
+    qreal height = 0;
+    qreal first = 0, last = 0;
+};
+
+// Finds the largest scale (down to the minimum factor) at which the text fits
+// the proposal; past that, the text keeps the minimum scale and is cut with an ellipsis.
+TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, TextLines* out)
+{
+    TextFit fit;
+    const ResolvedFont rf = resolveFont(env.font);
+    if (!rf.valid || text.isEmpty())
+        return fit;
+    const bool mono = env.font.isMonospacedDigit();
+    const int limit = env.lineLimit > 0 ? env.lineLimit : INT_MAX;
+    const bool wrapping = limit > 1;
+    const qreal lineH = rf.ascent + rf.descent;
+    const qreal gap = rf.leading;
+    const qreal W = propW < 0 ? kInfinity : propW;
+    const qreal H = propH < 0 ? kInfinity : propH;
+    const qreal minS = env.minimumScaleFactor;
+    auto blockH = [&](int n, qreal s) { return (n * lineH + std::max(0, n - 1) * gap) * s; };
+    auto fits = [&](qreal s) {
+        const Wrapped r = wrapText(text, rf, mono, W / s, wrapping, limit, nullptr);
+        return !r.broke && r.count <= limit && r.maxWidth * s <= W + kEps && blockH(r.count, s) <= H + kEps;
+    };
+
+    qreal s = 1;
+    bool ok = fits(1);
+    if (!ok && minS < 1) {
+        // The unwrapped text gives the exact scale when it is what fits.
+        const Wrapped natural = wrapText(text, rf, mono, kInfinity, false, INT_MAX, nullptr);
+        qreal exact = natural.maxWidth > 0 ? W / natural.maxWidth : 1;
+        exact = std::min({exact, 1.0, H / blockH(natural.count, 1)});
+        if (fits(minS)) {
+            qreal lo = minS, hi = 1;
+            if (wrapping) {
+                for (int i = 0; i < 14; ++i) {
+                    const qreal mid = (lo + hi) / 2;
+                    (fits(mid) ? lo : hi) = mid;
+                }
+            }
+            s = lo;
+            if (exact > s && exact <= 1 && fits(exact))
+                s = exact;
+            ok = true;
+        } else {
+            s = minS;
+        }
+    }
+
+    std::vector<Span> spansStore;
+    thread_local std::vector<Span> scratch;
+    std::vector<Span>& spans = out ? scratch : spansStore;
+    spans.clear();
+    fit.scale = s;
+    const qreal lim = W / s;
+    auto addLine = [&](const QString& line) {
+        const qreal w = textAdvance(rf, line, mono);
+        fit.width = std::max(fit.width, w * s);
+        if (out) {
+            out->lines.push_back(line);
+            out->widths.push_back(w * s);
+        }
+        ++fit.lines;
+    };
+
+    if (ok) {
+        wrapText(text, rf, mono, lim, wrapping, INT_MAX, &spans);
+        for (const Span& sp : spans)
+            addLine(text.mid(sp.start, sp.len));
+    } else {
+        const qreal ellipsis = rf.metrics->horizontalAdvance(QChar(0x2026)) * rf.scale;
+        int maxLines = limit;
+        if (std::isfinite(H))
+            maxLines = std::min(maxLines, std::max(1, int(std::floor((H / s + gap) / (lineH + gap) + kEps))));
+        if (lim + kEps < ellipsis) {
+            // No room for even an ellipsis: the text takes its line but draws nothing.
+            fit.lines = 0;
+            fit.height = blockH(1, s);
+            fit.first = fit.last = rf.ascent * s;
+            if (out)
+                out->scale = s;
+            return fit;
+        }
+        const Wrapped r = wrapText(text, rf, mono, lim, maxLines > 1, maxLines, &spans);
+        const int kept = std::min(r.count, maxLines);
+        const qreal limPx = lim / rf.scale;
+        for (int i = 0; i < kept; ++i) {
+            const Span& sp = spans[size_t(i)];
+            const bool lastKept = i == kept - 1;
+            if (lastKept && r.count > maxLines) {
+                QString rest = text.mid(sp.start);
+                rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                addLine(rf.metrics->elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, limPx));
+            } else {
+                const QString line = text.mid(sp.start, sp.len);
+                addLine(textAdvance(rf, line, mono) > lim + kEps ? rf.metrics->elidedText(line, Qt::ElideRight, limPx)
+                                                                 : line);
+            }
+        }
+    }
+    fit.height = blockH(fit.lines, s);
+    fit.first = rf.ascent * s;
+    fit.last = (std::max(0, fit.lines - 1) * (lineH + gap) + rf.ascent) * s;
+    if (out)
+        out->scale = s;
+    return fit;
+}
+
+} // namespace
+
+Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    const TextFit f = fitText(text, env, p.w, p.h, nullptr);
+    Measured m;
+    m.size = QSizeF(f.width, f.height);
+    m.first = f.first;
+    m.last = f.last;
+    return m;
+}
+
+void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
+{
+    TextLines& t = data.newText(rec);
+    fitText(text, env, p.w, p.h, &t);
+}
+
+void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const Record& r = ctx.data.recs[size_t(rec)];
+    if (r.extra < 0 || r.size.isEmpty())
+        return;
+    const TextLines& t = ctx.data.texts[size_t(r.extra)];
+    if (t.lines.empty())
+        return;
+    const ResolvedFont rf = resolveFont(env.font);
+    if (!rf.valid)
+        return;
+    const qreal k = rf.scale * t.scale; // points per font pixel
+    QPainter& p = ctx.painter;
+    const QTransform old = p.worldTransform();
+    p.scale(k, k);
+    p.setFont(*rf.font);
+    const QRectF bounds(0, 0, r.size.width() / k, r.size.height() / k);
+    if (env.foreground.kind() == Fill::Kind::Color)
+        p.setPen(env.foreground.color());
+    else
+        p.setPen(QPen(env.foreground.brush(bounds), 0));
+    const qreal step = rf.metrics->ascent() + rf.metrics->descent() + std::max(0.0, rf.metrics->leading());
+    const bool perDigit = env.font.isMonospacedDigit() && !rf.digitsUniform;
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        const qreal w = t.widths[i] / k;
+        qreal x = 0;
+        if (env.textAlign == TextAlign::Center)
+            x = (bounds.width() - w) / 2;
+        else if (env.textAlign == TextAlign::Trailing)
+            x = bounds.width() - w;
+        const qreal y = rf.metrics->ascent() + step * qreal(i);
+        if (!perDigit) {
+            p.drawText(QPointF(x, y), t.lines[i]);
+            continue;
+        }
+        // Digits of unequal width each get the widest digit's cell.
+        for (QChar ch : t.lines[i]) {
+            const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            const qreal a = rf.metrics->horizontalAdvance(ch);
+            const qreal cell = digit ? rf.maxDigit : a;
+            p.drawText(QPointF(x + (cell - a) / 2, y), QString(ch));
+            x += cell;
+        }
+    }
+    p.setWorldTransform(old);
+}
+
+} // namespace qv::kit

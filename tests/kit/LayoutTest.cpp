@@ -1,0 +1,211 @@
+#include "kit/Kit.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv::kit;
+
+namespace {
+
+constexpr QSizeF kTile(204, 204);
+
+void expectRect(const Layout& layout, const QString& id, const QRectF& want, const char* where)
+{
+    const auto got = layout.frame(id);
+    ASSERT_TRUE(got.has_value()) << where << ": no frame for " << id.toStdString();
+    EXPECT_NEAR(got->x(), want.x(), 0.01) << where << " " << id.toStdString();
+    EXPECT_NEAR(got->y(), want.y(), 0.01) << where << " " << id.toStdString();
+    EXPECT_NEAR(got->width(), want.width(), 0.01) << where << " " << id.toStdString();
+    EXPECT_NEAR(got->height(), want.height(), 0.01) << where << " " << id.toStdString();
+}
+
+QImage paint(const Layout& layout, QSize size = QSize(204, 204))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    layout.paint(p);
+    return image;
+}
+
+// Lowest row with ink inside `rect` (the baseline of letters without descenders).
+int lowestInkRow(const QImage& image, const QRectF& rect)
+{
+    const QRect r = rect.toAlignedRect().intersected(image.rect());
+    for (int y = r.bottom(); y >= r.top(); --y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return y;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(KitLayout, FramesMatchHandComputedLayouts)
+{
+    struct Case {
+        const char* name;
+        View view;
+        std::vector<std::pair<QString, QRectF>> want;
+    };
+    const std::vector<Case> cases = {
+        {"column with spacing and a spacer",
+         VStack({Color(Qt::red).frame({.height = 20}).id("a"), Spacer().id("gap"), Rect().frame(40, 30).id("b")})
+             .spacing(10)
+             .padding(12),
+         {{"a", {12, 12, 180, 20}}, {"gap", {102, 42, 0, 110}}, {"b", {82, 162, 40, 30}}}},
+        {"row shares between flexible children",
+         HStack({Color(Qt::red).id("a"), Rect().frame({.width = 50}).id("b"), Color(Qt::blue).id("c")}).spacing(0),
+         {{"a", {0, 0, 77, 204}}, {"b", {77, 0, 50, 204}}, {"c", {127, 0, 77, 204}}}},
+        {"least flexible first, spacer takes the rest",
+         HStack({Rect().frame({.minWidth = 30, .maxWidth = 60}).id("a"), Spacer(), Rect().frame(40, 10).id("b")}),
+         {{"a", {0, 0, 60, 204}}, {"b", {164, 97, 40, 10}}}},
+        {"layout priority is served first",
+         HStack({Color(Qt::red).layoutPriority(1).id("a"), Color(Qt::blue).frame({.minWidth = 20}).id("b")})
+             .spacing(4),
+         {{"a", {0, 0, 180, 204}}, {"b", {184, 0, 20, 204}}}},
+        {"maximum width inside a wider proposal",
+         Color(Qt::red).frame({.maxWidth = 100}).id("f"), {{"f", {52, 0, 100, 204}}}},
+        {"maximum width takes no more than the content asks when smaller",
+         Rect().frame(40, 40).frame({.maxWidth = 100, .alignment = Alignment::Leading}).id("f"),
+         {{"f", {52, 82, 100, 40}}}},
+        {"infinite maximum with leading alignment",
+         Rect().frame(40, 40).id("c").frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id("f"),
+         {{"f", {0, 82, 204, 40}}, {"c", {0, 82, 40, 40}}}},
+        {"minimum wider than the tile overflows centred",
+         Color(Qt::red).frame({.minWidth = 250}).id("f"), {{"f", {-23, 0, 250, 204}}}},
+        {"fixed frame aligns its content",
+         Rect().frame(10, 10).id("c").frame(50, 20, Alignment::BottomTrailing).id("f"),
+         {{"f", {77, 92, 50, 20}}, {"c", {117, 102, 10, 10}}}},
+        {"first that fits picks the second of three",
+         FirstThatFits({Rect().frame(300, 20).id("one"), Rect().frame(150, 20).id("two"),
+                        Rect().frame(50, 20).id("three")}),
+         {{"two", {27, 92, 150, 20}}}},
+        {"padding and overlay",
+         Rect().frame(100, 50).padding(10).overlay(Circle().frame(20, 20).id("dot"), Alignment::TopTrailing).id("box"),
+         {{"box", {42, 67, 120, 70}}, {"dot", {142, 67, 20, 20}}}},
+        {"background is proposed the content's size",
+         Rect().frame(60, 30).padding(Edge::Horizontal, 5).background(Color(Qt::red).id("bg")).id("box"),
+         {{"box", {67, 87, 70, 30}}, {"bg", {67, 87, 70, 30}}}},
+        {"offset moves the drawing, not the layout",
+         VStack({Rect().frame(20, 20).offset(5, -5).id("laid"), Rect().frame(20, 20).id("drawn").offset(5, -5),
+                 Rect().frame(20, 20).id("next")})
+             .spacing(0),
+         {{"laid", {92, 72, 20, 20}}, {"drawn", {97, 87, 20, 20}}, {"next", {92, 112, 20, 20}}}},
+        {"zstack aligns children in its largest size",
+         ZStack({Rect().frame(80, 40).id("big"), Rect().frame(20, 10).id("small")}).alignment(Alignment::BottomLeading),
+         {{"big", {62, 82, 80, 40}}, {"small", {62, 112, 20, 10}}}},
+        {"empty views take no space and no spacing",
+         VStack({Rect().frame(10, 10).id("a"), View(), Rect().frame(10, 10).id("b")}).spacing(6),
+         {{"a", {97, 89, 10, 10}}, {"b", {97, 105, 10, 10}}}},
+        {"fixed size proposes nothing",
+         Color(Qt::red).fixedSize().id("c"), {{"c", {97, 97, 10, 10}}}},
+    };
+    Layout layout;
+    for (const Case& c : cases) {
+        layout.run(c.view, kTile);
+        for (const auto& [id, rect] : c.want)
+            expectRect(layout, id, rect, c.name);
+    }
+    layout.run(cases[9].view, kTile);
+    ASSERT_EQ(std::string(cases[9].name), "first that fits picks the second of three");
+    EXPECT_FALSE(layout.frame("one"));
+    EXPECT_FALSE(layout.frame("three"));
+}
+
+TEST(KitLayout, HitTestFindsTheTopmostId)
+{
+    Layout layout;
+    layout.run(ZStack({Color(Qt::red).id("card"), Rect().frame(20, 20).id("button")}).id("tile"), kTile);
+    EXPECT_EQ(layout.hitTest({102, 102}), "button");
+    EXPECT_EQ(layout.hitTest({10, 10}), "card");
+    EXPECT_EQ(layout.hitTest({-5, 10}), "");
+    ASSERT_EQ(layout.frames().size(), 3u);
+    EXPECT_EQ(layout.frames().front().id, "tile");
+}
+
+TEST(KitText, RowAlignsFirstBaselinesAcrossFontSizes)
+{
+    Layout layout;
+    for (VAlign align : {VAlign::FirstTextBaseline, VAlign::LastTextBaseline}) {
+        layout.run(HStack({Text("HE").font(Font::system(40)).id("big"), Text("HE").font(Font::system(12)).id("small"),
+                           Rect().frame(6, 6).id("box")})
+                       .alignment(align),
+                   kTile);
+        const QImage image = paint(layout);
+        const int big = lowestInkRow(image, *layout.frame("big"));
+        const int small = lowestInkRow(image, *layout.frame("small"));
+        ASSERT_GT(big, 0);
+        EXPECT_NEAR(big, small, 1);
+        // A view without text sits on the baseline with its bottom edge.
+        EXPECT_NEAR(layout.frame("box")->bottom(), big + 1, 1.5);
+        EXPECT_GT(layout.frame("small")->y(), layout.frame("big")->y() + 10);
+    }
+}
+
+TEST(KitText, ShrinksToTheMinimumScaleThenTruncates)
+{
+    const Font font = Font::system(20);
+    Layout layout;
+    layout.run(Text("Temperature").font(font).lineLimit(1).id("t"), QSizeF(1000, 200));
+    const QRectF natural = *layout.frame("t");
+    ASSERT_GT(natural.width(), 80);
+
+    // 70 % of the width: shrinks exactly to 70 %.
+    layout.run(Text("Temperature").font(font).lineLimit(1).minimumScaleFactor(0.5).id("t")
+                   .frame({.width = natural.width() * 0.7}),
+               kTile);
+    EXPECT_NEAR(layout.frame("t")->width(), natural.width() * 0.7, 0.01);
+    EXPECT_NEAR(layout.frame("t")->height(), natural.height() * 0.7, 0.01);
+    EXPECT_EQ(layout.textLines("t"), QStringList{"Temperature"});
+
+    // 30 %: stops at the minimum scale and ends with an ellipsis.
+    layout.run(Text("Temperature").font(font).lineLimit(1).minimumScaleFactor(0.5).id("t")
+                   .frame({.width = natural.width() * 0.3}),
+               kTile);
+    EXPECT_LE(layout.frame("t")->width(), natural.width() * 0.3 + 0.01);
+    EXPECT_NEAR(layout.frame("t")->height(), natural.height() * 0.5, 0.01);
+    ASSERT_EQ(layout.textLines("t").size(), 1);
+    EXPECT_TRUE(layout.textLines("t").front().endsWith(QChar(0x2026)));
+
+    // Without a minimum scale it truncates at full size.
+    layout.run(Text("Temperature").font(font).lineLimit(1).id("t").frame({.width = natural.width() * 0.7}), kTile);
+    EXPECT_NEAR(layout.frame("t")->height(), natural.height(), 0.01);
+    EXPECT_TRUE(layout.textLines("t").front().endsWith(QChar(0x2026)));
+}
+
+TEST(KitText, WrapsWithinTheLineLimit)
+{
+    Layout layout;
+    const View text = Text("one two three four five six").font(Font::system(14)).id("t");
+    layout.run(text.frame({.width = 60}), kTile);
+    const QStringList all = layout.textLines("t");
+    EXPECT_GE(all.size(), 3);
+    EXPECT_EQ(all.join(' '), "one two three four five six");
+
+    layout.run(text.lineLimit(2).frame({.width = 60}), kTile);
+    const QStringList two = layout.textLines("t");
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two.front(), all.front());
+    EXPECT_TRUE(two.back().endsWith(QChar(0x2026)));
+
+    layout.run(Text("first\nsecond").id("t"), kTile);
+    EXPECT_EQ(layout.textLines("t"), (QStringList{"first", "second"}));
+}
+
+TEST(KitText, TextGetsItsIdealWidthBeforeTheSpacer)
+{
+    Layout layout;
+    layout.run(HStack({Text("Wednesday").id("t"), Spacer(), Text("12").id("n")}).padding(12), kTile);
+    const QRectF t = *layout.frame("t");
+    const QRectF n = *layout.frame("n");
+    EXPECT_DOUBLE_EQ(t.x(), 12);
+    EXPECT_NEAR(n.right(), 192, 0.01);
+    EXPECT_EQ(layout.textLines("t"), QStringList{"Wednesday"});
+}
