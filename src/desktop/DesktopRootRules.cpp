@@ -9,11 +9,11 @@ AnimationPace DesktopRootRules::pace(const Inputs& in)
     if (in.appActive || in.occluded)
         return AnimationPace::paused();
     switch (in.energy) {
-    case Energy::high:
+    case EnergyMode::high:
         return AnimationPace::smooth();
-    case Energy::balanced:
+    case EnergyMode::balanced:
         return in.hovering ? AnimationPace::smooth() : AnimationPace::paused();
-    case Energy::saver:
+    case EnergyMode::saver:
         break;
     }
     return AnimationPace::paused();
@@ -28,7 +28,7 @@ bool DesktopRootRules::allowsTransitions(const Inputs& in)
 {
     if (in.occluded && !in.animatesWhenCovered)
         return false;
-    return in.energy != Energy::saver;
+    return in.energy != EnergyMode::saver;
 }
 
 int DesktopRootRules::stackIndex(const QUuid& id, const QList<QUuid>& members)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AnimationPace.h"
+#include "settings/EnergyMode.h"
 
 #include <QList>
 #include <QUuid>
@@ -10,8 +11,6 @@ namespace qv {
 // How lively a desktop tile may be, decided from the panel's state and the
 // application's settings. The root view of every panel asks on each update.
 struct DesktopRootRules {
-    enum class Energy { high, balanced, saver };
-
     // The facts the rules read, as the panel and settings hold them now.
     struct Inputs {
         bool animatesWhenCovered = false;
@@ -19,7 +18,7 @@ struct DesktopRootRules {
         bool appActive = false;
         bool occluded = false;
         bool hovering = false;
-        Energy energy = Energy::balanced;
+        EnergyMode energy = EnergyMode::balanced;
     };
 
     static AnimationPace pace(const Inputs& in);

@@ -1,5 +1,8 @@
 #include "desktop/LockScreenContext.h"
 
+#include "model/WidgetDefinition.h"
+#include "model/WidgetRegistry.h"
+#include "platform/ScreenProvider.h"
 #include "settings/Preferences.h"
 
 namespace qv {
@@ -32,6 +35,22 @@ LockScreenContext LockScreenContext::fromPreferences(QList<QRectF> screens, Allo
     c.keepSystemAreasClear = keepsSystemAreasClear();
     c.allowedSizes = std::move(allowedSizes);
     return c;
+}
+
+std::optional<QList<WidgetSize>> LockScreenContext::registryAllowedSizes(const QString& kind)
+{
+    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
+    if (!definition)
+        return std::nullopt;
+    return definition->metadata.allowedSizes;
+}
+
+LockScreenContext LockScreenContext::current()
+{
+    QList<QRectF> frames;
+    for (const ScreenInfo& s : ScreenProvider::current().screens())
+        frames.append(s.frame);
+    return fromPreferences(frames, &registryAllowedSizes);
 }
 
 } // namespace qv

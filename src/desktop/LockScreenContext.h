@@ -33,6 +33,11 @@ struct LockScreenContext {
 
     // A context with the stored preferences and the given screens and sizes.
     static LockScreenContext fromPreferences(QList<QRectF> screens = {}, AllowedSizes allowedSizes = {});
+    // The stored preferences, the screens of the current screen provider and the
+    // sizes of the widget registry, as they are now.
+    static LockScreenContext current();
+    // The registry's allowed sizes of a kind; none for a kind it does not know.
+    static std::optional<QList<WidgetSize>> registryAllowedSizes(const QString& kind);
 };
 
 } // namespace qv

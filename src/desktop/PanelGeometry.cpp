@@ -2,6 +2,7 @@
 
 #include "desktop/OverlapResolver.h"
 #include "model/WidgetInstance.h"
+#include "platform/ScreenProvider.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -62,6 +63,22 @@ QPointF PanelGeometry::origin(const WidgetInstance& instance, const QSizeF& size
     const double x = std::min(std::max(area.left(), area.right() - tileW), std::max(area.left(), left));
     const double clampedTop = std::min(area.bottom(), std::max(top, area.top() + tileH));
     return QPointF(x - margin, clampedTop - tileH - margin);
+}
+
+QList<QRectF> PanelGeometry::visibleFrames(const ScreenProvider& screens)
+{
+    QList<QRectF> frames;
+    for (const ScreenInfo& s : screens.screens())
+        frames.append(s.visibleFrame);
+    return frames;
+}
+
+QPointF PanelGeometry::origin(const WidgetInstance& instance, const QSizeF& size, const ScreenProvider& screens)
+{
+    std::optional<QRectF> main;
+    if (auto m = screens.mainScreen())
+        main = m->visibleFrame;
+    return origin(instance, size, main, visibleFrames(screens));
 }
 
 std::optional<QRectF> PanelGeometry::visibleFrame(const QPointF& topLeft, const QSizeF& tileSize,

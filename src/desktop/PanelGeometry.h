@@ -9,6 +9,7 @@
 namespace qv {
 
 struct WidgetInstance;
+class ScreenProvider;
 
 // Size and place of a desktop panel: the tile outset by a 22-point margin.
 // Rectangles are global points with y growing upward (minY is the bottom edge);
@@ -32,6 +33,10 @@ QSizeF windowSize(const WidgetInstance& instance);
 // cascade place, with the tile kept inside its display's visible frame.
 QPointF origin(const WidgetInstance& instance, const QSizeF& size, const std::optional<QRectF>& mainVisibleFrame,
                const QList<QRectF>& visibleFrames);
+
+// The same, with the main display and the displays of a screen provider.
+QPointF origin(const WidgetInstance& instance, const QSizeF& size, const ScreenProvider& screens);
+QList<QRectF> visibleFrames(const ScreenProvider& screens);
 
 // The visible frame of the display a tile at this top-left corner belongs to:
 // the largest overlap, else the nearest display; nothing without displays.

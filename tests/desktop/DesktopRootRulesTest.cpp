@@ -6,7 +6,7 @@ using namespace qv;
 
 TEST(DesktopRootRules, PaceSamplingAndTransitionsFollowCoverAppAndEnergy)
 {
-    using E = DesktopRootRules::Energy;
+    using E = EnergyMode;
     const AnimationPace smooth = AnimationPace::smooth();
     const AnimationPace paused = AnimationPace::paused();
     struct Case {

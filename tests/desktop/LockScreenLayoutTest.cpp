@@ -1,5 +1,6 @@
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenLayout.h"
+#include "platform/ScreenProvider.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -159,4 +160,23 @@ TEST(LockScreenLayout, DesignScreenIsTheFirstUsableFrame)
     EXPECT_EQ(LockScreenLayout::designScreen({QRectF(0, 0, 0, 900), QRectF(0, 0, 800, 600)}), QSizeF(1440, 900));
     EXPECT_EQ(LockScreenLayout::designScreen({QRectF(-1920, 0, 1920, 1080), QRectF(0, 0, 800, 600)}),
               QSizeF(1920, 1080));
+}
+
+TEST(LockScreenLayout, CurrentContextReadsScreensAndRegistry)
+{
+    FakeScreenProvider screens;
+    screens.list = {{"a", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1050)}, {"b", QRectF(1920, 0, 800, 600), {}}};
+    ScreenProvider::setCurrent(&screens);
+    const LockScreenContext c = LockScreenContext::current();
+    ScreenProvider::setCurrent(nullptr);
+    EXPECT_EQ(c.screens, (QList<QRectF>{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 800, 600)}));
+    EXPECT_EQ(LockScreenLayout::designScreen(c.screens), QSizeF(1920, 1080));
+    ASSERT_TRUE(c.allowedSizes);
+    EXPECT_EQ(c.allowedSizes(QStringLiteral("no.such.kind")), std::nullopt);
+    const auto clock = c.allowedSizes(QStringLiteral("clock"));
+    ASSERT_TRUE(clock && !clock->isEmpty());
+    // A size the kind does not allow falls back to the first it does.
+    WidgetInstance odd(QUuid::createUuid(), QStringLiteral("clock"), WidgetSize::extraLarge);
+    if (!clock->contains(WidgetSize::extraLarge))
+        EXPECT_EQ(LockScreenLayout::size(odd, c), clock->first());
 }

@@ -1,6 +1,7 @@
 #include "desktop/OverlapResolver.h"
 #include "desktop/PanelGeometry.h"
 #include "model/WidgetInstance.h"
+#include "platform/ScreenProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,17 @@ TEST(PanelGeometry, BoundsFallBackFromPanelToMainToFirstToUnbounded)
     const QRectF panel(100, 200, 140, 140);
     EXPECT_EQ(PanelGeometry::tileFrame(panel), QRectF(122, 222, 96, 96));
     EXPECT_EQ(PanelGeometry::storedPosition(panel), QPointF(122, 318));
+}
+
+TEST(PanelGeometry, ReadsTheScreenProvider)
+{
+    FakeScreenProvider screens;
+    screens.list = {{"left", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)},
+                    {"right", QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1050)}};
+    screens.mainIndex = 1;
+    const WidgetInstance cell = tile(WidgetSize::small, 0, 0);
+    // Grid cells count from the main display's visible frame.
+    EXPECT_EQ(PanelGeometry::origin(cell, QSizeF(140, 140), screens), QPointF(1440 + 40 - 22, 1050 - 40 - 96 - 22));
+    screens.mainIndex = -1;
+    EXPECT_EQ(PanelGeometry::origin(cell, QSizeF(140, 140), screens), QPointF(40 - 22, 900 - 40 - 96 - 22));
 }
