@@ -1,0 +1,109 @@
+#include "kit/Kit.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace qv::kit;
+
+namespace {
+
+constexpr qreal kNaN = std::numeric_limits<qreal>::quiet_NaN();
+
+bool finiteRect(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()) &&
+           r.width() >= 0 && r.height() >= 0;
+}
+
+// Lays out and paints `view`; every reported rectangle must be finite.
+QImage layOutAndPaint(const View& view, QSizeF tile, const char* name)
+{
+    Layout layout;
+    layout.run(view, tile);
+    for (const auto& f : layout.frames())
+        EXPECT_TRUE(finiteRect(f.rect)) << name << " " << f.id.toStdString();
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    layout.paint(p);
+    return image;
+}
+
+bool blank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST(KitBadInput, OddNumbersGiveADefinedLayout)
+{
+    const qreal odd[] = {0, -5, kNaN, kInfinity, -kInfinity, 1e300};
+    for (qreal v : odd) {
+        const std::string tag = std::to_string(v);
+        const View tree = VStack({
+                              Text("Hello world").font(Font::system(v)).minimumScaleFactor(v).lineLimit(int(v > 0 && v < 10 ? v : 0)).id("text"),
+                              Spacer(v).id("spacer"),
+                              HStack({Rect().frame(v, v).id("fixed"), Circle().frame({.minWidth = v, .idealWidth = v, .maxWidth = v,
+                                                                                      .minHeight = v, .maxHeight = v}).id("flex")})
+                                  .spacing(v),
+                              Symbol("star.fill").font(Font::system(v)).id("symbol"),
+                              RoundedRect(v).strokeBorder(Qt::red, v).inset(v).frame(20, 20),
+                              Color(Qt::blue).padding(v).offset(v, v).opacity(v).shadow(Qt::black, v, v, v).id("padded"),
+                              Image(QImage()).resizable().aspectRatio(ContentMode::Fill).id("image"),
+                          })
+                              .spacing(v)
+                              .padding(v)
+                              .frame({.maxWidth = v, .maxHeight = v});
+        layOutAndPaint(tree, QSizeF(64, 64), tag.c_str());
+        layOutAndPaint(tree, QSizeF(v, v), tag.c_str());
+    }
+}
+
+TEST(KitBadInput, NoRoomDrawsNothing)
+{
+    struct Case {
+        const char* name;
+        View view;
+    };
+    const Case cases[] = {
+        {"text in zero width", Text("Hello").foreground(QColor(Qt::red)).frame({.width = 0})},
+        {"text in a sliver narrower than an ellipsis", Text("Hello").lineLimit(1).frame({.width = 2})},
+        {"empty text", Text("").foreground(QColor(Qt::red))},
+        {"unknown symbol", Symbol("not.a.symbol").resizable()},
+        {"shape with no height", Color(Qt::red).frame({.height = 0})},
+        {"inset larger than the shape", Circle().inset(100).foreground(QColor(Qt::red))},
+        {"zero opacity", Color(Qt::red).opacity(0)},
+        {"zero font size", Text("Hello").font(Font::system(0))},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(blank(layOutAndPaint(c.view, QSizeF(64, 64), c.name))) << c.name;
+    EXPECT_TRUE(blank(layOutAndPaint(Color(Qt::red), QSizeF(0, 0), "empty tile")));
+    EXPECT_TRUE(blank(layOutAndPaint(Color(Qt::red), QSizeF(kNaN, 40), "tile not a number")));
+}
+
+TEST(KitBadInput, DeepAndWideTreesStayBounded)
+{
+    View deep = Text("x");
+    for (int i = 0; i < 200; ++i)
+        deep = (i % 2 ? View(HStack({deep, Spacer()})) : View(VStack({deep, Spacer(0)}))).padding(0.1);
+    Views wide;
+    for (int i = 0; i < 500; ++i)
+        wide.push_back(Text(QString::number(i)).id(QString::number(i)));
+    Layout layout;
+    layout.run(deep, QSizeF(204, 204));
+    layout.run(HStack(wide), QSizeF(204, 204));
+    EXPECT_EQ(layout.frames().size(), 500u);
+    // A very long unbreakable word in a narrow column is split, not looped over.
+    layout.run(Text(QString(5000, QLatin1Char('w'))).id("w").frame({.width = 30}), QSizeF(204, 204));
+    EXPECT_GT(layout.textLines("w").size(), 10);
+}

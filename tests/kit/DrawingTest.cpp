@@ -1,0 +1,181 @@
+#include "kit/Kit.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QRawFont>
+
+#include <gtest/gtest.h>
+
+using namespace qv::kit;
+
+namespace {
+
+QImage canvas(int w = 100, int h = 100)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage draw(const View& view, QSize size = QSize(100, 100), const Env& env = Env())
+{
+    QImage image = canvas(size.width(), size.height());
+    QPainter p(&image);
+    render(p, view, QRectF(QPointF(0, 0), size), env);
+    return image;
+}
+
+int inkPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 0;
+    return n;
+}
+
+} // namespace
+
+TEST(KitDrawing, ContinuousCornersEaseIntoTheEdges)
+{
+    const QRectF r(0, 0, 200, 100);
+    const QPainterPath smooth = continuousRoundedRect(r, 25);
+    QPainterPath circular;
+    circular.addRoundedRect(r, 25, 25);
+    EXPECT_TRUE(smooth.contains(QPointF(100, 50)));
+    EXPECT_FALSE(smooth.contains(QPointF(2, 2)));
+    // The smooth corner leaves the edge earlier and more gently than a circular one.
+    EXPECT_TRUE(circular.contains(QPointF(20.2, 0.62)));
+    EXPECT_FALSE(smooth.contains(QPointF(20.2, 0.62)));
+    EXPECT_FALSE(smooth.contains(QPointF(200 - 20.2, 100 - 0.62)));
+    EXPECT_TRUE(smooth.contains(QPointF(40, 0.3)));
+    EXPECT_LE(smooth.boundingRect().width(), 200.0001);
+
+    // Radii too large are reduced to what the rectangle allows; bad input gives a defined path.
+    EXPECT_TRUE(continuousRoundedRect(r, 1000).contains(QPointF(100, 50)));
+    EXPECT_LE(continuousRoundedRect(r, 1000).boundingRect().height(), 100.0001);
+    EXPECT_TRUE(continuousRoundedRect(QRectF(0, 0, 0, 50), 10).isEmpty());
+    EXPECT_TRUE(continuousRoundedRect(QRectF(0, 0, qQNaN(), 50), 10).isEmpty());
+    EXPECT_TRUE(continuousRoundedRect(r, qQNaN()).contains(QPointF(100, 50)));
+    EXPECT_EQ(continuousRoundedRect(r, -5).boundingRect(), r);
+}
+
+TEST(KitDrawing, ConicGradientRunsClockwiseFromTwelve)
+{
+    QImage image = canvas();
+    {
+        QPainter p(&image);
+        p.fillRect(image.rect(), conicGradient(QPointF(50, 50), {{0.0, Qt::red}, {1.0, Qt::blue}}));
+    }
+    auto redness = [&](int x, int y) { return image.pixelColor(x, y).red() - image.pixelColor(x, y).blue(); };
+    EXPECT_GT(redness(53, 5), 200);   // just after 12
+    EXPECT_GT(redness(95, 50), 50);   // 3 o'clock: a quarter of the way
+    EXPECT_LT(redness(5, 50), -50);   // 9 o'clock: three quarters
+    EXPECT_LT(redness(47, 5), -200);  // just before 12
+
+    // Turned by 90 degrees, the start sits at 3 o'clock.
+    QImage turned = canvas();
+    {
+        QPainter p(&turned);
+        p.fillRect(turned.rect(), conicGradient(QPointF(50, 50), {{0.0, Qt::red}, {1.0, Qt::blue}}, 90));
+    }
+    EXPECT_GT(turned.pixelColor(95, 53).red() - turned.pixelColor(95, 53).blue(), 200);
+}
+
+TEST(KitDrawing, ShadowsAreBlurredAndCached)
+{
+    const View card = RoundedRect(12).fill(Qt::white).frame(60, 60).shadow(QColor(0, 0, 0, 255), 8, 0, 4);
+    const QImage image = draw(card);
+    // Under the card's bottom edge the shadow fades out with distance.
+    const int near = qAlpha(image.pixel(50, 84));
+    const int far = qAlpha(image.pixel(50, 92));
+    EXPECT_GT(near, far);
+    EXPECT_GT(near, 20);
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+
+    // Many sizes: the cache stays bounded.
+    for (int i = 0; i < 100; ++i)
+        draw(Rect().frame(10 + i, 10).shadow(Qt::black, 4));
+    EXPECT_LE(shadowCacheSize(), 64);
+
+    // A shadow of text is drawn from its mask too.
+    const QImage text = draw(Text("Hi").font(Font::system(40)).foreground(QColor(Qt::white)).shadow(Qt::black, 2, 3, 3));
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QColor c = text.pixelColor(x, y);
+            dark += c.alpha() > 100 && c.red() < 60;
+        }
+    EXPECT_GT(dark, 20);
+}
+
+TEST(KitDrawing, PlusLighterAddsColours)
+{
+    const QImage image = draw(ZStack({Color(QColor(200, 0, 0)), Color(QColor(100, 180, 0)).blendMode(Blend::PlusLighter)}));
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(255, 180, 0));
+}
+
+TEST(KitDrawing, ModifiersPaintWhatTheySay)
+{
+    // Opacity halves alpha; clip shapes cut the corners; fills default to the foreground.
+    EXPECT_NEAR(draw(Color(Qt::red).opacity(0.5)).pixelColor(50, 50).alpha(), 128, 2);
+    const QImage clipped = draw(Color(Qt::red).clipShape(Shape::circle()));
+    EXPECT_EQ(qAlpha(clipped.pixel(2, 2)), 0);
+    EXPECT_EQ(clipped.pixelColor(50, 50), QColor(Qt::red));
+    Env env;
+    env.foreground = QColor(Qt::green);
+    EXPECT_EQ(draw(Circle(), QSize(100, 100), env).pixelColor(50, 50), QColor(Qt::green));
+    const QImage ring = draw(Circle().strokeBorder(Qt::blue, 4));
+    EXPECT_EQ(qAlpha(ring.pixel(50, 50)), 0);
+    EXPECT_EQ(ring.pixelColor(50, 2), QColor(Qt::blue));
+    // A canvas paints into its own rectangle.
+    QRectF seen;
+    draw(Canvas([&](QPainter& p, const QRectF& r) {
+             seen = r;
+             p.fillRect(r, Qt::red);
+         }).frame(30, 20));
+    EXPECT_EQ(seen, QRectF(0, 0, 30, 20));
+}
+
+TEST(KitSymbols, EveryNameHasAGlyphInTheFont)
+{
+    SymbolLibrary& lib = SymbolLibrary::instance();
+    ASSERT_TRUE(lib.isAvailable());
+    QFont font(lib.fontFamily());
+    font.setPixelSize(24);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    const QStringList names = lib.names();
+    EXPECT_GE(names.size(), 80);
+    for (const QString& name : names)
+        EXPECT_TRUE(raw.supportsCharacter(uint(lib.codepoint(name)))) << name.toStdString();
+    for (const char* needed : {"star.fill", "cloud.sun.rain", "bolt.fill", "gauge.medium", "leaf.fill", "clock",
+                               "gearshape", "plus", "xmark"})
+        EXPECT_TRUE(lib.contains(needed)) << needed;
+}
+
+TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
+{
+    Env env;
+    env.foreground = QColor(Qt::red);
+    const QImage star = draw(Symbol("star.fill").resizable().frame(48, 48), QSize(100, 100), env);
+    EXPECT_GT(inkPixels(star), 400);
+    EXPECT_EQ(star.pixelColor(50, 50), QColor(Qt::red));
+
+    static int warnings = 0;
+    warnings = 0;
+    auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+        if (msg.contains(QLatin1String("no.such.symbol")))
+            ++warnings;
+    });
+    EXPECT_EQ(inkPixels(draw(Symbol("no.such.symbol").resizable())), 0);
+    EXPECT_EQ(inkPixels(draw(Symbol("no.such.symbol").resizable())), 0);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 1);
+
+    // A symbol sizes with the font.
+    Layout layout;
+    layout.run(Symbol("plus").font(Font::system(20)).id("s"), QSizeF(100, 100));
+    EXPECT_NEAR(layout.frame("s")->width(), 20 * SymbolLibrary::kBoxPerPoint, 0.01);
+}
