@@ -1,0 +1,229 @@
+#include "liquid/LiquidGlassParams.h"
+#include "liquid/LiquidGlassRenderer.h"
+#include "liquid/LiquidRecipe.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+using namespace qv;
+
+namespace {
+
+LiquidGlassParams params(double w, double h, double scale = 1, double frost = 0, double corner = 18)
+{
+    LiquidGlassParams p;
+    p.size = QSizeF(w, h);
+    p.scale = scale;
+    p.frost = frost;
+    p.cornerRadius = corner;
+    return p;
+}
+
+// A recipe whose only visible term is the body: light glass at full opacity.
+LiquidRecipe flatRecipe()
+{
+    LiquidRecipe r;
+    r.tintAmount = 0;
+    r.bareOpacity = 1;
+    r.rimLight = r.rimGain = r.innerBand = r.sheen = r.shade = r.backGlint = 0;
+    return r;
+}
+
+QImage solid(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// Left half one colour, right half another.
+QImage split(int w, int h, QColor left, QColor right)
+{
+    QImage image = solid(w, h, left);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            image.setPixelColor(x, y, right);
+    return image;
+}
+
+QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+int alphaByte(const QImage& image, int x, int y) { return image.constScanLine(y)[4 * x + 3]; }
+
+} // namespace
+
+TEST(LiquidGlassRenderer, OutputHasTheTilePixelSize)
+{
+    const QImage image = LiquidGlassRenderer::render({}, {}, params(96, 48, 2));
+    EXPECT_EQ(image.size(), QSize(192, 96));
+    EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+    // Half away from zero: 10.5 points at scale 1 is 11 pixels.
+    EXPECT_EQ(LiquidGlassRenderer::render({}, {}, params(10.5, 10)).width(), 11);
+}
+
+TEST(LiquidGlassRenderer, CoverageIsHalfOnTheOutlineAndZeroOutside)
+{
+    // 10.5 points wide: the last pixel centre (10.5) lies exactly on the right edge.
+    const QImage image = LiquidGlassRenderer::render({}, {}, params(10.5, 10, 1, 0, 0), flatRecipe());
+    ASSERT_EQ(image.width(), 11);
+    EXPECT_EQ(alphaByte(image, 5, 5), 255);
+    EXPECT_EQ(alphaByte(image, 10, 5), 127); // coverage 0.5, truncated
+
+    // A circle: the corner pixels lie well outside the outline.
+    const QImage circle = LiquidGlassRenderer::render({}, {}, params(40, 40, 1, 0, 20), flatRecipe());
+    for (const QPoint corner : { QPoint(0, 0), QPoint(39, 0), QPoint(0, 39), QPoint(39, 39), QPoint(3, 3) })
+        EXPECT_EQ(circle.pixel(corner), 0u) << corner.x() << "," << corner.y();
+    EXPECT_EQ(alphaByte(circle, 20, 20), 255);
+}
+
+TEST(LiquidGlassRenderer, CornerRadiusIsLimitedToHalfTheShorterSide)
+{
+    const QImage pill = LiquidGlassRenderer::render({}, {}, params(60, 20, 2, 0.5, 10));
+    const QImage larger = LiquidGlassRenderer::render({}, {}, params(60, 20, 2, 0.5, 500));
+    EXPECT_EQ(pill, larger);
+    EXPECT_NE(pill, LiquidGlassRenderer::render({}, {}, params(60, 20, 2, 0.5, 4)));
+}
+
+TEST(LiquidGlassRenderer, TinyTileStillYieldsOnePixel)
+{
+    const QImage image = LiquidGlassRenderer::render({}, {}, params(0.2, 0.3, 1));
+    EXPECT_EQ(image.size(), QSize(1, 1));
+}
+
+TEST(LiquidGlassRenderer, OutputAboveTheCapGivesNothing)
+{
+    // 10000 x 4000 = 40,000,000 pixels, one above the cap.
+    EXPECT_TRUE(LiquidGlassRenderer::render({}, {}, params(10000, 4000, 1)).isNull());
+    EXPECT_TRUE(LiquidGlassRenderer::render({}, {}, params(5000, 2000, 2)).isNull());
+    EXPECT_TRUE(LiquidGlassRenderer::render({}, {}, params(1e300, 1e300, 1)).isNull());
+}
+
+TEST(LiquidGlassRenderer, BadGeometryGivesAnEmptyPixelNotACrash)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double w, h, scale;
+    } cases[] = { { 0, 10, 1 }, { -5, 10, 1 }, { nan, 10, 1 }, { 10, inf, 1 }, { 10, 10, 0 }, { 10, 10, -2 }, { 10, 10, nan } };
+    const QImage backdrop = solid(64, 64, Qt::red);
+    for (const auto& c : cases) {
+        const QImage image = LiquidGlassRenderer::render(backdrop, QRectF(0, 0, 10, 10), params(c.w, c.h, c.scale));
+        ASSERT_EQ(image.size(), QSize(1, 1)) << c.w << " " << c.h << " " << c.scale;
+        EXPECT_EQ(image.pixel(0, 0), 0u);
+    }
+}
+
+TEST(LiquidGlassRenderer, BadFrostOrCornerRendersAsClearGlass)
+{
+    const QImage backdrop = solid(64, 64, QColor(40, 120, 200));
+    const QImage clear = LiquidGlassRenderer::render(backdrop, QRectF(0, 0, 40, 40), params(40, 40, 1, 0, 0));
+    for (double frost : { std::numeric_limits<double>::quiet_NaN(), -3.0, -std::numeric_limits<double>::infinity() })
+        EXPECT_EQ(LiquidGlassRenderer::render(backdrop, QRectF(0, 0, 40, 40), params(40, 40, 1, frost, 0)), clear) << frost;
+    EXPECT_EQ(LiquidGlassRenderer::render(backdrop, QRectF(0, 0, 40, 40),
+                                          params(40, 40, 1, 0, std::numeric_limits<double>::quiet_NaN())),
+              clear);
+}
+
+TEST(LiquidGlassRenderer, SourceWithoutAreaDrawsBareGlass)
+{
+    const QImage backdrop = solid(200, 200, QColor(200, 30, 30));
+    for (bool light : { true, false }) {
+        LiquidGlassParams p = params(80, 60, 2, 0.5);
+        p.lightGlass = light;
+        const QImage bare = LiquidGlassRenderer::render({}, {}, p);
+        EXPECT_EQ(LiquidGlassRenderer::render(backdrop, QRectF(10, 10, 0, 60), p), bare);
+        EXPECT_EQ(LiquidGlassRenderer::render(backdrop, QRectF(10, 10, 80, -1), p), bare);
+        EXPECT_NE(LiquidGlassRenderer::render(backdrop, QRectF(10, 10, 80, 60), p), bare);
+        // Bare glass is tinted toward white (light) or black (dark) at the body opacity.
+        const QColor middle = at(bare, 80, 60);
+        EXPECT_EQ(middle.red(), light ? 255 : 0);
+    }
+}
+
+TEST(LiquidGlassRenderer, ClearGlassShowsTheBackdropInTheMiddle)
+{
+    // Deep inside the slab nothing bends, so clear light glass shows the picture
+    // as it is (grey keeps its value under the saturation boost).
+    const QImage backdrop = solid(300, 300, QColor(128, 128, 128));
+    LiquidGlassParams p = params(200, 200, 1, 0);
+    QImage image = LiquidGlassRenderer::render(backdrop, QRectF(50, 50, 200, 200), p);
+    EXPECT_EQ(at(image, 100, 100), QColor(128, 128, 128));
+
+    // Dark glass at frost 0 is tinted 13 % toward black.
+    p.lightGlass = false;
+    image = LiquidGlassRenderer::render(backdrop, QRectF(50, 50, 200, 200), p);
+    EXPECT_EQ(at(image, 100, 100).red(), int(255 * (128 / 255.0 * 0.87)));
+
+    // Focus lifts every covered pixel by 5 % white.
+    p.lightGlass = true;
+    p.focused = true;
+    image = LiquidGlassRenderer::render(backdrop, QRectF(50, 50, 200, 200), p);
+    EXPECT_EQ(at(image, 100, 100).red(), int(255 * (0.05 + 128 / 255.0 * 0.95)));
+}
+
+TEST(LiquidGlassRenderer, RimBendsThePictureFromFartherInside)
+{
+    // Near the left rim each pixel shows the picture from farther right. The
+    // picture is black up to 20 points into the tile and white beyond.
+    QImage backdrop = solid(400, 100, Qt::white);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 170; ++x)
+            backdrop.setPixelColor(x, y, Qt::black);
+    const QImage image = LiquidGlassRenderer::render(backdrop, QRectF(150, 0, 100, 100), params(100, 100, 1, 0, 0));
+    EXPECT_GT(at(image, 5, 50).green(), 200); // would be black without bending
+    EXPECT_GT(at(image, 50, 50).green(), 250);
+    // Vertically centred on the left edge the bend is purely horizontal:
+    // rows above and below the middle mirror each other.
+    EXPECT_NEAR(at(image, 5, 40).green(), at(image, 5, 59).green(), 3);
+}
+
+TEST(LiquidGlassRenderer, SourceOutsideThePictureRepeatsItsEdge)
+{
+    const QImage backdrop = split(200, 200, QColor(0, 200, 0), QColor(0, 0, 200));
+    const QImage left = LiquidGlassRenderer::render(backdrop, QRectF(-900, 40, 100, 100), params(100, 100, 1, 1));
+    const QImage right = LiquidGlassRenderer::render(backdrop, QRectF(5000, 40, 100, 100), params(100, 100, 1, 1));
+    EXPECT_GT(at(left, 50, 50).green(), 150);
+    EXPECT_LT(at(left, 50, 50).blue(), 60);
+    EXPECT_GT(at(right, 50, 50).blue(), 150);
+    EXPECT_LT(at(right, 50, 50).green(), 60);
+}
+
+TEST(LiquidGlassRenderer, FrostBlursAndScalesWithTheSource)
+{
+    // A vertical black/white edge under the slab's middle: frost softens it.
+    const QImage backdrop = split(800, 400, Qt::black, Qt::white);
+    const QRectF source(300, 100, 200, 200);
+    const QImage sharp = LiquidGlassRenderer::render(backdrop, source, params(200, 200, 1, 0));
+    const QImage soft = LiquidGlassRenderer::render(backdrop, source, params(200, 200, 1, 1));
+    EXPECT_LT(at(sharp, 95, 100).red(), 5);
+    EXPECT_GT(at(soft, 95, 100).red(), 40);
+    // The same picture read at half its resolution (Lanczos) gives the same edge position.
+    const QImage half = LiquidGlassRenderer::render(backdrop, source, params(100, 100, 0.5 * 2, 0));
+    EXPECT_LT(at(half, 40, 50).red(), 60);
+    EXPECT_GT(at(half, 60, 50).red(), 200);
+    const QImage doubled = LiquidGlassRenderer::render(backdrop, source, params(100, 100, 4, 0));
+    ASSERT_EQ(doubled.width(), 400);
+    EXPECT_LT(at(doubled, 190, 200).red(), 30);
+    EXPECT_GT(at(doubled, 210, 200).red(), 220);
+}
+
+TEST(LiquidGlassRenderer, StandardRecipeTable)
+{
+    LiquidGlassParams p = params(204, 204, 2, 0);
+    const LiquidRecipe lightBackdrop = LiquidRecipe::standard(p, true);
+    EXPECT_DOUBLE_EQ(lightBackdrop.tintAmount, 0);
+    EXPECT_DOUBLE_EQ(lightBackdrop.bareOpacity, 0);
+    EXPECT_DOUBLE_EQ(lightBackdrop.depthFalloff, 0.09 * 204 > 16 ? 16 : 0.09 * 204);
+    p.lightGlass = false;
+    p.frost = 1;
+    p.optics = LiquidOptics::seeThrough;
+    const LiquidRecipe darkBare = LiquidRecipe::standard(p, false);
+    EXPECT_DOUBLE_EQ(darkBare.tintAmount, 0.43);
+    EXPECT_DOUBLE_EQ(darkBare.bareOpacity, 0.54);
+    EXPECT_DOUBLE_EQ(darkBare.blueBend, 1.06);
+    EXPECT_DOUBLE_EQ(darkBare.innerBand, 0.16);
+    p.size = QSizeF(50, 300);
+    EXPECT_DOUBLE_EQ(LiquidRecipe::standard(p, true).depthFalloff, 10);
+}
