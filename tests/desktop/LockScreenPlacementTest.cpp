@@ -103,6 +103,8 @@ TEST(LockScreenPlacement, DegenerateInputEndsAtTheWantedCentre)
 {
     const LockScreenContext c = context();
     EXPECT_EQ(LockScreenLayout::settle(QPointF(0.3, 0.4), small(), QSizeF(0, 0), {}, c), QPointF(0.3, 0.4));
+    EXPECT_EQ(LockScreenLayout::settle(QPointF(0.3, 0.4), small(), QSizeF(1, 1), {small(QPointF(0.3, 0.4))}, c),
+              QPointF(0.3, 0.4));
     EXPECT_EQ(LockScreenLayout::magnetised(QPointF(0.3, 0.4), small(), QSizeF(-5, 900), {}, c), QPointF(0.3, 0.4));
     EXPECT_EQ(LockScreenLayout::nearestFree(QPointF(0.3, 0.4), QSizeF(0, 900), [](const QPointF&) { return true; }),
               std::nullopt);

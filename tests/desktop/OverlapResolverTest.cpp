@@ -48,6 +48,7 @@ TEST(OverlapResolver, KeepsThePlaceWhenNothingFits)
 {
     const QRectF tile(0, 0, 100, 100);
     EXPECT_EQ(OverlapResolver::resolve(tile, {tile}, QRectF(0, 0, 100, 100), 16), tile);
+    EXPECT_EQ(OverlapResolver::resolve(tile, {tile}, QRectF(0, 0, 1, 1), 16), tile);
     // A gap that leaves no ring step is not a division by zero or an endless loop.
     EXPECT_EQ(OverlapResolver::resolve(tile, {tile}, QRectF(0, 0, 100, 100), -8), tile);
 }

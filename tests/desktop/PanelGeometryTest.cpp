@@ -108,6 +108,9 @@ TEST(PanelGeometry, TilesAreKeptInsideTheirArea)
 
     // A position that is not a number is no free position.
     EXPECT_EQ(cornerOf(freeTile(WidgetSize::small, NAN, 500), screen, {screen}), QPointF(60, 840));
+    // A one-point display: the tile hangs from its top-left corner.
+    const QRectF dot(0, 0, 1, 1);
+    EXPECT_EQ(PanelGeometry::origin(tile(WidgetSize::small, 0, 0), QSizeF(140, 140), dot, {dot}), QPointF(-22, -117));
     // A degenerate size still gives a finite origin.
     const QPointF o = PanelGeometry::origin(tile(WidgetSize::small), QSizeF(NAN, 0), screen, {screen});
     EXPECT_TRUE(std::isfinite(o.x()) && std::isfinite(o.y()));
