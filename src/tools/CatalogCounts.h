@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// The one-line count of the catalogue: widgets, sizes and built-in themes.
+namespace CatalogCounts {
+int widgets();
+int sizes();
+int themes();
+QString line();
+} // namespace CatalogCounts
+
+} // namespace qv
