@@ -493,6 +493,13 @@ ThemeColor ThemeStore::tint(const ThemeColor& color, qint64 shade, const Theme* 
     return {a.red + f * (1 - a.red), a.green + f * (1 - a.green), a.blue + f * (1 - a.blue), 1};
 }
 
+QColor ThemeStore::tint(const QColor& color, qint64 shade, const Theme* theme) const
+{
+    if (!m_uniformColors)
+        return color;
+    return tint(ThemeColor::fromQColor(color), shade, theme).toQColor();
+}
+
 const PersonalPalette* ThemeStore::personalPalette(const QString& id) const
 {
     for (const PersonalPalette& p : m_palettes)

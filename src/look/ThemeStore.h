@@ -104,6 +104,8 @@ public:
     // A widget's own colour; with uniform colours on, a shade of the accent
     // of `theme` (or of the theme in effect).
     ThemeColor tint(const ThemeColor& color, qint64 shade, const Theme* theme = nullptr) const;
+    // The same for a colour a view paints with.
+    QColor tint(const QColor& color, qint64 shade, const Theme* theme = nullptr) const;
     const PersonalPalette* personalPalette(const QString& id) const;
     std::optional<Theme> resolvedPersonalTheme(const std::optional<Theme>& theme, bool dark) const;
     void setTheme(const std::optional<QString>& id, const QString& displayKey);

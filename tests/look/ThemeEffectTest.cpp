@@ -96,6 +96,9 @@ TEST_F(ThemeInEffect, TintShades)
         EXPECT_NEAR(got.opacity, c.want.opacity, 1e-12);
     }
     EXPECT_EQ(store.tint(own, 0, &Theme::ocean()), Theme::ocean().accent);
+    EXPECT_EQ(store.tint(QColor(Qt::red), 2), whiter(0.16).toQColor());
+    store.setUniformColors(false);
+    EXPECT_EQ(store.tint(QColor(Qt::red), 2), QColor(Qt::red));
 }
 
 using PerDisplayThemes = LookTest;
@@ -191,8 +194,9 @@ TEST(WidgetTints, ResolveAndColours)
     ASSERT_EQ(WidgetTints::all().size(), 12);
     for (WidgetTint t : WidgetTints::all()) {
         EXPECT_EQ(WidgetTints::fromRaw(WidgetTints::rawValue(t)), t);
-        if (t != WidgetTint::theme)
+        if (t != WidgetTint::theme) {
             EXPECT_EQ(WidgetTints::color(t)->opacity, 1);
+        }
     }
     EXPECT_EQ(WidgetTints::color(WidgetTint::indigo), ThemeColor(0.35, 0.34, 0.84, 1));
     EXPECT_EQ(WidgetTints::title(WidgetTint::graphite), QLatin1String("Graphite"));
