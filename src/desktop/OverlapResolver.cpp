@@ -179,6 +179,27 @@ OverlapResolver::DropOutcome OverlapResolver::dropOutcome(const QRectF& tile,
     return out;
 }
 
+QList<OverlapResolver::SweepMove> OverlapResolver::sweep(const QList<QRectF>& tiles, const QList<QRectF>& bounds,
+                                                         double gap)
+{
+    QList<SweepMove> moves;
+    QList<QRectF> placed;
+    placed.reserve(tiles.size());
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const QRectF& tile = tiles[i];
+        const QRectF target = resolve(tile, placed, i < bounds.size() ? bounds[i] : unbounded(), gap);
+        if (std::abs(target.x() - tile.x()) > tolerance || std::abs(target.y() - tile.y()) > tolerance)
+            moves.append({i, target});
+        placed.append(target);
+    }
+    return moves;
+}
+
+QPointF OverlapResolver::storedPosition(const QRectF& target)
+{
+    return QPointF(std::round(target.left()), std::round(target.bottom()));
+}
+
 double OverlapResolver::pixelRounded(double value, double scale)
 {
     if (!std::isfinite(scale) || scale <= 0)

@@ -50,6 +50,23 @@ struct DropOutcome {
 // two tiles forms a stack (the largest cover wins, the first on a tie).
 DropOutcome dropOutcome(const QRectF& tile, const QList<DropNeighbour>& neighbours);
 
+// One tile the layout-order sweep moves: its index and its free place.
+struct SweepMove {
+    qsizetype index = 0;
+    QRectF target;
+    friend bool operator==(const SweepMove&, const SweepMove&) = default;
+};
+
+// The sweep over shown tiles in layout order: each tile is resolved against the
+// places of the tiles before it (never after it), inside its own bounds, so the
+// first tile never moves. Only moves of more than half a point are reported.
+// `bounds` pairs with `tiles`; a missing entry means unbounded.
+QList<SweepMove> sweep(const QList<QRectF>& tiles, const QList<QRectF>& bounds, double gap = 16);
+
+// The stored position of a resolved tile: its left and top edges (y-up) in whole
+// points, halves away from zero.
+QPointF storedPosition(const QRectF& target);
+
 // A coordinate rounded to the device pixel grid of `scale` (2 when the scale is unusable).
 double pixelRounded(double value, double scale);
 

@@ -97,6 +97,26 @@ TEST(OverlapResolver, DropStacksOnlyOnSameSizeTilesCoveredAtLeast40Percent)
         EXPECT_EQ(OverlapResolver::dropOutcome(tile, c.neighbours), c.expected) << c.name;
 }
 
+TEST(OverlapResolver, SweepMovesLaterTilesOnly)
+{
+    const QRectF a(100, 100, 100, 100);
+    const QRectF b(150, 100, 100, 100);
+    const QRectF c(600, 600, 100, 100);
+    const QRectF sliver(199.6, 300, 100, 100);
+    EXPECT_EQ(OverlapResolver::sweep({a, b, c}, {screen, screen, screen}),
+              (QList<OverlapResolver::SweepMove>{{1, QRectF(216, 100, 100, 100)}}));
+    EXPECT_EQ(OverlapResolver::sweep({b, a}, {screen, screen}),
+              (QList<OverlapResolver::SweepMove>{{1, QRectF(34, 100, 100, 100)}}));
+    // A later tile keeps clear of where an earlier one went, not where it was.
+    const QList<OverlapResolver::SweepMove> chain = OverlapResolver::sweep({a, b, QRectF(230, 100, 100, 100)}, {});
+    ASSERT_EQ(chain.size(), 2);
+    EXPECT_FALSE(OverlapResolver::overlaps(chain[0].target, chain[1].target));
+    EXPECT_TRUE(OverlapResolver::sweep({a, sliver.translated(0, -200)}, {screen, screen}).isEmpty());
+
+    EXPECT_EQ(OverlapResolver::storedPosition(QRectF(10.5, 20.2, 100, 99.3)), QPointF(11, 120));
+    EXPECT_EQ(OverlapResolver::storedPosition(QRectF(-10.5, -200, 100, 99.5)), QPointF(-11, -101));
+}
+
 TEST(OverlapResolver, PixelRounding)
 {
     EXPECT_DOUBLE_EQ(OverlapResolver::pixelRounded(10.3, 2), 10.5);
