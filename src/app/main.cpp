@@ -1,5 +1,9 @@
 #include "app/Version.h"
+#include "settings/AppPaths.h"
+#include "settings/AppRole.h"
+#include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "settings/PrefsSync.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -17,6 +21,22 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     QApplication::setQuitOnLastWindowClosed(false);
-    qv::Preferences::standard();
+
+    // The interface language is settled before any text is looked up.
+    qv::AppSettings::applyLanguagePreferenceAtStartup();
+
+    QString problem;
+    if (!qv::AppPaths::checkWritable(&problem))
+        std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
+
+    qv::Preferences& preferences = qv::Preferences::standard();
+    qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(
+        QApplication::arguments(), preferences.boolValue(QStringLiteral("quorvane.agentMode"))));
+    qv::AppSettings settings;
+    qv::AppSettings::checkAndRecordUpdateLaunch();
+    qv::PrefsSync::shared().start();
+    if (!preferences.lastError().isEmpty())
+        std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
+
     return app.exec();
 }

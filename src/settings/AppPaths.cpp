@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace qv::AppPaths {
 
@@ -54,6 +55,25 @@ QString quarantineUnreadable(const QString& filePath)
     if (!QFile::rename(filePath, target))
         return {};
     return target;
+}
+
+bool checkWritable(QString* problem)
+{
+    const QString dir = appSupportDir();
+    auto fail = [&](const QString& why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    if (!QFileInfo(dir).isDir())
+        return fail(QStringLiteral("The data folder cannot be created (a file is in the way, or a parent folder is "
+                                   "read-only). Nothing can be saved; set QVX_APP_SUPPORT_DIR to a writable folder."));
+    QTemporaryFile probe(dir + QStringLiteral("/.write-check-XXXXXX"));
+    if (!probe.open())
+        return fail(QStringLiteral("The data folder cannot be written (%1). Nothing can be saved; set "
+                                   "QVX_APP_SUPPORT_DIR to a writable folder.")
+                        .arg(probe.errorString()));
+    return true;
 }
 
 } // namespace qv::AppPaths

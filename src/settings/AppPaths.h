@@ -22,5 +22,9 @@ QString cacheDir();
 // string when there was no file or the move failed.
 QString quarantineUnreadable(const QString& filePath);
 
+// Whether the data folder exists and takes new files. On false, `problem`
+// says why in a sentence for the user (without the folder's path).
+bool checkWritable(QString* problem = nullptr);
+
 } // namespace AppPaths
 } // namespace qv

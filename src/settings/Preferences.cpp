@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+Q_LOGGING_CATEGORY(lcPreferences, "quorvane.preferences")
 
 namespace qv {
 
@@ -177,16 +180,34 @@ Preferences::Preferences(const QString& filePath, QObject* parent)
     , m_path(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    QFile file(filePath);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.read(MaxPrefsBytes + 1);
-        file.close();
-        QVariantMap probe;
-        if (bytes.size() > MaxPrefsBytes || !readJsonMap(bytes, probe))
-            AppPaths::quarantineUnreadable(filePath);
-    }
+    setAsideIfUnreadable();
     m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
+    m_seen = fileStamp();
+}
+
+QString Preferences::fileStamp() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return {};
+    return QString::number(info.size()) + QLatin1Char('@')
+        + QString::number(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
+bool Preferences::setAsideIfUnreadable()
+{
+    QFile file(m_path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(MaxPrefsBytes + 1);
+    file.close();
+    QVariantMap probe;
+    if (bytes.size() <= MaxPrefsBytes && readJsonMap(bytes, probe))
+        return false;
+    qCWarning(lcPreferences, "The preferences file could not be read; it was moved aside and defaults apply.");
+    AppPaths::quarantineUnreadable(m_path);
+    return true;
 }
 
 Preferences::~Preferences()
@@ -369,7 +390,26 @@ QStringList Preferences::keys() const
 
 void Preferences::sync()
 {
+    // A file another program damaged since the last sync is moved aside first,
+    // so that this sync writes a fresh one instead of over the damaged copy.
+    if (fileStamp() != m_seen)
+        setAsideIfUnreadable();
     m_settings->sync();
+    m_seen = fileStamp();
+    const QString before = m_lastError;
+    switch (m_settings->status()) {
+    case QSettings::NoError:
+        m_lastError.clear();
+        break;
+    case QSettings::AccessError:
+        m_lastError = QStringLiteral("The preferences cannot be saved: their folder is not writable.");
+        break;
+    case QSettings::FormatError:
+        m_lastError = QStringLiteral("The preferences file was damaged by another program; it is left as it is.");
+        break;
+    }
+    if (!m_lastError.isEmpty() && m_lastError != before)
+        qCWarning(lcPreferences, "%s", qPrintable(m_lastError));
 }
 
 void Preferences::setVolatileOverlay(bool on)

@@ -60,6 +60,9 @@ public:
 
     // Writes pending changes and takes in what another process wrote.
     void sync();
+    // Why the last sync could not write the file (an empty text when it could).
+    // The values stay in memory meanwhile; the next sync tries again.
+    QString lastError() const { return m_lastError; }
 
     void setVolatileOverlay(bool on);
     bool volatileOverlay() const { return m_overlayOn; }
@@ -73,9 +76,14 @@ signals:
     void changed(const QString& key);
 
 private:
+    QString fileStamp() const;
+    bool setAsideIfUnreadable();
+
     QString m_path;
+    QString m_seen; // size and modification time after the last sync
     std::unique_ptr<QSettings> m_settings;
     bool m_overlayOn = false;
+    QString m_lastError;
     QHash<QString, QVariant> m_overlay;
     QSet<QString> m_overlayRemoved;
 };

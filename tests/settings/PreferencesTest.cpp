@@ -1,0 +1,156 @@
+#include "settings/AppPaths.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+QString prefsPath(const test::ScopedDataHome& home)
+{
+    return home.configDir() + QStringLiteral("/quorvane/defaults.json");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList corruptCopies(const QString& path)
+{
+    return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("defaults.*.corrupt")}, QDir::Files);
+}
+} // namespace
+
+TEST(Preferences, TypesSurviveARestart)
+{
+    test::ScopedDataHome home;
+    {
+        Preferences p(prefsPath(home));
+        p.setValue("b", true);
+        p.setValue("s", QStringLiteral("true"));
+        p.setValue("n", 42);
+        p.setValue("d", 0.25);
+        p.setValue("list", QStringList{"de", "fr"});
+        p.setValue("data", QByteArray("\x00\x01\xff", 3));
+        p.setValue("map", QVariantMap{{"x", 1}});
+    }
+    Preferences p(prefsPath(home));
+    EXPECT_EQ(p.object("b").typeId(), QMetaType::Bool);
+    EXPECT_EQ(p.object("s").typeId(), QMetaType::QString);
+    EXPECT_EQ(p.object("s").toString(), QStringLiteral("true"));
+    EXPECT_EQ(p.integerValue("n"), 42);
+    EXPECT_EQ(p.doubleValue("d"), 0.25);
+    EXPECT_EQ(p.stringList("list"), (QStringList{"de", "fr"}));
+    EXPECT_EQ(p.dataValue("data"), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(p.object("map").toMap().value("x").toInt(), 1);
+}
+
+TEST(Preferences, WrongTypedValuesReadAsTheirDefaults)
+{
+    test::ScopedDataHome home;
+    writeRaw(prefsPath(home), R"({"list":["a",1],"text":"abc","num":"2.5","obj":{"k":true}})");
+    Preferences p(prefsPath(home));
+    EXPECT_TRUE(p.stringList("list").isEmpty());
+    EXPECT_FALSE(p.boolValue("text"));
+    EXPECT_EQ(p.doubleValue("text"), 0);
+    EXPECT_EQ(p.doubleValue("num"), 2.5);
+    EXPECT_TRUE(p.stringValue("obj").isNull());
+    EXPECT_FALSE(p.holdsBool("num"));
+    EXPECT_TRUE(p.dataValue("text").isEmpty());
+}
+
+TEST(Preferences, DamagedFileIsKeptAsideAndDefaultsApply)
+{
+    const QList<QByteArray> damaged = {R"({"quorvane.energyMode": "sav)", "[1,2,3]", QByteArray("\x00\x01garbage", 9)};
+    for (const QByteArray& bytes : damaged) {
+        test::ScopedDataHome home;
+        const QString path = prefsPath(home);
+        writeRaw(path, bytes);
+        Preferences p(path);
+        EXPECT_TRUE(p.keys().isEmpty());
+        const QStringList copies = corruptCopies(path);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + QLatin1Char('/') + copies[0]), bytes);
+        p.setValue("quorvane.after", true);
+        p.sync();
+        EXPECT_TRUE(p.lastError().isEmpty());
+        EXPECT_EQ(corruptCopies(path).size(), 1);
+    }
+}
+
+TEST(Preferences, VolatileOverlayIsReadButNeverSaved)
+{
+    test::ScopedDataHome home;
+    Preferences p(prefsPath(home));
+    p.setValue("kept", 1);
+    p.setValue("shadowed", 1);
+    p.sync();
+    const QByteArray before = readAll(p.filePath());
+
+    QStringList changed;
+    QObject::connect(&p, &Preferences::changed, [&](const QString& k) { changed << k; });
+    p.setVolatileOverlay(true);
+    p.setValue("shadowed", 2);
+    p.setValue("new", QStringLiteral("x"));
+    p.remove("kept");
+    EXPECT_EQ(p.integerValue("shadowed"), 2);
+    EXPECT_EQ(p.stringValue("new"), QStringLiteral("x"));
+    EXPECT_FALSE(p.contains("kept"));
+    p.sync();
+    EXPECT_EQ(readAll(p.filePath()), before);
+    EXPECT_EQ(changed, (QStringList{"shadowed", "new", "kept"}));
+
+    p.setVolatileOverlay(false);
+    EXPECT_EQ(p.integerValue("shadowed"), 1);
+    EXPECT_TRUE(p.contains("kept"));
+    EXPECT_FALSE(p.contains("new"));
+}
+
+TEST(Preferences, UnwritableFolderGivesAClearErrorAndLosesNothing)
+{
+    test::ScopedDataHome home;
+    // A file where the folder should be: no permission bits can hide this one.
+    writeRaw(home.configDir() + QStringLiteral("/blocked"), "not a folder");
+    Preferences p(home.configDir() + QStringLiteral("/blocked/quorvane/defaults.json"));
+    p.setValue("quorvane.x", true);
+    p.sync();
+    EXPECT_FALSE(p.lastError().isEmpty());
+    EXPECT_TRUE(p.boolValue("quorvane.x")); // still in memory
+    EXPECT_EQ(readAll(home.configDir() + QStringLiteral("/blocked")), QByteArray("not a folder"));
+
+    qputenv("QVX_APP_SUPPORT_DIR", (home.configDir() + QStringLiteral("/blocked/data")).toUtf8());
+    QString problem;
+    EXPECT_FALSE(AppPaths::checkWritable(&problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("QVX_APP_SUPPORT_DIR")));
+    qputenv("QVX_APP_SUPPORT_DIR", home.dataDir().toUtf8());
+    EXPECT_TRUE(AppPaths::checkWritable(&problem));
+}
+
+TEST(Preferences, FileDamagedByAnotherProgramIsNotOverwritten)
+{
+    test::ScopedDataHome home;
+    Preferences p(prefsPath(home));
+    p.setValue("quorvane.a", 1);
+    p.sync();
+    writeRaw(p.filePath(), "{ damaged by hand");
+    p.setValue("quorvane.b", 2);
+    p.sync();
+    // The damaged bytes were moved aside, and the new value went into a fresh file.
+    const QStringList copies = corruptCopies(p.filePath());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readAll(QFileInfo(p.filePath()).absolutePath() + QLatin1Char('/') + copies[0]), QByteArray("{ damaged by hand"));
+    EXPECT_EQ(Preferences(p.filePath()).integerValue("quorvane.b"), 2);
+}
