@@ -19,6 +19,7 @@ Cadence& Cadence::shared()
 void Cadence::seed(const QDateTime& date)
 {
     const qint64 ms = date.toMSecsSinceEpoch();
+    LocalCalendar::refreshZone();
     m_lastMinute = LocalCalendar::minuteStart(ms);
     m_lastDay = LocalCalendar::dayStart(ms);
 }
@@ -28,6 +29,7 @@ void Cadence::advance(const QDateTime& date)
     const qint64 ms = date.toMSecsSinceEpoch();
     // Later boundaries are computed before any subscriber runs, so a subscriber
     // that reads the clock sees a consistent tick.
+    LocalCalendar::refreshZone();
     const qint64 minute = LocalCalendar::minuteStart(ms);
     const qint64 day = LocalCalendar::dayStart(ms);
 

@@ -3,12 +3,22 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <ctime>
 
 namespace qv::LocalCalendar {
 
 namespace {
 
 QDateTime local(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime); }
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Broken-down local time of a second, without re-reading the zone.
+bool breakDown(qint64 secs, std::tm& out)
+{
+    const std::time_t t = std::time_t(secs);
+    return localtime_r(&t, &out) != nullptr;
+}
 
 // Wall time as if it were UTC, in seconds; compares wall times across offsets.
 qint64 wallSeconds(const QDate& date, const QTime& time)
@@ -24,15 +34,32 @@ qint64 wallSecondsAt(qint64 secs)
 
 } // namespace
 
+void refreshZone() { tzset(); }
+
 qint64 minuteStart(qint64 msecs)
 {
-    const QTime t = local(msecs).time();
-    return msecs - (t.second() * 1000 + t.msec());
+    const qint64 secs = floorDiv(msecs, 1000);
+    std::tm tm {};
+    if (!breakDown(secs, tm))
+        return msecs - (msecs - floorDiv(msecs, 60000) * 60000);
+    return msecs - (qint64(tm.tm_sec) * 1000 + (msecs - secs * 1000));
 }
 
 qint64 dayStart(qint64 msecs)
 {
-    return local(msecs).date().startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    const qint64 secs = floorDiv(msecs, 1000);
+    std::tm tm {};
+    if (!breakDown(secs, tm))
+        return local(msecs).date().startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    // Usually the offset is the same at midnight: one more look-up confirms it.
+    const qint64 candidate = secs - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+    std::tm start {};
+    if (breakDown(candidate, start) && start.tm_mday == tm.tm_mday && start.tm_mon == tm.tm_mon
+        && start.tm_year == tm.tm_year && start.tm_hour == 0 && start.tm_min == 0 && start.tm_sec == 0)
+        return candidate * 1000;
+    // A day with an offset change (or a skipped midnight).
+    const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return date.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
 }
 
 std::optional<qint64> resolve(const QDate& date, int hour, int minute, int second)

@@ -8,10 +8,14 @@ class QDateTime;
 
 namespace qv {
 
-// Calendar questions about instants in the user's current local time zone,
-// asked afresh on every call so that a change of zone takes effect at once.
-// Instants are milliseconds since the Unix epoch.
+// Calendar questions about instants in the user's local time zone. Instants
+// are milliseconds since the Unix epoch. Re-reading the zone costs a file
+// check, so minuteStart and dayStart use the zone of the last refreshZone()
+// (or of any Qt local-time conversion); callers refresh once per batch.
 namespace LocalCalendar {
+
+// Picks up a change of the process's time zone.
+void refreshZone();
 
 // Start of the local calendar minute that contains the instant.
 qint64 minuteStart(qint64 msecs);

@@ -15,7 +15,7 @@ std::function<QDateTime()>& sourceSlot()
 QDateTime currentTime()
 {
     const auto& source = sourceSlot();
-    return source ? source() : QDateTime::currentDateTime();
+    return source ? source().toUTC() : QDateTime::currentDateTimeUtc();
 }
 } // namespace
 

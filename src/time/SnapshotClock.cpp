@@ -42,7 +42,12 @@ std::optional<int> strictInteger(QStringView piece)
 
 std::optional<QDateTime> SnapshotClock::pinned() { return pinnedSlot(); }
 
-void SnapshotClock::setPinned(std::optional<QDateTime> time) { pinnedSlot() = std::move(time); }
+void SnapshotClock::setPinned(std::optional<QDateTime> time)
+{
+    if (time)
+        time = time->toUTC();
+    pinnedSlot() = std::move(time);
+}
 
 QDateTime SnapshotClock::now()
 {
@@ -54,7 +59,7 @@ QDateTime SnapshotClock::now()
 QDateTime SnapshotClock::systemNow()
 {
     const auto& source = sourceSlot();
-    return source ? source() : QDateTime::currentDateTime();
+    return source ? source().toUTC() : QDateTime::currentDateTimeUtc();
 }
 
 void SnapshotClock::setSystemSource(std::function<QDateTime()> source) { sourceSlot() = std::move(source); }
@@ -73,7 +78,7 @@ SnapshotClock::PinRequest SnapshotClock::parsePin(QStringView text, const QDateT
     request.recognised = true;
     const QDate tomorrow = current.toLocalTime().date().addDays(1);
     if (const auto msecs = LocalCalendar::resolve(tomorrow, numbers[0], numbers[1], 0))
-        request.time = QDateTime::fromMSecsSinceEpoch(*msecs, Qt::LocalTime);
+        request.time = QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
     return request;
 }
 

@@ -10,6 +10,10 @@ namespace qv {
 // The optional pinned time. While it is set, every clock and time view starts
 // from it instead of the system time, so pictures show a fixed time of day.
 // Main thread only.
+//
+// Every clock of the time base carries its times as instants in UTC: comparing
+// and copying them never consults the time zone. Views call toLocalTime() for
+// wall-clock fields.
 class SnapshotClock {
 public:
     static std::optional<QDateTime> pinned();

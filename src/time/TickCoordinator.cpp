@@ -2,6 +2,8 @@
 
 #include "Cadence.h"
 #include "SnapshotClock.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -40,6 +42,13 @@ void TickCoordinator::setInterval(double seconds)
         return;
     m_timer.stop();
     start();
+}
+
+void TickCoordinator::followEnergyMode(const AppSettings& settings)
+{
+    setInterval(settings.tickInterval());
+    connect(&settings, &AppSettings::effectiveEnergyModeChanged, this,
+            [this, s = &settings] { setInterval(s->tickInterval()); });
 }
 
 void TickCoordinator::setActive(bool active)

@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class AppSettings;
 class Cadence;
 
 // The one application clock. While the desktop shows panels or a settings
@@ -22,7 +23,7 @@ public:
     // A clock that feeds the given Cadence (tests, capture tools).
     explicit TickCoordinator(Cadence& cadence, QObject* parent = nullptr);
 
-    // The time of the last tick or start; the pinned time before the first.
+    // The time of the last tick or start, in UTC; the pinned time before the first.
     QDateTime now() const { return m_now; }
     bool isActive() const { return m_active; }
     double interval() const { return m_interval; }
@@ -32,6 +33,10 @@ public:
     // Sets the period in seconds; restarts the running timer with it. An
     // undefined value is ignored, anything below one second is raised to 1 s.
     void setInterval(double seconds);
+    // Keeps the interval at the tick period of the energy mode in force: now,
+    // and whenever the mode, the automatic saver or the power state changes.
+    void followEnergyMode(const AppSettings& settings);
+
     // The desktop shows at least one widget panel.
     void setActive(bool active);
     // The settings window, with its widget previews, is on screen.

@@ -2,6 +2,8 @@
 #include "time/Cadence.h"
 #include "time/ClockTimer.h"
 #include "time/TickCoordinator.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -202,4 +204,28 @@ TEST(TickCoordinator, ViewsWithoutAClockShareTheIdleFallback)
     EXPECT_EQ(&fallback, &DetachedTicker::shared());
     EXPECT_FALSE(fallback.isActive());
     EXPECT_FALSE(fallback.timer().isRunning());
+}
+
+TEST(TickCoordinator, FollowsTheEnergyModeInForce)
+{
+    qv::test::ScopedDataHome home;
+    qv::test::FakeClock clock;
+    Preferences prefs(home.configDir() + QStringLiteral("/quorvane/defaults.json"));
+    AppSettings settings(prefs, {});
+    settings.setEnergyMode(EnergyMode::saver);
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    ticker.followEnergyMode(settings);
+    EXPECT_EQ(ticker.interval(), 2.0);
+    ticker.setActive(true);
+    EXPECT_EQ(ticker.timer().intervalMs(), 2000);
+
+    settings.setEnergyMode(EnergyMode::high);
+    EXPECT_EQ(ticker.timer().intervalMs(), 1000);
+    // The automatic saver takes over while the machine saves power.
+    settings.setAutoSaver(true);
+    settings.setPowerConstrained(true);
+    EXPECT_EQ(ticker.timer().intervalMs(), 2000);
+    settings.setPowerConstrained(false);
+    EXPECT_EQ(ticker.interval(), 1.0);
 }
