@@ -80,6 +80,45 @@ Cache& cache()
 
 } // namespace
 
+namespace {
+
+// Shaping a string is the costliest step of layout, and tiles measure the same
+// strings on every paint, so advances are remembered per font (bounded).
+struct AdvanceKey {
+    const QFontMetricsF* metrics;
+    QString text;
+    bool operator==(const AdvanceKey&) const = default;
+};
+
+struct AdvanceKeyHash {
+    size_t operator()(const AdvanceKey& k) const { return qHash(k.text) ^ (size_t(quintptr(k.metrics)) >> 4); }
+};
+
+using AdvanceCache = std::unordered_map<AdvanceKey, qreal, AdvanceKeyHash>;
+constexpr size_t kAdvanceLimit = 4096;
+
+AdvanceCache& advanceCache()
+{
+    thread_local AdvanceCache c;
+    return c;
+}
+
+qreal shapedAdvance(const QFontMetricsF* metrics, const QString& text)
+{
+    AdvanceCache& c = advanceCache();
+    AdvanceKey key{metrics, text};
+    auto it = c.find(key);
+    if (it != c.end())
+        return it->second;
+    if (c.size() >= kAdvanceLimit)
+        c.clear();
+    const qreal w = metrics->horizontalAdvance(text);
+    c.emplace(std::move(key), w);
+    return w;
+}
+
+} // namespace
+
 Font Font::system(qreal size, Weight weight, Design design)
 {
     Font f;
@@ -136,8 +175,10 @@ ResolvedFont resolveFont(const Font& font)
     Cache& c = cache();
     auto it = c.find(key);
     if (it == c.end()) {
-        if (c.size() >= kCacheLimit)
+        if (c.size() >= kCacheLimit) {
             c.clear();
+            advanceCache().clear();
+        }
         auto e = std::make_unique<Entry>();
         e->font = QFont(family(font.design()));
         e->font.setPixelSize(pixel);
@@ -157,6 +198,7 @@ ResolvedFont resolveFont(const Font& font)
             hi = std::max(hi, a);
         }
         rf.maxDigit = hi;
+        rf.ellipsis = e->metrics->horizontalAdvance(QChar(0x2026));
         rf.digitsUniform = hi - lo < 0.01;
         rf.valid = true;
         it = c.emplace(key, std::move(e)).first;
@@ -173,7 +215,7 @@ qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
 {
     if (!rf.valid || text.isEmpty())
         return 0;
-    qreal w = rf.metrics->horizontalAdvance(text);
+    qreal w = shapedAdvance(rf.metrics, text);
     if (monoDigits && !rf.digitsUniform) {
         for (QChar ch : text) {
             if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))

@@ -65,6 +65,7 @@ struct ResolvedFont {
     qreal descent = 0;     // in points
     qreal leading = 0;     // in points
     qreal maxDigit = 0;    // widest digit, in font pixels
+    qreal ellipsis = 0;    // width of the ellipsis, in font pixels
     bool digitsUniform = true;
     bool valid = false;
 };

@@ -772,7 +772,9 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         QPointF at;
         while (c >= 0) {
             const Node* n = recs[size_t(c)].node;
-            if (n->kind != Kind::Env && n->kind != Kind::Id && n->kind != Kind::Priority)
+            // Layout-only wrappers draw nothing themselves: look through them.
+            if (n->kind != Kind::Env && n->kind != Kind::Id && n->kind != Kind::Priority && n->kind != Kind::Padding &&
+                n->kind != Kind::Frame && n->kind != Kind::FixedSize && n->kind != Kind::Offset)
                 break;
             at += recs[size_t(c)].pos;
             c = recs[size_t(c)].first;

@@ -132,11 +132,18 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         return !r.broke && r.count <= limit && r.maxWidth * s <= W + kEps && blockH(r.count, s) <= H + kEps;
     };
 
+    const qreal ellipsis = rf.ellipsis * rf.scale;
+    const Wrapped natural = wrapText(text, rf, mono, kInfinity, false, INT_MAX, nullptr);
     qreal s = 1;
-    bool ok = fits(1);
-    if (!ok && minS < 1) {
+    bool ok = natural.count <= limit && natural.maxWidth <= W + kEps && blockH(natural.count, 1) <= H + kEps;
+    if (!ok && W / minS + kEps < ellipsis) {
+        // No room for even an ellipsis at the smallest scale.
+        s = minS;
+    } else if (!ok) {
+        ok = fits(1);
+    }
+    if (!ok && minS < 1 && W / minS + kEps >= ellipsis) {
         // The unwrapped text gives the exact scale when it is what fits.
-        const Wrapped natural = wrapText(text, rf, mono, kInfinity, false, INT_MAX, nullptr);
         qreal exact = natural.maxWidth > 0 ? W / natural.maxWidth : 1;
         exact = std::min({exact, 1.0, H / blockH(natural.count, 1)});
         if (fits(minS)) {
@@ -177,7 +184,6 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         for (const Span& sp : spans)
             addLine(text.mid(sp.start, sp.len));
     } else {
-        const qreal ellipsis = rf.metrics->horizontalAdvance(QChar(0x2026)) * rf.scale;
         int maxLines = limit;
         if (std::isfinite(H))
             maxLines = std::min(maxLines, std::max(1, int(std::floor((H / s + gap) / (lineH + gap) + kEps))));

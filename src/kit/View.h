@@ -98,6 +98,7 @@ private:
 
 // A view description: an immutable node tree shared by cheap handles. Build a
 // fresh one on each paint; the same handle may appear in a tree more than once.
+// A tree is laid out on one thread at a time (nodes remember their measurements).
 // A default-constructed View is empty: stacks skip it (no spacing either).
 class View {
 public:

@@ -1,0 +1,109 @@
+#include "kit/Kit.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts heap allocations so the benchmark can show they do not grow with paints.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace qv::kit;
+
+namespace {
+
+// A weather-like tile of 40 nodes: stacks, texts, symbols, shapes and modifiers.
+View tile(int tick)
+{
+    const QColor dim(255, 255, 255, 160);
+    Views hours;
+    for (int i = 0; i < 4; ++i)
+        hours.push_back(VStack({Text(QString::number((tick + i) % 24)).font(Font::caption2()),
+                                Symbol("cloud.sun.fill").font(Font::system(11)),
+                                Text(QStringLiteral("%1°").arg(18 + i)).font(Font::caption())})
+                            .spacing(3));
+    return VStack({
+               HStack({Symbol("location.fill").font(Font::system(10)), Text("Berlin").font(Font::headline()), Spacer(),
+                       Text("H 24° L 12°").font(Font::caption()).foreground(dim)})
+                   .spacing(4),
+               Text(QStringLiteral("%1°").arg(20 + tick % 5))
+                   .font(Font::system(46, Weight::Semibold).monospacedDigit())
+                   .foreground(Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}))
+                   .lineLimit(1)
+                   .minimumScaleFactor(0.5),
+               Spacer(0),
+               HStack(hours).spacing(0).alignment(VAlign::Center).frame({.maxWidth = kInfinity}),
+               ZStack({Capsule().fill(QColor(255, 255, 255, 40)),
+                       Capsule().fill(QColor("#7ee8fa")).frame({.width = 180.0 * (tick % 100) / 100})})
+                   .alignment(Alignment::Leading)
+                   .frame({.height = 5}),
+           })
+        .alignment(HAlign::Leading)
+        .spacing(6)
+        .padding(12)
+        .foreground(QColor(Qt::white))
+        .background(RoundedRect(24).fill(Fill::linear({QColor("#2b3a67"), QColor("#121826")})));
+}
+
+void BM_TileBuildLayoutPaint(benchmark::State& state)
+{
+    QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    int tick = 0;
+    long maxAllocs = 0, minAllocs = std::numeric_limits<long>::max();
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.run(tile(tick++ % 4), QSizeF(204, 204));
+        layout.paint(p);
+        p.end();
+        const long n = g_allocations.load(std::memory_order_relaxed) - before;
+        if (tick > 8) {
+            maxAllocs = std::max(maxAllocs, n);
+            minAllocs = std::min(minAllocs, n);
+        }
+    }
+    state.counters["allocs_min"] = double(minAllocs);
+    state.counters["allocs_max"] = double(maxAllocs);
+}
+BENCHMARK(BM_TileBuildLayoutPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_TileBuildAndLayout(benchmark::State& state)
+{
+    Layout layout;
+    int tick = 0;
+    for (auto _ : state)
+        layout.run(tile(tick++ % 4), QSizeF(204, 204));
+}
+BENCHMARK(BM_TileBuildAndLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_CardShadowRepaint(benchmark::State& state)
+{
+    QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    layout.run(RoundedRect(20).fill(Qt::white).padding(16).shadow(QColor(0, 0, 0, 80), 10, 0, 4), QSizeF(204, 204));
+    for (auto _ : state) {
+        QPainter p(&image);
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_CardShadowRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
