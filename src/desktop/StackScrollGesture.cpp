@@ -39,7 +39,9 @@ StackScrollGesture::Event StackScrollGesture::eventFor(const QWheelEvent& wheel,
     Event e;
     e.time = time;
     const QPoint pixels = wheel.pixelDelta();
-    if (!pixels.isNull()) {
+    // Begin and end events of a touchpad often carry no delta at all; their
+    // phase alone says they belong to a gesture.
+    if (!pixels.isNull() || wheel.phase() != Qt::NoScrollPhase) {
         e.deltaX = pixels.x();
         e.deltaY = pixels.y();
         e.hasPhase = true;

@@ -37,9 +37,10 @@ struct StackScrollGesture {
     // +1 (next), -1 (previous) or nothing.
     std::optional<int> step(const Event& event);
 
-    // The event for a Qt wheel event at `time`. Precise (pixel) deltas count as a
-    // trackpad; when Qt reports no phase for them, a pause of impliedGestureGap
-    // begins a new gesture. Angle deltas count in notches of 120.
+    // The event for a Qt wheel event at `time`. Precise (pixel) deltas and any
+    // reported phase count as a trackpad; when Qt reports no phase for pixel
+    // deltas, a pause of impliedGestureGap begins a new gesture. Angle deltas
+    // count in notches of 120.
     Event eventFor(const QWheelEvent& wheel, double time);
 };
 

@@ -50,7 +50,7 @@ TEST(LockScreenPolicy, ChoiceElseKindDefault)
     EXPECT_EQ(LockScreenPolicy::privacyNote("passwordgenerator"), "Puts a generated password on screen.");
     EXPECT_EQ(LockScreenPolicy::privacyNote("custom.mine"), std::nullopt);
     EXPECT_EQ(LockScreenPolicy::privacyNote("github"), std::nullopt);
-    EXPECT_FALSE(LockScreenPolicy::privacyNote("apps")->contains("Mac"));
+    EXPECT_EQ(LockScreenPolicy::privacyNote("apps"), "Shows which apps are on this computer.");
     EXPECT_FALSE(LockScreenPolicy::acceptsInteraction);
 }
 

@@ -104,3 +104,20 @@ TEST(StackScrollGesture, QtEventsWithoutPhaseFormGesturesByPauses)
     EXPECT_DOUBLE_EQ(e.deltaY, 1.0);
     EXPECT_EQ(g.step(e), -1);
 }
+
+TEST(StackScrollGesture, QtPhasesWithoutDeltaStillFrameTheGesture)
+{
+    StackScrollGesture g;
+    auto phased = [](int dy, Qt::ScrollPhase phase) {
+        return QWheelEvent(QPointF(), QPointF(), QPoint(0, dy), QPoint(0, dy * 4), Qt::NoButton, Qt::NoModifier, phase,
+                           false);
+    };
+    for (int round = 0; round < 2; ++round) {
+        QList<int> steps;
+        for (const QWheelEvent& e : {phased(0, Qt::ScrollBegin), phased(-30, Qt::ScrollUpdate),
+                                     phased(-30, Qt::ScrollUpdate), phased(0, Qt::ScrollEnd)})
+            if (auto s = g.step(g.eventFor(e, round)))
+                steps.append(*s);
+        EXPECT_EQ(steps, QList<int>{1}) << "gesture " << round;
+    }
+}
