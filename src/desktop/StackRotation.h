@@ -2,14 +2,13 @@
 
 #include "desktop/StackEventReader.h"
 #include "desktop/StackEvents.h"
+#include "model/WidgetInstance.h"
 
 #include <QHash>
 #include <QList>
 #include <QUuid>
 
 namespace qv {
-
-struct WidgetInstance;
 
 // Which card of each stack is in front, and when it turns: by hand, on a timer,
 // or when something starts that a card shows. In memory only; times are seconds
