@@ -733,13 +733,47 @@ void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
     if (r.isEmpty())
         return;
-    ctx.painter.save();
-    if (shape.kind() == Shape::Kind::Rect)
-        ctx.painter.setClipRect(r, Qt::IntersectClip);
-    else
-        ctx.painter.setClipPath(shape.path(r), Qt::IntersectClip);
-    ctx.children(rec, env);
-    ctx.painter.restore();
+    QPainter& p = ctx.painter;
+    const QTransform t = p.worldTransform();
+    if (shape.kind() == Shape::Kind::Rect || t.isRotating()) {
+        p.save();
+        if (shape.kind() == Shape::Kind::Rect)
+            p.setClipRect(r, Qt::IntersectClip);
+        else
+            p.setClipPath(shape.path(r), Qt::IntersectClip);
+        ctx.children(rec, env);
+        p.restore();
+        return;
+    }
+    // Clip paths are not antialiased, so curved clips paint into a layer that the
+    // shape then masks with smooth edges.
+    const QRect device = t.mapRect(r).toAlignedRect();
+    if (device.isEmpty() || device.width() > 8192 || device.height() > 8192)
+        return;
+    QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setTransform(t * QTransform::fromTranslate(-device.x(), -device.y()));
+        PaintCtx sub{lp, ctx.data};
+        sub.children(rec, env);
+        QImage mask(device.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.setTransform(lp.transform());
+            mp.fillPath(shape.path(r), Qt::black);
+        }
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(0, 0, mask);
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(device.topLeft(), layer);
+    p.restore();
 }
 
 void BlendNode::paint(PaintCtx& ctx, int rec, const Env& env) const

@@ -245,10 +245,15 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
     const qreal k = side / pixel;
     const QString glyph = QString::fromUcs4(&cp, 1);
     const QTransform old = painter.worldTransform();
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(k, k);
+    QTransform local;
+    local.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    local.scale(k, k);
+    painter.setTransform(local, true);
     painter.setFont(font);
-    painter.setPen(QPen(brush, 0));
+    // The brush was laid over `rect`; keep it there under the glyph's scaling.
+    QBrush b = brush;
+    b.setTransform(b.transform() * local.inverted());
+    painter.setPen(QPen(b, 0));
     // The font's ascent is its em square, so the glyph's box starts at the top.
     painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
     painter.setWorldTransform(old);

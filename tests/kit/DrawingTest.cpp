@@ -123,6 +123,19 @@ TEST(KitDrawing, ModifiersPaintWhatTheySay)
     const QImage clipped = draw(Color(Qt::red).clipShape(Shape::circle()));
     EXPECT_EQ(qAlpha(clipped.pixel(2, 2)), 0);
     EXPECT_EQ(clipped.pixelColor(50, 50), QColor(Qt::red));
+    bool softEdge = false;
+    for (int x = 0; x < 10 && !softEdge; ++x)
+        softEdge = qAlpha(clipped.pixel(x, 50)) > 0 && qAlpha(clipped.pixel(x, 50)) < 255;
+    EXPECT_TRUE(softEdge) << "curved clips are antialiased";
+    QImage doubled = canvas(200, 200);
+    {
+        QPainter p(&doubled);
+        p.scale(2, 2);
+        render(p, Color(Qt::red).clipShape(Shape::circle()), QRectF(0, 0, 100, 100));
+    }
+    EXPECT_EQ(doubled.pixelColor(100, 100), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(doubled.pixel(6, 6)), 0);
+    EXPECT_EQ(doubled.pixelColor(100, 3), QColor(Qt::red));
     Env env;
     env.foreground = QColor(Qt::green);
     EXPECT_EQ(draw(Circle(), QSize(100, 100), env).pixelColor(50, 50), QColor(Qt::green));

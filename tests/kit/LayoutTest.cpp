@@ -104,6 +104,14 @@ TEST(KitLayout, FramesMatchHandComputedLayouts)
         {"empty views take no space and no spacing",
          VStack({Rect().frame(10, 10).id("a"), View(), Rect().frame(10, 10).id("b")}).spacing(6),
          {{"a", {97, 89, 10, 10}}, {"b", {97, 105, 10, 10}}}},
+        {"images: natural, stretched, fitted and filled",
+         HStack({Image(QImage(40, 20, QImage::Format_ARGB32)).id("natural"),
+                 Image(QImage(40, 20, QImage::Format_ARGB32)).resizable().frame(30, 30).id("stretched"),
+                 Image(QImage(40, 20, QImage::Format_ARGB32)).resizable().scaledToFit().frame(30, 30).id("fit"),
+                 Image(QImage(40, 20, QImage::Format_ARGB32)).resizable().scaledToFill().id("fill").frame(30, 30)})
+             .spacing(0),
+         {{"natural", {37, 92, 40, 20}}, {"stretched", {77, 87, 30, 30}}, {"fit", {107, 87, 30, 30}},
+          {"fill", {122, 87, 60, 30}}}},
         {"fixed size proposes nothing",
          Color(Qt::red).fixedSize().id("c"), {{"c", {97, 97, 10, 10}}}},
     };
