@@ -33,6 +33,53 @@ inline uint8_t toByte(double v)
     return uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : v));
 }
 
+// The padded pixels that refraction can read. Samples move inward from the
+// rim by at most the largest bend times the bevel displacement, so for most
+// tiles only the tile's own area (not the blur margin) is read.
+QRect sampledRegion(const QSizeF& size, double scale, int margin, const LiquidRecipe& recipe, int m, int o)
+{
+    const double shorter = std::min(size.width(), size.height());
+    const double bevel = std::clamp(0.32 * shorter, 18.0, 46.0);
+    const double bend = std::max({ std::abs(recipe.redBend), 1.0, std::abs(recipe.blueBend) }) * 1.35 * bevel;
+    const double keep = 1 - recipe.lensZoom;
+    const auto reach = [&](double half) {
+        return keep >= 0 && keep <= 1 ? std::max(keep * half, bend) : std::abs(keep) * half + bend;
+    };
+    const auto span = [&](double half, int limit) {
+        const double lo = std::floor(scale * (half - reach(half)) + margin - 0.5) - 1;
+        const double hi = std::ceil(scale * (half + reach(half)) + margin - 0.5) + 1;
+        return std::pair<int, int>(int(std::clamp(lo, 0.0, double(limit - 1))), int(std::clamp(hi, 0.0, double(limit - 1))));
+    };
+    const auto [x0, x1] = span(size.width() / 2, m);
+    const auto [y0, y1] = span(size.height() / 2, o);
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// A smooth function on [0, range] read by linear interpolation: the pow and
+// exp terms of the shading without a libm call per pixel.
+class CurveTable {
+public:
+    template <typename F>
+    CurveTable(double range, F f)
+        : m_scale(kSteps / range)
+    {
+        for (int k = 0; k <= kSteps; ++k)
+            m_values[k] = f(k / m_scale);
+        m_values[kSteps + 1] = m_values[kSteps];
+    }
+    double operator()(double v) const
+    {
+        const double t = std::clamp(v * m_scale, 0.0, double(kSteps));
+        const int k = int(t);
+        return m_values[k] + (t - k) * (m_values[k + 1] - m_values[k]);
+    }
+
+private:
+    static constexpr int kSteps = 2048;
+    double m_scale;
+    double m_values[kSteps + 2];
+};
+
 bool finitePositive(double v) { return std::isfinite(v) && v > 0; }
 
 QImage transparentPixel()
@@ -90,7 +137,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
             || std::abs(o / widened.height() - 1) > 0.002;
         RgbaFilters::cropResample(backdrop, widened, scaled, m, o, prepared);
         if (scale * blurRadius > 0.3)
-            RgbaFilters::blurSaturate(prepared, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost);
+            RgbaFilters::blurSaturate(prepared, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost,
+                                      sampledRegion(params.size, scale, margin, recipe, m, o));
         else
             RgbaFilters::saturate(prepared, m, o, recipe.saturationBoost);
         sampled = prepared.size() == size_t(m) * o * 4;
@@ -119,29 +167,90 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     const double keep = 1 - recipe.lensZoom;
     const uint8_t* bits = sampled ? prepared.data() : nullptr;
     const double inv255 = 1.0 / 255;
+    const double invBevel = 1 / bevel, invRim = 1 / recipe.rimWidth, invFalloff = 1 / recipe.depthFalloff;
+    // The inner band's bell curve is below byte resolution beyond this distance.
+    const double bandReach = 1.9 * std::sqrt(40.0);
+    // Deeper than this every edge term is zero: no bend, rim, sheen, shade or band.
+    const double interiorDepth = std::max({ bevel, recipe.rimWidth, recipe.depthFalloff,
+                                            recipe.innerBand > 0 ? recipe.rimWidth + 1.3 + bandReach : 0.0 });
+
+    const CurveTable falloffCurve(1.0, [&](double b) { return std::pow(b, recipe.falloffPower); });
+    const CurveTable facingCurve(1.0, [](double n) { return std::pow(n, 2.2); });
+    const CurveTable bandCurve(40.0, [](double tt) { return std::exp(-tt); });
+
+    // Per-column terms, computed once.
+    std::vector<double> colX(pw), colQ(pw), colN(pw);
+    for (int i = 0; i < pw; ++i) {
+        const double x = (i + 0.5) / scale;
+        const double ax = std::abs(x - cx);
+        const double ex = std::max(cx - ax, 0.5);
+        colX[i] = x;
+        colQ[i] = ax - (cx - corner);
+        colN[i] = (x < cx ? -1.0 : 1.0) / (ex * ex * ex);
+    }
 
     for (int j = 0; j < ph; ++j) {
         const double y = (j + 0.5) / scale;
         const double ay = std::abs(y - cy);
         const double qy = ay - (cy - corner);
+        const double oy = std::max(qy, 0.0);
         const double ey = std::max(cy - ay, 0.5);
         const double nyRaw = (y < cy ? -1.0 : 1.0) / (ey * ey * ey);
         const double lift = (params.focused ? 0.05 : 0.0) + recipe.topLift * (1 - y / h);
+        const double by = cy + keep * (y - cy);
+        const int straightRow = j + margin;
         uint8_t* line = out.scanLine(j);
 
         for (int i = 0; i < pw; ++i) {
-            const double x = (i + 0.5) / scale;
-            const double ax = std::abs(x - cx);
-            const double qx = ax - (cx - corner);
-            const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
-            const double d = std::min(std::max(qx, qy), 0.0) + std::sqrt(ox * ox + oy * oy) - corner;
+            const double qx = colQ[i];
+            const double ox = std::max(qx, 0.0);
+            const double outside = ox > 0 && oy > 0 ? std::sqrt(ox * ox + oy * oy) : ox + oy;
+            const double d = std::min(std::max(qx, qy), 0.0) + outside - corner;
             double coverage = 0.5 - scale * d;
             if (coverage <= 0)
                 continue;
             coverage = std::min(coverage, 1.0);
-
             const double depth = -d;
-            const double s = depth / bevel;
+            const double x = colX[i];
+            uint8_t* px = line + 4 * i;
+
+            if (depth >= interiorDepth) {
+                // Flat middle of the slab: straight through, only lift and tint.
+                double c[3];
+                double f;
+                if (bits) {
+                    if (keep == 1) {
+                        const uint8_t* p = bits + (size_t(straightRow) * m + size_t(i + margin)) * 4;
+                        c[0] = p[0] * inv255;
+                        c[1] = p[1] * inv255;
+                        c[2] = p[2] * inv255;
+                    } else {
+                        const double sx = scale * (cx + keep * (x - cx)) + margin - 0.5;
+                        const double sy = scale * by + margin - 0.5;
+                        for (int k = 0; k < 3; ++k)
+                            c[k] = sampleChannel(bits, m, o, sx, sy, k);
+                    }
+                    for (double& ch : c)
+                        ch += recipe.tintAmount * (L - ch);
+                    f = 1;
+                    if (seeThrough) {
+                        f = T;
+                        c[0] = c[1] = c[2] = L;
+                    }
+                } else {
+                    c[0] = c[1] = c[2] = L;
+                    f = recipe.bareOpacity;
+                }
+                const double H = std::min(1.0, lift);
+                const double body = f * (1 - H);
+                px[0] = toByte(coverage * (H + c[0] * body));
+                px[1] = toByte(coverage * (H + c[1] * body));
+                px[2] = toByte(coverage * (H + c[2] * body));
+                px[3] = toByte(coverage * (H + f * (1 - H)));
+                continue;
+            }
+
+            const double s = depth * invBevel;
             double profile;
             if (s <= 0) {
                 profile = 1;
@@ -152,33 +261,19 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                 profile = 0.55 * (1 - std::sqrt(std::sqrt(1 - u2 * u2))) + 0.45 * u2;
             }
 
-            const double ex = std::max(cx - ax, 0.5);
-            const double nxRaw = (x < cx ? -1.0 : 1.0) / (ex * ex * ex);
-            const double len = std::sqrt(nxRaw * nxRaw + nyRaw * nyRaw);
-            const double nx = nxRaw / len, ny = nyRaw / len;
+            const double nxRaw = colN[i];
+            const double invLen = 1 / std::sqrt(nxRaw * nxRaw + nyRaw * nyRaw);
+            const double nx = nxRaw * invLen, ny = nyRaw * invLen;
             const double disp = 1.35 * bevel * profile;
 
             double c[3];
             double f;
             if (bits) {
-                const double bx = cx + keep * (x - cx), by = cy + keep * (y - cy);
-                if (disp == 0) {
-                    const double sx = scale * bx + margin - 0.5, sy = scale * by + margin - 0.5;
-                    if (sx == std::floor(sx) && sy == std::floor(sy) && sx >= 0 && sy >= 0 && sx < m && sy < o) {
-                        const uint8_t* p = bits + (size_t(sy) * m + size_t(sx)) * 4;
-                        c[0] = p[0] * inv255;
-                        c[1] = p[1] * inv255;
-                        c[2] = p[2] * inv255;
-                    } else {
-                        for (int k = 0; k < 3; ++k)
-                            c[k] = sampleChannel(bits, m, o, sx, sy, k);
-                    }
-                } else {
-                    for (int k = 0; k < 3; ++k) {
-                        const double sx = scale * (bx - bends[k] * nx * disp) + margin - 0.5;
-                        const double sy = scale * (by - bends[k] * ny * disp) + margin - 0.5;
-                        c[k] = sampleChannel(bits, m, o, sx, sy, k);
-                    }
+                const double bx = cx + keep * (x - cx);
+                for (int k = 0; k < 3; ++k) {
+                    const double sx = scale * (bx - bends[k] * nx * disp) + margin - 0.5;
+                    const double sy = scale * (by - bends[k] * ny * disp) + margin - 0.5;
+                    c[k] = sampleChannel(bits, m, o, sx, sy, k);
                 }
                 for (double& ch : c)
                     ch += recipe.tintAmount * (L - ch);
@@ -197,27 +292,26 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
 
             // Light from the upper left.
             const double N = -0.55 * nx - 0.835 * ny;
-            const double G = std::max(0.0, 1 + d / recipe.rimWidth);
+            const double G = std::max(0.0, 1 + d * invRim);
             const double E = G * G * (3 - 2 * G);
-            const double base = std::max(0.0, 1 + d / recipe.depthFalloff);
-            const double O = base > 0 ? std::pow(base, recipe.falloffPower) : 0.0;
+            const double base = std::max(0.0, 1 + d * invFalloff);
+            const double O = base > 0 ? falloffCurve(base) : 0.0;
             const double bump = 4 * base * (1 - base);
             const double lit = std::max(N, 0.0), unlit = std::max(-N, 0.0);
             double band = 0;
             if (recipe.innerBand > 0) {
                 const double t = (depth - recipe.rimWidth - 1.3) / 1.9;
                 if (t * t < 40)
-                    band = recipe.innerBand * std::exp(-t * t) * (0.4 * unlit + 0.6);
+                    band = recipe.innerBand * bandCurve(t * t) * (0.4 * unlit + 0.6);
             }
             const double rim = E > 0 ? (N > 0 ? 1.0 : recipe.rimAwayFactor) * E
-                    * (recipe.rimLight + recipe.rimGain * std::pow(std::abs(N), 2.2))
+                    * (recipe.rimLight + recipe.rimGain * facingCurve(std::abs(N)))
                                      : 0.0;
             const double glint = unlit > 0 && bump > 0 ? recipe.backGlint * bump * bump * unlit * std::sqrt(unlit) : 0.0;
             const double H = std::min(1.0, lift + rim + (recipe.bevelSheen * profile + recipe.sheen * O) * lit + glint);
             const double S = std::min(1.0, (recipe.bevelShade * profile + recipe.shade * O) * unlit + band);
 
             const double body = f * (1 - S) * (1 - H);
-            uint8_t* px = line + 4 * i;
             px[0] = toByte(coverage * (H + c[0] * body));
             px[1] = toByte(coverage * (H + c[1] * body));
             px[2] = toByte(coverage * (H + c[2] * body));

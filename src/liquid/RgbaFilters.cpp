@@ -166,9 +166,10 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
 }
 
 void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
-                               double saturation)
+                               double saturation, const QRect& neededRect)
 {
-    if (w <= 0 || h <= 0)
+    const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
+    if (w <= 0 || h <= 0 || needed.isEmpty())
         return;
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
     std::vector<float> kernel(radius + 1);
@@ -180,10 +181,15 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
     for (float& k : kernel)
         k = float(k / sum);
 
-    // Horizontal pass: each row padded with its edge pixels, kernel folded.
+    const int x0 = needed.left(), x1 = needed.right() + 1;
+    const int rowFirst = std::max(0, needed.top() - radius);
+    const int rowLast = std::min(h - 1, needed.bottom() + radius);
+
+    // Horizontal pass over the rows the vertical pass reads: each row padded
+    // with its edge pixels, the symmetric kernel folded.
     std::vector<v4f> padded(size_t(w) + 2 * radius);
-    std::vector<v4f> mid(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
+    std::vector<v4f> mid(size_t(rowLast - rowFirst + 1) * w);
+    for (int y = rowFirst; y <= rowLast; ++y) {
         const uint8_t* line = &buffer[size_t(y) * w * 4];
         const v4f left = load(line), right = load(line + 4 * (w - 1));
         for (int k = 0; k < radius; ++k) {
@@ -192,9 +198,9 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
         }
         for (int x = 0; x < w; ++x)
             padded[size_t(radius) + x] = load(line + 4 * x);
-        v4f* dst = &mid[size_t(y) * w];
+        v4f* dst = &mid[size_t(y - rowFirst) * w];
         const v4f* c = &padded[radius];
-        for (int x = 0; x < w; ++x) {
+        for (int x = x0; x < x1; ++x) {
             v4f a = kernel[0] * c[x];
             for (int k = 1; k <= radius; ++k)
                 a += kernel[k] * (c[x - k] + c[x + k]);
@@ -205,19 +211,20 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
     // Vertical pass row by row, so the inner loop runs along memory.
     const float s = float(saturation);
     std::vector<v4f> acc(w);
-    for (int y = 0; y < h; ++y) {
-        const v4f* centre = &mid[size_t(y) * w];
-        for (int x = 0; x < w; ++x)
+    const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * w]; };
+    for (int y = needed.top(); y <= needed.bottom(); ++y) {
+        const v4f* centre = midRow(y);
+        for (int x = x0; x < x1; ++x)
             acc[x] = kernel[0] * centre[x];
         for (int k = 1; k <= radius; ++k) {
-            const v4f* up = &mid[size_t(std::max(y - k, 0)) * w];
-            const v4f* down = &mid[size_t(std::min(y + k, h - 1)) * w];
+            const v4f* up = midRow(y - k);
+            const v4f* down = midRow(y + k);
             const float wk = kernel[k];
-            for (int x = 0; x < w; ++x)
+            for (int x = x0; x < x1; ++x)
                 acc[x] += wk * (up[x] + down[x]);
         }
         uint8_t* dst = &buffer[size_t(y) * w * 4];
-        for (int x = 0; x < w; ++x)
+        for (int x = x0; x < x1; ++x)
             store(dst + 4 * x, saturated(acc[x], s));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <cstdint>
 #include <vector>
@@ -19,8 +20,10 @@ public:
                              int outW, int outH, std::vector<uint8_t>& out);
 
     // Separable Gaussian blur with edge clamp, then the saturation matrix.
+    // Only pixels inside `needed` are written (the rest stay as they were);
+    // pixels outside it still feed the blur.
     static void blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
-                             double saturation);
+                             double saturation, const QRect& needed);
 
     // The saturation matrix alone (luma-preserving).
     static void saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation);

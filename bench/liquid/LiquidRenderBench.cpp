@@ -1,0 +1,98 @@
+#include "liquid/LiquidGlassParams.h"
+#include "liquid/LiquidGlassRenderer.h"
+#include "liquid/PreviewWallpaper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <thread>
+
+#include <sys/resource.h>
+
+using namespace qv;
+
+namespace {
+
+// A 1920 x 1080 painted backdrop, made once.
+const QImage& backdrop()
+{
+    static const QImage image = [] {
+        QImage i(1920, 1080, QImage::Format_RGBA8888_Premultiplied);
+        i.fill(Qt::transparent);
+        QPainter p(&i);
+        PreviewWallpaper::paint(p, QSizeF(1920, 1080));
+        return i;
+    }();
+    return image;
+}
+
+LiquidGlassParams params(double w, double h, double scale, double frost)
+{
+    LiquidGlassParams p;
+    p.size = QSizeF(w, h);
+    p.scale = scale;
+    p.frost = frost;
+    return p;
+}
+
+long peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Args: width, height (points), scale, frost x 100. The source is the tile's
+// rectangle on a 1920 x 1080 picture at 1 px per point, so scale 2 resamples.
+void BM_LiquidRender(benchmark::State& state)
+{
+    const double w = state.range(0), h = state.range(1), scale = state.range(2), frost = state.range(3) / 100.0;
+    const QImage& picture = backdrop();
+    const QRectF source(300, 200, w, h);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, source, params(w, h, scale, frost)));
+    state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
+}
+
+// The same source already at the output resolution (no resampling), as a
+// desktop picture decoded at screen pixels gives.
+void BM_LiquidRenderNative(benchmark::State& state)
+{
+    const double w = state.range(0), h = state.range(1), scale = state.range(2), frost = state.range(3) / 100.0;
+    const QImage& picture = backdrop();
+    const QRectF source(100, 100, w * scale, h * scale);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, source, params(w, h, scale, frost)));
+}
+
+void BM_LiquidRenderBare(benchmark::State& state)
+{
+    const double w = state.range(0), h = state.range(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiquidGlassRenderer::render({}, {}, params(w, h, 2, 1)));
+}
+
+// Two renders at once, as the gate allows.
+void BM_LiquidRenderTwoAtOnce(benchmark::State& state)
+{
+    const double w = state.range(0), h = state.range(1);
+    const QImage& picture = backdrop();
+    for (auto _ : state) {
+        std::thread other([&] {
+            benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, QRectF(900, 300, w * 2, h * 2), params(w, h, 2, 1)));
+        });
+        benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, QRectF(100, 100, w * 2, h * 2), params(w, h, 2, 1)));
+        other.join();
+    }
+    state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
+}
+
+} // namespace
+
+BENCHMARK(BM_LiquidRender)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
+    ->Args({ 204, 204, 2, 0 })->Args({ 204, 204, 1, 100 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiquidRenderNative)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiquidRenderBare)->Args({ 204, 204 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiquidRenderTwoAtOnce)->Args({ 204, 204 })->Args({ 420, 312 })->Unit(benchmark::kMillisecond)->UseRealTime();
