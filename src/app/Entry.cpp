@@ -1,0 +1,85 @@
+#include "Entry.h"
+
+#include "EntryModes.h"
+#include "ResultLine.h"
+#include "time/SnapshotClock.h"
+#include "tools/CatalogCounts.h"
+#include "tools/SizeReport.h"
+#include "tools/Snapshot.h"
+
+#include <QHash>
+#include <cstdio>
+#include <functional>
+
+namespace qv::Entry {
+
+namespace {
+
+// What a mode's operation answers: success, and for report modes their text.
+struct Outcome {
+    bool ok = false;
+    QString report;
+};
+
+using Runner = std::function<Outcome(const ModeRequest&)>;
+
+Outcome report(const QString& text) { return {true, text}; }
+
+const QHash<QString, Runner>& runners()
+{
+    static const QHash<QString, Runner> table = {
+        {QStringLiteral("--counts"), [](const ModeRequest&) { return report(CatalogCounts::line()); }},
+        {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
+        {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
+        {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
+    };
+    return table;
+}
+
+void writeOut(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int run(const ModeRequest& request)
+{
+    const auto it = runners().constFind(request.flag);
+    const bool built = it != runners().constEnd();
+    const Outcome outcome = built ? (*it)(request) : Outcome{};
+
+    switch (request.output) {
+    case ModeOutput::Report:
+        if (built) {
+            writeOut(stdout, outcome.report + QLatin1Char('\n'));
+            return outcome.ok ? 0 : 1;
+        }
+        writeOut(stderr, request.flag.mid(2) + QStringLiteral(": not available in this build\n"));
+        return 1;
+    case ModeOutput::StatusOnly:
+        if (!built)
+            writeOut(stderr, request.flag.mid(2) + QStringLiteral(": not available in this build\n"));
+        return outcome.ok ? 0 : 1;
+    case ModeOutput::ResultLine:
+        break;
+    }
+    writeOut(stderr, ResultLine{request.name, outcome.ok, request.fields}.text());
+    return outcome.ok ? 0 : 1;
+}
+
+std::optional<int> runMode(const QStringList& arguments)
+{
+    const EntryDecision decision = decideEntry(arguments);
+    // The capture clock is pinned only for the modes tested after the
+    // settings captures, and for the application itself.
+    if (decision.clockPinReached)
+        SnapshotClock::applyEnvironment();
+    if (!decision.mode)
+        return std::nullopt;
+    return run(*decision.mode);
+}
+
+} // namespace qv::Entry
