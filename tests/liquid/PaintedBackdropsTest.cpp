@@ -78,9 +78,11 @@ TEST(WidgetWallpaper, DotsFollowTheArea)
     EXPECT_EQ(WidgetWallpaper::dotCount(QSizeF(1280, 800)), 125);
     EXPECT_EQ(WidgetWallpaper::dotCount(QSizeF(0, 800)), 12);
     // Deterministic: two renders of one size are identical.
-    const QImage a = paintInto(QSize(320, 200), WidgetWallpaper::paint);
-    EXPECT_EQ(a, paintInto(QSize(320, 200), WidgetWallpaper::paint));
-    EXPECT_EQ(a.pixelColor(160, 100).alpha(), 255);
+    const QImage a = paintInto(QSize(640, 400), WidgetWallpaper::paint);
+    EXPECT_EQ(a, paintInto(QSize(640, 400), WidgetWallpaper::paint));
+    EXPECT_EQ(a.pixelColor(320, 200).alpha(), 255);
+    QTemporaryDir temp;
+    EXPECT_TRUE(a.save(pictureDir(temp) + "/widget-wallpaper.png"));
 }
 
 TEST(WidgetWallpaper, LiquidSourceKeysBySizeAndHoldsPerSpace)
@@ -177,13 +179,13 @@ TEST(LiveBackdropView, PaintsEachWeatherAndWritesPictures)
     EXPECT_LT(LiveBackdropView::hash(-3), 1);
 }
 
-TEST(LiquidGlassSheet, WritesBothScales)
+TEST(LiquidGlassSheet, SlabsOverThePreviewWallpaper)
 {
     QTemporaryDir temp;
-    const QStringList files = LiquidGlassSheet::write(pictureDir(temp) + "/liquid-sheet");
-    ASSERT_EQ(files.size(), 2);
-    const QImage one(files[0]), two(files[1]);
-    EXPECT_EQ(two.width(), 2 * one.width());
+    const QImage sheet = LiquidGlassSheet::render(1);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet.save(pictureDir(temp) + "/liquid-sheet@1x.png"));
     // The first bare light slab's middle is lighter than the wallpaper beside it.
-    EXPECT_GT(qGray(one.pixel(24 + 48, 24 + 48)), qGray(one.pixel(12, 24 + 48)));
+    EXPECT_GT(qGray(sheet.pixel(24 + 48, 24 + 48)), qGray(sheet.pixel(12, 24 + 48)));
+    EXPECT_TRUE(LiquidGlassSheet::render(qQNaN()).isNull());
 }
