@@ -144,10 +144,10 @@ std::optional<LayerValue> keyframeValue(const LayerAnimation& a, double f)
 } // namespace
 
 void applyLayerAnimation(const LayerAnimation& a, double time, double defaultDuration, LayerState& state,
-    const LayerState& model)
+    const LayerState& model, bool inGroup)
 {
     double f = 0, local = 0;
-    if (!a.progress(time, defaultDuration, f, local))
+    if (!a.progress(time, defaultDuration, f, local, inGroup))
         return;
     switch (a.kind) {
     case LayerAnimation::Kind::basic: {
@@ -163,7 +163,7 @@ void applyLayerAnimation(const LayerAnimation& a, double time, double defaultDur
     case LayerAnimation::Kind::group: {
         const double d = a.effectiveDuration(defaultDuration);
         for (const LayerAnimation& child : a.animations)
-            applyLayerAnimation(child, f * d, d, state, model);
+            applyLayerAnimation(child, f * d, d, state, model, true);
         break;
     }
     }

@@ -135,6 +135,6 @@ private:
 
 // Applies one animation to a state at the owner's local time.
 void applyLayerAnimation(const LayerAnimation& animation, double time, double defaultDuration, LayerState& state,
-    const LayerState& model);
+    const LayerState& model, bool inGroup = false);
 
 } // namespace qv

@@ -102,7 +102,8 @@ LayerAnimation LayerAnimation::group(std::vector<LayerAnimation> animations)
     return a;
 }
 
-bool LayerAnimation::progress(double parentTime, double defaultDuration, double& fraction, double& localTime) const
+bool LayerAnimation::progress(
+    double parentTime, double defaultDuration, double& fraction, double& localTime, bool holdEnds) const
 {
     const double d = effectiveDuration(defaultDuration);
     if (!(d > 0) || !std::isfinite(parentTime))
@@ -121,13 +122,13 @@ bool LayerAnimation::progress(double parentTime, double defaultDuration, double&
     bool ended = false;
     double t;
     if (elapsed < 0) {
-        if (fillMode != FillMode::backwards && fillMode != FillMode::both)
+        if (!holdEnds && fillMode != FillMode::backwards && fillMode != FillMode::both)
             return false;
         t = timeOffset;
     } else {
         t = elapsed * s;
         if (!std::isinf(active) && t >= active) {
-            if (fillMode != FillMode::forwards && fillMode != FillMode::both)
+            if (!holdEnds && fillMode != FillMode::forwards && fillMode != FillMode::both)
                 return false;
             ended = true;
             t = active;

@@ -127,7 +127,9 @@ public:
     static constexpr double infinite = std::numeric_limits<double>::infinity();
 
     // The animation's progress at `parentTime`: false when it has no effect then.
-    bool progress(double parentTime, double defaultDuration, double& fraction, double& localTime) const;
+    // Inside a group children hold their ends over the group's whole span (`holdEnds`).
+    bool progress(double parentTime, double defaultDuration, double& fraction, double& localTime,
+        bool holdEnds = false) const;
 
     double effectiveDuration(double defaultDuration) const { return duration > 0 ? duration : defaultDuration; }
 };

@@ -182,6 +182,7 @@ ImageDifference compareImages(const QImage& a, const QImage& b)
 void saveForReview(const QImage& image, const QString& name)
 {
     QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
     out.fill(QColor(24, 30, 52));
     QPainter p(&out);
     p.drawImage(QPoint(0, 0), image);

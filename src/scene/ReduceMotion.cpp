@@ -1,0 +1,22 @@
+#include "scene/ReduceMotion.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace qv {
+
+namespace {
+std::optional<bool> s_override;
+}
+
+bool ReduceMotion::enabled()
+{
+    if (s_override)
+        return *s_override;
+    const QByteArray v = qgetenv("QVX_REDUCE_MOTION").trimmed().toLower();
+    return v == "1" || v == "true" || v == "yes";
+}
+
+void ReduceMotion::setOverride(std::optional<bool> value) { s_override = value; }
+
+} // namespace qv

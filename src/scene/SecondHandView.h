@@ -1,0 +1,85 @@
+#pragma once
+
+#include "scene/LayerView.h"
+
+#include "settings/AnimationPace.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPointer>
+
+#include <functional>
+
+namespace qv {
+
+class TickCoordinator;
+
+// What a clock face hands its second hand on every update.
+struct SweepingSecondHand {
+    struct Style {
+        double length = 0.41; // of the diameter, from the centre
+        double width = 1.4; // points
+        double tail = 0.12; // of the diameter, beyond the centre; 0: none
+        bool weightDisc = true;
+        double glowRadius = 1.5;
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+
+    double diameter = 0;
+    QColor color = Qt::red;
+    QDateTime now;
+    bool sweeping = true;
+    Style style;
+};
+
+// A second hand as a layer tree: in sweeping mode one looping 60 s turn that
+// is checked against the wall clock once per tick and restarted only when it
+// drifted; in ticking mode the hand jumps to each tick.
+class SecondHandView : public LayerView {
+    Q_OBJECT
+public:
+    explicit SecondHandView(QWidget* parent = nullptr);
+    ~SecondHandView() override;
+
+    // The declarative update: pace, followed clock, geometry and placement.
+    void configure(const SweepingSecondHand& hand, const AnimationPace& pace, TickCoordinator* ticker);
+
+    void follow(TickCoordinator* ticker);
+    void place(const QDateTime& now);
+
+    // The hand's angle for a time: radians clockwise from 12 o'clock.
+    static double angle(const QDateTime& date);
+    // Circular distance between the wanted and the presented angle.
+    static double drift(double wanted, double presented);
+
+    const std::shared_ptr<Layer>& hand() const { return m_hand; }
+    const std::shared_ptr<Layer>& forward() const { return m_forward; }
+    const std::shared_ptr<Layer>& tail() const { return m_tail; }
+    const std::shared_ptr<Layer>& weight() const { return m_weight; }
+    bool isSweeping() const { return m_sweeping; }
+    double handFrameRate() const { return m_handFrameRate; }
+
+    // The wall clock the sweep follows (replaceable in tests).
+    std::function<QDateTime()> systemNow = [] { return QDateTime::currentDateTime(); };
+
+public slots:
+    // After the machine wakes the sweep restarts from the wall clock.
+    void handleWake();
+
+protected:
+    void layoutLayers() override;
+
+private:
+    void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
+    void onTick(const QDateTime& now);
+
+    std::shared_ptr<Layer> m_hand, m_forward, m_tail, m_weight;
+    double m_diameter = 0;
+    SweepingSecondHand::Style m_style;
+    double m_handFrameRate = 0;
+    QPointer<TickCoordinator> m_ticker;
+    QMetaObject::Connection m_tick;
+    bool m_sweeping = false;
+};
+
+} // namespace qv
