@@ -106,4 +106,19 @@ void BM_CardShadowRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_CardShadowRepaint)->Unit(benchmark::kMicrosecond);
 
+void BM_TextShadowRepaint(benchmark::State& state)
+{
+    QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    for (auto _ : state) {
+        QPainter p(&image);
+        layout.run(VStack({Text("Lisbon").font(Font::headline()), Text("21°").font(Font::system(48, Weight::Bold))})
+                       .foreground(QColor(Qt::white))
+                       .shadow(QColor(0, 0, 0, 120), 6, 0, 2),
+                   QSizeF(204, 204));
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_TextShadowRepaint)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -173,48 +173,57 @@ void blurAlpha(QImage& image, qreal radius)
     }
 }
 
-void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
-                     quint64 shapeKey)
+void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paintMask,
+                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey)
 {
-    const QRectF b = path.boundingRect();
-    if (path.isEmpty() || !finiteRect(b) || color.alpha() == 0 || b.width() > 4096 || b.height() > 4096)
+    if (!finiteRect(b) || b.isEmpty() || color.alpha() == 0 || b.width() > 4096 || b.height() > 4096)
         return;
     const int margin = blurMargin(radius);
-    const int w = int(std::ceil(b.width())) + 2 * margin;
-    const int h = int(std::ceil(b.height())) + 2 * margin;
-    ShadowCache& cache = shadowCache();
-    const ShadowKey key{shapeKey, int(std::lround(b.width() * 4)), int(std::lround(b.height() * 4)), boxRadius(radius),
-                        color.rgba()};
-    auto it = cache.map.find(key);
-    if (it == cache.map.end()) {
-        QImage mask(w, h, QImage::Format_Alpha8);
+    auto build = [&] {
+        QImage mask(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin,
+                    QImage::Format_Alpha8);
         mask.fill(0);
         {
             QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(margin - b.x(), margin - b.y());
-            p.fillPath(path, Qt::black);
+            paintMask(p);
         }
         blurAlpha(mask, radius);
+        return tint(mask, color);
+    };
+    const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;
+    if (contentKey == 0) {
+        painter.drawImage(origin, build());
+        return;
+    }
+    ShadowCache& cache = shadowCache();
+    const ShadowKey key{contentKey, int(std::lround(b.width() * 4)), int(std::lround(b.height() * 4)),
+                        boxRadius(radius), color.rgba()};
+    auto it = cache.map.find(key);
+    if (it == cache.map.end()) {
         if (cache.map.size() >= ShadowCache::kLimit) {
             cache.map.erase(cache.order.back());
             cache.order.pop_back();
         }
         cache.order.push_front(key);
-        it = cache.map.emplace(key, ShadowEntry{tint(mask, color), QPointF(-margin, -margin), cache.order.begin()}).first;
+        it = cache.map.emplace(key, ShadowEntry{build(), QPointF(-margin, -margin), cache.order.begin()}).first;
     } else if (it->second.lru != cache.order.begin()) {
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
-    painter.drawImage(b.topLeft() + it->second.origin + offset, it->second.image);
+    painter.drawImage(origin, it->second.image);
 }
 
-void drawMaskShadow(QPainter& painter, QImage& alphaMask, QPointF maskOrigin, const QColor& color, qreal radius,
-                    QPointF offset)
+void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
+                     quint64 shapeKey)
 {
-    if (alphaMask.isNull() || color.alpha() == 0)
+    if (path.isEmpty())
         return;
-    blurAlpha(alphaMask, radius);
-    painter.drawImage(maskOrigin + offset, tint(alphaMask, color));
+    const QRectF b = path.boundingRect();
+    // Key by the shape relative to its bounds, so the same card anywhere hits the cache.
+    drawContentShadow(
+        painter, b, [&](QPainter& p) { p.fillPath(path, Qt::black); }, color, radius, offset,
+        shapeKey == 0 ? 1 : shapeKey);
 }
 
 int shadowCacheSize()

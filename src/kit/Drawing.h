@@ -7,6 +7,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <functional>
+
 // Drawing helpers every view shares: written once here so that corners,
 // gradients, shadows and blends look the same everywhere.
 namespace qv::kit {
@@ -36,10 +38,11 @@ int blurMargin(qreal radius);
 void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius,
                      QPointF offset, quint64 shapeKey);
 
-// Draws a shadow from an alpha mask already rendered at `maskOrigin`
-// (unblurred); the mask is blurred in place.
-void drawMaskShadow(QPainter& painter, QImage& alphaMask, QPointF maskOrigin, const QColor& color, qreal radius,
-                    QPointF offset);
+// Draws the blurred shadow of whatever `paintMask` draws inside `bounds` (in
+// painter coordinates). A non-zero `contentKey` names that content: the blurred
+// mask is then cached under it and `paintMask` runs only on a miss.
+void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paintMask,
+                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey);
 
 // Number of masks held by this thread's shadow cache (it is bounded).
 int shadowCacheSize();

@@ -95,6 +95,20 @@ Fill Fill::opacity(qreal factor) const
     return f;
 }
 
+quint64 Fill::hashKey() const
+{
+    quint64 h = quint64(m_kind) * 0x9e3779b97f4a7c15ull ^ m_color.rgba64();
+    auto mix = [&h](quint64 v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    for (const auto& s : m_stops) {
+        mix(quint64(s.first * 1e6));
+        mix(s.second.rgba64());
+    }
+    mix(quint64(qint64(m_a.x() * 1e4)) ^ quint64(qint64(m_a.y() * 1e4)) << 20);
+    mix(quint64(qint64(m_b.x() * 1e4)) ^ quint64(qint64(m_b.y() * 1e4)) << 20);
+    mix(quint64(qint64(m_r0 * 1e4)) ^ quint64(qint64(m_r1 * 1e4)) << 24);
+    return h;
+}
+
 QBrush Fill::brush(const QRectF& r) const
 {
     auto at = [&](QPointF u) { return QPointF(r.x() + u.x() * r.width(), r.y() + u.y() * r.height()); };

@@ -47,6 +47,8 @@ public:
     Fill opacity(qreal factor) const;
 
     QBrush brush(const QRectF& bounds) const;
+    // Folds everything that changes the painted result into one number.
+    quint64 hashKey() const;
 
     bool operator==(const Fill&) const = default;
 

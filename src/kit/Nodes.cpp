@@ -794,6 +794,62 @@ void BlendNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     ctx.painter.setCompositionMode(old);
 }
 
+namespace {
+
+// A number naming what a subtree paints (content, sizes, positions, styling), so
+// that masks drawn from it can be cached; false when a canvas makes that unknowable.
+bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bool childrenOnly)
+{
+    const Record& r = data.recs[size_t(rec)];
+    const Node* n = r.node;
+    Env inner = env;
+    if (!childrenOnly) {
+        h = mix(h, quint64(n->kind));
+        h = mix(h, bits(r.pos.x()) ^ (bits(r.pos.y()) << 1));
+        h = mix(h, bits(r.size.width()) ^ (bits(r.size.height()) << 1));
+        switch (n->kind) {
+        case Node::Kind::Canvas:
+            return false;
+        case Node::Kind::Text: {
+            const auto* t = static_cast<const TextNode*>(n);
+            h = mix(h, qHash(t->text));
+            h = mix(h, env.measureKey() ^ env.foreground.hashKey() ^ quint64(env.textAlign));
+            break;
+        }
+        case Node::Kind::Image: {
+            const auto* i = static_cast<const ImageNode*>(n);
+            h = mix(h, i->isSymbol ? qHash(i->symbol) ^ env.foreground.hashKey() : quint64(i->image.cacheKey()));
+            break;
+        }
+        case Node::Kind::Shape: {
+            const auto* sh = static_cast<const ShapeNode*>(n);
+            h = mix(h, sh->shape.key() ^ sh->fill.hashKey() ^ (sh->stroke.hashKey() << 1));
+            h = mix(h, bits(sh->lineWidth) ^ bits(sh->inset) ^ quint64(sh->strokeInside));
+            if (sh->fill.isNone() && sh->stroke.isNone())
+                h = mix(h, env.foreground.hashKey());
+            break;
+        }
+        case Node::Kind::Opacity: h = mix(h, bits(static_cast<const OpacityNode*>(n)->value)); break;
+        case Node::Kind::Clip: h = mix(h, static_cast<const ClipNode*>(n)->shape.key()); break;
+        case Node::Kind::Blend: h = mix(h, quint64(static_cast<const BlendNode*>(n)->blend)); break;
+        case Node::Kind::Shadow: {
+            const auto* sd = static_cast<const ShadowNode*>(n);
+            h = mix(h, quint64(sd->color.rgba64()) ^ bits(sd->radius) ^ bits(sd->delta.x()) ^ (bits(sd->delta.y()) << 1));
+            break;
+        }
+        case Node::Kind::Env: inner = static_cast<const EnvNode*>(n)->apply(env); break;
+        default: break;
+        }
+    }
+    for (int c = r.first; c >= 0; c = data.recs[size_t(c)].next) {
+        if (!hashSubtree(data, c, inner, h, false))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const auto& recs = ctx.data.recs;
@@ -820,19 +876,18 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             const QRectF outline = shape->outlineRect(recs[size_t(c)].size).translated(at + recs[size_t(c)].pos);
             if (outline.width() > 0 && outline.height() > 0)
                 drawShapeShadow(ctx.painter, shape->shape.path(outline), color, r, d, shape->shape.key());
-        } else if (self.size.width() < 4096 && self.size.height() < 4096) {
-            const int margin = blurMargin(r);
-            QImage mask(int(std::ceil(self.size.width())) + 2 * margin, int(std::ceil(self.size.height())) + 2 * margin,
-                        QImage::Format_Alpha8);
-            mask.fill(0);
-            {
-                QPainter mp(&mask);
-                mp.setRenderHints(ctx.painter.renderHints());
-                mp.translate(margin, margin);
-                PaintCtx sub{mp, ctx.data};
-                sub.children(rec, env);
-            }
-            drawMaskShadow(ctx.painter, mask, QPointF(-margin, -margin), color, r, d);
+        } else {
+            quint64 key = mix(0x5eed, bits(radius));
+            if (!hashSubtree(ctx.data, rec, env, key, true))
+                key = 0;
+            drawContentShadow(
+                ctx.painter, QRectF(QPointF(0, 0), self.size),
+                [&](QPainter& mp) {
+                    mp.setRenderHints(ctx.painter.renderHints());
+                    PaintCtx sub{mp, ctx.data};
+                    sub.children(rec, env);
+                },
+                color, r, d, key == 0 ? 0 : (key | 1));
         }
     }
     ctx.children(rec, env);

@@ -108,6 +108,13 @@ TEST(KitDrawing, ShadowsAreBlurredAndCached)
             dark += c.alpha() > 100 && c.red() < 60;
         }
     EXPECT_GT(dark, 20);
+    // Repainting hits the cached mask and gives the same picture; a canvas cannot be
+    // cached but casts its shadow all the same.
+    EXPECT_EQ(draw(Text("Hi").font(Font::system(40)).foreground(QColor(Qt::white)).shadow(Qt::black, 2, 3, 3)), text);
+    const QImage canvasShadow = draw(
+        Canvas([](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::white); }).frame(40, 40).shadow(Qt::black, 4, 0, 10));
+    EXPECT_GT(qAlpha(canvasShadow.pixel(50, 73)), 20);
+    EXPECT_EQ(canvasShadow.pixelColor(50, 50), QColor(Qt::white));
 }
 
 TEST(KitDrawing, PlusLighterAddsColours)
