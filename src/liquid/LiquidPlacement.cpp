@@ -2,6 +2,11 @@
 
 namespace qv {
 
+QRectF LiquidPlacement::rectOnScreen(const QRectF& tile, const QRectF& screenFrame)
+{
+    return QRectF(tile.left() - screenFrame.left(), screenFrame.bottom() - tile.bottom(), tile.width(), tile.height());
+}
+
 void LiquidPlacement::setTileRect(const QRectF& rect)
 {
     if (rect == m_tileRect)

@@ -19,6 +19,10 @@ public:
     QScreen* screen() const { return m_screen; }
     bool dragging() const { return m_dragging; }
 
+    // The tile measured from the top-left corner of a screen whose frame is
+    // given in the same global, y-up points.
+    static QRectF rectOnScreen(const QRectF& tile, const QRectF& screenFrame);
+
     void setTileRect(const QRectF& rect);
     void setScreen(QScreen* screen);
     void setDragging(bool dragging);

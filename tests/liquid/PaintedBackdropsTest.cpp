@@ -174,6 +174,12 @@ TEST(LiveBackdropView, PaintsEachWeatherAndWritesPictures)
     };
     EXPECT_LT(paintAt(LiveBackdropCondition::rain).pixelColor(5, 5).blue(),
               paintAt(std::nullopt).pixelColor(5, 5).blue());
+    // The top row of a clear noon sky is the palette's top colour.
+    const auto noon = LiveBackdropPalette::sky(utc(12), std::nullopt, std::nullopt);
+    const QColor top = paintAt(std::nullopt).pixelColor(320, 0);
+    EXPECT_NEAR(top.redF(), noon.top.r, 0.01);
+    EXPECT_NEAR(top.greenF(), noon.top.g, 0.01);
+    EXPECT_NEAR(top.blueF(), noon.top.b, 0.01);
     EXPECT_NEAR(LiveBackdropView::hash(155), LiveBackdropView::hash(155), 0);
     EXPECT_GE(LiveBackdropView::hash(-3), 0);
     EXPECT_LT(LiveBackdropView::hash(-3), 1);

@@ -1,3 +1,4 @@
+#include "liquid/LiquidPlacement.h"
 #include "liquid/WidgetBackdropInk.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,13 @@ TEST(WidgetBackdropInk, RectanglesOffThePicture)
     EXPECT_EQ(WidgetBackdropInk::tone(image, QRectF(200, 200, 50, 50)), Tone::regular());
     EXPECT_EQ(WidgetBackdropInk::tone(QImage(), QRectF(0, 0, 10, 10)), Tone::regular());
     EXPECT_EQ(WidgetBackdropInk::tone(image, QRectF(10, 10, 0, 10)), Tone::regular());
+}
+
+TEST(WidgetBackdropInk, DesktopTileRectangleIsMeasuredFromTheScreenTop)
+{
+    // Global points grow upward; a screen 1440 x 900 whose origin is (1440, 0).
+    // QRectF's bottom() is the larger y, which is the top edge in y-up points.
+    const QRectF screen(1440, 0, 1440, 900);
+    const QRectF tile(1540, 700, 200, 100); // 100 pt from the screen's top edge
+    EXPECT_EQ(LiquidPlacement::rectOnScreen(tile, screen), QRectF(100, 100, 200, 100));
 }
