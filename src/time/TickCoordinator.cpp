@@ -6,6 +6,8 @@
 #include "settings/Preferences.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QLoggingCategory>
 #include <QThread>
 #include <cmath>
@@ -13,6 +15,46 @@
 Q_LOGGING_CATEGORY(lcTick, "quorvane.tick")
 
 namespace qv {
+
+namespace {
+
+// Mirrors a view's visibility into a clock's preview flag.
+class PreviewWatcher : public QObject {
+public:
+    PreviewWatcher(QObject* view, TickCoordinator& ticker)
+        : QObject(view)
+        , m_ticker(&ticker)
+    {
+        view->installEventFilter(this);
+        if (view->property("visible").toBool())
+            set(true);
+    }
+    ~PreviewWatcher() override { set(false); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Show)
+                set(true);
+            else if (event->type() == QEvent::Hide)
+                set(false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void set(bool shown)
+    {
+        if (m_ticker && shown != m_shown)
+            m_ticker->setPreviewActive(shown);
+        m_shown = shown;
+    }
+    QPointer<TickCoordinator> m_ticker;
+    bool m_shown = false;
+};
+
+} // namespace
 
 TickCoordinator::TickCoordinator(QObject* parent)
     : TickCoordinator(Cadence::shared(), parent)
@@ -109,6 +151,12 @@ QMetaObject::Connection TickCoordinator::subscribe(QObject* context,
 {
     receiver(m_now);
     return connect(this, &TickCoordinator::nowChanged, context, std::move(receiver));
+}
+
+void TickCoordinator::previewWhileShown(QObject* view, TickCoordinator* ticker)
+{
+    if (view)
+        new PreviewWatcher(view, orDetached(ticker));
 }
 
 TickCoordinator& TickCoordinator::orDetached(TickCoordinator* ticker)

@@ -42,6 +42,11 @@ public:
     // The settings window, with its widget previews, is on screen.
     void setPreviewActive(bool active);
 
+    // Sets the preview flag of `ticker` (the fallback clock when null) while
+    // `view` is shown, and clears it when the view is hidden or destroyed.
+    // For the settings window's root.
+    static void previewWhileShown(QObject* view, TickCoordinator* ticker);
+
     // Calls `receiver` with the current time at once, then with each new one,
     // for as long as `context` lives.
     QMetaObject::Connection subscribe(QObject* context, std::function<void(const QDateTime&)> receiver) const;

@@ -4,6 +4,7 @@
 #include "time/PacedTimelineView.h"
 
 #include <QWidget>
+#include "support/TestEnv.h"
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -127,4 +128,18 @@ TEST(PacedTimelineView, AlreadyVisibleViewStartsAtOnce)
     EXPECT_TRUE(timeline.clock().isRunning());
     view.hide();
     EXPECT_FALSE(timeline.clock().isRunning());
+}
+
+TEST(PacedClock, RealTimerFramesStopWhenPaused)
+{
+    PacedClock paced;
+    int frames = 0;
+    QObject::connect(&paced, &PacedClock::nowChanged, [&] { ++frames; });
+    paced.run(0.02, false);
+    EXPECT_EQ(frames, 1) << "the start frame";
+    ASSERT_TRUE(qv::test::waitUntil([&] { return frames >= 4; }, 2000));
+    paced.run(0.02, true);
+    const int stopped = frames;
+    qv::test::waitUntil([] { return false; }, 80);
+    EXPECT_EQ(frames, stopped);
 }

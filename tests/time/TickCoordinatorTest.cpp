@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "support/TestEnv.h"
@@ -228,4 +229,30 @@ TEST(TickCoordinator, FollowsTheEnergyModeInForce)
     EXPECT_EQ(ticker.timer().intervalMs(), 2000);
     settings.setPowerConstrained(false);
     EXPECT_EQ(ticker.interval(), 1.0);
+}
+
+TEST(TickCoordinator, SettingsRootKeepsThePreviewFlagWhileShown)
+{
+    qv::test::FakeClock clock;
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    auto* window = new QWidget;
+    TickCoordinator::previewWhileShown(window, &ticker);
+    EXPECT_FALSE(ticker.isActive());
+    window->show();
+    EXPECT_TRUE(ticker.previewActive());
+    window->hide();
+    EXPECT_FALSE(ticker.isActive());
+    window->show();
+    delete window;
+    EXPECT_FALSE(ticker.isActive()) << "a destroyed window releases the clock";
+    EXPECT_EQ(ClockTimer::runningCount(), 0);
+
+    // Without a clock of its own the window runs the fallback clock.
+    QWidget orphan;
+    TickCoordinator::previewWhileShown(&orphan, nullptr);
+    orphan.show();
+    EXPECT_TRUE(DetachedTicker::shared().isActive());
+    orphan.hide();
+    EXPECT_FALSE(DetachedTicker::shared().isActive());
 }
