@@ -76,9 +76,24 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
                 r.broke = true;
                 int s = ws;
                 while (s < we) {
-                    int e = s + 1;
-                    while (e < we && adv(s, e + 1) <= limit + kEps)
-                        ++e;
+                    // Longest piece that fits (at least one character): gallop, then halve,
+                    // so no step measures much more than a line.
+                    int lo = s + 1, hi = we;
+                    for (int step = 1; lo + step <= we; step *= 2) {
+                        if (adv(s, lo + step) > limit + kEps) {
+                            hi = lo + step - 1;
+                            break;
+                        }
+                        lo += step;
+                    }
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (adv(s, mid) <= limit + kEps)
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    const int e = lo;
                     if (e == we) {
                         ls = s;
                         le = we;

@@ -106,4 +106,13 @@ TEST(KitBadInput, DeepAndWideTreesStayBounded)
     // A very long unbreakable word in a narrow column is split, not looped over.
     layout.run(Text(QString(5000, QLatin1Char('w'))).id("w").frame({.width = 30}), QSizeF(204, 204));
     EXPECT_GT(layout.textLines("w").size(), 10);
+    layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 10000));
+    const QStringList lines = layout.textLines("w");
+    EXPECT_GT(lines.size(), 10);
+    EXPECT_EQ(lines.join(QString()).size(), 20000);
+    // With too little height it keeps the lines that fit and ends with an ellipsis.
+    layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 300));
+    EXPECT_LT(layout.textLines("w").size(), lines.size());
+    EXPECT_LE(layout.frame("w")->height(), 300);
+    EXPECT_TRUE(layout.textLines("w").back().endsWith(QChar(0x2026)));
 }
