@@ -1,6 +1,5 @@
 #include "WidgetCategory.h"
 
-#include "ModelTexts.h"
 #include "settings/Localization.h"
 
 namespace qv {
@@ -91,7 +90,7 @@ QString WidgetCategories::symbol(WidgetCategory category)
 QStringList WidgetCategories::searchNames(WidgetCategory category)
 {
     QStringList names{rawValue(category), title(category)};
-    names += ModelTexts::translations(QStringLiteral("cat.") + rawValue(category));
+    names += Localization::translations(QStringLiteral("cat.") + rawValue(category));
     return names;
 }
 

@@ -1,6 +1,6 @@
 #include "WidgetMetadata.h"
 
-#include "ModelTexts.h"
+#include "settings/Localization.h"
 
 namespace qv {
 
@@ -12,7 +12,7 @@ QStringList WidgetMetadata::splitKeywords(const QString& text)
 QStringList WidgetMetadata::searchKeywords() const
 {
     QStringList words;
-    for (const QString& text : ModelTexts::translations(keywordsKey(kind)))
+    for (const QString& text : Localization::translations(keywordsKey(kind)))
         words += splitKeywords(text);
     return words;
 }

@@ -1,7 +1,6 @@
 #include "WidgetRegistry.h"
 
 #include "CustomWidgetProvider.h"
-#include "ModelTexts.h"
 #include "settings/Localization.h"
 
 #include <QCoreApplication>
@@ -287,7 +286,7 @@ const QList<WidgetSearchEntry<WidgetDefinitionPtr>>& WidgetRegistry::builtInSear
             WidgetSearchEntry<WidgetDefinitionPtr> e;
             e.value = def;
             e.names = normalizedSearchTexts(
-                {m.displayName, ModelTexts::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
+                {m.displayName, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
             e.keywords = normalizedSearchTexts(QStringList{m.kind} + m.searchKeywords());
             e.categories = normalizedSearchTexts(WidgetCategories::searchNames(WidgetCategories::of(m.kind)));
             entries.append(std::move(e));

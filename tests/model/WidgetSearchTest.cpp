@@ -1,6 +1,10 @@
 #include "model/WidgetMetadata.h"
 #include "model/WidgetRegistry.h"
 #include "model/WidgetSearch.h"
+#include "settings/Localization.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +92,23 @@ TEST(WidgetMetadata, KeywordsSplitAtBars)
     WidgetMetadata b = a;
     b.allowedSizes = {WidgetSize::wide, WidgetSize::small};
     EXPECT_NE(a, b);
+}
+
+TEST(WidgetMetadata, KeywordsOfEveryLanguageFirstLanguageFirst)
+{
+    QTemporaryDir tables;
+    auto write = [&tables](const char* name, const char* text) {
+        QFile f(tables.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("de.json", R"({"widget.k.keywords":"Uhr|Zeit"})");
+    write("en.json", R"({"widget.k.keywords":"time||watch"})");
+    Localization::setResourceRootForTesting(tables.path());
+    WidgetMetadata m{QStringLiteral("k"), QStringLiteral("K"), QStringLiteral("s"), {WidgetSize::small},
+                     WidgetSize::small, RefreshCadence::never(), {}};
+    const QStringList words = m.searchKeywords();
+    Localization::setResourceRootForTesting(QString());
+    EXPECT_EQ(words, (QStringList{QStringLiteral("time"), QStringLiteral("watch"), QStringLiteral("Uhr"),
+                                  QStringLiteral("Zeit")}));
 }
