@@ -51,14 +51,20 @@ qint64 dayStart(qint64 msecs)
     std::tm tm {};
     if (!breakDown(secs, tm))
         return local(msecs).date().startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
-    // Usually the offset is the same at midnight: one more look-up confirms it.
+    const auto sameDate = [&tm](const std::tm& other) {
+        return other.tm_mday == tm.tm_mday && other.tm_mon == tm.tm_mon && other.tm_year == tm.tm_year;
+    };
+    // Usually the offset is the same at midnight: two more look-ups confirm
+    // that the candidate is midnight and that the second before it is not.
     const qint64 candidate = secs - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
-    std::tm start {};
-    if (breakDown(candidate, start) && start.tm_mday == tm.tm_mday && start.tm_mon == tm.tm_mon
-        && start.tm_year == tm.tm_year && start.tm_hour == 0 && start.tm_min == 0 && start.tm_sec == 0)
+    std::tm start {}, before {};
+    if (breakDown(candidate, start) && sameDate(start) && start.tm_hour == 0 && start.tm_min == 0
+        && start.tm_sec == 0 && breakDown(candidate - 1, before) && !sameDate(before))
         return candidate * 1000;
-    // A day with an offset change (or a skipped midnight).
+    // A day with an offset change: midnight skipped or repeated.
     const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if (const auto first = resolve(date, 0, 0, 0))
+        return *first;
     return date.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
 }
 

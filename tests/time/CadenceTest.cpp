@@ -121,9 +121,19 @@ TEST(Cadence, BoundarySequences)
 
 TEST(LocalCalendar, DayStartIsTheFirstInstantOfTheDay)
 {
-    // This zone once skipped midnight: that day began at 01:00.
-    qv::test::ScopedZone zone("America/Sao_Paulo");
-    const qint64 inDay = local("2018-11-04 15:20:00").toMSecsSinceEpoch();
-    EXPECT_EQ(LocalCalendar::dayStart(inDay), local("2018-11-04 01:00:00").toMSecsSinceEpoch());
-    EXPECT_EQ(LocalCalendar::minuteStart(inDay + 12345), inDay);
+    // Havana skips midnight in spring and repeats its first hour in autumn.
+    qv::test::ScopedZone zone("America/Havana");
+    LocalCalendar::refreshZone();
+    const auto ms = [](const char* iso) { return local(QString::fromLatin1(iso)).toMSecsSinceEpoch(); };
+    struct Case { const char* at; const char* start; };
+    const Case cases[] = {
+        {"2026-06-10T18:20:00.000Z", "2026-06-10T04:00:00.000Z"},
+        {"2026-03-08T15:00:00.000Z", "2026-03-08T05:00:00.000Z"}, // begins at 01:00
+        {"2026-11-01T04:30:00.000Z", "2026-11-01T04:00:00.000Z"}, // first 00:30
+        {"2026-11-01T05:30:00.000Z", "2026-11-01T04:00:00.000Z"}, // second 00:30, same day
+        {"2026-11-01T12:00:00.000Z", "2026-11-01T04:00:00.000Z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalCalendar::dayStart(ms(c.at)), ms(c.start)) << c.at;
+    EXPECT_EQ(LocalCalendar::minuteStart(ms("2026-06-10T18:20:12.345Z")), ms("2026-06-10T18:20:00.000Z"));
 }
