@@ -15,16 +15,16 @@ namespace {
 // Bilinear read of one channel of a premultiplied RGBA8 bitmap, 0...1.
 inline double sampleChannel(const uint8_t* bits, int m, int o, double sx, double sy, int channel)
 {
-    sx = std::clamp(sx, 0.0, double(m - 1));
-    sy = std::clamp(sy, 0.0, double(o - 1));
-    const int x0 = int(sx), y0 = int(sy);
-    const int x1 = std::min(x0 + 1, m - 1), y1 = std::min(y0 + 1, o - 1);
-    const double fx = sx - x0, fy = sy - y0;
-    const uint8_t* r0 = bits + size_t(y0) * m * 4 + channel;
-    const uint8_t* r1 = bits + size_t(y1) * m * 4 + channel;
-    const double top = r0[x0 * 4] + fx * (r0[x1 * 4] - r0[x0 * 4]);
-    const double bottom = r1[x0 * 4] + fx * (r1[x1 * 4] - r1[x0 * 4]);
-    return (top + fy * (bottom - top)) * (1.0 / 255);
+    const float fxs = float(std::clamp(sx, 0.0, double(m - 1)));
+    const float fys = float(std::clamp(sy, 0.0, double(o - 1)));
+    const int x0 = int(fxs), y0 = int(fys);
+    const int dx = x0 + 1 < m ? 4 : 0;
+    const size_t dy = y0 + 1 < o ? size_t(m) * 4 : 0;
+    const float fx = fxs - float(x0), fy = fys - float(y0);
+    const uint8_t* p = bits + (size_t(y0) * m + x0) * 4 + channel;
+    const float top = float(p[0]) + fx * float(int(p[dx]) - int(p[0]));
+    const float bottom = float(p[dy]) + fx * float(int(p[dy + dx]) - int(p[dy]));
+    return double(top + fy * (bottom - top)) * (1.0 / 255);
 }
 
 inline uint8_t toByte(double v)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -112,6 +113,31 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     if (W <= 0 || H <= 0 || outW <= 0 || outH <= 0)
         return;
 
+    // A whole-pixel shift without scaling is a plain copy with edge clamp.
+    if (!scaled && rect.x() == std::floor(rect.x()) && rect.y() == std::floor(rect.y())
+        && std::abs(rect.x()) < 1e9 && std::abs(rect.y()) < 1e9) {
+        const qint64 ox = qint64(rect.x()), oy = qint64(rect.y());
+        const QRect region = QRect(QPoint(int(std::clamp<qint64>(ox, 0, W - 1)), int(std::clamp<qint64>(oy, 0, H - 1))),
+                                   QPoint(int(std::clamp<qint64>(ox + outW - 1, 0, W - 1)),
+                                          int(std::clamp<qint64>(oy + outH - 1, 0, H - 1))));
+        const QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied
+            ? picture
+            : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        if (sub.isNull())
+            return;
+        const int baseX = sub.width() == W ? 0 : region.x(), baseY = sub.height() == H && sub.width() == W ? 0 : region.y();
+        for (int j = 0; j < outH; ++j) {
+            const int sy = int(std::clamp<qint64>(oy + j, 0, H - 1)) - baseY;
+            const uint8_t* line = sub.constScanLine(sy);
+            uint8_t* dst = &out[size_t(j) * outW * 4];
+            for (int i = 0; i < outW; ++i) {
+                const int sx = int(std::clamp<qint64>(ox + i, 0, W - 1)) - baseX;
+                std::memcpy(dst + 4 * i, line + 4 * sx, 4);
+            }
+        }
+        return;
+    }
+
     const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled);
     const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled);
 
@@ -208,24 +234,29 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
         }
     }
 
-    // Vertical pass row by row, so the inner loop runs along memory.
+    // Vertical pass in narrow column strips, so the rows under the kernel
+    // stay in the first-level cache; the inner loop runs along memory.
+    constexpr int kStrip = 32;
     const float s = float(saturation);
-    std::vector<v4f> acc(w);
+    v4f acc[kStrip];
     const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * w]; };
-    for (int y = needed.top(); y <= needed.bottom(); ++y) {
-        const v4f* centre = midRow(y);
-        for (int x = x0; x < x1; ++x)
-            acc[x] = kernel[0] * centre[x];
-        for (int k = 1; k <= radius; ++k) {
-            const v4f* up = midRow(y - k);
-            const v4f* down = midRow(y + k);
-            const float wk = kernel[k];
-            for (int x = x0; x < x1; ++x)
-                acc[x] += wk * (up[x] + down[x]);
+    for (int sx = x0; sx < x1; sx += kStrip) {
+        const int n = std::min(kStrip, x1 - sx);
+        for (int y = needed.top(); y <= needed.bottom(); ++y) {
+            const v4f* centre = midRow(y) + sx;
+            for (int x = 0; x < n; ++x)
+                acc[x] = kernel[0] * centre[x];
+            for (int k = 1; k <= radius; ++k) {
+                const v4f* up = midRow(y - k) + sx;
+                const v4f* down = midRow(y + k) + sx;
+                const float wk = kernel[k];
+                for (int x = 0; x < n; ++x)
+                    acc[x] += wk * (up[x] + down[x]);
+            }
+            uint8_t* dst = &buffer[(size_t(y) * w + sx) * 4];
+            for (int x = 0; x < n; ++x)
+                store(dst + 4 * x, saturated(acc[x], s));
         }
-        uint8_t* dst = &buffer[size_t(y) * w * 4];
-        for (int x = x0; x < x1; ++x)
-            store(dst + 4 * x, saturated(acc[x], s));
     }
 }
 

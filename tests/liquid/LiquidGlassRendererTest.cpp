@@ -39,10 +39,11 @@ QImage solid(int w, int h, QColor colour)
     return image;
 }
 
-// Left half one colour, right half another.
+// Left half one colour, right half another; in a format the renderer converts.
 QImage split(int w, int h, QColor left, QColor right)
 {
-    QImage image = solid(w, h, left);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(left);
     for (int y = 0; y < h; ++y)
         for (int x = w / 2; x < w; ++x)
             image.setPixelColor(x, y, right);
