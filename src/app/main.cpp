@@ -2,6 +2,7 @@
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
+#include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();
+    qv::Localization::language(); // chosen once, here on the main thread
 
     QString problem;
     if (!qv::AppPaths::checkWritable(&problem))
