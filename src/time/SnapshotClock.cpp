@@ -22,19 +22,19 @@ std::function<QDateTime()>& sourceSlot()
 
 // A decimal integer as a strict integer parse reads it: an optional sign, then
 // digits only, no spaces, within range.
-std::optional<int> strictInteger(QStringView piece)
+std::optional<int> strictInteger(QStringView field)
 {
     qsizetype i = 0;
-    if (i < piece.size() && (piece[i] == u'+' || piece[i] == u'-'))
+    if (i < field.size() && (field[i] == u'+' || field[i] == u'-'))
         ++i;
-    if (i == piece.size())
+    if (i == field.size())
         return std::nullopt;
-    for (qsizetype k = i; k < piece.size(); ++k) {
-        if (piece[k] < u'0' || piece[k] > u'9')
+    for (qsizetype k = i; k < field.size(); ++k) {
+        if (field[k] < u'0' || field[k] > u'9')
             return std::nullopt;
     }
     bool ok = false;
-    const int value = piece.toInt(&ok, 10);
+    const int value = field.toInt(&ok, 10);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
@@ -67,8 +67,8 @@ void SnapshotClock::setSystemSource(std::function<QDateTime()> source) { sourceS
 SnapshotClock::PinRequest SnapshotClock::parsePin(QStringView text, const QDateTime& current)
 {
     QList<int> numbers;
-    for (const QStringView piece : text.split(u':', Qt::SkipEmptyParts)) {
-        if (const auto n = strictInteger(piece))
+    for (const QStringView field : text.split(u':', Qt::SkipEmptyParts)) {
+        if (const auto n = strictInteger(field))
             numbers.append(*n);
     }
     if (numbers.size() != 2)
