@@ -87,3 +87,35 @@ TEST(KitSample, RendersTheSampleTileToPng)
     EXPECT_GT(time.height(), 50);
     EXPECT_GT(layout.frame("pill")->top(), time.bottom());
 }
+
+TEST(KitSample, RendersTheSymbolSheetToPng)
+{
+    // Every mapped symbol with its name, for checking the table by eye.
+    const QStringList names = SymbolLibrary::instance().names();
+    const int columns = 4;
+    Views rows;
+    for (int i = 0; i < names.size(); i += columns) {
+        Views cells;
+        for (int j = i; j < std::min<int>(i + columns, names.size()); ++j)
+            cells.push_back(HStack({Symbol(names[j]).font(Font::system(16)),
+                                    Text(names[j]).font(Font::system(8)).lineLimit(1).minimumScaleFactor(0.6)})
+                                .spacing(4)
+                                .frame({.width = 150, .alignment = Alignment::Leading}));
+        rows.push_back(HStack(cells).spacing(0));
+    }
+    const View sheet = VStack(rows).spacing(2).padding(8).foreground(QColor(Qt::black));
+    Layout layout;
+    const QSizeF size(616, 8 + 23 * ((names.size() + columns - 1) / columns) + 8);
+    layout.run(sheet, size);
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        layout.paint(p);
+    }
+    QString path = qEnvironmentVariable("QVX_KIT_SYMBOLS_PNG");
+    if (path.isEmpty())
+        path = QDir::temp().filePath(QStringLiteral("quorvane-kit-symbols.png"));
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    EXPECT_LE(layout.rootRect().height(), size.height() + 0.5);
+}
