@@ -234,14 +234,16 @@ bool GridStore::normalizePlacementsNoSave()
                 mark(taken, instance.col, instance.row, instance.size);
                 continue;
             }
-            changed = true;
+            GridCell cell{-1, -1};
             if (auto slot = firstFree(taken, instance.size)) {
-                instance.col = slot->col;
-                instance.row = slot->row;
+                cell = *slot;
                 mark(taken, slot->col, slot->row, instance.size);
-            } else {
-                instance.col = -1;
-                instance.row = -1;
+            }
+            // An instance that stays unplaced changes nothing, so it causes no save.
+            if (instance.col != cell.col || instance.row != cell.row) {
+                instance.col = cell.col;
+                instance.row = cell.row;
+                changed = true;
             }
         }
     }

@@ -500,6 +500,10 @@ TEST_F(GridStoreRepairs, PlacementsAreNormalised)
     EXPECT_EQ(list.last().col, 0);
     EXPECT_EQ(list.last().row, 4);
     EXPECT_NE(inode(), before);
+    // Loaded again, the tile that stays without a cell is no reason to write.
+    const quint64 saved = inode();
+    open();
+    EXPECT_EQ(inode(), saved);
 }
 
 TEST_F(GridStoreRepairs, RetiredSizesSnapAndLoneStacksDissolve)
