@@ -195,15 +195,29 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
     if (opacity <= 0 || s.scaleX == 0 || s.scaleY == 0)
         return;
 
+    const QTransform local = placement(layer, s) * p.worldTransform();
+    // A leaf entirely outside the device draws nothing: skip it (drifting sprites often are).
+    if (layer.sublayers().empty() && s.shadowOpacity <= 0 && p.device()) {
+        // Images measure in pixels, widgets in points.
+        const double dpr = p.device()->devType() == QInternal::Image ? p.device()->devicePixelRatioF() : 1.0;
+        const QRectF device(0, 0, p.device()->width() / dpr, p.device()->height() / dpr);
+        if (!local.mapRect(QRectF(QPointF(0, 0), s.size)).intersects(device))
+            return;
+    }
     p.save();
-    p.setTransform(placement(layer, s), true);
+    p.setWorldTransform(local);
     if (layer.mask) {
         const Layer& m = *layer.mask;
         const LayerState ms = m.presentation(m.localTime(t));
         p.setClipPath(placement(m, ms).map(maskOutline(m, ms)), Qt::IntersectClip);
     }
-    if (layer.masksToBounds)
-        p.setClipPath(boundsShape(s.size, layer.cornerRadius), Qt::IntersectClip);
+    if (layer.masksToBounds) {
+        // A plain rectangle clips far faster than a path.
+        if (layer.cornerRadius > 0)
+            p.setClipPath(boundsShape(s.size, layer.cornerRadius), Qt::IntersectClip);
+        else
+            p.setClipRect(QRectF(QPointF(0, 0), s.size), Qt::IntersectClip);
+    }
     if (s.shadowOpacity > 0 && layer.shadowColor.alpha() > 0)
         paintShadow(p, layer, s, opacity);
     p.setOpacity(opacity);
