@@ -135,9 +135,15 @@ QString choose(const QStringList& preferred, const QStringList& available)
     return {};
 }
 
+QString& systemLocaleOverride()
+{
+    static QString name;
+    return name;
+}
+
 QString systemRegion()
 {
-    const QString name = QLocale::system().name(); // "de_AT", "C"
+    const QString name = systemLocaleOverride().isEmpty() ? QLocale::system().name() : systemLocaleOverride(); // "de_AT", "C"
     const QString region = name.section(QLatin1Char('_'), 1, 1);
     static const QRegularExpression re(QStringLiteral("^([A-Z]{2}|[0-9]{3})$"));
     return re.match(region).hasMatch() ? region : QString();
@@ -498,6 +504,15 @@ void Localization::setResourceRootForTesting(const QString& folder)
     {
         QMutexLocker lock(&mutex());
         rootOverride() = folder;
+    }
+    resetForTesting();
+}
+
+void Localization::setSystemLocaleForTesting(const QString& name)
+{
+    {
+        QMutexLocker lock(&mutex());
+        systemLocaleOverride() = name;
     }
     resetForTesting();
 }

@@ -97,6 +97,9 @@ public:
     // Tests point the tables elsewhere and choose again; clears the text cache.
     static void setResourceRootForTesting(const QString& folder);
     static void resetForTesting();
+    // Stands in for the system locale's name ("de_AT", "C") when choosing the
+    // region; an empty text restores the system's own.
+    static void setSystemLocaleForTesting(const QString& name);
 };
 
 } // namespace qv

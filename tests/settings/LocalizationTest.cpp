@@ -106,6 +106,17 @@ TEST_F(Tables, LanguageChoice)
     }
 }
 
+TEST_F(Tables, LocaleTakesTheSystemRegion)
+{
+    EnvScope lang("QVX_LANGUAGE", "de");
+    const QList<QPair<QString, QString>> cases = {{"de_AT", "de_AT"}, {"en_CH", "de_CH"}, {"C", "de"}, {"fr", "de"}};
+    for (const auto& [system, expected] : cases) {
+        Localization::setSystemLocaleForTesting(system);
+        EXPECT_EQ(Localization::localeName(), expected) << system.toStdString();
+    }
+    Localization::setSystemLocaleForTesting(QString());
+}
+
 TEST_F(Tables, LookupCachesAndFallsBack)
 {
     EnvScope lang("QVX_LANGUAGE", "de");
