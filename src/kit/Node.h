@@ -74,8 +74,8 @@ struct PaintCtx {
 class Node {
 public:
     enum class Kind : quint8 {
-        Empty, Stack, Spacer, Text, Image, Shape, Canvas, FirstFit,
-        Padding, Frame, FixedSize, Decorate, Opacity, Offset, Clip, Shadow, Blend, Priority, Id, Env,
+        Empty, Stack, Spacer, Text, Image, Shape, Canvas, FirstFit, Divider,
+        Padding, Frame, FixedSize, Aspect, Decorate, Opacity, Offset, Transform, Clip, Shadow, Blend, Priority, Id, Env,
     };
 
     explicit Node(Kind k) : kind(k) {}

@@ -479,12 +479,47 @@ QRectF ShapeNode::outlineRect(const QSizeF& size) const
     return QRectF(QPointF(0, 0), size).adjusted(in, in, -in, -in);
 }
 
+QPainterPath ShapeNode::outline(const QRectF& r) const
+{
+    if (trimFrom <= 0 && trimTo >= 1)
+        return shape.path(r);
+    QPainterPath out;
+    if (trimTo <= trimFrom)
+        return out;
+    if (shape.kind() == Shape::Kind::Circle || shape.kind() == Shape::Kind::Ellipse) {
+        const qreal m = std::min(r.width(), r.height());
+        const QRectF box = shape.kind() == Shape::Kind::Circle
+                               ? QRectF(r.center().x() - m / 2, r.center().y() - m / 2, m, m)
+                               : r;
+        // Qt's angles run counter-clockwise; the outline runs clockwise from 3 o'clock.
+        out.arcMoveTo(box, -trimFrom * 360);
+        out.arcTo(box, -trimFrom * 360, -(trimTo - trimFrom) * 360);
+        return out;
+    }
+    const QPainterPath full = shape.path(r);
+    const qreal length = full.length();
+    if (!(length > 0))
+        return out;
+    const int steps = std::clamp(int((trimTo - trimFrom) * length / 2), 8, 512);
+    for (int i = 0; i <= steps; ++i) {
+        const qreal at = full.percentAtLength((trimFrom + (trimTo - trimFrom) * i / steps) * length);
+        const QPointF pt = full.pointAtPercent(std::clamp(at, 0.0, 1.0));
+        if (i == 0)
+            out.moveTo(pt);
+        else
+            out.lineTo(pt);
+    }
+    return out;
+}
+
 void ShapeNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const QRectF r = outlineRect(ctx.data.recs[size_t(rec)].size);
     if (!(r.width() > 0) || !(r.height() > 0))
         return;
-    const QPainterPath path = shape.path(r);
+    const QPainterPath path = outline(r);
+    if (path.isEmpty())
+        return;
     if (!fill.isNone() || stroke.isNone()) {
         const Fill& f = fill.isNone() ? env.foreground : fill;
         if (shape.kind() == Shape::Kind::Rect && f.kind() == Fill::Kind::Color)
@@ -495,8 +530,30 @@ void ShapeNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     if (!stroke.isNone() && lineWidth > 0) {
         QPen pen(stroke.brush(r), lineWidth);
         pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(trimFrom > 0 || trimTo < 1 ? Qt::RoundCap : Qt::FlatCap);
         ctx.painter.strokePath(path, pen);
     }
+}
+
+// ---- divider -------------------------------------------------------------
+
+Measured DividerNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    Measured m;
+    if (env.stackAxis == quint8(StackNode::Axis::Row))
+        m.size = QSizeF(1, p.h < 0 ? 0 : p.h);
+    else
+        m.size = QSizeF(p.w < 0 ? 0 : p.w, 1);
+    m.first = m.last = m.size.height();
+    return m;
+}
+
+void DividerNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return;
+    ctx.painter.fillRect(r, env.foreground.opacity(0.25).brush(r));
 }
 
 // ---- canvas --------------------------------------------------------------
@@ -689,6 +746,39 @@ void FixedSizeNode::place(LayoutData& data, int rec, const Proposal& p, const Me
     data.child(rec, content.node().get(), inner(p), m, {}, env);
 }
 
+// ---- aspect ratio --------------------------------------------------------
+
+Proposal AspectNode::inner(const Proposal& p, const Env& env) const
+{
+    qreal r = ratio;
+    if (!(r > 0)) {
+        const QSizeF ideal = content.node()->measure(Proposal{}, env).size;
+        r = ideal.height() > 0 && ideal.width() > 0 ? ideal.width() / ideal.height() : 1;
+    }
+    const qreal W = p.w < 0 ? kInfinity : p.w;
+    const qreal H = p.h < 0 ? kInfinity : p.h;
+    if (std::isinf(W) && std::isinf(H))
+        return p;
+    qreal w;
+    if (mode == ContentMode::Fit || std::isinf(W) || std::isinf(H))
+        w = std::min(W, H * r);
+    else
+        w = std::max(W, H * r);
+    if (!std::isfinite(w))
+        return p;
+    return Proposal{w, w / r};
+}
+
+Measured AspectNode::measureImpl(const Proposal& p, const Env& env) const
+{
+    return content.node()->measure(inner(p, env), env);
+}
+
+void AspectNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
+{
+    data.child(rec, content.node().get(), inner(p, env), m, {}, env);
+}
+
 // ---- background and overlay ----------------------------------------------
 
 void DecorateNode::place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const
@@ -726,6 +816,23 @@ void OffsetNode::place(LayoutData& data, int rec, const Proposal& p, const Measu
 {
     const QPointF d(finiteOr(delta.x(), 0), finiteOr(delta.y(), 0));
     data.child(rec, content.node().get(), p, m, d, env);
+}
+
+void TransformNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const QSizeF size = ctx.data.recs[size_t(rec)].size;
+    const QPointF a(size.width() * finiteOr(anchor.x(), 0.5), size.height() * finiteOr(anchor.y(), 0.5));
+    if (sx == 0 || sy == 0)
+        return;
+    const QTransform old = ctx.painter.worldTransform();
+    QTransform t;
+    t.translate(a.x(), a.y());
+    t.rotate(degrees);
+    t.scale(sx, sy);
+    t.translate(-a.x(), -a.y());
+    ctx.painter.setTransform(t, true);
+    ctx.children(rec, env);
+    ctx.painter.setWorldTransform(old);
 }
 
 void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
@@ -825,12 +932,19 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
             const auto* sh = static_cast<const ShapeNode*>(n);
             h = mix(h, sh->shape.key() ^ sh->fill.hashKey() ^ (sh->stroke.hashKey() << 1));
             h = mix(h, bits(sh->lineWidth) ^ bits(sh->inset) ^ quint64(sh->strokeInside));
+            h = mix(h, bits(sh->trimFrom) ^ (bits(sh->trimTo) << 1));
             if (sh->fill.isNone() && sh->stroke.isNone())
                 h = mix(h, env.foreground.hashKey());
             break;
         }
         case Node::Kind::Opacity: h = mix(h, bits(static_cast<const OpacityNode*>(n)->value)); break;
         case Node::Kind::Clip: h = mix(h, static_cast<const ClipNode*>(n)->shape.key()); break;
+        case Node::Kind::Divider: h = mix(h, env.foreground.hashKey()); break;
+        case Node::Kind::Transform: {
+            const auto* t = static_cast<const TransformNode*>(n);
+            h = mix(h, bits(t->degrees) ^ bits(t->sx) ^ (bits(t->sy) << 1) ^ bits(t->anchor.x()) ^ (bits(t->anchor.y()) << 2));
+            break;
+        }
         case Node::Kind::Blend: h = mix(h, quint64(static_cast<const BlendNode*>(n)->blend)); break;
         case Node::Kind::Shadow: {
             const auto* sd = static_cast<const ShadowNode*>(n);
@@ -864,7 +978,8 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             const Node* n = recs[size_t(c)].node;
             // Layout-only wrappers draw nothing themselves: look through them.
             if (n->kind != Kind::Env && n->kind != Kind::Id && n->kind != Kind::Priority && n->kind != Kind::Padding &&
-                n->kind != Kind::Frame && n->kind != Kind::FixedSize && n->kind != Kind::Offset)
+                n->kind != Kind::Frame && n->kind != Kind::FixedSize && n->kind != Kind::Offset &&
+                n->kind != Kind::Aspect)
                 break;
             at += recs[size_t(c)].pos;
             c = recs[size_t(c)].first;
@@ -872,7 +987,7 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         const auto* shape = c >= 0 && recs[size_t(c)].node->kind == Kind::Shape
                                 ? static_cast<const ShapeNode*>(recs[size_t(c)].node)
                                 : nullptr;
-        if (shape && shape->stroke.isNone()) {
+        if (shape && shape->stroke.isNone() && shape->trimFrom <= 0 && shape->trimTo >= 1) {
             const QRectF outline = shape->outlineRect(recs[size_t(c)].size).translated(at + recs[size_t(c)].pos);
             if (outline.width() > 0 && outline.height() > 0)
                 drawShapeShadow(ctx.painter, shape->shape.path(outline), color, r, d, shape->shape.key());

@@ -87,12 +87,24 @@ public:
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     QRectF outlineRect(const QSizeF& size) const;
 
+    QPainterPath outline(const QRectF& rect) const;
+
     Shape shape;
     Fill fill;
     Fill stroke;
     qreal lineWidth = 1;
     bool strokeInside = false;
     qreal inset = 0;
+    qreal trimFrom = 0, trimTo = 1;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+class DividerNode final : public Node {
+public:
+    DividerNode() : Node(Kind::Divider) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
@@ -160,6 +172,34 @@ protected:
 
 private:
     Proposal inner(const Proposal& p) const;
+};
+
+class AspectNode final : public WrapNode {
+public:
+    AspectNode(View content, qreal ratio, ContentMode mode)
+        : WrapNode(Kind::Aspect, std::move(content)), ratio(ratio), mode(mode)
+    {
+    }
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
+    qreal ratio;
+    ContentMode mode;
+
+protected:
+    Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    Proposal inner(const Proposal& p, const Env& env) const;
+};
+
+class TransformNode final : public WrapNode {
+public:
+    TransformNode(View content, qreal degrees, qreal sx, qreal sy, QPointF anchor)
+        : WrapNode(Kind::Transform, std::move(content)), degrees(degrees), sx(sx), sy(sy), anchor(anchor)
+    {
+    }
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    qreal degrees, sx, sy;
+    QPointF anchor;
 };
 
 // Background or overlay: the decoration is proposed the content's size.

@@ -191,6 +191,27 @@ View View::layoutPriority(qreal priority) const
     return wrap<PriorityNode>(*this, std::isfinite(priority) ? priority : 0.0);
 }
 
+View View::aspectRatio(qreal ratio, ContentMode mode) const
+{
+    return wrap<AspectNode>(*this, std::isfinite(ratio) && ratio > 0 ? ratio : 0.0, mode);
+}
+
+View View::rotation(qreal degrees, QPointF anchor) const
+{
+    return wrap<TransformNode>(*this, std::isfinite(degrees) ? degrees : 0.0, 1.0, 1.0, anchor);
+}
+
+View View::scale(qreal factor, QPointF anchor) const
+{
+    return scale(factor, factor, anchor);
+}
+
+View View::scale(qreal x, qreal y, QPointF anchor) const
+{
+    auto clean = [](qreal v) { return std::isfinite(v) ? v : 1.0; };
+    return wrap<TransformNode>(*this, 0.0, clean(x), clean(y), anchor);
+}
+
 View View::id(const QString& id) const
 {
     return wrap<IdNode>(*this, id);
@@ -283,6 +304,9 @@ QV_KIT_BUILDER(ShapeView, ShapeNode, strokeBorder, (const Fill& f, qreal lineWid
                n.stroke = f; n.lineWidth = cleanWidth(lineWidth); n.strokeInside = true)
 QV_KIT_BUILDER(ShapeView, ShapeNode, inset, (qreal amount), (amount), n.inset = cleanWidth(amount))
 
+QV_KIT_BUILDER(ShapeView, ShapeNode, trim, (qreal from, qreal to), (from, to),
+               n.trimFrom = std::isfinite(from) ? std::clamp(from, 0.0, 1.0) : 0.0;
+               n.trimTo = std::isfinite(to) ? std::clamp(to, n.trimFrom, 1.0) : 1.0)
 QV_KIT_BUILDER(ImageView, ImageNode, resizable, (), (), n.resizable = true)
 QV_KIT_BUILDER(ImageView, ImageNode, aspectRatio, (ContentMode mode), (mode), n.hasMode = true; n.mode = mode)
 
@@ -301,6 +325,11 @@ StackView HStack(Views children)
 StackView ZStack(Views children)
 {
     return StackView(std::make_shared<StackNode>(StackNode::Axis::Overlay, std::move(children)));
+}
+
+View Divider()
+{
+    return View::fromNode(std::make_shared<DividerNode>());
 }
 
 View Spacer(qreal minLength)

@@ -124,6 +124,13 @@ public:
     View blendMode(Blend blend) const;
     // Stacks give space to higher priorities first.
     View layoutPriority(qreal priority) const;
+    // Proposes the largest (fit) or smallest covering (fill) size of this width/height
+    // ratio; a ratio that is not positive uses the content's own ideal ratio.
+    View aspectRatio(qreal ratio, ContentMode mode = ContentMode::Fit) const;
+    // Drawing-only transforms about a unit point of the view (layout is unchanged).
+    View rotation(qreal degrees, QPointF anchor = QPointF(0.5, 0.5)) const;
+    View scale(qreal factor, QPointF anchor = QPointF(0.5, 0.5)) const;
+    View scale(qreal x, qreal y, QPointF anchor) const;
     // After layout, the view's rectangle is reported under this id.
     View id(const QString& id) const;
 
@@ -171,6 +178,10 @@ public:
     ShapeView strokeBorder(const Fill& fill, qreal lineWidth = 1) &&;
     ShapeView inset(qreal amount) const&;
     ShapeView inset(qreal amount) &&;
+    // Draws only the part of the outline between two fractions of its length
+    // (circles and ellipses start at 3 o'clock and run clockwise).
+    ShapeView trim(qreal from, qreal to) const&;
+    ShapeView trim(qreal from, qreal to) &&;
 };
 
 class ImageView : public View {
@@ -192,6 +203,8 @@ using CanvasPaint = std::function<void(QPainter&, const QRectF&)>;
 StackView VStack(Views children);
 StackView HStack(Views children);
 StackView ZStack(Views children);
+// A hairline across a column or down a row, in the foreground at 25 % opacity.
+View Divider();
 // Takes the space its stack leaves over, at least `minLength`.
 View Spacer(qreal minLength = 8);
 View Text(const QString& text);

@@ -149,6 +149,16 @@ TEST(KitDrawing, ModifiersPaintWhatTheySay)
     const QImage ring = draw(Circle().strokeBorder(Qt::blue, 4));
     EXPECT_EQ(qAlpha(ring.pixel(50, 50)), 0);
     EXPECT_EQ(ring.pixelColor(50, 2), QColor(Qt::blue));
+    // Trimmed outlines run clockwise from 3 o'clock; rotation turns the drawing.
+    const QImage arc = draw(Circle().trim(0, 0.25).stroke(Qt::red, 4));
+    EXPECT_EQ(arc.pixelColor(98, 50), QColor(Qt::red));
+    EXPECT_EQ(arc.pixelColor(84, 84), QColor(Qt::red));
+    EXPECT_EQ(arc.pixelColor(50, 98), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(arc.pixel(2, 50)), 0);
+    EXPECT_EQ(qAlpha(arc.pixel(50, 2)), 0);
+    const QImage turned = draw(Color(Qt::red).frame(80, 10).rotation(90));
+    EXPECT_EQ(turned.pixelColor(50, 15), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(turned.pixel(15, 50)), 0);
     // A canvas paints into its own rectangle.
     QRectF seen;
     draw(Canvas([&](QPainter& p, const QRectF& r) {

@@ -112,6 +112,12 @@ TEST(KitLayout, FramesMatchHandComputedLayouts)
              .spacing(0),
          {{"natural", {37, 92, 40, 20}}, {"stretched", {77, 87, 30, 30}}, {"fit", {107, 87, 30, 30}},
           {"fill", {122, 87, 60, 30}}}},
+        {"aspect ratio fits inside the proposal", Color(Qt::red).aspectRatio(2).id("a"), {{"a", {0, 51, 204, 102}}}},
+        {"aspect ratio fills around the proposal", Color(Qt::red).aspectRatio(2, ContentMode::Fill).id("a"),
+         {{"a", {-102, 0, 408, 204}}}},
+        {"dividers cross a column and run down a row",
+         VStack({HStack({Rect().frame(50, 10), Divider().id("v")}).spacing(0), Divider().id("h")}).spacing(0),
+         {{"h", {0, 203, 204, 1}}, {"v", {126.5, 0, 1, 203}}}},
         {"fixed size proposes nothing",
          Color(Qt::red).fixedSize().id("c"), {{"c", {97, 97, 10, 10}}}},
     };
