@@ -44,6 +44,30 @@ void BreathingDotView::setColor(const QColor& color)
     update();
 }
 
+void BreathingDotView::configure(const BreathingDot& dot)
+{
+    setColor(dot.color);
+    if (dot.isStill()) {
+        m_stillForm = dot;
+        m_glow->removeAnimation(QStringLiteral("breathe"));
+        scheduleFrames();
+    } else {
+        m_stillForm.reset();
+        layoutLayers();
+    }
+    update();
+}
+
+void BreathingDotView::paintEvent(QPaintEvent* event)
+{
+    if (m_stillForm) {
+        QPainter p(this);
+        m_stillForm->paintStill(p, QRectF(rect()));
+        return;
+    }
+    LayerView::paintEvent(event);
+}
+
 void BreathingDotView::layoutLayers()
 {
     const double d = std::max(std::min(width(), height()) - 8.0, 0.0);
@@ -53,7 +77,7 @@ void BreathingDotView::layoutLayers()
     const double g = d + 5;
     m_glow->setFrame(QRectF(c.x() - g / 2, c.y() - g / 2, g, g));
     m_glow->cornerRadius = g / 2;
-    if (!m_glow->animation(QStringLiteral("breathe")) && isOnScreen()) {
+    if (!m_stillForm && !m_glow->animation(QStringLiteral("breathe")) && isOnScreen()) {
         LayerAnimation breathe = LayerAnimation::basic(QStringLiteral("opacity"));
         breathe.fromValue = 0.05;
         breathe.toValue = 0.45;

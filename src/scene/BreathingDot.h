@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <optional>
+
 namespace qv {
 
 // A dot whose soft glow breathes.
@@ -28,6 +30,8 @@ public:
     explicit BreathingDotView(const QColor& color, QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
+    // Takes a dot's colour and form: the still form stops the breathing.
+    void configure(const BreathingDot& dot);
 
     const std::shared_ptr<Layer>& glow() const { return m_glow; }
     const std::shared_ptr<Layer>& dot() const { return m_dot; }
@@ -35,9 +39,11 @@ public:
 protected:
     void layoutLayers() override;
     void windowChanged() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::shared_ptr<Layer> m_glow, m_dot;
+    std::optional<BreathingDot> m_stillForm;
 };
 
 } // namespace qv

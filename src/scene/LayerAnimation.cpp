@@ -117,7 +117,6 @@ bool LayerAnimation::progress(
     else
         active = cycle;
 
-    const double s = speed == 0 ? 0 : speed;
     double elapsed = (parentTime - beginTime);
     bool ended = false;
     double t;
@@ -126,7 +125,7 @@ bool LayerAnimation::progress(
             return false;
         t = timeOffset;
     } else {
-        t = elapsed * s;
+        t = elapsed * speed;
         if (!std::isinf(active) && t >= active) {
             if (!holdEnds && fillMode != FillMode::forwards && fillMode != FillMode::both)
                 return false;

@@ -63,6 +63,11 @@ void LayerView::frame()
         watchWindow();
         return;
     }
+    if (!m_root->isAnimating()) {
+        m_timer.stop();
+        update(); // one last frame shows the resting state
+        return;
+    }
     update();
 }
 

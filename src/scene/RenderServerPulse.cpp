@@ -72,9 +72,11 @@ void PulseView::apply(const RenderServerPulse& pulse, const std::function<QImage
         m_glow = pulse.glow;
         m_pulse->shadowColor = pulse.glow;
     }
-    if (timing)
+    if (timing || pulse.isStill() != m_still)
         m_pulse->removeAnimation(kPulse);
+    m_still = pulse.isStill();
     layoutLayers();
+    scheduleFrames();
     update();
 }
 
@@ -91,7 +93,7 @@ void PulseView::windowChanged() { layoutLayers(); }
 
 void PulseView::start()
 {
-    if (!isOnScreen() || m_pulse->animation(kPulse))
+    if (m_still || !isOnScreen() || m_pulse->animation(kPulse))
         return;
     auto basic = [](const char* keyPath, PulseRange range) {
         LayerAnimation a = LayerAnimation::basic(QString::fromLatin1(keyPath));

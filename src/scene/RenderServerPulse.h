@@ -63,6 +63,8 @@ public:
 
     const std::shared_ptr<Layer>& pulseLayer() const { return m_pulse; }
     static constexpr double outset = 8;
+    // Still (reduced motion, pictures): the content stands unchanged.
+    bool isStill() const { return m_still; }
 
 protected:
     void layoutLayers() override;
@@ -77,6 +79,7 @@ private:
     PulseRange m_opacity { 0.35, 1.0 }, m_scale { 0.94, 1.06 }, m_glowOpacity { 0.15, 0.7 }, m_glowRadius { 1, 4 };
     double m_duration = 0.9;
     double m_frameRate = 0;
+    bool m_still = false;
 };
 
 } // namespace qv

@@ -3,6 +3,8 @@
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 
+#include "SceneFixtures.h"
+
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,33 @@ TEST(CASceneHostView, ScaleTableKeyChangesAndFrameDriving)
     EXPECT_FALSE(view.isDriving());
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.isDriving(); }, 2000));
+    EXPECT_EQ(view.timerInterval(), 17); // the default 60 frames a second
+    view.configure("sky", build, 1.4, AnimationPace::capped(30), true, true);
+    EXPECT_EQ(view.timerInterval(), 33);
     view.configure("sky", build, 1.4, AnimationPace::paused(), false, true);
     EXPECT_FALSE(view.isDriving());
+}
+
+TEST(LayerScene, HostedScenePlaysTheSceneAtItsSceneTime)
+{
+    MediaClock::setOverride(1000);
+    const SceneModel model = test::sampleScene();
+    LayerScene view;
+    view.setBackingScaleOverride(2);
+    view.resize(160, 100);
+    view.configure("sample", [&](Layer& root, QSizeF, double scale) { model.build(root, scale); }, std::nullopt,
+        AnimationPace::smooth(), true, true);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.controller().root()->sublayers().empty(); }, 2000));
+    view.configure("sample", [&](Layer& root, QSizeF, double scale) { model.build(root, scale); }, std::nullopt,
+        AnimationPace::smooth(), true, true);
+    // Played from 137 s: at media time 1000 + d the scene shows 137 + d.
+    for (double d : { 0.0, 2.5 }) {
+        const QImage hosted = view.renderImage(1000 + d, 2);
+        test::saveForReview(hosted, QStringLiteral("layer-scene-%1.png").arg(137 + d));
+        const auto diff = test::compareImages(hosted, test::renderCanvasPath(model, 137 + d, 2));
+        EXPECT_LT(diff.mean, 1.5) << d;
+    }
+    view.hide();
+    MediaClock::setOverride(std::nullopt);
 }

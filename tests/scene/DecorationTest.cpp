@@ -82,6 +82,12 @@ TEST(BreathingDot, GeometryBreathingAndStillForm)
     EXPECT_DOUBLE_EQ(view.dot()->model.size.width(), 0);
     view.hide();
     EXPECT_FALSE(view.isDriving()); // hidden: no frames at all
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isDriving(); }, 2000));
+    view.configure(BreathingDot { QColor(80, 200, 120), 5, true, false });
+    EXPECT_EQ(view.glow()->animation("breathe"), nullptr);
+    EXPECT_FALSE(view.isDriving()); // the still form costs no frames
+    view.hide();
 
     QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -144,6 +150,11 @@ TEST(RenderServerPulse, PicturesCacheAndPulseTiming)
         EXPECT_NEAR(s.opacity, 1, 1e-9);
         EXPECT_NEAR(s.scaleX, 1.06, 1e-9);
         EXPECT_NEAR(s.shadowRadius, 4, 1e-9);
+
+        pulse.reduceMotion = true;
+        view.apply(pulse, picture);
+        EXPECT_EQ(view.pulseLayer()->animation("pulse"), nullptr);
+        EXPECT_FALSE(view.isDriving());
     }
 }
 
