@@ -258,11 +258,11 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                 profile = 0;
             } else {
                 const double u = 1 - s, u2 = u * u;
-                profile = 0.55 * (1 - std::sqrt(std::sqrt(1 - u2 * u2))) + 0.45 * u2;
+                profile = 0.55 * (1 - double(std::sqrt(std::sqrt(float(1 - u2 * u2))))) + 0.45 * u2;
             }
 
             const double nxRaw = colN[i];
-            const double invLen = 1 / std::sqrt(nxRaw * nxRaw + nyRaw * nyRaw);
+            const double invLen = 1 / double(std::sqrt(float(nxRaw * nxRaw + nyRaw * nyRaw)));
             const double nx = nxRaw * invLen, ny = nyRaw * invLen;
             const double disp = 1.35 * bevel * profile;
 
