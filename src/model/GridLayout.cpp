@@ -69,7 +69,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
 
     int pageCount = 1;
     if (auto v = present(json, "pageCount")) {
-        auto n = intValue(*v);
+        auto n = clampedIntValue(*v, 0, maxPages + 1);
         if (!n)
             return fail(QStringLiteral("the page count is not an integer"));
         pageCount = *n;
@@ -80,7 +80,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
     // Pages are already within range, so highest + 1 cannot overflow.
     layout.pageCount = std::clamp(std::max(pageCount, highest + 1), 1, maxPages);
     if (pageCount > maxPages)
-        qCWarning(lcGrid, "The stored page count %d is more than %d; it is lowered.", pageCount, maxPages);
+        qCWarning(lcGrid, "The stored page count is more than %d; it is lowered.", maxPages);
 
     if (auto v = present(json, "savedAt")) {
         auto seconds = doubleValue(*v);

@@ -19,7 +19,7 @@ struct GridLayout {
 
     // Pages beyond this are refused: a hostile file must not make every view
     // walk billions of pages.
-    static constexpr int maxPages = 1000;
+    static constexpr int maxPages = WidgetInstance::maxPage + 1;
 
     static GridLayout defaultLayout() { return {}; }
 

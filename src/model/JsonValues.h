@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,25 @@ inline std::optional<int> intValue(const nlohmann::ordered_json& v)
         if (!std::isfinite(d) || d != std::trunc(d) || d < lo || d > hi)
             return std::nullopt;
         return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+// An integral number of any size, clamped into [lo, hi]; fractions and
+// non-numbers are refused.
+inline std::optional<int> clampedIntValue(const nlohmann::ordered_json& v, int lo, int hi)
+{
+    if (v.is_number_unsigned()) {
+        auto n = v.get<std::uint64_t>();
+        return n > static_cast<std::uint64_t>(hi) ? hi : std::max(lo, static_cast<int>(n));
+    }
+    if (v.is_number_integer())
+        return static_cast<int>(std::clamp<std::int64_t>(v.get<std::int64_t>(), lo, hi));
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d))
+            return std::nullopt;
+        return static_cast<int>(std::clamp<double>(d, lo, hi));
     }
     return std::nullopt;
 }

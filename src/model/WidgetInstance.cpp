@@ -128,8 +128,14 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
         const char* key;
         int* target;
     };
-    for (IntField field : {IntField{"order", &out.order}, IntField{"page", &out.page}, IntField{"col", &out.col},
-                           IntField{"row", &out.row}}) {
+    if (auto v = present(json, "page")) {
+        // Pages far out of range are brought to the nearest page a view can show.
+        auto number = clampedIntValue(*v, -1, maxPage + 1);
+        if (!number)
+            return fail(QStringLiteral("its page is not an integer"));
+        out.page = *number;
+    }
+    for (IntField field : {IntField{"order", &out.order}, IntField{"col", &out.col}, IntField{"row", &out.row}}) {
         if (auto v = present(json, field.key)) {
             auto number = intValue(*v);
             if (!number)

@@ -35,6 +35,9 @@ struct WidgetInstance {
                    std::optional<WidgetSettings> settings = {}, std::optional<QUuid> stackID = {},
                    std::optional<int> stackIndex = {});
 
+    // The highest page an instance can sit on (pages count from 0).
+    static constexpr int maxPage = 999;
+
     static constexpr double minScale = 1.0;
     static constexpr double maxScale = 2.5;
     // A tile-scale text turned into a scale: absent or unparsable gives 1, the

@@ -193,12 +193,14 @@ TEST(GridLayout, PageCountIsRaisedToTheHighestPage)
 
 TEST(GridLayout, HostilePageNumbersStayBounded)
 {
-    auto layout = readLayout(R"({"instances":[{"kind":"a","page":2147483647},{"kind":"b","page":-4}],"pageCount":2000000000})");
+    auto layout = readLayout(R"({"instances":[{"kind":"a","page":2147483647},{"kind":"b","page":-4},{"kind":"c","page":1e300}],"pageCount":9e18})");
     ASSERT_TRUE(layout);
-    ASSERT_EQ(layout->instances.size(), 2);
+    ASSERT_EQ(layout->instances.size(), 3);
     EXPECT_EQ(layout->instances[0].page, GridLayout::maxPages - 1);
     EXPECT_EQ(layout->instances[1].page, 0);
+    EXPECT_EQ(layout->instances[2].page, GridLayout::maxPages - 1);
     EXPECT_EQ(layout->pageCount, GridLayout::maxPages);
+    EXPECT_FALSE(readLayout(R"({"instances":[{"kind":"a","page":1.5}]})")->instances.size());
 }
 
 TEST(GridLayout, HeldListNeverMakesTheLayoutUnreadable)

@@ -101,30 +101,27 @@ TEST_F(GridStoreLoading, HostileFileKeepsWhatCanBeKept)
 {
     nlohmann::ordered_json doc;
     doc["instances"] = nlohmann::ordered_json::array();
-    doc["instances"].push_back({{"kind", "clock"}, {"page", 2147483647}, {"posX", 1e308}, {"posY", -1e308}});
+    doc["instances"].push_back({{"kind", "clock"}, {"page", 1e12}, {"posX", 1e308}, {"posY", -1e308}});
     doc["instances"].push_back({{"kind", "clock"}, {"order", "first"}});
-    doc["instances"].push_back({{"kind", "weather"}, {"size", "wide"}, {"col", 1.0}, {"row", 0.0}});
+    doc["instances"].push_back({{"kind", "weather"}, {"size", "wide"}, {"col", 1.0}, {"row", 0.0}, {"page", -7}});
+    doc["instances"].push_back({{"kind", "clock"}, {"settings", {{"a", nullptr}}}});
     for (int i = 0; i < 30000; ++i)
         doc["instances"].push_back({{"kind", "battery"}, {"size", "small"}, {"order", i}});
     doc["pageCount"] = 4e9;
     writeFile(QByteArray::fromStdString(doc.dump()));
     GridStore& s = open();
-    // An impossible page count makes the document unreadable; it is moved aside.
-    EXPECT_TRUE(s.layout().instances.isEmpty());
-    EXPECT_EQ(corruptFiles(home->dataDir()).size(), 1);
-    store.reset();
-
-    doc["pageCount"] = 1;
-    writeFile(QByteArray::fromStdString(doc.dump()));
-    GridStore& t = open();
-    ASSERT_EQ(t.layout().instances.size(), 30002);
-    EXPECT_EQ(t.layout().pageCount, GridLayout::maxPages);
-    EXPECT_EQ(t.layout().instances[1].kind, QStringLiteral("weather"));
-    EXPECT_EQ(t.layout().instances[1].col, 1);
+    ASSERT_EQ(s.layout().instances.size(), 30002);
+    EXPECT_TRUE(corruptFiles(home->dataDir()).isEmpty());
+    EXPECT_EQ(s.layout().pageCount, GridLayout::maxPages);
+    EXPECT_EQ(s.layout().instances[0].page, GridLayout::maxPages - 1);
+    EXPECT_EQ(s.layout().instances[1].kind, QStringLiteral("weather"));
+    EXPECT_EQ(s.layout().instances[1].page, 0);
+    EXPECT_EQ(s.layout().instances[1].col, 1);
     // Positions far away are kept as written and still round-trip.
     auto back = GridLayout::fromJson(nlohmann::ordered_json::parse(fileBytes().toStdString()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->instances[0].posX, 1e308);
+    EXPECT_EQ(back->instances.size(), 30002);
 }
 
 TEST_F(GridStoreLoading, HeldKindsMoveAsideAndComeBack)
