@@ -120,12 +120,11 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
         const QRect region = QRect(QPoint(int(std::clamp<qint64>(ox, 0, W - 1)), int(std::clamp<qint64>(oy, 0, H - 1))),
                                    QPoint(int(std::clamp<qint64>(ox + outW - 1, 0, W - 1)),
                                           int(std::clamp<qint64>(oy + outH - 1, 0, H - 1))));
-        const QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied
-            ? picture
-            : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const bool direct = picture.format() == QImage::Format_RGBA8888_Premultiplied;
+        const QImage sub = direct ? picture : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         if (sub.isNull())
             return;
-        const int baseX = sub.width() == W ? 0 : region.x(), baseY = sub.height() == H && sub.width() == W ? 0 : region.y();
+        const int baseX = direct ? 0 : region.x(), baseY = direct ? 0 : region.y();
         for (int j = 0; j < outH; ++j) {
             const int sy = int(std::clamp<qint64>(oy + j, 0, H - 1)) - baseY;
             const uint8_t* line = sub.constScanLine(sy);
