@@ -106,6 +106,8 @@ struct ShadowEntry {
 
 struct ShadowCache {
     static constexpr size_t kLimit = 64;
+    static constexpr qsizetype kByteLimit = 32 * 1024 * 1024;
+    qsizetype bytes = 0;
     std::unordered_map<ShadowKey, ShadowEntry, ShadowKeyHash> map;
     std::list<ShadowKey> order; // most recent first
 };
@@ -202,12 +204,22 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
                         boxRadius(radius), color.rgba()};
     auto it = cache.map.find(key);
     if (it == cache.map.end()) {
-        if (cache.map.size() >= ShadowCache::kLimit) {
-            cache.map.erase(cache.order.back());
+        QImage image = build();
+        // Bounded by count and by memory, least recently drawn out first.
+        while (!cache.order.empty() &&
+               (cache.map.size() >= ShadowCache::kLimit || cache.bytes + image.sizeInBytes() > ShadowCache::kByteLimit)) {
+            auto old = cache.map.find(cache.order.back());
+            cache.bytes -= old->second.image.sizeInBytes();
+            cache.map.erase(old);
             cache.order.pop_back();
         }
+        if (image.sizeInBytes() > ShadowCache::kByteLimit) {
+            painter.drawImage(origin, image);
+            return;
+        }
+        cache.bytes += image.sizeInBytes();
         cache.order.push_front(key);
-        it = cache.map.emplace(key, ShadowEntry{build(), QPointF(-margin, -margin), cache.order.begin()}).first;
+        it = cache.map.emplace(key, ShadowEntry{std::move(image), QPointF(-margin, -margin), cache.order.begin()}).first;
     } else if (it->second.lru != cache.order.begin()) {
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }

@@ -20,6 +20,12 @@
 //   m_layout.paint(painter);
 //   m_layout.hitTest(pos);             // "pill" when the pointer is on it
 //
+// Views: VStack, HStack, ZStack, Spacer, Divider, Text, Symbol, Image, Rect,
+// RoundedRect, Capsule, Circle, Ellipse, Color, Canvas, FirstThatFits.
+// Modifiers: padding, frame, fixedSize, aspectRatio, background, overlay, opacity,
+// offset, rotation, scale, clipShape, shadow, blendMode, layoutPriority, id, and the
+// inherited font, foreground, lineLimit, minimumScaleFactor, multilineTextAlignment.
+//
 // Layout follows the declarative framework the tiles were designed in: a size is
 // proposed, each view chooses its own; stacks serve their least flexible children
 // first; spacers take what is left; text shrinks to its minimum scale factor and

@@ -223,3 +223,17 @@ TEST(KitText, TextGetsItsIdealWidthBeforeTheSpacer)
     EXPECT_NEAR(n.right(), 192, 0.01);
     EXPECT_EQ(layout.textLines("t"), QStringList{"Wednesday"});
 }
+
+TEST(KitText, StylingIsInheritedAndTheInnermostWins)
+{
+    Layout layout;
+    layout.run(Text("Ag").font(Font::system(30)).id("alone"), kTile);
+    const QRectF alone = *layout.frame("alone");
+    layout.run(VStack({Text("Ag").id("inherited"), Text("Ag").font(Font::system(10)).id("inner")}).font(Font::system(30)),
+               kTile);
+    EXPECT_NEAR(layout.frame("inherited")->height(), alone.height(), 0.01);
+    EXPECT_LT(layout.frame("inner")->height(), alone.height() / 2);
+    // A scale factor set on a container reaches the text inside.
+    layout.run(VStack({Text("Temperature").lineLimit(1).id("t")}).minimumScaleFactor(0.5).frame({.width = 50}), kTile);
+    EXPECT_FALSE(layout.textLines("t").front().endsWith(QChar(0x2026)));
+}
