@@ -6,13 +6,20 @@
 namespace qv {
 
 GalleryFavorites::GalleryFavorites(Preferences& preferences, QObject* parent)
-    : QObject(parent), m_preferences(preferences), m_kinds(preferences.stringList(preferenceKey))
+    : QObject(parent), m_preferences([&preferences]() -> Preferences& { return preferences; }),
+      m_kinds(preferences.stringList(preferenceKey))
+{
+}
+
+GalleryFavorites::GalleryFavorites(std::function<Preferences&()> preferences)
+    : m_preferences(std::move(preferences)), m_kinds(m_preferences().stringList(preferenceKey))
 {
 }
 
 GalleryFavorites& GalleryFavorites::shared()
 {
-    static GalleryFavorites* favorites = new GalleryFavorites(Preferences::standard());
+    // The standard domain is looked up at each write, since it can be opened anew.
+    static GalleryFavorites* favorites = new GalleryFavorites([]() -> Preferences& { return Preferences::standard(); });
     return *favorites;
 }
 
@@ -22,7 +29,7 @@ void GalleryFavorites::toggle(const QString& kind)
         m_kinds.removeAt(at);
     else
         m_kinds.append(kind);
-    m_preferences.setValue(preferenceKey, m_kinds);
+    m_preferences().setValue(preferenceKey, m_kinds);
     emit kindsChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 namespace qv {
 
@@ -15,6 +16,7 @@ public:
     static inline const QString preferenceKey = QStringLiteral("quorvane.gallery.favorites");
 
     explicit GalleryFavorites(Preferences& preferences, QObject* parent = nullptr);
+    // The shared store over the process's standard preferences.
     static GalleryFavorites& shared();
 
     const QStringList& kinds() const { return m_kinds; }
@@ -27,7 +29,9 @@ signals:
     void kindsChanged();
 
 private:
-    Preferences& m_preferences;
+    explicit GalleryFavorites(std::function<Preferences&()> preferences);
+
+    std::function<Preferences&()> m_preferences;
     QStringList m_kinds;
 };
 
