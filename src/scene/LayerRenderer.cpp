@@ -1,7 +1,9 @@
 #include "scene/LayerRenderer.h"
 
-#include "scene/ConicGradient.h"
 #include "scene/Layer.h"
+#include "scene/ConicStops.h"
+
+#include "kit/Drawing.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -85,7 +87,7 @@ void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
         const QPointF end(s.endPoint.x() * s.size.width(), s.endPoint.y() * s.size.height());
         if (layer.gradientType == Layer::GradientType::conic) {
             const double deg = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / M_PI;
-            p.fillRect(QRectF(QPointF(0, 0), s.size), ConicGradient::clockwise(start, deg, layer.gradientColors));
+            p.fillRect(QRectF(QPointF(0, 0), s.size), kit::conicGradient(start, conicStops(layer.gradientColors), deg + 90));
         } else {
             QLinearGradient g(start, end);
             const size_t n = layer.gradientColors.size();

@@ -1,8 +1,10 @@
 #include "scene/TurningGradientEdge.h"
 
-#include "scene/ConicGradient.h"
 #include "scene/InsettableShape.h"
 #include "scene/Layer.h"
+#include "scene/ConicStops.h"
+
+#include "kit/Drawing.h"
 #include "scene/MediaClock.h"
 
 #include <QPainter>
@@ -22,7 +24,7 @@ void TurningGradientEdge::paintStill(QPainter& p, const QRectF& rect) const
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QBrush brush(ConicGradient::clockwise(rect.center(), stillTurn * 360, colors));
+    const QBrush brush(kit::conicGradient(rect.center(), conicStops(colors), stillTurn * 360 + 90));
     if (!lineWidth) {
         p.fillPath(InsettableShape::continuousRoundedRect(rect, cornerRadius), brush);
     } else {
