@@ -43,7 +43,9 @@ QRect sampledRegion(const QSizeF& size, double scale, int margin, const LiquidRe
     const double bend = std::max({ std::abs(recipe.redBend), 1.0, std::abs(recipe.blueBend) }) * 1.35 * bevel;
     const double keep = 1 - recipe.lensZoom;
     const auto reach = [&](double half) {
-        return keep >= 0 && keep <= 1 ? std::max(keep * half, bend) : std::abs(keep) * half + bend;
+        // Inward bends and a pull toward the centre never add up; anything else may.
+        const bool inward = keep >= 0 && recipe.redBend >= 0 && recipe.blueBend >= 0;
+        return inward ? std::max(keep * half, bend) : std::abs(keep) * half + bend;
     };
     const auto span = [&](double half, int limit) {
         const double lo = std::floor(scale * (half - reach(half)) + margin - 0.5) - 1;
@@ -136,11 +138,11 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
         const bool scaled = std::abs(m / widened.width() - 1) > 0.002
             || std::abs(o / widened.height() - 1) > 0.002;
         RgbaFilters::cropResample(backdrop, widened, scaled, m, o, prepared);
+        const QRect reads = sampledRegion(params.size, scale, margin, recipe, m, o);
         if (scale * blurRadius > 0.3)
-            RgbaFilters::blurSaturate(prepared, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost,
-                                      sampledRegion(params.size, scale, margin, recipe, m, o));
+            RgbaFilters::blurSaturate(prepared, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads);
         else
-            RgbaFilters::saturate(prepared, m, o, recipe.saturationBoost);
+            RgbaFilters::saturate(prepared, m, o, recipe.saturationBoost, reads);
         sampled = prepared.size() == size_t(m) * o * 4;
     }
     // A backdrop that cannot be prepared would leave a body of opacity 0 under

@@ -259,13 +259,14 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
     }
 }
 
-void RgbaFilters::saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation)
+void RgbaFilters::saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation, const QRect& neededRect)
 {
+    const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
     const float s = float(saturation);
-    const size_t n = size_t(w) * h;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t* p = &buffer[i * 4];
-        store(p, saturated(load(p), s));
+    for (int y = needed.top(); y <= needed.bottom(); ++y) {
+        uint8_t* p = &buffer[(size_t(y) * w + needed.left()) * 4];
+        for (int x = 0; x < needed.width(); ++x, p += 4)
+            store(p, saturated(load(p), s));
     }
 }
 

@@ -25,8 +25,8 @@ public:
     static void blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
                              double saturation, const QRect& needed);
 
-    // The saturation matrix alone (luma-preserving).
-    static void saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation);
+    // The saturation matrix alone (luma-preserving), inside `needed` only.
+    static void saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation, const QRect& needed);
 };
 
 } // namespace qv
