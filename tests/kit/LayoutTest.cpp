@@ -118,6 +118,8 @@ TEST(KitLayout, FramesMatchHandComputedLayouts)
         {"dividers cross a column and run down a row",
          VStack({HStack({Rect().frame(50, 10), Divider().id("v")}).spacing(0), Divider().id("h")}).spacing(0),
          {{"h", {0, 203, 204, 1}}, {"v", {126.5, 0, 1, 203}}}},
+        {"ideal frame is what a fixed size asks for",
+         Color(Qt::red).frame({.idealWidth = 100, .idealHeight = 40}).fixedSize().id("c"), {{"c", {52, 82, 100, 40}}}},
         {"fixed size proposes nothing",
          Color(Qt::red).fixedSize().id("c"), {{"c", {97, 97, 10, 10}}}},
     };
