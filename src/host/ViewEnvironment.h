@@ -1,0 +1,75 @@
+#pragma once
+
+#include "host/WidgetKeyboardFocus.h"
+#include "kit/Font.h"
+#include "liquid/LiquidBackdropSource.h"
+#include "look/GlassLook.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+#include "settings/AnimationPace.h"
+
+#include <QColor>
+#include <QMetaType>
+#include <optional>
+
+namespace qv {
+
+class ThemeStore;
+class TickCoordinator;
+
+enum class ColorScheme { light, dark };
+
+// Everything a host tells the views of a tile about where and how they are
+// shown. A host builds one, hands it to the widget factory and sends every
+// later change through WidgetHostView::environmentChanged; views read it and
+// never reach for globals. A view nobody configured reads these defaults.
+class ViewEnvironment {
+public:
+    // Where the tile is shown.
+    bool snapshotMode = false;      // drawn into a still or a film frame: settled state on the first frame
+    bool showsDemoContent = false;  // sample content instead of the user's data
+    bool isLiveSurface = false;     // a real placed tile (or a live capture of one)
+    bool fetchesLiveData = false;   // may start network fetches and live readings
+    bool hardwareSamplingAllowed = true;
+    bool allowsTransitions = true;  // content may animate flips and counters
+    bool interactionDemo = false;   // demo seeds in the instance's settings are read
+    WidgetKeyboardFocus widgetKeyboardFocus;
+    AnimationPace animationPace = AnimationPace::smooth();
+    bool previewMotionHeld = false; // a preview asks its tiles to hold still
+
+    // Host overrides of the glass; none leaves the theme store's settings.
+    std::optional<bool> glassClearOverride;
+    std::optional<double> glassStrengthOverride; // 0…1
+    std::optional<GlassTint> glassTintOverride;
+    std::optional<bool> glassLiquidOverride;
+    // The picture behind liquid tiles; none gives the preview wallpaper.
+    std::optional<LiquidBackdropSource> liquidBackdrop;
+
+    // What the host sets on the widget's own view.
+    std::optional<WidgetInstance> widgetInstance;
+    std::optional<Theme> widgetTheme;  // none: views draw with the store's themed theme
+    std::optional<Theme> displayTheme; // the theme of the display that shows the tile
+    bool solidWhiteTile = false;       // the tile is a light slab: write dark
+    kit::Design fontDesign = kit::Design::Default;
+    std::optional<QColor> tint;        // uniform colours: the accent every colour follows
+
+    // The system's appearance and accessibility settings.
+    ColorScheme colorScheme = ColorScheme::light;
+    bool reduceTransparency = false;
+    bool reduceMotion = false;
+
+    // Shared objects; views that need them and find none use their own.
+    ThemeStore* themeStore = nullptr;
+    TickCoordinator* tickerReference = nullptr;
+
+    bool isDark() const { return colorScheme == ColorScheme::dark; }
+    // Motion plays only when nothing holds it; otherwise views show the end state at once.
+    bool allowsMotion() const
+    {
+        return !reduceMotion && !snapshotMode && animationPace.kind() == AnimationPace::Kind::smooth;
+    }
+};
+
+} // namespace qv
+
+Q_DECLARE_METATYPE(qv::ViewEnvironment)
