@@ -209,3 +209,34 @@ TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
     layout.run(Symbol("plus").font(Font::system(20)).id("s"), QSizeF(100, 100));
     EXPECT_NEAR(layout.frame("s")->width(), 20 * SymbolLibrary::kBoxPerPoint, 0.01);
 }
+
+TEST(KitDrawing, LinesAlignWithinTheirText)
+{
+    // The short line's ink sits left, centred or right inside the block of the long one.
+    auto inkCentreX = [](const QImage& image, int y0, int y1) {
+        int lo = image.width(), hi = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 100) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        return (lo + hi) / 2.0;
+    };
+    struct Case { TextAlign align; qreal want; };
+    for (const Case c : {Case{TextAlign::Leading, -1}, Case{TextAlign::Center, 0}, Case{TextAlign::Trailing, 1}}) {
+        Layout layout;
+        layout.run(Text("ii\nmmmmmmmmmm").font(Font::system(16)).foreground(QColor(Qt::black))
+                       .multilineTextAlignment(c.align).id("t"),
+                   QSizeF(200, 100));
+        QImage image = canvas(200, 100);
+        {
+            QPainter p(&image);
+            layout.paint(p);
+        }
+        const QRectF t = *layout.frame("t");
+        const qreal centre = inkCentreX(image, int(t.top()), int(t.center().y()));
+        const qreal offset = (centre - t.center().x()) / (t.width() / 2);
+        EXPECT_NEAR(offset, c.want, 0.25) << int(c.align);
+    }
+}
