@@ -94,6 +94,19 @@ void BM_TileBuildAndLayout(benchmark::State& state)
 }
 BENCHMARK(BM_TileBuildAndLayout)->Unit(benchmark::kMicrosecond);
 
+void BM_TilePaintOnly(benchmark::State& state)
+{
+    QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    layout.run(tile(3), QSizeF(204, 204));
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_TilePaintOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_CardShadowRepaint(benchmark::State& state)
 {
     QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
