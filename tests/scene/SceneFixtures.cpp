@@ -192,7 +192,8 @@ void saveForReview(const QImage& image, const QString& name)
 
 QString framesDir()
 {
-    QDir dir(QDir::current().filePath(QStringLiteral("scene-frames")));
+    const QString chosen = qEnvironmentVariable("QVX_SCENE_FRAMES_DIR");
+    QDir dir(chosen.isEmpty() ? QDir::current().filePath(QStringLiteral("scene-frames")) : chosen);
     dir.mkpath(QStringLiteral("."));
     return dir.path();
 }

@@ -29,7 +29,7 @@ ImageDifference compareImages(const QImage& a, const QImage& b);
 // Saves a picture over a dark backdrop, so that light content shows.
 void saveForReview(const QImage& image, const QString& name);
 
-// Where tests leave pictures for a reviewer to look at.
+// Where tests leave pictures for a reviewer to look at: QVX_SCENE_FRAMES_DIR, else ./scene-frames.
 QString framesDir();
 
 } // namespace qv::test
