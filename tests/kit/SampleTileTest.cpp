@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 // Pictures for a reviewer to look at:
-//   cmake --build build --target test_kit && cd build && QT_QPA_PLATFORM=offscreen \
-//   QVX_KIT_SAMPLE_PNG=/tmp/kit-sample.png QVX_KIT_SYMBOLS_PNG=/tmp/kit-symbols.png \
-//   ./tests/kit/test_kit --gtest_filter='KitSample.*'
+//   cmake --build build --target test_kit
+//   cd build && QT_QPA_PLATFORM=offscreen QVX_KIT_SAMPLE_PNG=/tmp/kit-sample.png
+//     QVX_KIT_SYMBOLS_PNG=/tmp/kit-symbols.png ./tests/kit/test_kit --gtest_filter='KitSample.*'
 // Without the variables the pictures go to the temporary folder.
 
 using namespace qv::kit;
