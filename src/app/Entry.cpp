@@ -72,7 +72,11 @@ int run(const ModeRequest& request)
 
 std::optional<int> runMode(const QStringList& arguments)
 {
-    const EntryDecision decision = decideEntry(arguments);
+    return runDecided(decideEntry(arguments));
+}
+
+std::optional<int> runDecided(const EntryDecision& decision)
+{
     // The capture clock is pinned only for the modes tested after the
     // settings captures, and for the application itself.
     if (decision.clockPinReached)

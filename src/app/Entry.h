@@ -6,6 +6,7 @@
 namespace qv {
 
 struct ModeRequest;
+struct EntryDecision;
 
 // The program entry's dispatch: runs the command-line mode the arguments ask
 // for, prints its report or result line, and gives the exit status. Absent
@@ -13,6 +14,10 @@ struct ModeRequest;
 namespace Entry {
 
 std::optional<int> runMode(const QStringList& arguments);
+
+// Pins the capture clock when the dispatch went past its step, then runs the
+// decided mode; absent when there is none.
+std::optional<int> runDecided(const EntryDecision& decision);
 
 // Runs one decided mode (public for tests).
 int run(const ModeRequest& request);

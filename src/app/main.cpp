@@ -1,3 +1,5 @@
+#include "app/Entry.h"
+#include "app/EntryModes.h"
 #include "app/Version.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
@@ -18,6 +20,17 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const qv::EntryDecision entry = qv::decideEntry(arguments);
+    // Command-line modes draw off screen; only the live and panel captures need
+    // a real window system.
+    if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("panel")
+        && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("live"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
@@ -26,6 +39,9 @@ int main(int argc, char** argv)
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();
     qv::Localization::language(); // chosen once, here on the main thread
+
+    if (const auto status = qv::Entry::runDecided(entry))
+        return *status;
 
     QString problem;
     if (!qv::AppPaths::checkWritable(&problem))

@@ -1,0 +1,55 @@
+#include "support/QtPrinters.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out, err;
+};
+
+Run quorvane(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(QUORVANE_BINARY));
+    p.setArguments(args);
+    p.start();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString lastLine(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+} // namespace
+
+TEST(CommandLineModes, ReportsPrintAndExitZero)
+{
+    const Run counts = quorvane({QStringLiteral("--counts")});
+    EXPECT_EQ(counts.status, 0);
+    EXPECT_TRUE(counts.out.startsWith(QStringLiteral("widgets=64 sizes=10 themes="))) << counts.out.toStdString();
+    EXPECT_TRUE(counts.out.endsWith(QLatin1Char('\n')));
+
+    const Run held = quorvane({QStringLiteral("--counts"), QStringLiteral("--with-held-widgets")});
+    EXPECT_TRUE(held.out.startsWith(QStringLiteral("widgets=66 ")));
+
+    const Run version = quorvane({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("quorvane ")));
+}
+
+TEST(CommandLineModes, UnwritableOutputFailsWithItsResultLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/out.png"));
+    const Run r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lastLine(r.err), QStringLiteral("widget ok=false kind=clock size=large"));
+    EXPECT_FALSE(QFile::exists(path));
+}
