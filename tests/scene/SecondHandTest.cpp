@@ -4,6 +4,11 @@
 #include "scene/MediaClock.h"
 #include "scene/SecondHandView.h"
 
+#include "support/TestEnv.h"
+#include "time/Cadence.h"
+#include "time/TickCoordinator.h"
+
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -98,4 +103,35 @@ TEST(SecondHand, GeometryAndPicture)
     EXPECT_GT(qAlpha(img.pixel(2 * 170, 2 * 110)), 200);
     EXPECT_LT(qAlpha(img.pixel(2 * 110, 2 * 40)), 10);
     EXPECT_GT(qAlpha(img.pixel(2 * 95, 2 * 110)), 200);
+}
+
+TEST(SecondHand, FollowsTheClockOnlyWhileOnScreen)
+{
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    SecondHandView view;
+    view.resize(60, 60);
+    SweepingSecondHand hand;
+    hand.diameter = 50;
+    hand.sweeping = false;
+    hand.now = at(8, 0, 0);
+    // The clock's time is later than the owner's: it is the one placed.
+    view.configure(hand, AnimationPace::smooth(), &ticker);
+    const double first = SecondHandView::angle(ticker.now());
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, first);
+
+    test::waitUntil([] { return false; }, 5);
+    ticker.fire(); // hidden: the tick is ignored
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, first);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen(); }, 2000));
+    ticker.fire();
+    EXPECT_NEAR(view.hand()->model.rotation, SecondHandView::angle(ticker.now()), 1e-12);
+    EXPECT_FALSE(view.isDriving()); // ticking needs no frames between ticks
+
+    view.follow(nullptr);
+    const double placed = view.hand()->model.rotation;
+    test::waitUntil([] { return false; }, 5);
+    ticker.fire();
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, placed); // no longer followed
 }
