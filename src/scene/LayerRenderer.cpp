@@ -206,6 +206,17 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
         if (!local.mapRect(QRectF(QPointF(0, 0), s.size)).intersects(device))
             return;
     }
+    if (layer.sublayers().empty() && !layer.mask && !layer.masksToBounds && s.shadowOpacity <= 0) {
+        // Sprites are most of a scene: set just what they need instead of saving the whole state.
+        const QTransform saved = p.worldTransform();
+        const double savedOpacity = p.opacity();
+        p.setWorldTransform(local);
+        p.setOpacity(opacity);
+        paintOwnContent(p, layer, s);
+        p.setWorldTransform(saved);
+        p.setOpacity(savedOpacity);
+        return;
+    }
     p.save();
     p.setWorldTransform(local);
     if (layer.mask) {
