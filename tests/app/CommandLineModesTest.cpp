@@ -6,12 +6,12 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     QString out, err;
 };
 
-Run quorvane(const QStringList& args)
+ProgramRun quorvane(const QStringList& args)
 {
     QProcess p;
     p.setProgram(QStringLiteral(QUORVANE_BINARY));
@@ -31,15 +31,15 @@ QString lastLine(const QString& text)
 
 TEST(CommandLineModes, ReportsPrintAndExitZero)
 {
-    const Run counts = quorvane({QStringLiteral("--counts")});
+    const ProgramRun counts = quorvane({QStringLiteral("--counts")});
     EXPECT_EQ(counts.status, 0);
     EXPECT_TRUE(counts.out.startsWith(QStringLiteral("widgets=64 sizes=10 themes="))) << counts.out.toStdString();
     EXPECT_TRUE(counts.out.endsWith(QLatin1Char('\n')));
 
-    const Run held = quorvane({QStringLiteral("--counts"), QStringLiteral("--with-held-widgets")});
+    const ProgramRun held = quorvane({QStringLiteral("--counts"), QStringLiteral("--with-held-widgets")});
     EXPECT_TRUE(held.out.startsWith(QStringLiteral("widgets=66 ")));
 
-    const Run version = quorvane({QStringLiteral("--version")});
+    const ProgramRun version = quorvane({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("quorvane ")));
 }
@@ -48,7 +48,7 @@ TEST(CommandLineModes, UnwritableOutputFailsWithItsResultLine)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/out.png"));
-    const Run r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large")});
+    const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lastLine(r.err), QStringLiteral("widget ok=false kind=clock size=large"));
     EXPECT_FALSE(QFile::exists(path));
