@@ -289,3 +289,19 @@ TEST_F(GridStoreReload, SecondStoreFollowsTheOtherWriterOnly)
     EXPECT_EQ(reader.layout().instances.size(), 1);
     EXPECT_TRUE(corruptFiles(home->dataDir()).isEmpty());
 }
+
+TEST_F(GridStoreLoading, OnlyTheStandardStoreTellsTheTopologyMemory)
+{
+    int remembered = 0;
+    GridStore::setSharedSaveObserver([&remembered](const GridLayout&) { ++remembered; });
+    path = home->dataDir() + QStringLiteral("/capture.json");
+    GridStore& own = open(); // a file of its own, as the capture tools use
+    own.addFree(QStringLiteral("clock"));
+    EXPECT_EQ(remembered, 0);
+    store.reset();
+    GridStore standard;
+    EXPECT_TRUE(standard.ownsSharedState());
+    standard.addFree(QStringLiteral("weather"));
+    EXPECT_EQ(remembered, 1);
+    GridStore::setSharedSaveObserver({});
+}
