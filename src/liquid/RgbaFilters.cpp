@@ -42,6 +42,30 @@ inline v4f saturated(v4f v, float s)
     return v4f { lum + s * (v[0] - lum), lum + s * (v[1] - lum), lum + s * (v[2] - lum), v[3] };
 }
 
+// The blur's inner loops, written so the compiler vectorises them; built
+// twice, and the wider build is picked at load time where the CPU has it.
+__attribute__((target_clones("avx2", "default"))) void foldRow(const float* __restrict c, float* __restrict out,
+                                                               int n, const float* kernel, int radius)
+{
+    const float w0 = kernel[0];
+    for (int i = 0; i < n; ++i)
+        out[i] = w0 * c[i];
+    for (int k = 1; k <= radius; ++k) {
+        const float wk = kernel[k];
+        const float* a = c - 4 * k;
+        const float* b = c + 4 * k;
+        for (int i = 0; i < n; ++i)
+            out[i] += wk * (a[i] + b[i]);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void accumulatePair(float* __restrict acc, const float* a,
+                                                                      const float* b, float wk, int n)
+{
+    for (int i = 0; i < n; ++i)
+        acc[i] += wk * (a[i] + b[i]);
+}
+
 double lanczos3(double x)
 {
     x = std::abs(x);
@@ -209,52 +233,45 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
     const int x0 = needed.left(), x1 = needed.right() + 1;
     const int rowFirst = std::max(0, needed.top() - radius);
     const int rowLast = std::min(h - 1, needed.bottom() + radius);
+    const size_t stride = size_t(w) * 4; // floats per row
 
     // Horizontal pass over the rows the vertical pass reads: each row padded
     // with its edge pixels, the symmetric kernel folded.
-    std::vector<v4f> padded(size_t(w) + 2 * radius);
-    std::vector<v4f> mid(size_t(rowLast - rowFirst + 1) * w);
+    std::vector<float> padded((size_t(w) + 2 * radius) * 4);
+    std::vector<float> mid(size_t(rowLast - rowFirst + 1) * stride);
     for (int y = rowFirst; y <= rowLast; ++y) {
-        const uint8_t* line = &buffer[size_t(y) * w * 4];
-        const v4f left = load(line), right = load(line + 4 * (w - 1));
-        for (int k = 0; k < radius; ++k) {
-            padded[k] = left;
-            padded[size_t(radius) + w + k] = right;
-        }
-        for (int x = 0; x < w; ++x)
-            padded[size_t(radius) + x] = load(line + 4 * x);
-        v4f* dst = &mid[size_t(y - rowFirst) * w];
-        const v4f* c = &padded[radius];
-        for (int x = x0; x < x1; ++x) {
-            v4f a = kernel[0] * c[x];
-            for (int k = 1; k <= radius; ++k)
-                a += kernel[k] * (c[x - k] + c[x + k]);
-            dst[x] = a;
-        }
+        const uint8_t* line = &buffer[size_t(y) * stride];
+        float* p = padded.data();
+        for (int k = 0; k < radius; ++k, p += 4)
+            for (int c = 0; c < 4; ++c)
+                p[c] = line[c];
+        for (size_t i = 0; i < stride; ++i)
+            *p++ = line[i];
+        for (int k = 0; k < radius; ++k, p += 4)
+            for (int c = 0; c < 4; ++c)
+                p[c] = line[stride - 4 + c];
+        foldRow(padded.data() + size_t(radius + x0) * 4, &mid[size_t(y - rowFirst) * stride + size_t(x0) * 4],
+                (x1 - x0) * 4, kernel.data(), radius);
     }
 
     // Vertical pass in narrow column strips, so the rows under the kernel
-    // stay in the first-level cache; the inner loop runs along memory.
-    constexpr int kStrip = 32;
+    // stay in the first-level cache.
+    constexpr int kStrip = 64;
     const float s = float(saturation);
-    v4f acc[kStrip];
-    const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * w]; };
+    float acc[kStrip * 4];
+    const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * stride]; };
     for (int sx = x0; sx < x1; sx += kStrip) {
         const int n = std::min(kStrip, x1 - sx);
+        const size_t offset = size_t(sx) * 4;
         for (int y = needed.top(); y <= needed.bottom(); ++y) {
-            const v4f* centre = midRow(y) + sx;
+            const float* centre = midRow(y) + offset;
+            for (int i = 0; i < n * 4; ++i)
+                acc[i] = kernel[0] * centre[i];
+            for (int k = 1; k <= radius; ++k)
+                accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
+            uint8_t* dst = &buffer[size_t(y) * stride + offset];
             for (int x = 0; x < n; ++x)
-                acc[x] = kernel[0] * centre[x];
-            for (int k = 1; k <= radius; ++k) {
-                const v4f* up = midRow(y - k) + sx;
-                const v4f* down = midRow(y + k) + sx;
-                const float wk = kernel[k];
-                for (int x = 0; x < n; ++x)
-                    acc[x] += wk * (up[x] + down[x]);
-            }
-            uint8_t* dst = &buffer[(size_t(y) * w + sx) * 4];
-            for (int x = 0; x < n; ++x)
-                store(dst + 4 * x, saturated(acc[x], s));
+                store(dst + 4 * x, saturated(v4f { acc[4 * x], acc[4 * x + 1], acc[4 * x + 2], acc[4 * x + 3] }, s));
         }
     }
 }
