@@ -262,6 +262,14 @@ std::optional<LayerValue> Layer::presentedValue(const QString& keyPath, double m
     return readValue(property, presentation(timeFromMedia(mediaTime)));
 }
 
+void Layer::removeFinishedAnimations(double mediaTime)
+{
+    const double t = timeFromMedia(mediaTime);
+    std::erase_if(m_animations, [t](const auto& entry) { return entry.second.isFinished(t); });
+    for (const auto& l : m_sublayers)
+        l->removeFinishedAnimations(mediaTime);
+}
+
 bool Layer::isAnimating() const
 {
     if (speed == 0)

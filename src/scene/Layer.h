@@ -109,6 +109,9 @@ public:
     // The presented value of a key path at a media time (x only for numbers).
     std::optional<LayerValue> presentedValue(const QString& keyPath, double mediaTime) const;
 
+    // Drops removable animations that have finished, through the tree, as of a media time.
+    void removeFinishedAnimations(double mediaTime);
+
     // The whole tree below (and including) this layer carries a running animation.
     bool isAnimating() const;
     // The highest preferred frame rate any animation below asks for; 0 for none.

@@ -102,6 +102,16 @@ LayerAnimation LayerAnimation::group(std::vector<LayerAnimation> animations)
     return a;
 }
 
+bool LayerAnimation::isFinished(double parentTime) const
+{
+    if (!removedOnCompletion || std::isinf(repeatCount) || std::isinf(repeatDuration) || speed <= 0)
+        return false;
+    const double d = effectiveDuration(0.25);
+    const double cycle = autoreverses ? 2 * d : d;
+    const double active = repeatDuration > 0 ? repeatDuration : (repeatCount > 0 ? cycle * repeatCount : cycle);
+    return (parentTime - beginTime) * speed >= active;
+}
+
 bool LayerAnimation::progress(
     double parentTime, double defaultDuration, double& fraction, double& localTime, bool holdEnds) const
 {

@@ -131,6 +131,9 @@ public:
     bool progress(double parentTime, double defaultDuration, double& fraction, double& localTime,
         bool holdEnds = false) const;
 
+    // Whether a removable animation has run its whole course at `parentTime`.
+    bool isFinished(double parentTime) const;
+
     double effectiveDuration(double defaultDuration) const { return duration > 0 ? duration : defaultDuration; }
 };
 

@@ -63,6 +63,7 @@ void LayerView::frame()
         watchWindow();
         return;
     }
+    m_root->removeFinishedAnimations(MediaClock::now());
     if (!m_root->isAnimating()) {
         m_timer.stop();
         update(); // one last frame shows the resting state

@@ -101,6 +101,9 @@ TEST(CASceneController, CrossFadesOnlyWhilePlayingAtTheSameSize)
     clock.set(102);
     EXPECT_NEAR(leaving->presentedValue("opacity", 102)->x, 0, 1e-9);
     EXPECT_NEAR(entering->presentedValue("opacity", 102)->x, 0.8, 1e-9);
+    h.controller.root()->removeFinishedAnimations(102);
+    EXPECT_EQ(entering->animation("enter"), nullptr); // done: removed
+    EXPECT_NE(leaving->animation("leave"), nullptr); // kept until its layer goes
     h.scheduled[0]();
     EXPECT_EQ(root.sublayers().size(), 1u);
     h.scheduled[0](); // already gone: nothing happens
