@@ -1,11 +1,43 @@
 #include "host/WidgetHostView.h"
 
+#include "host/GlassPaint.h"
+#include "host/LiquidGlassTileBackground.h"
+#include "host/MissingWidgetView.h"
+#include "liquid/WidgetBackdropInk.h"
+#include "look/Metrics.h"
+#include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace qv {
+
+// Paints the rim and the outline above the content.
+class WidgetHostView::Overlay : public QWidget {
+public:
+    explicit Overlay(WidgetHostView* host)
+        : QWidget(host)
+        , m_host(host)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_host->paintOverlayLayer(painter);
+    }
+
+private:
+    WidgetHostView* m_host;
+};
 
 WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, const ViewEnvironment& environment,
                                QWidget* parent)
@@ -15,18 +47,47 @@ WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, con
     , m_environment(environment)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    m_liquid = new LiquidGlassTileBackground(this);
+    connect(m_liquid, &LiquidGlassTileBackground::changed, this, qOverload<>(&QWidget::update));
+    m_overlay = new Overlay(this);
     rebuild();
 }
 
 WidgetHostView::~WidgetHostView() = default;
 
+ThemeStore& WidgetHostView::store() const
+{
+    if (m_environment.themeStore)
+        return *m_environment.themeStore;
+    // Hosts are meant to hand over the shared store; a view without one draws
+    // with a store that shows the default theme and writes nothing.
+    static ThemeStore* fallback = new ThemeStore(ThemeStore::Illustration{}, Theme::defaultTheme());
+    return *fallback;
+}
+
+void WidgetHostView::watchStore()
+{
+    ThemeStore* s = &store();
+    if (m_watchedStore == s)
+        return;
+    if (m_watchedStore)
+        disconnect(m_watchedStore, nullptr, this, nullptr);
+    m_watchedStore = s;
+    for (auto signal : {&ThemeStore::currentChanged, &ThemeStore::glassStrengthChanged, &ThemeStore::tileCornerChanged,
+                        &ThemeStore::glassClearChanged, &ThemeStore::glassLiquidChanged,
+                        &ThemeStore::glassTintChanged, &ThemeStore::accentOverrideChanged,
+                        &ThemeStore::uniformColorsChanged, &ThemeStore::outlineWidthChanged,
+                        &ThemeStore::outlineColorChanged, &ThemeStore::perDisplayChanged})
+        connect(s, signal, this, &WidgetHostView::refresh);
+}
+
 void WidgetHostView::setInstance(const WidgetInstance& instance)
 {
     if (instance == m_instance)
         return;
-    const bool kindChanged = instance.kind != m_instance.kind || instance.size != m_instance.size;
+    const bool viewChanged = instance.kind != m_instance.kind || instance.size != m_instance.size;
     m_instance = instance;
-    if (kindChanged)
+    if (viewChanged)
         rebuild();
     else
         refresh();
@@ -37,7 +98,7 @@ void WidgetHostView::setFocused(bool focused)
     if (focused == m_focused)
         return;
     m_focused = focused;
-    update();
+    refresh();
 }
 
 void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
@@ -46,45 +107,273 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
     refresh();
 }
 
-QSizeF WidgetHostView::tileSize() const
-{
-    return m_instance.pixelSize();
-}
-
-QSize WidgetHostView::sizeHint() const
-{
-    return tileSize().toSize();
-}
-
 void WidgetHostView::rebuild()
 {
     delete m_content;
-    m_widgetEnvironment = m_environment;
-    m_widgetEnvironment.widgetInstance = m_instance;
-    if (auto def = WidgetRegistry::definition(m_instance.kind); def && def->makeView)
-        m_content = def->makeView(m_instance.size, m_widgetEnvironment);
-    if (m_content)
-        m_content->setParent(this);
+    m_definition = WidgetRegistry::definition(m_instance.kind);
+    refresh(); // the environment the factory sees
+    QWidget* view = nullptr;
+    if (m_definition && m_definition->makeView)
+        view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
+    m_missing = view == nullptr;
+    if (!view)
+        view = new MissingWidgetView(m_instance.kind, m_widgetEnvironment);
+    view->setParent(this);
+    m_content = view;
+    const int slot = view->metaObject()->indexOfSlot("setEnvironment(qv::ViewEnvironment)");
+    if (slot >= 0) {
+        const QMetaMethod signal = QMetaMethod::fromSignal(&WidgetHostView::environmentChanged);
+        connect(this, signal, view, view->metaObject()->method(slot));
+    }
+    m_overlay->raise();
+    refresh();
     updateGeometry();
-    update();
 }
 
 void WidgetHostView::refresh()
 {
-    m_widgetEnvironment = m_environment;
-    m_widgetEnvironment.widgetInstance = m_instance;
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    watchStore();
+    ThemeStore& s = store();
+    const WidgetSettings settings = m_instance.settings.value_or(WidgetSettings{});
+    m_choice = TileGlassChoice::resolve(m_instance, m_definition.get(), m_environment, s);
+    m_frame = TileGlassChoice::frame(m_instance);
+    m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
+    const std::optional<Theme> tileTheme =
+        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
+
+    ViewEnvironment env = m_environment;
+    if (m_environment.previewMotionHeld)
+        env.animationPace = AnimationPace::paused();
+    env.widgetInstance = m_instance;
+    env.widgetTheme = tileTheme;
+    env.tint.reset();
+    if (s.uniformColors())
+        env.tint = (tileTheme ? tileTheme->accent : s.themed().accent).toQColor();
+    env.solidWhiteTile = m_ink.useDarkInk;
+    env.fontDesign = m_choice.font;
+    if (!env.themeStore)
+        env.themeStore = &s;
+    m_widgetEnvironment = env;
+
+    GlassTileModifier m;
+    Theme glassTheme = tileTheme ? *tileTheme : s.themed();
+    if (s.uniformColors())
+        glassTheme.secondaryAccent.reset();
+    m.theme = glassTheme;
+    m.strength = m_choice.strength;
+    m.clear = m_choice.clear;
+    m.focused = m_focused;
+    m.fullBleed = m_choice.glassFullBleed();
+    m.tint = m_choice.tint;
+    m.liquid = m_choice.liquid;
+    m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk, m_instance.kind);
+    m.lensShade = m_ink.lensShade;
+    m.patternedBackdrop = m_ink.patternedBackdrop;
+    m.reduceTransparency = m_environment.reduceTransparency;
+    m.dark = m_environment.isDark();
+    m_modifier = m;
+
     emit environmentChanged(m_widgetEnvironment);
+    relayout();
     update();
+    m_overlay->update();
+    m_refreshing = false;
 }
 
-void WidgetHostView::paintEvent(QPaintEvent*)
+bool WidgetHostView::scaledPath() const
 {
+    return std::abs(m_frame.scale - 1) > 1e-9;
+}
+
+QSize WidgetHostView::sizeHint() const
+{
+    const QMargins mg = contentsMargins();
+    return QSize(int(std::ceil(m_frame.outerSize.width())) + mg.left() + mg.right(),
+                 int(std::ceil(m_frame.outerSize.height())) + mg.top() + mg.bottom());
+}
+
+QRectF WidgetHostView::tileRect() const
+{
+    const QRectF area = contentsRect();
+    if (!scaledPath() && m_frame.layoutSize == nominalPoints(m_instance.size))
+        return area; // the tile takes the size its host gives it
+    QRectF outer(QPointF(), m_frame.outerSize);
+    outer.moveCenter(area.center());
+    return outer;
+}
+
+QRectF WidgetHostView::glassRect() const
+{
+    if (!scaledPath())
+        return tileRect();
+    return QRectF(QPointF(), m_frame.layoutSize);
+}
+
+QTransform WidgetHostView::tileTransform() const
+{
+    if (!scaledPath())
+        return {};
+    const QRectF t = tileRect();
+    QTransform tr;
+    tr.translate(t.left(), t.top());
+    tr.scale(m_frame.scale, m_frame.scale);
+    return tr;
+}
+
+void WidgetHostView::relayout()
+{
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    if (!m_content)
+        return;
+    const QRectF glass = glassRect();
+    QRectF inner = glass;
+    if (m_choice.chrome == TileGlassChoice::Chrome::glass) {
+        const double p = m_modifier.padding().padding;
+        inner = glass.adjusted(p, p, -p, -p);
+    }
+    m_content->setGeometry(inner.toRect());
+    // Scaled tiles are drawn by the host itself; the view stays hidden.
+    m_content->setVisible(!scaledPath());
+
+    const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
+        ? m_modifier.contentShadowSpec()
+        : std::nullopt;
+    if (shadow) {
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsDropShadowEffect;
+            m_content->setGraphicsEffect(effect);
+        }
+        effect->setColor(shadow->color);
+        effect->setBlurRadius(shadow->radius * 2);
+        effect->setOffset(shadow->offset);
+    } else if (m_content->graphicsEffect()) {
+        m_content->setGraphicsEffect(nullptr);
+    }
+
+    // Full-bleed content is cut to the tile's rounded shape.
+    if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath()) {
+        const QPainterPath shape = GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner);
+        m_content->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    } else {
+        m_content->clearMask();
+    }
+}
+
+WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
+{
+    const auto& source = m_environment.liquidBackdrop;
+    if (!source || source->kind != LiquidBackdropSource::Kind::image || source->image.isNull())
+        return WidgetBackdropInk::Tone::regular();
+    const QRectF tile = tileTransform().mapRect(glassRect());
+    const auto frame = LiquidGlassTileBackground::frameInSpace(this, tile, source->space);
+    if (!frame)
+        return WidgetBackdropInk::Tone::regular();
+    const double s = source->scale;
+    return WidgetBackdropInk::tone(source->image,
+                                   QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s));
 }
 
 void WidgetHostView::resizeEvent(QResizeEvent*)
 {
-    if (m_content)
-        m_content->setGeometry(rect());
+    refresh();
+}
+
+void WidgetHostView::showEvent(QShowEvent*)
+{
+    refresh();
+}
+
+void WidgetHostView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(tileTransform(), true);
+    const QRectF glass = glassRect();
+    const double dpr = devicePixelRatioF() * m_frame.scale;
+
+    switch (m_choice.chrome) {
+    case TileGlassChoice::Chrome::glass: {
+        auto liquid = [&](QPainter& p, const QRectF& rect) {
+            LiquidGlassParams params;
+            params.size = rect.size();
+            params.cornerRadius = Metrics::tileCornerRadius();
+            params.frost = 0;
+            params.lightGlass = m_modifier.lightGlass();
+            params.focused = m_focused;
+            const QRectF onView = tileTransform().mapRect(rect);
+            const auto placement = LiquidGlassTileBackground::place(m_environment.liquidBackdrop, this, onView, params,
+                                                                    m_environment.snapshotMode);
+            m_liquid->paint(p, rect, placement);
+        };
+        m_modifier.paintUnderlay(painter, glass, dpr, liquid);
+        break;
+    }
+    case TileGlassChoice::Chrome::mirrorCircle:
+        painter.fillRect(glass, GlassPaint::white(0.005));
+        break;
+    case TileGlassChoice::Chrome::none:
+        break;
+    }
+
+    if (scaledPath() && m_content) {
+        // Draw the hidden view at its laid-out size through the tile's scale.
+        const QRect inner = m_content->geometry();
+        QImage image(inner.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        m_content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.save();
+        if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed)
+            painter.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
+        painter.drawImage(QRectF(inner), image);
+        painter.restore();
+    }
+}
+
+void WidgetHostView::paintOverlayLayer(QPainter& painter)
+{
+    if (m_choice.chrome != TileGlassChoice::Chrome::glass)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(tileTransform(), true);
+    m_modifier.paintOverlay(painter, glassRect(), devicePixelRatioF() * m_frame.scale);
+}
+
+void WidgetHostView::forwardMouse(QMouseEvent* event)
+{
+    if (!scaledPath() || !m_content) {
+        event->ignore();
+        return;
+    }
+    const QPointF local = tileTransform().inverted().map(event->position()) - QPointF(m_content->geometry().topLeft());
+    QWidget* target = m_content->childAt(local.toPoint());
+    if (!target)
+        target = m_content;
+    const QPointF targetPos = local - QPointF(target->mapTo(m_content, QPoint()));
+    QMouseEvent forwarded(event->type(), targetPos, event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers());
+    QApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+}
+
+void WidgetHostView::mousePressEvent(QMouseEvent* event)
+{
+    forwardMouse(event);
+}
+
+void WidgetHostView::mouseReleaseEvent(QMouseEvent* event)
+{
+    forwardMouse(event);
+}
+
+void WidgetHostView::mouseMoveEvent(QMouseEvent* event)
+{
+    forwardMouse(event);
 }
 
 } // namespace qv

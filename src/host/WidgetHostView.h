@@ -1,12 +1,19 @@
 #pragma once
 
+#include "host/GlassTileModifier.h"
+#include "host/TileGlassChoice.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace qv {
+
+class LiquidGlassTileBackground;
+class ThemeStore;
+struct WidgetDefinition;
 
 // Draws one widget instance as a tile on any surface: it asks the kind's
 // definition for its view, hands it the environment, wraps it in the tile
@@ -16,6 +23,9 @@ namespace qv {
 // A widget view that wants later environment changes declares the slot
 //     void setEnvironment(const qv::ViewEnvironment& environment);
 // the host connects it to environmentChanged when it makes the view.
+//
+// The tile fills the contents rectangle; hosts that want the drop shadows
+// visible give the view contents margins (the desktop panel's 22 points).
 class WidgetHostView : public QWidget {
     Q_OBJECT
 public:
@@ -36,11 +46,17 @@ public:
 
     // The widget's view (or the missing view); owned by this host.
     QWidget* contentView() const { return m_content; }
+    const TileGlassChoice& choice() const { return m_choice; }
+    const TileGlassChoice::Ink& ink() const { return m_ink; }
+    const GlassTileModifier& modifier() const { return m_modifier; }
+    bool showsMissingView() const { return m_missing; }
 
     // The tile's size in points: the scaled nominal span, or the fixed
     // extra-large frame of the kinds that lay themselves out larger.
+    QSizeF tileSize() const { return m_frame.outerSize; }
     QSize sizeHint() const override;
-    QSizeF tileSize() const;
+    // Where the glass sits, in this view's coordinates.
+    QRectF tileRect() const;
 
 signals:
     void environmentChanged(const qv::ViewEnvironment& widgetEnvironment);
@@ -48,16 +64,44 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    class Overlay;
+    friend class Overlay;
+
+    ThemeStore& store() const;
     void rebuild();
     void refresh();
+    void relayout();
+    bool scaledPath() const;
+    // The glass rectangle in the coordinates the glass is painted in (before
+    // the tile's scale), and the transform from there into this view.
+    QRectF glassRect() const;
+    QTransform tileTransform() const;
+    WidgetBackdropInk::Tone backdropTone() const;
+    void paintOverlayLayer(QPainter& painter);
+    void forwardMouse(QMouseEvent* event);
+    void watchStore();
 
     WidgetInstance m_instance;
     bool m_focused = false;
     ViewEnvironment m_environment;
     ViewEnvironment m_widgetEnvironment;
+    std::shared_ptr<const WidgetDefinition> m_definition;
+    TileGlassChoice m_choice;
+    TileGlassChoice::Ink m_ink;
+    TileGlassChoice::Frame m_frame;
+    GlassTileModifier m_modifier;
     QPointer<QWidget> m_content;
+    Overlay* m_overlay = nullptr;
+    LiquidGlassTileBackground* m_liquid = nullptr;
+    QPointer<ThemeStore> m_watchedStore;
+    bool m_missing = false;
+    bool m_refreshing = false;
 };
 
 } // namespace qv

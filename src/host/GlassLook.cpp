@@ -1,0 +1,46 @@
+#include "host/GlassLook.h"
+
+#include <array>
+
+namespace qv {
+
+namespace {
+struct Entry {
+    GlassLook look;
+    const char* raw;
+};
+constexpr std::array<Entry, 6> kLooks{{
+    {GlassLook::frosted, "frosted"},
+    {GlassLook::solidDark, "solidDark"},
+    {GlassLook::solidLight, "solidLight"},
+    {GlassLook::clear, "clear"},
+    {GlassLook::liquid, "liquid"},
+    {GlassLook::liquidDark, "liquidDark"},
+}};
+} // namespace
+
+QString GlassLooks::rawValue(GlassLook look)
+{
+    for (const auto& e : kLooks)
+        if (e.look == look)
+            return QString::fromLatin1(e.raw);
+    return {};
+}
+
+std::optional<GlassLook> GlassLooks::fromRaw(const QString& raw)
+{
+    for (const auto& e : kLooks)
+        if (raw == QLatin1String(e.raw))
+            return e.look;
+    return std::nullopt;
+}
+
+std::optional<GlassLook> GlassLooks::override(const WidgetSettings& settings)
+{
+    const auto it = settings.find(QStringLiteral("glass"));
+    if (it == settings.end())
+        return std::nullopt;
+    return fromRaw(*it);
+}
+
+} // namespace qv

@@ -1,0 +1,220 @@
+#include "host/TileGlassChoice.h"
+
+#include "host/ViewEnvironment.h"
+#include "look/ThemeStore.h"
+#include "look/WidgetTint.h"
+#include "model/WidgetDefinition.h"
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+const QString kStickyNote = QStringLiteral("stickynote");
+
+QString settingOf(const WidgetSettings& settings, const QString& key)
+{
+    const auto it = settings.find(key);
+    return it == settings.end() ? QString() : *it;
+}
+
+} // namespace
+
+std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetInstance& instance)
+{
+    if (instance.kind != kStickyNote || !instance.settings)
+        return std::nullopt;
+    const QString look = settingOf(*instance.settings, QStringLiteral("look"));
+    if (look == QLatin1String("frosted"))
+        return NoteLook::frosted;
+    if (look == QLatin1String("clear"))
+        return NoteLook::clear;
+    return std::nullopt;
+}
+
+kit::Design TileGlassChoice::fontDesign(const WidgetSettings& settings)
+{
+    const QString font = settingOf(settings, QStringLiteral("font"));
+    if (font == QLatin1String("default"))
+        return kit::Design::Default;
+    if (font == QLatin1String("mono"))
+        return kit::Design::Monospaced;
+    if (font == QLatin1String("serif"))
+        return kit::Design::Serif;
+    return kit::Design::Rounded;
+}
+
+TileGlassChoice::Frame TileGlassChoice::frame(const WidgetInstance& instance)
+{
+    const double s = instance.scale();
+    const QSizeF nominal = nominalPoints(instance.size);
+    if ((instance.kind == QLatin1String("weather") || instance.kind == QLatin1String("textdiff"))
+        && instance.size == WidgetSize::extraLarge) {
+        const QSizeF fixed(420 * s, 312 * s);
+        return {fixed, 1, fixed};
+    }
+    return {nominal, s, nominal * s};
+}
+
+double TileGlassChoice::lensShade(double level)
+{
+    const double l = std::min(std::max(level, 0.05), 1.0);
+    const double q = (1.0 / 6.0) / (l * 1.14);
+    const double shade = 1 + 0.02 - std::pow(q, 0.5102040816326531) / 0.87;
+    if (!(shade > 0)) // below 0 or not a number
+        return 0;
+    return std::min(shade, 0.62);
+}
+
+bool TileGlassChoice::lightGlass(GlassTint tint, bool dark)
+{
+    switch (tint) {
+    case GlassTint::automatic: return dark;
+    case GlassTint::light: return true;
+    case GlassTint::dark: break;
+    }
+    return false;
+}
+
+bool TileGlassChoice::darkGlass(GlassTint tint, bool dark)
+{
+    switch (tint) {
+    case GlassTint::automatic: return dark;
+    case GlassTint::light: return false;
+    case GlassTint::dark: break;
+    }
+    return true;
+}
+
+TileGlassChoice TileGlassChoice::resolve(const WidgetInstance& instance, const WidgetDefinition* definition,
+                                         const ViewEnvironment& env, const ThemeStore& store)
+{
+    TileGlassChoice c;
+    const WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
+    c.dark = env.isDark();
+    c.reduceTransparency = env.reduceTransparency;
+    c.hasDefinition = definition != nullptr;
+    c.definitionFullBleed = definition && definition->metadata.fullBleed;
+    c.chromeless = definition && definition->metadata.chromeless;
+    c.skyFill = instance.kind == QLatin1String("weather") && settingOf(settings, QStringLiteral("sky")) == QLatin1String("fill");
+    c.font = fontDesign(settings);
+    c.note = noteLook(instance);
+    if (!c.note)
+        c.ownLook = GlassLooks::override(settings);
+
+    const bool fallbackClear = env.glassClearOverride.value_or(store.glassClear());
+    const bool fallbackLiquid = env.glassClearOverride.value_or(false) ? false
+                                                                       : env.glassLiquidOverride.value_or(store.glassLiquid());
+    const double fallbackStrength = env.glassStrengthOverride.value_or(store.glassStrength());
+    const GlassTint fallbackTint = env.glassTintOverride.value_or(store.glassTint());
+
+    if (c.note) {
+        c.clear = *c.note == NoteLook::clear;
+        c.liquid = false;
+        c.strength = *c.note == NoteLook::frosted && fallbackClear ? 0.5 : fallbackStrength;
+        c.tint = fallbackTint;
+    } else if (c.ownLook) {
+        const GlassLook look = *c.ownLook;
+        c.clear = look == GlassLook::clear;
+        c.liquid = GlassLooks::isLiquid(look);
+        switch (look) {
+        case GlassLook::frosted: c.strength = 0.5; break;
+        case GlassLook::solidDark:
+        case GlassLook::solidLight: c.strength = 1.0; break;
+        default: c.strength = fallbackStrength; break;
+        }
+        switch (look) {
+        case GlassLook::frosted:
+        case GlassLook::solidDark:
+        case GlassLook::liquidDark: c.tint = GlassTint::dark; break;
+        case GlassLook::solidLight:
+        case GlassLook::liquid: c.tint = GlassTint::light; break;
+        case GlassLook::clear: c.tint = fallbackTint; break;
+        }
+    } else {
+        c.clear = fallbackClear;
+        c.liquid = fallbackLiquid;
+        c.strength = fallbackStrength;
+        c.tint = fallbackTint;
+    }
+
+    if (!c.note && c.definitionFullBleed)
+        c.solidWhite = false;
+    else if (!c.reduceTransparency && (c.clear || c.liquid || c.strength < 0.925))
+        c.solidWhite = false;
+    else
+        c.solidWhite = GlassTints::solidIsWhite(c.tint, c.dark);
+
+    if (c.chromeless)
+        c.chrome = Chrome::none;
+    else if (instance.kind == QLatin1String("mirror")
+             && settingOf(settings, QStringLiteral("shape")) != QLatin1String("card"))
+        c.chrome = Chrome::mirrorCircle;
+    return c;
+}
+
+bool TileGlassChoice::readsBackdrop() const
+{
+    return needsBackdrop() && (note || !hasDefinition || !definitionFullBleed) && !chromeless
+        && !reduceTransparency && !skyFill;
+}
+
+TileGlassChoice::Ink TileGlassChoice::inkFor(const WidgetBackdropInk::Tone& tone) const
+{
+    using Kind = WidgetBackdropInk::Tone::Kind;
+    const bool shadedInk = liquid && !isLightGlass();
+    switch (tone.kind) {
+    case Kind::bright:
+        if (liquid && shadedInk)
+            return {false, lensShade(tone.level), false};
+        return {true, 0, false};
+    case Kind::regular: return {false, 0, false};
+    case Kind::varied: return {false, liquid ? 0.2 : 0, true};
+    }
+    return {};
+}
+
+bool TileGlassChoice::contentShadow(bool useDarkInk, const QString& kind) const
+{
+    if (useDarkInk)
+        return false;
+    if (kind == kStickyNote && !note)
+        return !(hasDefinition && definitionFullBleed);
+    return true;
+}
+
+std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const ViewEnvironment& env,
+                                                const WidgetSettings& settings, bool useDarkInk,
+                                                bool patternedBackdrop) const
+{
+    const bool uniform = store.uniformColors();
+    const std::optional<Theme> personal = store.resolvedPersonalTheme(env.displayTheme, env.isDark());
+    std::optional<ThemeColor> tintColour;
+    if (!uniform)
+        tintColour = WidgetTints::color(WidgetTints::resolve(settings.contains(QStringLiteral("tint"))
+                                                                 ? std::optional<QString>(settings.value(QStringLiteral("tint")))
+                                                                 : std::nullopt));
+    if (!personal && !tintColour && !useDarkInk && !patternedBackdrop)
+        return std::nullopt;
+
+    Theme theme = personal ? *personal : store.themed();
+    if (personal && uniform)
+        theme.secondaryAccent.reset();
+    if (tintColour)
+        theme.accent = *tintColour;
+    if (useDarkInk) {
+        theme.surface = ThemeColor(1, 1, 1, 1);
+        theme.surfaceElevated = ThemeColor(0.95, 0.95, 0.96, 1);
+        theme.textPrimary = ThemeColor(0.09, 0.10, 0.12, 1);
+        theme.textSecondary = ThemeColor(0.32, 0.34, 0.38, 1);
+        theme.separator = ThemeColor(0, 0, 0, 0.12);
+    } else if (patternedBackdrop) {
+        theme.textPrimary.opacity = 1;
+        if (theme.textSecondary.opacity <= 0.92)
+            theme.textSecondary.opacity = 0.92;
+    }
+    return theme;
+}
+
+} // namespace qv

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "host/GlassLook.h"
+#include "kit/Font.h"
+#include "liquid/WidgetBackdropInk.h"
+#include "look/GlassLook.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+
+#include <QSizeF>
+#include <optional>
+
+namespace qv {
+
+class ThemeStore;
+class ViewEnvironment;
+struct WidgetDefinition;
+
+// How one tile is dressed: its glass look, writing colour, theme, font and
+// frame, decided from the instance, its kind's definition, the host's
+// environment and the theme store. Pure; the host view recomputes it on
+// every change.
+class TileGlassChoice {
+public:
+    enum class NoteLook { paper, frosted, clear };
+    enum class Chrome { glass, none, mirrorCircle };
+
+    struct Ink {
+        bool useDarkInk = false;
+        double lensShade = 0;
+        bool patternedBackdrop = false;
+        friend bool operator==(const Ink&, const Ink&) = default;
+    };
+
+    // Where the tile is laid out and how it is scaled: the content is laid out
+    // at `layoutSize`, then drawn scaled by `scale` from its top-leading corner
+    // into `outerSize`.
+    struct Frame {
+        QSizeF layoutSize;
+        double scale = 1;
+        QSizeF outerSize;
+    };
+
+    static TileGlassChoice resolve(const WidgetInstance& instance, const WidgetDefinition* definition,
+                                   const ViewEnvironment& environment, const ThemeStore& store);
+
+    // The sticky note's own look ("look"): frosted or clear; paper counts as none.
+    static std::optional<NoteLook> noteLook(const WidgetInstance& instance);
+    // "font": default, mono, serif; anything else is the rounded design.
+    static kit::Design fontDesign(const WidgetSettings& settings);
+    static Frame frame(const WidgetInstance& instance);
+    // Shade under liquid glass over a bright backdrop of `level`.
+    static double lensShade(double level);
+    // The light-glass and dark-glass flags of a tint in an appearance; not
+    // each other's negation for the automatic tint.
+    static bool lightGlass(GlassTint tint, bool dark);
+    static bool darkGlass(GlassTint tint, bool dark);
+
+    std::optional<NoteLook> note;
+    std::optional<GlassLook> ownLook;
+    bool clear = false;
+    bool liquid = false;
+    double strength = 0;
+    GlassTint tint = GlassTint::automatic;
+    bool solidWhite = false;
+    bool hasDefinition = false;
+    bool definitionFullBleed = false;
+    bool chromeless = false;
+    bool skyFill = false;
+    bool dark = false;
+    bool reduceTransparency = false;
+    Chrome chrome = Chrome::glass;
+    kit::Design font = kit::Design::Rounded;
+
+    bool needsBackdrop() const { return clear || liquid || strength < 0.85; }
+    bool readsBackdrop() const;
+    bool isLightGlass() const { return lightGlass(tint, dark); }
+    // Writing when no backdrop is read.
+    Ink plainInk() const { return {solidWhite && !skyFill, 0, false}; }
+    // Writing over a backdrop of this tone.
+    Ink inkFor(const WidgetBackdropInk::Tone& tone) const;
+    // Full bleed as the glass sees it (a note with a glass look never is).
+    bool glassFullBleed() const { return !note && definitionFullBleed; }
+    bool contentShadow(bool useDarkInk, const QString& kind) const;
+
+    // The theme the tile's content draws with; none leaves the store's.
+    std::optional<Theme> tileTheme(const ThemeStore& store, const ViewEnvironment& environment,
+                                   const WidgetSettings& settings, bool useDarkInk, bool patternedBackdrop) const;
+};
+
+} // namespace qv
