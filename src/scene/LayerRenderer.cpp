@@ -1,7 +1,7 @@
 #include "scene/LayerRenderer.h"
 
-#include "scene/Layer.h"
 #include "scene/ConicStops.h"
+#include "scene/Layer.h"
 
 #include "kit/Drawing.h"
 
@@ -135,7 +135,7 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
     Layer::ShadowCache& cache = layer.shadowCache;
     if (cache.image.isNull() || cache.contentKey != key || cache.radius != radius || cache.deviceScale != deviceScale
         || cache.color != color.rgba()) {
-        const double margin = std::ceil(radius * 2 + 1);
+        const double margin = std::ceil(kit::blurMargin(radius * deviceScale) / deviceScale + 1);
         QRectF area = QRectF(QPointF(0, 0), s.size);
         if (!layer.path.isEmpty())
             area = area.united(layer.path.boundingRect());
@@ -152,11 +152,15 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
             q.scale(deviceScale, deviceScale);
             q.translate(-area.topLeft());
             paintOwnContent(q, layer, s);
-            q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            q.resetTransform();
-            q.fillRect(img.rect(), QColor(color.red(), color.green(), color.blue()));
         }
-        LayerRenderer::blurAlpha(img, radius * deviceScale / 2);
+        QImage mask = img.convertToFormat(QImage::Format_Alpha8);
+        kit::blurAlpha(mask, radius * deviceScale);
+        img.fill(QColor(color.red(), color.green(), color.blue()));
+        {
+            QPainter q(&img);
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(0, 0, mask);
+        }
         cache.image = img;
         cache.origin = area.topLeft();
         cache.radius = radius;
@@ -238,46 +242,6 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
     for (const auto& child : layer.sublayers())
         renderLayer(p, *child, t, opacity);
     p.restore();
-}
-
-void LayerRenderer::blurAlpha(QImage& image, double sigma)
-{
-    if (sigma < 0.3 || image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Box width for three passes approximating the Gaussian.
-    const int r = std::max(1, int(std::round((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    const int w = image.width(), h = image.height();
-    std::vector<quint32> line(size_t(std::max(w, h)));
-    std::vector<quint32> out(line.size());
-    auto pass = [&](int count, int len, auto at) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < len; ++k)
-                line[k] = *at(i, k);
-            for (int c = 0; c < 4; ++c) {
-                const int shift = c * 8;
-                int sum = 0;
-                for (int k = -r; k <= r; ++k)
-                    sum += (k >= 0 && k < len) ? int((line[k] >> shift) & 0xff) : 0;
-                for (int k = 0; k < len; ++k) {
-                    const quint32 v = quint32(sum / (2 * r + 1));
-                    out[k] = (c == 0 ? 0 : out[k]) | (v << shift);
-                    const int add = k + r + 1, sub = k - r;
-                    if (add < len)
-                        sum += int((line[add] >> shift) & 0xff);
-                    if (sub >= 0)
-                        sum -= int((line[sub] >> shift) & 0xff);
-                }
-            }
-            for (int k = 0; k < len; ++k)
-                *at(i, k) = out[k];
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(h, w, [&](int row, int col) { return reinterpret_cast<quint32*>(image.scanLine(row)) + col; });
-        pass(w, h, [&](int col, int row) { return reinterpret_cast<quint32*>(image.scanLine(row)) + col; });
-    }
 }
 
 } // namespace qv
