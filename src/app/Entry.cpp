@@ -6,6 +6,9 @@
 #include "tools/CatalogCounts.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
+#include "tools/WidgetPicture.h"
+#include "look/GlassLook.h"
+#include "model/WidgetSize.h"
 
 #include <QHash>
 #include <cstdio>
@@ -25,6 +28,30 @@ using Runner = std::function<Outcome(const ModeRequest&)>;
 
 Outcome report(const QString& text) { return {true, text}; }
 
+Outcome widgetPicture(const ModeRequest& request)
+{
+    const QVariantMap& o = request.options;
+    if (o.value(QStringLiteral("variant")).toString() != QStringLiteral("still"))
+        return {}; // the live and panel captures need the desktop panels
+    WidgetPictureRequest picture;
+    picture.path = o.value(QStringLiteral("path")).toString();
+    picture.kind = o.value(QStringLiteral("kind")).toString();
+    if (o.value(QStringLiteral("size")).isValid())
+        picture.size = widgetSizeFromRaw(o.value(QStringLiteral("size")).toString());
+    picture.clear = o.value(QStringLiteral("clear")).toBool();
+    picture.scale = 2;
+    if (o.contains(QStringLiteral("settings"))) {
+        QMap<QString, QString> settings;
+        const QVariantMap map = o.value(QStringLiteral("settings")).toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            settings.insert(it.key(), it.value().toString());
+        picture.settings = settings;
+    }
+    picture.tint = GlassTints::fromRaw(o.value(QStringLiteral("tint")).toString()).value_or(GlassTint::automatic);
+    picture.bare = o.value(QStringLiteral("bare")).toBool();
+    return {Snapshot::renderWidget(picture), {}};
+}
+
 const QHash<QString, Runner>& runners()
 {
     static const QHash<QString, Runner> table = {
@@ -32,6 +59,7 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
+        {QStringLiteral("--snapshot-widget"), widgetPicture},
     };
     return table;
 }
