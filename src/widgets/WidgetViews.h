@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qv {
+
+// Installs the tile and settings views of every built-in kind this library
+// draws into the widget registry. Call once at start-up (the application and
+// the capture tools do); calling it again changes nothing.
+void registerBuiltInWidgetViews();
+
+} // namespace qv

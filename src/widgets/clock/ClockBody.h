@@ -1,0 +1,104 @@
+#pragma once
+
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+#include "model/WidgetSize.h"
+#include "widgets/clock/ClockDial.h"
+
+#include <QDateTime>
+#include <QSizeF>
+
+namespace qv {
+
+// The clock's four options, read from the instance on every pass.
+struct ClockOptions {
+    bool isAnalog = true;    // "style" is "analog" or absent
+    bool is24h = true;       // "format" is "24h" or absent
+    bool showSeconds = true; // "seconds" is "show" or absent
+    bool showDate = true;    // "date" is "show" or absent
+
+    static ClockOptions read(const WidgetInstance* instance);
+    friend bool operator==(const ClockOptions&, const ClockOptions&) = default;
+};
+
+enum class ClockLayout {
+    analogSmall, analogWide, analogBanner, analogLarge, analogWideTall, analogGrand,
+    digitalSmall, digitalWide, digitalLarge, digitalBanner, digitalWideTall, digitalBig,
+};
+
+// Where the tile's time comes from.
+enum class ClockTimeSource {
+    minute,  // once a minute
+    second,  // every tick of the application clock
+    stepped, // every ten seconds, while the second hand runs by itself
+};
+
+// Everything the clock tile shows for one time step: the texts and fractions
+// derived from `now`, and the per-size layout built from them.
+class ClockBody {
+public:
+    ClockBody(WidgetSize size, const QDateTime& now, const ClockOptions& options, const Theme& theme,
+              bool reduceMotion = false);
+
+    static ClockLayout layoutFor(WidgetSize size, bool analog);
+    static ClockTimeSource timeSource(const ClockOptions& options, WidgetSize size, bool snapshot, bool live,
+                                      bool renderAnyPace, bool pinned);
+
+    const ClockOptions& options() const { return m_options; }
+    const QDateTime& now() const { return m_now; }
+    const Theme& theme() const { return m_theme; }
+
+    // "19:05:09", "19:05", "7:05:09" or "7:05" (never with the meridiem).
+    QString timeString(bool seconds) const;
+    QString meridiem() const;
+    QString weekdayFull() const;
+    QString weekdayDate() const;
+    QString dayMonth() const;
+    QString fullDate() const;
+    QString zoneAbbreviation() const;
+    QString weekText() const;
+    double dayFraction() const;
+    static double yearFraction(const QDateTime& date);
+
+    // The banner's colon: dimmed on odd seconds unless motion is reduced or seconds are hidden.
+    bool colonOn() const;
+
+    // Sizes the layouts derive.
+    static double meridiemSize(double fontSize);
+    static double digitalBigFontSize(double w, double h, bool seconds);
+    // The dial's diameter for an analogue layout in a w x h tile.
+    static double dialDiameter(ClockLayout layout, double w, double h, bool showDate);
+    static bool dialDetailed(ClockLayout layout);
+
+    // How the dial's hands are drawn this pass (set by the tile view).
+    void setHands(const QDateTime& handTime, bool drawsSecondHand);
+
+    // The tile's body for a tile of `size` points; the dial carries the id "dial".
+    kit::View view(const QSizeF& size) const;
+
+private:
+    kit::View layout(ClockLayout layout, double w, double h) const;
+    kit::View timeLine(double fontSize, bool seconds) const;
+    kit::View meridiemLabel(double size) const;
+    kit::View blinkingTime(double fontSize) const;
+    kit::View zonePill() const;
+    kit::View pill(const QString& text) const;
+    kit::View progressRow(const QString& title, double fraction) const;
+    kit::View dayProgress() const;
+    kit::View yearProgress() const;
+    kit::View bannerDateColumn() const;
+    kit::View divider() const;
+    kit::View dateText(const QString& text, double size, double minScale) const;
+    kit::View dial(double d, bool detailed) const;
+
+    WidgetSize m_size;
+    QDateTime m_now;
+    ClockOptions m_options;
+    Theme m_theme;
+    bool m_reduceMotion;
+    QDateTime m_handTime;
+    bool m_drawsSecondHand = true;
+};
+
+} // namespace qv

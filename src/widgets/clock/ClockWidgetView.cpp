@@ -1,0 +1,167 @@
+#include "widgets/clock/ClockWidgetView.h"
+
+#include "scene/SecondHandView.h"
+#include "time/PacedTimelineView.h"
+#include "time/SnapshotClock.h"
+#include "time/SteppedTimeSource.h"
+#include "time/TickCoordinator.h"
+#include "time/TimeSource.h"
+#include "widgets/common/TileTheme.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace qv {
+
+namespace {
+
+// The flag that lets render-server style animations run whatever the pace;
+// read only where the environment has it.
+template<typename E>
+bool renderAnyPaceOf(const E& env)
+{
+    if constexpr (requires { env.coreAnimationAtAnyPace; })
+        return bool(env.coreAnimationAtAnyPace);
+    else
+        return false;
+}
+
+const WidgetInstance* instanceOf(const ViewEnvironment& env)
+{
+    return env.widgetInstance ? &*env.widgetInstance : nullptr;
+}
+
+} // namespace
+
+ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size)
+    , m_env(environment)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(sizeHint());
+    configure();
+}
+
+ClockWidgetView::~ClockWidgetView() = default;
+
+QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
+
+bool ClockWidgetView::renderAnyPace() const { return renderAnyPaceOf(m_env); }
+
+void ClockWidgetView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    configure();
+}
+
+void ClockWidgetView::configure()
+{
+    const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+    const bool pinned = SnapshotClock::pinned().has_value();
+    const ClockTimeSource kind = ClockBody::timeSource(options, m_size, m_env.snapshotMode, m_env.isLiveSurface,
+                                                       renderAnyPace(), pinned);
+    if (!m_hasSource || kind != m_sourceKind || !m_source) {
+        delete m_source;
+        m_sourceKind = kind;
+        m_hasSource = true;
+        auto content = [this](const QDateTime& t) { showTime(t); };
+        TickCoordinator* ticker = m_env.tickerReference;
+        if (kind == ClockTimeSource::stepped)
+            m_source = new SteppedTimeSource(10, ticker, this, content);
+        else
+            m_source = TimeSource::make(kind == ClockTimeSource::second, ticker, this, content);
+    }
+
+    m_handMode = options.isAnalog
+        ? ClockDial::handMode(pinned, m_env.snapshotMode, options.showSeconds, m_env.isLiveSurface, renderAnyPace(),
+                              m_env.reduceMotion, m_env.animationPace)
+        : ClockHandMode::plain;
+
+    if (m_handMode == ClockHandMode::paced) {
+        if (!m_paced) {
+            m_paced = new PacedTimelineView(0.05, false, {}, this, [this](const PacedContext& c) {
+                m_pacedNow = c.date;
+                if (!m_dialRect.isEmpty())
+                    update(m_dialRect.toAlignedRect().adjusted(-2, -2, 2, 2));
+            });
+        }
+    } else if (m_paced) {
+        delete m_paced;
+        m_pacedNow = {};
+    }
+
+    if (m_handMode == ClockHandMode::renderServer) {
+        if (!m_secondHand) {
+            m_secondHand = new SecondHandView(this);
+            m_secondHand->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+    } else if (m_secondHand) {
+        delete m_secondHand;
+    }
+    relayout();
+}
+
+void ClockWidgetView::showTime(const QDateTime& time)
+{
+    m_now = time;
+    relayout();
+}
+
+void ClockWidgetView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ClockWidgetView::relayout()
+{
+    const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+    const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
+    ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
+    const auto pinned = SnapshotClock::pinned();
+    body.setHands(ClockDial::handTime(m_handMode, now, pinned.value_or(QDateTime())),
+                  m_handMode != ClockHandMode::renderServer);
+    m_layout.run(body.view(size()), size());
+    ++m_passes;
+    m_dialRect = m_layout.frame(QStringLiteral("dial")).value_or(QRectF());
+
+    if (m_secondHand) {
+        const double d = m_dialRect.width();
+        m_secondHand->setGeometry(m_dialRect.toAlignedRect());
+        if (d > 0 && options.showSeconds) {
+            SweepingSecondHand hand;
+            hand.diameter = d;
+            hand.color = body.theme().accent.toQColor();
+            hand.now = now;
+            hand.sweeping = m_env.reduceMotion ? false
+                : m_env.animationPace.kind() == AnimationPace::Kind::smooth ? true
+                                                                            : renderAnyPace();
+            hand.style = {0.41, 1.4, 0.12, true, 1.5};
+            m_secondHand->configure(hand, m_env.animationPace, m_env.tickerReference);
+            m_secondHand->show();
+        } else {
+            m_secondHand->hide();
+        }
+    }
+    update();
+}
+
+void ClockWidgetView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (m_handMode == ClockHandMode::paced && m_pacedNow.isValid()) {
+        // Only the hands follow the paced timeline; the texts keep the tile's time.
+        const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+        ClockBody body(m_size, m_now.isValid() ? m_now : m_pacedNow, options, TileTheme::resolve(m_env),
+                       m_env.reduceMotion);
+        body.setHands(m_pacedNow, true);
+        m_layout.run(body.view(size()), size());
+    }
+    m_layout.paint(p);
+}
+
+} // namespace qv

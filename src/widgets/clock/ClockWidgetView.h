@@ -1,0 +1,70 @@
+#pragma once
+
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "model/WidgetSize.h"
+#include "scene/SecondHandView.h"
+#include "time/PacedTimelineView.h"
+#include "time/TimeSource.h"
+#include "widgets/clock/ClockBody.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace qv {
+
+// The clock tile. It picks its time source from the options and the surface
+// on every environment change, rebuilds its body when the time it shows
+// changes, and leaves the second hand to a layer view of its own where one
+// may run, so that a tick in between costs nothing here.
+class ClockWidgetView : public QWidget {
+    Q_OBJECT
+public:
+    ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~ClockWidgetView() override;
+
+    QSize sizeHint() const override;
+
+    WidgetSize widgetSize() const { return m_size; }
+    const ViewEnvironment& environment() const { return m_env; }
+    ClockTimeSource timeSourceKind() const { return m_sourceKind; }
+    ClockHandMode handMode() const { return m_handMode; }
+    QDateTime shownTime() const { return m_now; }
+    // The separate second hand, while one runs.
+    SecondHandView* secondHand() const { return m_secondHand; }
+    PacedTimelineView* pacedTimeline() const { return m_paced; }
+    const kit::Layout& bodyLayout() const { return m_layout; }
+    // How many times the body was laid out (benchmarks).
+    int layoutPasses() const { return m_passes; }
+
+public slots:
+    void setEnvironment(const qv::ViewEnvironment& environment);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void configure();
+    void showTime(const QDateTime& time);
+    void relayout();
+    bool renderAnyPace() const;
+
+    WidgetSize m_size;
+    ViewEnvironment m_env;
+    QDateTime m_now;
+    QDateTime m_pacedNow;
+    ClockTimeSource m_sourceKind = ClockTimeSource::second;
+    bool m_hasSource = false;
+    ClockHandMode m_handMode = ClockHandMode::plain;
+    QPointer<TimeSource> m_source;
+    QPointer<PacedTimelineView> m_paced;
+    QPointer<SecondHandView> m_secondHand;
+    kit::Layout m_layout;
+    QRectF m_dialRect;
+    int m_passes = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,208 @@
+#include "widgets/clock/ClockWidgetView.h"
+
+#include "look/Theme.h"
+#include "scene/SecondHandView.h"
+#include "support/TestEnv.h"
+#include "time/PacedTimelineView.h"
+#include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
+#include "widgets/clock/ClockDial.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <memory>
+
+using namespace qv;
+
+namespace {
+
+QString pictureDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/clock");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Tiles drawn at a pinned evening time, as a capture would draw them.
+class ClockTile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SnapshotClock::setPinned(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9)));
+        ticker = std::make_unique<TickCoordinator>();
+    }
+    void TearDown() override { SnapshotClock::setPinned(std::nullopt); }
+
+    ViewEnvironment env(const WidgetSettings& settings, bool snapshot = true) const
+    {
+        ViewEnvironment e;
+        e.snapshotMode = snapshot;
+        WidgetInstance i;
+        i.kind = QStringLiteral("clock");
+        i.settings = settings;
+        e.widgetInstance = i;
+        e.tickerReference = ticker.get();
+        return e;
+    }
+
+    static QImage draw(ClockWidgetView& view, double scale = 2)
+    {
+        QImage img((QSizeF(view.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(QColor(0x16, 0x1a, 0x2e));
+        view.render(&img);
+        return img;
+    }
+
+    std::unique_ptr<TickCoordinator> ticker;
+};
+
+} // namespace
+
+TEST_F(ClockTile, EverySizeAndStyleDrawsItsLayout)
+{
+    const QList<WidgetSize> sizes = {WidgetSize::small, WidgetSize::wide,  WidgetSize::large, WidgetSize::banner,
+                                     WidgetSize::wideTall, WidgetSize::huge, WidgetSize::grand};
+    for (const WidgetSize size : sizes) {
+        for (const char* style : {"analog", "digital"}) {
+            for (const char* format : {"24h", "12h"}) {
+                const WidgetSettings s{{QStringLiteral("style"), QString::fromLatin1(style)},
+                                       {QStringLiteral("format"), QString::fromLatin1(format)}};
+                ClockWidgetView view(size, env(s));
+                EXPECT_EQ(view.size(), nominalPoints(size).toSize());
+                const QImage img = draw(view);
+                const QString name = QStringLiteral("clock-%1-%2-%3.png").arg(rawValue(size), style, format);
+                EXPECT_TRUE(img.save(pictureDir() + u'/' + name));
+
+                const bool analog = QByteArray(style) == "analog";
+                const bool h24 = QByteArray(format) == "24h";
+                const QStringList time = view.bodyLayout().textLines(QStringLiteral("time"));
+                EXPECT_EQ(view.bodyLayout().frame(QStringLiteral("dial")).has_value(), analog);
+                if (analog && size == WidgetSize::small) {
+                    EXPECT_TRUE(time.isEmpty()); // the dial alone
+                    continue;
+                }
+                ASSERT_FALSE(time.isEmpty()) << name.toStdString();
+                // Seconds appear in text only in digital layouts past small, and in the grand dial layout.
+                const bool withSeconds = analog ? size == WidgetSize::grand : size != WidgetSize::small;
+                QString expected = h24 ? QStringLiteral("19:05") : QStringLiteral("7:05");
+                if (withSeconds)
+                    expected += QStringLiteral(":09");
+                if (size == WidgetSize::banner && !analog)
+                    EXPECT_EQ(time.first(), h24 ? QStringLiteral("19") : QStringLiteral("7")) << name.toStdString();
+                else
+                    EXPECT_EQ(time.first(), expected) << name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(ClockTile, BannerDateAndDialWindowFollowTheDateSwitch)
+{
+    for (const bool date : {true, false}) {
+        const WidgetSettings s{{QStringLiteral("style"), QStringLiteral("digital")},
+                               {QStringLiteral("date"), date ? QStringLiteral("show") : QStringLiteral("hide")}};
+        ClockWidgetView banner(WidgetSize::banner, env(s));
+        EXPECT_EQ(banner.bodyLayout().frame(QStringLiteral("divider")).has_value(), date);
+        EXPECT_EQ(banner.bodyLayout().frame(QStringLiteral("dateColumn")).has_value(), date);
+        // 19:05:09 is an odd second: the colon is dimmed (opacity is not laid out, so check the picture holds one).
+        EXPECT_TRUE(banner.bodyLayout().frame(QStringLiteral("colon1")).has_value());
+    }
+    ClockWidgetView large(WidgetSize::large, env({{QStringLiteral("date"), QStringLiteral("hide")}}));
+    const auto dial = large.bodyLayout().frame(QStringLiteral("dial"));
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->width(), 170.0);
+    EXPECT_TRUE(draw(large).save(pictureDir() + QStringLiteral("/clock-large-analog-nodate.png")));
+}
+
+TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
+{
+    // A live desktop tile: ten-second steps, the second hand sweeps by itself.
+    ViewEnvironment live = env({}, false);
+    live.isLiveSurface = true;
+    SnapshotClock::setPinned(std::nullopt);
+    ClockWidgetView view(WidgetSize::large, live);
+    EXPECT_EQ(view.timeSourceKind(), ClockTimeSource::stepped);
+    EXPECT_EQ(view.handMode(), ClockHandMode::renderServer);
+    ASSERT_TRUE(view.secondHand());
+    EXPECT_TRUE(view.secondHand()->isSweeping());
+    const auto dial = view.bodyLayout().frame(QStringLiteral("dial"));
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(QRectF(view.secondHand()->geometry()), dial->toAlignedRect());
+
+    // Reduce motion stands the hand still; it shows the second it is handed.
+    live.reduceMotion = true;
+    view.setEnvironment(live);
+    ASSERT_TRUE(view.secondHand());
+    EXPECT_FALSE(view.secondHand()->isSweeping());
+
+    // A grand tile shows seconds in text: every tick.
+    live.reduceMotion = false;
+    ClockWidgetView grand(WidgetSize::grand, live);
+    EXPECT_EQ(grand.timeSourceKind(), ClockTimeSource::second);
+
+    // Seconds hidden: once a minute, whatever the style.
+    live.widgetInstance->settings = WidgetSettings{{QStringLiteral("seconds"), QStringLiteral("hide")}};
+    view.setEnvironment(live);
+    EXPECT_EQ(view.timeSourceKind(), ClockTimeSource::minute);
+    EXPECT_EQ(view.secondHand(), nullptr);
+
+    // A picture never runs anything by itself.
+    ClockWidgetView still(WidgetSize::large, env({}, true));
+    EXPECT_EQ(still.timeSourceKind(), ClockTimeSource::second);
+    EXPECT_EQ(still.secondHand(), nullptr);
+    EXPECT_EQ(still.pacedTimeline(), nullptr);
+}
+
+TEST_F(ClockTile, PacedHandsOnlyAtTheSmoothPace)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    ViewEnvironment preview = env({}, false);
+    ClockWidgetView view(WidgetSize::wide, preview);
+    EXPECT_EQ(view.handMode(), ClockHandMode::paced);
+    ASSERT_TRUE(view.pacedTimeline());
+    EXPECT_NEAR(view.pacedTimeline()->interval(), 0.05, 1e-9);
+    preview.animationPace = AnimationPace::efficient();
+    view.setEnvironment(preview);
+    EXPECT_EQ(view.handMode(), ClockHandMode::plain);
+    EXPECT_EQ(view.pacedTimeline(), nullptr);
+}
+
+TEST_F(ClockTile, HiddenTileRunsNoFrames)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    ViewEnvironment live = env({}, false);
+    live.isLiveSurface = true;
+    ClockWidgetView view(WidgetSize::wide, live);
+    view.show();
+    ASSERT_TRUE(view.secondHand());
+    EXPECT_TRUE(test::waitUntil([&] { return view.secondHand()->isDriving(); }, 2000));
+    view.hide();
+    EXPECT_FALSE(view.secondHand()->isDriving());
+}
+
+TEST_F(ClockTile, DialsAtTheirExtremes)
+{
+    const Theme& theme = Theme::defaultTheme();
+    const ClockDialColors colors{theme.textSecondary.toQColor(), theme.textPrimary.toQColor(),
+                                 theme.accent.toQColor()};
+    const QDateTime t(QDate(2026, 3, 16), QTime(10, 8, 42));
+    const struct {
+        double d;
+        bool detailed, window;
+        const char* name;
+    } dials[] = {{46, false, false, "dial-46-plain.png"}, {300, true, true, "dial-300-detailed.png"},
+                 {300, false, false, "dial-300-plain.png"}};
+    for (const auto& c : dials) {
+        ClockDialSpec spec{c.d, c.detailed, true, c.window, t, t, true, colors};
+        QImage img(QSize(int(c.d + 8) * 3, int(c.d + 8) * 3), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(3);
+        img.fill(QColor(0x16, 0x1a, 0x2e));
+        QPainter p(&img);
+        ClockDial::paint(p, QRectF(0, 0, c.d + 8, c.d + 8), spec);
+        p.end();
+        EXPECT_TRUE(img.save(pictureDir() + u'/' + QString::fromLatin1(c.name)));
+    }
+}
