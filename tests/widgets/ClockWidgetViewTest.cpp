@@ -6,6 +6,8 @@
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
+#include "host/WidgetHostView.h"
+#include "widgets/WidgetViews.h"
 #include "widgets/clock/ClockDial.h"
 
 #include <gtest/gtest.h>
@@ -204,5 +206,29 @@ TEST_F(ClockTile, DialsAtTheirExtremes)
         ClockDial::paint(p, QRectF(0, 0, c.d + 8, c.d + 8), spec);
         p.end();
         EXPECT_TRUE(img.save(pictureDir() + u'/' + QString::fromLatin1(c.name)));
+    }
+}
+
+TEST_F(ClockTile, PicturesThroughTheTileHost)
+{
+    registerBuiltInWidgetViews();
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::wide, WidgetSize::large, WidgetSize::banner,
+                                  WidgetSize::wideTall, WidgetSize::huge, WidgetSize::grand}) {
+        for (const char* style : {"analog", "digital"}) {
+            WidgetInstance instance;
+            instance.id = QUuid::createUuid();
+            instance.kind = QStringLiteral("clock");
+            instance.size = size;
+            instance.settings = WidgetSettings{{QStringLiteral("style"), QString::fromLatin1(style)}};
+            WidgetHostView host(instance, false, env({}));
+            host.resize(host.sizeHint());
+            auto* clock = qobject_cast<ClockWidgetView*>(host.contentView());
+            ASSERT_TRUE(clock) << rawValue(size).toStdString();
+            QImage img(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(2);
+            img.fill(QColor(0x3a, 0x4a, 0x6e));
+            host.render(&img);
+            EXPECT_TRUE(img.save(pictureDir() + QStringLiteral("/host-%1-%2.png").arg(rawValue(size), style)));
+        }
     }
 }
