@@ -3,6 +3,7 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
 #include "look/Metrics.h"
 #include "look/ThemeStore.h"
@@ -235,14 +236,17 @@ void WidgetHostView::relayout()
         const double p = m_modifier.padding().padding;
         inner = glass.adjusted(p, p, -p, -p);
     }
-    m_content->setGeometry(inner.toRect());
-    // Scaled tiles are drawn by the host itself; the view stays hidden.
-    m_content->setVisible(!scaledPath());
+    // Scaled tiles are drawn by the host itself: the view keeps its laid-out
+    // size but sits outside the host, where it never shows.
+    if (scaledPath())
+        m_content->setGeometry(QRect(QPoint(-100000, -100000), inner.size().toSize()));
+    else
+        m_content->setGeometry(inner.toRect());
 
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
         : std::nullopt;
-    if (shadow) {
+    if (shadow && !scaledPath()) {
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
         if (!effect) {
             effect = new QGraphicsDropShadowEffect;
@@ -322,15 +326,23 @@ void WidgetHostView::paintEvent(QPaintEvent*)
 
     if (scaledPath() && m_content) {
         // Draw the hidden view at its laid-out size through the tile's scale.
-        const QRect inner = m_content->geometry();
-        QImage image(inner.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        const double p = m_choice.chrome == TileGlassChoice::Chrome::glass ? m_modifier.padding().padding : 0;
+        const QRectF inner = glass.adjusted(p, p, -p, -p);
+        QImage image((inner.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         m_content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.save();
         if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed)
             painter.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
-        painter.drawImage(QRectF(inner), image);
+        const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
+            ? m_modifier.contentShadowSpec()
+            : std::nullopt;
+        if (shadow)
+            kit::drawContentShadow(
+                painter, inner, [&](QPainter& p) { p.drawImage(inner, image); }, shadow->color, shadow->radius,
+                shadow->offset, 0);
+        painter.drawImage(inner, image);
         painter.restore();
     }
 }
@@ -350,7 +362,8 @@ void WidgetHostView::forwardMouse(QMouseEvent* event)
         event->ignore();
         return;
     }
-    const QPointF local = tileTransform().inverted().map(event->position()) - QPointF(m_content->geometry().topLeft());
+    const double p = m_choice.chrome == TileGlassChoice::Chrome::glass ? m_modifier.padding().padding : 0;
+    const QPointF local = tileTransform().inverted().map(event->position()) - glassRect().topLeft() - QPointF(p, p);
     QWidget* target = m_content->childAt(local.toPoint());
     if (!target)
         target = m_content;
