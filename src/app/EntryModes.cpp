@@ -1,6 +1,7 @@
 #include "EntryModes.h"
 
 #include "CommandLine.h"
+#include "model/WidgetSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,11 +397,7 @@ constexpr int kFirstAfterClockPin = 17; // index of "--speedtest-cli"
 
 bool isWidgetSizeName(const QString& text)
 {
-    static const QStringList names = {QStringLiteral("small"), QStringLiteral("tall"), QStringLiteral("wide"),
-                                      QStringLiteral("large"), QStringLiteral("banner"), QStringLiteral("wideTall"),
-                                      QStringLiteral("huge"), QStringLiteral("panorama"), QStringLiteral("grand"),
-                                      QStringLiteral("extraLarge")};
-    return names.contains(text);
+    return widgetSizeFromRaw(text).has_value();
 }
 
 std::optional<QString> glassStyleName(const std::optional<QString>& text)

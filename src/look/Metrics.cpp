@@ -21,22 +21,6 @@ Live& live()
     return values;
 }
 
-std::optional<double> storedNumber(const Preferences& prefs, const QString& key)
-{
-    const QVariant v = prefs.object(key);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 double clampCorner(double value)
@@ -55,13 +39,13 @@ double clampOutlineWidth(double value)
 
 double storedTileCorner(const Preferences& prefs)
 {
-    const auto v = storedNumber(prefs, QStringLiteral("quorvane.tileCorner"));
+    const auto v = prefs.numberObject(QStringLiteral("quorvane.tileCorner"));
     return v ? clampCorner(*v) : defaultTileCornerRadius;
 }
 
 double storedOutlineWidth(const Preferences& prefs)
 {
-    const auto v = storedNumber(prefs, QStringLiteral("quorvane.outlineWidth"));
+    const auto v = prefs.numberObject(QStringLiteral("quorvane.outlineWidth"));
     return v ? clampOutlineWidth(*v) : 0;
 }
 

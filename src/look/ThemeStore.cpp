@@ -35,24 +35,6 @@ const QString KeyPerDisplay = QStringLiteral("quorvane.perDisplayThemes");
 // this size is not ours.
 constexpr qint64 MaxLookFileBytes = 2 * 1024 * 1024;
 
-std::optional<double> numberValue(const Preferences& prefs, const QString& key)
-{
-    const QVariant v = prefs.object(key);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 bool flagValue(const Preferences& prefs, const QString& key)
 {
     const QVariant v = prefs.object(key);
@@ -69,7 +51,7 @@ GlassTint tintValue(const Preferences& prefs)
 
 double storedCorner(const Preferences& prefs)
 {
-    const auto v = numberValue(prefs, KeyTileCorner);
+    const auto v = prefs.numberObject(KeyTileCorner);
     return v ? Metrics::clampCorner(*v) : Metrics::defaultTileCornerRadius;
 }
 
@@ -138,7 +120,7 @@ QString ThemeStore::defaultPalettesURL()
 void ThemeStore::readLookKeys()
 {
     const Preferences& p = prefs();
-    m_glassStrength = numberValue(p, KeyGlassStrength).value_or(0);
+    m_glassStrength = p.numberObject(KeyGlassStrength).value_or(0);
     // Clamped as it is read, so the store, its slider and the tile metrics
     // never disagree about a value written out of range by something else.
     m_tileCorner = storedCorner(p);
@@ -392,7 +374,7 @@ void ThemeStore::reloadFromOtherProcess()
     Preferences& p = prefs();
     p.sync();
 
-    if (const double v = numberValue(p, KeyGlassStrength).value_or(0); v != m_glassStrength)
+    if (const double v = p.numberObject(KeyGlassStrength).value_or(0); v != m_glassStrength)
         setGlassStrength(v);
     if (const double v = storedCorner(p); v != m_tileCorner) {
         setTileCorner(v);

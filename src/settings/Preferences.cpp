@@ -259,6 +259,24 @@ QVariant Preferences::object(const QString& key) const
     return m_settings->value(key);
 }
 
+std::optional<double> Preferences::numberObject(const QString& key) const
+{
+    const QVariant v = object(key);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool Preferences::holdsBool(const QString& key) const
 {
     return object(key).typeId() == QMetaType::Bool;

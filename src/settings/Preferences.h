@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -51,6 +52,9 @@ public:
     QStringList stringList(const QString& key) const;
     // Stored data, or an empty array.
     QByteArray dataValue(const QString& key) const;
+    // The stored number when the key holds a finite number itself (not a
+    // Boolean or a numeric text); none otherwise.
+    std::optional<double> numberObject(const QString& key) const;
     // True when the key holds a Boolean itself (not a number or text).
     bool holdsBool(const QString& key) const;
 
