@@ -297,7 +297,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
             const double G = std::max(0.0, 1 + d * invRim);
             const double E = G * G * (3 - 2 * G);
             const double base = std::max(0.0, 1 + d * invFalloff);
-            const double O = base > 0 ? falloffCurve(base) : 0.0;
+            // Pixel centres just outside the outline have base above 1: off the table.
+            const double O = base <= 0 ? 0.0 : (base <= 1 ? falloffCurve(base) : std::pow(base, recipe.falloffPower));
             const double bump = 4 * base * (1 - base);
             const double lit = std::max(N, 0.0), unlit = std::max(-N, 0.0);
             double band = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -227,4 +228,72 @@ TEST(LiquidGlassRenderer, StandardRecipeTable)
     EXPECT_DOUBLE_EQ(darkBare.innerBand, 0.16);
     p.size = QSizeF(50, 300);
     EXPECT_DOUBLE_EQ(LiquidRecipe::standard(p, true).depthFalloff, 10);
+}
+
+namespace {
+
+// Bare-glass shading of one pixel, written plainly from the definition, to
+// check the renderer's tables and shortcuts.
+std::array<int, 4> referenceBarePixel(const LiquidGlassParams& p, LiquidRecipe rc, int i, int j)
+{
+    const double w = p.size.width(), h = p.size.height(), scale = p.scale;
+    rc.rimWidth = std::max(rc.rimWidth, 0.1);
+    rc.depthFalloff = std::max(rc.depthFalloff, 0.1);
+    const double cx = w / 2, cy = h / 2, r = std::min(p.cornerRadius, std::min(w, h) / 2);
+    const double b = std::clamp(0.32 * std::min(w, h), 18.0, 46.0);
+    const double x = (i + 0.5) / scale, y = (j + 0.5) / scale;
+    const double qx = std::abs(x - cx) - (cx - r), qy = std::abs(y - cy) - (cy - r);
+    const double d = std::min(std::max(qx, qy), 0.0) + std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) - r;
+    double coverage = 0.5 - scale * d;
+    if (coverage <= 0)
+        return { 0, 0, 0, 0 };
+    coverage = std::min(coverage, 1.0);
+    const double depth = -d, s = depth / b;
+    const double u = 1 - s;
+    const double profile = s <= 0 ? 1 : (s >= 1 ? 0 : 0.55 * (1 - std::pow(1 - std::pow(u, 4), 0.25)) + 0.45 * u * u);
+    const double ex = std::max(cx - std::abs(x - cx), 0.5), ey = std::max(cy - std::abs(y - cy), 0.5);
+    double nx = (x < cx ? -1 : 1) / std::pow(ex, 3), ny = (y < cy ? -1 : 1) / std::pow(ey, 3);
+    const double len = std::hypot(nx, ny);
+    nx /= len;
+    ny /= len;
+    const double L = p.lightGlass ? 1 : 0, f = rc.bareOpacity;
+    const double N = -0.55 * nx - 0.835 * ny;
+    const double G = std::max(0.0, 1 + d / rc.rimWidth), E = G * G * (3 - 2 * G);
+    const double base = std::max(0.0, 1 + d / rc.depthFalloff), O = std::pow(base, rc.falloffPower);
+    const double bump = 4 * base * (1 - base);
+    const double lit = std::max(N, 0.0), unlit = std::max(-N, 0.0);
+    const double band = rc.innerBand > 0
+        ? rc.innerBand * std::exp(-std::pow((depth - rc.rimWidth - 1.3) / 1.9, 2)) * (0.4 * unlit + 0.6)
+        : 0;
+    const double lift = (p.focused ? 0.05 : 0) + rc.topLift * (1 - y / h);
+    const double H = std::min(1.0, lift + (N > 0 ? 1 : rc.rimAwayFactor) * E * (rc.rimLight + rc.rimGain * std::pow(std::abs(N), 2.2))
+                                   + (rc.bevelSheen * profile + rc.sheen * O) * lit + rc.backGlint * bump * bump * std::pow(unlit, 1.5));
+    const double S = std::min(1.0, (rc.bevelShade * profile + rc.shade * O) * unlit + band);
+    const auto byte = [](double v) { return int(std::clamp(v * 255, 0.0, 255.0)); };
+    const int colour = byte(coverage * (H + f * L * (1 - S) * (1 - H)));
+    return { colour, colour, colour, byte(coverage * (H + (S + f * (1 - S)) * (1 - H))) };
+}
+
+} // namespace
+
+TEST(LiquidGlassRenderer, BareShadingMatchesTheDefinition)
+{
+    for (bool light : { true, false }) {
+        for (bool focused : { false, true }) {
+            LiquidGlassParams p = params(40, 30, 2, 0.7, 9);
+            p.lightGlass = light;
+            p.focused = focused;
+            const QImage image = LiquidGlassRenderer::render({}, {}, p);
+            const LiquidRecipe recipe = LiquidRecipe::standard(p, false);
+            int worst = 0;
+            for (int j = 0; j < image.height(); ++j)
+                for (int i = 0; i < image.width(); ++i) {
+                    const auto want = referenceBarePixel(p, recipe, i, j);
+                    const uchar* got = image.constScanLine(j) + 4 * i;
+                    for (int c = 0; c < 4; ++c)
+                        worst = std::max(worst, std::abs(int(got[c]) - want[c]));
+                }
+            EXPECT_LE(worst, 1) << "light " << light << " focused " << focused;
+        }
+    }
 }
