@@ -1,0 +1,82 @@
+#include "host/GlassTileModifier.h"
+#include "host/WidgetHostView.h"
+#include "kit/Drawing.h"
+#include "liquid/WidgetWallpaper.h"
+#include "look/ThemeStore.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+ThemeStore& benchStore()
+{
+    static QTemporaryDir home;
+    static bool once = [] {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("QVX_APP_SUPPORT_DIR", home.path().toUtf8());
+        return true;
+    }();
+    (void)once;
+    static ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    return store;
+}
+
+// One tile drawn into an image at scale 2, the way captures draw it.
+void drawTile(benchmark::State& state, WidgetSize size, bool liquid)
+{
+    class Space : public QWidget {
+    public:
+        Space() { setProperty("qvCoordinateSpace", QStringLiteral("bench")); }
+    } space;
+    space.resize(900, 700);
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.themeStore = &benchStore();
+    env.glassStrengthOverride = 0.5;
+    env.glassLiquidOverride = liquid;
+    env.liquidBackdrop = WidgetWallpaper::liquidSource(QSizeF(900, 700), QStringLiteral("bench"), false);
+    WidgetInstance instance(QUuid::createUuid(), QStringLiteral("nosuchwidget"), size);
+    WidgetHostView host(instance, false, env, &space);
+    host.setGeometry(QRect(QPoint(40, 40), host.sizeHint()));
+    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    host.render(&image); // warms the liquid cache and the shadow masks
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        host.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_SmallTileFrosted(benchmark::State& s) { drawTile(s, WidgetSize::small, false); }
+void BM_SmallTileLiquid(benchmark::State& s) { drawTile(s, WidgetSize::small, true); }
+void BM_LargeTileFrosted(benchmark::State& s) { drawTile(s, WidgetSize::huge, false); }
+void BM_LargeTileLiquid(benchmark::State& s) { drawTile(s, WidgetSize::huge, true); }
+
+// The tile shadow comes from a cached mask: repeated paints blur nothing.
+void BM_TileShadowCachedMask(benchmark::State& state)
+{
+    QImage image(500, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QRectF rect(40, 40, 204, 204);
+    const QPainterPath shape = kit::continuousRoundedRect(rect, 18);
+    kit::drawShapeShadow(painter, shape, QColor(0, 0, 0, 50), 6, QPointF(0, 3), 42);
+    const int before = kit::shadowCacheSize();
+    for (auto _ : state)
+        kit::drawShapeShadow(painter, shape, QColor(0, 0, 0, 50), 6, QPointF(0, 3), 42);
+    state.counters["masks"] = kit::shadowCacheSize() - before;
+}
+
+} // namespace
+
+BENCHMARK(BM_SmallTileFrosted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallTileLiquid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeTileFrosted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeTileLiquid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileShadowCachedMask)->Unit(benchmark::kMicrosecond);
