@@ -232,9 +232,11 @@ TEST(LiquidGlassRenderer, StandardRecipeTable)
 
 namespace {
 
-// Bare-glass shading of one pixel, written plainly from the definition, to
-// check the renderer's tables and shortcuts.
-std::array<int, 4> referenceBarePixel(const LiquidGlassParams& p, LiquidRecipe rc, int i, int j)
+// Shading of one pixel written plainly from the definition, to check the
+// renderer's tables and shortcuts. `prepared` is the padded backdrop (null
+// for bare glass), read with bilinear weights per channel.
+std::array<int, 4> referencePixel(const LiquidGlassParams& p, LiquidRecipe rc, int i, int j,
+                                  const QImage* prepared = nullptr, int margin = 0)
 {
     const double w = p.size.width(), h = p.size.height(), scale = p.scale;
     rc.rimWidth = std::max(rc.rimWidth, 0.1);
@@ -256,7 +258,25 @@ std::array<int, 4> referenceBarePixel(const LiquidGlassParams& p, LiquidRecipe r
     const double len = std::hypot(nx, ny);
     nx /= len;
     ny /= len;
-    const double L = p.lightGlass ? 1 : 0, f = rc.bareOpacity;
+    const double L = p.lightGlass ? 1 : 0;
+    double f = rc.bareOpacity;
+    double c[3] = { L, L, L };
+    if (prepared) {
+        const int m = prepared->width(), o = prepared->height();
+        const double disp = 1.35 * b * profile;
+        const double bends[3] = { rc.redBend, 1, rc.blueBend };
+        for (int k = 0; k < 3; ++k) {
+            const double sx = std::clamp(scale * (cx + (1 - rc.lensZoom) * (x - cx) - bends[k] * nx * disp) + margin - 0.5, 0.0, m - 1.0);
+            const double sy = std::clamp(scale * (cy + (1 - rc.lensZoom) * (y - cy) - bends[k] * ny * disp) + margin - 0.5, 0.0, o - 1.0);
+            const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+            const int x1 = std::min(x0 + 1, m - 1), y1 = std::min(y0 + 1, o - 1);
+            const double fx = sx - x0, fy = sy - y0;
+            const auto at = [&](int px, int py) { return double(prepared->constScanLine(py)[4 * px + k]); };
+            const double v = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+            c[k] = v / 255 + rc.tintAmount * (L - v / 255);
+        }
+        f = 1;
+    }
     const double N = -0.55 * nx - 0.835 * ny;
     const double G = std::max(0.0, 1 + d / rc.rimWidth), E = G * G * (3 - 2 * G);
     const double base = std::max(0.0, 1 + d / rc.depthFalloff), O = std::pow(base, rc.falloffPower);
@@ -270,8 +290,8 @@ std::array<int, 4> referenceBarePixel(const LiquidGlassParams& p, LiquidRecipe r
                                    + (rc.bevelSheen * profile + rc.sheen * O) * lit + rc.backGlint * bump * bump * std::pow(unlit, 1.5));
     const double S = std::min(1.0, (rc.bevelShade * profile + rc.shade * O) * unlit + band);
     const auto byte = [](double v) { return int(std::clamp(v * 255, 0.0, 255.0)); };
-    const int colour = byte(coverage * (H + f * L * (1 - S) * (1 - H)));
-    return { colour, colour, colour, byte(coverage * (H + (S + f * (1 - S)) * (1 - H))) };
+    const auto channel = [&](int k) { return byte(coverage * (H + f * c[k] * (1 - S) * (1 - H))); };
+    return { channel(0), channel(1), channel(2), byte(coverage * (H + (S + f * (1 - S)) * (1 - H))) };
 }
 
 } // namespace
@@ -288,12 +308,49 @@ TEST(LiquidGlassRenderer, BareShadingMatchesTheDefinition)
             int worst = 0;
             for (int j = 0; j < image.height(); ++j)
                 for (int i = 0; i < image.width(); ++i) {
-                    const auto want = referenceBarePixel(p, recipe, i, j);
+                    const auto want = referencePixel(p, recipe, i, j);
                     const uchar* got = image.constScanLine(j) + 4 * i;
                     for (int c = 0; c < 4; ++c)
                         worst = std::max(worst, std::abs(int(got[c]) - want[c]));
                 }
             EXPECT_LE(worst, 1) << "light " << light << " focused " << focused;
         }
+    }
+}
+
+TEST(LiquidGlassRenderer, RefractionMatchesTheDefinition)
+{
+    // A colour gradient under clear glass at 1 px per point: the padded
+    // backdrop is the picture itself (2-point margin) under the saturation matrix.
+    QImage picture(200, 150, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            picture.setPixelColor(x, y, QColor((x * 5) % 256, (y * 7) % 256, (x * 3 + y * 2) % 256));
+    const int margin = 2;
+    const QRect source(70, 50, 60, 40);
+    QImage prepared = picture.copy(source.adjusted(-margin, -margin, margin, margin));
+    for (int y = 0; y < prepared.height(); ++y) {
+        uchar* line = prepared.scanLine(y);
+        for (int x = 0; x < prepared.width(); ++x) {
+            uchar* px = line + 4 * x;
+            const double lum = 0.2125 * px[0] + 0.7154 * px[1] + 0.0721 * px[2];
+            for (int k = 0; k < 3; ++k)
+                px[k] = uchar(std::clamp(lum + 1.05 * (px[k] - lum), 0.0, 255.0) + 0.5);
+        }
+    }
+    for (bool light : { true, false }) {
+        LiquidGlassParams p = params(60, 40, 1, 0, 12);
+        p.lightGlass = light;
+        const QImage image = LiquidGlassRenderer::render(picture, source, p);
+        const LiquidRecipe recipe = LiquidRecipe::standard(p, true);
+        int worst = 0;
+        for (int j = 0; j < image.height(); ++j)
+            for (int i = 0; i < image.width(); ++i) {
+                const auto want = referencePixel(p, recipe, i, j, &prepared, margin);
+                const uchar* got = image.constScanLine(j) + 4 * i;
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(int(got[c]) - want[c]));
+            }
+        EXPECT_LE(worst, 2) << "light " << light;
     }
 }
