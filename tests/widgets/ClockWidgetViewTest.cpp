@@ -185,6 +185,19 @@ TEST_F(ClockTile, HiddenTileRunsNoFrames)
     EXPECT_FALSE(view.secondHand()->isDriving());
 }
 
+TEST_F(ClockTile, HiddenTileDefersItsLayoutUntilShown)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    ClockWidgetView view(WidgetSize::large, env({{QStringLiteral("style"), QStringLiteral("digital")}}, false));
+    const int passes = view.layoutPasses();
+    for (int i = 0; i < 5; ++i)
+        ticker->fire();
+    EXPECT_EQ(view.layoutPasses(), passes);
+    view.show();
+    EXPECT_EQ(view.layoutPasses(), passes + 1);
+    EXPECT_EQ(view.shownTime(), ticker->now());
+}
+
 TEST_F(ClockTile, DialsAtTheirExtremes)
 {
     const Theme& theme = Theme::defaultTheme();

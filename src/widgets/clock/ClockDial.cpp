@@ -269,25 +269,21 @@ void drawSecondHand(QPainter& p, const QPointF& centre, double d, double angle, 
     p.restore();
 }
 
-void drawDateWindow(QPainter& p, const QPointF& centre, double d, const QDateTime& now)
+// The window at the origin of a picture of its own size.
+void drawDateWindow(QPainter& p, QSizeF size, double d, int day)
 {
-    const QSizeF size = dateWindowSize(d);
-    const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                       size.height());
     const double scale = deviceScale(p);
     const InsettableShape shape = InsettableShape::rounded(3);
-    p.save();
-    p.translate(frame.topLeft());
-    PlateMaterial{shape, QBrush(white(0.22)), true, 1, 1, scale}.paint(p, frame.size());
+    PlateMaterial{shape, QBrush(white(0.22)), true, 1, 1, scale}.paint(p, size);
     p.translate(1.2, 1.2);
-    const QSizeF inner = frame.size() - QSizeF(2.4, 2.4);
+    const QSizeF inner = size - QSizeF(2.4, 2.4);
     PlateMaterial{shape, QBrush(white(0.93)), false, 0, 0, scale}.paint(p, inner);
     p.setPen(black(0.82));
     p.setFont(dialFont(dateDigitSize(d)));
-    const int day = now.isValid() ? now.toLocalTime().date().day() : 1;
     p.drawText(QRectF(QPointF(0, 0), inner), Qt::AlignCenter, QString::number(day));
-    p.restore();
 }
+
+int s_windowRenders = 0;
 
 void drawNumerals(QPainter& p, const QPointF& centre, double d, const QColor& primary)
 {
@@ -386,8 +382,14 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
         if (s.detailed)
             drawNumerals(ip, QPointF(size.width() / 2, size.height() / 2), d, c.primary);
     });
-    if (s.showsDateWindow)
-        drawDateWindow(p, centre, d, s.now);
+    if (s.showsDateWindow) {
+        const QSizeF size = dateWindowSize(d);
+        const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2,
+                           size.width(), size.height());
+        const int day = s.now.isValid() ? s.now.toLocalTime().date().day() : 1;
+        cachedPicture(p, frame, QStringLiteral("qv.dial.date|%1|%2").arg(d, 0, 'f', 2).arg(day), s_windowRenders,
+                      [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
+    }
 
     const ClockHandAngles a = angles(s.handTime);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);

@@ -106,7 +106,18 @@ void ClockWidgetView::configure()
 void ClockWidgetView::showTime(const QDateTime& time)
 {
     m_now = time;
-    relayout();
+    // A hidden tile only notes the time; it lays out when shown or drawn.
+    if (isVisible())
+        relayout();
+    else
+        m_dirty = true;
+}
+
+void ClockWidgetView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_dirty)
+        relayout();
 }
 
 void ClockWidgetView::resizeEvent(QResizeEvent* event)
@@ -115,7 +126,7 @@ void ClockWidgetView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void ClockWidgetView::relayout()
+ClockBody ClockWidgetView::layoutBody()
 {
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
     const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
@@ -125,7 +136,16 @@ void ClockWidgetView::relayout()
                   m_handMode != ClockHandMode::renderServer);
     m_layout.run(body.view(size()), size());
     ++m_passes;
+    m_dirty = false;
     m_dialRect = m_layout.frame(QStringLiteral("dial")).value_or(QRectF());
+    return body;
+}
+
+void ClockWidgetView::relayout()
+{
+    const ClockBody body = layoutBody();
+    const ClockOptions& options = body.options();
+    const QDateTime& now = body.now();
 
     if (m_secondHand) {
         const double d = m_dialRect.width();
@@ -153,6 +173,8 @@ void ClockWidgetView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (m_dirty)
+        layoutBody();
     if (m_handMode == ClockHandMode::paced && m_pacedNow.isValid()) {
         // Only the hands follow the paced timeline; the texts keep the tile's time.
         const ClockOptions options = ClockOptions::read(instanceOf(m_env));

@@ -45,11 +45,14 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void configure();
     void showTime(const QDateTime& time);
+    // Lays the body out and places the second hand; `layoutBody` only the former.
     void relayout();
+    ClockBody layoutBody();
     bool renderAnyPace() const;
 
     WidgetSize m_size;
@@ -65,6 +68,7 @@ private:
     kit::Layout m_layout;
     QRectF m_dialRect;
     int m_passes = 0;
+    bool m_dirty = false; // a time arrived while hidden
 };
 
 } // namespace qv
