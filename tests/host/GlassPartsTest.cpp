@@ -1,0 +1,228 @@
+#include "host/DialFamilyLayout.h"
+#include "host/DialRing.h"
+#include "host/GlassSlabEdge.h"
+#include "host/GlassTileBackground.h"
+#include "host/GlassTileModifier.h"
+#include "host/GradientRamp.h"
+#include "host/RingGauge.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+
+using namespace qv;
+
+TEST(GlassTileModifier, PaddingAndShadowTable)
+{
+    struct Case {
+        const char* name;
+        bool fullBleed, reduce, clear, liquid;
+        double strength;
+        GlassTint tint;
+        double p;
+        bool seeThrough, opaque, allowed;
+        GlassTileModifier::Background background;
+    };
+    using B = GlassTileModifier::Background;
+    const auto D = GlassTint::dark, L = GlassTint::light;
+    const Case cases[] = {
+        {"full bleed", true, false, false, false, 0.5, D, 0, false, false, true, B::fullBleed},
+        {"reduce, clear", false, true, true, false, 0.5, D, 10, true, true, true, B::frosted},
+        {"reduce, liquid", false, true, false, true, 0.5, D, 10, true, true, true, B::frosted},
+        {"reduce, neither", false, true, false, false, 0.5, D, 10, false, true, true, B::frosted},
+        {"clear", false, false, true, false, 0.5, D, 10, true, false, true, B::clear},
+        {"liquid", false, false, false, true, 0.5, D, 10, true, false, true, B::liquid},
+        {"0.925 dark glass", false, false, false, false, 0.925, D, 10, false, false, true, B::frosted},
+        {"0.925 light glass", false, false, false, false, 0.925, L, 10, false, false, false, B::frosted},
+        {"0.999 opaque", false, false, false, false, 0.999, D, 10, false, true, true, B::frosted},
+        {"0.9", false, false, false, false, 0.9, L, 10, false, false, true, B::frosted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlassTileModifier m;
+        m.fullBleed = c.fullBleed;
+        m.reduceTransparency = c.reduce;
+        m.clear = c.clear;
+        m.liquid = c.liquid;
+        m.strength = c.strength;
+        m.tint = c.tint;
+        const auto p = m.padding();
+        EXPECT_EQ(p.padding, c.p);
+        EXPECT_EQ(p.seeThrough, c.seeThrough);
+        EXPECT_EQ(p.opaque, c.opaque);
+        EXPECT_EQ(p.shadowAllowed, c.allowed);
+        EXPECT_EQ(m.background(), c.background);
+        EXPECT_EQ(m.contentShadowSpec().has_value(), c.allowed && !c.opaque);
+    }
+}
+
+TEST(GlassTileModifier, ContentShadowAndOutlineColours)
+{
+    GlassTileModifier m;
+    m.clear = true;
+    EXPECT_NEAR(m.contentShadowSpec()->color.alphaF(), 0.62, 1e-3);
+    EXPECT_DOUBLE_EQ(m.contentShadowSpec()->radius, 1.35);
+    m.patternedBackdrop = true;
+    EXPECT_NEAR(m.contentShadowSpec()->color.alphaF(), 0.96, 1e-3);
+    EXPECT_EQ(m.contentShadowSpec()->offset, QPointF(0, 0.5));
+    m.contentShadow = false;
+    EXPECT_FALSE(m.contentShadowSpec());
+
+    Theme theme = Theme::defaultTheme();
+    EXPECT_EQ(GlassTileModifier::outlineColor(theme, "white"), QColor::fromRgbF(1, 1, 1, 0.9f));
+    EXPECT_EQ(GlassTileModifier::outlineColor(theme, "black"), QColor::fromRgbF(0, 0, 0, 0.85f));
+    EXPECT_EQ(GlassTileModifier::outlineColor(theme, "accent"), theme.accent.toQColor());
+}
+
+TEST(GlassTileBackground, SolidFractionAndFrost)
+{
+    GlassTileBackground b;
+    b.tint = GlassTint::dark;
+    b.strength = 0.85;
+    EXPECT_EQ(b.solidFraction(), 0);
+    b.strength = 0.925;
+    EXPECT_NEAR(b.solidFraction(), 0.5, 1e-9);
+    b.strength = 1;
+    EXPECT_EQ(b.solidFraction(), 1);
+    EXPECT_EQ(b.baseOpacity(), 0);
+    b.strength = 0.4;
+    EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.25 + 0.06, 1e-12);
+    b.tint = GlassTint::light;
+    EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.38 + 0.09, 1e-12);
+    b.clear = true;
+    EXPECT_NEAR(b.baseOpacity(), 0.03, 1e-12);
+    b.reduceTransparency = true;
+    EXPECT_EQ(b.solidFraction(), 1);
+    b = {};
+    b.strength = std::nan("");
+    EXPECT_EQ(b.solidFraction(), 0);
+    // Automatic tint in the dark: light frost and rim, black slab.
+    b.tint = GlassTint::automatic;
+    b.dark = true;
+    EXPECT_TRUE(b.lightGlass());
+    EXPECT_TRUE(b.darkGlass());
+    EXPECT_EQ(b.rimTop(), 0.34);
+}
+
+TEST(GlassSlabEdge, InnerRimSnapsToDevicePixels)
+{
+    EXPECT_EQ(GlassSlabEdge::innerInset(1), 2);
+    EXPECT_EQ(GlassSlabEdge::pixel(1), 1);
+    EXPECT_EQ(GlassSlabEdge::innerInset(2), 1.5);
+    EXPECT_EQ(GlassSlabEdge::pixel(2), 0.5);
+    EXPECT_NEAR(GlassSlabEdge::innerInset(3), 5.0 / 3, 1e-12);
+    EXPECT_EQ(GlassSlabEdge::pixel(0.5), 1); // below 1 counts as 1
+}
+
+TEST(GradientRamp, Portions)
+{
+    const auto& u = GradientRamp::utilization();
+    const auto half = u.portion(0.5);
+    ASSERT_EQ(half.colors.size(), 3);
+    EXPECT_EQ(half.colors[2], u.colors[1]);
+    const auto quarter = u.portion(0.25);
+    ASSERT_EQ(quarter.colors.size(), 2);
+    EXPECT_EQ(quarter.colors[1], GradientRamp::mix(u.colors[0], u.colors[1], 0.5));
+    EXPECT_EQ(u.portion(1), u);
+    EXPECT_EQ(u.portion(0).colors, (QList<QColor>{u.colors[0], u.colors[0]}));
+    EXPECT_EQ(u.portion(-3), u.portion(0));
+    EXPECT_EQ(u.portion(std::nan("")), u);
+    EXPECT_EQ(u.portion(INFINITY), u);
+    Theme t = Theme::defaultTheme();
+    t.secondaryAccent.reset();
+    EXPECT_EQ(GradientRamp::progress(t).colors[1], GradientRamp::mix(t.accent.toQColor(), Qt::white, 0.3));
+}
+
+TEST(RingGauge, FractionAndMotion)
+{
+    EXPECT_EQ(RingGauge::fraction(std::nan("")), 0);
+    EXPECT_EQ(RingGauge::fraction(-1), 0);
+    EXPECT_EQ(RingGauge::fraction(1.7), 1);
+
+    ViewEnvironment moving;
+    RingGauge gauge(0.5, 4, Qt::cyan, Qt::gray, moving);
+    gauge.resize(40, 40);
+    gauge.show();
+    EXPECT_TRUE(gauge.isGliding()); // grows in
+    gauge.setValue(0.51);            // a small change jumps
+    EXPECT_FALSE(gauge.isGliding());
+    EXPECT_EQ(gauge.shownFraction(), 0.51);
+    gauge.setValue(0.53);
+    EXPECT_TRUE(gauge.isGliding());
+
+    ViewEnvironment still;
+    still.snapshotMode = true;
+    RingGauge picture(0.7, 4, Qt::cyan, Qt::gray, still);
+    EXPECT_EQ(picture.shownFraction(), 0.7); // on the first frame
+
+    ViewEnvironment demo;
+    demo.showsDemoContent = true;
+    RingGauge sample(0.4, 4, Qt::cyan, Qt::gray, demo);
+    sample.resize(40, 40);
+    sample.show();
+    EXPECT_FALSE(sample.isGliding()); // appears at once
+    EXPECT_EQ(sample.shownFraction(), 0.4);
+    sample.setValue(0.6);
+    EXPECT_TRUE(sample.isGliding()); // yet glides later
+}
+
+TEST(RingGauge, ZeroDrawsOnlyTheTrack)
+{
+    QImage a(60, 60, QImage::Format_ARGB32_Premultiplied), b = a;
+    a.fill(Qt::transparent);
+    b.fill(Qt::transparent);
+    {
+        QPainter p(&a);
+        RingGauge::paint(p, QRectF(0, 0, 60, 60), 0, 0, 6, Qt::red, Qt::gray);
+    }
+    {
+        QPainter p(&b);
+        RingGauge::paint(p, QRectF(0, 0, 60, 60), 0, 0, 6, Qt::red, Qt::gray);
+        p.setPen(QPen(Qt::gray, 6));
+    }
+    EXPECT_EQ(a, b);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_LE(qRed(a.pixel(x, y)), qGreen(a.pixel(x, y)) + 1) << "no red arc at " << x << "," << y;
+}
+
+TEST(DialRing, TicksAndKnob)
+{
+    EXPECT_FALSE(DialRing::tick(0, 0.004, 100).lit);
+    EXPECT_FALSE(DialRing::knobAngle(0));
+    EXPECT_FALSE(DialRing::knobAngle(0.004));
+    EXPECT_TRUE(DialRing::tick(0, 0.01, 100).lit);
+    EXPECT_DOUBLE_EQ(DialRing::tick(0, 0.01, 100).opacity, 0.45);
+    EXPECT_NEAR(*DialRing::knobAngle(0.01), 3.6, 1e-12);
+    EXPECT_TRUE(DialRing::tick(29, 0.5, 100).lit);
+    EXPECT_FALSE(DialRing::tick(30, 0.5, 100).lit);
+    EXPECT_NEAR(DialRing::tick(29, 0.5, 100).opacity, 0.45 + 0.55 * 29 / 30.0, 1e-12);
+    EXPECT_EQ(*DialRing::knobAngle(0.5), 180);
+    EXPECT_TRUE(DialRing::tick(59, 1.0, 100).lit);
+    EXPECT_FALSE(DialRing::knobAngle(1.0));
+    EXPECT_FALSE(DialRing::knobAngle(0.999));
+    EXPECT_EQ(DialRing::trackColor(std::nullopt, true), QColor::fromRgbF(0, 0, 0, 0.21f));
+    EXPECT_EQ(DialRing::trackColor(std::nullopt, false), QColor::fromRgbF(1, 1, 1, 0.17f));
+    const auto major = DialRing::tick(15, 0, 100), minor = DialRing::tick(16, 0, 100);
+    EXPECT_DOUBLE_EQ(major.width, 1.25 * minor.width);
+    EXPECT_DOUBLE_EQ(major.length, 1.35 * minor.length);
+}
+
+TEST(DialFamilyLayout, SideBySize)
+{
+    const QSizeF info(80, 30), controls(60, 24);
+    using S = WidgetSize;
+    EXPECT_EQ(DialFamilyLayout::arrange(S::small, {96, 80}, info, controls, 104).side, 80);
+    EXPECT_TRUE(DialFamilyLayout::arrange(S::small, {96, 80}, info, controls, 104).info.isEmpty());
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::wide, {204, 96}, info, controls, 104).side, 89.76, 1e-9);
+    EXPECT_EQ(DialFamilyLayout::arrange(S::wide, {300, 96}, info, controls, 104).side, 96);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::banner, {312, 96}, info, controls, 104).side, 93.6, 1e-9);
+    // A long information text never takes more than 42% of the width.
+    const auto banner = DialFamilyLayout::arrange(S::banner, {312, 96}, {400, 30}, controls, 104);
+    EXPECT_LE(banner.info.width(), 0.42 * 312 + 1e-9);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::large, {204, 204}, info, controls, 62).side, 132, 1e-9);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::large, {204, 400}, info, controls, 62).side, 0.68 * 204, 1e-9);
+    // A tall column still leaves a 56-point dial.
+    EXPECT_EQ(DialFamilyLayout::arrange(S::tall, {96, 204}, info, {60, 300}, 338).side, 56);
+}
