@@ -6,6 +6,7 @@
 #include "tools/CatalogCounts.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
+#include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
 #include "look/GlassLook.h"
 #include "model/WidgetSize.h"
@@ -60,6 +61,13 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
         {QStringLiteral("--snapshot-widget"), widgetPicture},
+        {QStringLiteral("--snapshot"),
+         [](const ModeRequest& r) {
+             const QVariant theme = r.options.value(QStringLiteral("theme"));
+             return Outcome{Snapshot::renderPreview(r.options.value(QStringLiteral("path")).toString(),
+                                                    theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt, 2),
+                            {}};
+         }},
     };
     return table;
 }

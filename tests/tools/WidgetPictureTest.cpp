@@ -1,6 +1,7 @@
 #include "look/GlassLook.h"
 #include "support/TestEnv.h"
 #include "tools/CaptureStores.h"
+#include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
 #include "look/ThemeStore.h"
 #include "settings/Preferences.h"
@@ -62,5 +63,19 @@ TEST(CaptureStores, GlassStyleFromTheEnvironment)
     qunsetenv("QVN_GLASS");
     EXPECT_NE(CaptureStores::temporaryFile(QStringLiteral("qvn-grid-")), CaptureStores::temporaryFile(QStringLiteral("qvn-grid-")));
     EXPECT_TRUE(QFileInfo(CaptureStores::temporaryFile(QStringLiteral("qvn-theme-"))).fileName().startsWith(QStringLiteral("qvn-theme-")));
+    Preferences::resetStandard();
+}
+
+TEST(SnapshotBoard, PreviewIsTheStarterBoardOnAWallpaper)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preview.png"));
+    ASSERT_TRUE(Snapshot::renderPreview(path, QStringLiteral("ocean"), 1));
+    const QImage picture(path);
+    EXPECT_EQ(picture.width(), 908);
+    EXPECT_GE(picture.height(), 3 * 96 + 2 * 12 + 56);
+    EXPECT_FALSE(picture.hasAlphaChannel());
     Preferences::resetStandard();
 }
