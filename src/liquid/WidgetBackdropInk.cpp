@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QTransform>
 
 #include <array>
 #include <cmath>
@@ -111,6 +112,14 @@ WidgetBackdropInk::Tone WidgetBackdropInk::tone(const QImage& image, const QRect
     if (bright > 3 && dark > 3)
         return Tone::varied();
     return Tone::regular();
+}
+
+WidgetBackdropInk::Tone WidgetBackdropInk::toneOnScreen(const QImage& backdrop, const QTransform& screenToPicture,
+                                                        const QRectF& rectOnScreen)
+{
+    if (!(rectOnScreen.width() > 0) || !(rectOnScreen.height() > 0))
+        return Tone::regular();
+    return tone(backdrop, screenToPicture.mapRect(rectOnScreen));
 }
 
 } // namespace qv

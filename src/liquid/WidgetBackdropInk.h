@@ -5,6 +5,7 @@
 #include <optional>
 
 class QImage;
+class QTransform;
 
 namespace qv {
 
@@ -32,6 +33,10 @@ public:
 
     // The tone under `rect` (image pixels, top-left origin).
     static Tone tone(const QImage& image, const QRectF& rect);
+
+    // The tone under a tile measured in screen points from the screen's
+    // top-left corner, on a backdrop laid over that screen by `screenToPicture`.
+    static Tone toneOnScreen(const QImage& backdrop, const QTransform& screenToPicture, const QRectF& rectOnScreen);
 };
 
 } // namespace qv

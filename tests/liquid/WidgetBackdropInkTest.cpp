@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTransform>
 
 using namespace qv;
 using Tone = WidgetBackdropInk::Tone;
@@ -101,6 +102,12 @@ TEST(WidgetBackdropInk, RectanglesOffThePicture)
     EXPECT_EQ(WidgetBackdropInk::tone(image, QRectF(200, 200, 50, 50)), Tone::regular());
     EXPECT_EQ(WidgetBackdropInk::tone(QImage(), QRectF(0, 0, 10, 10)), Tone::regular());
     EXPECT_EQ(WidgetBackdropInk::tone(image, QRectF(10, 10, 0, 10)), Tone::regular());
+
+    // On a screen whose backdrop is drawn at 2 picture pixels per point.
+    const QTransform twice = QTransform::fromScale(2, 2);
+    EXPECT_EQ(WidgetBackdropInk::toneOnScreen(image, twice, QRectF(26, 0, 20, 50)).kind, Tone::Kind::bright);
+    EXPECT_EQ(WidgetBackdropInk::toneOnScreen(image, twice, QRectF(0, 0, 20, 50)), Tone::regular());
+    EXPECT_EQ(WidgetBackdropInk::toneOnScreen(image, twice, QRectF(26, 0, 0, 50)), Tone::regular());
 }
 
 TEST(WidgetBackdropInk, DesktopTileRectangleIsMeasuredFromTheScreenTop)
