@@ -238,6 +238,8 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     EXPECT_EQ(hosts[13]->tileSize(), QSizeF(96 * 1.4, 96 * 1.4));
     EXPECT_FALSE(hosts[9]->showsMissingView());
     WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt);
+    for (const char* kind : {"clock", "photos", "companion", "mirror", "weather"})
+        WidgetRegistry::installViews(kind, {});
 
     // The scaled tile's content is drawn: bright writing in its middle.
     const QRect scaled = hosts[13]->tileRect().translated(hosts[13]->pos()).toRect();
