@@ -344,6 +344,7 @@ View ClockBody::dial(double d, bool detailed) const
     spec.now = m_now;
     spec.handTime = m_handTime;
     spec.drawsSecondHand = m_drawsSecondHand;
+    spec.drawsHub = m_drawsSecondHand || !m_options.showSeconds;
     spec.colors = {m_theme.textSecondary.toQColor(), m_theme.textPrimary.toQColor(), m_theme.accent.toQColor()};
     return Canvas([spec](QPainter& p, const QRectF& r) { ClockDial::paint(p, r, spec); })
         .frame(spec.d, spec.d)

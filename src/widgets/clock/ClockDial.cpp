@@ -398,12 +398,20 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     if (s.showsSecondHand && s.drawsSecondHand)
         drawSecondHand(p, centre, d, a.second, c.accent);
 
+    if (s.drawsHub)
+        paintHub(p, centre, d, c);
+    p.restore();
+}
+
+void paintHub(QPainter& p, const QPointF& centre, double d, const ClockDialColors& c)
+{
+    if (!std::isfinite(d) || d < 4 || d > 8192)
+        return;
     const double hub = hubDiameter(d);
     const QRectF hubBox(centre - QPointF(hub / 2 + 1, hub / 2 + 1), QSizeF(hub + 2, hub + 2));
     const QString hubKey = QStringLiteral("qv.dial.hub|%1|%2|%3").arg(d, 0, 'f', 2).arg(colorKey(c.primary), colorKey(c.accent));
     cachedPicture(p, hubBox, hubKey, s_hubRenders,
                   [&](QPainter& ip, QSizeF size) { drawHub(ip, size, c.primary, c.accent); });
-    p.restore();
 }
 
 int faceRenders() { return s_faceRenders; }

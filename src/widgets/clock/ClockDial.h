@@ -42,6 +42,7 @@ struct ClockDialSpec {
     QDateTime handTime;           // what the drawn hands show
     bool drawsSecondHand = true;  // false while a separate second hand runs
     ClockDialColors colors;
+    bool drawsHub = true; // false while the hub is drawn above a separate second hand
 };
 
 // The analogue dial: pure geometry plus painting with the face and the hub
@@ -67,6 +68,8 @@ double secondWeightDiameter(double d);
 
 // Draws the whole dial centred in `rect` (diameter spec.d).
 void paint(QPainter& painter, const QRectF& rect, const ClockDialSpec& spec);
+// Draws only the hub of a dial of diameter `d` at `centre`.
+void paintHub(QPainter& painter, const QPointF& centre, double d, const ClockDialColors& colors);
 
 // How many times a face or a hub picture was drawn afresh (benchmarks, tests).
 int faceRenders();

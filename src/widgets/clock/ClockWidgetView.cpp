@@ -26,6 +26,26 @@ bool renderAnyPaceOf(const E& env)
         return false;
 }
 
+// The dial's hub, kept above a second hand that runs in a layer view of its own.
+class HubView : public QWidget {
+public:
+    explicit HubView(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    double diameter = 0;
+    ClockDialColors colors;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        ClockDial::paintHub(p, QRectF(rect()).center(), diameter, colors);
+    }
+};
+
 const WidgetInstance* instanceOf(const ViewEnvironment& env)
 {
     return env.widgetInstance ? &*env.widgetInstance : nullptr;
@@ -97,8 +117,11 @@ void ClockWidgetView::configure()
             m_secondHand = new SecondHandView(this);
             m_secondHand->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-    } else if (m_secondHand) {
+        if (!m_hub)
+            m_hub = new HubView(this);
+    } else {
         delete m_secondHand;
+        delete m_hub;
     }
     relayout();
 }
@@ -163,6 +186,17 @@ void ClockWidgetView::relayout()
             m_secondHand->show();
         } else {
             m_secondHand->hide();
+        }
+        if (auto* hub = static_cast<HubView*>(m_hub.data())) {
+            const Theme& theme = body.theme();
+            hub->diameter = d;
+            hub->colors = {theme.textSecondary.toQColor(), theme.textPrimary.toQColor(), theme.accent.toQColor()};
+            const double side = ClockDial::hubDiameter(d) + 4;
+            hub->setGeometry(QRectF(m_dialRect.center() - QPointF(side / 2, side / 2), QSizeF(side, side))
+                                 .toAlignedRect());
+            hub->setVisible(d > 0 && options.showSeconds);
+            hub->raise();
+            hub->update();
         }
     }
     update();

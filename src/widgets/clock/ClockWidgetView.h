@@ -65,6 +65,7 @@ private:
     QPointer<TimeSource> m_source;
     QPointer<PacedTimelineView> m_paced;
     QPointer<SecondHandView> m_secondHand;
+    QPointer<QWidget> m_hub; // above the separate second hand
     kit::Layout m_layout;
     QRectF m_dialRect;
     int m_passes = 0;
