@@ -3,6 +3,7 @@
 #include "EntryModes.h"
 #include "ResultLine.h"
 #include "time/SnapshotClock.h"
+#include "liquid/LiquidGlassSheet.h"
 #include "tools/CatalogCounts.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -61,6 +62,10 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
         {QStringLiteral("--snapshot-widget"), widgetPicture},
+        {QStringLiteral("--snapshot-liquid"),
+         [](const ModeRequest& r) {
+             return Outcome{LiquidGlassSheet::write(r.options.value(QStringLiteral("stem")).toString()).size() == 2, {}};
+         }},
         {QStringLiteral("--snapshot"),
          [](const ModeRequest& r) {
              const QVariant theme = r.options.value(QStringLiteral("theme"));

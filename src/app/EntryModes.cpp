@@ -197,6 +197,13 @@ const std::vector<ModeRow>& rows()
              r.options[QStringLiteral("path")] = arg(cl, "--snapshot-brimlet", 1);
              r.options[QStringLiteral("halyard")] = cl.has(QStringLiteral("--halyard"));
          }},
+        // Liquid slabs over the preview wallpaper, at scale 1 and 2: "<stem>@1x.png", "<stem>@2x.png".
+        {"--snapshot-liquid", 1, "liquid", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString stem = arg(cl, "--snapshot-liquid", 1);
+             r.options[QStringLiteral("stem")] = stem;
+             r.fields = {{QStringLiteral("path"), stem + QStringLiteral("@1x.png,") + stem + QStringLiteral("@2x.png")}};
+         }},
         {"--snapshot-glass", 1, "glass", ModeOutput::ResultLine, glassPicture("--snapshot-glass", false)},
         {"--snapshot-demo", 2, "demo", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

@@ -37,6 +37,7 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
         {argv({"--snapshot", "x.png", "--snapshot-gallery", "y.png"}), "--snapshot-gallery"},
         {argv({"--width=300", "--agent"}), ""},
         {argv({"--film", "dir", "scene"}), ""},
+        {argv({"--snapshot-liquid", "sheet", "--snapshot-glass", "g.png"}), "--snapshot-liquid"},
     };
     for (const auto& c : cases) {
         const auto d = decideEntry(c.args);
