@@ -3,8 +3,12 @@
 #include "host/GlassSlabEdge.h"
 #include "host/GlassTileBackground.h"
 #include "host/GlassTileModifier.h"
+#include "host/GlassButton.h"
+#include "host/GlassSurface.h"
 #include "host/GradientRamp.h"
 #include "host/RingGauge.h"
+
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +229,46 @@ TEST(DialFamilyLayout, SideBySize)
     EXPECT_NEAR(DialFamilyLayout::arrange(S::large, {204, 400}, info, controls, 62).side, 0.68 * 204, 1e-9);
     // A tall column still leaves a 56-point dial.
     EXPECT_EQ(DialFamilyLayout::arrange(S::tall, {96, 204}, info, {60, 300}, 338).side, 56);
+}
+
+TEST(GlassSurface, MaterialBandsAndWash)
+{
+    using M = GlassSurface::Material;
+    EXPECT_EQ(GlassSurface::material(0), M::hudWindow);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(0), 0.32);
+    EXPECT_EQ(GlassSurface::material(0.5), M::menu);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(0.5), 0.24);
+    EXPECT_EQ(GlassSurface::material(1), M::popover);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(1), 0.2);
+    EXPECT_EQ(GlassSurface::material(std::nan("")), M::hudWindow);
+    EXPECT_EQ(GlassSurface::borderOpacity(true), 0.45);
+
+    // Reduce transparency shows the theme's surface colour.
+    Theme theme = Theme::defaultTheme();
+    theme.surface = ThemeColor(0.2, 0.6, 0.3, 1);
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        QPainterPath square;
+        square.addRect(10, 10, 40, 40);
+        GlassSurface{theme, 0.5, false, false, true}.paint(p, square);
+    }
+    const QColor got = image.pixelColor(30, 30), want = theme.surface.toQColor();
+    EXPECT_NEAR(got.redF(), want.redF(), 0.01);
+    EXPECT_NEAR(got.greenF(), want.greenF(), 0.01);
+    EXPECT_NEAR(got.blueF(), want.blueF(), 0.01);
+}
+
+TEST(GlassButton, PressShrinksOnlyWithMotion)
+{
+    ViewEnvironment env;
+    GlassButton button("Go", Theme::defaultTheme(), 0.5, false, env);
+    button.resize(button.sizeHint());
+    emit button.pressed();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return std::abs(button.currentScale() - 0.95) < 1e-6; }, 2000));
+    env.reduceMotion = true;
+    GlassButton still("Go", Theme::defaultTheme(), 0.5, false, env);
+    emit still.pressed();
+    EXPECT_EQ(still.currentScale(), 1);
 }
