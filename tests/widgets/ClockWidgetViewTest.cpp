@@ -109,8 +109,9 @@ TEST_F(ClockTile, BannerDateAndDialWindowFollowTheDateSwitch)
         ClockWidgetView banner(WidgetSize::banner, env(s));
         EXPECT_EQ(banner.bodyLayout().frame(QStringLiteral("divider")).has_value(), date);
         EXPECT_EQ(banner.bodyLayout().frame(QStringLiteral("dateColumn")).has_value(), date);
-        // 19:05:09 is an odd second: the colon is dimmed (opacity is not laid out, so check the picture holds one).
+        // 19:05:09 is an odd second: the colon is dimmed at once in a picture.
         EXPECT_TRUE(banner.bodyLayout().frame(QStringLiteral("colon1")).has_value());
+        EXPECT_EQ(banner.colonOpacity(), 0.35);
     }
     ClockWidgetView large(WidgetSize::large, env({{QStringLiteral("date"), QStringLiteral("hide")}}));
     const auto dial = large.bodyLayout().frame(QStringLiteral("dial"));
@@ -244,4 +245,59 @@ TEST_F(ClockTile, PicturesThroughTheTileHost)
             EXPECT_TRUE(img.save(pictureDir() + QStringLiteral("/host-%1-%2.png").arg(rawValue(size), style)));
         }
     }
+}
+
+TEST_F(ClockTile, BannerColonFadesOnlyWhereMotionIsAllowed)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall(QDate(2026, 3, 16), QTime(19, 5, 10));
+    SnapshotClock::setSystemSource([&] { return wall; });
+    ViewEnvironment e = env({{QStringLiteral("style"), QStringLiteral("digital")}}, false);
+    ClockWidgetView view(WidgetSize::banner, e);
+    view.show();
+    ticker->fire();
+    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 1.0; }, 2000));
+    wall = wall.addSecs(1);
+    ticker->fire();
+    EXPECT_GT(view.colonOpacity(), 0.35); // fading, not cut
+    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 0.35; }, 2000));
+
+    e.reduceMotion = true;
+    view.setEnvironment(e);
+    wall = wall.addSecs(1);
+    ticker->fire();
+    EXPECT_EQ(view.colonOpacity(), 1.0); // steady under reduce motion
+    SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, JunkSettingsDrawWithoutHarm)
+{
+    const QString huge(100000, u'9');
+    const WidgetSettings junk[] = {
+        {{QStringLiteral("style"), huge}, {QStringLiteral("format"), QStringLiteral("nan")}},
+        {{QStringLiteral("seconds"), QStringLiteral("inf")}, {QStringLiteral("date"), QString(u'\0')}},
+        {{QStringLiteral("style"), QStringLiteral("analog")}, {QStringLiteral("date"), QStringLiteral("-1e308")},
+         {huge, huge}},
+    };
+    for (const WidgetSize size : WidgetSizes::allCases()) {
+        for (const auto& s : junk) {
+            ClockWidgetView view(size, env(s));
+            const QImage img = draw(view, 1);
+            EXPECT_FALSE(img.isNull());
+        }
+    }
+}
+
+TEST_F(ClockTile, LiveTilePictureWithItsOwnSecondHand)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 3, 16), QTime(10, 8, 42)); });
+    ViewEnvironment live = env({}, false);
+    live.isLiveSurface = true;
+    live.reduceMotion = true; // the hand shows the second it is handed
+    ticker->fire();
+    ClockWidgetView view(WidgetSize::large, live);
+    ASSERT_TRUE(view.secondHand());
+    EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-large-live.png")));
+    SnapshotClock::setSystemSource({});
 }

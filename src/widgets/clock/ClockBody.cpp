@@ -222,7 +222,7 @@ View ClockBody::blinkingTime(double fontSize) const
     const QStringList runs = timeString(m_options.showSeconds).split(u':', Qt::SkipEmptyParts);
     const Font font = Font::system(fontSize, Weight::Semibold).monospacedDigit();
     const Fill gradient = timeGradient(m_theme);
-    const double colonOpacity = colonOn() ? 1.0 : 0.35;
+    const double colonOpacity = m_colonOpacity ? std::clamp(*m_colonOpacity, 0.35, 1.0) : colonOn() ? 1.0 : 0.35;
     Views parts;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         if (i > 0)

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSizeF>
+#include <optional>
 
 namespace qv {
 
@@ -71,6 +72,9 @@ public:
     static double dialDiameter(ClockLayout layout, double w, double h, bool showDate);
     static bool dialDetailed(ClockLayout layout);
 
+    // The banner colon's opacity while it fades; none uses 1 or 0.35 by colonOn().
+    void setColonOpacity(std::optional<double> opacity) { m_colonOpacity = opacity; }
+
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
 
@@ -99,6 +103,7 @@ private:
     bool m_reduceMotion;
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
+    std::optional<double> m_colonOpacity;
 };
 
 } // namespace qv

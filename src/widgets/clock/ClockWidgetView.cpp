@@ -154,6 +154,7 @@ ClockBody ClockWidgetView::layoutBody()
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
     const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
     ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
+    body.setColonOpacity(m_colonOpacity);
     const auto pinned = SnapshotClock::pinned();
     body.setHands(ClockDial::handTime(m_handMode, now, pinned.value_or(QDateTime())),
                   m_handMode != ClockHandMode::renderServer);
@@ -166,6 +167,36 @@ ClockBody ClockWidgetView::layoutBody()
 
 void ClockWidgetView::relayout()
 {
+    {
+        // The banner colon fades between its two opacities, unless motion is held.
+        const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+        const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
+        const double target = ClockBody(m_size, now, options, Theme(), m_env.reduceMotion).colonOn() ? 1.0 : 0.35;
+        const bool banner = ClockBody::layoutFor(m_size, options.isAnalog) == ClockLayout::digitalBanner;
+        if (target != m_colonTarget) {
+            m_colonTarget = target;
+            if (banner && m_env.allowsMotion() && isVisible()) {
+                if (!m_colonFade) {
+                    m_colonFade = new QVariantAnimation(this);
+                    m_colonFade->setDuration(500);
+                    m_colonFade->setEasingCurve(QEasingCurve::InOutQuad);
+                    connect(m_colonFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+                        m_colonOpacity = v.toDouble();
+                        layoutBody();
+                        update();
+                    });
+                }
+                m_colonFade->stop();
+                m_colonFade->setStartValue(m_colonOpacity);
+                m_colonFade->setEndValue(target);
+                m_colonFade->start();
+            } else {
+                if (m_colonFade)
+                    m_colonFade->stop();
+                m_colonOpacity = target;
+            }
+        }
+    }
     const ClockBody body = layoutBody();
     const ClockOptions& options = body.options();
     const QDateTime& now = body.now();

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <memory>
 
@@ -38,6 +39,8 @@ public:
     const kit::Layout& bodyLayout() const { return m_layout; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
+    // The banner colon's opacity as last drawn.
+    double colonOpacity() const { return m_colonOpacity; }
 
 public slots:
     void setEnvironment(const qv::ViewEnvironment& environment);
@@ -70,6 +73,9 @@ private:
     QRectF m_dialRect;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden
+    double m_colonOpacity = 1;
+    double m_colonTarget = 1;
+    QPointer<QVariantAnimation> m_colonFade;
 };
 
 } // namespace qv
