@@ -1,6 +1,7 @@
 #include "HostTestEnv.h"
 
 #include "host/LiquidGlassTileBackground.h"
+#include "host/LiquidPreviewBackdrop.h"
 #include "host/MissingWidgetView.h"
 #include "host/WidgetHostView.h"
 #include "liquid/LiquidCache.h"
@@ -189,6 +190,22 @@ TEST(LiquidTileBackground, WithoutSourceTheBareGlassRendersOnTheSpot)
     painter.end();
     EXPECT_FALSE(background.isRendering());
     EXPECT_GT(qAlpha(canvas.pixel(25, 20)), 0);
+}
+
+TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
+{
+    LiquidPreviewBackdrop area("previewStrip", QSizeF(300, 200));
+    ASSERT_TRUE(area.source());
+    EXPECT_EQ(area.source()->space, "previewStrip");
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    auto* host = new WidgetHostView(make("clock", {{"glass", "liquid"}}), false, env, &area);
+    area.applyToHosts();
+    ASSERT_TRUE(host->environment().liquidBackdrop);
+    EXPECT_EQ(host->environment().liquidBackdrop->image.cacheKey(), area.source()->image.cacheKey());
+    area.resize(400, 250); // a new size brings a new picture
+    area.show();
+    EXPECT_EQ(host->environment().liquidBackdrop->image.size(), QSize(800, 500));
 }
 
 #include "WidgetHostViewTest.moc"

@@ -1,0 +1,67 @@
+#include "host/LiquidPreviewBackdrop.h"
+
+#include "host/WidgetHostView.h"
+#include "liquid/WidgetWallpaper.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace qv {
+
+LiquidPreviewBackdrop::LiquidPreviewBackdrop(const QString& space, const QSizeF& knownSize, QWidget* parent)
+    : QWidget(parent)
+    , m_space(space)
+{
+    setProperty("qvCoordinateSpace", space);
+    refreshSource(knownSize);
+}
+
+void LiquidPreviewBackdrop::setHeld(bool held)
+{
+    m_held = held;
+}
+
+void LiquidPreviewBackdrop::refreshSource(const QSizeF& size)
+{
+    m_source = WidgetWallpaper::liquidSource(size, m_space, m_held);
+    applyToHosts();
+    emit sourceChanged();
+    update();
+}
+
+void LiquidPreviewBackdrop::applyToHosts()
+{
+    for (WidgetHostView* host : findChildren<WidgetHostView*>()) {
+        ViewEnvironment env = host->environment();
+        env.liquidBackdrop = m_source;
+        host->setEnvironment(env);
+    }
+}
+
+void LiquidPreviewBackdrop::resizeEvent(QResizeEvent* event)
+{
+    refreshSource(QSizeF(event->size()));
+}
+
+void LiquidPreviewBackdrop::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* host = qobject_cast<WidgetHostView*>(event->child())) {
+            ViewEnvironment env = host->environment();
+            env.liquidBackdrop = m_source;
+            host->setEnvironment(env);
+        }
+}
+
+void LiquidPreviewBackdrop::paintEvent(QPaintEvent*)
+{
+    if (!m_source || m_source->image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_source->image);
+}
+
+} // namespace qv
