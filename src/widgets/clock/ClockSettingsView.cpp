@@ -77,7 +77,7 @@ ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, cons
             hint->setTextFormat(Qt::PlainText);
             hint->setWordWrap(true);
             QFont f = hint->font();
-            f.setPointSizeF(11.5);
+            f.setPixelSize(12); // 11.5 points, to the nearest whole pixel Qt allows
             hint->setFont(f);
             hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
             hint->setObjectName(QStringLiteral("hint"));
