@@ -28,7 +28,7 @@ ThemeStore& benchStore()
 }
 
 // One tile drawn into an image at scale 2, the way captures draw it.
-void drawTile(benchmark::State& state, WidgetSize size, bool liquid)
+void drawTile(benchmark::State& state, WidgetSize size, bool liquid, double strength = 0.5)
 {
     class Space : public QWidget {
     public:
@@ -38,7 +38,7 @@ void drawTile(benchmark::State& state, WidgetSize size, bool liquid)
     ViewEnvironment env;
     env.snapshotMode = true;
     env.themeStore = &benchStore();
-    env.glassStrengthOverride = 0.5;
+    env.glassStrengthOverride = strength;
     env.glassLiquidOverride = liquid;
     env.liquidBackdrop = WidgetWallpaper::liquidSource(QSizeF(900, 700), QStringLiteral("bench"), false);
     WidgetInstance instance(QUuid::createUuid(), QStringLiteral("nosuchwidget"), size);
@@ -58,6 +58,8 @@ void BM_SmallTileFrosted(benchmark::State& s) { drawTile(s, WidgetSize::small, f
 void BM_SmallTileLiquid(benchmark::State& s) { drawTile(s, WidgetSize::small, true); }
 void BM_LargeTileFrosted(benchmark::State& s) { drawTile(s, WidgetSize::huge, false); }
 void BM_LargeTileLiquid(benchmark::State& s) { drawTile(s, WidgetSize::huge, true); }
+// Opaque glass casts no content shadow: the cost of the glass alone.
+void BM_LargeTileSolid(benchmark::State& s) { drawTile(s, WidgetSize::huge, false, 1.0); }
 
 // The tile shadow comes from a cached mask: repeated paints blur nothing.
 void BM_TileShadowCachedMask(benchmark::State& state)
@@ -79,4 +81,5 @@ BENCHMARK(BM_SmallTileFrosted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmallTileLiquid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileFrosted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileLiquid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeTileSolid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileShadowCachedMask)->Unit(benchmark::kMicrosecond);

@@ -105,6 +105,10 @@ void WidgetHostView::setFocused(bool focused)
 void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
 {
     m_environment = environment;
+    // A desktop tile repaints when its panel moves or a drag ends.
+    if (m_environment.liquidBackdrop && m_environment.liquidBackdrop->placement)
+        connect(m_environment.liquidBackdrop->placement, &LiquidPlacement::changed, this,
+                qOverload<>(&QWidget::update), Qt::UniqueConnection);
     refresh();
 }
 
@@ -298,7 +302,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(tileTransform(), true);
     const QRectF glass = glassRect();
-    const double dpr = devicePixelRatioF() * m_frame.scale;
+    const double dpr = painter.device()->devicePixelRatioF() * m_frame.scale;
 
     switch (m_choice.chrome) {
     case TileGlassChoice::Chrome::glass: {
@@ -314,7 +318,10 @@ void WidgetHostView::paintEvent(QPaintEvent*)
                                                                     m_environment.snapshotMode);
             m_liquid->paint(p, rect, placement);
         };
-        m_modifier.paintUnderlay(painter, glass, dpr, liquid);
+        if (m_modifier.background() == GlassTileModifier::Background::liquid)
+            m_modifier.paintUnderlay(painter, glass, dpr, liquid);
+        else
+            paintCachedUnderlay(painter, glass, dpr);
         break;
     }
     case TileGlassChoice::Chrome::mirrorCircle:
@@ -347,13 +354,44 @@ void WidgetHostView::paintEvent(QPaintEvent*)
     }
 }
 
+void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr)
+{
+    // The glass under the content changes only with its look and size, so it
+    // is drawn once into a picture (with room for its shadow) and reused.
+    constexpr double margin = 32;
+    const GlassTileModifier& m = m_modifier;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(m.strength)
+                            .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3
+                                 | int(m.dark) << 4)
+                            .arg(int(m.tint))
+                            .arg(m.corner)
+                            .arg(Metrics::tileCornerRadius())
+                            .arg(m.theme.accent.toQColor().name(QColor::HexArgb))
+                            .arg(glass.width())
+                            .arg(glass.height())
+                            .arg(dpr);
+    if (key != m_underlayKey) {
+        const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
+        QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr);
+        p.end();
+        m_underlay = image;
+        m_underlayKey = key;
+    }
+    painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay);
+}
+
 void WidgetHostView::paintOverlayLayer(QPainter& painter)
 {
     if (m_choice.chrome != TileGlassChoice::Chrome::glass)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(tileTransform(), true);
-    m_modifier.paintOverlay(painter, glassRect(), devicePixelRatioF() * m_frame.scale);
+    m_modifier.paintOverlay(painter, glassRect(), painter.device()->devicePixelRatioF() * m_frame.scale);
 }
 
 void WidgetHostView::forwardMouse(QMouseEvent* event)

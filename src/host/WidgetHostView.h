@@ -5,6 +5,7 @@
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -84,6 +85,7 @@ private:
     QTransform tileTransform() const;
     WidgetBackdropInk::Tone backdropTone() const;
     void paintOverlayLayer(QPainter& painter);
+    void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr);
     void forwardMouse(QMouseEvent* event);
     void watchStore();
 
@@ -100,6 +102,8 @@ private:
     Overlay* m_overlay = nullptr;
     LiquidGlassTileBackground* m_liquid = nullptr;
     QPointer<ThemeStore> m_watchedStore;
+    QImage m_underlay;
+    QString m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;
 };
