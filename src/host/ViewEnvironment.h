@@ -33,6 +33,8 @@ public:
     bool hardwareSamplingAllowed = true;
     bool allowsTransitions = true;  // content may animate flips and counters
     bool interactionDemo = false;   // demo seeds in the instance's settings are read
+    double demoPointerScale = 1;    // the demo pointer divides this scale out
+    bool coreAnimationAtAnyPace = false; // layer scenes run whatever the pace
     WidgetKeyboardFocus widgetKeyboardFocus;
     AnimationPace animationPace = AnimationPace::smooth();
     bool previewMotionHeld = false; // a preview asks its tiles to hold still
@@ -49,6 +51,7 @@ public:
     std::optional<WidgetInstance> widgetInstance;
     std::optional<Theme> widgetTheme;  // none: views draw with the store's themed theme
     std::optional<Theme> displayTheme; // the theme of the display that shows the tile
+    std::optional<Theme> chrome;       // the theme of the surrounding settings window, where there is one
     bool solidWhiteTile = false;       // the tile is a light slab: write dark
     kit::Design fontDesign = kit::Design::Default;
     std::optional<QColor> tint;        // uniform colours: the accent every colour follows
