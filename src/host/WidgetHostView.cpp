@@ -143,7 +143,9 @@ void WidgetHostView::refresh()
     watchStore();
     ThemeStore& s = store();
     const WidgetSettings settings = m_instance.settings.value_or(WidgetSettings{});
-    m_choice = TileGlassChoice::resolve(m_instance, m_definition.get(), m_environment, s);
+    // A kind whose views are not installed is drawn like an unknown one.
+    const bool hasView = m_definition && m_definition->makeView;
+    m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, m_environment, s);
     m_frame = TileGlassChoice::frame(m_instance);
     m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
     const std::optional<Theme> tileTheme =
