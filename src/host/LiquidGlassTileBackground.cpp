@@ -122,7 +122,7 @@ QImage LiquidGlassTileBackground::imageToShow(const Placement& placement)
     return image;
 }
 
-void LiquidGlassTileBackground::paint(QPainter& painter, const QRectF& rect, const Placement& placement)
+QImage LiquidGlassTileBackground::prepare(const Placement& placement)
 {
     if (placement.synchronous || placement.holdWhile) {
         cancelWork();
@@ -137,17 +137,26 @@ void LiquidGlassTileBackground::paint(QPainter& painter, const QRectF& rect, con
             schedule(placement.request);
         }
     }
+    return imageToShow(placement);
+}
 
-    const QImage image = imageToShow(placement);
+void LiquidGlassTileBackground::paintPrepared(QPainter& painter, const QRectF& rect, const QImage& image,
+                                              bool synchronous) const
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_fadeProgress < 1 && !m_previous.isNull() && !placement.synchronous) {
+    if (isFading() && !synchronous) {
         painter.drawImage(rect, m_previous);
         painter.setOpacity(m_fadeProgress);
     }
     if (!image.isNull())
         painter.drawImage(rect, image);
     painter.restore();
+}
+
+void LiquidGlassTileBackground::paint(QPainter& painter, const QRectF& rect, const Placement& placement)
+{
+    paintPrepared(painter, rect, prepare(placement), placement.synchronous);
 }
 
 void LiquidGlassTileBackground::schedule(const LiquidRequest& request)

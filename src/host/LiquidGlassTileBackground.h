@@ -47,6 +47,11 @@ public:
     // Paints the background for `placement` into `rect`; schedules the real
     // render when needed.
     void paint(QPainter& painter, const QRectF& rect, const Placement& placement);
+    // The same in two steps: the image to show now (scheduling the real render
+    // when needed), then painting it (with the fade of a new image).
+    QImage prepare(const Placement& placement);
+    void paintPrepared(QPainter& painter, const QRectF& rect, const QImage& image, bool synchronous) const;
+    bool isFading() const { return m_fadeProgress < 1 && !m_previous.isNull(); }
 
     // The request of the image shown (none before the first real one).
     const std::optional<LiquidRequest>& shownFor() const { return m_shownFor; }

@@ -308,22 +308,27 @@ void WidgetHostView::paintEvent(QPaintEvent*)
 
     switch (m_choice.chrome) {
     case TileGlassChoice::Chrome::glass: {
+        if (m_modifier.background() != GlassTileModifier::Background::liquid) {
+            paintCachedUnderlay(painter, glass, dpr, {}, QString());
+            break;
+        }
+        LiquidGlassParams params;
+        params.size = glass.size();
+        params.cornerRadius = Metrics::tileCornerRadius();
+        params.frost = 0;
+        params.lightGlass = m_modifier.lightGlass();
+        params.focused = m_focused;
+        const auto placement = LiquidGlassTileBackground::place(m_environment.liquidBackdrop, this,
+                                                                tileTransform().mapRect(glass), params,
+                                                                m_environment.snapshotMode);
+        const QImage image = m_liquid->prepare(placement);
         auto liquid = [&](QPainter& p, const QRectF& rect) {
-            LiquidGlassParams params;
-            params.size = rect.size();
-            params.cornerRadius = Metrics::tileCornerRadius();
-            params.frost = 0;
-            params.lightGlass = m_modifier.lightGlass();
-            params.focused = m_focused;
-            const QRectF onView = tileTransform().mapRect(rect);
-            const auto placement = LiquidGlassTileBackground::place(m_environment.liquidBackdrop, this, onView, params,
-                                                                    m_environment.snapshotMode);
-            m_liquid->paint(p, rect, placement);
+            m_liquid->paintPrepared(p, rect, image, placement.synchronous);
         };
-        if (m_modifier.background() == GlassTileModifier::Background::liquid)
+        if (m_liquid->isFading())
             m_modifier.paintUnderlay(painter, glass, dpr, liquid);
         else
-            paintCachedUnderlay(painter, glass, dpr);
+            paintCachedUnderlay(painter, glass, dpr, liquid, QString::number(image.cacheKey()));
         break;
     }
     case TileGlassChoice::Chrome::mirrorCircle:
@@ -356,15 +361,16 @@ void WidgetHostView::paintEvent(QPaintEvent*)
     }
 }
 
-void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr)
+void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
+                                         const GlassTileModifier::LiquidPainter& liquid, const QString& liquidKey)
 {
     // The glass under the content changes only with its look and size, so it
     // is drawn once into a picture (with room for its shadow) and reused.
     constexpr double margin = 32;
     const GlassTileModifier& m = m_modifier;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
                             .arg(m.strength)
-                            .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3
+                            .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3 | int(m.liquid) << 5
                                  | int(m.dark) << 4)
                             .arg(int(m.tint))
                             .arg(m.corner)
@@ -372,14 +378,15 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
                             .arg(m.theme.accent.toQColor().name(QColor::HexArgb))
                             .arg(glass.width())
                             .arg(glass.height())
-                            .arg(dpr);
+                            .arg(dpr)
+                            .arg(m.lensShade);
     if (key != m_underlayKey) {
         const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
         QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr);
+        m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
         p.end();
         m_underlay = image;
         m_underlayKey = key;

@@ -85,7 +85,8 @@ private:
     QTransform tileTransform() const;
     WidgetBackdropInk::Tone backdropTone() const;
     void paintOverlayLayer(QPainter& painter);
-    void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr);
+    void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
+                             const GlassTileModifier::LiquidPainter& liquid, const QString& liquidKey);
     void forwardMouse(QMouseEvent* event);
     void watchStore();
 
