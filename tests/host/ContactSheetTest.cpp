@@ -1,3 +1,8 @@
+// Draws one sample tile in every glass look, plus ring gauges, dial rings and
+// spheres, at scale 2 into tile-looks@2x.png in $QV_HOST_SHEET_DIR (else the
+// temporary folder):
+//   QV_HOST_SHEET_DIR=/tmp QT_QPA_PLATFORM=offscreen ./tests/host/test_host --gtest_filter='ContactSheet.*'
+
 #include "HostTestEnv.h"
 
 #include "host/DialRing.h"
