@@ -9,6 +9,7 @@
 #include "tools/Snapshot.h"
 #include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
+#include "widgets/WidgetViews.h"
 #include "look/GlassLook.h"
 #include "model/WidgetSize.h"
 
@@ -88,6 +89,7 @@ void writeOut(FILE* stream, const QString& text)
 
 int run(const ModeRequest& request)
 {
+    registerBuiltInWidgetViews();
     const auto it = runners().constFind(request.flag);
     const bool built = it != runners().constEnd();
     const Outcome outcome = built ? (*it)(request) : Outcome{};

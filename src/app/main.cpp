@@ -7,6 +7,7 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
+#include "widgets/WidgetViews.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     qv::Preferences& preferences = qv::Preferences::standard();
     qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(
         QApplication::arguments(), preferences.boolValue(QStringLiteral("quorvane.agentMode"))));
+    qv::registerBuiltInWidgetViews();
     qv::AppSettings settings;
     qv::AppSettings::checkAndRecordUpdateLaunch();
     qv::PrefsSync::shared().start();
