@@ -2,6 +2,7 @@
 
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
+#include "support/ScopedZone.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,34 +16,6 @@ inline void PrintTo(const QDateTime& t, std::ostream* os)
 }
 
 namespace qv::test {
-
-// Runs the test in the given time zone, restoring the previous one after.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        set(zone);
-    }
-    ~ScopedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    static void set(const char* zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 // A hand-set wall clock for the application clock and paced clocks; also
 // clears the pinned time. Everything is restored on destruction.

@@ -1,3 +1,4 @@
+#include "support/ScopedZone.h"
 #include "widgets/common/DateTexts.h"
 
 #include <gtest/gtest.h>
@@ -8,29 +9,7 @@ using namespace qv;
 
 namespace {
 
-// Runs the test body in another local time zone and restores the old one.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
+using test::ScopedZone;
 
 QDateTime local(int y, int mo, int d, int h, int mi, int s = 0)
 {
