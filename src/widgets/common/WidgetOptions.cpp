@@ -57,36 +57,42 @@ bool plainDecimal(QStringView s, bool allowFraction)
 
 } // namespace
 
-std::optional<double> finiteNumber(QStringView s)
+namespace {
+
+// Reads the whole of a plain decimal text with from_chars (which takes no "+").
+template <typename T>
+std::optional<T> readWhole(QStringView s, bool allowFraction)
 {
-    if (!plainDecimal(s, true))
+    if (!plainDecimal(s, allowFraction))
         return std::nullopt;
     const QByteArray bytes = s.toLatin1();
     const char* begin = bytes.constData();
     const char* end = begin + bytes.size();
     if (*begin == '+')
         ++begin;
-    double value = 0;
+    T value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> finiteNumber(QStringView s)
+{
+    const auto value = readWhole<double>(s, true);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
 
 std::optional<qint64> strictInteger(QStringView s)
 {
-    if (!plainDecimal(s, false))
+    const auto value = readWhole<long long>(s, false);
+    if (!value)
         return std::nullopt;
-    const QByteArray bytes = s.toLatin1();
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    if (*begin == '+')
-        ++begin;
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return qint64(value);
+    return qint64(*value);
 }
 
 std::optional<qint64> clampedInteger(QStringView s, qint64 lo, qint64 hi)
