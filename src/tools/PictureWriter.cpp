@@ -10,21 +10,69 @@
 #include <QWidget>
 #include <cmath>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv::PictureWriter {
 
-QImage render(QWidget* view, double scale, bool opaque)
+namespace {
+
+bool fail(QString* why, const QString& reason)
 {
-    if (!view || !std::isfinite(scale) || scale <= 0)
-        return {};
+    if (why)
+        *why = reason;
+    return false;
+}
+
+QImage nothing(QString* why, const QString& reason)
+{
+    fail(why, reason);
+    return {};
+}
+
+// Why `path` cannot take a picture, or an empty text when it can.
+QString refusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no output path");
+    const QByteArray native = QFile::encodeName(path);
+    struct stat target {};
+    // Followed through links: a link to a device is a device.
+    if (::stat(native.constData(), &target) == 0) {
+        if (S_ISDIR(target.st_mode))
+            return QStringLiteral("the output path is a folder");
+        if (!S_ISREG(target.st_mode))
+            return QStringLiteral("the output path is not a regular file");
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat parent {};
+    if (::stat(folder.constData(), &parent) != 0)
+        return QStringLiteral("the output folder does not exist");
+    if (!S_ISDIR(parent.st_mode))
+        return QStringLiteral("the output folder is not a folder");
+    // access() also answers for a read-only file system, where root is refused too.
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("the output folder is not writable");
+    return {};
+}
+
+} // namespace
+
+QImage render(QWidget* view, double scale, bool opaque, QString* why)
+{
+    if (!view)
+        return nothing(why, QStringLiteral("nothing to draw"));
+    if (!std::isfinite(scale) || scale <= 0)
+        return nothing(why, QStringLiteral("the scale is not a positive number"));
     QSize size = view->sizeHint();
     if (!size.isValid() || size.isEmpty())
         size = view->size();
     if (size.isEmpty())
-        return {};
+        return nothing(why, QStringLiteral("the picture has no size"));
     const double w = std::ceil(size.width() * scale);
     const double h = std::ceil(size.height() * scale);
     if (w < 1 || h < 1 || w > MaxPixelSide || h > MaxPixelSide)
-        return {};
+        return nothing(why, QStringLiteral("the picture would be larger than %1 pixels a side").arg(MaxPixelSide));
     view->resize(size);
     view->ensurePolished();
     if (QLayout* layout = view->layout())
@@ -32,7 +80,7 @@ QImage render(QWidget* view, double scale, bool opaque)
 
     QImage image(int(w), int(h), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {};
+        return nothing(why, QStringLiteral("no memory for the picture"));
     image.setDevicePixelRatio(scale);
     image.fill(opaque ? Qt::black : Qt::transparent);
     {
@@ -44,29 +92,33 @@ QImage render(QWidget* view, double scale, bool opaque)
     return image;
 }
 
-bool writeImage(const QImage& image, const QString& path, bool opaque)
+bool writeImage(const QImage& image, const QString& path, bool opaque, QString* why)
 {
-    if (image.isNull() || path.isEmpty())
-        return false;
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return false;
+    if (image.isNull())
+        return fail(why, QStringLiteral("nothing was drawn"));
+    if (const QString refused = refusal(path); !refused.isEmpty())
+        return fail(why, refused);
     QImage out = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     out.setColorSpace(QColorSpace(QColorSpace::SRgb));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(why, QStringLiteral("the picture could not be written: %1").arg(file.errorString()));
     QImageWriter writer(&file, "png");
     if (!writer.write(out)) {
         file.cancelWriting();
-        return false;
+        return fail(why, QStringLiteral("the picture could not be written: %1").arg(writer.errorString()));
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(why, QStringLiteral("the picture could not be written: %1").arg(file.errorString()));
+    return true;
 }
 
-bool writePNG(QWidget* view, const QString& path, double scale, bool opaque)
+bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why)
 {
-    const QImage image = render(view, scale, opaque);
-    return writeImage(image, path, opaque);
+    const QImage image = render(view, scale, opaque, why);
+    if (image.isNull())
+        return false;
+    return writeImage(image, path, opaque, why);
 }
 
 } // namespace qv::PictureWriter

@@ -1,0 +1,42 @@
+#include "CaptureWallpaper.h"
+
+#include "host/WidgetWallpaper.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+constexpr double kPictureScale = 2;
+const QString kSpace = QStringLiteral("capture");
+} // namespace
+
+CaptureWallpaper::CaptureWallpaper(const QSizeF& size, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size)
+{
+    setProperty("qvCoordinateSpace", kSpace);
+    QImage picture(int(std::ceil(size.width() * kPictureScale)), int(std::ceil(size.height() * kPictureScale)),
+                   QImage::Format_RGBA8888_Premultiplied);
+    if (!picture.isNull()) {
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.scale(kPictureScale, kPictureScale);
+        WidgetWallpaper::paint(p, size);
+    }
+    m_source = LiquidBackdropSource::fromImage(picture, kPictureScale, kSpace);
+}
+
+QSize CaptureWallpaper::sizeHint() const
+{
+    return QSize(int(std::ceil(m_size.width())), int(std::ceil(m_size.height())));
+}
+
+void CaptureWallpaper::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    WidgetWallpaper::paint(painter, m_size);
+}
+
+} // namespace qv
