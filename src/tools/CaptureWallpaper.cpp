@@ -1,5 +1,6 @@
 #include "CaptureWallpaper.h"
 
+#include "host/WidgetHostView.h"
 #include "host/WidgetWallpaper.h"
 
 #include <QPainter>
@@ -17,20 +18,38 @@ CaptureWallpaper::CaptureWallpaper(const QSizeF& size, QWidget* parent)
     , m_size(size)
 {
     setProperty("qvCoordinateSpace", kSpace);
-    QImage picture(int(std::ceil(size.width() * kPictureScale)), int(std::ceil(size.height() * kPictureScale)),
-                   QImage::Format_RGBA8888_Premultiplied);
-    if (!picture.isNull()) {
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.scale(kPictureScale, kPictureScale);
-        WidgetWallpaper::paint(p, size);
-    }
-    m_source = LiquidBackdropSource::fromImage(picture, kPictureScale, kSpace);
 }
 
 QSize CaptureWallpaper::sizeHint() const
 {
     return QSize(int(std::ceil(m_size.width())), int(std::ceil(m_size.height())));
+}
+
+const LiquidBackdropSource& CaptureWallpaper::source()
+{
+    if (!m_source) {
+        QImage picture(int(std::ceil(m_size.width() * kPictureScale)), int(std::ceil(m_size.height() * kPictureScale)),
+                       QImage::Format_RGBA8888_Premultiplied);
+        if (!picture.isNull()) {
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.scale(kPictureScale, kPictureScale);
+            WidgetWallpaper::paint(p, m_size);
+        }
+        m_source = LiquidBackdropSource::fromImage(picture, kPictureScale, kSpace);
+    }
+    return *m_source;
+}
+
+void CaptureWallpaper::place(WidgetHostView* tile, const QRect& geometry)
+{
+    tile->setParent(this);
+    tile->setGeometry(geometry);
+    if (tile->choice().liquid) {
+        ViewEnvironment environment = tile->environment();
+        environment.liquidBackdrop = source();
+        tile->setEnvironment(environment);
+    }
 }
 
 void CaptureWallpaper::paintEvent(QPaintEvent*)

@@ -92,13 +92,14 @@ QImage render(QWidget* view, double scale, bool opaque, QString* why)
     return image;
 }
 
-bool writeImage(const QImage& image, const QString& path, bool opaque, QString* why)
+bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
 {
     if (image.isNull())
         return fail(why, QStringLiteral("nothing was drawn"));
     if (const QString refused = refusal(path); !refused.isEmpty())
         return fail(why, refused);
-    QImage out = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    // Converted in place where the picture is not shared: one copy less at the peak.
+    QImage out = std::move(image).convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     out.setColorSpace(QColorSpace(QColorSpace::SRgb));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -115,10 +116,10 @@ bool writeImage(const QImage& image, const QString& path, bool opaque, QString* 
 
 bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why)
 {
-    const QImage image = render(view, scale, opaque, why);
+    QImage image = render(view, scale, opaque, why);
     if (image.isNull())
         return false;
-    return writeImage(image, path, opaque, why);
+    return writeImage(std::move(image), path, opaque, why);
 }
 
 } // namespace qv::PictureWriter

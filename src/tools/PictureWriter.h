@@ -29,7 +29,7 @@ bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QSt
 // replaced atomically; a path that names a folder, a device, a pipe or
 // anything else but a regular file is refused, and so is a missing or
 // read-only folder.
-bool writeImage(const QImage& image, const QString& path, bool opaque, QString* why = nullptr);
+bool writeImage(QImage image, const QString& path, bool opaque, QString* why = nullptr);
 
 } // namespace PictureWriter
 } // namespace qv

@@ -38,16 +38,15 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     environment.snapshotMode = true;
     environment.themeStore = theme;
     environment.tickerReference = ticker;
-    environment.liquidBackdrop = wallpaper->liquidSource();
 
     // The grid sits between the margins, moved down by half their difference.
     const QPointF origin(m_margins.padH, m_margins.padTop);
     for (const WidgetInstance& instance : instances) {
-        auto* tile = new WidgetHostView(instance, false, environment, wallpaper);
         const QSizeF span = nominalPoints(instance.size);
         const QPointF at = origin + QPointF(instance.col * kPitch, instance.row * kPitch);
-        tile->setGeometry(QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
-                                QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
+        wallpaper->place(new WidgetHostView(instance, false, environment),
+                         QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
+                               QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
     }
 }
 

@@ -66,10 +66,7 @@ CaptureResult Snapshot::renderWidget(const WidgetPictureRequest& request)
     auto* tile = new WidgetHostView(*instance, false, environment);
     const QSizeF tileSize = tile->tileSize();
     CaptureWallpaper stage(QSizeF(tileSize.width() + 2 * kMargin, tileSize.height() + 2 * kMargin));
-    tile->setParent(&stage);
-    environment.liquidBackdrop = stage.liquidSource();
-    tile->setEnvironment(environment);
-    tile->setGeometry(QRect(int(kMargin), int(kMargin), int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height()))));
+    stage.place(tile, QRect(int(kMargin), int(kMargin), int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height()))));
     if (!PictureWriter::writePNG(&stage, request.path, request.scale, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
