@@ -3,8 +3,8 @@
 #include "desktop/DesktopSnap.h"
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenSystemUI.h"
+#include "settings/Numbers.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -30,13 +30,7 @@ bool usableScreen(const QSizeF& screen)
 
 std::optional<double> number(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(*text, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return text ? Numbers::fractional(*text) : std::nullopt;
 }
 
 double clampCentre(double v, double half)

@@ -2,6 +2,7 @@
 
 #include "JsonValues.h"
 #include "ModelLog.h"
+#include "settings/Numbers.h"
 
 #include <QSet>
 #include <algorithm>
@@ -69,7 +70,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
 
     int pageCount = 1;
     if (auto v = present(json, "pageCount")) {
-        auto n = clampedIntValue(*v, 0, maxPages + 1);
+        auto n = Numbers::storedClampedInt(*v, 0, maxPages + 1);
         if (!n)
             return fail(QStringLiteral("the page count is not an integer"));
         pageCount = *n;
@@ -83,7 +84,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
         qCWarning(lcGrid, "The stored page count is more than %d; it is lowered.", maxPages);
 
     if (auto v = present(json, "savedAt")) {
-        auto seconds = doubleValue(*v);
+        auto seconds = Numbers::stored(*v);
         if (!seconds || std::fabs(*seconds) > 1e13)
             return fail(QStringLiteral("the save date is not a number of seconds"));
         layout.savedAt = dateFromReferenceSeconds(*seconds);

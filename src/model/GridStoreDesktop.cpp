@@ -4,6 +4,7 @@
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppRole.h"
+#include "settings/Numbers.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -37,23 +38,6 @@ QList<QRectF> grown(const QList<QRectF>& rects, double by)
     for (const QRectF& r : rects)
         out.append(r.adjusted(-by, -by, by, by));
     return out;
-}
-
-// Digits with an optional sign that fit a signed 64-bit integer.
-std::optional<qint64> readDecimal(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    int start = (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (int i = start; i < text.size(); ++i) {
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -213,7 +197,7 @@ qint64 GridStore::stackSeconds(const QUuid& stackID) const
         if (instance.stackID != stackID)
             continue;
         if (auto text = instance.setting(QStringLiteral("stackSeconds"))) {
-            if (auto value = readDecimal(*text))
+            if (auto value = Numbers::whole(*text))
                 return std::max<qint64>(*value, 0);
         }
     }
