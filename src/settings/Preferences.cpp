@@ -113,6 +113,22 @@ json toJson(const QVariant& v, int depth = 0)
     }
 }
 
+// Whether a value's lists and maps nest at most JsonFile::MaxDepth deep.
+bool withinDepth(const QVariant& v, int depth = 0)
+{
+    if (depth > JsonFile::MaxDepth)
+        return false;
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = v.toList();
+        return std::all_of(list.begin(), list.end(), [depth](const QVariant& e) { return withinDepth(e, depth + 1); });
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = v.toMap();
+        return std::all_of(map.begin(), map.end(), [depth](const QVariant& e) { return withinDepth(e, depth + 1); });
+    }
+    return true;
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -450,6 +466,10 @@ void Preferences::setValue(const QString& key, const QVariant& value)
     }
     if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble()))
         return; // non-finite numbers are never stored
+    if (!withinDepth(value)) {
+        qCWarning(lcPreferences, "A preference nested too deeply to be stored was not stored.");
+        return;
+    }
     if (m_overlayOn) {
         m_overlay.insert(key, value);
         m_overlayRemoved.remove(key);
