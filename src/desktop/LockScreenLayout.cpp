@@ -3,6 +3,7 @@
 #include "desktop/DesktopSnap.h"
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenSystemUI.h"
+#include "model/PlacementGeometry.h"
 #include "settings/Numbers.h"
 
 #include <algorithm>
@@ -118,8 +119,8 @@ public:
             return c;
         const double tw = m_tile.width();
         const double th = m_tile.height();
-        const double x = (tw / 2 + std::round((c.x() * w - tw / 2) / LockScreenLayout::pitch) * LockScreenLayout::pitch) / w;
-        const double y = (th / 2 + std::round((c.y() * h - th / 2) / LockScreenLayout::pitch) * LockScreenLayout::pitch) / h;
+        const double x = (tw / 2 + std::round((c.x() * w - tw / 2) / PlacementGeometry::pitch) * PlacementGeometry::pitch) / w;
+        const double y = (th / 2 + std::round((c.y() * h - th / 2) / PlacementGeometry::pitch) * PlacementGeometry::pitch) / h;
         return QPointF(x, y);
     }
 
@@ -192,7 +193,7 @@ QSizeF LockScreenLayout::designScreen(const QList<QRectF>& screens)
         if (s.width() > 0 && s.height() > 0 && std::isfinite(s.width()) && std::isfinite(s.height()))
             return s;
     }
-    return QSizeF(1440, 900);
+    return PlacementGeometry::fallbackScreen;
 }
 
 WidgetSize LockScreenLayout::size(const WidgetInstance& instance, const LockScreenContext& context)
@@ -378,8 +379,8 @@ std::optional<QPointF> LockScreenLayout::gridRingSearch(const QPointF& snapped, 
 {
     if (!usableScreen(screen))
         return std::nullopt;
-    const double ux = pitch / screen.width();
-    const double uy = pitch / screen.height();
+    const double ux = PlacementGeometry::pitch / screen.width();
+    const double uy = PlacementGeometry::pitch / screen.height();
     for (int i = 1; i <= gridRings; ++i) {
         for (int dy = -i; dy <= i; ++dy) {
             for (int dx = -i; dx <= i; ++dx) {

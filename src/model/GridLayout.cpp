@@ -2,6 +2,7 @@
 
 #include "JsonValues.h"
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
 #include "settings/Numbers.h"
 
 #include <QSet>
@@ -169,9 +170,9 @@ void GridLayout::separateMember(int index, const QUuid& stackID)
     detach(index);
     WidgetInstance& moved = instances[index];
     if (moved.posX)
-        *moved.posX += 40;
+        *moved.posX += PlacementGeometry::separationOffset;
     if (moved.posY)
-        *moved.posY -= 40;
+        *moved.posY -= PlacementGeometry::separationOffset;
     QList<int> rest;
     for (int i = 0; i < instances.size(); ++i) {
         if (instances[i].stackID == stackID)

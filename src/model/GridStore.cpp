@@ -2,6 +2,7 @@
 
 #include "CustomWidgetProvider.h"
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppPaths.h"
@@ -418,7 +419,7 @@ int GridStore::displayRows(int onPage) const
     int deepest = 0;
     for (const auto& instance : m_layout.instances) {
         if (instance.page == onPage && instance.col >= 0 && instance.row >= 0)
-            deepest = std::max(deepest, std::min(instance.row, GridPage::rows) + rows(instance.size));
+            deepest = std::max(deepest, std::min(instance.row, PlacementGeometry::pageRows) + rows(instance.size));
     }
     return std::clamp(deepest + 1, 3, 10);
 }
