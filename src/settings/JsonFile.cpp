@@ -1,7 +1,5 @@
 #include "JsonFile.h"
 
-#include "StoredFile.h"
-
 #include <nlohmann/json.hpp>
 
 namespace qv::JsonFile {
@@ -59,14 +57,8 @@ bool parse(const QByteArray& bytes, nlohmann::ordered_json& out, QString* error)
 ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxBytes)
 {
     const StoredFile::ReadBytes file = StoredFile::read(path, maxBytes);
-    switch (file.status) {
-    case StoredFile::ReadStatus::Missing:
-        return {ReadStatus::Missing, {}, false};
-    case StoredFile::ReadStatus::Unreadable:
-        return {ReadStatus::Unreadable, file.error, file.tooLarge};
-    case StoredFile::ReadStatus::Ok:
-        break;
-    }
+    if (file.status != ReadStatus::Ok)
+        return {file.status, file.error, file.tooLarge};
     QString why;
     if (!parse(file.bytes, out, &why))
         return {ReadStatus::Unreadable, why, false};

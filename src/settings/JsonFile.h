@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
@@ -10,7 +12,7 @@ namespace qv {
 // regular files only, bounded nesting, atomic writes (StoredFile).
 namespace JsonFile {
 
-enum class ReadStatus { Missing, Ok, Unreadable };
+using ReadStatus = StoredFile::ReadStatus;
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
