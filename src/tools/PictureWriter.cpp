@@ -1,12 +1,14 @@
 #include "PictureWriter.h"
 
+#include "settings/StoredFile.h"
+
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 #include <cmath>
 
@@ -30,20 +32,14 @@ QImage nothing(QString* why, const QString& reason)
     return {};
 }
 
-// Why `path` cannot take a picture, or an empty text when it can.
+// Why `path` cannot take a picture, or an empty text when it can. The shared
+// atomic write refuses devices and pipes; it would make a missing folder.
 QString refusal(const QString& path)
 {
     if (path.isEmpty())
         return QStringLiteral("no output path");
-    const QByteArray native = QFile::encodeName(path);
-    struct stat target {};
-    // Followed through links: a link to a device is a device.
-    if (::stat(native.constData(), &target) == 0) {
-        if (S_ISDIR(target.st_mode))
-            return QStringLiteral("the output path is a folder");
-        if (!S_ISREG(target.st_mode))
-            return QStringLiteral("the output path is not a regular file");
-    }
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("the output path is a folder");
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct stat parent {};
     if (::stat(folder.constData(), &parent) != 0)
@@ -101,16 +97,16 @@ bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
     // Converted in place where the picture is not shared: one copy less at the peak.
     QImage out = std::move(image).convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     out.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(why, QStringLiteral("the picture could not be written: %1").arg(file.errorString()));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(out)) {
-        file.cancelWriting();
-        return fail(why, QStringLiteral("the picture could not be written: %1").arg(writer.errorString()));
-    }
-    if (!file.commit())
-        return fail(why, QStringLiteral("the picture could not be written: %1").arg(file.errorString()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(out))
+        return fail(why, QStringLiteral("the picture could not be encoded: %1").arg(writer.errorString()));
+    out = QImage();
+    QString error;
+    if (!StoredFile::writeAtomic(path, png, &error))
+        return fail(why, QStringLiteral("the picture could not be written: %1").arg(error));
     return true;
 }
 

@@ -27,8 +27,8 @@ bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QSt
 
 // Writes an image already drawn; converted to sRGB RGB or RGBA. The file is
 // replaced atomically; a path that names a folder, a device, a pipe or
-// anything else but a regular file is refused, and so is a missing or
-// read-only folder.
+// anything else but a regular file is refused and left as it is, and so is a
+// missing or read-only folder.
 bool writeImage(QImage image, const QString& path, bool opaque, QString* why = nullptr);
 
 } // namespace PictureWriter

@@ -5,14 +5,11 @@
 #include "PictureWriter.h"
 #include "host/WidgetHostView.h"
 #include "model/GridStore.h"
+#include "model/PlacementGeometry.h"
 
 #include <cmath>
 
 namespace qv {
-
-namespace {
-constexpr double kPitch = 108;
-} // namespace
 
 SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridStore* grid, Margins margins,
                              std::optional<int> rows, std::optional<int> columns,
@@ -30,7 +27,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     }
     const int gw = std::max(1, columns.value_or(8));
     const int gh = std::max(1, rows.value_or(grid ? grid->displayRows(0) : 3));
-    m_gridSize = QSizeF(GridMetrics::span(gw), GridMetrics::span(gh));
+    m_gridSize = QSizeF(PlacementGeometry::span(gw), PlacementGeometry::span(gh));
 
     auto* wallpaper = new CaptureWallpaper(QSizeF(sizeHint()), this);
     wallpaper->setGeometry(QRect(QPoint(), sizeHint()));
@@ -43,7 +40,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     const QPointF origin(m_margins.padH, m_margins.padTop);
     for (const WidgetInstance& instance : instances) {
         const QSizeF span = nominalPoints(instance.size);
-        const QPointF at = origin + QPointF(instance.col * kPitch, instance.row * kPitch);
+        const QPointF at = origin + QPointF(instance.col * PlacementGeometry::pitch, instance.row * PlacementGeometry::pitch);
         wallpaper->place(new WidgetHostView(instance, false, environment),
                          QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
                                QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));

@@ -67,8 +67,8 @@ TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWrittenAndSaysWhy)
     const Case cases[] = {
         {dir.filePath("no/such/folder/x.png"), 2, "the output folder does not exist"},
         {dir.filePath("folder"), 2, "the output path is a folder"},
-        {fifo, 2, "the output path is not a regular file"},
-        {link, 2, "the output path is not a regular file"}, // a link to a pipe is a pipe
+        {fifo, 2, "the picture could not be written: the path names something that is not a regular file"},
+        {link, 2, "the picture could not be written: the path names something that is not a regular file"}, // a link to a pipe is a pipe
         {QString(), 2, "no output path"},
         {dir.filePath("nan.png"), std::nan(""), "the scale is not a positive number"},
         {dir.filePath("neg.png"), -2, "the scale is not a positive number"},
