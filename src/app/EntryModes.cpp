@@ -22,8 +22,6 @@ struct ModeRow {
     Parse parse;
 };
 
-const QString kDefaultTint = QStringLiteral("auto");
-
 QVariant orDefault(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant orDefault(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
@@ -87,10 +85,6 @@ Parse themedTable(const char* flag)
         const QString f = QString::fromLatin1(flag);
         const QString path = arg(cl, flag, 1);
         const auto theme = cl.positional(f, 2);
-        if (f == QStringLiteral("--snapshot")) {
-            r.capture = PreviewPictureRequest{path, theme, 2};
-            return;
-        }
         r.options[QStringLiteral("path")] = path;
         r.options[QStringLiteral("theme")] = orDefault(theme);
         r.fields = {{QStringLiteral("path"), path}, {QStringLiteral("theme"), orDefault(theme)}};
@@ -267,8 +261,8 @@ const std::vector<ModeRow>& rows()
              picture.scale = 2;
              if (!settings.isEmpty())
                  picture.settings = settings;
-             picture.tint = GlassTints::fromRaw(glassTintName(cl.value(QStringLiteral("--tint"))).value_or(kDefaultTint))
-                                .value_or(GlassTint::automatic);
+             const auto tint = glassTintName(cl.value(QStringLiteral("--tint")));
+             picture.tint = tint ? GlassTints::fromRaw(*tint).value_or(GlassTint::automatic) : GlassTint::automatic;
              picture.bare = cl.has(QStringLiteral("--bare"));
              r.capture = picture;
          }},
@@ -417,7 +411,10 @@ const std::vector<ModeRow>& rows()
         {"--snapshot-livebg", 1, "--snapshot-livebg", ModeOutput::ResultLine, themedTable("--snapshot-livebg")},
         {"--snapshot-glassintro", 1, "--snapshot-glassintro", ModeOutput::ResultLine, themedTable("--snapshot-glassintro")},
         {"--snapshot-gallery", 1, "--snapshot-gallery", ModeOutput::ResultLine, themedTable("--snapshot-gallery")},
-        {"--snapshot", 1, "--snapshot", ModeOutput::ResultLine, themedTable("--snapshot")},
+        {"--snapshot", 1, "--snapshot", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.capture = PreviewPictureRequest{arg(cl, "--snapshot", 1), cl.positional(QStringLiteral("--snapshot"), 2), 2};
+         }},
     };
     return table;
 }

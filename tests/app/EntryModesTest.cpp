@@ -163,6 +163,7 @@ TEST(EntryModes, WidgetPictureRequest)
     EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "huge"})).size, WidgetSize::huge);
 
     const auto live = decideEntry(argv({"--snapshot-widget", "o", "clock", "--live"})).mode;
+    ASSERT_TRUE(live);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(live->capture));
     EXPECT_TRUE(live->needsWindowSystem);
     EXPECT_FALSE(decideEntry(argv({"--snapshot-widget", "o", "clock"})).mode->needsWindowSystem);
