@@ -1,12 +1,14 @@
+#include "app/AppDelegate.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
+#include "app/LaunchHandoff.h"
 #include "app/Version.h"
+#include "services/AgentMode.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
-#include "settings/PrefsSync.h"
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
@@ -85,12 +87,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
 
     qv::Preferences& preferences = qv::Preferences::standard();
-    qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(
-        QApplication::arguments(), preferences.boolValue(QStringLiteral("quorvane.agentMode"))));
+    const QStringList launchArguments = QApplication::arguments();
+    qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(launchArguments, qv::AgentMode::isEnabled(preferences)));
+    // One process per role: a later launch hands over to the running one.
+    switch (qv::LaunchHandoff::claimOrHandOver(qv::AppRoles::current(), launchArguments)) {
+    case qv::LaunchHandoff::Outcome::handedOver:
+        std::fputs("quorvane: handed to the running instance\n", stderr);
+        return 0;
+    case qv::LaunchHandoff::Outcome::stop:
+        return 0;
+    case qv::LaunchHandoff::Outcome::failed:
+        std::fputs("quorvane: the running instance did not answer\n", stderr);
+        return 1;
+    case qv::LaunchHandoff::Outcome::proceed:
+        break;
+    }
     qv::registerBuiltInWidgetViews();
-    qv::AppSettings settings;
+    qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
-    qv::PrefsSync::shared().start();
+    delegate.applicationDidFinishLaunching();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    if (qv::AppRoles::current() != qv::AppRole::Settings)
+        if (const QStringList items = qv::LaunchHandoff::openedItems(launchArguments); !items.isEmpty())
+            delegate.open(items);
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
 

@@ -1,0 +1,66 @@
+#include "UserShortcuts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::platform {
+
+UserShortcuts::UserShortcuts(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+bool UserShortcuts::isValidName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/')))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u < 0xa0);
+    });
+}
+
+bool UserShortcuts::isRunnable(const QString& name) const
+{
+    if (!isValidName(name))
+        return false;
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + name);
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & S_IXUSR);
+}
+
+QStringList UserShortcuts::names() const
+{
+    QStringList out;
+    const QStringList entries = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : entries)
+        if (isRunnable(name))
+            out << name;
+    return out;
+}
+
+bool UserShortcuts::run(const QString& name, QString* why) const
+{
+    if (!isRunnable(name)) {
+        if (why)
+            *why = QStringLiteral("no runnable shortcut has that name");
+        return false;
+    }
+    QProcess process;
+    process.setProgram(m_folder + QLatin1Char('/') + name);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(m_folder);
+    if (!process.startDetached()) {
+        if (why)
+            *why = QStringLiteral("the shortcut could not be started");
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv::platform {
+
+// The user's own automations: executable files in one folder (the data
+// folder's "Shortcuts"). The list is those files; one runs only by its plain
+// file name, directly, without arguments, a shell or standard input. Nothing
+// that arrives from outside adds to the folder.
+class UserShortcuts {
+public:
+    explicit UserShortcuts(QString folder);
+
+    QString folder() const { return m_folder; }
+
+    // A single file name: no "/", no leading ".", no control characters.
+    static bool isValidName(const QString& name);
+
+    // The runnable names, sorted: regular files of this user that the user may
+    // execute (a link does not count).
+    QStringList names() const;
+
+    // Starts the shortcut detached. False, with why (no path in it), when the
+    // name is not valid or names no runnable file, or when it does not start.
+    bool run(const QString& name, QString* why = nullptr) const;
+
+private:
+    bool isRunnable(const QString& name) const;
+
+    QString m_folder;
+};
+
+} // namespace qv::platform
