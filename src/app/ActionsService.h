@@ -28,8 +28,10 @@ public:
 
     static constexpr qsizetype maxTextBytes = 64 * 1024;
     static constexpr int maxAppendCharacters = 10'000;
-    static constexpr double readyWaitSeconds = 5;
-    static constexpr double layoutNamesWaitSeconds = 2;
+    // How long an action waits for the application to be ready, and how long
+    // the list of layouts waits.
+    double readyWaitSeconds = 5;
+    double layoutNamesWaitSeconds = 2;
 
     // The user id of a call's sender (tests replace it).
     std::function<std::optional<uint>(const QDBusMessage&)> callerUid;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
+#include <cmath>
 
 namespace qv {
 
@@ -160,7 +161,13 @@ void AgentLink::send(const AgentCommand& command)
         return;
     }
     const Inbox target = m_role == AppRole::Agent ? Inbox::toSettings : Inbox::toAgent;
-    const QString name = QString::asprintf("%.6f-", now())
+    // Names order the commands, so two sends in one microsecond still get
+    // increasing times.
+    qint64 micros = qint64(std::llround(now() * 1e6));
+    if (micros <= m_lastSentMicros)
+        micros = m_lastSentMicros + 1;
+    m_lastSentMicros = micros;
+    const QString name = QString::asprintf("%lld.%06lld-", micros / 1'000'000, micros % 1'000'000)
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
     if (!mailbox(m_dataDir, target).write(name, *bytes))
         qCWarning(lcAgent, "A %s command could not be put in the mailbox.", qPrintable(command.caseName()));

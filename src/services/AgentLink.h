@@ -95,6 +95,7 @@ private:
     bool m_drainAgain = false;
     QList<double> m_restarts; // when ended agents were started again, for the limit
     bool m_restartLimitLogged = false;
+    qint64 m_lastSentMicros = 0;
     std::function<double()> m_now;
     std::function<bool(const QString&, const QStringList&)> m_start;
     std::function<bool()> m_peerRunning;
