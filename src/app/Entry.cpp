@@ -10,7 +10,7 @@
 #include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
 #include "widgets/WidgetViews.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "model/WidgetSize.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "host/GlassLook.h"
 #include "kit/Font.h"
 #include "liquid/WidgetBackdropInk.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 

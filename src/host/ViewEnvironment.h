@@ -3,7 +3,7 @@
 #include "host/WidgetKeyboardFocus.h"
 #include "kit/Font.h"
 #include "liquid/LiquidBackdropSource.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 #include "settings/AnimationPace.h"

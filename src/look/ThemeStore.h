@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlassLook.h"
+#include "GlassStyle.h"
 #include "PersonalPalette.h"
 #include "Theme.h"
 #include "ThemeColor.h"

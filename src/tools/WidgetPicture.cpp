@@ -4,7 +4,7 @@
 #include "PictureWriter.h"
 #include "host/WidgetHostView.h"
 #include "liquid/WidgetWallpaper.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"

@@ -5,9 +5,9 @@
 
 #include "HostTestEnv.h"
 
-#include "host/DialRing.h"
-#include "host/RingGauge.h"
-#include "host/Sphere3D.h"
+#include "parts/DialRing.h"
+#include "parts/RingGauge.h"
+#include "parts/Sphere3D.h"
 #include "host/WidgetHostView.h"
 #include "kit/Kit.h"
 #include "liquid/WidgetWallpaper.h"

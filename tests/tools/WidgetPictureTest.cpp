@@ -1,4 +1,4 @@
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "support/TestEnv.h"
 #include "tools/CaptureStores.h"
 #include "tools/SnapshotBoard.h"

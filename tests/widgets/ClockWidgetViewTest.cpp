@@ -1,7 +1,7 @@
 #include "widgets/clock/ClockWidgetView.h"
 
 #include "look/Theme.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"

@@ -2,11 +2,11 @@
 
 #include "kit/Fill.h"
 #include "kit/Font.h"
-#include "scene/PlateMaterial.h"
+#include "parts/PlateMaterial.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
-#include "widgets/common/DateTexts.h"
-#include "widgets/common/TileTheme.h"
+#include "parts/DateTexts.h"
+#include "parts/TileTheme.h"
 #include "widgets/common/WidgetOptions.h"
 
 #include <QPainter>

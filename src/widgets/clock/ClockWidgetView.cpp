@@ -1,12 +1,12 @@
 #include "widgets/clock/ClockWidgetView.h"
 
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
 #include "time/TickCoordinator.h"
 #include "time/TimeSource.h"
-#include "widgets/common/TileTheme.h"
+#include "parts/TileTheme.h"
 
 #include <QPainter>
 #include <QPaintEvent>

@@ -3,7 +3,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetSize.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
 #include "time/TimeSource.h"
 #include "widgets/clock/ClockBody.h"

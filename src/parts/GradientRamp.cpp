@@ -1,4 +1,4 @@
-#include "host/GradientRamp.h"
+#include "parts/GradientRamp.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene/InsettableShape.h"
+#include "parts/InsettableShape.h"
 
 #include "kit/Drawing.h"
 

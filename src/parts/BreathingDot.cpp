@@ -1,4 +1,4 @@
-#include "scene/BreathingDot.h"
+#include "parts/BreathingDot.h"
 
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"

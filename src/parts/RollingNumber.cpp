@@ -1,4 +1,4 @@
-#include "host/RollingNumber.h"
+#include "parts/RollingNumber.h"
 
 #include "kit/Kit.h"
 

@@ -1,4 +1,4 @@
-#include "GlassLook.h"
+#include "GlassStyle.h"
 
 #include "settings/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"

@@ -1,6 +1,6 @@
-#include "host/RingGauge.h"
+#include "parts/RingGauge.h"
 
-#include "host/GradientRamp.h"
+#include "parts/GradientRamp.h"
 #include "kit/Drawing.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "host/WidgetNotice.h"
+#include "parts/WidgetNotice.h"
 
 #include "kit/Kit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/InsettableShape.h"
+#include "parts/InsettableShape.h"
 
 #include <QBrush>
 #include <QSizeF>

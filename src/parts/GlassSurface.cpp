@@ -1,4 +1,4 @@
-#include "host/GlassSurface.h"
+#include "parts/GlassSurface.h"
 
 #include "host/GlassPaint.h"
 #include "kit/Drawing.h"

@@ -1,16 +1,14 @@
-#include "SceneFixtures.h"
+#include "scene/SceneFixtures.h"
 
-#include "scene/BreathingDot.h"
+#include "parts/BreathingDot.h"
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
-#include "scene/RenderServerPulse.h"
-#include "scene/SideProjectImage.h"
-#include "scene/TurningGradientEdge.h"
+#include "parts/RenderServerPulse.h"
+#include "parts/TurningGradientEdge.h"
 
 #include "support/TestEnv.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -156,23 +154,4 @@ TEST(RenderServerPulse, PicturesCacheAndPulseTiming)
         EXPECT_EQ(view.pulseLayer()->animation("pulse"), nullptr);
         EXPECT_FALSE(view.isDriving());
     }
-}
-
-TEST(SideProjectImage, LoadsOnceAndRemembersMisses)
-{
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("SideProjects");
-    QImage art(8, 8, QImage::Format_ARGB32);
-    art.fill(Qt::green);
-    ASSERT_TRUE(art.save(dir.filePath("SideProjects/orbit.png")));
-    SideProjectImage::setResourceRoot(dir.path());
-    SideProjectImage::clearCache();
-    ASSERT_TRUE(SideProjectImage::named("orbit").has_value());
-    EXPECT_EQ(SideProjectImage::named("orbit")->size(), QSize(8, 8));
-    EXPECT_FALSE(SideProjectImage::named("missing").has_value());
-    EXPECT_FALSE(SideProjectImage::named("missing").has_value());
-    EXPECT_FALSE(SideProjectImage::named("../SideProjects/orbit").has_value());
-    EXPECT_EQ(SideProjectImage::lookups(), 3); // orbit, missing, the path-like name: once each
-    SideProjectImage::setResourceRoot(QString());
-    SideProjectImage::clearCache();
 }

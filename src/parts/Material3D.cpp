@@ -1,4 +1,4 @@
-#include "scene/Material3D.h"
+#include "parts/Material3D.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "host/DialRing.h"
+#include "parts/DialRing.h"
 
 #include "host/GlassPaint.h"
 #include "kit/Drawing.h"

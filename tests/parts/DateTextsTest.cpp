@@ -1,5 +1,5 @@
 #include "support/ScopedZone.h"
-#include "widgets/common/DateTexts.h"
+#include "parts/DateTexts.h"
 
 #include <gtest/gtest.h>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "widgets/common/DateTexts.h"
+#include "parts/DateTexts.h"
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"

@@ -1,4 +1,4 @@
-#include "host/DialFamilyLayout.h"
+#include "parts/DialFamilyLayout.h"
 
 #include <cmath>
 

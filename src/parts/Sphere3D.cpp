@@ -1,4 +1,4 @@
-#include "host/Sphere3D.h"
+#include "parts/Sphere3D.h"
 
 #include "host/GlassPaint.h"
 

@@ -1,7 +1,7 @@
-#include "SceneFixtures.h"
+#include "scene/SceneFixtures.h"
 
-#include "scene/Material3D.h"
-#include "scene/PlateMaterial.h"
+#include "parts/Material3D.h"
+#include "parts/PlateMaterial.h"
 
 #include <QPainter>
 

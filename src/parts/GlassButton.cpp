@@ -1,6 +1,6 @@
-#include "host/GlassButton.h"
+#include "parts/GlassButton.h"
 
-#include "host/GlassSurface.h"
+#include "parts/GlassSurface.h"
 #include "kit/Kit.h"
 
 #include <QPainter>

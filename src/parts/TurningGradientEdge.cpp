@@ -1,6 +1,6 @@
-#include "scene/TurningGradientEdge.h"
+#include "parts/TurningGradientEdge.h"
 
-#include "scene/InsettableShape.h"
+#include "parts/InsettableShape.h"
 #include "scene/Layer.h"
 #include "scene/ConicStops.h"
 

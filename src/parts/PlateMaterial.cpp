@@ -1,6 +1,6 @@
-#include "scene/PlateMaterial.h"
+#include "parts/PlateMaterial.h"
 
-#include "scene/Material3D.h"
+#include "parts/Material3D.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

@@ -1,4 +1,4 @@
-#include "widgets/common/TileTheme.h"
+#include "parts/TileTheme.h"
 
 #include "host/ViewEnvironment.h"
 #include "look/ThemeStore.h"

@@ -1,4 +1,4 @@
-#include "host/WidgetWaiting.h"
+#include "parts/WidgetWaiting.h"
 
 #include "kit/Kit.h"
 #include "settings/Localization.h"

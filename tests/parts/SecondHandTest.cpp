@@ -1,8 +1,8 @@
-#include "SceneFixtures.h"
+#include "scene/SceneFixtures.h"
 
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 
 #include "support/TestEnv.h"
 #include "time/Cadence.h"

@@ -1,4 +1,4 @@
-#include "scene/RenderServerPulse.h"
+#include "parts/RenderServerPulse.h"
 
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
