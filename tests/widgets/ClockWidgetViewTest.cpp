@@ -1,5 +1,6 @@
 #include "widgets/clock/ClockWidgetView.h"
 
+#include "kit/Font.h"
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
 #include "support/TestEnv.h"
@@ -300,4 +301,89 @@ TEST_F(ClockTile, LiveTilePictureWithItsOwnSecondHand)
     ASSERT_TRUE(view.secondHand());
     EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-large-live.png")));
     SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, DigitsRollOnlyWhereMotionIsAllowed)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall;
+    SnapshotClock::setSystemSource([&] { return wall; });
+    const WidgetSettings digital{{QStringLiteral("style"), QStringLiteral("digital")}};
+    for (const AnimationPace pace : {AnimationPace::smooth(), AnimationPace::efficient()}) {
+        wall = QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9));
+        ViewEnvironment e = env(digital, false);
+        e.animationPace = pace;
+        ClockWidgetView view(WidgetSize::wide, e);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.show();
+        ticker->fire();
+        wall = wall.addSecs(1);
+        ticker->fire();
+        const bool smooth = pace.kind() == AnimationPace::Kind::smooth;
+        EXPECT_EQ(view.motion().isMoving(), smooth);
+        EXPECT_EQ(view.bodyLayout().textLines(QStringLiteral("digits")), QStringList{QStringLiteral("19:05:10")});
+        if (smooth) {
+            t = 0.08; // mid-roll: only the last digit moves
+            EXPECT_TRUE(draw(view, 4).save(pictureDir() + QStringLiteral("/clock-wide-rolling.png")));
+            t = 0.3;
+            EXPECT_FALSE(view.motion().isMoving()); // 0.28 s and done
+        }
+        view.hide();
+    }
+    SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, BigTwelveHourTimeKeepsItsMeridiemInside)
+{
+    for (const WidgetSize size : {WidgetSize::huge, WidgetSize::grand}) {
+        for (const char* format : {"24h", "12h"}) {
+            SCOPED_TRACE(rawValue(size).toStdString() + format);
+            ClockWidgetView view(size, env({{QStringLiteral("style"), QStringLiteral("digital")},
+                                            {QStringLiteral("format"), QString::fromLatin1(format)}}));
+            // The room a glass tile leaves inside its 10-point padding.
+            const QSizeF room = nominalPoints(size) - QSizeF(20, 20);
+            view.resize(room.toSize());
+            view.show(); // a hidden view is told its new size when shown
+            const auto line = view.bodyLayout().frame(QStringLiteral("time"));
+            const auto digits = view.bodyLayout().frame(QStringLiteral("digits"));
+            ASSERT_TRUE(line && digits);
+            EXPECT_GE(line->left(), 6 - 0.5);
+            EXPECT_LE(line->right(), room.width() - 6 + 0.5);
+            // The digits keep the size the rule chose: nothing had to shrink to fit.
+            const double F = ClockBody::digitalBigFontSize(room.width(), room.height(), true,
+                                                           QByteArray(format) == "12h" ? QStringLiteral("PM") : QString());
+            const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(F, kit::Weight::Semibold));
+            EXPECT_NEAR(digits->height(), rf.ascent + rf.descent, 0.01);
+            view.hide();
+        }
+    }
+}
+
+TEST_F(ClockTile, BannerTimeIsOneGradientAcrossItsRuns)
+{
+    ClockWidgetView view(WidgetSize::banner, env({{QStringLiteral("style"), QStringLiteral("digital")}}));
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    view.render(&img);
+    // The mean ink colour near the start of a run: with a gradient per run every run starts alike.
+    auto startInk = [&](const QString& id) {
+        const QRectF r = *view.bodyLayout().frame(id);
+        double red = 0, blue = 0;
+        int n = 0;
+        for (int y = int(r.top() * 2); y < int(r.bottom() * 2); ++y) {
+            for (int x = int(r.left() * 2); x < int((r.left() + r.width() * 0.3) * 2); ++x) {
+                const QColor c = QColor::fromRgba(img.pixel(x, y));
+                if (c.alpha() < 250)
+                    continue;
+                red += c.red();
+                blue += c.blue();
+                ++n;
+            }
+        }
+        return n ? red / n - blue / n : 0.0;
+    };
+    // The theme's text colour (left) shades into its accent ink (right) once across "19:05:09".
+    EXPECT_GT(startInk(QStringLiteral("run0")) - startInk(QStringLiteral("run2")), 30);
 }

@@ -10,6 +10,10 @@
 #include <QSizeF>
 #include <optional>
 
+namespace qv::kit {
+class Motion;
+}
+
 namespace qv {
 
 // The clock's four options, read from the instance on every pass.
@@ -67,7 +71,10 @@ public:
 
     // Sizes the layouts derive.
     static double meridiemSize(double fontSize);
-    static double digitalBigFontSize(double w, double h, bool seconds);
+    // The big digital time's size: the digits take about 4.9 (with seconds) or 3
+    // times the size in width; a meridiem (12-hour) keeps its own width and gap
+    // inside the tile too.
+    static double digitalBigFontSize(double w, double h, bool seconds, const QString& meridiem = {});
     // The dial's diameter for an analogue layout in a w x h tile.
     static double dialDiameter(ClockLayout layout, double w, double h, bool showDate);
     static bool dialDetailed(ClockLayout layout);
@@ -77,6 +84,9 @@ public:
 
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
+    // Where the rolling digits keep their state between passes (set by the tile
+    // view); without one the digits change at once.
+    void setMotion(kit::Motion* motion) { m_motion = motion; }
 
     // The tile's body for a tile of `size` points; the dial carries the id "dial".
     kit::View view(const QSizeF& size) const;
@@ -84,6 +94,7 @@ public:
 private:
     kit::View layout(ClockLayout layout, double w, double h) const;
     kit::View timeLine(double fontSize, bool seconds) const;
+    kit::View rolling(const QString& id, const QString& text, const kit::Font& font) const;
     kit::View meridiemLabel(double size) const;
     kit::View blinkingTime(double fontSize) const;
     kit::View zonePill() const;
@@ -104,6 +115,7 @@ private:
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
     std::optional<double> m_colonOpacity;
+    kit::Motion* m_motion = nullptr;
 };
 
 } // namespace qv

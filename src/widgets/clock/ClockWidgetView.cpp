@@ -80,6 +80,7 @@ void ClockWidgetView::configure()
 {
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
     const bool pinned = SnapshotClock::pinned().has_value();
+    m_motion.setHeld(!m_env.allowsMotion());
     const ClockTimeSource kind = ClockBody::timeSource(options, m_size, m_env.snapshotMode, m_env.isLiveSurface,
                                                        renderAnyPace(), pinned);
     if (!m_hasSource || kind != m_sourceKind || !m_source) {
@@ -155,6 +156,7 @@ ClockBody ClockWidgetView::layoutBody()
     const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
     ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
     body.setColonOpacity(m_colonOpacity);
+    body.setMotion(&m_motion);
     const auto pinned = SnapshotClock::pinned();
     body.setHands(ClockDial::handTime(m_handMode, now, pinned.value_or(QDateTime())),
                   m_handMode != ClockHandMode::renderServer);
@@ -246,6 +248,7 @@ void ClockWidgetView::paintEvent(QPaintEvent*)
         ClockBody body(m_size, m_now.isValid() ? m_now : m_pacedNow, options, TileTheme::resolve(m_env),
                        m_env.reduceMotion);
         body.setHands(m_pacedNow, true);
+        body.setMotion(&m_motion);
         m_layout.run(body.view(size()), size());
     }
     m_layout.paint(p);
