@@ -122,7 +122,8 @@ void WidgetHostView::rebuild()
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
     if (!view)
-        view = new MissingWidgetView(m_instance.kind, m_widgetEnvironment);
+        view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
+                                     m_widgetEnvironment);
     view->setParent(this);
     m_content = view;
     const int slot = view->metaObject()->indexOfSlot("setEnvironment(qv::ViewEnvironment)");

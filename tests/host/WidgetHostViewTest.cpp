@@ -8,6 +8,7 @@
 #include "liquid/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
+#include "settings/Localization.h"
 
 #include <QPainter>
 
@@ -85,6 +86,14 @@ TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
         ASSERT_TRUE(missing);
         EXPECT_EQ(missing->kind(), kind);
         EXPECT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
+        // A known kind is named as the catalogue names it in the interface language; an unknown one by its id.
+        const QString name = kind == "clock" ? L("widget.clock.name", "Clock") : kind;
+        host.resize(host.sizeHint());
+        host.show();
+        QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        host.render(&image);
+        EXPECT_EQ(missing->shownName(), QStringList{name});
     }
 }
 
