@@ -21,7 +21,7 @@ enum class ColorScheme { light, dark };
 
 // Everything a host tells the views of a tile about where and how they are
 // shown. A host builds one, hands it to the widget factory and sends every
-// later change through WidgetHostView::environmentChanged; views read it and
+// later change through TileView::setEnvironment; views read it and
 // never reach for globals. A view nobody configured reads these defaults.
 class ViewEnvironment {
 public:

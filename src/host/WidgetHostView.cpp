@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -79,7 +78,7 @@ void WidgetHostView::watchStore()
                         &ThemeStore::glassTintChanged, &ThemeStore::accentOverrideChanged,
                         &ThemeStore::uniformColorsChanged, &ThemeStore::outlineWidthChanged,
                         &ThemeStore::outlineColorChanged, &ThemeStore::perDisplayChanged})
-        connect(s, signal, this, &WidgetHostView::refresh);
+        connect(s, signal, this, [this] { refresh(); });
 }
 
 void WidgetHostView::setInstance(const WidgetInstance& instance)
@@ -99,7 +98,7 @@ void WidgetHostView::setFocused(bool focused)
     if (focused == m_focused)
         return;
     m_focused = focused;
-    refresh();
+    refresh(false); // the focus ring is the glass's own
 }
 
 void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
@@ -116,8 +115,8 @@ void WidgetHostView::rebuild()
 {
     delete m_content;
     m_definition = WidgetRegistry::definition(m_instance.kind);
-    refresh(); // the environment the factory sees
-    QWidget* view = nullptr;
+    resolve(); // the environment the factory sees
+    TileView* view = nullptr;
     if (m_definition && m_definition->makeView)
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
@@ -125,21 +124,41 @@ void WidgetHostView::rebuild()
         view = new MissingWidgetView(m_instance.kind, m_widgetEnvironment);
     view->setParent(this);
     m_content = view;
-    const int slot = view->metaObject()->indexOfSlot("setEnvironment(qv::ViewEnvironment)");
-    if (slot >= 0) {
-        const QMetaMethod signal = QMetaMethod::fromSignal(&WidgetHostView::environmentChanged);
-        connect(this, signal, view, view->metaObject()->method(slot));
-    }
+    // A view made while the tile shows is shown with it.
+    if (isVisible())
+        view->show();
     m_overlay->raise();
-    refresh();
+    relayout();
+    update();
+    m_overlay->update();
     updateGeometry();
 }
 
-void WidgetHostView::refresh()
+void WidgetHostView::refresh(bool tellView)
 {
     if (m_refreshing)
         return;
     m_refreshing = true;
+    resolve();
+    if (tellView && m_content)
+        m_content->setEnvironment(m_widgetEnvironment);
+    relayout();
+    update();
+    m_overlay->update();
+    m_refreshing = false;
+}
+
+void WidgetHostView::refreshPlacement()
+{
+    // Only the ink read from the backdrop under the tile follows its place.
+    const TileGlassChoice::Ink before = m_ink;
+    refresh(false);
+    if (m_ink != before && m_content)
+        m_content->setEnvironment(m_widgetEnvironment);
+}
+
+void WidgetHostView::resolve()
+{
     watchStore();
     ThemeStore& s = store();
     const WidgetSettings settings = m_instance.settings.value_or(WidgetSettings{});
@@ -182,12 +201,6 @@ void WidgetHostView::refresh()
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
     m_modifier = m;
-
-    emit environmentChanged(m_widgetEnvironment);
-    relayout();
-    update();
-    m_overlay->update();
-    m_refreshing = false;
 }
 
 bool WidgetHostView::scaledPath() const
@@ -290,12 +303,12 @@ WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
 
 void WidgetHostView::resizeEvent(QResizeEvent*)
 {
-    refresh();
+    refreshPlacement();
 }
 
 void WidgetHostView::showEvent(QShowEvent*)
 {
-    refresh();
+    refreshPlacement();
 }
 
 void WidgetHostView::paintEvent(QPaintEvent*)

@@ -16,7 +16,7 @@ using namespace qv;
 namespace {
 
 // A widget view that records what its host told it.
-class RecordingView : public QWidget {
+class RecordingView : public TileView {
     Q_OBJECT
 public:
     explicit RecordingView(const ViewEnvironment& env)
@@ -26,8 +26,7 @@ public:
     ViewEnvironment seen;
     int updates = 0;
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& env)
+    void setEnvironment(const ViewEnvironment& env) override
     {
         seen = env;
         ++updates;
@@ -46,7 +45,7 @@ using HostView = qv::test::HostTest;
 TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
 {
     RecordingView* made = nullptr;
-    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> QWidget* {
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
         made = new RecordingView(env);
         return made;
     });
@@ -71,6 +70,38 @@ TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
     env.previewMotionHeld = false;
     host.setEnvironment(env);
     EXPECT_EQ(made->seen.animationPace, AnimationPace::smooth());
+    WidgetRegistry::installViews("clock", {});
+}
+
+TEST_F(HostView, ConfiguresTheViewOnceAndNotOnMovesOrResizes)
+{
+    QList<RecordingView*> made;
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
+        made << new RecordingView(env);
+        return made.last();
+    });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("clock"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    host.resize(host.sizeHint() + QSize(20, 20));
+    host.move(40, 40);
+    host.setFocused(true);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]->updates, 0); // the factory's environment is the whole story so far
+
+    store->setTileCorner(30);
+    EXPECT_EQ(made[0]->updates, 1);
+
+    // A new size makes a new view, shown like the one it replaces.
+    WidgetInstance larger = host.instance();
+    larger.size = WidgetSize::wide;
+    host.setInstance(larger);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(host.contentView(), made[1]);
+    EXPECT_TRUE(made[1]->isVisible());
+    EXPECT_EQ(made[1]->updates, 0);
     WidgetRegistry::installViews("clock", {});
 }
 

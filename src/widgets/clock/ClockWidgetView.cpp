@@ -54,7 +54,7 @@ const WidgetInstance* instanceOf(const ViewEnvironment& env)
 } // namespace
 
 ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
+    : TileView(parent)
     , m_size(size)
     , m_env(environment)
 {
