@@ -9,6 +9,7 @@
 #include "settings/AnimationPace.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QMetaType>
 #include <optional>
 
@@ -38,6 +39,9 @@ public:
     WidgetKeyboardFocus widgetKeyboardFocus;
     AnimationPace animationPace = AnimationPace::smooth();
     bool previewMotionHeld = false; // a preview asks its tiles to hold still
+    // The fixed time a capture shows (the host takes it from SnapshotClock);
+    // none: the time runs.
+    std::optional<QDateTime> pinnedTime;
 
     // Host overrides of the glass; none leaves the theme store's settings.
     std::optional<bool> glassClearOverride;

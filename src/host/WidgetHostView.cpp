@@ -5,7 +5,6 @@
 #include "host/MissingWidgetView.h"
 #include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
-#include "look/Metrics.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
@@ -53,16 +52,21 @@ WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, con
     rebuild();
 }
 
-WidgetHostView::~WidgetHostView() = default;
+WidgetHostView::~WidgetHostView()
+{
+    // The view may hold this host's own store; it goes first.
+    delete m_content;
+}
 
-ThemeStore& WidgetHostView::store() const
+ThemeStore& WidgetHostView::store()
 {
     if (m_environment.themeStore)
         return *m_environment.themeStore;
-    // Hosts are meant to hand over the shared store; a view without one draws
-    // with a store that shows the default theme and writes nothing.
-    static ThemeStore* fallback = new ThemeStore(ThemeStore::Illustration{}, Theme::defaultTheme());
-    return *fallback;
+    // Hosts are meant to hand over the shared store; a host given none draws
+    // with a store of its own that shows the default theme and writes nothing.
+    if (!m_ownStore)
+        m_ownStore = std::make_unique<ThemeStore>(ThemeStore::Illustration{}, Theme::defaultTheme());
+    return *m_ownStore;
 }
 
 void WidgetHostView::watchStore()
@@ -198,6 +202,9 @@ void WidgetHostView::resolve()
     m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk, m_instance.kind);
     m.lensShade = m_ink.lensShade;
     m.patternedBackdrop = m_ink.patternedBackdrop;
+    m.corner = s.tileCorner();
+    m.outlineWidth = s.outlineWidth();
+    m.outlineColorName = s.outlineColor();
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
     m_modifier = m;
@@ -327,7 +334,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         }
         LiquidGlassParams params;
         params.size = glass.size();
-        params.cornerRadius = Metrics::tileCornerRadius();
+        params.cornerRadius = m_modifier.corner;
         params.frost = 0;
         params.lightGlass = m_modifier.lightGlass();
         params.focused = m_focused;
@@ -381,13 +388,12 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // is drawn once into a picture (with room for its shadow) and reused.
     constexpr double margin = 32;
     const GlassTileModifier& m = m_modifier;
-    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9")
                             .arg(m.strength)
                             .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3 | int(m.liquid) << 5
                                  | int(m.dark) << 4)
                             .arg(int(m.tint))
                             .arg(m.corner)
-                            .arg(Metrics::tileCornerRadius())
                             .arg(m.theme.accent.toQColor().name(QColor::HexArgb))
                             .arg(glass.width())
                             .arg(glass.height())

@@ -70,7 +70,7 @@ private:
     class Overlay;
     friend class Overlay;
 
-    ThemeStore& store() const;
+    ThemeStore& store();
     void rebuild();
     // Decides the tile's glass, ink and the environment of its view.
     void resolve();
@@ -104,6 +104,7 @@ private:
     Overlay* m_overlay = nullptr;
     LiquidGlassTileBackground* m_liquid = nullptr;
     QPointer<ThemeStore> m_watchedStore;
+    std::unique_ptr<ThemeStore> m_ownStore;
     QImage m_underlay;
     QString m_underlayKey;
     bool m_missing = false;

@@ -119,6 +119,45 @@ TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
     }
 }
 
+TEST_F(HostView, GlassFollowsTheHandedStoreNotTheProcess)
+{
+    // A store that writes nothing, set to corner 30 with an outline: its host
+    // draws 30 and the outline, while a host of the default look draws 18.
+    ThemeStore preview(ThemeStore::Illustration{}, Theme::defaultTheme());
+    preview.setTileCorner(30);
+    preview.setOutlineWidth(3);
+    preview.setOutlineColor(QStringLiteral("white"));
+    ASSERT_FALSE(preview.persistsPreferences());
+    ViewEnvironment env;
+    env.themeStore = &preview;
+    WidgetHostView host(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(host.modifier().corner, 30);
+    EXPECT_EQ(host.modifier().outlineWidth, 3);
+    EXPECT_EQ(host.modifier().outlineColorName, QLatin1String("white"));
+
+    env.themeStore = store.get();
+    WidgetHostView plain(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(plain.modifier().corner, 18);
+    EXPECT_EQ(plain.modifier().outlineWidth, 0);
+
+    // In pixels: 7 points in from the corner lies outside a 30-point curve
+    // and inside an 18-point one.
+    auto cornerAlpha = [](WidgetHostView& view) {
+        view.resize(view.sizeHint());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return qAlpha(image.pixel(7, 7));
+    };
+    EXPECT_LT(cornerAlpha(host), cornerAlpha(plain));
+
+    // A host handed no store draws the default look with one of its own.
+    WidgetHostView bare(make("clock"));
+    EXPECT_EQ(bare.modifier().corner, 18);
+    ASSERT_TRUE(bare.widgetEnvironment().themeStore);
+    EXPECT_FALSE(bare.widgetEnvironment().themeStore->persistsPreferences());
+}
+
 TEST_F(HostView, SizeHintIsTheScaledTilePlusMargins)
 {
     ViewEnvironment env;

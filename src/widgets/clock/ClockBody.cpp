@@ -188,10 +188,10 @@ void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
 
 namespace {
 
-Fill timeGradient(const Theme& theme)
+Fill timeGradient(const Theme& theme, bool keepPicked)
 {
-    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent).toQColor()}, Unit::TopLeading,
-                        Unit::BottomTrailing);
+    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent, keepPicked).toQColor()},
+                        Unit::TopLeading, Unit::BottomTrailing);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ View ClockBody::meridiemLabel(double size) const
 {
     return Text(meridiem())
         .font(Font::system(meridiemSize(size), Weight::Bold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize();
 }
@@ -209,7 +209,7 @@ View ClockBody::timeLine(double fontSize, bool seconds) const
 {
     const View time = Text(timeString(seconds))
                           .font(Font::system(fontSize, Weight::Semibold).monospacedDigit())
-                          .foreground(timeGradient(m_theme))
+                          .foreground(timeGradient(m_theme, m_keepsPickedColors))
                           .lineLimit(1)
                           .minimumScaleFactor(0.4);
     if (m_options.is24h)
@@ -221,7 +221,7 @@ View ClockBody::blinkingTime(double fontSize) const
 {
     const QStringList runs = timeString(m_options.showSeconds).split(u':', Qt::SkipEmptyParts);
     const Font font = Font::system(fontSize, Weight::Semibold).monospacedDigit();
-    const Fill gradient = timeGradient(m_theme);
+    const Fill gradient = timeGradient(m_theme, m_keepsPickedColors);
     const double colonOpacity = m_colonOpacity ? std::clamp(*m_colonOpacity, 0.35, 1.0) : colonOn() ? 1.0 : 0.35;
     Views parts;
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -240,7 +240,7 @@ View ClockBody::zonePill() const
     const QColor accent = m_theme.accent.toQColor();
     return Text(zoneAbbreviation())
         .font(Font::system(9, Weight::Semibold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize()
         .padding(Edge::Horizontal, 6)
@@ -371,7 +371,7 @@ View ClockBody::layout(ClockLayout which, double w, double h) const
     case ClockLayout::digitalSmall:
         return Text(timeString(false))
             .font(Font::system(25, Weight::Bold).monospacedDigit())
-            .foreground(timeGradient(m_theme))
+            .foreground(timeGradient(m_theme, m_keepsPickedColors))
             .lineLimit(1)
             .minimumScaleFactor(0.4)
             .id(QStringLiteral("time"));

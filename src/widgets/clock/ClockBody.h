@@ -75,6 +75,9 @@ public:
     // The banner colon's opacity while it fades; none uses 1 or 0.35 by colonOn().
     void setColonOpacity(std::optional<double> opacity) { m_colonOpacity = opacity; }
 
+    // The store's exact-colours setting: accent-coloured texts keep the picked colour.
+    void setKeepsPickedColors(bool keep) { m_keepsPickedColors = keep; }
+
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
 
@@ -104,6 +107,7 @@ private:
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
     std::optional<double> m_colonOpacity;
+    bool m_keepsPickedColors = false;
 };
 
 } // namespace qv

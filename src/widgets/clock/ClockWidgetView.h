@@ -57,6 +57,8 @@ private:
     void relayout();
     ClockBody layoutBody();
     bool renderAnyPace() const;
+    // The time last delivered, else the pinned time, else the wall clock.
+    QDateTime shownOrCurrentTime() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
