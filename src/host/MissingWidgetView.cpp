@@ -9,7 +9,7 @@ namespace qv {
 
 MissingWidgetView::MissingWidgetView(const QString& kind, const QString& name, const ViewEnvironment& environment,
                                      QWidget* parent)
-    : QWidget(parent)
+    : TileView(parent)
     , m_kind(kind)
     , m_name(name.isEmpty() ? kind : name)
     , m_environment(environment)

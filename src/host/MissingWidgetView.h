@@ -1,16 +1,15 @@
 #pragma once
 
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
-
-#include <QWidget>
 
 namespace qv {
 
 // Stands in for a kind that has no view here: a dashed question mark and the
 // kind's name in the interface language (its id when the registry does not
 // know it), in the theme's secondary text colour.
-class MissingWidgetView : public QWidget {
+class MissingWidgetView : public TileView {
     Q_OBJECT
 public:
     MissingWidgetView(const QString& kind, const QString& name, const ViewEnvironment& environment = {},
@@ -22,8 +21,7 @@ public:
     // The lines the name was drawn in, as last painted.
     QStringList shownName() const { return m_layout.textLines(QStringLiteral("name")); }
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& environment);
+    void setEnvironment(const ViewEnvironment& environment) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

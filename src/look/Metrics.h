@@ -6,8 +6,9 @@ namespace qv {
 
 class Preferences;
 
-// Fixed sizes of the widget grid and panels, and the three live look values of
-// a tile, which the theme store keeps equal to its own settings. Main thread.
+// Fixed sizes of the widget grid and panels, and the rules of the tile look
+// values the theme store keeps (corner, outline). A tile reads those values
+// from the store its host hands it, never from here.
 namespace Metrics {
 
 inline constexpr double cellSize = 96;
@@ -26,22 +27,13 @@ inline constexpr double tileOutlineMax = 4;
 double clampCorner(double value);
 double clampOutlineWidth(double value);
 
-// Read from the standard preferences on first use, then set by the theme store.
-double tileCornerRadius();
-void setTileCornerRadius(double value);
-double tileOutlineWidth();
-void setTileOutlineWidth(double value);
-QString tileOutlineColor();
-void setTileOutlineColor(const QString& name);
-
-// The readings of the stored keys, shared with the theme store.
+// The preference keys of the three values and their readings, clamped as above.
+inline const QString tileCornerKey = QStringLiteral("quorvane.tileCorner");
+inline const QString outlineWidthKey = QStringLiteral("quorvane.outlineWidth");
+inline const QString outlineColorKey = QStringLiteral("quorvane.outlineColor");
 double storedTileCorner(const Preferences& prefs);
 double storedOutlineWidth(const Preferences& prefs);
 QString storedOutlineColor(const Preferences& prefs);
-
-// Forgets the live values so that the next read takes them from preferences
-// again (tests switch preference files).
-void resetLiveValues();
 
 } // namespace Metrics
 } // namespace qv

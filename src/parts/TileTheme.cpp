@@ -17,6 +17,11 @@ Theme resolve(const ViewEnvironment& environment)
     return Theme::defaultTheme();
 }
 
+bool keepsPickedColors(const ViewEnvironment& environment)
+{
+    return environment.themeStore && environment.themeStore->exactColors();
+}
+
 QColor mix(const QColor& c, const QColor& k, double fraction)
 {
     const double x = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;

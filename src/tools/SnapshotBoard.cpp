@@ -7,6 +7,7 @@
 #include "look/ThemeStore.h"
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
+#include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 
 #include <QPainter>
@@ -40,6 +41,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     environment.snapshotMode = true;
     environment.themeStore = theme;
     environment.tickerReference = ticker;
+    environment.pinnedTime = SnapshotClock::pinned();
 
     // The grid sits between the margins, moved down by half their difference.
     const QPointF origin(m_margins.padH, m_margins.padTop);

@@ -8,6 +8,7 @@
 #include "look/ThemeStore.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"
+#include "time/SnapshotClock.h"
 
 #include <QPainter>
 #include <QUuid>
@@ -67,6 +68,7 @@ bool Snapshot::renderWidget(const WidgetPictureRequest& request)
     environment.snapshotMode = true;
     environment.themeStore = stores.theme.get();
     environment.tickerReference = stores.clock.get();
+    environment.pinnedTime = SnapshotClock::pinned();
     if (request.bare)
         environment.colorScheme = ColorScheme::dark;
 

@@ -26,7 +26,7 @@ namespace {
 const QString kSpace = QStringLiteral("glassLookSample");
 
 // A stand-in widget view that writes with its tile theme, so dark ink shows.
-class SampleTile : public QWidget {
+class SampleTile : public TileView {
 public:
     SampleTile(WidgetSize size, const ViewEnvironment& env, bool opaque)
         : m_env(env)
@@ -35,6 +35,7 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
     }
+    void setEnvironment(const ViewEnvironment& env) override { m_env = env; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -119,7 +120,7 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     WidgetRegistry::setShowsHeldWidgetsForTesting(true); // the chromeless kind is held back
     for (const char* kind : {"clock", "photos", "companion", "mirror", "weather"}) {
         const bool opaque = QString::fromLatin1(kind) == "photos" || QString::fromLatin1(kind) == "mirror";
-        WidgetRegistry::installViews(kind, [opaque](WidgetSize size, const ViewEnvironment& env) -> QWidget* {
+        WidgetRegistry::installViews(kind, [opaque](WidgetSize size, const ViewEnvironment& env) -> TileView* {
             return new SampleTile(size, env, opaque);
         });
     }

@@ -1,5 +1,6 @@
 #include "widgets/clock/ClockSettingsView.h"
 
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
@@ -87,7 +88,7 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     ASSERT_TRUE(def->makeView);
     ASSERT_TRUE(def->makeSettingsView);
     EXPECT_EQ(def->metadata.defaultSize, WidgetSize::wide);
-    std::unique_ptr<QWidget> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
+    std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_EQ(tile->sizeHint(), QSize(96, 96));
     Holder h;
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));

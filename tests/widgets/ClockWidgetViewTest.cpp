@@ -47,6 +47,7 @@ protected:
         i.settings = settings;
         e.widgetInstance = i;
         e.tickerReference = ticker.get();
+        e.pinnedTime = SnapshotClock::pinned();
         return e;
     }
 
@@ -124,9 +125,9 @@ TEST_F(ClockTile, BannerDateAndDialWindowFollowTheDateSwitch)
 TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
 {
     // A live desktop tile: ten-second steps, the second hand sweeps by itself.
+    SnapshotClock::setPinned(std::nullopt);
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
-    SnapshotClock::setPinned(std::nullopt);
     ClockWidgetView view(WidgetSize::large, live);
     EXPECT_EQ(view.timeSourceKind(), ClockTimeSource::stepped);
     EXPECT_EQ(view.handMode(), ClockHandMode::renderServer);
@@ -337,10 +338,11 @@ TEST_F(ClockTile, DigitsRollOnlyWhereMotionIsAllowed)
 TEST_F(ClockTile, BigTwelveHourTimeKeepsItsMeridiemInside)
 {
     for (const WidgetSize size : {WidgetSize::huge, WidgetSize::grand}) {
-        for (const char* format : {"24h", "12h"}) {
-            SCOPED_TRACE(rawValue(size).toStdString() + format);
+        for (const bool seconds : {true, false}) {
+            SCOPED_TRACE(rawValue(size).toStdString() + (seconds ? " with seconds" : ""));
             ClockWidgetView view(size, env({{QStringLiteral("style"), QStringLiteral("digital")},
-                                            {QStringLiteral("format"), QString::fromLatin1(format)}}));
+                                            {QStringLiteral("format"), QStringLiteral("12h")},
+                                            {QStringLiteral("seconds"), seconds ? "show" : "hide"}}));
             // The room a glass tile leaves inside its 10-point padding.
             const QSizeF room = nominalPoints(size) - QSizeF(20, 20);
             view.resize(room.toSize());
@@ -351,8 +353,7 @@ TEST_F(ClockTile, BigTwelveHourTimeKeepsItsMeridiemInside)
             EXPECT_GE(line->left(), 6 - 0.5);
             EXPECT_LE(line->right(), room.width() - 6 + 0.5);
             // The digits keep the size the rule chose: nothing had to shrink to fit.
-            const double F = ClockBody::digitalBigFontSize(room.width(), room.height(), true,
-                                                           QByteArray(format) == "12h" ? QStringLiteral("PM") : QString());
+            const double F = ClockBody::digitalBigFontSize(room.width(), room.height(), seconds, QStringLiteral("PM"));
             const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(F, kit::Weight::Semibold));
             EXPECT_NEAR(digits->height(), rf.ascent + rf.descent, 0.01);
             view.hide();

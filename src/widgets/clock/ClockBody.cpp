@@ -152,23 +152,26 @@ double ClockBody::digitalBigFontSize(double w, double h, bool seconds, const QSt
 {
     const double divisor = seconds ? 4.9 : 3.0;
     const double room = w - 12;
-    // Widths per point of size, measured at 100 points: the widest time (its
-    // digits are monospaced) and the meridiem, so the whole line fits unshrunk.
-    const auto perPoint = [](const QString& text, const Font& font) {
-        const kit::ResolvedFont rf = kit::resolveFont(font);
-        return rf.valid ? kit::textAdvance(rf, text, font.isMonospacedDigit()) / 100 : 0.0;
-    };
-    const double digits = perPoint(seconds ? QStringLiteral("00:00:00") : QStringLiteral("00:00"),
-                                   Font::system(100, Weight::Semibold).monospacedDigit());
-    double fits = digits > 0 ? room / digits : room / divisor;
-    if (!meridiem.isEmpty() && digits > 0) {
-        // The meridiem is 0.32 of the size (at least 9 points) after a 3-point gap.
+    double size = room / divisor;
+    if (!meridiem.isEmpty()) {
+        // Widths per point of size, measured at 100 points: the widest time (its digits
+        // are monospaced) and the meridiem, 0.32 of the size (at least 9 points) after
+        // a 3-point gap; the whole line then fits without shrinking.
+        const auto perPoint = [](const QString& text, const Font& font) {
+            const kit::ResolvedFont rf = kit::resolveFont(font);
+            return rf.valid ? kit::textAdvance(rf, text, font.isMonospacedDigit()) / 100 : 0.0;
+        };
+        const double digits = perPoint(seconds ? QStringLiteral("00:00:00") : QStringLiteral("00:00"),
+                                       Font::system(100, Weight::Semibold).monospacedDigit());
         const double m = perPoint(meridiem, Font::system(100, Weight::Bold));
-        fits = (room - 3) / (digits + 0.32 * m);
-        if (0.32 * fits < meridiemSize(fits))
-            fits = (room - 3 - meridiemSize(fits) * m) / digits;
+        if (digits > 0) {
+            double fits = (room - 3) / (digits + 0.32 * m);
+            if (0.32 * fits < meridiemSize(fits))
+                fits = (room - 3 - meridiemSize(fits) * m) / digits;
+            size = std::min(size, fits);
+        }
     }
-    return std::max(0.0, std::min({room / divisor, fits, 0.34 * h}));
+    return std::max(0.0, std::min(size, 0.34 * h));
 }
 
 double ClockBody::dialDiameter(ClockLayout layout, double w, double h, bool showDate)
@@ -206,10 +209,10 @@ void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
 
 namespace {
 
-Fill timeGradient(const Theme& theme)
+Fill timeGradient(const Theme& theme, bool keepPicked)
 {
-    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent).toQColor()}, Unit::TopLeading,
-                        Unit::BottomTrailing);
+    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent, keepPicked).toQColor()},
+                        Unit::TopLeading, Unit::BottomTrailing);
 }
 
 } // namespace
@@ -218,7 +221,7 @@ View ClockBody::meridiemLabel(double size) const
 {
     return Text(meridiem())
         .font(Font::system(meridiemSize(size), Weight::Bold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize();
 }
@@ -231,7 +234,7 @@ View ClockBody::rolling(const QString& id, const QString& text, const Font& font
 View ClockBody::timeLine(double fontSize, bool seconds) const
 {
     const View time = rolling(QStringLiteral("digits"), timeString(seconds), Font::system(fontSize, Weight::Semibold))
-                          .foreground(timeGradient(m_theme));
+                          .foreground(timeGradient(m_theme, m_keepsPickedColors));
     if (m_options.is24h)
         return time;
     return HStack({time, meridiemLabel(fontSize)}).alignment(VAlign::FirstTextBaseline).spacing(3);
@@ -251,8 +254,10 @@ View ClockBody::blinkingTime(double fontSize) const
         parts.push_back(rolling(QStringLiteral("run%1").arg(i), runs[i], font));
     }
     // One gradient over the digits and colons together, not one per run.
-    const View time =
-        HStack(std::move(parts)).alignment(VAlign::FirstTextBaseline).spacing(1).foregroundAcross(timeGradient(m_theme));
+    const View time = HStack(std::move(parts))
+                          .alignment(VAlign::FirstTextBaseline)
+                          .spacing(1)
+                          .foregroundAcross(timeGradient(m_theme, m_keepsPickedColors));
     if (m_options.is24h)
         return time;
     return HStack({time, meridiemLabel(fontSize).padding(Edge::Leading, 3)})
@@ -265,7 +270,7 @@ View ClockBody::zonePill() const
     const QColor accent = m_theme.accent.toQColor();
     return Text(zoneAbbreviation())
         .font(Font::system(9, Weight::Semibold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize()
         .padding(Edge::Horizontal, 6)
@@ -395,7 +400,7 @@ View ClockBody::layout(ClockLayout which, double w, double h) const
     switch (which) {
     case ClockLayout::digitalSmall:
         return rolling(QStringLiteral("digits"), timeString(false), Font::system(25, Weight::Bold))
-            .foreground(timeGradient(m_theme))
+            .foreground(timeGradient(m_theme, m_keepsPickedColors))
             .id(QStringLiteral("time"));
     case ClockLayout::digitalWide:
         return VStack({timeLine(27, seconds).id(QStringLiteral("time")),

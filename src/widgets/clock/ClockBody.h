@@ -72,8 +72,8 @@ public:
     // Sizes the layouts derive.
     static double meridiemSize(double fontSize);
     // The big digital time's size: the digits take about 4.9 (with seconds) or 3
-    // times the size in width; a meridiem (12-hour) keeps its own width and gap
-    // inside the tile too.
+    // times the size in width; with a meridiem (12-hour) the size is also small
+    // enough for the digits, the gap and the meridiem to fit the width.
     static double digitalBigFontSize(double w, double h, bool seconds, const QString& meridiem = {});
     // The dial's diameter for an analogue layout in a w x h tile.
     static double dialDiameter(ClockLayout layout, double w, double h, bool showDate);
@@ -81,6 +81,9 @@ public:
 
     // The banner colon's opacity while it fades; none uses 1 or 0.35 by colonOn().
     void setColonOpacity(std::optional<double> opacity) { m_colonOpacity = opacity; }
+
+    // The store's exact-colours setting: accent-coloured texts keep the picked colour.
+    void setKeepsPickedColors(bool keep) { m_keepsPickedColors = keep; }
 
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
@@ -115,6 +118,7 @@ private:
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
     std::optional<double> m_colonOpacity;
+    bool m_keepsPickedColors = false;
     kit::Motion* m_motion = nullptr;
 };
 

@@ -21,7 +21,7 @@ const WidgetDefinition& ClockWidget::definition()
 {
     static const WidgetDefinition definition{
         metadata(),
-        [](WidgetSize size, const ViewEnvironment& environment) -> QWidget* {
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new ClockWidgetView(size, environment);
         },
         [](const WidgetInstanceBinding& instance) -> QWidget* { return new ClockSettingsView(instance); },

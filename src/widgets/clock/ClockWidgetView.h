@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "kit/Motion.h"
@@ -21,7 +22,7 @@ namespace qv {
 // on every environment change, rebuilds its body when the time it shows
 // changes, and leaves the second hand to a layer view of its own where one
 // may run, so that a tick in between costs nothing here.
-class ClockWidgetView : public QWidget {
+class ClockWidgetView : public TileView {
     Q_OBJECT
 public:
     ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
@@ -45,8 +46,7 @@ public:
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& environment);
+    void setEnvironment(const ViewEnvironment& environment) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +60,8 @@ private:
     void relayout();
     ClockBody layoutBody();
     bool renderAnyPace() const;
+    // The time last delivered, else the pinned time, else the wall clock.
+    QDateTime shownOrCurrentTime() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
