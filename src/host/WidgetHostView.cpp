@@ -3,6 +3,7 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
 #include "look/ThemeStore.h"
@@ -273,6 +274,7 @@ void WidgetHostView::relayout()
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
         : std::nullopt;
+    const bool clipped = m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath();
     if (shadow && !scaledPath()) {
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
         if (!effect) {
@@ -282,16 +284,16 @@ void WidgetHostView::relayout()
         effect->setColor(shadow->color);
         effect->setBlurRadius(shadow->radius * 2);
         effect->setOffset(shadow->offset);
+    } else if (clipped) {
+        // Full-bleed content is cut to the tile's rounded shape, with smooth corners.
+        auto* effect = qobject_cast<TileShapeClip*>(m_content->graphicsEffect());
+        if (!effect) {
+            effect = new TileShapeClip;
+            m_content->setGraphicsEffect(effect);
+        }
+        effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
-    }
-
-    // Full-bleed content is cut to the tile's rounded shape.
-    if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath()) {
-        const QPainterPath shape = GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner);
-        m_content->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    } else {
-        m_content->clearMask();
     }
 }
 
