@@ -388,3 +388,39 @@ TEST_F(ClockTile, BannerTimeIsOneGradientAcrossItsRuns)
     // The theme's text colour (left) shades into its accent ink (right) once across "19:05:09".
     EXPECT_GT(startInk(QStringLiteral("run0")) - startInk(QStringLiteral("run2")), 30);
 }
+
+TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
+{
+    // The longest English full date, in the room a glass tile leaves inside its padding.
+    SnapshotClock::setPinned(QDateTime(QDate(2026, 9, 30), QTime(10, 9, 0)));
+    ticker = std::make_unique<TickCoordinator>(); // starts from the pinned time
+    const auto lineHeight = [](double size, kit::Weight weight) {
+        const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(size, weight));
+        return rf.ascent + rf.descent;
+    };
+    struct Case {
+        WidgetSize size;
+        double dial, time, date;
+    };
+    // huge: min(h - 48, w) - 2 over a 17-point time and a 10.5-point date;
+    // wideTall: min(0.52 w, h) - 2 beside a 31-point time and a 12.5-point date.
+    for (const Case c : {Case{WidgetSize::huge, 242, 17, 10.5}, Case{WidgetSize::wideTall, 0.52 * 292 - 2, 31, 12.5}}) {
+        SCOPED_TRACE(rawValue(c.size).toStdString());
+        ClockWidgetView view(c.size, env({}));
+        ASSERT_EQ(view.shownTime().date(), QDate(2026, 9, 30));
+        const QSizeF room = nominalPoints(c.size) - QSizeF(20, 20);
+        view.resize(room.toSize());
+        view.show();
+        const kit::Layout& layout = view.bodyLayout();
+        EXPECT_NEAR(layout.frame(QStringLiteral("dial"))->width(), c.dial, 1e-9);
+        EXPECT_NEAR(layout.frame(QStringLiteral("digits"))->height(), lineHeight(c.time, kit::Weight::Semibold), 0.01);
+        const QRectF date = *layout.frame(QStringLiteral("date"));
+        // A long date shrinks (to 0.7 or 0.6 at most) to stay inside the room; it is never cut.
+        EXPECT_LE(date.height(), lineHeight(c.date, kit::Weight::Medium) + 0.01);
+        EXPECT_GE(date.left(), 0);
+        EXPECT_LE(date.right(), room.width() + 0.01);
+        EXPECT_FALSE(layout.textLines(QStringLiteral("date")).join(QString()).contains(QChar(0x2026)));
+        EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-%1-analog-longdate.png").arg(rawValue(c.size))));
+        view.hide();
+    }
+}
