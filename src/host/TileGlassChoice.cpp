@@ -1,5 +1,6 @@
 #include "host/TileGlassChoice.h"
 
+#include "host/TileOptions.h"
 #include "host/ViewEnvironment.h"
 #include "look/ThemeStore.h"
 #include "look/WidgetTint.h"
@@ -23,9 +24,9 @@ QString settingOf(const WidgetSettings& settings, const QString& key)
 
 std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetInstance& instance)
 {
-    if (instance.kind != kStickyNote || !instance.settings)
+    if (instance.kind != kStickyNote)
         return std::nullopt;
-    const QString look = settingOf(*instance.settings, QStringLiteral("look"));
+    const QString look = TileOptions::noteLook().text(&instance);
     if (look == QLatin1String("frosted"))
         return NoteLook::frosted;
     if (look == QLatin1String("clear"))
@@ -35,7 +36,7 @@ std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetI
 
 kit::Design TileGlassChoice::fontDesign(const WidgetSettings& settings)
 {
-    const QString font = settingOf(settings, QStringLiteral("font"));
+    const QString font = TileOptions::font().text(settings);
     if (font == QLatin1String("default"))
         return kit::Design::Default;
     if (font == QLatin1String("mono"))
@@ -192,9 +193,7 @@ std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const V
     const std::optional<Theme> personal = store.resolvedPersonalTheme(env.displayTheme, env.isDark());
     std::optional<ThemeColor> tintColour;
     if (!uniform)
-        tintColour = WidgetTints::color(WidgetTints::resolve(settings.contains(QStringLiteral("tint"))
-                                                                 ? std::optional<QString>(settings.value(QStringLiteral("tint")))
-                                                                 : std::nullopt));
+        tintColour = WidgetTints::color(WidgetTints::resolve(TileOptions::tint().stored(settings)));
     if (!personal && !tintColour && !useDarkInk && !patternedBackdrop)
         return std::nullopt;
 

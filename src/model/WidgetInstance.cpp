@@ -1,6 +1,7 @@
 #include "WidgetInstance.h"
 
 #include "JsonValues.h"
+#include "WidgetOption.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,7 +11,6 @@
 namespace qv {
 
 namespace {
-const QString kTileScale = QStringLiteral("tileScale");
 const QString kLocked = QStringLiteral("locked");
 const QString kLegacyWeather = QStringLiteral("weatherdashboard");
 } // namespace
@@ -39,9 +39,16 @@ double WidgetInstance::scaleFrom(const std::optional<QString>& text)
     return std::round(std::min(value, maxScale) * 20.0) / 20.0;
 }
 
+const WidgetOption& WidgetInstance::tileScaleOption()
+{
+    static const WidgetOption option{QStringLiteral("tileScale"), QStringLiteral("1"), {}, minScale, maxScale,
+                                     QStringLiteral("widget.scale.free"), QStringLiteral("Free scale")};
+    return option;
+}
+
 double WidgetInstance::scale() const
 {
-    if (auto stored = setting(kTileScale))
+    if (auto stored = tileScaleOption().stored(this))
         return scaleFrom(stored);
     return scaleFrom(size == WidgetSize::extraLarge ? QStringLiteral("1.4") : QStringLiteral("1"));
 }
@@ -55,9 +62,9 @@ WidgetInstance WidgetInstance::withoutFreeScale() const
 {
     WidgetInstance copy = *this;
     if (size == WidgetSize::extraLarge)
-        copy.setSetting(kTileScale, QStringLiteral("1"));
+        copy.setSetting(tileScaleOption().key, QStringLiteral("1"));
     else if (copy.settings)
-        copy.settings->remove(kTileScale);
+        copy.settings->remove(tileScaleOption().key);
     return copy;
 }
 

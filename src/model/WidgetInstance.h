@@ -12,6 +12,7 @@
 namespace qv {
 
 using WidgetSettings = QMap<QString, QString>;
+struct WidgetOption;
 
 // One widget placed by the user: its kind, size, place and own settings.
 struct WidgetInstance {
@@ -43,6 +44,8 @@ struct WidgetInstance {
     // A tile-scale text turned into a scale: absent or unparsable gives 1, the
     // rest is clamped to 1…2.5 and rounded to steps of 0.05.
     static double scaleFrom(const std::optional<QString>& text);
+    // The free scale every tile may carry, "tileScale", read by scale().
+    static const WidgetOption& tileScaleOption();
 
     QSizeF nominalPixelSize() const { return nominalPoints(size); }
     double scale() const;

@@ -1,5 +1,7 @@
 #include "widgets/clock/ClockSettingsView.h"
 
+#include "widgets/clock/ClockOptions.h"
+
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetRegistry.h"
@@ -60,6 +62,26 @@ TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/clock");
     QDir().mkpath(dir);
     EXPECT_TRUE(img.save(dir + QStringLiteral("/clock-settings.png")));
+}
+
+TEST(ClockSettingsView, TileAndSettingsViewReadOneDeclaration)
+{
+    Holder h;
+    ClockSettingsView view(h.binding());
+    ASSERT_EQ(ClockOptions::schema().size(), 4);
+    for (const WidgetOption* option : ClockOptions::schema()) {
+        SCOPED_TRACE(option->key.toStdString());
+        SegmentedSelector* s = view.selector(option->key);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->binding().key(), option->key);
+        EXPECT_EQ(s->binding().fallback(), option->fallback);
+        ASSERT_EQ(option->values.size(), 2);
+        EXPECT_EQ(option->values.first().value, option->fallback);
+        // The other value, picked in the view, is what the tile then reads.
+        s->button(option->values.last().value)->click();
+    }
+    EXPECT_EQ(ClockOptions::read(&h.instance), (ClockOptions{false, false, false, false}));
+    EXPECT_EQ(ClockOptions::read(nullptr), ClockOptions{});
 }
 
 TEST(ClockSettingsView, UnknownStoredValueStaysUntilARowIsPicked)

@@ -8,7 +8,6 @@
 #include "settings/Localization.h"
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
-#include "widgets/common/WidgetOptions.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -57,17 +56,6 @@ View plate(const QColor& fill, bool raised, double depth, double strength)
 }
 
 } // namespace
-
-ClockOptions ClockOptions::read(const WidgetInstance* instance)
-{
-    using WidgetOptions::choice;
-    ClockOptions o;
-    o.isAnalog = choice(instance, QStringLiteral("style"), QStringLiteral("analog"), true);
-    o.is24h = choice(instance, QStringLiteral("format"), QStringLiteral("24h"), true);
-    o.showSeconds = choice(instance, QStringLiteral("seconds"), QStringLiteral("show"), true);
-    o.showDate = choice(instance, QStringLiteral("date"), QStringLiteral("show"), true);
-    return o;
-}
 
 ClockBody::ClockBody(WidgetSize size, const QDateTime& now, const ClockOptions& options, const Theme& theme,
                      bool reduceMotion)

@@ -5,6 +5,7 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 #include "widgets/clock/ClockDial.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include <QDateTime>
 #include <QSizeF>
@@ -15,17 +16,6 @@ class Motion;
 }
 
 namespace qv {
-
-// The clock's four options, read from the instance on every pass.
-struct ClockOptions {
-    bool isAnalog = true;    // "style" is "analog" or absent
-    bool is24h = true;       // "format" is "24h" or absent
-    bool showSeconds = true; // "seconds" is "show" or absent
-    bool showDate = true;    // "date" is "show" or absent
-
-    static ClockOptions read(const WidgetInstance* instance);
-    friend bool operator==(const ClockOptions&, const ClockOptions&) = default;
-};
 
 enum class ClockLayout {
     analogSmall, analogWide, analogBanner, analogLarge, analogWideTall, analogGrand,
