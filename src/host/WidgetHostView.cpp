@@ -170,8 +170,9 @@ void WidgetHostView::resolve()
     const WidgetSettings settings = m_instance.settings.value_or(WidgetSettings{});
     // A kind whose views are not installed is drawn like an unknown one.
     const bool hasView = m_definition && m_definition->makeView;
-    m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, m_environment, s);
-    m_frame = TileGlassChoice::frame(m_instance);
+    const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
+    m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
+    m_frame = TileGlassChoice::frame(m_instance, traits);
     m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
     const std::optional<Theme> tileTheme =
         m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
@@ -201,7 +202,7 @@ void WidgetHostView::resolve()
     m.fullBleed = m_choice.glassFullBleed();
     m.tint = m_choice.tint;
     m.liquid = m_choice.liquid;
-    m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk, m_instance.kind);
+    m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk);
     m.lensShade = m_ink.lensShade;
     m.patternedBackdrop = m_ink.patternedBackdrop;
     m.corner = s.tileCorner();

@@ -1,6 +1,7 @@
 #include "WidgetInstance.h"
 
 #include "JsonValues.h"
+#include "RetiredKind.h"
 #include "WidgetOption.h"
 
 #include <QLocale>
@@ -12,7 +13,6 @@ namespace qv {
 
 namespace {
 const QString kLocked = QStringLiteral("locked");
-const QString kLegacyWeather = QStringLiteral("weatherdashboard");
 } // namespace
 
 WidgetInstance::WidgetInstance(QUuid id_, QString kind_, WidgetSize size_, int order_, int page_, int col_,
@@ -22,9 +22,15 @@ WidgetInstance::WidgetInstance(QUuid id_, QString kind_, WidgetSize size_, int o
     : id(id_), kind(std::move(kind_)), size(size_), order(order_), page(page_), col(col_), row(row_),
       posX(posX_), posY(posY_), settings(std::move(settings_)), stackID(stackID_), stackIndex(stackIndex_)
 {
-    if (kind == kLegacyWeather) {
-        kind = QStringLiteral("weather");
-        size = WidgetSize::extraLarge;
+    applyRetiredKind();
+}
+
+void WidgetInstance::applyRetiredKind()
+{
+    const auto retired = RetiredKind::of(kind);
+    if (retired && retired->size) {
+        kind = retired->successor;
+        size = *retired->size;
     }
 }
 
@@ -183,10 +189,7 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
             return fail(QStringLiteral("its stack index is not an integer"));
         out.stackIndex = *number;
     }
-    if (out.kind == kLegacyWeather) {
-        out.kind = QStringLiteral("weather");
-        out.size = WidgetSize::extraLarge;
-    }
+    out.applyRetiredKind();
     return out;
 }
 

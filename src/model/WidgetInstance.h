@@ -30,7 +30,7 @@ struct WidgetInstance {
     std::optional<int> stackIndex;
 
     WidgetInstance() = default;
-    // Applies the legacy-kind rule: "weatherdashboard" becomes "weather" at extraLarge.
+    // Applies the retired-kind rule (RetiredKind): "weatherdashboard" becomes "weather" at extraLarge.
     WidgetInstance(QUuid id, QString kind, WidgetSize size, int order = 0, int page = 0, int col = -1,
                    int row = -1, std::optional<double> posX = {}, std::optional<double> posY = {},
                    std::optional<WidgetSettings> settings = {}, std::optional<QUuid> stackID = {},
@@ -67,6 +67,9 @@ struct WidgetInstance {
     bool toJson(nlohmann::ordered_json& out) const;
 
     friend bool operator==(const WidgetInstance&, const WidgetInstance&) = default;
+
+private:
+    void applyRetiredKind();
 };
 
 // Canonical upper-case 8-4-4-4-12 text of a UUID, and the strict reverse.

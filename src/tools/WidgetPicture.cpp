@@ -54,13 +54,9 @@ bool Snapshot::renderWidget(const WidgetPictureRequest& request)
     stores.theme->setGlassClear(request.clear);
     stores.theme->setGlassTint(request.tint);
 
-    QString kind = request.kind;
-    WidgetSize size = request.size.value_or(definition->metadata.defaultSize);
-    if (kind == QStringLiteral("weatherdashboard")) {
-        kind = QStringLiteral("weather");
-        size = WidgetSize::extraLarge;
-    }
-    WidgetInstance instance(QUuid::createUuid(), kind, size);
+    // A retired kind becomes its successor here (WidgetInstance applies the rule).
+    WidgetInstance instance(QUuid::createUuid(), request.kind,
+                            request.size.value_or(definition->metadata.defaultSize));
     if (request.settings && !request.settings->isEmpty())
         instance.settings = *request.settings;
 

@@ -115,4 +115,17 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     Holder h;
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
     EXPECT_TRUE(qobject_cast<ClockSettingsView*>(settings.get()));
+
+    // The clock's traits come with its views, also for its retired name.
+    for (const QString kind : {"clock", "analogclock"}) {
+        const WidgetTraits& traits = WidgetRegistry::traits(kind);
+        EXPECT_TRUE(traits.showsOnLockScreen);
+        EXPECT_FALSE(traits.lockScreenNote);
+        EXPECT_TRUE(traits.contentKeys.isEmpty());
+    }
+    WidgetInstance copy;
+    copy.kind = QStringLiteral("clock");
+    EXPECT_EQ(WidgetRegistry::copyLabel(copy), std::nullopt);
+    copy.settings = WidgetSettings{{QStringLiteral("zone"), QStringLiteral("Europe/Paris")}};
+    EXPECT_EQ(WidgetRegistry::copyLabel(copy), QStringLiteral("Paris"));
 }

@@ -17,6 +17,14 @@ const WidgetMetadata& ClockWidget::metadata()
     return metadata;
 }
 
+WidgetTraits ClockWidget::traits()
+{
+    WidgetTraits t;
+    t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
+    t.showsOnLockScreen = true;
+    return t;
+}
+
 const WidgetDefinition& ClockWidget::definition()
 {
     static const WidgetDefinition definition{
