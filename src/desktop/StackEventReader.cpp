@@ -2,6 +2,7 @@
 
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"
+#include "settings/Numbers.h"
 
 #include <cmath>
 
@@ -38,9 +39,8 @@ bool StackEventReader::timerRunning(const QList<WidgetInstance>& members, double
     auto endsLater = [now](const std::optional<QString>& text) {
         if (!text)
             return false;
-        bool ok = false;
-        const double end = text->trimmed().toDouble(&ok);
-        return ok && std::isfinite(end) && end > now;
+        const auto end = Numbers::fractional(*text);
+        return end && *end > now;
     };
     for (const WidgetInstance& m : members) {
         const QString& key = WidgetRegistry::traits(m.kind).runningUntilKey;

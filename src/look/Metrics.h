@@ -6,15 +6,11 @@ namespace qv {
 
 class Preferences;
 
-// Fixed sizes of the widget grid and panels, and the rules of the tile look
-// values the theme store keeps (corner, outline). A tile reads those values
-// from the store its host hands it, never from here.
+// Fixed sizes of panels and the rules of the tile look values the theme
+// store keeps (corner, outline); the grid's sizes are PlacementGeometry's. A
+// tile reads the look values from the store its host hands it, never from here.
 namespace Metrics {
 
-inline constexpr double cellSize = 96;
-inline constexpr double cellSpacing = 12;
-inline constexpr int gridColumns = 8;
-inline constexpr int gridRows = 10;
 inline constexpr double panelCornerRadius = 28;
 inline constexpr double panelPadding = 16;
 inline constexpr double defaultTileCornerRadius = 18;
