@@ -6,10 +6,9 @@ namespace qv {
 
 class Preferences;
 
-// Fixed sizes of panels and tile looks, and the rules of the tile look values
-// the theme store keeps (corner, outline). A tile reads those values from the
-// store its host hands it, never from here. (The grid's sizes are
-// PlacementGeometry's.) Main thread.
+// Fixed sizes of panels and the rules of the tile look values the theme
+// store keeps (corner, outline); the grid's sizes are PlacementGeometry's. A
+// tile reads the look values from the store its host hands it, never from here.
 namespace Metrics {
 
 inline constexpr double panelCornerRadius = 28;

@@ -2,8 +2,8 @@
 
 #include "CustomWidgetProvider.h"
 #include "ModelLog.h"
-#include "RetiredKind.h"
 #include "PlacementGeometry.h"
+#include "RetiredKind.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppPaths.h"

@@ -1,8 +1,8 @@
 #include "GridStore.h"
 
 #include "ModelLog.h"
-#include "WidgetOption.h"
 #include "PlacementGeometry.h"
+#include "WidgetOption.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppRole.h"

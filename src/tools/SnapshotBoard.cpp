@@ -7,8 +7,8 @@
 #include "look/ThemeStore.h"
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
-#include "time/SnapshotClock.h"
 #include "model/PlacementGeometry.h"
+#include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 
 #include <QPainter>
