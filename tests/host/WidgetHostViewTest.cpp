@@ -6,7 +6,7 @@
 #include "host/TileShapeClip.h"
 #include "host/WidgetHostView.h"
 #include "liquid/LiquidCache.h"
-#include "liquid/PreviewWallpaper.h"
+#include "look/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
