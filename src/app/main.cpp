@@ -1,6 +1,8 @@
+#include "app/DesktopLaunch.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/Version.h"
+#include "platform/DisplayCheck.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -31,6 +34,15 @@ int main(int argc, char** argv)
         && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("panel")
         && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("live"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop places its own windows, which only X11 (or XWayland) allows.
+    if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!entry.mode && qgetenv("QT_QPA_PLATFORM") == "xcb") {
+        if (const QString problem = qv::platform::x11DisplayProblem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
+            return 1;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
@@ -57,6 +69,10 @@ int main(int argc, char** argv)
     qv::PrefsSync::shared().start();
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
+
+    std::optional<qv::DesktopLaunch> desktop;
+    if (qv::AppRoles::current() != qv::AppRole::Settings)
+        desktop.emplace(settings, QApplication::arguments());
 
     return app.exec();
 }
