@@ -1,6 +1,7 @@
 #include "app/DesktopLaunch.h"
 
 #include "desktop/DesktopController.h"
+#include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -24,9 +25,23 @@ DesktopLaunch::DesktopLaunch(AppSettings& settings, const QStringList& arguments
     Parts& p = *m_parts;
     p.ticker.followEnergyMode(settings);
     p.controller = std::make_unique<DesktopController>(p.theme, p.ticker, p.grid, p.surface, settings);
-    p.controller->show();
+    ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
+    watcher.setDesktop(p.controller.get());
+    AppSettings::setShowDesktopSwitch([](bool on) {
+        if (ShowDesktopWatcher::showsSetting())
+            ShowDesktopWatcher::shared().setEnabled(on);
+    });
+    if (settings.widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())
+        watcher.setEnabled(true);
+    else
+        p.controller->show();
 }
 
-DesktopLaunch::~DesktopLaunch() = default;
+DesktopLaunch::~DesktopLaunch()
+{
+    AppSettings::setShowDesktopSwitch({});
+    ShowDesktopWatcher::shared().setDesktop(nullptr);
+    ShowDesktopWatcher::shared().setEnabled(false);
+}
 
 } // namespace qv
