@@ -38,15 +38,12 @@ double roundedTo(double v, double scale)
 
 QPointF DesktopPanel::toGlobalPoints(const QPointF& qtPoint)
 {
-    const QRectF primary = primaryGeometry();
-    return {qtPoint.x() - primary.x(), primary.y() + primary.height() - qtPoint.y()};
+    return QtScreenProvider::toGlobalPoints(QRectF(qtPoint, QSizeF(0, 0)), primaryGeometry()).topLeft();
 }
 
 QRectF DesktopPanel::fromGlobalPoints(const QRectF& frame)
 {
-    const QRectF primary = primaryGeometry();
-    return {frame.x() + primary.x(), primary.y() + primary.height() - frame.y() - frame.height(), frame.width(),
-            frame.height()};
+    return QtScreenProvider::toQtRect(frame, primaryGeometry());
 }
 
 DesktopPanel::DesktopPanel(QWidget* parent)
@@ -95,9 +92,7 @@ void DesktopPanel::watch(QObject* object)
 
 QRectF DesktopPanel::frame() const
 {
-    const QRect g = geometry();
-    const QPointF bottomLeft = toGlobalPoints(QPointF(g.x(), g.y() + g.height()));
-    return {bottomLeft, QSizeF(g.size())};
+    return QtScreenProvider::toGlobalPoints(QRectF(geometry()), primaryGeometry());
 }
 
 void DesktopPanel::setFrame(const QRectF& frame)
@@ -182,9 +177,7 @@ std::optional<QRectF> DesktopPanel::screenVisibleFrame() const
     const QScreen* s = screen();
     if (!s)
         return std::nullopt;
-    const QRectF qt = s->availableGeometry();
-    const QPointF bottomLeft = toGlobalPoints(QPointF(qt.x(), qt.y() + qt.height()));
-    return QRectF(bottomLeft, qt.size());
+    return QtScreenProvider::toGlobalPoints(QRectF(s->availableGeometry()), primaryGeometry());
 }
 
 void DesktopPanel::makeKey()
