@@ -1,7 +1,9 @@
 #include "app/DesktopLaunch.h"
 
 #include "desktop/DesktopController.h"
+#include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
+#include "platform/DesktopWindowSystem.h"
 #include "desktop/SurfaceViewModel.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -25,6 +27,9 @@ DesktopLaunch::DesktopLaunch(AppSettings& settings, const QStringList& arguments
     Parts& p = *m_parts;
     p.ticker.followEnergyMode(settings);
     p.controller = std::make_unique<DesktopController>(p.theme, p.ticker, p.grid, p.surface, settings);
+    ScreenTopologyWatcher::shared().start();
+    p.controller->setTopology(&ScreenTopologyWatcher::shared());
+    p.controller->setWindowSystem(&platform::DesktopWindowSystem::current());
     ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
     watcher.setDesktop(p.controller.get());
     AppSettings::setShowDesktopSwitch([](bool on) {

@@ -3,16 +3,21 @@
 #include "desktop/DesktopPanel.h"
 #include "desktop/OverlapResolver.h"
 #include "desktop/PanelGeometry.h"
+#include "desktop/PanelOcclusion.h"
+#include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
+#include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
+#include "platform/SleepWatcher.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -51,15 +56,54 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
     m_factory = [](DesktopController& controller, const WidgetInstance& instance, PanelState& state) {
         return WidgetDesktopRoot::makePanel(controller, instance, state);
     };
-    m_veilTask.setSingleShot(true);
-    m_visibilityTask.setSingleShot(true);
-    connect(&m_visibilityTask, &QTimer::timeout, this, &DesktopController::healVisibility);
+    m_tasks.setParent(this);
     // Every publication gets its own pass: the overlap sweep counts its echoes.
     connect(&m_grid, &GridStore::layoutChanged, this, &DesktopController::scheduleSync);
     scheduleSync();
     connect(&m_ticker, &TickCoordinator::nowChanged, this, [this](const QDateTime& time) {
         advanceStacks(double(time.toMSecsSinceEpoch()) / 1000.0);
     });
+    // Waking, screen changes and workspace changes can uncover or cover panels.
+    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this,
+            &DesktopController::scheduleOcclusionRefresh);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, &DesktopController::scheduleOcclusionRefresh);
+        connect(app, &QGuiApplication::screenRemoved, this, &DesktopController::scheduleOcclusionRefresh);
+    }
+}
+
+void DesktopController::setTopology(ScreenTopologyWatcher* topology)
+{
+    if (m_topology)
+        disconnect(m_topology, nullptr, this, nullptr);
+    m_topology = topology;
+    m_lastTransition.reset();
+    if (!topology)
+        return;
+    connect(topology, &ScreenTopologyWatcher::transitioningChanged, this, [this](bool on) {
+        if (m_lastTransition == on)
+            return;
+        m_lastTransition = on;
+        QMetaObject::invokeMethod(this, [this, on] { setVeil(on); }, Qt::QueuedConnection);
+    });
+    connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change&) {
+        // No arrangement is remembered per display set yet, so nothing is adopted.
+        reassertAfterDisplaysReturned();
+        scheduleOcclusionRefresh();
+    });
+}
+
+void DesktopController::setWindowSystem(platform::DesktopWindowSystem* system)
+{
+    if (m_windowSystem)
+        disconnect(m_windowSystem, nullptr, this, nullptr);
+    m_windowSystem = system;
+    if (!system)
+        return;
+    connect(system, &platform::DesktopWindowSystem::currentDesktopChanged, this,
+            &DesktopController::scheduleOcclusionRefresh);
+    connect(system, &platform::DesktopWindowSystem::stackingChanged, this,
+            &DesktopController::scheduleOcclusionRefresh);
 }
 
 DesktopController::~DesktopController()
@@ -82,7 +126,14 @@ double DesktopController::now() const
 
 bool DesktopController::isSettling() const
 {
-    return m_isSettling && m_isSettling();
+    if (m_isSettling)
+        return m_isSettling();
+    return m_topology && m_topology->isSettling();
+}
+
+bool DesktopController::isTransitioning() const
+{
+    return m_topology && m_topology->isTransitioning();
 }
 
 void DesktopController::scheduleSync()
@@ -139,9 +190,10 @@ void DesktopController::show()
     sync();
     applyStackVisibility();
     m_ticker.setActive(!m_panels.isEmpty());
-    if (m_veiled && !isSettling()) {
+    if (m_veiled && !isTransitioning()) {
         m_veiled = false;
         fadePanels(1);
+        scheduleOcclusionRefresh();
     }
     scheduleVisibilityCheck();
 }
@@ -510,52 +562,109 @@ void DesktopController::resolveAllOverlaps()
     m_isResolvingOverlaps = false;
 }
 
-// --- Veil and visibility
+// --- Veil, occlusion and visibility
 
 void DesktopController::setVeil(bool veiled)
 {
-    m_veilTask.stop();
-    m_veilTask.disconnect();
+    m_tasks.cancel(QStringLiteral("veil"));
     if (veiled) {
         m_veiled = true;
         fadePanels(0);
-        // Never stay veiled for good if the displays never settle.
-        connect(&m_veilTask, &QTimer::timeout, this, [this] { setVeil(false); });
-        m_veilTask.start(8000);
+        // Never stay veiled for good when the displays never settle.
+        m_tasks.start(QStringLiteral("veil"), {8.0}, [this] { unveil(); });
         return;
     }
-    connect(&m_veilTask, &QTimer::timeout, this, [this] {
-        m_veiled = false;
-        if (m_isVisible)
-            fadePanels(1);
-    });
-    m_veilTask.start(350);
+    m_tasks.start(QStringLiteral("veil"), {0.35}, [this] { unveil(); });
+}
+
+void DesktopController::unveil()
+{
+    m_veiled = false;
+    fadePanels(1);
+    scheduleOcclusionRefresh();
 }
 
 void DesktopController::fadePanels(double alpha)
 {
-    for (auto& p : m_panels)
+    // Fades are instant here: without a compositor the window ignores opacity,
+    // and with one a 0.2 s step adds nothing the user waits for.
+    for (PanelWindow* p : std::as_const(m_panels))
         p->setAlpha(alpha);
+}
+
+void DesktopController::reassertAfterDisplaysReturned()
+{
+    sync();
+    for (const double delay : {1.5, 4.0}) {
+        m_tasks.start(QStringLiteral("reassert-") + QString::number(delay), {delay}, [this] {
+            if (!m_isDragging)
+                sync();
+        });
+    }
+    qCInfo(lcDesktop, "displays returned: restoring widget positions");
+}
+
+void DesktopController::scheduleOcclusionRefresh()
+{
+    m_tasks.start(QStringLiteral("occlusion"), {0.5, 2.5, 8.0}, [this] { refreshOcclusion(); });
+}
+
+void DesktopController::refreshOcclusion()
+{
+    if (m_veiled)
+        return;
+    platform::DesktopWindowSystem& system
+        = m_windowSystem ? *m_windowSystem : platform::DesktopWindowSystem::current();
+    QSet<quint32> own;
+    for (const PanelWindow* p : std::as_const(m_panels)) {
+        if (const quint32 id = p->windowId())
+            own.insert(id);
+    }
+    const QList<platform::ListedWindow> stacking = own.isEmpty() ? QList<platform::ListedWindow>{}
+                                                                 : system.stackingOrder();
+    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
+        PanelState* state = panelState(it.key());
+        if (!state)
+            continue;
+        const QRectF tile = DesktopPanel::fromGlobalPoints(PanelGeometry::tileFrame(it.value()->frame()));
+        state->setOccluded(PanelOcclusion::isOccluded(it.value()->windowId(), tile.toAlignedRect(), stacking, own));
+    }
 }
 
 void DesktopController::scheduleVisibilityCheck()
 {
-    m_visibilityTask.start(600);
+    m_tasks.start(QStringLiteral("visibility"), {0.6, 2.5, 9.0}, [this] { healVisibility(); });
+}
+
+void DesktopController::logRepair(const QString& line)
+{
+    m_repairLog.append(line);
+    qCCritical(lcDesktop).noquote() << line;
 }
 
 void DesktopController::healVisibility()
 {
-    if (!m_isVisible || m_veiled)
+    if (!m_isVisible || isTransitioning())
         return;
+    if (m_veiled) {
+        logRepair(QStringLiteral("widgets were still faded out with the displays settled: bringing them back"));
+        m_veiled = false;
+        fadePanels(1);
+        scheduleOcclusionRefresh();
+    }
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        PanelWindow* p = it.value();
         if (isHiddenStackMember(it.key()))
             continue;
+        PanelWindow* p = it.value();
+        // The value set is compared, not a read-back: without a compositor the
+        // window system keeps no opacity to read.
         if (p->alpha() < 0.99) {
-            const QString line = QStringLiteral("A widget was left faded out; restored.");
-            m_repairLog.append(line);
-            qCCritical(lcDesktop).noquote() << line;
+            logRepair(QStringLiteral("a widget panel was left at alpha %1: restoring").arg(p->alpha()));
             p->setAlpha(1);
+        }
+        if (!p->isOnScreen()) {
+            logRepair(QStringLiteral("a widget panel was not on screen: ordering it in"));
+            p->orderFront();
         }
     }
 }

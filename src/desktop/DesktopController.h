@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/DesktopTasks.h"
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"
@@ -23,6 +24,10 @@ class AppSettings;
 class GridStore;
 class PanelState;
 class ScreenProvider;
+class ScreenTopologyWatcher;
+namespace platform {
+class DesktopWindowSystem;
+}
 class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
@@ -47,8 +52,12 @@ public:
     void setClock(std::function<double()> now) { m_now = std::move(now); }
     // Whether the displays are still settling after a change (no positions written then).
     void setSettlingProbe(std::function<bool()> probe) { m_isSettling = std::move(probe); }
-    // Whether motion is reduced (fades become instant).
-    void setReduceMotionProbe(std::function<bool()> probe) { m_reduceMotion = std::move(probe); }
+    // The display watcher whose transitions veil the panels and whose settled
+    // changes put them back; without one nothing is ever settling.
+    void setTopology(ScreenTopologyWatcher* topology);
+    // The window system that tells occlusion and workspace changes.
+    void setWindowSystem(platform::DesktopWindowSystem* system);
+    DesktopTasks& tasks() { return m_tasks; }
 
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
@@ -91,6 +100,11 @@ public:
     void setVeil(bool veiled);
     bool veiled() const { return m_veiled; }
     void fadePanels(double alpha);
+    void scheduleOcclusionRefresh();
+    void refreshOcclusion();
+    void scheduleVisibilityCheck();
+    void healVisibility();
+    void reassertAfterDisplaysReturned();
 
     // Panel callbacks, reachable for tests and the real panel alike.
     bool plainClick(const QUuid& id);
@@ -123,8 +137,9 @@ private:
     double now() const;
     bool isSettling() const;
     void scheduleSync();
-    void scheduleVisibilityCheck();
-    void healVisibility();
+    void unveil();
+    bool isTransitioning() const;
+    void logRepair(const QString& line);
 
     ThemeStore& m_theme;
     TickCoordinator& m_ticker;
@@ -144,15 +159,16 @@ private:
     int m_pendingOverlapWrites = 0;
     QString m_sweptSignature;
     bool m_syncQueued = false;
-    QTimer m_veilTask;
-    QTimer m_visibilityTask;
+    DesktopTasks m_tasks;
+    ScreenTopologyWatcher* m_topology = nullptr;
+    platform::DesktopWindowSystem* m_windowSystem = nullptr;
+    std::optional<bool> m_lastTransition;
     QStringList m_repairLog;
 
     PanelFactory m_factory;
     ScreenProvider* m_screens = nullptr;
     std::function<double()> m_now;
     std::function<bool()> m_isSettling;
-    std::function<bool()> m_reduceMotion;
 };
 
 } // namespace qv

@@ -180,6 +180,13 @@ std::optional<QRectF> DesktopPanel::screenVisibleFrame() const
     return QtScreenProvider::toGlobalPoints(QRectF(s->availableGeometry()), primaryGeometry());
 }
 
+quint32 DesktopPanel::windowId() const
+{
+    if (!testAttribute(Qt::WA_WState_Created) || !windowHandle())
+        return 0;
+    return platform::DesktopWindowSystem::current().windowId(windowHandle());
+}
+
 void DesktopPanel::makeKey()
 {
     if (!isVisible())

@@ -39,6 +39,7 @@ public:
     void setMagnification(double magnification) override;
     double backingScale() const override;
     std::optional<QRectF> screenVisibleFrame() const override;
+    quint32 windowId() const override;
     void makeKey() override;
     void resignKey() override;
     void dispose() override;

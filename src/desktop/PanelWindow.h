@@ -53,6 +53,8 @@ public:
     virtual double backingScale() const = 0;
     // The visible frame of the screen the panel is on, if any.
     virtual std::optional<QRectF> screenVisibleFrame() const = 0;
+    // The window system's id of the panel's window; 0 when it has none.
+    virtual quint32 windowId() const { return 0; }
     // Brings the panel forward as the key window for typing, and gives it back.
     virtual void makeKey() { }
     virtual void resignKey() { }

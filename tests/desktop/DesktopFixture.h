@@ -82,6 +82,7 @@ struct DesktopFixture {
         grid.setScreenProvider(&screens);
         controller = std::make_unique<DesktopController>(theme, ticker, grid, surface, settings);
         controller->setScreens(&screens);
+        controller->tasks().setManual(true);
         // Tests drive the stacks' clock by hand.
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
         controller->setClock([this] { return clock; });
