@@ -2,6 +2,7 @@
 #include "desktop/DesktopController.h"
 
 #include "desktop/PanelState.h"
+#include "desktop/WidgetAction.h"
 #include "look/GlassLook.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -218,7 +219,11 @@ bool DesktopController::plainClick(const QUuid& id)
     if (i->kind == QLatin1String("stickynote") || i->kind == QLatin1String("terminal")
         || i->kind == QLatin1String("textdiff"))
         return false;
-    return false;
+    const auto action = WidgetAction::resolved(i->kind, i->settings);
+    if (!action)
+        return false;
+    WidgetAction::run(WidgetAction::toString(action->kind), action->target);
+    return true;
 }
 
 } // namespace qv
