@@ -2,7 +2,6 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/Version.h"
-#include "platform/DisplayCheck.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -64,12 +63,6 @@ int main(int argc, char** argv)
     // The desktop places its own windows, which only X11 (or XWayland) allows.
     if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!entry.mode && qgetenv("QT_QPA_PLATFORM") == "xcb") {
-        if (const QString problem = qv::platform::x11DisplayProblem(); !problem.isEmpty()) {
-            std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
-            return 1;
-        }
-    }
 
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
