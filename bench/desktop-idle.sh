@@ -7,32 +7,19 @@ build="${1:-build}"
 idle="${2:-10}"
 app="$build/src/app/quorvane"
 starter="$build/tests/desktop/desktop_starter_grid"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+source "$(dirname "$0")/../tests/x11/session.sh"
 
 mkdir -p "$work/data"
 "$starter" "$work/data"
-unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 start=$(date +%s.%N)
 QVX_APP_SUPPORT_DIR="$work/data" "$app" >/dev/null 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
-until [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -ge 4 ]]; do sleep 0.02; done
+for _ in $(seq 1000); do
+    [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -ge 4 ]] && break
+    sleep 0.02
+done
 ready=$(date +%s.%N)
 sleep 2 # let the first ticks and checks pass
 ticks=$(getconf CLK_TCK)
