@@ -8,7 +8,7 @@
 namespace qv {
 
 MissingWidgetView::MissingWidgetView(const QString& kind, const ViewEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
+    : TileView(parent)
     , m_kind(kind)
     , m_environment(environment)
 {

@@ -5,9 +5,9 @@
 
 #include "HostTestEnv.h"
 
-#include "host/DialRing.h"
-#include "host/RingGauge.h"
-#include "host/Sphere3D.h"
+#include "parts/DialRing.h"
+#include "parts/RingGauge.h"
+#include "parts/Sphere3D.h"
 #include "host/WidgetHostView.h"
 #include "kit/Kit.h"
 #include "host/WidgetWallpaper.h"
@@ -25,7 +25,7 @@ namespace {
 const QString kSpace = QStringLiteral("glassLookSample");
 
 // A stand-in widget view that writes with its tile theme, so dark ink shows.
-class SampleTile : public QWidget {
+class SampleTile : public TileView {
 public:
     SampleTile(WidgetSize size, const ViewEnvironment& env, bool opaque)
         : m_env(env)
@@ -34,6 +34,7 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
     }
+    void setEnvironment(const ViewEnvironment& env) override { m_env = env; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -118,7 +119,7 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     WidgetRegistry::setShowsHeldWidgetsForTesting(true); // the chromeless kind is held back
     for (const char* kind : {"clock", "photos", "companion", "mirror", "weather"}) {
         const bool opaque = QString::fromLatin1(kind) == "photos" || QString::fromLatin1(kind) == "mirror";
-        WidgetRegistry::installViews(kind, [opaque](WidgetSize size, const ViewEnvironment& env) -> QWidget* {
+        WidgetRegistry::installViews(kind, [opaque](WidgetSize size, const ViewEnvironment& env) -> TileView* {
             return new SampleTile(size, env, opaque);
         });
     }

@@ -16,7 +16,7 @@ using namespace qv;
 namespace {
 
 // A widget view that records what its host told it.
-class RecordingView : public QWidget {
+class RecordingView : public TileView {
     Q_OBJECT
 public:
     explicit RecordingView(const ViewEnvironment& env)
@@ -26,8 +26,7 @@ public:
     ViewEnvironment seen;
     int updates = 0;
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& env)
+    void setEnvironment(const ViewEnvironment& env) override
     {
         seen = env;
         ++updates;
@@ -46,7 +45,7 @@ using HostView = qv::test::HostTest;
 TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
 {
     RecordingView* made = nullptr;
-    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> QWidget* {
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
         made = new RecordingView(env);
         return made;
     });
@@ -74,6 +73,38 @@ TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
     WidgetRegistry::installViews("clock", {});
 }
 
+TEST_F(HostView, ConfiguresTheViewOnceAndNotOnMovesOrResizes)
+{
+    QList<RecordingView*> made;
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
+        made << new RecordingView(env);
+        return made.last();
+    });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("clock"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    host.resize(host.sizeHint() + QSize(20, 20));
+    host.move(40, 40);
+    host.setFocused(true);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]->updates, 0); // the factory's environment is the whole story so far
+
+    store->setTileCorner(30);
+    EXPECT_EQ(made[0]->updates, 1);
+
+    // A new size makes a new view, shown like the one it replaces.
+    WidgetInstance larger = host.instance();
+    larger.size = WidgetSize::wide;
+    host.setInstance(larger);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(host.contentView(), made[1]);
+    EXPECT_TRUE(made[1]->isVisible());
+    EXPECT_EQ(made[1]->updates, 0);
+    WidgetRegistry::installViews("clock", {});
+}
+
 TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
 {
     ViewEnvironment env;
@@ -86,6 +117,45 @@ TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
         EXPECT_EQ(missing->kind(), kind);
         EXPECT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
     }
+}
+
+TEST_F(HostView, GlassFollowsTheHandedStoreNotTheProcess)
+{
+    // A store that writes nothing, set to corner 30 with an outline: its host
+    // draws 30 and the outline, while a host of the default look draws 18.
+    ThemeStore preview(ThemeStore::Illustration{}, Theme::defaultTheme());
+    preview.setTileCorner(30);
+    preview.setOutlineWidth(3);
+    preview.setOutlineColor(QStringLiteral("white"));
+    ASSERT_FALSE(preview.persistsPreferences());
+    ViewEnvironment env;
+    env.themeStore = &preview;
+    WidgetHostView host(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(host.modifier().corner, 30);
+    EXPECT_EQ(host.modifier().outlineWidth, 3);
+    EXPECT_EQ(host.modifier().outlineColorName, QLatin1String("white"));
+
+    env.themeStore = store.get();
+    WidgetHostView plain(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(plain.modifier().corner, 18);
+    EXPECT_EQ(plain.modifier().outlineWidth, 0);
+
+    // In pixels: 7 points in from the corner lies outside a 30-point curve
+    // and inside an 18-point one.
+    auto cornerAlpha = [](WidgetHostView& view) {
+        view.resize(view.sizeHint());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return qAlpha(image.pixel(7, 7));
+    };
+    EXPECT_LT(cornerAlpha(host), cornerAlpha(plain));
+
+    // A host handed no store draws the default look with one of its own.
+    WidgetHostView bare(make("clock"));
+    EXPECT_EQ(bare.modifier().corner, 18);
+    ASSERT_TRUE(bare.widgetEnvironment().themeStore);
+    EXPECT_FALSE(bare.widgetEnvironment().themeStore->persistsPreferences());
 }
 
 TEST_F(HostView, SizeHintIsTheScaledTilePlusMargins)

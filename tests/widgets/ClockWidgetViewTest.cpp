@@ -1,7 +1,7 @@
 #include "widgets/clock/ClockWidgetView.h"
 
 #include "look/Theme.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -46,6 +46,7 @@ protected:
         i.settings = settings;
         e.widgetInstance = i;
         e.tickerReference = ticker.get();
+        e.pinnedTime = SnapshotClock::pinned();
         return e;
     }
 
@@ -123,9 +124,9 @@ TEST_F(ClockTile, BannerDateAndDialWindowFollowTheDateSwitch)
 TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
 {
     // A live desktop tile: ten-second steps, the second hand sweeps by itself.
+    SnapshotClock::setPinned(std::nullopt);
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
-    SnapshotClock::setPinned(std::nullopt);
     ClockWidgetView view(WidgetSize::large, live);
     EXPECT_EQ(view.timeSourceKind(), ClockTimeSource::stepped);
     EXPECT_EQ(view.handMode(), ClockHandMode::renderServer);

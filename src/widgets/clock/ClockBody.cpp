@@ -2,12 +2,11 @@
 
 #include "kit/Fill.h"
 #include "kit/Font.h"
-#include "scene/PlateMaterial.h"
+#include "parts/PlateMaterial.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
-#include "widgets/common/DateTexts.h"
-#include "widgets/common/TileTheme.h"
-#include "widgets/common/WidgetOptions.h"
+#include "parts/DateTexts.h"
+#include "parts/TileTheme.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -56,17 +55,6 @@ View plate(const QColor& fill, bool raised, double depth, double strength)
 }
 
 } // namespace
-
-ClockOptions ClockOptions::read(const WidgetInstance* instance)
-{
-    using WidgetOptions::choice;
-    ClockOptions o;
-    o.isAnalog = choice(instance, QStringLiteral("style"), QStringLiteral("analog"), true);
-    o.is24h = choice(instance, QStringLiteral("format"), QStringLiteral("24h"), true);
-    o.showSeconds = choice(instance, QStringLiteral("seconds"), QStringLiteral("show"), true);
-    o.showDate = choice(instance, QStringLiteral("date"), QStringLiteral("show"), true);
-    return o;
-}
 
 ClockBody::ClockBody(WidgetSize size, const QDateTime& now, const ClockOptions& options, const Theme& theme,
                      bool reduceMotion)
@@ -188,10 +176,10 @@ void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
 
 namespace {
 
-Fill timeGradient(const Theme& theme)
+Fill timeGradient(const Theme& theme, bool keepPicked)
 {
-    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent).toQColor()}, Unit::TopLeading,
-                        Unit::BottomTrailing);
+    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent, keepPicked).toQColor()},
+                        Unit::TopLeading, Unit::BottomTrailing);
 }
 
 } // namespace
@@ -200,7 +188,7 @@ View ClockBody::meridiemLabel(double size) const
 {
     return Text(meridiem())
         .font(Font::system(meridiemSize(size), Weight::Bold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize();
 }
@@ -209,7 +197,7 @@ View ClockBody::timeLine(double fontSize, bool seconds) const
 {
     const View time = Text(timeString(seconds))
                           .font(Font::system(fontSize, Weight::Semibold).monospacedDigit())
-                          .foreground(timeGradient(m_theme))
+                          .foreground(timeGradient(m_theme, m_keepsPickedColors))
                           .lineLimit(1)
                           .minimumScaleFactor(0.4);
     if (m_options.is24h)
@@ -221,7 +209,7 @@ View ClockBody::blinkingTime(double fontSize) const
 {
     const QStringList runs = timeString(m_options.showSeconds).split(u':', Qt::SkipEmptyParts);
     const Font font = Font::system(fontSize, Weight::Semibold).monospacedDigit();
-    const Fill gradient = timeGradient(m_theme);
+    const Fill gradient = timeGradient(m_theme, m_keepsPickedColors);
     const double colonOpacity = m_colonOpacity ? std::clamp(*m_colonOpacity, 0.35, 1.0) : colonOn() ? 1.0 : 0.35;
     Views parts;
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -240,7 +228,7 @@ View ClockBody::zonePill() const
     const QColor accent = m_theme.accent.toQColor();
     return Text(zoneAbbreviation())
         .font(Font::system(9, Weight::Semibold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize()
         .padding(Edge::Horizontal, 6)
@@ -371,7 +359,7 @@ View ClockBody::layout(ClockLayout which, double w, double h) const
     case ClockLayout::digitalSmall:
         return Text(timeString(false))
             .font(Font::system(25, Weight::Bold).monospacedDigit())
-            .foreground(timeGradient(m_theme))
+            .foreground(timeGradient(m_theme, m_keepsPickedColors))
             .lineLimit(1)
             .minimumScaleFactor(0.4)
             .id(QStringLiteral("time"));

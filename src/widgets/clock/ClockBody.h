@@ -5,23 +5,13 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 #include "widgets/clock/ClockDial.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include <QDateTime>
 #include <QSizeF>
 #include <optional>
 
 namespace qv {
-
-// The clock's four options, read from the instance on every pass.
-struct ClockOptions {
-    bool isAnalog = true;    // "style" is "analog" or absent
-    bool is24h = true;       // "format" is "24h" or absent
-    bool showSeconds = true; // "seconds" is "show" or absent
-    bool showDate = true;    // "date" is "show" or absent
-
-    static ClockOptions read(const WidgetInstance* instance);
-    friend bool operator==(const ClockOptions&, const ClockOptions&) = default;
-};
 
 enum class ClockLayout {
     analogSmall, analogWide, analogBanner, analogLarge, analogWideTall, analogGrand,
@@ -75,6 +65,9 @@ public:
     // The banner colon's opacity while it fades; none uses 1 or 0.35 by colonOn().
     void setColonOpacity(std::optional<double> opacity) { m_colonOpacity = opacity; }
 
+    // The store's exact-colours setting: accent-coloured texts keep the picked colour.
+    void setKeepsPickedColors(bool keep) { m_keepsPickedColors = keep; }
+
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
 
@@ -104,6 +97,7 @@ private:
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
     std::optional<double> m_colonOpacity;
+    bool m_keepsPickedColors = false;
 };
 
 } // namespace qv

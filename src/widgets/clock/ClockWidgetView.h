@@ -1,9 +1,10 @@
 #pragma once
 
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetSize.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
 #include "time/TimeSource.h"
 #include "widgets/clock/ClockBody.h"
@@ -20,7 +21,7 @@ namespace qv {
 // on every environment change, rebuilds its body when the time it shows
 // changes, and leaves the second hand to a layer view of its own where one
 // may run, so that a tick in between costs nothing here.
-class ClockWidgetView : public QWidget {
+class ClockWidgetView : public TileView {
     Q_OBJECT
 public:
     ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
@@ -42,8 +43,7 @@ public:
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& environment);
+    void setEnvironment(const ViewEnvironment& environment) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +57,8 @@ private:
     void relayout();
     ClockBody layoutBody();
     bool renderAnyPace() const;
+    // The time last delivered, else the pinned time, else the wall clock.
+    QDateTime shownOrCurrentTime() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
