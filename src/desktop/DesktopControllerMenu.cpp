@@ -3,7 +3,7 @@
 
 #include "desktop/PanelState.h"
 #include "desktop/WidgetAction.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"

@@ -1,7 +1,6 @@
 #include "desktop/DesktopPanel.h"
 
 #include "desktop/DesktopSnap.h"
-#include "look/Metrics.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppSettings.h"
@@ -79,6 +78,14 @@ void DesktopPanel::setContent(QWidget* content)
     content->setGeometry(rect());
     watch(content);
     content->show();
+}
+
+void DesktopPanel::setCornerRadius(double radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    updateShape();
 }
 
 void DesktopPanel::watch(QObject* object)
@@ -245,7 +252,7 @@ void DesktopPanel::updateShape()
         clearMask();
         return;
     }
-    const double radius = std::min(Metrics::tileCornerRadius(), std::min(tile.width(), tile.height()) / 2);
+    const double radius = std::min(m_cornerRadius, std::min(tile.width(), tile.height()) / 2);
     QPainterPath path;
     path.addRoundedRect(tile, radius, radius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));

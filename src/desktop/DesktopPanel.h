@@ -26,6 +26,8 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
     OwnClickRegions& ownClickRegions() { return m_ownClickRegions; }
+    // The tile's corner, for the window shape without a compositor.
+    void setCornerRadius(double radius);
 
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
@@ -74,6 +76,7 @@ private:
     bool m_forwarding = false;
     bool m_direct = false;
     double m_alpha = 1;
+    double m_cornerRadius = 18;
     QVariantAnimation* m_glide = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
 #include "host/WidgetHostView.h"
+#include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -82,6 +83,10 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, const
     auto* root = new WidgetDesktopRoot(controller, instance.id, state);
     panel->setContent(root);
     panel->ownClickRegions().host = root->host();
+    ThemeStore& theme = controller.theme();
+    panel->setCornerRadius(theme.tileCorner());
+    QObject::connect(&theme, &ThemeStore::tileCornerChanged, panel,
+                     [panel, &theme] { panel->setCornerRadius(theme.tileCorner()); });
     return PanelWindowPtr(panel);
 }
 
