@@ -3,10 +3,15 @@
 #include "ActionsService.h"
 #include "BusObject.h"
 #include "InstanceService.h"
+#include "desktop/DesktopController.h"
+#include "desktop/ScreenTopologyWatcher.h"
+#include "desktop/ShowDesktopWatcher.h"
+#include "desktop/SurfaceViewModel.h"
 #include "desktop/WidgetAction.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "platform/DesktopWindowSystem.h"
 #include "platform/InstanceBus.h"
 #include "services/AgentCommand.h"
 #include "services/AgentLink.h"
@@ -64,6 +69,30 @@ private:
     AppRole m_role;
 };
 
+// The desktop panels as the Shortcuts actions and the mailbox see them.
+class ControllerVisibility : public DesktopVisibility {
+public:
+    ControllerVisibility(DesktopController& controller, QObject* parent)
+        : DesktopVisibility(parent)
+        , m_controller(&controller)
+    {
+    }
+    bool isVisible() const override { return m_controller && m_controller->isVisible(); }
+    void show() override
+    {
+        if (m_controller)
+            m_controller->show();
+    }
+    void hide() override
+    {
+        if (m_controller)
+            m_controller->hide();
+    }
+
+private:
+    QPointer<DesktopController> m_controller;
+};
+
 void postLater(const QString& name, const QVariantMap& userInfo = {})
 {
     QTimer::singleShot(kSelectDelayMs, QCoreApplication::instance(),
@@ -96,12 +125,18 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_theme = std::make_unique<ThemeStore>();
     m_ticker = std::make_unique<TickCoordinator>();
     m_grid = std::make_unique<GridStore>();
+    m_surface = std::make_unique<SurfaceViewModel>();
     m_settings = std::make_unique<AppSettings>();
 }
 
 AppDelegate::~AppDelegate()
 {
     delete m_configWindow;
+    if (m_desktop) {
+        AppSettings::setShowDesktopSwitch({});
+        ShowDesktopWatcher::shared().setDesktop(nullptr);
+        ShowDesktopWatcher::shared().setEnabled(false);
+    }
 }
 
 bool AppDelegate::configOnly() { return qEnvironmentVariable("QVX_CONFIG_ONLY") == QLatin1String("1"); }
@@ -148,21 +183,44 @@ void AppDelegate::applicationDidFinishLaunching()
             self->handleAgentCommand(command);
     });
     observeNavigation();
+    ScreenTopologyWatcher::shared().start();
     m_ticker->followEnergyMode(*m_settings);
-    m_desktop = new DesktopVisibilityFlag(this);
+    startDesktop();
 
     ShortcutActions& actions = ShortcutActions::shared();
     actions.theme = m_theme.get();
-    actions.desktop = m_desktop;
+    actions.desktop = m_desktopVisibility;
     actions.grid = m_grid.get();
     actions.settings = m_settings.get();
     actions.openSettings = [self] {
         if (self)
             self->showConfigWindow();
     };
-    if (!configOnly())
-        m_desktop->show();
+    if (!configOnly()) {
+        ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
+        watcher.setDesktop(m_desktop.get());
+        AppSettings::setShowDesktopSwitch([](bool on) {
+            if (ShowDesktopWatcher::showsSetting())
+                ShowDesktopWatcher::shared().setEnabled(on);
+        });
+        if (m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())
+            watcher.setEnabled(true);
+        else
+            m_desktop->show();
+    }
     qCInfo(lcLaunch, "started as %s", qPrintable(AppRoles::toString(m_role)));
+}
+
+void AppDelegate::startDesktop()
+{
+    m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
+    m_desktop->setTopology(&ScreenTopologyWatcher::shared());
+    m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
+    m_desktopVisibility = new ControllerVisibility(*m_desktop, this);
+    connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
+        NoticeHub::shared().post(Notices::editWidget,
+                                 {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("kind"), kind}});
+    });
 }
 
 void AppDelegate::launchAsSettings()

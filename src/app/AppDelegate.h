@@ -13,8 +13,10 @@ namespace qv {
 
 struct AgentCommand;
 class AppSettings;
+class DesktopController;
 class DesktopVisibility;
 class GridStore;
+class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
 
@@ -26,8 +28,8 @@ class TickCoordinator;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    // Creates the theme store, the clock, the grid store and the settings
-    // store, in that order.
+    // Creates the theme store, the clock, the grid store, the surface state
+    // and the settings store, in that order.
     explicit AppDelegate(QStringList arguments, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -35,7 +37,10 @@ public:
     ThemeStore& theme() const { return *m_theme; }
     TickCoordinator& ticker() const { return *m_ticker; }
     GridStore& grid() const { return *m_grid; }
+    SurfaceViewModel& surface() const { return *m_surface; }
     AppSettings& settings() const { return *m_settings; }
+    // The desktop panels; none in the settings role.
+    DesktopController* desktop() const { return m_desktop.get(); }
 
     // The start of the single and agent roles; in the settings role it goes
     // on with launchAsSettings().
@@ -60,6 +65,7 @@ public:
 
 private:
     void exportBusInterfaces();
+    void startDesktop();
     void observeNavigation();
     void openOnLaterTurn(const QStringList& items);
     void bringForward(QWidget* window);
@@ -71,8 +77,10 @@ private:
     std::unique_ptr<ThemeStore> m_theme;
     std::unique_ptr<TickCoordinator> m_ticker;
     std::unique_ptr<GridStore> m_grid;
+    std::unique_ptr<SurfaceViewModel> m_surface;
     std::unique_ptr<AppSettings> m_settings;
-    DesktopVisibility* m_desktop = nullptr; // owned through QObject parenting
+    std::unique_ptr<DesktopController> m_desktop;
+    DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
     QPointer<QWidget> m_configWindow;
     QObject* m_busObject = nullptr;
     bool m_started = false;

@@ -60,6 +60,9 @@ int main(int argc, char** argv)
     // a real window system.
     if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop places its own windows, which only X11 (or XWayland) allows.
+    if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);

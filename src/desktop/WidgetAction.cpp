@@ -1,201 +1,247 @@
-#include "WidgetAction.h"
+#include "desktop/WidgetAction.h"
 
 #include "platform/DesktopEntries.h"
 #include "platform/UserShortcuts.h"
 #include "settings/AppPaths.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRegularExpression>
 
-Q_LOGGING_CATEGORY(lcWidgetAction, "quorvane.action")
+Q_LOGGING_CATEGORY(lcAction, "quorvane.action")
 
-namespace qv::WidgetAction {
+namespace qv {
 
 namespace {
 
+std::optional<WidgetAction::Launcher>& testLauncher()
+{
+    static std::optional<WidgetAction::Launcher> launcher;
+    return launcher;
+}
+
 std::function<void(const QString&)>& ownLinkHandler()
 {
-    static std::function<void(const QString&)> slot;
-    return slot;
+    static std::function<void(const QString&)> handler;
+    return handler;
 }
 
-std::function<bool(const QUrl&)>& webOpener()
+// Started detached, reading nothing, in the home folder.
+bool start(const QString& program, const QStringList& arguments)
 {
-    static std::function<bool(const QUrl&)> slot = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return slot;
+    if (testLauncher())
+        return testLauncher()->start(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(QDir::homePath());
+    if (!process.startDetached()) {
+        qCWarning(lcAction, "action failed: the program could not be started");
+        return false;
+    }
+    return true;
 }
 
-QString trimmed(const QString& text) { return text.trimmed(); }
+bool open(const QUrl& url)
+{
+    if (testLauncher())
+        return testLauncher()->open(url);
+    if (!QDesktopServices::openUrl(url)) {
+        qCWarning(lcAction, "action failed: no application opened the address");
+        return false;
+    }
+    return true;
+}
+
+// Each kind's usual applications on Linux desktops, the first installed wins.
+const QHash<QString, QStringList>& defaults()
+{
+    static const QHash<QString, QStringList> table = [] {
+        const QStringList clocks = {"org.gnome.clocks", "org.kde.kclock"};
+        const QStringList settings = {"org.gnome.Settings", "gnome-control-center", "systemsettings",
+                                      "xfce-settings-manager"};
+        return QHash<QString, QStringList>{
+            {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
+            {"weather", {"org.gnome.Weather", "org.kde.kweather"}},
+            {"clock", clocks},
+            {"worldclock", clocks},
+            {"countdown", clocks},
+            {"system", {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
+                        "xfce4-taskmanager"}},
+            {"battery", settings},
+            {"network", settings},
+            {"btdevices", settings},
+            {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
+        };
+    }();
+    return table;
+}
+
+// The scheme a refused address asked for, for the log (never the address).
+QString schemeOf(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]{0,31}):"));
+    const QString found = scheme.match(text.trimmed()).captured(1).toLower();
+    return found.isEmpty() ? QStringLiteral("https") : found;
+}
 
 } // namespace
 
-QString rawValue(WidgetActionKind kind)
+QString WidgetAction::toString(WidgetActionKind kind)
 {
     switch (kind) {
+    case WidgetActionKind::none: return QStringLiteral("none");
     case WidgetActionKind::app: return QStringLiteral("app");
     case WidgetActionKind::url: return QStringLiteral("url");
     case WidgetActionKind::shortcut: return QStringLiteral("shortcut");
-    case WidgetActionKind::none: break;
     }
     return QStringLiteral("none");
 }
 
-std::optional<WidgetActionKind> kindFromRaw(const QString& raw)
+std::optional<WidgetActionKind> WidgetAction::kindFromString(const QString& text)
 {
     for (WidgetActionKind k : {WidgetActionKind::none, WidgetActionKind::app, WidgetActionKind::url,
-                               WidgetActionKind::shortcut})
-        if (rawValue(k) == raw)
+                               WidgetActionKind::shortcut}) {
+        if (toString(k) == text)
             return k;
+    }
     return std::nullopt;
 }
 
-QStringList defaultCandidates(const QString& kind)
-{
-    static const QStringList calendar = {"org.gnome.Calendar", "org.kde.korganizer", "org.kde.merkuro.calendar",
-                                         "org.gnome.Evolution"};
-    static const QStringList weather = {"org.gnome.Weather", "org.kde.kweather"};
-    static const QStringList clock = {"org.gnome.clocks", "org.kde.kclock"};
-    static const QStringList system = {"org.gnome.SystemMonitor", "gnome-system-monitor",
-                                       "org.kde.plasma-systemmonitor", "org.kde.ksysguard", "xfce4-taskmanager",
-                                       "mate-system-monitor"};
-    static const QStringList settings = {"org.gnome.Settings", "gnome-control-center", "systemsettings",
-                                         "xfce-settings-manager", "mate-control-center", "cinnamon-settings"};
-    static const QStringList photos = {"org.gnome.Shotwell", "org.gnome.Photos", "org.kde.digikam",
-                                       "org.kde.gwenview"};
-    if (kind == QLatin1String("calendar"))
-        return calendar;
-    if (kind == QLatin1String("weather"))
-        return weather;
-    if (kind == QLatin1String("clock") || kind == QLatin1String("worldclock") || kind == QLatin1String("countdown"))
-        return clock;
-    if (kind == QLatin1String("system"))
-        return system;
-    if (kind == QLatin1String("battery") || kind == QLatin1String("network") || kind == QLatin1String("btdevices"))
-        return settings;
-    if (kind == QLatin1String("photos"))
-        return photos;
-    return {};
-}
-
-std::optional<QString> defaultTarget(const QString& kind, const platform::DesktopEntries& entries)
-{
-    for (const QString& id : defaultCandidates(kind))
-        if (entries.entry(id))
-            return id;
-    return std::nullopt;
-}
-
-std::optional<Resolved> resolved(const QString& kind, const std::optional<WidgetSettings>& settings,
-                                 const platform::DesktopEntries& entries)
+std::optional<WidgetAction::Resolved> WidgetAction::resolved(const QString& widgetKind,
+                                                             const std::optional<WidgetSettings>& settings)
 {
     if (settings) {
-        const auto action = settings->constFind(QStringLiteral("clickAction"));
-        const std::optional<WidgetActionKind> chosen =
-            action != settings->constEnd() ? kindFromRaw(*action) : std::nullopt;
-        if (chosen == WidgetActionKind::none)
-            return std::nullopt;
-        if (chosen) {
-            const QString target = trimmed(settings->value(QStringLiteral("clickTarget")));
+        if (const auto chosen = kindFromString(settings->value(QStringLiteral("clickAction")))) {
+            if (*chosen == WidgetActionKind::none)
+                return std::nullopt;
+            const QString target = settings->value(QStringLiteral("clickTarget")).trimmed();
             if (target.isEmpty())
                 return std::nullopt;
             return Resolved{*chosen, target};
         }
     }
-    if (const std::optional<QString> id = defaultTarget(kind, entries))
-        return Resolved{WidgetActionKind::app, *id};
+    if (const auto target = defaultTarget(widgetKind))
+        return Resolved{WidgetActionKind::app, *target};
     return std::nullopt;
 }
 
-std::optional<QUrl> resolvedURL(const QString& text)
+std::optional<QString> WidgetAction::defaultTarget(const QString& widgetKind)
 {
-    QString t = trimmed(text);
-    if (t.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:(?!\\d)"));
-    if (!scheme.match(t).hasMatch())
-        t.prepend(QStringLiteral("https://"));
-    QUrl url(t, QUrl::StrictMode);
-    if (url.isValid())
-        return url;
-    // Everything a query or a fragment may not hold is escaped.
-    const QByteArray escaped = t.toUtf8().toPercentEncoding("!$&'()*+,;=:@/?");
-    url = QUrl(QString::fromLatin1(escaped), QUrl::StrictMode);
-    if (url.isValid())
-        return url;
+    const platform::DesktopEntries entries;
+    for (const QString& id : defaults().value(widgetKind)) {
+        if (entries.entry(id))
+            return id;
+    }
     return std::nullopt;
 }
 
-bool openURL(const QString& text)
+bool WidgetAction::run(const QString& kind, const QString& rawTarget)
 {
-    const std::optional<QUrl> url = resolvedURL(text);
-    if (!url)
+    const QString target = rawTarget.trimmed();
+    const auto k = kindFromString(kind);
+    if (target.isEmpty() || !k)
         return false;
-    const QString scheme = url->scheme().toLower();
-    if (scheme == QLatin1String("quorvane")) {
-        if (!ownLinkHandler())
-            return false;
-        ownLinkHandler()(url->toString(QUrl::FullyEncoded));
-        return true;
-    }
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
-        qCInfo(lcWidgetAction, "A click link was refused: the scheme %s is not opened.",
-               qPrintable(scheme.left(32)));
+    switch (*k) {
+    case WidgetActionKind::none:
         return false;
-    }
-    if (!webOpener()(*url)) {
-        qCWarning(lcWidgetAction, "action failed: the web link could not be opened");
-        return false;
-    }
-    return true;
-}
-
-bool openApp(const QString& target, const platform::DesktopEntries& entries)
-{
-    QString id = target;
-    if (target.startsWith(QLatin1Char('/'))) {
-        const std::optional<QString> fromPath = entries.idForPath(target);
-        if (!fromPath) {
-            qCInfo(lcWidgetAction, "A click target was refused: only installed applications open.");
+    case WidgetActionKind::url: {
+        const auto url = resolvedURL(target);
+        if (!url) {
+            qCInfo(lcAction, "A click action's address was refused: the scheme %s is not opened.",
+                   qPrintable(schemeOf(target)));
             return false;
         }
-        id = *fromPath;
+        if (url->scheme().compare(QLatin1String("quorvane"), Qt::CaseInsensitive) == 0) {
+            if (!ownLinkHandler())
+                return false;
+            ownLinkHandler()(url->toString(QUrl::FullyEncoded));
+            return true;
+        }
+        return open(*url);
     }
-    QString why;
-    if (!entries.launch(id, &why)) {
-        qCInfo(lcWidgetAction, "action failed: %s", qPrintable(why));
-        return false;
+    case WidgetActionKind::app: {
+        const auto command = appCommand(target);
+        if (!command) {
+            qCInfo(lcAction, "A click action's application is not installed.");
+            return false;
+        }
+        return start(command->first(), command->mid(1));
     }
-    return true;
-}
-
-bool runShortcut(const QString& name)
-{
-    const platform::UserShortcuts shortcuts(AppPaths::appSupportDir() + QStringLiteral("/Shortcuts"));
-    QString why;
-    if (!shortcuts.run(name, &why)) {
-        qCInfo(lcWidgetAction, "action failed: %s", qPrintable(why));
-        return false;
+    case WidgetActionKind::shortcut: {
+        const auto path = shortcutPath(target);
+        if (!path) {
+            qCInfo(lcAction, "A click action's shortcut was refused.");
+            return false;
+        }
+        return start(*path, {});
     }
-    return true;
-}
-
-bool run(const QString& kind, const QString& target)
-{
-    const QString t = trimmed(target);
-    if (t.isEmpty())
-        return false;
-    switch (kindFromRaw(kind).value_or(WidgetActionKind::none)) {
-    case WidgetActionKind::app: return openApp(t, platform::DesktopEntries());
-    case WidgetActionKind::url: return openURL(t);
-    case WidgetActionKind::shortcut: return runShortcut(t);
-    case WidgetActionKind::none: break;
     }
     return false;
 }
 
-void setOwnLinkHandler(std::function<void(const QString&)> handler) { ownLinkHandler() = std::move(handler); }
+std::optional<QUrl> WidgetAction::resolvedURL(const QString& rawText)
+{
+    QString text = rawText.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:(?!\\d)"));
+    if (!scheme.match(text).hasMatch())
+        text.prepend(QStringLiteral("https://"));
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        url = QUrl(QString::fromLatin1(QUrl::toPercentEncoding(text, ":/?#[]@!$&'()*+,;=%~")), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString s = url.scheme().toLower();
+    if (s == QLatin1String("https") || s == QLatin1String("http")) {
+        if (url.host().isEmpty())
+            return std::nullopt;
+        return url;
+    }
+    if (s == QLatin1String("quorvane"))
+        return url;
+    return std::nullopt;
+}
 
-void setWebOpener(std::function<bool(const QUrl&)> opener) { webOpener() = std::move(opener); }
+std::optional<QStringList> WidgetAction::splitExec(const QString& exec)
+{
+    return platform::DesktopEntries::execArguments(platform::DesktopEntries::Entry{{}, {}, {}, {}, exec, {}});
+}
 
-} // namespace qv::WidgetAction
+std::optional<QStringList> WidgetAction::appCommand(const QString& target)
+{
+    const platform::DesktopEntries entries;
+    QString id = target;
+    if (target.startsWith(QLatin1Char('/'))) {
+        const std::optional<QString> fromPath = entries.idForPath(target);
+        if (!fromPath)
+            return std::nullopt;
+        id = *fromPath;
+    }
+    const std::optional<platform::DesktopEntries::Entry> entry = entries.entry(id);
+    if (!entry)
+        return std::nullopt;
+    return platform::DesktopEntries::execArguments(*entry);
+}
+
+std::optional<QString> WidgetAction::shortcutPath(const QString& name)
+{
+    return platform::UserShortcuts(QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("Shortcuts"))).path(name);
+}
+
+void WidgetAction::setOwnLinkHandler(std::function<void(const QString&)> handler)
+{
+    ownLinkHandler() = std::move(handler);
+}
+
+void WidgetAction::setLauncherForTesting(std::optional<Launcher> launcher)
+{
+    testLauncher() = std::move(launcher);
+}
+
+} // namespace qv

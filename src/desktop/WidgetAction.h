@@ -3,26 +3,25 @@
 #include "model/WidgetInstance.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
 namespace qv {
 
-namespace platform {
-class DesktopEntries;
-}
-
-// What clicking a widget tile does.
 enum class WidgetActionKind { none, app, url, shortcut };
 
-// Resolves and runs a widget's click action: "clickAction" and "clickTarget"
-// in its settings, else an application related to its kind when one is
-// installed. Settings may come from shared boards, so what runs is narrow:
-// web links (http, https) and the application's own links; installed
-// applications by desktop-file id; the user's own shortcuts by name. Nothing
-// goes through a shell. Main thread only.
+// What a click on a desktop tile runs: an installed application (by its
+// desktop-file id, or its entry's path inside an applications folder), a web
+// address (links of the application's own scheme stay in the process), or
+// one of the user's own executables in the data folder's Shortcuts folder.
+// Nothing goes through a shell, started programs read nothing, and the log
+// never names a target.
 namespace WidgetAction {
+
+QString toString(WidgetActionKind kind);
+std::optional<WidgetActionKind> kindFromString(const QString& text);
 
 struct Resolved {
     WidgetActionKind kind = WidgetActionKind::none;
@@ -30,35 +29,39 @@ struct Resolved {
     friend bool operator==(const Resolved&, const Resolved&) = default;
 };
 
-QString rawValue(WidgetActionKind kind);
-std::optional<WidgetActionKind> kindFromRaw(const QString& raw);
+// The instance's chosen action, else its kind's default application.
+std::optional<Resolved> resolved(const QString& widgetKind, const std::optional<WidgetSettings>& settings);
+// The first installed desktop-file id of a kind's usual applications.
+std::optional<QString> defaultTarget(const QString& widgetKind);
 
-// The action of an instance: its own, or the kind's default application.
-std::optional<Resolved> resolved(const QString& kind, const std::optional<WidgetSettings>& settings,
-                                 const platform::DesktopEntries& entries);
-// The desktop-file ids that stand for the kind's related application, in
-// order of preference.
-QStringList defaultCandidates(const QString& kind);
-// The first of them that is installed.
-std::optional<QString> defaultTarget(const QString& kind, const platform::DesktopEntries& entries);
+// Runs an action; false when it was refused or could not start.
+bool run(const QString& kind, const QString& target);
 
-// A web address from a text: "https://" in front unless it starts with a
-// scheme (a colon after a host is a port, not a scheme); characters a link
-// cannot hold are percent-encoded. None for empty text.
+// A web address with "https://" added when it has no scheme; only http, https
+// and the application's own scheme are accepted.
 std::optional<QUrl> resolvedURL(const QString& text);
 
-// Runs an action by the text of its kind; false when nothing ran.
-bool run(const QString& kind, const QString& target);
-bool openURL(const QString& text);
-// An installed application by desktop-file id, or by the path of its entry
-// inside an applications folder.
-bool openApp(const QString& target, const platform::DesktopEntries& entries);
-bool runShortcut(const QString& name);
+// The command of an installed application, by desktop-file id or by the path
+// of its entry in an applications folder: its entry's Exec split into a
+// program and arguments, field codes filled for a launch without files; none
+// when it is not installed.
+std::optional<QStringList> appCommand(const QString& target);
+// Exec text split as desktop entries quote it; none for unbalanced quotes.
+std::optional<QStringList> splitExec(const QString& exec);
+// The executable of a shortcut name: the user's own regular, executable,
+// non-link file of exactly that plain name in the Shortcuts folder.
+std::optional<QString> shortcutPath(const QString& name);
 
-// Where links of the application's own scheme go (the link commands).
+// Where links of the application's own scheme go (the link commands); without
+// a handler they are refused.
 void setOwnLinkHandler(std::function<void(const QString& link)> handler);
-// How web links are opened (the desktop's browser unless replaced).
-void setWebOpener(std::function<bool(const QUrl& url)> opener);
+
+// Tests record instead of starting programs and opening addresses.
+struct Launcher {
+    std::function<bool(const QString& program, const QStringList& arguments)> start;
+    std::function<bool(const QUrl& url)> open;
+};
+void setLauncherForTesting(std::optional<Launcher> launcher);
 
 } // namespace WidgetAction
 } // namespace qv

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -256,34 +255,6 @@ std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
     if (out.isEmpty() || out.first().isEmpty())
         return std::nullopt;
     return out;
-}
-
-bool DesktopEntries::launch(const QString& id, QString* why) const
-{
-    auto fail = [why](const char* text) {
-        if (why)
-            *why = QString::fromLatin1(text);
-        return false;
-    };
-    const std::optional<Entry> found = entry(id);
-    if (!found)
-        return fail("the application is not installed");
-    std::optional<QStringList> arguments = execArguments(*found);
-    if (!arguments)
-        return fail("the application's command line cannot be read");
-    QString program = arguments->takeFirst();
-    if (!program.contains(QLatin1Char('/')))
-        program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty() || !programExists(program))
-        return fail("the application's program is missing");
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(*arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setWorkingDirectory(found->workingDirectory.isEmpty() ? QDir::homePath() : found->workingDirectory);
-    if (!process.startDetached())
-        return fail("the application could not be started");
-    return true;
 }
 
 } // namespace qv::platform

@@ -10,6 +10,8 @@ namespace qv::platform {
 // applications folders, known by their desktop-file id ("org.gnome.Calendar"
 // for .../applications/org.gnome.Calendar.desktop). An application starts
 // from its entry's Exec line split into arguments, never through a shell.
+// Their owners are the user and the system, so paths and programs in an
+// entry are taken as they stand.
 class DesktopEntries {
 public:
     struct Entry {
@@ -38,10 +40,6 @@ public:
     // The arguments of an entry's Exec line with its field codes expanded for
     // a launch without files or links; none when the line is malformed.
     static std::optional<QStringList> execArguments(const Entry& entry);
-
-    // Starts the application of `id` detached, standard input from /dev/null.
-    // False, with why (no path in it), when it is not installed or won't start.
-    bool launch(const QString& id, QString* why = nullptr) const;
 
 private:
     QStringList m_folders;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,23 +43,11 @@ QStringList UserShortcuts::names() const
     return out;
 }
 
-bool UserShortcuts::run(const QString& name, QString* why) const
+std::optional<QString> UserShortcuts::path(const QString& name) const
 {
-    if (!isRunnable(name)) {
-        if (why)
-            *why = QStringLiteral("no runnable shortcut has that name");
-        return false;
-    }
-    QProcess process;
-    process.setProgram(m_folder + QLatin1Char('/') + name);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setWorkingDirectory(m_folder);
-    if (!process.startDetached()) {
-        if (why)
-            *why = QStringLiteral("the shortcut could not be started");
-        return false;
-    }
-    return true;
+    if (!isRunnable(name))
+        return std::nullopt;
+    return m_folder + QLatin1Char('/') + name;
 }
 
 } // namespace qv::platform

@@ -2,13 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qv::platform {
 
 // The user's own automations: executable files in one folder (the data
 // folder's "Shortcuts"). The list is those files; one runs only by its plain
-// file name, directly, without arguments, a shell or standard input. Nothing
-// that arrives from outside adds to the folder.
+// file name, directly, without arguments, a shell or standard input (the
+// click actions and the Shortcuts widget start it). Nothing that arrives from
+// outside adds to the folder.
 class UserShortcuts {
 public:
     explicit UserShortcuts(QString folder);
@@ -22,9 +24,8 @@ public:
     // execute (a link does not count).
     QStringList names() const;
 
-    // Starts the shortcut detached. False, with why (no path in it), when the
-    // name is not valid or names no runnable file, or when it does not start.
-    bool run(const QString& name, QString* why = nullptr) const;
+    // The file of a runnable name; none for any other name.
+    std::optional<QString> path(const QString& name) const;
 
 private:
     bool isRunnable(const QString& name) const;

@@ -15,17 +15,4 @@ public:
     virtual void hide() = 0;
 };
 
-// Until the desktop panels run in this process: only the shown state.
-class DesktopVisibilityFlag : public DesktopVisibility {
-    Q_OBJECT
-public:
-    using DesktopVisibility::DesktopVisibility;
-    bool isVisible() const override { return m_visible; }
-    void show() override { m_visible = true; }
-    void hide() override { m_visible = false; }
-
-private:
-    bool m_visible = false;
-};
-
 } // namespace qv

@@ -2,4 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcAgent, "quorvane.agent")
 Q_LOGGING_CATEGORY(lcURL, "quorvane.url")
-Q_LOGGING_CATEGORY(lcAction, "quorvane.action")
+Q_LOGGING_CATEGORY(lcShortcuts, "quorvane.shortcuts")

@@ -171,7 +171,7 @@ ShortcutActions::Error ShortcutActions::control(const QString& kind, WidgetComma
     if (minutes)
         minutes = std::clamp(*minutes, minMinutes, maxMinutes);
     const WidgetCommand command{kind, action, minutes, targets};
-    qCInfo(lcAction, "widget command %s %s%s for %d widgets", qPrintable(kind),
+    qCInfo(lcShortcuts, "widget command %s %s%s for %d widgets", qPrintable(kind),
            qPrintable(WidgetCommand::rawValue(action)),
            minutes ? qPrintable(QStringLiteral(" %1 minutes").arg(*minutes)) : "", int(targets.size()));
     m_hub.post(Notices::widgetCommand, {}, QVariant::fromValue(command));

@@ -23,6 +23,16 @@ using namespace qv;
 
 namespace {
 
+class FakeDesktop : public DesktopVisibility {
+public:
+    bool isVisible() const override { return m_visible; }
+    void show() override { m_visible = true; }
+    void hide() override { m_visible = false; }
+
+private:
+    bool m_visible = false;
+};
+
 // The service on this process's session connection, called over a second
 // connection so that calls really cross the bus.
 struct Served {
@@ -103,7 +113,7 @@ TEST(ActionsService, WaitsForReadinessThenAnswersWithTheActionsOutcome)
 
     ThemeStore theme(s.home.dataDir() + QStringLiteral("/theme.json"));
     GridStore grid(s.home.dataDir() + QStringLiteral("/grid.json"));
-    DesktopVisibilityFlag desktop;
+    FakeDesktop desktop;
     s.actions.theme = &theme;
     s.actions.grid = &grid;
     s.actions.desktop = &desktop;

@@ -1,147 +1,221 @@
 #include "desktop/WidgetAction.h"
-#include "platform/DesktopEntries.h"
-#include "support/QtPrinters.h"
+
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qv;
-using K = WidgetActionKind;
-using R = WidgetAction::Resolved;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& text, bool executable = false)
+// A data home with one installed application and a Shortcuts folder.
+struct ActionFixture {
+    test::ScopedDataHome home;
+    QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    QList<QPair<QString, QStringList>> started;
+    QList<QUrl> opened;
+
+    ActionFixture()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
+        QDir().mkpath(home.path() + "/share/applications");
+        write(home.path() + "/share/applications/org.example.Clocks.desktop",
+              "[Desktop Entry]\nType=Application\nName=Clocks\nExec=\"/usr/bin/example clocks\" --new %U\n");
+        write(home.path() + "/share/applications/org.gnome.Weather.desktop",
+              "[Desktop Entry]\nType=Application\nExec=gnome-weather --city \"a b\"\n");
+        QDir().mkpath(home.dataDir() + "/Shortcuts");
+        WidgetAction::setLauncherForTesting(WidgetAction::Launcher{
+            [this](const QString& p, const QStringList& a) {
+                started.append({p, a});
+                return true;
+            },
+            [this](const QUrl& u) {
+                opened.append(u);
+                return true;
+            }});
+    }
+    ~ActionFixture()
+    {
+        WidgetAction::setLauncherForTesting(std::nullopt);
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    }
+    static void write(const QString& path, const QByteArray& text, QFile::Permissions perms = {})
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        f.close();
+        if (perms)
+            f.setPermissions(perms);
+    }
+};
+
+} // namespace
+
+TEST(WidgetAction, ResolvingChosenActionsAndKindDefaults)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    f.close();
-    if (executable)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ActionFixture f;
+    using K = WidgetActionKind;
+    struct Case {
+        const char* name;
+        QString kind;
+        std::optional<WidgetSettings> settings;
+        std::optional<WidgetAction::Resolved> result;
+    };
+    const Case cases[] = {
+        {"weather default: the first installed app", "weather", std::nullopt,
+         WidgetAction::Resolved{K::app, "org.gnome.Weather"}},
+        {"no default installed", "clock", std::nullopt, std::nullopt},
+        {"no default at all", "crypto", std::nullopt, std::nullopt},
+        {"none wins over the default", "weather", WidgetSettings{{"clickAction", "none"}}, std::nullopt},
+        {"blank target gives nothing", "weather", WidgetSettings{{"clickAction", "url"}, {"clickTarget", " \t"}},
+         std::nullopt},
+        {"trimmed target", "crypto", WidgetSettings{{"clickAction", "url"}, {"clickTarget", " example.org\n"}},
+         WidgetAction::Resolved{K::url, "example.org"}},
+        {"unknown action falls back to the default", "weather", WidgetSettings{{"clickAction", "launch"}},
+         WidgetAction::Resolved{K::app, "org.gnome.Weather"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WidgetAction::resolved(c.kind, c.settings), c.result);
+    }
 }
 
-// A program that records its arguments, one per line, and what it read.
+TEST(WidgetAction, AddressesAreWebOrOwnSchemeOnly)
+{
+    struct Case {
+        const char* text;
+        const char* url; // empty: refused
+    };
+    const Case cases[] = {
+        {"example.org", "https://example.org"},
+        {"example.org:8080/x", "https://example.org:8080/x"},
+        {"http://example.org/a b", "http://example.org/a%20b"},
+        {"quorvane://widget/clock", "quorvane://widget/clock"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"ssh://host", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto url = WidgetAction::resolvedURL(QString::fromUtf8(c.text));
+        if (*c.url)
+            EXPECT_EQ(url.value_or(QUrl()).toString(QUrl::FullyEncoded), QString::fromUtf8(c.url));
+        else
+            EXPECT_FALSE(url.has_value());
+    }
+}
+
+TEST(WidgetAction, AppsRunTheirEntryWithoutAShell)
+{
+    ActionFixture f;
+    EXPECT_TRUE(WidgetAction::run("app", "org.example.Clocks"));
+    ASSERT_EQ(f.started.size(), 1);
+    EXPECT_EQ(f.started[0].first, "/usr/bin/example clocks");
+    EXPECT_EQ(f.started[0].second, QStringList{"--new"});
+    for (const char* refused : {"org.example.Missing", "../org.example.Clocks", "rm -rf ~", "/usr/bin/xterm"})
+        EXPECT_FALSE(WidgetAction::run("app", refused)) << refused;
+    EXPECT_EQ(f.started.size(), 1);
+    EXPECT_FALSE(WidgetAction::splitExec("app \"unbalanced").has_value());
+    EXPECT_EQ(WidgetAction::splitExec("a \"b \\\"c\\\"\" 100%%"), (QStringList{"a", "b \"c\"", "100%"}));
+}
+
+TEST(WidgetAction, ShortcutsAreOwnExecutablesByExactName)
+{
+    ActionFixture f;
+    const QString folder = f.home.dataDir() + "/Shortcuts/";
+    const auto exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ActionFixture::write(folder + "Morning", "#!/bin/sh\n", exec);
+    ActionFixture::write(folder + "Plain", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner);
+    QFile::link(folder + "Morning", folder + "Link");
+    QDir().mkpath(folder + "Folder");
+
+    EXPECT_TRUE(WidgetAction::run("shortcut", "Morning"));
+    ASSERT_EQ(f.started.size(), 1);
+    EXPECT_EQ(f.started[0].first, folder + "Morning");
+    EXPECT_TRUE(f.started[0].second.isEmpty());
+    for (const char* refused : {"Plain", "Link", "Folder", "../Shortcuts/Morning", "Morning --all", "Missing", ".."})
+        EXPECT_FALSE(WidgetAction::run("shortcut", refused)) << refused;
+    EXPECT_EQ(f.started.size(), 1);
+}
+
+namespace {
+
+// A program that records its arguments, one per line after their count, and
+// what it read from its standard input.
 QString recorder(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/record me");
-    writeFile(path, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1/argv'\ncat > '%1/stdin'\n")
-                        .arg(folder).toUtf8(), true);
+    ActionFixture::write(path,
+                         QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1/argv.tmp'\ncat > '%1/stdin'\n"
+                                        "mv '%1/argv.tmp' '%1/argv'\n")
+                             .arg(folder)
+                             .toUtf8(),
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
 QStringList recorded(const QString& folder)
 {
     QFile f(folder + QStringLiteral("/argv"));
-    if (!test::waitUntil([&] { return f.exists() && f.size() > 0; }, 5000) || !f.open(QIODevice::ReadOnly))
+    if (!test::waitUntil([&] { return f.exists(); }, 5000) || !f.open(QIODevice::ReadOnly))
         return {QStringLiteral("<nothing ran>")};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-TEST(WidgetActionResolve, TheInstancesChoiceOrTheKindsInstalledDefault)
+TEST(WidgetAction, OwnLinksStayInTheProcessAndOtherSchemesAreRefused)
 {
-    QTemporaryDir apps;
-    writeFile(apps.filePath("org.kde.kweather.desktop"), "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
-    const platform::DesktopEntries entries({apps.path()});
-    using S = std::optional<WidgetSettings>;
-    const std::vector<std::tuple<QString, S, std::optional<R>>> cases = {
-        {"weather", std::nullopt, R{K::app, "org.kde.kweather"}},
-        {"crypto", std::nullopt, std::nullopt},
-        {"clock", std::nullopt, std::nullopt}, // no clock application installed
-        {"weather", WidgetSettings{{"clickAction", "none"}}, std::nullopt},
-        {"weather", WidgetSettings{{"clickAction", "url"}, {"clickTarget", " \n "}}, std::nullopt},
-        {"weather", WidgetSettings{{"clickAction", "url"}}, std::nullopt},
-        {"weather", WidgetSettings{{"clickAction", "bogus"}}, R{K::app, "org.kde.kweather"}},
-        {"crypto", WidgetSettings{{"clickAction", "url"}, {"clickTarget", " example.com \t"}}, R{K::url, "example.com"}},
-        {"crypto", WidgetSettings{{"clickAction", "shortcut"}, {"clickTarget", "Morning"}}, R{K::shortcut, "Morning"}},
-        {"crypto", WidgetSettings{{"clickAction", "app"}, {"clickTarget", "org.gnome.Calculator"}},
-         R{K::app, "org.gnome.Calculator"}},
-    };
-    for (const auto& [kind, settings, expected] : cases) {
-        SCOPED_TRACE(kind.toStdString());
-        EXPECT_EQ(WidgetAction::resolved(kind, settings, entries), expected);
-    }
-}
-
-TEST(WidgetActionURL, SchemesAreKeptAndBareHostsBecomeSecure)
-{
-    const std::vector<std::pair<QString, std::optional<QString>>> cases = {
-        {"example.com", "https://example.com"},
-        {"  example.com/path?q=1 ", "https://example.com/path?q=1"},
-        {"localhost:8080", "https://localhost:8080"},
-        {"http://example.com", "http://example.com"},
-        {"quorvane://refresh", "quorvane://refresh"},
-        {"mailto:someone@example.com", "mailto:someone@example.com"},
-        {"example.com/a b", "https://example.com/a%20b"},
-        {"", std::nullopt},
-        {" \t", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        const auto url = WidgetAction::resolvedURL(text);
-        EXPECT_EQ(url ? std::optional<QString>(url->toString(QUrl::FullyEncoded)) : std::nullopt, expected);
-    }
-}
-
-TEST(WidgetActionURL, OnlyWebLinksOpenAndOwnLinksStayInTheProcess)
-{
-    QList<QUrl> opened;
+    ActionFixture f;
     QStringList own;
-    WidgetAction::setWebOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
     WidgetAction::setOwnLinkHandler([&](const QString& link) { own << link; });
-    EXPECT_TRUE(WidgetAction::run("url", "example.com"));
-    EXPECT_TRUE(WidgetAction::run("url", "HTTP://example.com/x"));
     EXPECT_TRUE(WidgetAction::run("url", "Quorvane://refresh?widget=Stocks"));
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ssh://host", "mailto:a@b.c", "x-exec:run"})
-        EXPECT_FALSE(WidgetAction::run("url", QString::fromLatin1(refused))) << refused;
-    EXPECT_FALSE(WidgetAction::run("none", "example.com"));
-    EXPECT_FALSE(WidgetAction::run("url", "  "));
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(WidgetAction::run("url", "example.org"));
+    for (const char* refused : {"mailto:someone@example.org", "file:///etc/passwd", "x-exec:run", "ftp://host/x"})
+        EXPECT_FALSE(WidgetAction::run("url", refused)) << refused;
     EXPECT_EQ(own, QStringList{QStringLiteral("quorvane://refresh?widget=Stocks")});
+    EXPECT_EQ(f.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
     WidgetAction::setOwnLinkHandler({});
-    WidgetAction::setWebOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(WidgetAction::run("url", "quorvane://refresh"));
 }
 
-TEST(WidgetActionRun, AnInstalledApplicationStartsFromItsEntryWithoutAShell)
+TEST(WidgetAction, AnEntrysPathInAnApplicationsFolderCountsAsItsId)
 {
-    QTemporaryDir work;
-    const QString apps = work.filePath("applications");
-    const QString program = recorder(work.path());
-    writeFile(apps + "/org.example.Recorder.desktop",
-              QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"%1\" %U \"a quoted; $(argument)\"\n")
-                  .arg(program).toUtf8());
-    const platform::DesktopEntries entries({apps});
-    EXPECT_TRUE(WidgetAction::openApp("org.example.Recorder", entries));
-    EXPECT_EQ(recorded(work.path()), (QStringList{"1", "a quoted; $(argument)"}));
-
-    QFile::remove(work.filePath("argv"));
-    EXPECT_TRUE(WidgetAction::openApp(apps + "/org.example.Recorder.desktop", entries)); // a path counts as its id
-    EXPECT_EQ(recorded(work.path()).first(), QStringLiteral("1"));
-
-    EXPECT_FALSE(WidgetAction::openApp(program, entries)); // never an arbitrary program
-    EXPECT_FALSE(WidgetAction::openApp("/tmp/elsewhere/org.example.Recorder.desktop", entries));
-    EXPECT_FALSE(WidgetAction::openApp("Recorder", entries)); // no search by name
+    ActionFixture f;
+    const QString apps = f.home.path() + "/share/applications";
+    EXPECT_TRUE(WidgetAction::run("app", apps + "/org.example.Clocks.desktop"));
+    EXPECT_TRUE(WidgetAction::run("app", apps + "/../applications/org.example.Clocks.desktop"));
+    ActionFixture::write(f.home.path() + "/elsewhere.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
+    EXPECT_FALSE(WidgetAction::run("app", f.home.path() + "/elsewhere.desktop"));
+    ASSERT_EQ(f.started.size(), 2);
+    EXPECT_EQ(f.started[1].first, "/usr/bin/example clocks");
 }
 
-TEST(WidgetActionRun, AShortcutIsTheUsersOwnProgramRunWithNothingElse)
+TEST(WidgetAction, RealProgramsGetExactlyTheirArgumentsAndNoInput)
 {
-    test::ScopedDataHome home;
-    const QString folder = home.dataDir() + QStringLiteral("/Shortcuts");
-    const QString program = recorder(folder);
-    EXPECT_TRUE(WidgetAction::run("shortcut", QFileInfo(program).fileName()));
-    EXPECT_EQ(recorded(folder), QStringList{QStringLiteral("0")});
-    QFile in(folder + QStringLiteral("/stdin"));
-    ASSERT_TRUE(test::waitUntil([&] { return in.exists(); }));
-    EXPECT_EQ(in.size(), 0);
-    for (const char* refused : {"../Shortcuts/record me", "/bin/true", ".hidden", "missing"})
-        EXPECT_FALSE(WidgetAction::run("shortcut", QString::fromLatin1(refused))) << refused;
+    ActionFixture f;
+    WidgetAction::setLauncherForTesting(std::nullopt);
+    const QString work = f.home.path() + "/work";
+    QDir().mkpath(work);
+    const QString program = recorder(work);
+    ActionFixture::write(f.home.path() + "/share/applications/org.example.Recorder.desktop",
+                         QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\n"
+                                        "Exec=\"%1\" %U \"a quoted; $(argument)\"\n")
+                             .arg(program)
+                             .toUtf8());
+    EXPECT_TRUE(WidgetAction::run("app", "org.example.Recorder"));
+    EXPECT_EQ(recorded(work), (QStringList{"1", "a quoted; $(argument)"}));
+
+    const QString shortcuts = f.home.dataDir() + "/Shortcuts";
+    const QString shortcut = recorder(shortcuts);
+    EXPECT_TRUE(WidgetAction::run("shortcut", QFileInfo(shortcut).fileName()));
+    EXPECT_EQ(recorded(shortcuts), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(QFileInfo(shortcuts + "/stdin").size(), 0);
+    for (const char* refused : {".hidden", "tab\tname"})
+        EXPECT_FALSE(WidgetAction::run("shortcut", refused)) << refused;
 }

@@ -36,9 +36,9 @@ TEST(UserShortcuts, OnlyPlainNamesOfTheUsersOwnExecutablesRun)
     QDir(dir.path()).mkdir("folder");
     const UserShortcuts shortcuts(dir.path());
     EXPECT_EQ(shortcuts.names(), QStringList{QStringLiteral("Morning Routine")});
-    QString why;
-    EXPECT_FALSE(shortcuts.run("link", &why));
-    EXPECT_FALSE(why.contains(dir.path()));
-    EXPECT_FALSE(shortcuts.run("notes.txt"));
-    EXPECT_FALSE(shortcuts.run("../" + QFileInfo(dir.path()).fileName() + "/Morning Routine"));
+    EXPECT_EQ(shortcuts.path("Morning Routine"), dir.filePath("Morning Routine"));
+    EXPECT_FALSE(shortcuts.path("link"));
+    EXPECT_FALSE(shortcuts.path("notes.txt"));
+    EXPECT_FALSE(shortcuts.path("folder"));
+    EXPECT_FALSE(shortcuts.path("../" + QFileInfo(dir.path()).fileName() + "/Morning Routine"));
 }

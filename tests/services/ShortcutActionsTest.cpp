@@ -20,6 +20,16 @@ using namespace qv;
 
 namespace {
 
+class FakeDesktop : public DesktopVisibility {
+public:
+    bool isVisible() const override { return m_visible; }
+    void show() override { m_visible = true; }
+    void hide() override { m_visible = false; }
+
+private:
+    bool m_visible = false;
+};
+
 WidgetInstance instance(const QString& kind, std::optional<WidgetSettings> settings = std::nullopt)
 {
     WidgetInstance i(QUuid::createUuid(), kind, WidgetSize::small);
@@ -36,7 +46,7 @@ struct Fixture {
     QObject observer;
     QList<WidgetCommand> posted;
     GridStore grid{home.dataDir() + QStringLiteral("/grid.json")};
-    DesktopVisibilityFlag desktop;
+    FakeDesktop desktop;
     ShortcutActions actions;
 
     explicit Fixture(AppRole role = AppRole::Single, AgentLink* link = nullptr)
