@@ -21,6 +21,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+	@bash scripts/register-desktop.sh "$(abspath $(BUILD_DIR))/src/app/quorvane"
 	@$(BUILD_DIR)/src/app/quorvane $(ARGS)
 
 test: build

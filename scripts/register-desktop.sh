@@ -11,12 +11,17 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}"
 apps="$data/applications"
 mime="$data/mime"
 
-# The Exec value quoted by the desktop-entry rules: inside double quotes,
-# \ " ` and $ take a backslash, and every backslash is doubled again for the
-# string escape of the file format.
-quoted=$(printf '%s' "$exe" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')
+# The Exec value: a plain path as it is (simple openers do not read quotes),
+# any other quoted by the desktop-entry rules: inside double quotes \ " ` and
+# $ take a backslash, and every backslash is doubled again for the string
+# escape of the file format.
+if [[ "$exe" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
+    quoted="$exe"
+else
+    quoted="\"$(printf '%s' "$exe" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')\""
+fi
 template="$(cat "$here/data/$id.desktop.in")"
-entry="${template%%@EXEC@*}\"$quoted\"${template#*@EXEC@}"
+entry="${template%%@EXEC@*}$quoted${template#*@EXEC@}"
 
 mkdir -p "$apps" "$mime/packages"
 if [[ ! -f "$apps/$id.desktop" ]] || [[ "$(cat "$apps/$id.desktop")" != "$entry" ]]; then
