@@ -141,6 +141,14 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::configOnly() { return qEnvironmentVariable("QVX_CONFIG_ONLY") == QLatin1String("1"); }
 
+std::optional<QString> AppDelegate::versionBefore(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--version-before"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments.at(at + 1);
+}
+
 void AppDelegate::exportBusInterfaces()
 {
     m_busObject = new BusObject(this);
@@ -225,9 +233,8 @@ void AppDelegate::startDesktop()
 
 void AppDelegate::launchAsSettings()
 {
-    const qsizetype before = m_arguments.indexOf(QStringLiteral("--version-before"));
-    if (before >= 0 && before + 1 < m_arguments.size())
-        AppSettings::setVersionBeforeThisLaunch(m_arguments.at(before + 1));
+    if (const std::optional<QString> before = versionBefore(m_arguments))
+        AppSettings::setVersionBeforeThisLaunch(before);
     PrefsSync::shared().start();
     QPointer<AppDelegate> self(this);
     AgentLink::shared().start([self](const AgentCommand& command) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -62,6 +63,8 @@ public:
 
     // QVX_CONFIG_ONLY is exactly "1".
     static bool configOnly();
+    // The version after the first "--version-before"; none when nothing follows it.
+    static std::optional<QString> versionBefore(const QStringList& arguments);
 
 private:
     void exportBusInterfaces();

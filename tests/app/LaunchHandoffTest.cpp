@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/LaunchHandoff.h"
 
 #include <QDir>
@@ -25,4 +26,12 @@ TEST(LaunchHandoff, PassesOnLinksAndBoardFilesOnly)
                            QUrl::fromLocalFile(cwd + "/my board.QVNBOARD").toString(QUrl::FullyEncoded),
                            "file:///boards/other.qvnboard"}));
     EXPECT_TRUE(LaunchHandoff::openedItems({"quorvane"}).isEmpty());
+}
+
+TEST(LaunchHandoff, TheSettingsProcessTakesTheFirstVersionBefore)
+{
+    EXPECT_EQ(AppDelegate::versionBefore({"quorvane", "--settings", "--version-before", "2.9.0", "--version-before", "1.0"}),
+              QStringLiteral("2.9.0"));
+    EXPECT_EQ(AppDelegate::versionBefore({"quorvane", "--settings", "--version-before"}), std::nullopt);
+    EXPECT_EQ(AppDelegate::versionBefore({"quorvane", "--settings"}), std::nullopt);
 }

@@ -128,7 +128,7 @@ TEST(AgentMailbox, LinksPipesAndFoldersAreNeverFollowedOrWaitedOn)
     EXPECT_EQ(m.entries(), QStringList{folder});
 }
 
-TEST(AgentMailbox, AFolderThatIsALinkOrTooOpenIsHandledSafely)
+TEST(AgentMailbox, AFolderThatIsALinkOrAnotherUsersIsRefusedAndAnOpenOneClosed)
 {
     {
         Mailbox m;
@@ -139,6 +139,15 @@ TEST(AgentMailbox, AFolderThatIsALinkOrTooOpenIsHandledSafely)
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
         m.startAgent();
         EXPECT_FALSE(m.agent.started());
+    }
+    if (::geteuid() == 0) { // only root can give a folder to another user
+        Mailbox m;
+        ASSERT_TRUE(QDir().mkpath(m.inbox()));
+        ASSERT_EQ(::chown(QFile::encodeName(m.inbox()).constData(), 65534, 65534), 0);
+        m.startAgent();
+        EXPECT_FALSE(m.agent.started());
+        m.settings.send(AgentCommand{C::QuitAll{}});
+        EXPECT_TRUE(m.entries().isEmpty());
     }
     {
         Mailbox m;
