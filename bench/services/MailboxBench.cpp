@@ -15,12 +15,21 @@
 using namespace qv;
 
 namespace {
-QString privateNamespace()
-{
-    // One log line per handled command would be most of what is measured.
-    QLoggingCategory::setFilterRules(QStringLiteral("quorvane.agent.info=false"));
-    return QStringLiteral("io.quorvane.bench.m") + QUuid::createUuid().toString(QUuid::Id128);
-}
+// Both ends over a private folder and namespace, the agent listening.
+struct Ends {
+    QTemporaryDir dir;
+    ProcessBridge bridge{QStringLiteral("io.quorvane.bench.m") + QUuid::createUuid().toString(QUuid::Id128)};
+    AgentLink settings{dir.path(), bridge, AppRole::Settings};
+    AgentLink agent{dir.path(), bridge, AppRole::Agent};
+    int handled = 0;
+
+    Ends()
+    {
+        // One log line per handled command would be most of what is measured.
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.agent.info=false"));
+        agent.start([this](const AgentCommand&) { ++handled; });
+    }
+};
 } // namespace
 
 static void BM_MailboxRoundTrip(benchmark::State& state)
@@ -29,19 +38,14 @@ static void BM_MailboxRoundTrip(benchmark::State& state)
         state.SkipWithError("no session bus (run under dbus-run-session)");
         return;
     }
-    QTemporaryDir dir;
-    ProcessBridge bridge(privateNamespace());
-    AgentLink settings(dir.path(), bridge, AppRole::Settings);
-    AgentLink agent(dir.path(), bridge, AppRole::Agent);
-    int handled = 0;
-    agent.start([&](const AgentCommand&) { ++handled; });
+    Ends e;
     for (auto _ : state) {
-        const int before = handled;
-        settings.send(AgentCommand{AgentCommand::SetVisible{false}});
+        const int before = e.handled;
+        e.settings.send(AgentCommand{AgentCommand::SetVisible{false}});
         const QDeadlineTimer deadline(5000);
-        while (handled == before && !deadline.hasExpired())
+        while (e.handled == before && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (handled == before) {
+        if (e.handled == before) {
             state.SkipWithError("the command did not arrive");
             return;
         }
@@ -51,18 +55,13 @@ BENCHMARK(BM_MailboxRoundTrip)->Unit(benchmark::kMillisecond);
 
 static void BM_MailboxDrain100(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    ProcessBridge bridge(privateNamespace());
-    AgentLink settings(dir.path(), bridge, AppRole::Settings);
-    AgentLink agent(dir.path(), bridge, AppRole::Agent);
-    int handled = 0;
-    agent.start([&](const AgentCommand&) { ++handled; });
+    Ends e;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 100; ++i)
-            settings.send(AgentCommand{AgentCommand::Widget{"timer", "start", i + 1}});
+            e.settings.send(AgentCommand{AgentCommand::Widget{"timer", "start", i + 1}});
         state.ResumeTiming();
-        if (agent.drain() != 100)
+        if (e.agent.drain() != 100)
             state.SkipWithError("not every command was handled");
     }
 }

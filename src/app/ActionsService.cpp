@@ -1,14 +1,12 @@
 #include "ActionsService.h"
 
 #include "BusObject.h"
-#include "platform/InstanceBus.h"
 #include "services/ShortcutActions.h"
 #include "services/ShortcutCatalog.h"
 
 #include <QDBusConnection>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
-#include <unistd.h>
 #include <variant>
 
 namespace qv {
@@ -17,8 +15,6 @@ namespace {
 
 using Answer = std::variant<QVariantList, ShortcutError>;
 using Action = std::function<Answer()>;
-
-const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 
 void reply(QDBusConnection bus, const QDBusMessage& call, const Answer& answer)
 {
@@ -72,21 +68,11 @@ ActionsService::ActionsService(ShortcutActions& executor, QObject* parent)
     : QDBusAbstractAdaptor(parent)
     , m_executor(executor)
 {
-    callerUid = [](const QDBusMessage& message) { return platform::InstanceBus::callerUid(message); };
 }
 
-QDBusContext& ActionsService::context() const { return BusObject::context(const_cast<ActionsService*>(this)); }
+QDBusContext& ActionsService::context() const { return BusObject::of(this); }
 
-bool ActionsService::admit()
-{
-    if (!context().calledFromDBus())
-        return false;
-    const std::optional<uint> uid = callerUid ? callerUid(context().message()) : std::nullopt;
-    if (uid && *uid == uint(::geteuid()))
-        return true;
-    context().sendErrorReply(kAccessDenied, QStringLiteral("Only the user who runs Quorvane may call its actions."));
-    return false;
-}
+bool ActionsService::admit() { return BusObject::of(this).admit(QStringLiteral("Only the user who runs Quorvane may call its actions.")); }
 
 void ActionsService::refuse(const ShortcutError& error) { context().sendErrorReply(error.busErrorName(), error.message()); }
 

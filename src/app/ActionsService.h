@@ -33,9 +33,6 @@ public:
     double readyWaitSeconds = 5;
     double layoutNamesWaitSeconds = 2;
 
-    // The user id of a call's sender (tests replace it).
-    std::function<std::optional<uint>(const QDBusMessage&)> callerUid;
-
 public slots:
     void SetWidgetsVisibility(const QString& action);
     void SetGlassLook(const QString& look);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
+#include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -11,9 +14,17 @@ namespace qv {
 class BusObject : public QObject, public QDBusContext {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit BusObject(QObject* parent = nullptr);
 
-    static QDBusContext& context(QObject* adaptor) { return *static_cast<BusObject*>(adaptor->parent()); }
+    // The object an adaptor belongs to.
+    static BusObject& of(const QObject* adaptor);
+
+    // The user id of a call's sender (tests replace it).
+    std::function<std::optional<uint>(const QDBusMessage&)> callerUid;
+
+    // True for a call over the bus from this user; any other caller is
+    // answered AccessDenied with `refusal`.
+    bool admit(const QString& refusal);
 };
 
 } // namespace qv

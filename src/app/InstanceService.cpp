@@ -1,10 +1,8 @@
 #include "InstanceService.h"
 
 #include "BusObject.h"
-#include "platform/InstanceBus.h"
 
 #include <QTimer>
-#include <unistd.h>
 
 namespace qv {
 
@@ -14,22 +12,11 @@ InstanceService::InstanceService(std::function<void(const QStringList&)> open, s
     , m_open(std::move(open))
     , m_reopen(std::move(reopen))
 {
-    callerUid = [](const QDBusMessage& message) { return platform::InstanceBus::callerUid(message); };
 }
 
-QDBusContext& InstanceService::context() const { return BusObject::context(const_cast<InstanceService*>(this)); }
+QDBusContext& InstanceService::context() const { return BusObject::of(this); }
 
-bool InstanceService::admit()
-{
-    if (!context().calledFromDBus())
-        return false;
-    const std::optional<uint> uid = callerUid ? callerUid(context().message()) : std::nullopt;
-    if (uid && *uid == uint(::geteuid()))
-        return true;
-    context().sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
-                   QStringLiteral("Only the user who runs Quorvane may hand it links."));
-    return false;
-}
+bool InstanceService::admit() { return BusObject::of(this).admit(QStringLiteral("Only the user who runs Quorvane may hand it links.")); }
 
 void InstanceService::Open(const QStringList& items)
 {

@@ -20,8 +20,6 @@ public:
 
     InstanceService(std::function<void(const QStringList&)> open, std::function<void()> reopen, QObject* parent);
 
-    std::function<std::optional<uint>(const QDBusMessage&)> callerUid;
-
 public slots:
     void Open(const QStringList& items);
     void Reopen();
@@ -29,6 +27,7 @@ public slots:
 private:
     // The call being answered, kept by the object on the bus.
     QDBusContext& context() const;
+    // Refuses another user's call; true when the call may go on.
     bool admit();
 
     std::function<void(const QStringList&)> m_open;

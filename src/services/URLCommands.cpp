@@ -22,18 +22,6 @@ QString trimmedOf(const QString& text, const char* blanks)
     return text.mid(start, end - start);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // Undoes percent escapes; none when an escape is malformed or the bytes are
 // not UTF-8.
 std::optional<QString> percentDecoded(const QString& text)
@@ -45,13 +33,11 @@ std::optional<QString> percentDecoded(const QString& text)
             bytes += QString(c).toUtf8();
             continue;
         }
-        if (i + 2 >= text.size())
+        static const QRegularExpression twoHexDigits(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+        const QString pair = text.mid(i + 1, 2);
+        if (!twoHexDigits.match(pair).hasMatch())
             return std::nullopt;
-        const int hi = hexDigit(text.at(i + 1));
-        const int lo = hexDigit(text.at(i + 2));
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        bytes += char(hi * 16 + lo);
+        bytes += QByteArray::fromHex(pair.toLatin1());
         i += 2;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -4,7 +4,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "services/CustomVariables.h"
-#include "services/DesktopVisibility.h"
+#include "services/FakeDesktop.h"
 #include "services/ShortcutActions.h"
 #include "settings/Preferences.h"
 #include "support/QtPrinters.h"
@@ -23,15 +23,7 @@ using namespace qv;
 
 namespace {
 
-class FakeDesktop : public DesktopVisibility {
-public:
-    bool isVisible() const override { return m_visible; }
-    void show() override { m_visible = true; }
-    void hide() override { m_visible = false; }
-
-private:
-    bool m_visible = false;
-};
+using test::FakeDesktop;
 
 // The service on this process's session connection, called over a second
 // connection so that calls really cross the bus.
@@ -138,11 +130,11 @@ TEST(ActionsService, AnotherUsersCallIsDenied)
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus";
     Served s;
-    s.service->callerUid = [](const QDBusMessage&) { return std::optional<uint>(::geteuid() + 1); };
+    s.object.callerUid = [](const QDBusMessage&) { return std::optional<uint>(::geteuid() + 1); };
     for (const QString& method : {QStringLiteral("ListActions"), QStringLiteral("GetWidgetValue")}) {
         const QVariantList args = method == QLatin1String("GetWidgetValue") ? QVariantList{QStringLiteral("foo")} : QVariantList{};
         EXPECT_EQ(errorOf(s.call(method, args)), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     }
-    s.service->callerUid = [](const QDBusMessage&) { return std::nullopt; }; // unknown sender
+    s.object.callerUid = [](const QDBusMessage&) { return std::nullopt; }; // unknown sender
     EXPECT_EQ(errorOf(s.call("ListActions")), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
 }

@@ -3,7 +3,7 @@
 #include "model/NoticeHub.h"
 #include "services/AgentLink.h"
 #include "services/CustomVariables.h"
-#include "services/DesktopVisibility.h"
+#include "services/FakeDesktop.h"
 #include "services/LayoutSwitching.h"
 #include "services/ShortcutActions.h"
 #include "settings/Preferences.h"
@@ -20,15 +20,7 @@ using namespace qv;
 
 namespace {
 
-class FakeDesktop : public DesktopVisibility {
-public:
-    bool isVisible() const override { return m_visible; }
-    void show() override { m_visible = true; }
-    void hide() override { m_visible = false; }
-
-private:
-    bool m_visible = false;
-};
+using test::FakeDesktop;
 
 WidgetInstance instance(const QString& kind, std::optional<WidgetSettings> settings = std::nullopt)
 {

@@ -11,26 +11,7 @@ starter="$2"
 
 source "$(dirname "$0")/session.sh"
 
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-# Repeats a command until it prints the expected text (5 s at most).
-eventually() { # expected, command...
-    local expected="$1" out=""
-    shift
-    for _ in $(seq 50); do
-        out="$("$@" 2>/dev/null || true)"
-        [[ "$out" == "$expected" ]] && break
-        sleep 0.1
-    done
-    printf '%s' "$out"
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 

@@ -15,9 +15,16 @@ if [[ -z "${QV_ROLES_INNER:-}" ]]; then
     QV_ROLES_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
 fi
 
-work="$(mktemp -d)"
-pids=()
-failures=0
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../support/checks.sh"
+if [[ "$scenario" == links || "$scenario" == notice ]]; then
+    # xdg-open hands links to a desktop entry only where there is a display.
+    source "$here/../../x11/session.sh"
+else
+    work="$(mktemp -d)"
+    pids=()
+    export QT_QPA_PLATFORM=offscreen
+fi
 cleanup() {
     # The processes started here, and any agent the settings process started.
     local owner
@@ -33,31 +40,12 @@ cleanup() {
 trap cleanup EXIT
 
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="$work/runtime"
 unset QVX_APP_SUPPORT_DIR
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quorvane" && chmod 700 "$XDG_RUNTIME_DIR"
 data="$XDG_DATA_HOME/quorvane"
 inbox="$data/agent-link/to-agent"
 
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-# Repeats a command until it prints the expected text (5 s at most).
-eventually() { # expected, command...
-    local expected="$1" out=""
-    shift
-    for _ in $(seq 50); do
-        out="$("$@" 2>&1 || true)"
-        [[ "$out" == "$expected" ]] && break
-        sleep 0.1
-    done
-    printf '%s' "$out"
-}
 bus_pid() {
     timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
@@ -77,17 +65,6 @@ start() { # log name, arguments...
 }
 owned() { [[ -n "$(bus_pid "$1")" ]] && echo yes || echo no; }
 count() { grep -c "$1" "$2" 2>/dev/null || true; }
-# A private X server and window manager (xdg-open hands links to a desktop
-# entry only where there is a display).
-start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-    export DISPLAY=":$(head -n1 "$work/display")"
-    openbox --sm-disable 2>"$work/openbox.log" &
-    pids+=($!)
-    sleep 0.5
-}
 allow_values() { echo "{\"quorvane.allowURLValues\": $1}" > "$XDG_CONFIG_HOME/quorvane/defaults.json"; }
 uuid() { tr a-z A-Z < /proc/sys/kernel/random/uuid; }
 
@@ -149,7 +126,6 @@ restart)
     ;;
 
 links)
-    start_x
     allow_values true
     bash "$register" "$app"
     start single
@@ -166,8 +142,6 @@ links)
     ;;
 
 notice)
-    start_x
-    unset QT_QPA_PLATFORM
     allow_values false
     start single
     check "the single process owns the name" yes "$(eventually yes owned io.quorvane.Quorvane)"
