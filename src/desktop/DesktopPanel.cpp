@@ -160,9 +160,32 @@ void DesktopPanel::orderOut()
 
 void DesktopPanel::setAlpha(double alpha)
 {
+    if (m_fade)
+        m_fade->stop();
     m_alpha = std::clamp(alpha, 0.0, 1.0);
     // The value set is what counts; without a compositor the window ignores it.
     setWindowOpacity(m_alpha);
+}
+
+void DesktopPanel::fadeTo(double alpha)
+{
+    // Only a compositor blends a window's opacity; without one the value set is all there is.
+    if (!platform::DesktopWindowSystem::current().hasCompositor() || !isVisible()) {
+        setAlpha(alpha);
+        return;
+    }
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(200);
+        m_fade->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_fade, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setWindowOpacity(v.toDouble()); });
+    }
+    m_fade->stop();
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    m_fade->setStartValue(windowOpacity());
+    m_fade->setEndValue(m_alpha);
+    m_fade->start();
 }
 
 void DesktopPanel::setMagnification(double magnification)

@@ -38,6 +38,7 @@ public:
     void orderOut() override;
     double alpha() const override { return m_alpha; }
     void setAlpha(double alpha) override;
+    void fadeTo(double alpha) override;
     void setMagnification(double magnification) override;
     double backingScale() const override;
     std::optional<QRectF> screenVisibleFrame() const override;
@@ -78,6 +79,7 @@ private:
     double m_alpha = 1;
     double m_cornerRadius = 18;
     QVariantAnimation* m_glide = nullptr;
+    QVariantAnimation* m_fade = nullptr;
 };
 
 } // namespace qv
