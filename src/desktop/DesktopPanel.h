@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/OwnClickRegions.h"
 #include "desktop/PanelPressRouter.h"
 #include "desktop/PanelWindow.h"
+#include "parts/OwnClickRegions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +49,9 @@ public:
 
     // The origin after snapping a proposed one to the other tiles and the screen.
     QPointF snapped(const QPointF& proposed) const;
+    // Whether a point of the panel lies on a control that takes its own
+    // clicks (or, with `dragsOnly`, its own drags, or on a passthrough area).
+    bool hitsOwnClickControl(const QPointF& inPanel, bool dragsOnly = false) const;
 
     // Global y-up points and Qt's global coordinates, through the primary screen.
     static QPointF toGlobalPoints(const QPointF& qtPoint);
