@@ -113,6 +113,20 @@ if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
     import -window root "$QVX_TEST_PICTURES/desktop-menu.png"
 fi
 xdotool key Escape
+# The stack's arrows show under the pointer; the right one steps to the other card.
+before="$(mapped)"
+xdotool mousemove 690 110 sleep 0.3 mousemove 707 110 sleep 0.3
+if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
+    import -window root "$QVX_TEST_PICTURES/desktop-stack-arrows.png"
+fi
+xdotool click 1
+after="$before"
+for _ in $(seq 50); do
+    after="$(mapped)"
+    [[ "$after" != "$before" ]] && break
+    sleep 0.1
+done
+check "the stack's next arrow swaps the mapped card" yes "$([[ "$before" != "$after" && "$(grep -c . <<<"$after")" == 3 ]] && echo yes || echo no)"
 stop_app
 
 # --- Only with Show Desktop
