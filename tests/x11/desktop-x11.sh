@@ -115,7 +115,7 @@ fi
 xdotool key Escape
 # The stack's arrows show under the pointer; the right one steps to the other card.
 before="$(mapped)"
-xdotool mousemove 690 110 sleep 0.3 mousemove 707 110 sleep 0.3
+xdotool mousemove 640 88 sleep 0.3 mousemove 663 88 sleep 0.3
 if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
     import -window root "$QVX_TEST_PICTURES/desktop-stack-arrows.png"
 fi
