@@ -5,6 +5,7 @@
 #include "desktop/DesktopRootRules.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
+#include "desktop/SharpHostingView.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "parts/StackControls.h"
@@ -212,7 +213,9 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, const
 {
     auto* panel = new DesktopPanel;
     auto* root = new WidgetDesktopRoot(controller, instance.id, state);
-    panel->setContent(root);
+    auto* sharp = new SharpHostingView(root);
+    panel->setContent(sharp);
+    QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
     panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();
     panel->setCornerRadius(theme.tileCorner());
