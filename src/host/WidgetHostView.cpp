@@ -3,6 +3,7 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
 #include "look/ThemeStore.h"
@@ -125,7 +126,8 @@ void WidgetHostView::rebuild()
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
     if (!view)
-        view = new MissingWidgetView(m_instance.kind, m_widgetEnvironment);
+        view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
+                                     m_widgetEnvironment);
     view->setParent(this);
     m_content = view;
     // A view made while the tile shows is shown with it.
@@ -273,6 +275,7 @@ void WidgetHostView::relayout()
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
         : std::nullopt;
+    const bool clipped = m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath();
     if (shadow && !scaledPath()) {
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
         if (!effect) {
@@ -282,16 +285,16 @@ void WidgetHostView::relayout()
         effect->setColor(shadow->color);
         effect->setBlurRadius(shadow->radius * 2);
         effect->setOffset(shadow->offset);
+    } else if (clipped) {
+        // Full-bleed content is cut to the tile's rounded shape, with smooth corners.
+        auto* effect = qobject_cast<TileShapeClip*>(m_content->graphicsEffect());
+        if (!effect) {
+            effect = new TileShapeClip;
+            m_content->setGraphicsEffect(effect);
+        }
+        effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
-    }
-
-    // Full-bleed content is cut to the tile's rounded shape.
-    if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath()) {
-        const QPainterPath shape = GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner);
-        m_content->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    } else {
-        m_content->clearMask();
     }
 }
 

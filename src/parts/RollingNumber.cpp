@@ -3,108 +3,119 @@
 #include "kit/Kit.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
 
-namespace {
-kit::View textView(const QString& text, const kit::Font& font, const QColor& color)
+kit::View RollingNumber::view(kit::Motion* motion, const QString& id, const QString& text, const kit::Font& font,
+                              const Animation& animation)
 {
-    return kit::Text(text)
-        .font(font)
-        .foreground(color)
-        .lineLimit(1)
-        .minimumScaleFactor(RollingNumber::minimumScale)
-        .frame({.maxWidth = kit::kInfinity, .maxHeight = kit::kInfinity});
-}
-} // namespace
-
-RollingNumber::RollingNumber(const QString& text, const kit::Font& font, Animation animation,
-                             const ViewEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_font(font)
-    , m_animation(std::move(animation))
-    , m_environment(environment)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
+    const auto part = motion ? motion->part<RollingNumber>(id) : std::make_shared<RollingNumber>();
+    part->setText(text, font, animation);
+    return kit::Animated(part).id(id);
 }
 
-void RollingNumber::setEnvironment(const ViewEnvironment& environment)
+void RollingNumber::setText(const QString& text, const kit::Font& font, const Animation& animation)
 {
-    m_environment = environment;
-    update();
-}
-
-void RollingNumber::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
-bool RollingNumber::isRolling() const
-{
-    return m_roll && m_roll->state() == QAbstractAnimation::Running;
-}
-
-void RollingNumber::setText(const QString& text)
-{
+    m_font = font;
     if (text == m_text)
         return;
+    m_animation = animation;
     m_previous = m_text;
     m_text = text;
-    updateGeometry();
-    if (!m_environment.allowsMotion()) {
-        if (m_roll)
-            m_roll->stop();
-        m_progress = 1;
-        update();
-        return;
+    // The first text, and every text while motion is held, shows at once.
+    m_rolling = motionAllowed() && !m_previous.isEmpty() && animation.duration > 0;
+    if (m_rolling) {
+        m_start = now();
+        startMoving();
     }
-    if (!m_roll) {
-        m_roll = new QVariantAnimation(this);
-        m_roll->setStartValue(0.0);
-        m_roll->setEndValue(1.0);
-        connect(m_roll, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_progress = v.toDouble();
-            update();
-        });
-    }
-    m_roll->stop();
-    m_roll->setDuration(m_animation.durationMs);
-    m_roll->setEasingCurve(m_animation.curve);
-    m_progress = 0;
-    m_roll->start();
 }
 
-QSize RollingNumber::sizeHint() const
+kit::View RollingNumber::textView(const QString& text) const
 {
-    const kit::ResolvedFont rf = kit::resolveFont(font());
-    if (!rf.valid)
-        return {};
-    const double w = kit::textAdvance(rf, m_text, true);
-    return QSize(int(std::ceil(w)), int(std::ceil(rf.ascent + rf.descent)));
+    return kit::Text(text).font(m_font.monospacedDigit()).lineLimit(1).minimumScaleFactor(minimumScale);
 }
 
-void RollingNumber::paintEvent(QPaintEvent*)
+kit::View RollingNumber::resting() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    if (m_progress >= 1 || !isRolling()) {
-        kit::render(painter, textView(m_text, font(), m_color), r);
-        return;
+    return textView(m_text);
+}
+
+bool RollingNumber::movingAt(double t) const
+{
+    return m_rolling && t >= m_start && t < m_start + m_animation.duration;
+}
+
+double RollingNumber::progressAt(double t) const
+{
+    if (!movingAt(t))
+        return 1;
+    return m_animation.curve.valueForProgress(std::clamp((t - m_start) / m_animation.duration, 0.0, 1.0));
+}
+
+namespace {
+
+// Lays out and paints `view` in `bounds` with a layout of its own: the part is
+// drawn while another layout paints, maybe the one kit::render shares.
+void draw(QPainter& painter, const kit::View& view, const QRectF& bounds, const kit::Env& env)
+{
+    kit::Layout layout;
+    layout.run(view, bounds.size(), env);
+    painter.translate(bounds.topLeft());
+    layout.paint(painter);
+    painter.translate(-bounds.topLeft());
+}
+
+} // namespace
+
+void RollingNumber::paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const
+{
+    const double p = progressAt(t);
+    kit::Env e = env;
+    // The fill is laid over the whole text, so it stays put while characters move through it.
+    if (!e.foregroundSpan)
+        e.foregroundSpan = kit::Env::Span{QTransform::fromTranslate(rect.x(), rect.y()) * painter.worldTransform(),
+                                          rect.size()};
+
+    // The cells of the characters that changed; a text of another length rolls whole.
+    QPainterPath rolling;
+    const kit::ResolvedFont rf = kit::resolveFont(m_font.monospacedDigit());
+    const double lineHeight = rf.ascent + rf.descent;
+    if (m_previous.size() == m_text.size() && rf.valid && lineHeight > 0) {
+        const double scale = rect.height() / lineHeight;
+        for (qsizetype i = 0; i < m_text.size(); ++i) {
+            if (m_text.at(i) == m_previous.at(i))
+                continue;
+            const double x0 = kit::textAdvance(rf, m_text.left(i), true) * scale;
+            const double x1 = kit::textAdvance(rf, m_text.left(i + 1), true) * scale;
+            rolling.addRect(QRectF(rect.x() + x0, rect.y(), x1 - x0, rect.height()));
+        }
+    } else {
+        rolling.addRect(rect);
     }
-    // Counting upward: the old text leaves to the top, the new one comes from below.
-    const double shift = r.height() * 0.6;
-    painter.setClipRect(r);
+
+    QPainterPath still;
+    still.addRect(rect);
+    still = still.subtracted(rolling);
+    if (!still.isEmpty()) {
+        painter.save();
+        painter.setClipPath(still, Qt::IntersectClip);
+        draw(painter, textView(m_text), rect, e);
+        painter.restore();
+    }
+
+    const double shift = rect.height();
     painter.save();
-    painter.setOpacity(1 - m_progress);
-    kit::render(painter, textView(m_previous, font(), m_color), r.translated(0, -shift * m_progress));
+    painter.setClipPath(rolling, Qt::IntersectClip);
+    painter.save();
+    painter.setOpacity(painter.opacity() * (1 - p));
+    draw(painter, textView(m_previous), rect.translated(0, -shift * p), e);
     painter.restore();
-    painter.setOpacity(m_progress);
-    kit::render(painter, textView(m_text, font(), m_color), r.translated(0, shift * (1 - m_progress)));
+    painter.setOpacity(painter.opacity() * p);
+    draw(painter, textView(m_text), rect.translated(0, shift * (1 - p)), e);
+    painter.restore();
 }
 
 } // namespace qv

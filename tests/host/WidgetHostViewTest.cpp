@@ -3,11 +3,13 @@
 #include "host/LiquidGlassTileBackground.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileShapeClip.h"
 #include "host/WidgetHostView.h"
 #include "liquid/LiquidCache.h"
 #include "look/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
+#include "settings/Localization.h"
 
 #include <QPainter>
 
@@ -31,6 +33,15 @@ public:
         seen = env;
         ++updates;
     }
+};
+
+// A widget that paints its own full background, as full-bleed kinds do.
+class OpaqueView : public TileView {
+public:
+    void setEnvironment(const ViewEnvironment&) override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
 };
 
 WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
@@ -116,6 +127,14 @@ TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
         ASSERT_TRUE(missing);
         EXPECT_EQ(missing->kind(), kind);
         EXPECT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
+        // A known kind is named as the catalogue names it in the interface language; an unknown one by its id.
+        const QString name = kind == "clock" ? L("widget.clock.name", "Clock") : kind;
+        host.resize(host.sizeHint());
+        host.show();
+        QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        host.render(&image);
+        EXPECT_EQ(missing->shownName(), QStringList{name});
     }
 }
 
@@ -156,6 +175,34 @@ TEST_F(HostView, GlassFollowsTheHandedStoreNotTheProcess)
     EXPECT_EQ(bare.modifier().corner, 18);
     ASSERT_TRUE(bare.widgetEnvironment().themeStore);
     EXPECT_FALSE(bare.widgetEnvironment().themeStore->persistsPreferences());
+}
+
+TEST_F(HostView, FullBleedContentTakesSmoothRoundedCorners)
+{
+    WidgetRegistry::installViews("photos", [](WidgetSize, const ViewEnvironment&) -> TileView* { return new OpaqueView; });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("photos"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    ASSERT_TRUE(host.modifier().fullBleed);
+    EXPECT_TRUE(host.contentView()->mask().isEmpty()); // a mask cuts whole pixels only
+    EXPECT_TRUE(qobject_cast<TileShapeClip*>(host.contentView()->graphicsEffect()));
+
+    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    host.render(&image);
+    // Along the diagonal into the top-left corner the red content fades in over
+    // partly covered pixels, rather than stepping from none to full.
+    const QPointF corner = host.tileRect().topLeft() * 2;
+    int partial = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int red = qRed(image.pixel((corner + QPointF(i, i)).toPoint()));
+        partial += red > 60 && red < 200;
+    }
+    EXPECT_GT(partial, 0);
+    WidgetRegistry::installViews("photos", {});
 }
 
 TEST_F(HostView, SizeHintIsTheScaledTilePlusMargins)

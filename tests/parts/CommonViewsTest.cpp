@@ -97,42 +97,111 @@ TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
     EXPECT_EQ(still.accessibleLabel(), "Fetching");
 }
 
-TEST(RollingNumber, RollsOnlyWithMotionAndNeverWraps)
+namespace {
+
+QImage drawRolling(const kit::View& view, QSize size, kit::Layout& layout)
 {
-    ViewEnvironment moving;
-    RollingNumber number("41", kit::Font::system(20), {}, moving);
-    number.setText("42");
-    EXPECT_TRUE(number.isRolling());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    layout.run(view, QSizeF(size));
+    layout.paint(p);
+    return image;
+}
 
-    for (const AnimationPace pace : {AnimationPace::efficient(), AnimationPace::capped(30)}) {
-        ViewEnvironment env;
-        env.animationPace = pace;
-        RollingNumber held("41", kit::Font::system(20), {}, env);
-        held.setText("42");
-        EXPECT_FALSE(held.isRolling());
-    }
-
-    // Too long for its width: it shrinks on one line rather than wrapping.
-    RollingNumber wide("1234567890", kit::Font::system(20), {}, {});
-    const QSize natural = wide.sizeHint();
-    EXPECT_GT(natural.width(), 60);
-    auto inkRows = [&](int width) {
-        wide.resize(width, natural.height());
-        QImage image(wide.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        wide.render(&image);
-        int rows = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            bool ink = false;
-            for (int x = 0; x < image.width() && !ink; ++x)
-                ink = qAlpha(image.pixel(x, y)) > 40;
-            rows += ink;
+// Columns of `a` and `b` that differ anywhere, as [first, last] or {-1, -1}.
+std::pair<int, int> changedColumns(const QImage& a, const QImage& b)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < a.width(); ++x) {
+        for (int y = 0; y < a.height(); ++y) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
         }
-        return rows;
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(RollingNumber, RollsOnlyWithMotion)
+{
+    double clock = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return clock; });
+    const kit::Font font = kit::Font::system(20);
+    auto number = motion.part<RollingNumber>("n");
+    EXPECT_EQ(motion.part<RollingNumber>("n"), number); // kept between passes
+    number->setText("41", font, {0.28, QEasingCurve::OutCubic});
+    EXPECT_FALSE(number->isRolling()); // the first text shows at once
+    number->setText("42", font, {0.28, QEasingCurve::OutCubic});
+    EXPECT_TRUE(number->isRolling());
+    EXPECT_TRUE(motion.isDriving());
+    clock = 0.14;
+    EXPECT_GT(number->progressAt(clock), 0.5); // eased out: more than half way at half time
+    EXPECT_LT(number->progressAt(clock), 1.0);
+    clock = 0.28;
+    EXPECT_FALSE(number->isRolling());
+    EXPECT_FALSE(motion.isMoving());
+    number->setText("42", font);
+    EXPECT_FALSE(number->isRolling()); // the same text is no change
+
+    motion.setHeld(true);
+    number->setText("43", font);
+    EXPECT_FALSE(number->isRolling());
+    EXPECT_EQ(number->text(), "43");
+
+    // Without a motion (a one-off picture) the text simply shows.
+    kit::Layout layout;
+    const QImage still = drawRolling(RollingNumber::view(nullptr, "n", "43", font), QSize(60, 30), layout);
+    int ink = 0;
+    for (int y = 0; y < still.height(); ++y)
+        for (int x = 0; x < still.width(); ++x)
+            ink += qAlpha(still.pixel(x, y)) > 40;
+    EXPECT_GT(ink, 20);
+}
+
+TEST(RollingNumber, OnlyTheChangedDigitsMoveAndTheTextNeverWraps)
+{
+    double clock = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return clock; });
+    const kit::Font font = kit::Font::system(24, kit::Weight::Semibold);
+    const QSize size(120, 40);
+    kit::Layout layout;
+    auto pass = [&](const QString& text) {
+        return drawRolling(RollingNumber::view(&motion, "t", text, font).foreground(QColor(Qt::white)), size, layout);
     };
-    const int full = inkRows(natural.width() + 2);
-    const int half = inkRows(natural.width() / 2);
-    EXPECT_GT(full, 8);
-    EXPECT_GT(half, 0);
-    EXPECT_LT(half, full * 0.75);
+    pass("10:09");
+    pass("10:10"); // starts the roll of the last two digits
+    clock = 1;
+    const QImage after = pass("10:10");
+    clock = 0.1;
+    QImage mid(size, QImage::Format_ARGB32_Premultiplied);
+    mid.fill(Qt::transparent);
+    {
+        QPainter p(&mid);
+        layout.paint(p); // the same layout, drawn mid-roll
+    }
+    // Only the last two digits differ from the end state; "10:" stands still.
+    const auto [first, last] = changedColumns(mid, after);
+    const QRectF digits = *layout.frame("t");
+    ASSERT_GE(first, 0);
+    EXPECT_GT(first, digits.left() + digits.width() * 0.5);
+    EXPECT_LE(last, digits.right() + 1);
+
+    // Too long for its width: it shrinks on one line rather than wrapping or cutting.
+    const QString longText = "1234567890";
+    drawRolling(RollingNumber::view(nullptr, "w", longText, kit::Font::system(20)), QSize(400, 40), layout);
+    const QRectF natural = *layout.frame("w");
+    drawRolling(RollingNumber::view(nullptr, "w", longText, kit::Font::system(20)),
+                QSize(int(natural.width() / 2), 40), layout);
+    const QRectF half = *layout.frame("w");
+    EXPECT_LE(half.width(), natural.width() / 2 + 0.5);
+    EXPECT_LT(half.height(), natural.height() * 0.6);
+    EXPECT_EQ(layout.textLines("w"), QStringList{longText});
 }

@@ -46,8 +46,11 @@ TEST(TurningGradientEdge, MaskGeometryAndTurningOnlyOnScreen)
     view.hide();
     MediaClock::setOverride(std::nullopt);
 
+    // The review picture shows the edge it names: the view is told of the new corner and width.
     edge.cornerRadius = 16;
     edge.lineWidth = 4;
+    view.configure(edge);
+    EXPECT_EQ(view.maskLayer()->path.boundingRect(), QRectF(2, 2, 116, 56));
     test::saveForReview(view.renderImage(10.75), "turning-edge-live.png");
     QImage still(240, 120, QImage::Format_ARGB32_Premultiplied);
     still.fill(Qt::transparent);

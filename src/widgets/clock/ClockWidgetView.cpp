@@ -76,6 +76,7 @@ void ClockWidgetView::configure()
 {
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
     const bool pinned = m_env.pinnedTime.has_value();
+    m_motion.setHeld(!m_env.allowsMotion());
     const ClockTimeSource kind = ClockBody::timeSource(options, m_size, m_env.snapshotMode, m_env.isLiveSurface,
                                                        renderAnyPace(), pinned);
     if (!m_hasSource || kind != m_sourceKind || !m_source) {
@@ -152,6 +153,7 @@ ClockBody ClockWidgetView::layoutBody()
     ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
     body.setColonOpacity(m_colonOpacity);
     body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
+    body.setMotion(&m_motion);
     body.setHands(ClockDial::handTime(m_handMode, now, m_env.pinnedTime.value_or(QDateTime())),
                   m_handMode != ClockHandMode::renderServer);
     m_layout.run(body.view(size()), size());
@@ -243,6 +245,7 @@ void ClockWidgetView::paintEvent(QPaintEvent*)
                        m_env.reduceMotion);
         body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
         body.setHands(m_pacedNow, true);
+        body.setMotion(&m_motion);
         m_layout.run(body.view(size()), size());
     }
     m_layout.paint(p);

@@ -3,6 +3,7 @@
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
@@ -38,6 +39,8 @@ public:
     SecondHandView* secondHand() const { return m_secondHand; }
     PacedTimelineView* pacedTimeline() const { return m_paced; }
     const kit::Layout& bodyLayout() const { return m_layout; }
+    // The rolling digits' state between passes.
+    kit::Motion& motion() { return m_motion; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
     // The banner colon's opacity as last drawn.
@@ -72,6 +75,7 @@ private:
     QPointer<SecondHandView> m_secondHand;
     QPointer<QWidget> m_hub; // above the separate second hand
     kit::Layout m_layout;
+    kit::Motion m_motion{[this] { update(); }};
     QRectF m_dialRect;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden
