@@ -9,9 +9,9 @@ using namespace qv;
 
 namespace {
 
-std::vector<uint8_t> filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+RgbaBuffer filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> buffer(size_t(w) * h * 4);
+    RgbaBuffer buffer(size_t(w) * h * 4);
     for (size_t i = 0; i < buffer.size(); i += 4) {
         buffer[i] = r;
         buffer[i + 1] = g;
@@ -21,7 +21,7 @@ std::vector<uint8_t> filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return buffer;
 }
 
-const uint8_t* px(const std::vector<uint8_t>& buffer, int w, int x, int y) { return &buffer[(size_t(y) * w + x) * 4]; }
+const uint8_t* px(const RgbaBuffer& buffer, int w, int x, int y) { return &buffer[(size_t(y) * w + x) * 4]; }
 
 } // namespace
 
@@ -88,7 +88,7 @@ TEST(RgbaFilters, ResamplingKeepsFlatColourAndAveragesDetail)
 {
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    std::vector<uint8_t> out;
+    RgbaBuffer out;
     // Upscale, downscale and a crop reaching far outside: all stay flat.
     for (const QRectF rect : { QRectF(10, 10, 20, 20), QRectF(0, 0, 64, 64), QRectF(-500, 30, 40, 40) }) {
         RgbaFilters::cropResample(picture, rect, true, 37, 23, out);
