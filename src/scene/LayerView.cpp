@@ -98,8 +98,14 @@ bool LayerView::eventFilter(QObject* watched, QEvent* event)
 
 void LayerView::paintEvent(QPaintEvent*)
 {
+    // The tree is drawn into a picture of the view's own pixels, where the
+    // compositor blends sprites in without QPainter's thread pool, then
+    // shown unscaled in one piece.
+    const double scale = devicePixelRatioF();
+    renderInto(m_frame, *m_root, MediaClock::now(),
+               QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
     QPainter p(this);
-    LayerRenderer::render(p, *m_root, MediaClock::now());
+    p.drawImage(QPointF(0, 0), m_frame);
     if (!m_timer.isActive() && m_root->isAnimating())
         scheduleFrames();
 }
@@ -125,17 +131,29 @@ void LayerView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();
+    m_frame = QImage();
     windowChanged();
 }
 
 QImage LayerView::renderImage(double mediaTime, double scale) const
 {
-    QImage img(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    img.setDevicePixelRatio(scale);
-    QPainter p(&img);
-    LayerRenderer::render(p, *m_root, mediaTime);
+    QImage img;
+    renderInto(img, *m_root, mediaTime, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
     return img;
+}
+
+void LayerView::renderInto(QImage& into, const Layer& root, double mediaTime, QSize pixels, double scale)
+{
+    if (pixels.isEmpty()) {
+        into = QImage();
+        return;
+    }
+    if (into.size() != pixels || into.format() != QImage::Format_ARGB32_Premultiplied)
+        into = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    into.setDevicePixelRatio(scale);
+    into.fill(Qt::transparent);
+    QPainter p(&into);
+    LayerRenderer::render(p, root, mediaTime);
 }
 
 } // namespace qv
