@@ -2,10 +2,10 @@
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"
-#include "scene/InsettableShape.h"
-#include "scene/Material3D.h"
-#include "scene/PlateMaterial.h"
-#include "widgets/common/TileTheme.h"
+#include "parts/InsettableShape.h"
+#include "parts/Material3D.h"
+#include "parts/PlateMaterial.h"
+#include "parts/TileTheme.h"
 
 #include <QFont>
 #include <QFontMetricsF>
