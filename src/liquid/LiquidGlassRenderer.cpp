@@ -50,7 +50,7 @@ QImage transparentPixel()
 }
 
 // The backdrop as the shading reads it: `area` of the padded picture, held
-// row by row in `pixels` (or `view` when it points into another buffer).
+// row by row in `pixels`.
 struct PreparedBackdrop {
     RgbaBuffer pixels;
     QRect area;
@@ -77,7 +77,8 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     // enlargement would treat differently.
     const double fx = m / widened.width(), fy = o / widened.height();
     const double sourceSigma = sigma / std::sqrt(fx * fy);
-    if (!scaled || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
+    const bool near = std::abs(widened.x()) < 1e8 && std::abs(widened.y()) < 1e8; // whole-pixel crops stay in int
+    if (!scaled || !near || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
         RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels);
         RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads);
         out.area = QRect(0, 0, m, o);
@@ -117,9 +118,10 @@ const FacingTable& facingTable()
 }
 
 // Selects the vectoriser takes (std::clamp hands back references, and a
-// nested choice keeps it from using table reads).
-inline float atLeast(float v, float lo) { return v < lo ? lo : v; }
-inline float atMost(float v, float hi) { return v > hi ? hi : v; }
+// nested choice keeps it from using table reads). A NaN gives the bound, so
+// no index derived from one can leave a table or the picture.
+inline float atLeast(float v, float lo) { return v > lo ? v : lo; }
+inline float atMost(float v, float hi) { return v < hi ? v : hi; }
 inline float clampTo(float v, float lo, float hi) { return atMost(atLeast(v, lo), hi); }
 
 // What every pixel of one render shares.
