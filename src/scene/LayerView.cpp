@@ -13,6 +13,20 @@
 
 namespace qv {
 
+namespace {
+
+bool showsPictures(const Layer& layer)
+{
+    if (layer.hidden)
+        return false;
+    if (!layer.contents.isNull())
+        return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](const auto& sub) { return showsPictures(*sub); });
+}
+
+} // namespace
+
 LayerView::LayerView(QWidget* parent)
     : QWidget(parent)
     , m_root(Layer::create())
@@ -98,14 +112,20 @@ bool LayerView::eventFilter(QObject* watched, QEvent* event)
 
 void LayerView::paintEvent(QPaintEvent*)
 {
-    // The tree is drawn into a picture of the view's own pixels, where the
-    // compositor blends sprites in without QPainter's thread pool, then
-    // shown unscaled in one piece.
-    const double scale = devicePixelRatioF();
-    renderInto(m_frame, *m_root, MediaClock::now(),
-               QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
+    const double now = MediaClock::now();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_frame);
+    if (showsPictures(*m_root)) {
+        // A tree of pictures is drawn into a picture of the view's own pixels,
+        // where the compositor blends them in without QPainter's thread pool,
+        // then shown unscaled in one piece.
+        const double scale = devicePixelRatioF();
+        renderInto(m_frame, *m_root, now, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
+        p.drawImage(QPointF(0, 0), m_frame);
+    } else {
+        // Shapes alone (a clock hand, an edge) cost less drawn in place.
+        m_frame = QImage();
+        LayerRenderer::render(p, *m_root, now);
+    }
     if (!m_timer.isActive() && m_root->isAnimating())
         scheduleFrames();
 }
