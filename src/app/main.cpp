@@ -11,6 +11,7 @@
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,13 +57,18 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const qv::EntryDecision entry = qv::decideEntry(arguments);
-    // Command-line modes draw off screen; only the live and panel captures need
-    // a real window system.
+    // Command-line modes draw off screen; only the panel capture needs a real
+    // window system.
     if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The desktop places its own windows, which only X11 (or XWayland) allows.
-    if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // A mode that needs the display fails in its own result line without one,
+    // before the platform could end the process.
+    if (entry.mode && entry.mode->needsWindowSystem && qgetenv("QT_QPA_PLATFORM").startsWith("xcb")
+        && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
@@ -74,9 +80,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A mode reads the user's preferences but never writes them.
-    if (entry.mode)
+    // A mode reads the user's preferences but never writes them, and its
+    // standard error carries its own lines, not the components' debug notes
+    // (QT_LOGGING_RULES still turns them on).
+    if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false"));
+    }
 
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();

@@ -1,0 +1,91 @@
+#include "DesktopPanelCapture.h"
+
+#include "CaptureSettle.h"
+#include "CaptureStores.h"
+#include "LiveCaptureRequest.h"
+#include "PanelReport.h"
+#include "PictureWriter.h"
+#include "desktop/DesktopController.h"
+#include "desktop/DesktopPanel.h"
+#include "desktop/SurfaceViewModel.h"
+#include "desktop/WidgetTreeCensus.h"
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+
+#include <QPixmap>
+
+namespace qv {
+
+namespace {
+
+std::optional<WidgetInstance> instanceIn(const GridLayout& layout, const QUuid& id)
+{
+    const int index = layout.indexOf(id);
+    return index >= 0 ? std::optional<WidgetInstance>(layout.instances[index]) : std::nullopt;
+}
+
+} // namespace
+
+CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, const std::function<void(const QString&)>& say)
+{
+    const auto definition = WidgetRegistry::definition(request.kind);
+    if (!definition)
+        return CaptureResult::failed(QStringLiteral("unknown widget kind"));
+
+    QString why;
+    CaptureStores::Spec spec;
+    spec.starterGrid = true;
+    auto stores = CaptureStores::make(spec, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    stores->theme->setGlassClear(request.clear);
+    GridStore& grid = *stores->grid;
+
+    // The settings write only to the volatile overlay the capture stores set up.
+    SurfaceViewModel surface;
+    AppSettings settings;
+    DesktopController controller(*stores->theme, *stores->clock, grid, surface, settings);
+    controller.show();
+
+    const auto id = request.placeIn(grid, definition->metadata.defaultSize, QPointF(200, 700));
+    if (!id)
+        return CaptureResult::failed(QStringLiteral("the arrangement holds no such widget"));
+
+    const auto settle = [&] { CaptureSettle::settle(request.settle); };
+    settle();
+    controller.show();
+    settle();
+    if (request.resizeTo) {
+        grid.updateInstance(*id, [&](WidgetInstance& instance) { instance.size = *request.resizeTo; });
+        settle();
+        controller.show();
+        settle();
+    }
+
+    const auto* panel = dynamic_cast<const DesktopPanel*>(controller.panel(*id));
+    QWidget* content = panel ? panel->content() : nullptr;
+    const auto instance = instanceIn(grid.layout(), *id);
+    if (!content) {
+        say(PanelReport::noPanelLine(*id, instance, grid.layout()));
+        // The line above says why.
+        return CaptureResult::failed({});
+    }
+    say(PanelReport::panelLine(controller.debugPanelFrame(*id), QRectF(content->rect()), instance));
+    if (request.layerLines) {
+        for (const QString& line : WidgetTreeCensus::census(content))
+            say(line + QLatin1Char('\n'));
+    }
+
+    const QPixmap picture = content->grab();
+    if (picture.isNull())
+        return CaptureResult::failed(QStringLiteral("the panel could not be read back"));
+    controller.hide();
+    if (!PictureWriter::writeImage(picture.toImage(), request.path, false, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+} // namespace qv
