@@ -1,5 +1,6 @@
 #include "DesktopPanelCapture.h"
 
+#include "CaptureInputGuard.h"
 #include "CaptureSettle.h"
 #include "CaptureStores.h"
 #include "LiveCaptureRequest.h"
@@ -19,16 +20,6 @@
 
 namespace qv {
 
-namespace {
-
-std::optional<WidgetInstance> instanceIn(const GridLayout& layout, const QUuid& id)
-{
-    const int index = layout.indexOf(id);
-    return index >= 0 ? std::optional<WidgetInstance>(layout.instances[index]) : std::nullopt;
-}
-
-} // namespace
-
 CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, const std::function<void(const QString&)>& say)
 {
     const auto definition = WidgetRegistry::definition(request.kind);
@@ -44,6 +35,7 @@ CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, co
     stores->theme->setGlassClear(request.clear);
     GridStore& grid = *stores->grid;
 
+    const CaptureInputGuard noInput;
     // The settings write only to the volatile overlay the capture stores set up.
     SurfaceViewModel surface;
     AppSettings settings;
@@ -67,7 +59,8 @@ CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, co
 
     const auto* panel = dynamic_cast<const DesktopPanel*>(controller.panel(*id));
     QWidget* content = panel ? panel->content() : nullptr;
-    const auto instance = instanceIn(grid.layout(), *id);
+    const WidgetInstance* found = grid.layout().find(*id);
+    const auto instance = found ? std::optional<WidgetInstance>(*found) : std::nullopt;
     if (!content) {
         say(PanelReport::noPanelLine(*id, instance, grid.layout()));
         // The line above says why.

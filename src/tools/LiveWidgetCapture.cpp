@@ -1,5 +1,6 @@
 #include "LiveWidgetCapture.h"
 
+#include "CaptureInputGuard.h"
 #include "CaptureSettle.h"
 #include "CaptureStores.h"
 #include "CaptureWallpaper.h"
@@ -70,6 +71,7 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     environment.tickerReference = stores->clock.get();
     environment.pinnedTime = SnapshotClock::pinned();
 
+    const CaptureInputGuard noInput;
     CaptureWallpaper content(window);
     content.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     content.resize(content.sizeHint());
