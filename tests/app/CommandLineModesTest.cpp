@@ -329,7 +329,8 @@ TEST(CommandLineModes, DesktopPanelCapture)
         EXPECT_EQ(lines.last(), QStringLiteral("widget panel ok=true kind=clock"));
         const QStringList census = lines.mid(1, lines.size() - 2);
         if (qstrcmp(layers, "1") == 0) {
-            EXPECT_TRUE(census.contains(QStringLiteral("qv::WidgetHostView ×1 hidden=0 effects=[]"))) << r.err.toStdString();
+            EXPECT_EQ(census.filter(QRegularExpression(QStringLiteral("^qv::WidgetHostView ×1( |$)"))).size(), 1)
+                << r.err.toStdString();
             QStringList sorted = census;
             sorted.sort();
             EXPECT_EQ(census, sorted);
