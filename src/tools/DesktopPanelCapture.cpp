@@ -2,7 +2,6 @@
 
 #include "CaptureInputGuard.h"
 #include "CaptureSettle.h"
-#include "CaptureStores.h"
 #include "LiveCaptureRequest.h"
 #include "PanelReport.h"
 #include "PictureWriter.h"
@@ -12,7 +11,6 @@
 #include "desktop/WidgetTreeCensus.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
-#include "model/WidgetRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
@@ -22,27 +20,21 @@ namespace qv {
 
 CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, const std::function<void(const QString&)>& say)
 {
-    const auto definition = WidgetRegistry::definition(request.kind);
-    if (!definition)
-        return CaptureResult::failed(QStringLiteral("unknown widget kind"));
-
     QString why;
-    CaptureStores::Spec spec;
-    spec.starterGrid = true;
-    auto stores = CaptureStores::make(spec, &why);
-    if (!stores)
+    auto start = request.start(&why);
+    if (!start)
         return CaptureResult::failed(why);
-    stores->theme->setGlassClear(request.clear);
-    GridStore& grid = *stores->grid;
+    CaptureStores& stores = start->stores;
+    GridStore& grid = *stores.grid;
 
     const CaptureInputGuard noInput;
     // The settings write only to the volatile overlay the capture stores set up.
     SurfaceViewModel surface;
     AppSettings settings;
-    DesktopController controller(*stores->theme, *stores->clock, grid, surface, settings);
+    DesktopController controller(*stores.theme, *stores.clock, grid, surface, settings);
     controller.show();
 
-    const auto id = request.placeIn(grid, definition->metadata.defaultSize, QPointF(200, 700));
+    const auto id = request.placeIn(grid, start->kindDefault, QPointF(200, 700));
     if (!id)
         return CaptureResult::failed(QStringLiteral("the arrangement holds no such widget"));
 

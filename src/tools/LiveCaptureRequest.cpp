@@ -1,6 +1,8 @@
 #include "LiveCaptureRequest.h"
 
+#include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Numbers.h"
 
 #include <QRegularExpression>
@@ -46,6 +48,23 @@ void LiveCaptureRequest::readEnvironment()
     settle = settleCount(switchValue("QVN_SETTLE"), panel ? panelSettle : liveSettle);
     liveScale = panel ? 1 : scaleFrom(switchValue("QVN_SCALE"));
     layerLines = panel && qEnvironmentVariable("QVN_LAYERS") == QStringLiteral("1");
+}
+
+std::optional<LiveCaptureRequest::Start> LiveCaptureRequest::start(QString* why) const
+{
+    const auto definition = WidgetRegistry::definition(kind);
+    if (!definition) {
+        if (why)
+            *why = QStringLiteral("unknown widget kind");
+        return std::nullopt;
+    }
+    CaptureStores::Spec spec;
+    spec.starterGrid = true;
+    auto stores = CaptureStores::make(spec, why);
+    if (!stores)
+        return std::nullopt;
+    stores->theme->setGlassClear(clear);
+    return Start{definition->metadata.defaultSize, std::move(*stores)};
 }
 
 std::optional<QUuid> LiveCaptureRequest::placeIn(GridStore& grid, WidgetSize kindDefault, const QPointF& origin) const

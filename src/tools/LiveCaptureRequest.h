@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureStores.h"
 #include "model/WidgetSize.h"
 
 #include <QMap>
@@ -41,6 +42,15 @@ struct LiveCaptureRequest {
     static double scaleFrom(const std::optional<QString>& text);
     // Reads QVN_SETTLE, QVN_SCALE and QVN_LAYERS for the request's variant.
     void readEnvironment();
+
+    // What both captures start from: the kind's default size and the stores
+    // with the starter arrangement and the request's glass. None, with `why`
+    // saying so, for a kind the catalogue does not know or no temporary folder.
+    struct Start {
+        WidgetSize kindDefault;
+        CaptureStores stores;
+    };
+    std::optional<Start> start(QString* why) const;
 
     // The size the widget is captured at: the one asked for, else the kind's default.
     WidgetSize captureSize(WidgetSize kindDefault) const { return size.value_or(kindDefault); }

@@ -2,14 +2,12 @@
 
 #include "CaptureInputGuard.h"
 #include "CaptureSettle.h"
-#include "CaptureStores.h"
 #include "CaptureWallpaper.h"
 #include "LiveCaptureRequest.h"
 #include "LiveWidgetRoot.h"
 #include "PictureWriter.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
-#include "model/WidgetRegistry.h"
 #include "time/SnapshotClock.h"
 
 #include <QPixmap>
@@ -35,26 +33,19 @@ QSizeF frameOf(const QString& kind, WidgetSize size, const std::optional<QMap<QS
 
 CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
 {
-    const auto definition = WidgetRegistry::definition(request.kind);
-    if (!definition)
-        return CaptureResult::failed(QStringLiteral("unknown widget kind"));
-
     QString why;
-    CaptureStores::Spec spec;
-    spec.starterGrid = true;
-    auto stores = CaptureStores::make(spec, &why);
-    if (!stores)
+    auto start = request.start(&why);
+    if (!start)
         return CaptureResult::failed(why);
-    stores->theme->setGlassClear(request.clear);
-
-    const WidgetSize kindDefault = definition->metadata.defaultSize;
+    CaptureStores& stores = start->stores;
+    const WidgetSize kindDefault = start->kindDefault;
     const WidgetSize u = request.captureSize(kindDefault);
     // The retired dashboard kind draws the weather widget framed for extraLarge.
     const bool dashboard = request.kind == QLatin1String("weatherdashboard");
     const WidgetSize frame = dashboard ? WidgetSize::extraLarge : u;
     const WidgetSize resizeFrame = dashboard ? WidgetSize::extraLarge : request.resizeTo.value_or(u);
 
-    const auto id = request.placeIn(*stores->grid, kindDefault, QPointF(100, 800));
+    const auto id = request.placeIn(*stores.grid, kindDefault, QPointF(100, 800));
     if (!id)
         return CaptureResult::failed(QStringLiteral("the arrangement holds no such widget"));
 
@@ -67,22 +58,22 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     environment.isLiveSurface = true;
     environment.fetchesLiveData = true;
     environment.animationPace = AnimationPace::paused();
-    environment.themeStore = stores->theme.get();
-    environment.tickerReference = stores->clock.get();
+    environment.themeStore = stores.theme.get();
+    environment.tickerReference = stores.clock.get();
     environment.pinnedTime = SnapshotClock::pinned();
 
     const CaptureInputGuard noInput;
     CaptureWallpaper content(window);
     content.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     content.resize(content.sizeHint());
-    auto* root = new LiveWidgetRoot(*stores->grid, *id, environment, request.liveScale, &content);
+    auto* root = new LiveWidgetRoot(*stores.grid, *id, environment, request.liveScale, &content);
     root->setGeometry(content.rect());
     content.move(int(kOffscreen), int(kOffscreen));
     content.show();
 
     CaptureSettle::settle(request.settle, &content);
     if (request.resizeTo) {
-        stores->grid->updateInstance(*id, [&](WidgetInstance& instance) { instance.size = *request.resizeTo; });
+        stores.grid->updateInstance(*id, [&](WidgetInstance& instance) { instance.size = *request.resizeTo; });
         CaptureSettle::settle(request.settle, &content);
     }
 
