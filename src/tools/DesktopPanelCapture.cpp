@@ -8,7 +8,7 @@
 #include "desktop/DesktopController.h"
 #include "desktop/DesktopPanel.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/WidgetTreeCensus.h"
+#include "desktop/SharpLayers.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
@@ -60,7 +60,7 @@ CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, co
     }
     say(PanelReport::panelLine(controller.debugPanelFrame(*id), QRectF(content->rect()), instance));
     if (request.layerLines) {
-        for (const QString& line : WidgetTreeCensus::census(content))
+        for (const QString& line : SharpLayers::census(content))
             say(line + QLatin1Char('\n'));
     }
 

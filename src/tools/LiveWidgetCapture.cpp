@@ -6,6 +6,7 @@
 #include "LiveCaptureRequest.h"
 #include "LiveWidgetRoot.h"
 #include "PictureWriter.h"
+#include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "time/SnapshotClock.h"
@@ -63,11 +64,13 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     environment.pinnedTime = SnapshotClock::pinned();
 
     const CaptureInputGuard noInput;
-    CaptureWallpaper content(window);
+    // The wallpaper with the root on it, hosted like a desktop panel's content.
+    auto* wallpaper = new CaptureWallpaper(window);
+    SharpHostingView content(wallpaper);
     content.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    content.resize(content.sizeHint());
-    auto* root = new LiveWidgetRoot(*stores.grid, *id, environment, request.liveScale, &content);
-    root->setGeometry(content.rect());
+    content.resize(wallpaper->sizeHint());
+    auto* root = new LiveWidgetRoot(*stores.grid, *id, environment, request.liveScale, wallpaper);
+    root->setGeometry(wallpaper->rect());
     content.move(int(kOffscreen), int(kOffscreen));
     content.show();
 
