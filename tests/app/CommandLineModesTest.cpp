@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -299,6 +300,16 @@ TEST(CommandLineModes, LiveWidgetCapture)
     // Right of and below the tile lies wallpaper, unless the tile is doubled.
     EXPECT_LE(distance(frosted.pixel(230, 230), resized.pixel(230, 230)), 3);
     EXPECT_GT(distance(frosted.pixel(230, 230), scaled.pixel(230, 230)), 8);
+
+    const ProgramRun missing = quorvane({QStringLiteral("--snapshot-widget"), home.root.filePath(QStringLiteral("none/x.png")),
+                                         QStringLiteral("clock"), QStringLiteral("--live")},
+                                        [&](QProcessEnvironment& env) {
+                                            home.apply(env);
+                                            env.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("0"));
+                                        });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("widget live ok=false kind=clock reason=the output folder does not exist\n"));
+    EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("none"))));
     EXPECT_TRUE(QDir(home.temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("qvn-")).isEmpty());
 }
 
