@@ -23,6 +23,7 @@ namespace {
 // that cannot start ends the process in one line instead of an abort; the
 // platform's own warnings are held back and shown only when it does start.
 QtMessageHandler g_previousHandler = nullptr;
+const qv::ModeRequest* g_mode = nullptr; // the decided mode, while the platform starts
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -33,6 +34,9 @@ QList<HeldMessage> g_held;
 void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
+        // A mode that needed the display says so in its own result line.
+        if (g_mode)
+            std::_Exit(qv::Entry::refuse(*g_mode, QStringLiteral("no display")));
         std::fputs("quorvane: no display\n", stderr);
         std::_Exit(1);
     }
@@ -70,9 +74,11 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY"))
         return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
+    g_mode = entry.mode ? &*entry.mode : nullptr;
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    g_mode = nullptr;
     for (const HeldMessage& held : std::as_const(g_held))
         qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
     g_held.clear();

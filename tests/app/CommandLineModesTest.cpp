@@ -390,15 +390,20 @@ TEST(CommandLineModes, DesktopPanelCaptureWithoutDisplay)
 {
     const Home home;
     const QString path = home.root.filePath(QStringLiteral("panel.png"));
-    const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("--panel")},
-                                  [&](QProcessEnvironment& env) {
-                                      home.apply(env);
-                                      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-                                          env.remove(QString::fromLatin1(name));
-                                  });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QStringLiteral("widget panel ok=false kind=clock reason=no display\n"));
-    EXPECT_FALSE(QFile::exists(path));
+    // None at all, or one that names no running server.
+    for (const char* display : {"", ":4711"}) {
+        const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("--panel")},
+                                      [&](QProcessEnvironment& env) {
+                                          home.apply(env);
+                                          for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                                              env.remove(QString::fromLatin1(name));
+                                          if (*display)
+                                              env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+                                      });
+        EXPECT_EQ(r.status, 1) << display;
+        EXPECT_EQ(lastLine(r.err), QStringLiteral("widget panel ok=false kind=clock reason=no display")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 // Both captures leave the user's preferences and arrangement byte for byte as
