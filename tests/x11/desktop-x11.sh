@@ -63,7 +63,10 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 start_app "$desk"
-check "four windows found" 4 "$(timeout 20 xdotool search --sync --onlyvisible --class quorvane | grep -c . || true)"
+# --sync returns at the first window; wait for all four.
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+for _ in $(seq 200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
+check "four windows found" 4 "$(mapped | grep -c . || true)"
 for w in $(mapped); do
     props="$(xprop -id "$w" _NET_WM_STATE _NET_WM_DESKTOP)"
     for state in _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
