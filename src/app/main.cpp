@@ -2,6 +2,7 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/LaunchHandoff.h"
+#include "app/TerminationSignals.h"
 #include "app/Version.h"
 #include "services/AgentMode.h"
 #include "settings/AppPaths.h"
@@ -122,8 +123,8 @@ int main(int argc, char** argv)
         break;
     }
     qv::registerBuiltInWidgetViews();
+    qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);
-    qv::AppSettings::checkAndRecordUpdateLaunch();
     delegate.applicationDidFinishLaunching();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     if (qv::AppRoles::current() != qv::AppRole::Settings)
