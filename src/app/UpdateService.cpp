@@ -6,7 +6,6 @@
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -56,9 +55,33 @@ std::optional<QString> UpdateService::availableVersion() const
 
 int UpdateService::compareVersions(const QString& a, const QString& b)
 {
-    QCollator collator{QLocale::c()};
-    collator.setNumericMode(true);
-    return collator.compare(a, b);
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            // Runs of digits compare as numbers of any length.
+            const auto run = [](const QString& s, qsizetype& at) {
+                while (at < s.size() && s.at(at) == u'0')
+                    ++at;
+                const qsizetype start = at;
+                while (at < s.size() && s.at(at).isDigit())
+                    ++at;
+                return QStringView(s).mid(start, at - start);
+            };
+            const QStringView x = run(a, i), y = run(b, j);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int c = x.compare(y); c != 0)
+                return c < 0 ? -1 : 1;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
 }
 
 void UpdateService::setState(State state, const QString& version)
@@ -132,7 +155,9 @@ void UpdateService::notePending(const QString& version)
 void UpdateService::reloadPending()
 {
     std::optional<QString> stored;
-    const QString text = m_env.preferences->stringValue(pendingKey());
+    // Only a text is a version; another type is left alone and ignored.
+    const QVariant raw = m_env.preferences->object(pendingKey());
+    const QString text = raw.typeId() == QMetaType::QString ? raw.toString() : QString();
     if (!text.isNull()) {
         if (compareVersions(text, currentVersion()) > 0)
             stored = text;
