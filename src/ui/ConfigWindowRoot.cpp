@@ -37,6 +37,8 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     layout->addWidget(m_title);
     select(initialSelection.value_or(lastSelection()));
     observeNotices();
+    qCInfo(lcConfigRoot, "settings content shows %s%s", m_selection.kind == ConfigSection::Kind::widget ? "the widget " : "",
+           qPrintable(m_selection.title()));
 }
 
 ConfigWindowRoot::~ConfigWindowRoot() { qCInfo(lcConfigRoot, "settings content released"); }

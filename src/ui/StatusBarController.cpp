@@ -111,6 +111,7 @@ void StatusBarController::showHintIfPending()
     if (!m_preferences.holdsBool(hintPendingKey()) || !m_preferences.boolValue(hintPendingKey()))
         return;
     m_preferences.setValue(hintPendingKey(), false);
+    m_preferences.sync(); // at most once, even when this process ends early
     const QString title = L(QStringLiteral("menuhint.title"), QStringLiteral("I live up here"));
     const QString body = L(QStringLiteral("menuhint.body"),
                            QStringLiteral("Click the icon for settings, to show or hide your widgets and to quit."));
