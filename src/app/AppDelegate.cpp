@@ -39,6 +39,7 @@
 #include "ui/StatusBarController.h"
 
 #include <QApplication>
+#include <malloc.h>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -470,7 +471,7 @@ void AppDelegate::handleAgentCommand(const AgentCommand& command)
                 if (m_desktop)
                     m_desktop->show();
             } else if constexpr (std::is_same_v<T, AgentCommand::CheckForUpdates>) {
-                qCInfo(lcLaunch, "No update check: this build has no updater.");
+                UpdateService::shared().checkForUpdates();
             } else if constexpr (std::is_same_v<T, AgentCommand::QuitAll>) {
                 QCoreApplication::quit();
             }
@@ -584,6 +585,8 @@ void AppDelegate::configWindowClosed()
         self->m_configWindow->releaseContent();
         LiquidCache::shared().clear();
         WidgetWallpaper::clearCaches();
+        ::malloc_trim(0); // hands the freed pages back to the system
+        qCInfo(lcLaunch, "settings content released");
     });
 }
 

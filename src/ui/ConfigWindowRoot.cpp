@@ -41,7 +41,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
            qPrintable(m_selection.title()));
 }
 
-ConfigWindowRoot::~ConfigWindowRoot() { qCInfo(lcConfigRoot, "settings content released"); }
+ConfigWindowRoot::~ConfigWindowRoot() = default;
 
 ConfigSection ConfigWindowRoot::lastSelection() { return lastSelectionStore(); }
 
