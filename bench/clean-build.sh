@@ -33,8 +33,9 @@ figures() {
 echo "revision $(git log -1 --format='%h %s')"
 echo "cores allowed: $(nproc), jobs: $jobs, ccache dir: empty"
 
-make -s setup >/dev/null
-/usr/bin/time -v -o "$work/configure.time" make -s configure >"$work/configure.log" 2>&1 \
+# Installing packages is not part of the figures (nor may it stop them).
+make -s setup >/dev/null 2>&1 || echo "setup failed; going on with what is installed"
+/usr/bin/time -v -o "$work/configure.time" make -s -o setup configure >"$work/configure.log" 2>&1 \
   || { tail -30 "$work/configure.log"; exit 1; }
 
 /usr/bin/time -v -o "$work/build.time" cmake --build build -j "$jobs" >"$work/build.log" 2>&1 \
