@@ -38,7 +38,8 @@ make -s setup >/dev/null 2>&1 || echo "setup failed; going on with what is insta
 /usr/bin/time -v -o "$work/configure.time" make -s -o setup configure >"$work/configure.log" 2>&1 \
   || { tail -30 "$work/configure.log"; exit 1; }
 
-/usr/bin/time -v -o "$work/build.time" cmake --build build -j "$jobs" >"$work/build.log" 2>&1 \
+# Through make, as a contributor builds: it sets the compiler cache's options.
+/usr/bin/time -v -o "$work/build.time" make -s -o setup build JOBS="$jobs" >"$work/build.log" 2>&1 \
   || { tail -40 "$work/build.log"; exit 1; }
 status=0
 /usr/bin/time -v -o "$work/test.time" bash scripts/run-tests.sh build "$jobs" >"$work/test.log" 2>&1 \
@@ -49,7 +50,7 @@ figures build "$work/build.time"
 figures test "$work/test.time"
 echo "build steps: $(grep -o '^\[[0-9]*/[0-9]*\]' "$work/build.log" | tail -1 | tr -d '[]' | cut -d/ -f2)"
 echo "build folder: $(du -sm build | cut -f1) MB"
-echo "ccache: $(ccache -s 2>/dev/null | grep -E '^ *(Hits|Misses):' | tr -s ' ' | tr '\n' ' ')"
+echo "ccache: $(ccache -s 2>/dev/null | grep -E '^(Cacheable|Uncacheable) calls:' | tr -s ' ' | tr '\n' ' ')"
 echo "tests: $(grep -E 'tests passed|tests failed' "$work/test.log" | tail -1)"
 if [ "$status" -ne 0 ]; then
   tail -40 "$work/test.log"
