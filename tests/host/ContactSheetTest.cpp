@@ -20,6 +20,7 @@
 #include <cmath>
 
 using namespace qv;
+using qv::test::make;
 
 namespace {
 
@@ -104,11 +105,6 @@ protected:
 private:
     std::function<void(QPainter&, const QRectF&)> m_fn;
 };
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 } // namespace
 

@@ -8,14 +8,10 @@
 #include <cmath>
 
 using namespace qv;
+using qv::test::make;
 using Tone = WidgetBackdropInk::Tone;
 
 namespace {
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 WidgetDefinition definition(bool fullBleed = false, bool chromeless = false)
 {

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 using namespace qv;
+using qv::test::make;
 
 namespace {
 
@@ -33,11 +34,6 @@ public slots:
         ++updates;
     }
 };
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 } // namespace
 

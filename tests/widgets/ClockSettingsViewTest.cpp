@@ -15,7 +15,7 @@ using namespace qv;
 
 namespace {
 
-struct Holder {
+struct BoundInstance {
     WidgetInstance instance;
     WidgetInstanceBinding binding()
     {
@@ -27,7 +27,7 @@ struct Holder {
 
 TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
 {
-    Holder h;
+    BoundInstance h;
     h.instance.kind = QStringLiteral("clock");
     ClockSettingsView view(h.binding());
     const struct {
@@ -63,7 +63,7 @@ TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
 
 TEST(ClockSettingsView, UnknownStoredValueStaysUntilARowIsPicked)
 {
-    Holder h;
+    BoundInstance h;
     h.instance.settings = WidgetSettings{{QStringLiteral("format"), QStringLiteral("13h")},
                                          {QStringLiteral("custom"), QStringLiteral("kept")}};
     ClockSettingsView view(h.binding());
@@ -89,7 +89,7 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     EXPECT_EQ(def->metadata.defaultSize, WidgetSize::wide);
     std::unique_ptr<QWidget> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_EQ(tile->sizeHint(), QSize(96, 96));
-    Holder h;
+    BoundInstance h;
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
     EXPECT_TRUE(qobject_cast<ClockSettingsView*>(settings.get()));
 }
