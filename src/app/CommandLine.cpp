@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
-#include <QRegularExpression>
-#include <cmath>
+#include "settings/Numbers.h"
 
 namespace qv {
 
@@ -53,31 +52,12 @@ std::optional<QVariantMap> CommandLine::settingsPairs() const
 
 std::optional<qint64> CommandLine::wholeNumber(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!form.match(*text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = text->toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
+    return text ? Numbers::whole(*text) : std::nullopt;
 }
 
 std::optional<double> CommandLine::fractionalNumber(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!form.match(*text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = text->toDouble(&ok);
-    // Overflowing exponents read as infinity; callers clamp or refuse them.
-    if (!ok && !std::isinf(d))
-        return std::nullopt;
-    return d;
+    return text ? Numbers::fractional(*text) : std::nullopt;
 }
 
 } // namespace qv

@@ -39,8 +39,8 @@ public:
     // one. Absent when no pair was collected.
     std::optional<QVariantMap> settingsPairs() const;
 
-    // Number readings of the mode rules: whole numbers are an optional sign and
-    // decimal digits within 64 bits; fractional numbers a whole decimal text.
+    // A value argument read as a number (Numbers::whole and Numbers::fractional);
+    // none when the argument is absent.
     static std::optional<qint64> wholeNumber(const std::optional<QString>& text);
     static std::optional<double> fractionalNumber(const std::optional<QString>& text);
 

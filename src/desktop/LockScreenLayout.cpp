@@ -3,8 +3,9 @@
 #include "desktop/DesktopSnap.h"
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenSystemUI.h"
+#include "model/PlacementGeometry.h"
+#include "settings/Numbers.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -30,13 +31,7 @@ bool usableScreen(const QSizeF& screen)
 
 std::optional<double> number(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(*text, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return text ? Numbers::fractional(*text) : std::nullopt;
 }
 
 double clampCentre(double v, double half)
@@ -124,8 +119,8 @@ public:
             return c;
         const double tw = m_tile.width();
         const double th = m_tile.height();
-        const double x = (tw / 2 + std::round((c.x() * w - tw / 2) / LockScreenLayout::pitch) * LockScreenLayout::pitch) / w;
-        const double y = (th / 2 + std::round((c.y() * h - th / 2) / LockScreenLayout::pitch) * LockScreenLayout::pitch) / h;
+        const double x = (tw / 2 + std::round((c.x() * w - tw / 2) / PlacementGeometry::pitch) * PlacementGeometry::pitch) / w;
+        const double y = (th / 2 + std::round((c.y() * h - th / 2) / PlacementGeometry::pitch) * PlacementGeometry::pitch) / h;
         return QPointF(x, y);
     }
 
@@ -198,7 +193,7 @@ QSizeF LockScreenLayout::designScreen(const QList<QRectF>& screens)
         if (s.width() > 0 && s.height() > 0 && std::isfinite(s.width()) && std::isfinite(s.height()))
             return s;
     }
-    return QSizeF(1440, 900);
+    return PlacementGeometry::fallbackScreen;
 }
 
 WidgetSize LockScreenLayout::size(const WidgetInstance& instance, const LockScreenContext& context)
@@ -384,8 +379,8 @@ std::optional<QPointF> LockScreenLayout::gridRingSearch(const QPointF& snapped, 
 {
     if (!usableScreen(screen))
         return std::nullopt;
-    const double ux = pitch / screen.width();
-    const double uy = pitch / screen.height();
+    const double ux = PlacementGeometry::pitch / screen.width();
+    const double uy = PlacementGeometry::pitch / screen.height();
     for (int i = 1; i <= gridRings; ++i) {
         for (int dy = -i; dy <= i; ++dy) {
             for (int dx = -i; dx <= i; ++dx) {

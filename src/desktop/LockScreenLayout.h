@@ -28,7 +28,6 @@ inline const QString designHeightKey = QStringLiteral("lockDH");
 inline const QString sizeKey = QStringLiteral("lockSize");
 inline const QString onlyKey = QStringLiteral("lockOnly");
 
-inline constexpr double pitch = 108;
 inline constexpr double centreBand = 0.07;
 inline constexpr double ringStep = 4;
 inline constexpr int ringMinSamples = 16;
@@ -40,7 +39,8 @@ inline constexpr double arrangeTop = 0.14;
 inline constexpr double arrangeGap = 0.025;
 inline constexpr double arrangeBottom = 0.97;
 
-// The first screen's frame size, or 1440×900 without one (or with an empty one).
+// The first screen's frame size, or PlacementGeometry::fallbackScreen without
+// one (or with an empty one).
 QSizeF designScreen(const QList<QRectF>& screens);
 
 // --- Positions ---------------------------------------------------------------

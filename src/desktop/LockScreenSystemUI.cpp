@@ -1,6 +1,7 @@
 #include "desktop/LockScreenSystemUI.h"
 
 #include "desktop/LockScreenContext.h"
+#include "model/PlacementGeometry.h"
 #include "settings/Localization.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ QList<LockScreenRegion> LockScreenSystemUI::regions(const QSizeF& screen, const 
 
 QList<LockScreenRegion> LockScreenSystemUI::all(const LockScreenContext& context)
 {
-    return regions(QSizeF(1440, 900), context);
+    return regions(PlacementGeometry::fallbackScreen, context);
 }
 
 bool LockScreenSystemUI::interiorsOverlap(const QRectF& a, const QRectF& b)

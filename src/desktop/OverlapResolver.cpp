@@ -1,5 +1,7 @@
 #include "desktop/OverlapResolver.h"
 
+#include "model/PlacementGeometry.h"
+
 #include <cmath>
 #include <limits>
 
@@ -128,26 +130,16 @@ std::optional<QRectF> OverlapResolver::scan(const QRectF& rect, const QList<QRec
         return std::nullopt;
     std::optional<QRectF> best;
     double bestDistance = 0;
-    const double maxY = within.bottom() - rect.height();
-    const double maxX = within.right() - rect.width();
-    for (int row = 0;; ++row) {
-        const double y = within.top() + row * step;
-        if (y > maxY)
-            break;
-        for (int col = 0;; ++col) {
-            const double x = within.left() + col * step;
-            if (x > maxX)
-                break;
-            const QRectF c(x, y, rect.width(), rect.height());
-            const double d = centreDistance2(c, rect);
-            if (best && d >= bestDistance)
-                continue;
-            if (overlapsAny(c, avoiding))
-                continue;
+    // Bottom-up, left to right; the nearest free candidate is kept, the first of equals.
+    const PlacementGeometry::CandidateWalk search{within, rect.size(), step, false, true, 0};
+    PlacementGeometry::walk(search, [&](const QRectF& c) {
+        const double d = centreDistance2(c, rect);
+        if ((!best || d < bestDistance) && !overlapsAny(c, avoiding)) {
             best = c;
             bestDistance = d;
         }
-    }
+        return false;
+    });
     return best;
 }
 

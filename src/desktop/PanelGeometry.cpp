@@ -1,11 +1,11 @@
 #include "desktop/PanelGeometry.h"
 
 #include "desktop/OverlapResolver.h"
+#include "model/PlacementGeometry.h"
 #include "model/WidgetInstance.h"
 #include "platform/ScreenProvider.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace qv {
 
@@ -17,11 +17,6 @@ bool usable(const QRectF& r)
 }
 
 } // namespace
-
-QRectF PanelGeometry::fallbackArea()
-{
-    return QRectF(0, 0, 1440, 900);
-}
 
 QSizeF PanelGeometry::tileSize(const WidgetInstance& instance)
 {
@@ -37,7 +32,7 @@ QSizeF PanelGeometry::windowSize(const WidgetInstance& instance)
 QPointF PanelGeometry::origin(const WidgetInstance& instance, const QSizeF& size,
                               const std::optional<QRectF>& mainVisibleFrame, const QList<QRectF>& visibleFrames)
 {
-    QRectF area = mainVisibleFrame && usable(*mainVisibleFrame) ? *mainVisibleFrame : fallbackArea();
+    QRectF area = mainVisibleFrame && usable(*mainVisibleFrame) ? *mainVisibleFrame : PlacementGeometry::fallbackFrame;
     double left = 0;
     double top = 0;
     const bool freePosition = instance.posX && instance.posY && std::isfinite(*instance.posX)
@@ -47,13 +42,12 @@ QPointF PanelGeometry::origin(const WidgetInstance& instance, const QSizeF& size
         top = *instance.posY;
         if (auto frame = visibleFrame(QPointF(left, top), tileSize(instance), visibleFrames); frame && usable(*frame))
             area = *frame;
-    } else if (instance.col >= 0 && instance.row >= 0) {
-        left = area.left() + gridInset + instance.col * gridPitch;
-        top = area.bottom() - gridInset - instance.row * gridPitch;
     } else {
-        const int k = int(std::llabs(static_cast<long long>(instance.order)) % cascadeSlots);
-        left = area.left() + cascadeInset + k * cascadeStep;
-        top = area.bottom() - cascadeInset - k * cascadeStep;
+        const QPointF at = instance.col >= 0 && instance.row >= 0
+            ? PlacementGeometry::cellOrigin(area, instance.col, instance.row)
+            : PlacementGeometry::cascadeOrigin(area, instance.order);
+        left = at.x();
+        top = at.y();
     }
 
     const double w = std::isfinite(size.width()) ? size.width() : 2 * margin;

@@ -17,20 +17,13 @@ class ScreenProvider;
 namespace PanelGeometry {
 
 inline constexpr double margin = 22;
-inline constexpr double gridInset = 40;
-inline constexpr double gridPitch = 108;
-inline constexpr double cascadeInset = 60;
-inline constexpr double cascadeStep = 44;
-inline constexpr int cascadeSlots = 8;
-
-// The area used when there is no main display.
-QRectF fallbackArea();
 
 QSizeF tileSize(const WidgetInstance& instance);
 QSizeF windowSize(const WidgetInstance& instance);
 
 // The panel's bottom-left origin: the free position, else the grid cell, else a
-// cascade place, with the tile kept inside its display's visible frame.
+// cascade place (PlacementGeometry), with the tile kept inside its display's
+// visible frame; without a main display the fallback screen stands in.
 QPointF origin(const WidgetInstance& instance, const QSizeF& size, const std::optional<QRectF>& mainVisibleFrame,
                const QList<QRectF>& visibleFrames);
 

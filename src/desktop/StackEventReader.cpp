@@ -1,6 +1,7 @@
 #include "desktop/StackEventReader.h"
 
 #include "model/WidgetInstance.h"
+#include "settings/Numbers.h"
 
 #include <cmath>
 
@@ -37,9 +38,8 @@ bool StackEventReader::timerRunning(const QList<WidgetInstance>& members, double
     auto endsLater = [now](const std::optional<QString>& text) {
         if (!text)
             return false;
-        bool ok = false;
-        const double end = text->trimmed().toDouble(&ok);
-        return ok && std::isfinite(end) && end > now;
+        const auto end = Numbers::fractional(*text);
+        return end && *end > now;
     };
     for (const WidgetInstance& m : members) {
         if (m.kind == QLatin1String("pomodoro") && endsLater(m.setting(QStringLiteral("pomoEnds"))))

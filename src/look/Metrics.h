@@ -6,14 +6,11 @@ namespace qv {
 
 class Preferences;
 
-// Fixed sizes of the widget grid and panels, and the three live look values of
-// a tile, which the theme store keeps equal to its own settings. Main thread.
+// Fixed sizes of panels and tile looks, and the three live look values of a
+// tile, which the theme store keeps equal to its own settings. (The grid's
+// sizes are PlacementGeometry's.) Main thread.
 namespace Metrics {
 
-inline constexpr double cellSize = 96;
-inline constexpr double cellSpacing = 12;
-inline constexpr int gridColumns = 8;
-inline constexpr int gridRows = 10;
 inline constexpr double panelCornerRadius = 28;
 inline constexpr double panelPadding = 16;
 inline constexpr double defaultTileCornerRadius = 18;

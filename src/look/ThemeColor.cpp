@@ -1,5 +1,7 @@
 #include "ThemeColor.h"
 
+#include "settings/Numbers.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -173,17 +175,13 @@ std::optional<ThemeColor> ThemeColor::fromJson(const nlohmann::ordered_json& jso
     const char* const keys[4] = {"red", "green", "blue", "opacity"};
     for (int i = 0; i < 4; ++i) {
         const auto it = json.find(keys[i]);
-        if (it == json.end() || !it->is_number()) {
+        const auto part = it == json.end() ? std::nullopt : Numbers::stored(*it);
+        if (!part) {
             if (error)
-                *error = QStringLiteral("colour key \"%1\" is missing or not a number").arg(QLatin1String(keys[i]));
+                *error = QStringLiteral("colour key \"%1\" is missing or not a finite number").arg(QLatin1String(keys[i]));
             return std::nullopt;
         }
-        parts[i] = it->get<double>();
-        if (!std::isfinite(parts[i])) {
-            if (error)
-                *error = QStringLiteral("colour key \"%1\" is not finite").arg(QLatin1String(keys[i]));
-            return std::nullopt;
-        }
+        parts[i] = *part;
     }
     return ThemeColor{parts[0], parts[1], parts[2], parts[3]};
 }

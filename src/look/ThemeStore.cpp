@@ -144,11 +144,15 @@ std::optional<Theme> ThemeStore::readThemeFile(bool quarantine)
     if (theme)
         return theme;
     // Moved aside before the next save could replace the user's theme.
-    if (quarantine && !AppPaths::quarantineUnreadable(*m_fileURL).isEmpty())
+    if (!quarantine)
+        qCWarning(lcTheme, "The theme file could not be read (%s).", qUtf8Printable(why));
+    else if (!AppPaths::quarantineUnreadable(*m_fileURL).isEmpty())
         qCWarning(lcTheme, "The theme file could not be read (%s); it was moved aside and the default theme is used.",
                   qUtf8Printable(why));
     else
-        qCWarning(lcTheme, "The theme file could not be read (%s).", qUtf8Printable(why));
+        qCWarning(lcTheme, "The theme file could not be read (%s) and could not be moved aside; it is left as it is "
+                           "and the default theme is used.",
+                  qUtf8Printable(why));
     return std::nullopt;
 }
 
@@ -163,9 +167,13 @@ void ThemeStore::readPersonalPalettes()
     if (result.status == JsonFile::ReadStatus::Ok)
         list = PersonalPalette::listFromJson(doc, &why);
     if (!list) {
-        AppPaths::quarantineUnreadable(m_palettesURL);
-        qCWarning(lcTheme, "The personal palettes could not be read (%s); the file was moved aside.",
-                  qUtf8Printable(why));
+        if (!AppPaths::quarantineUnreadable(m_palettesURL).isEmpty())
+            qCWarning(lcTheme, "The personal palettes could not be read (%s); the file was moved aside.",
+                      qUtf8Printable(why));
+        else
+            qCWarning(lcTheme, "The personal palettes could not be read (%s) and the file could not be moved aside; "
+                               "it is left as it is.",
+                      qUtf8Printable(why));
         return;
     }
     m_palettes = PersonalPalette::validated(*list);

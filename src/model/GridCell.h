@@ -5,7 +5,7 @@
 
 namespace qv {
 
-// One cell of a grid page (8 columns by 10 rows, counted from 0).
+// One cell of a grid page (PlacementGeometry::pageColumns by pageRows, counted from 0).
 struct GridCell {
     int col = 0;
     int row = 0;
@@ -16,10 +16,5 @@ inline size_t qHash(const GridCell& cell, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, cell.col, cell.row);
 }
-
-namespace GridPage {
-inline constexpr int columns = 8;
-inline constexpr int rows = 10;
-} // namespace GridPage
 
 } // namespace qv

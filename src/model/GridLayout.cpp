@@ -2,6 +2,8 @@
 
 #include "JsonValues.h"
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
+#include "settings/Numbers.h"
 
 #include <QSet>
 #include <algorithm>
@@ -69,7 +71,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
 
     int pageCount = 1;
     if (auto v = present(json, "pageCount")) {
-        auto n = clampedIntValue(*v, 0, maxPages + 1);
+        auto n = Numbers::storedClampedInt(*v, 0, maxPages + 1);
         if (!n)
             return fail(QStringLiteral("the page count is not an integer"));
         pageCount = *n;
@@ -83,7 +85,7 @@ std::optional<GridLayout> GridLayout::fromJson(const nlohmann::ordered_json& jso
         qCWarning(lcGrid, "The stored page count is more than %d; it is lowered.", maxPages);
 
     if (auto v = present(json, "savedAt")) {
-        auto seconds = doubleValue(*v);
+        auto seconds = Numbers::stored(*v);
         if (!seconds || std::fabs(*seconds) > 1e13)
             return fail(QStringLiteral("the save date is not a number of seconds"));
         layout.savedAt = dateFromReferenceSeconds(*seconds);
@@ -168,9 +170,9 @@ void GridLayout::separateMember(int index, const QUuid& stackID)
     detach(index);
     WidgetInstance& moved = instances[index];
     if (moved.posX)
-        *moved.posX += 40;
+        *moved.posX += PlacementGeometry::separationOffset;
     if (moved.posY)
-        *moved.posY -= 40;
+        *moved.posY -= PlacementGeometry::separationOffset;
     QList<int> rest;
     for (int i = 0; i < instances.size(); ++i) {
         if (instances[i].stackID == stackID)

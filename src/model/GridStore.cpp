@@ -2,6 +2,7 @@
 
 #include "CustomWidgetProvider.h"
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppPaths.h"
@@ -99,14 +100,18 @@ void GridStore::load()
         m_layout = std::move(*read);
     } else {
         if (existed) {
-            qCWarning(lcGrid, "The arrangement file could not be read (%s); it is moved aside and the store starts empty.",
-                      qUtf8Printable(why));
             const QString moved = AppPaths::quarantineUnreadable(m_filePath);
             if (moved.isEmpty() && QFileInfo::exists(m_filePath)) {
                 // Saving now would overwrite the only copy of the user's arrangement.
                 m_writeBlocked = true;
-                m_lastSaveError = QStringLiteral("The damaged arrangement file could not be moved aside, so it is not written over.");
+                m_lastSaveError = QStringLiteral("The arrangement file could not be read (%1) and could not be moved "
+                                                 "aside; it is left as it is and is not written over.")
+                                      .arg(why);
                 qCCritical(lcGrid, "%s", qUtf8Printable(m_lastSaveError));
+            } else {
+                qCWarning(lcGrid, "The arrangement file could not be read (%s); it was moved aside and the store starts "
+                                  "empty.",
+                          qUtf8Printable(why));
             }
         }
         m_layout = GridLayout::defaultLayout();
@@ -414,7 +419,7 @@ int GridStore::displayRows(int onPage) const
     int deepest = 0;
     for (const auto& instance : m_layout.instances) {
         if (instance.page == onPage && instance.col >= 0 && instance.row >= 0)
-            deepest = std::max(deepest, std::min(instance.row, GridPage::rows) + rows(instance.size));
+            deepest = std::max(deepest, std::min(instance.row, PlacementGeometry::pageRows) + rows(instance.size));
     }
     return std::clamp(deepest + 1, 3, 10);
 }

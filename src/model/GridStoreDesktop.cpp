@@ -1,9 +1,11 @@
 #include "GridStore.h"
 
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppRole.h"
+#include "settings/Numbers.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -19,11 +21,6 @@ std::function<void(const QUuid&)>& highlightForwarder()
     return forwarder;
 }
 
-double topOf(const QRectF& r)
-{
-    return r.y() + r.height();
-}
-
 bool hitsAny(const QRectF& candidate, const QList<QRectF>& obstacles)
 {
     return std::any_of(obstacles.cbegin(), obstacles.cend(),
@@ -37,23 +34,6 @@ QList<QRectF> grown(const QList<QRectF>& rects, double by)
     for (const QRectF& r : rects)
         out.append(r.adjusted(-by, -by, by, by));
     return out;
-}
-
-// Digits with an optional sign that fit a signed 64-bit integer.
-std::optional<qint64> readDecimal(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    int start = (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (int i = start; i < text.size(); ++i) {
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -92,19 +72,17 @@ std::optional<QPointF> GridStore::freeSpot(const QString& kind, WidgetSize size,
         if (rect.intersects(frame))
             obstacles.append(rect);
     }
-    if (!(w > 0) || !(h > 0) || frame.width() < w + 80 || frame.height() < h + 80)
+    using namespace PlacementGeometry;
+    if (!(w > 0) || !(h > 0) || frame.width() < w + 2 * freeSpotInset || frame.height() < h + 2 * freeSpotInset)
         return std::nullopt;
-    obstacles = grown(obstacles, 14);
+    obstacles = grown(obstacles, searchClearance);
 
-    const double left0 = frame.x() + 40, leftEnd = frame.x() + frame.width() - 40 - w + 0.5;
-    const double bottomLimit = frame.y() + 40 - 0.5;
-    for (double top = topOf(frame) - 40; top - h >= bottomLimit; top -= 20) {
-        for (double left = left0; left <= leftEnd; left += 20) {
-            if (!hitsAny(QRectF(left, top - h, w, h), obstacles))
-                return QPointF(left, top);
-        }
-    }
-    return std::nullopt;
+    const CandidateWalk search{frame.adjusted(freeSpotInset, freeSpotInset, -freeSpotInset, -freeSpotInset), tile,
+                               searchStep, true, true, 0.5};
+    const auto spot = walk(search, [&obstacles](const QRectF& c) { return !hitsAny(c, obstacles); });
+    if (!spot)
+        return std::nullopt;
+    return QPointF(spot->x(), spot->y() + spot->height());
 }
 
 void GridStore::updatePosition(const QUuid& id, double x, double y)
@@ -213,7 +191,7 @@ qint64 GridStore::stackSeconds(const QUuid& stackID) const
         if (instance.stackID != stackID)
             continue;
         if (auto text = instance.setting(QStringLiteral("stackSeconds"))) {
-            if (auto value = readDecimal(*text))
+            if (auto value = Numbers::whole(*text))
                 return std::max<qint64>(*value, 0);
         }
     }
@@ -379,14 +357,14 @@ int GridStore::setUpDesktop(const QRectF& frame, const QList<QRectF>& reserving)
     for (const auto& instance : m_layout.instances)
         kinds.insert(instance.kind);
 
-    const double left = frame.x(), right = frame.x() + frame.width(), top = topOf(frame), bottom = frame.y();
+    using namespace PlacementGeometry;
     QList<QRectF> obstacles = reserving;
     for (const auto& instance : m_layout.instances) {
         const QSizeF size = instance.pixelSize();
         const bool placed = instance.col >= 0 && instance.row >= 0;
-        const int k = std::abs(instance.order % 8);
-        const double x = instance.posX ? *instance.posX : placed ? left + 40 + instance.col * 108.0 : left + 60 + k * 44.0;
-        const double y = instance.posY ? *instance.posY : placed ? top - 40 - instance.row * 108.0 : top - 60 - k * 44.0;
+        const QPointF fixed = placed ? cellOrigin(frame, instance.col, instance.row) : cascadeOrigin(frame, instance.order);
+        const double x = instance.posX.value_or(fixed.x());
+        const double y = instance.posY.value_or(fixed.y());
         obstacles.append(QRectF(x, y - size.height(), size.width(), size.height()));
     }
 
@@ -401,23 +379,18 @@ int GridStore::setUpDesktop(const QRectF& frame, const QList<QRectF>& reserving)
                                 entry.settings);
         const QSizeF size = instance.pixelSize();
         const double w = size.width(), h = size.height();
-        if (!(w > 0) || !(h > 0) || w + 48 > frame.width() || h + 48 > frame.height())
+        if (!(w > 0) || !(h > 0) || w + 2 * starterInset > frame.width() || h + 2 * starterInset > frame.height())
             continue;
-        const QList<QRectF> blocked = grown(obstacles, 14);
-        std::optional<QPointF> spot;
-        for (double t = top - 24; !spot && t - h >= bottom + 24 - 0.5; t -= 20) {
-            for (double x = right - 24 - w; x >= left + 24 - 0.5; x -= 20) {
-                if (!hitsAny(QRectF(x, t - h, w, h), blocked)) {
-                    spot = QPointF(x, t);
-                    break;
-                }
-            }
-        }
+        const QList<QRectF> blocked = grown(obstacles, searchClearance);
+        // From the top right corner: starter tiles gather at the right edge.
+        const CandidateWalk search{frame.adjusted(starterInset, starterInset, -starterInset, -starterInset), size,
+                                   searchStep, true, false, 0.5};
+        const auto spot = walk(search, [&blocked](const QRectF& c) { return !hitsAny(c, blocked); });
         if (!spot)
             continue;
         instance.posX = spot->x();
-        instance.posY = spot->y();
-        obstacles.append(QRectF(spot->x(), spot->y() - h, w, h));
+        instance.posY = spot->y() + h;
+        obstacles.append(*spot);
         fresh.append(instance);
         kinds.insert(instance.kind);
     }
@@ -467,16 +440,16 @@ int GridStore::apply(const DesktopPreset& preset, bool replacing)
             remove(id);
     }
     const auto main = screens().mainScreen();
-    const QRectF frame = main ? main->visibleFrame : QRectF(0, 0, 1440, 900);
+    const QRectF frame = main ? main->visibleFrame : PlacementGeometry::fallbackFrame;
     int order = nextOrder();
     int placed = 0;
     for (const auto& entry : preset.availableEntries()) {
         if (!WidgetRegistry::definition(entry.kind)
             || instanceCount(entry.kind) >= WidgetRegistry::maxInstances(entry.kind))
             continue;
-        WidgetInstance instance(QUuid::createUuid(), entry.kind, entry.size, order, 0, entry.col, entry.row,
-                                frame.x() + 48 + entry.col * 108.0, topOf(frame) - 48 - entry.row * 108.0,
-                                entry.settings);
+        const QPointF at = PlacementGeometry::cellOrigin(frame, entry.col, entry.row, PlacementGeometry::presetInset);
+        WidgetInstance instance(QUuid::createUuid(), entry.kind, entry.size, order, 0, entry.col, entry.row, at.x(),
+                                at.y(), entry.settings);
         order = order == std::numeric_limits<int>::max() ? order : order + 1;
         m_layout.instances.append(instance);
         ++placed;

@@ -1,6 +1,7 @@
 #include "GridStore.h"
 
 #include "ModelLog.h"
+#include "PlacementGeometry.h"
 #include "WidgetRegistry.h"
 
 #include <QMap>
@@ -12,12 +13,12 @@ namespace qv {
 
 namespace {
 
-constexpr int kPageCells = GridPage::columns * GridPage::rows;
+constexpr int kPageCells = PlacementGeometry::pageColumns * PlacementGeometry::pageRows;
 using PageMask = std::bitset<kPageCells>;
 
 int bit(int col, int row)
 {
-    return row * GridPage::columns + col;
+    return row * PlacementGeometry::pageColumns + col;
 }
 
 // The first free position for a tile on a page whose taken cells are marked.
@@ -26,8 +27,8 @@ std::optional<GridCell> firstFree(const PageMask& taken, WidgetSize size)
     if (taken.all())
         return std::nullopt;
     const int cols = columns(size), rws = rows(size);
-    for (int row = 0; row <= GridPage::rows - rws; ++row) {
-        for (int col = 0; col <= GridPage::columns - cols; ++col) {
+    for (int row = 0; row <= PlacementGeometry::pageRows - rws; ++row) {
+        for (int col = 0; col <= PlacementGeometry::pageColumns - cols; ++col) {
             bool free = true;
             for (int r = 0; r < rws && free; ++r) {
                 for (int c = 0; c < cols && free; ++c)
@@ -64,7 +65,7 @@ std::optional<GridCell> GridStore::freeSlot(const QSet<GridCell>& taken, WidgetS
 {
     PageMask mask;
     for (const GridCell& cell : taken) {
-        if (cell.col >= 0 && cell.col < GridPage::columns && cell.row >= 0 && cell.row < GridPage::rows)
+        if (cell.col >= 0 && cell.col < PlacementGeometry::pageColumns && cell.row >= 0 && cell.row < PlacementGeometry::pageRows)
             mask.set(bit(cell.col, cell.row));
     }
     return firstFree(mask, size);
@@ -222,8 +223,8 @@ bool GridStore::normalizePlacementsNoSave()
         for (int index : indexes) {
             WidgetInstance& instance = m_layout.instances[index];
             const bool placed = instance.col >= 0 && instance.row >= 0;
-            bool keeps = placed && instance.col <= GridPage::columns - columns(instance.size)
-                         && instance.row <= GridPage::rows - rows(instance.size);
+            bool keeps = placed && instance.col <= PlacementGeometry::pageColumns - columns(instance.size)
+                         && instance.row <= PlacementGeometry::pageRows - rows(instance.size);
             if (keeps) {
                 for (int r = 0; r < rows(instance.size) && keeps; ++r) {
                     for (int c = 0; c < columns(instance.size) && keeps; ++c)

@@ -1,8 +1,8 @@
 #include "WidgetInstance.h"
 
 #include "JsonValues.h"
+#include "settings/Numbers.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -30,13 +30,10 @@ WidgetInstance::WidgetInstance(QUuid id_, QString kind_, WidgetSize size_, int o
 
 double WidgetInstance::scaleFrom(const std::optional<QString>& text)
 {
-    if (!text || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
+    const auto value = text ? Numbers::fractional(*text) : std::nullopt;
+    if (!value || *value < minScale)
         return 1.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(*text, &ok);
-    if (!ok || !std::isfinite(value) || value < minScale)
-        return 1.0;
-    return std::round(std::min(value, maxScale) * 20.0) / 20.0;
+    return std::round(std::min(*value, maxScale) * 20.0) / 20.0;
 }
 
 double WidgetInstance::scale() const
@@ -130,14 +127,14 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
     };
     if (auto v = present(json, "page")) {
         // Pages far out of range are brought to the nearest page a view can show.
-        auto number = clampedIntValue(*v, -1, maxPage + 1);
+        auto number = Numbers::storedClampedInt(*v, -1, maxPage + 1);
         if (!number)
             return fail(QStringLiteral("its page is not an integer"));
         out.page = *number;
     }
     for (IntField field : {IntField{"order", &out.order}, IntField{"col", &out.col}, IntField{"row", &out.row}}) {
         if (auto v = present(json, field.key)) {
-            auto number = intValue(*v);
+            auto number = Numbers::storedInt(*v);
             if (!number)
                 return fail(QStringLiteral("its %1 is not an integer").arg(QLatin1String(field.key)));
             *field.target = *number;
@@ -145,7 +142,7 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
     }
     for (auto [key, target] : {std::pair{"posX", &out.posX}, std::pair{"posY", &out.posY}}) {
         if (auto v = present(json, key)) {
-            auto number = doubleValue(*v);
+            auto number = Numbers::stored(*v);
             if (!number)
                 return fail(QStringLiteral("its %1 is not a finite number").arg(QLatin1String(key)));
             *target = *number;
@@ -171,7 +168,7 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
         out.stackID = *id;
     }
     if (auto v = present(json, "stackIndex")) {
-        auto number = intValue(*v);
+        auto number = Numbers::storedInt(*v);
         if (!number)
             return fail(QStringLiteral("its stack index is not an integer"));
         out.stackIndex = *number;

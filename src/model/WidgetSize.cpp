@@ -1,5 +1,6 @@
 #include "WidgetSize.h"
 
+#include "PlacementGeometry.h"
 #include "settings/Localization.h"
 
 namespace qv {
@@ -98,7 +99,7 @@ QString label(WidgetSize size)
 
 QSizeF nominalPoints(WidgetSize size)
 {
-    return {GridMetrics::span(columns(size)), GridMetrics::span(rows(size))};
+    return {PlacementGeometry::span(columns(size)), PlacementGeometry::span(rows(size))};
 }
 
 } // namespace qv

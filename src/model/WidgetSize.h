@@ -10,13 +10,6 @@ namespace qv {
 // The ten tile sizes of the desktop grid, in declaration order.
 enum class WidgetSize { small, tall, wide, large, banner, wideTall, huge, panorama, grand, extraLarge };
 
-// The grid's two metrics and the rule that turns a span of cells into points.
-namespace GridMetrics {
-inline constexpr double cell = 96.0;
-inline constexpr double gap = 12.0;
-inline constexpr double span(int cells) { return cells * cell + (cells - 1) * gap; }
-} // namespace GridMetrics
-
 namespace WidgetSizes {
 // All ten sizes in declaration order.
 const QList<WidgetSize>& allCases();

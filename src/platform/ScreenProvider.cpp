@@ -21,17 +21,19 @@ void ScreenProvider::setCurrent(ScreenProvider* provider)
     g_installed = provider;
 }
 
-QRectF QtScreenProvider::toGlobalPoints(const QRectF& qtRect, double primaryHeight)
+QRectF QtScreenProvider::toGlobalPoints(const QRectF& qtRect, const QRectF& primaryFrame)
 {
-    return {qtRect.x(), primaryHeight - (qtRect.y() + qtRect.height()), qtRect.width(), qtRect.height()};
+    const double primaryBottom = primaryFrame.y() + primaryFrame.height();
+    return {qtRect.x() - primaryFrame.x(), primaryBottom - (qtRect.y() + qtRect.height()), qtRect.width(),
+            qtRect.height()};
 }
 
 namespace {
 
-ScreenInfo infoOf(const QScreen* screen, double primaryHeight)
+ScreenInfo infoOf(const QScreen* screen, const QRectF& primaryFrame)
 {
-    return {screen->name(), QtScreenProvider::toGlobalPoints(screen->geometry(), primaryHeight),
-            QtScreenProvider::toGlobalPoints(screen->availableGeometry(), primaryHeight)};
+    return {screen->name(), QtScreenProvider::toGlobalPoints(screen->geometry(), primaryFrame),
+            QtScreenProvider::toGlobalPoints(screen->availableGeometry(), primaryFrame)};
 }
 
 } // namespace
@@ -42,11 +44,11 @@ QList<ScreenInfo> QtScreenProvider::screens() const
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return out;
-    const double height = primary->geometry().height();
-    out.append(infoOf(primary, height));
+    const QRectF frame = primary->geometry();
+    out.append(infoOf(primary, frame));
     for (const QScreen* s : QGuiApplication::screens()) {
         if (s != primary)
-            out.append(infoOf(s, height));
+            out.append(infoOf(s, frame));
     }
     return out;
 }
@@ -59,7 +61,7 @@ std::optional<ScreenInfo> QtScreenProvider::mainScreen() const
     const QScreen* main = primary;
     if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->screen())
         main = focus->screen();
-    return infoOf(main, primary->geometry().height());
+    return infoOf(main, primary->geometry());
 }
 
 } // namespace qv

@@ -36,8 +36,10 @@ class QtScreenProvider : public ScreenProvider {
 public:
     QList<ScreenInfo> screens() const override;
     std::optional<ScreenInfo> mainScreen() const override;
-    // Turns a Qt rectangle (y down, origin at the primary's top-left) into y-up global points.
-    static QRectF toGlobalPoints(const QRectF& qtRect, double primaryHeight);
+    // Turns a Qt rectangle (y down, in the coordinates of the whole virtual
+    // desktop, whose origin need not be the primary's corner) into y-up global
+    // points measured from the bottom-left of the primary display's frame.
+    static QRectF toGlobalPoints(const QRectF& qtRect, const QRectF& primaryFrame);
 };
 
 // Fixed screens for tests.

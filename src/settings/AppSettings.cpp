@@ -2,6 +2,7 @@
 
 #include "DockPolicy.h"
 #include "Haptics.h"
+#include "Localization.h"
 #include "Preferences.h"
 #include "PrefsSync.h"
 
@@ -32,7 +33,6 @@ const QString keepWidgetsOnQuit = QStringLiteral("quorvane.keepWidgetsOnQuit");
 const QString allowURLValues = QStringLiteral("quorvane.allowURLValues");
 const QString openWindowAtLaunch = QStringLiteral("quorvane.openWindowAtLaunch");
 const QString appLanguage = QStringLiteral("quorvane.appLanguage");
-const QString appleLanguages = QStringLiteral("AppleLanguages");
 const QString lastLaunchedVersion = QStringLiteral("quorvane.lastLaunchedVersion");
 const QString hasUpdated = QStringLiteral("quorvane.hasUpdated");
 const QString grid = QStringLiteral("quorvane.grid");
@@ -426,10 +426,12 @@ void AppSettings::applyLanguagePreference(const QString& language)
 
 void AppSettings::applyLanguagePreference(const QString& language, Preferences& preferences)
 {
+    if (preferences.contains(Localization::oldLanguageListKey))
+        preferences.remove(Localization::oldLanguageListKey);
     if (language == System || language.isEmpty())
-        preferences.remove(Key::appleLanguages);
+        preferences.remove(Localization::languageListKey);
     else
-        preferences.setValue(Key::appleLanguages, QStringList{language});
+        preferences.setValue(Localization::languageListKey, QStringList{language});
     preferences.sync();
 }
 

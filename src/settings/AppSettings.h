@@ -108,8 +108,9 @@ public:
     static QString storedLanguage();
     // The stored language as first asked for in this process.
     static QString languageAtLaunch();
-    // Writes the application's language list ("AppleLanguages"): removed for
-    // "system", otherwise exactly the one code.
+    // Writes the application's language list (Localization::languageListKey):
+    // removed for "system", otherwise exactly the one code. The list under the
+    // old key is removed.
     static void applyLanguagePreference(const QString& language);
     static void applyLanguagePreference(const QString& language, Preferences& preferences);
     // Captures languageAtLaunch, then applies the stored language. Runs before

@@ -1,52 +1,68 @@
 #include "JsonFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 
 namespace qv::JsonFile {
 
-ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxBytes)
+namespace {
+
+// The deepest nesting of the text, counted without parsing: brackets inside
+// strings do not count. Stops counting once past `limit`.
+int nestingDepth(const QByteArray& bytes, int limit)
 {
-    QFileInfo info(path);
-    if (!info.exists())
-        return {ReadStatus::Missing, {}};
-    if (!info.isFile())
-        return {ReadStatus::Unreadable, QStringLiteral("not a regular file")};
-    if (info.size() > maxBytes)
-        return {ReadStatus::Unreadable, QStringLiteral("file is larger than %1 bytes").arg(maxBytes)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadStatus::Unreadable, file.errorString()};
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return {ReadStatus::Unreadable, QStringLiteral("file is larger than %1 bytes").arg(maxBytes)};
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+bool parse(const QByteArray& bytes, nlohmann::ordered_json& out, QString* error)
+{
+    if (nestingDepth(bytes, MaxDepth) > MaxDepth) {
+        if (error)
+            *error = QStringLiteral("nested more than %1 levels deep").arg(MaxDepth);
+        return false;
+    }
     try {
         out = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const nlohmann::json::exception& e) {
-        return {ReadStatus::Unreadable, QString::fromUtf8(e.what())};
-    }
-    return {ReadStatus::Ok, {}};
-}
-
-bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = QString::fromUtf8(e.what());
         return false;
     }
     return true;
+}
+
+ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxBytes)
+{
+    const StoredFile::ReadBytes file = StoredFile::read(path, maxBytes);
+    if (file.status != ReadStatus::Ok)
+        return {file.status, file.error, file.tooLarge};
+    QString why;
+    if (!parse(file.bytes, out, &why))
+        return {ReadStatus::Unreadable, why, false};
+    return {ReadStatus::Ok, {}, false};
 }
 
 bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error, int indent)
@@ -61,7 +77,7 @@ bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString
     }
     if (indent >= 0)
         text.push_back('\n');
-    return writeBytesAtomic(path, QByteArray::fromStdString(text), error);
+    return StoredFile::writeAtomic(path, QByteArray::fromStdString(text), error);
 }
 
 } // namespace qv::JsonFile

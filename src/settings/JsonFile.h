@@ -1,26 +1,39 @@
 #pragma once
 
+#include "StoredFile.h"
+
+#include <QByteArray>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 
 namespace qv {
 
-// Reading and writing the application's JSON documents: size-capped reads,
-// atomic writes (temporary file in the same folder, flushed, renamed).
+// Reading and writing the application's JSON documents: size-capped reads of
+// regular files only, bounded nesting, atomic writes (StoredFile).
 namespace JsonFile {
 
-enum class ReadStatus { Missing, Ok, Unreadable };
+using ReadStatus = StoredFile::ReadStatus;
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
-    QString error; // why the file could not be read, for Unreadable
+    QString error;         // why the file could not be read, for Unreadable
+    bool tooLarge = false; // Unreadable only because it is over the size cap
 };
 
 inline constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
 
+// The deepest nesting of arrays and objects a stored or imported document may
+// have; a deeper one is unreadable. Every reader of such documents goes through
+// parse() below, so no recursive reader or writer ever sees a deeper one.
+inline constexpr int MaxDepth = 64;
+
+// Parses `bytes` into `out` when they are one JSON value nested at most
+// MaxDepth deep; otherwise false with `error` set and `out` untouched.
+bool parse(const QByteArray& bytes, nlohmann::ordered_json& out, QString* error = nullptr);
+
 // Reads and parses `path` into `out`. A file larger than `maxBytes`, one that is
-// not valid JSON, or one that cannot be opened is Unreadable; `out` is then left
-// untouched.
+// not a regular file, not valid JSON or nested too deeply, or one that cannot be
+// opened is Unreadable; `out` is then left untouched.
 ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxBytes = DefaultMaxBytes);
 
 // Writes `doc` atomically. Non-finite numbers cannot be written (nlohmann writes
@@ -28,9 +41,6 @@ ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxByte
 // the compact form. Returns false with `error` set on failure; the old file is
 // then untouched.
 bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error = nullptr, int indent = 2);
-
-// The same for raw bytes.
-bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace JsonFile
 } // namespace qv

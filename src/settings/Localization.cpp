@@ -173,7 +173,9 @@ std::shared_ptr<const Tables> build(const QString& root)
     } else {
         if (!wanted.isEmpty())
             qCInfo(lcLocalization, "QVX_LANGUAGE names no shipped language; it is ignored.");
-        QStringList preferred = Preferences::standard().stringList(QStringLiteral("AppleLanguages"));
+        const Preferences& prefs = Preferences::standard();
+        QStringList preferred = prefs.stringList(
+            prefs.contains(Localization::languageListKey) ? Localization::languageListKey : Localization::oldLanguageListKey);
         if (preferred.isEmpty())
             preferred = QLocale::system().uiLanguages();
         const QString chosen = choose(preferred, t->supported);

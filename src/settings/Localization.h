@@ -63,10 +63,16 @@ QString LMarkdown(const QString& key, const QString& english);
 
 // The interface language and its string tables. The language is chosen once
 // per process: QVX_LANGUAGE when it names a shipped language, else the
-// application's language list ("AppleLanguages" in preferences, written at
+// application's language list (languageListKey in preferences, written at
 // start from "quorvane.appLanguage"), else the system's languages, else English.
 class Localization {
 public:
+    // The preference holding the application's language list, and the key
+    // earlier versions kept it under (read when the new one is absent; the
+    // next start-up removes it).
+    inline static const QString languageListKey = QStringLiteral("quorvane.interfaceLanguages");
+    inline static const QString oldLanguageListKey = QStringLiteral("AppleLanguages");
+
     // The interface language code ("en", "de", "zh-Hans").
     static QString language();
     // The interface locale: the language with the system's region when it has

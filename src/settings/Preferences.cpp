@@ -1,14 +1,19 @@
 #include "Preferences.h"
 
 #include "AppPaths.h"
+#include "JsonFile.h"
+#include "Numbers.h"
+#include "StoredFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcPreferences, "quorvane.preferences")
 
@@ -18,18 +23,25 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr qint64 MaxPrefsBytes = 8 * 1024 * 1024;
 const char* const DataMarker = "$data";
 
-QVariant fromJson(const json& j)
+// Parsed documents are at most JsonFile::MaxDepth deep; values handed to
+// setValue are cut off at the same depth, so neither function recurses further.
+QVariant fromJson(const json& j, int depth = 0)
 {
+    if (depth > JsonFile::MaxDepth)
+        return {};
     switch (j.type()) {
     case json::value_t::boolean:
         return j.get<bool>();
     case json::value_t::number_integer:
         return QVariant::fromValue<qlonglong>(j.get<qint64>());
-    case json::value_t::number_unsigned:
-        return QVariant::fromValue<qlonglong>(qint64(j.get<quint64>()));
+    case json::value_t::number_unsigned: {
+        const quint64 n = j.get<quint64>();
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            return QVariant::fromValue<qulonglong>(n);
+        return QVariant::fromValue<qlonglong>(qint64(n));
+    }
     case json::value_t::number_float:
         return j.get<double>();
     case json::value_t::string:
@@ -37,7 +49,7 @@ QVariant fromJson(const json& j)
     case json::value_t::array: {
         QVariantList list;
         for (const auto& e : j)
-            list.append(fromJson(e));
+            list.append(fromJson(e, depth + 1));
         return list;
     }
     case json::value_t::object: {
@@ -45,7 +57,7 @@ QVariant fromJson(const json& j)
             return QByteArray::fromBase64(QByteArray::fromStdString(j[DataMarker].get<std::string>()));
         QVariantMap map;
         for (auto it = j.begin(); it != j.end(); ++it)
-            map.insert(QString::fromStdString(it.key()), fromJson(it.value()));
+            map.insert(QString::fromStdString(it.key()), fromJson(it.value(), depth + 1));
         return map;
     }
     default:
@@ -53,16 +65,19 @@ QVariant fromJson(const json& j)
     }
 }
 
-json toJson(const QVariant& v)
+json toJson(const QVariant& v, int depth = 0)
 {
+    if (depth > JsonFile::MaxDepth)
+        return nullptr;
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
         return v.toLongLong();
+    case QMetaType::ULongLong:
+        return v.toULongLong();
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
@@ -81,14 +96,14 @@ json toJson(const QVariant& v)
     case QMetaType::QVariantList: {
         json arr = json::array();
         for (const auto& e : v.toList())
-            arr.push_back(toJson(e));
+            arr.push_back(toJson(e, depth + 1));
         return arr;
     }
     case QMetaType::QVariantMap: {
         json obj = json::object();
         const QVariantMap map = v.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
-            obj[it.key().toStdString()] = toJson(it.value());
+            obj[it.key().toStdString()] = toJson(it.value(), depth + 1);
         return obj;
     }
     default:
@@ -98,32 +113,131 @@ json toJson(const QVariant& v)
     }
 }
 
-bool readFunc(QIODevice& device, QSettings::SettingsMap& map)
+// Whether a value's lists and maps nest at most JsonFile::MaxDepth deep.
+bool withinDepth(const QVariant& v, int depth = 0)
 {
-    const QByteArray bytes = device.read(MaxPrefsBytes + 1);
-    if (bytes.size() > MaxPrefsBytes)
+    if (depth > JsonFile::MaxDepth)
         return false;
-    QVariantMap out;
-    if (!Preferences::readJsonMap(bytes, out))
-        return false;
-    for (auto it = out.begin(); it != out.end(); ++it)
-        map.insert(it.key(), it.value());
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = v.toList();
+        return std::all_of(list.begin(), list.end(), [depth](const QVariant& e) { return withinDepth(e, depth + 1); });
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = v.toMap();
+        return std::all_of(map.begin(), map.end(), [depth](const QVariant& e) { return withinDepth(e, depth + 1); });
+    }
     return true;
 }
 
-bool writeFunc(QIODevice& device, const QSettings::SettingsMap& map)
+bool isSpace(char c)
 {
-    QVariantMap out;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        out.insert(it.key(), it.value());
-    const QByteArray bytes = Preferences::writeJsonMap(out);
-    return device.write(bytes) == bytes.size();
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-QSettings::Format jsonFormat()
+// The entries of a document that already parsed as one JSON object, each with
+// its value's text exactly as written. A later duplicate key replaces the
+// earlier value in the earlier place, as the parser does.
+bool splitEntries(const QByteArray& bytes, QList<QPair<QString, QByteArray>>& out)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readFunc, writeFunc);
-    return format;
+    const qsizetype n = bytes.size();
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    auto skipSpace = [&] {
+        while (i < n && isSpace(bytes[i]))
+            ++i;
+    };
+    // Moves past a string that starts at i.
+    auto skipString = [&] {
+        for (++i; i < n; ++i) {
+            if (bytes[i] == '\\')
+                ++i;
+            else if (bytes[i] == '"')
+                break;
+        }
+        ++i;
+    };
+    skipSpace();
+    if (i >= n || bytes[i] != '{')
+        return false;
+    ++i;
+    while (true) {
+        skipSpace();
+        if (i >= n)
+            return false;
+        if (bytes[i] == '}')
+            return true;
+        if (bytes[i] != '"')
+            return false;
+        const qsizetype keyStart = i;
+        skipString();
+        QString key;
+        try {
+            const QByteArray token = bytes.mid(keyStart, i - keyStart);
+            key = QString::fromStdString(json::parse(token.constBegin(), token.constEnd()).get<std::string>());
+        } catch (const json::exception&) {
+            return false;
+        }
+        skipSpace();
+        if (i >= n || bytes[i] != ':')
+            return false;
+        ++i;
+        skipSpace();
+        const qsizetype valueStart = i;
+        int depth = 0;
+        while (i < n) {
+            const char c = bytes[i];
+            if (c == '"') {
+                skipString();
+                continue;
+            }
+            if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++i;
+        }
+        qsizetype valueEnd = std::min(i, n);
+        while (valueEnd > valueStart && isSpace(bytes[valueEnd - 1]))
+            --valueEnd;
+        const QByteArray value = bytes.mid(valueStart, valueEnd - valueStart);
+        auto same = std::find_if(out.begin(), out.end(), [&key](const auto& e) { return e.first == key; });
+        if (same != out.end())
+            same->second = value;
+        else
+            out.append({key, value});
+        if (i < n && bytes[i] == ',')
+            ++i;
+    }
+}
+
+// The text of a value as it is written in the file (indented like its entry).
+std::optional<QByteArray> valueText(const QVariant& value)
+{
+    const json j = toJson(value);
+    if (j.is_null())
+        return std::nullopt;
+    QByteArray text = QByteArray::fromStdString(j.dump(2, ' ', false, json::error_handler_t::replace));
+    return text.replace("\n", "\n  ");
+}
+
+QByteArray documentText(const QList<QPair<QString, QByteArray>>& entries)
+{
+    if (entries.isEmpty())
+        return QByteArrayLiteral("{}\n");
+    QByteArray out = "{\n";
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        out += "  ";
+        out += QByteArray::fromStdString(json(entries[i].first.toStdString()).dump(-1, ' ', false, json::error_handler_t::replace));
+        out += ": ";
+        out += entries[i].second;
+        out += i + 1 < entries.size() ? ",\n" : "\n";
+    }
+    out += "}\n";
+    return out;
 }
 
 std::unique_ptr<Preferences>& standardSlot()
@@ -137,83 +251,90 @@ bool textIsTrue(const QString& s)
     const QString t = s.trimmed().toLower();
     if (t == QLatin1String("true") || t == QLatin1String("yes"))
         return true;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok && d != 0;
+    const auto d = Numbers::fractional(t);
+    return d && *d != 0;
 }
 
 } // namespace
-
-bool Preferences::readJsonMap(const QByteArray& bytes, QVariantMap& out)
-{
-    if (bytes.trimmed().isEmpty())
-        return true;
-    json doc;
-    try {
-        doc = json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const json::exception&) {
-        return false;
-    }
-    if (!doc.is_object())
-        return false;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const QVariant v = fromJson(it.value());
-        if (v.isValid())
-            out.insert(QString::fromStdString(it.key()), v);
-    }
-    return true;
-}
-
-QByteArray Preferences::writeJsonMap(const QVariantMap& map)
-{
-    json doc = json::object();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        json value = toJson(it.value());
-        if (!value.is_null())
-            doc[it.key().toStdString()] = std::move(value);
-    }
-    return QByteArray::fromStdString(doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
-}
 
 Preferences::Preferences(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_path(filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    setAsideIfUnreadable();
-    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
-    m_settings->setFallbacksEnabled(false);
-    m_seen = fileStamp();
+    readFile();
 }
 
 QString Preferences::fileStamp() const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
         return {};
-    return QString::number(info.size()) + QLatin1Char('@')
-        + QString::number(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
 }
 
-bool Preferences::setAsideIfUnreadable()
+void Preferences::readFile()
 {
-    QFile file(m_path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(MaxPrefsBytes + 1);
-    file.close();
-    QVariantMap probe;
-    if (bytes.size() <= MaxPrefsBytes && readJsonMap(bytes, probe))
-        return false;
-    qCWarning(lcPreferences, "The preferences file could not be read; it was moved aside and defaults apply.");
-    AppPaths::quarantineUnreadable(m_path);
-    return true;
+    const StoredFile::ReadBytes file = StoredFile::read(m_path, MaxFileBytes);
+    m_seen = fileStamp();
+    QString why = file.error;
+    if (file.status == StoredFile::ReadStatus::Missing) {
+        m_entries.clear();
+        m_fileValues.clear();
+        m_blockedReason.clear();
+        return;
+    }
+    if (file.status == StoredFile::ReadStatus::Ok) {
+        json doc;
+        QList<Entry> entries;
+        const bool empty = file.bytes.trimmed().isEmpty();
+        if (empty || (JsonFile::parse(file.bytes, doc, &why) && doc.is_object() && splitEntries(file.bytes, entries))) {
+            m_entries = entries;
+            m_fileValues.clear();
+            if (!empty) {
+                for (auto it = doc.begin(); it != doc.end(); ++it) {
+                    const QVariant v = fromJson(it.value());
+                    if (v.isValid())
+                        m_fileValues.insert(QString::fromStdString(it.key()), v);
+                }
+            }
+            m_blockedReason.clear();
+            return;
+        }
+        if (why.isEmpty())
+            why = QStringLiteral("it does not hold one JSON object");
+    }
+    // What was read before stays in use; nothing of it is lost by this file.
+    if (file.tooLarge) {
+        if (m_blockedReason.isEmpty())
+            qCWarning(lcPreferences, "The preferences file is too large to read; it is left as it is, and defaults "
+                                     "apply until it is replaced.");
+        m_blockedReason = QStringLiteral("The preferences are not saved: the preferences file is too large to read "
+                                         "and is left as it is.");
+        return;
+    }
+    if (!AppPaths::quarantineUnreadable(m_path).isEmpty()) {
+        qCWarning(lcPreferences, "The preferences file could not be read (%s); it was moved aside and defaults apply.",
+                  qUtf8Printable(why));
+        m_seen = fileStamp();
+        m_blockedReason.clear();
+        return;
+    }
+    if (m_blockedReason.isEmpty())
+        qCWarning(lcPreferences, "The preferences file could not be read (%s) and could not be moved aside; it is "
+                                 "left as it is, and defaults apply until it is replaced.",
+                  qUtf8Printable(why));
+    m_blockedReason = QStringLiteral("The preferences are not saved: the unreadable preferences file could not be "
+                                     "moved aside and is left as it is.");
 }
 
 Preferences::~Preferences()
 {
-    if (m_settings)
-        m_settings->sync();
+    if (!m_pending.isEmpty())
+        sync();
 }
 
 QString Preferences::standardFilePath()
@@ -237,6 +358,13 @@ void Preferences::resetStandard()
     standardSlot().reset();
 }
 
+QVariant Preferences::storedValue(const QString& key) const
+{
+    if (auto it = m_pending.constFind(key); it != m_pending.constEnd())
+        return it->value_or(QVariant());
+    return m_fileValues.value(key);
+}
+
 bool Preferences::contains(const QString& key) const
 {
     if (m_overlayOn) {
@@ -245,7 +373,7 @@ bool Preferences::contains(const QString& key) const
         if (m_overlayRemoved.contains(key))
             return false;
     }
-    return m_settings->contains(key);
+    return storedValue(key).isValid();
 }
 
 QVariant Preferences::object(const QString& key) const
@@ -256,25 +384,12 @@ QVariant Preferences::object(const QString& key) const
         if (m_overlayRemoved.contains(key))
             return {};
     }
-    return m_settings->value(key);
+    return storedValue(key);
 }
 
 std::optional<double> Preferences::numberObject(const QString& key) const
 {
-    const QVariant v = object(key);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return Numbers::stored(object(key));
 }
 
 bool Preferences::holdsBool(const QString& key) const
@@ -285,40 +400,22 @@ bool Preferences::holdsBool(const QString& key) const
 bool Preferences::boolValue(const QString& key) const
 {
     const QVariant v = object(key);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble() != 0;
-    case QMetaType::QString:
+    if (v.typeId() == QMetaType::QString)
         return textIsTrue(v.toString());
-    default:
-        return false;
-    }
+    const auto d = Numbers::stored(v);
+    return d && *d != 0;
 }
 
 double Preferences::doubleValue(const QString& key) const
 {
     const QVariant v = object(key);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? d : 0;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? d : 0;
-    }
-    default:
-        return 0;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return Numbers::fractional(v.toString()).value_or(0);
+    return Numbers::stored(v).value_or(0);
 }
 
 qint64 Preferences::integerValue(const QString& key) const
@@ -332,16 +429,11 @@ qint64 Preferences::integerValue(const QString& key) const
 QString Preferences::stringValue(const QString& key) const
 {
     const QVariant v = object(key);
-    switch (v.typeId()) {
-    case QMetaType::QString:
+    if (v.typeId() == QMetaType::QString)
         return v.toString();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
+    if (Numbers::stored(v))
         return v.toString();
-    default:
-        return {};
-    }
+    return {};
 }
 
 QStringList Preferences::stringList(const QString& key) const
@@ -374,11 +466,15 @@ void Preferences::setValue(const QString& key, const QVariant& value)
     }
     if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble()))
         return; // non-finite numbers are never stored
+    if (!withinDepth(value)) {
+        qCWarning(lcPreferences, "A preference nested too deeply to be stored was not stored.");
+        return;
+    }
     if (m_overlayOn) {
         m_overlay.insert(key, value);
         m_overlayRemoved.remove(key);
     } else {
-        m_settings->setValue(key, value);
+        m_pending.insert(key, value);
     }
     emit changed(key);
 }
@@ -389,14 +485,20 @@ void Preferences::remove(const QString& key)
         m_overlay.remove(key);
         m_overlayRemoved.insert(key);
     } else {
-        m_settings->remove(key);
+        m_pending.insert(key, std::nullopt);
     }
     emit changed(key);
 }
 
 QStringList Preferences::keys() const
 {
-    QStringList all = m_settings->allKeys();
+    QStringList all = m_fileValues.keys();
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        if (!it->has_value())
+            all.removeAll(it.key());
+        else if (!all.contains(it.key()))
+            all.append(it.key());
+    }
     if (m_overlayOn) {
         all.removeIf([this](const QString& k) { return m_overlayRemoved.contains(k); });
         for (auto it = m_overlay.constBegin(); it != m_overlay.constEnd(); ++it)
@@ -406,28 +508,69 @@ QStringList Preferences::keys() const
     return all;
 }
 
+bool Preferences::write()
+{
+    QList<Entry> entries = m_entries;
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.first == it.key(); });
+        const std::optional<QByteArray> text = it->has_value() ? valueText(**it) : std::nullopt;
+        if (!text) {
+            if (same != entries.end())
+                entries.erase(same);
+        } else if (same != entries.end()) {
+            same->second = *text;
+        } else {
+            entries.append({it.key(), *text});
+        }
+    }
+    if (entries != m_entries || (!entries.isEmpty() && !QFileInfo::exists(m_path))) {
+        QString why;
+        if (!StoredFile::writeAtomic(m_path, documentText(entries), &why)) {
+            setProblem(QStringLiteral("The preferences could not be saved (%1); they stay in use until the next try.")
+                           .arg(why));
+            return false;
+        }
+        m_entries = entries;
+        m_seen = fileStamp();
+    }
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        if (it->has_value())
+            m_fileValues.insert(it.key(), **it);
+        else
+            m_fileValues.remove(it.key());
+    }
+    m_pending.clear();
+    return true;
+}
+
+void Preferences::setProblem(const QString& problem)
+{
+    const bool fresh = !problem.isEmpty() && problem != m_lastError;
+    m_lastError = problem;
+    if (fresh)
+        qCWarning(lcPreferences, "%s", qPrintable(problem));
+}
+
 void Preferences::sync()
 {
-    // A file another program damaged since the last sync is moved aside first,
-    // so that this sync writes a fresh one instead of over the damaged copy.
+    // The lock keeps the other process from writing between this read and write.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!m_pending.isEmpty())
+        lock.tryLock(2000);
+    // Takes in what another process wrote, and moves aside a file another
+    // program damaged, before anything is written.
     if (fileStamp() != m_seen)
-        setAsideIfUnreadable();
-    m_settings->sync();
-    m_seen = fileStamp();
-    const QString before = m_lastError;
-    switch (m_settings->status()) {
-    case QSettings::NoError:
-        m_lastError.clear();
-        break;
-    case QSettings::AccessError:
-        m_lastError = QStringLiteral("The preferences cannot be saved: their folder is not writable.");
-        break;
-    case QSettings::FormatError:
-        m_lastError = QStringLiteral("The preferences file was damaged by another program; it is left as it is.");
-        break;
+        readFile();
+    if (m_pending.isEmpty()) {
+        setProblem({});
+        return;
     }
-    if (!m_lastError.isEmpty() && m_lastError != before)
-        qCWarning(lcPreferences, "%s", qPrintable(m_lastError));
+    if (!m_blockedReason.isEmpty()) {
+        setProblem(m_blockedReason);
+        return;
+    }
+    if (write())
+        setProblem({});
 }
 
 void Preferences::setVolatileOverlay(bool on)

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
 
-class QSettings;
-
 namespace qv {
 
 // The application's preference domain: typed values (booleans stay booleans,
 // numbers numbers, texts texts, lists lists, data data) in a JSON file at
-// $XDG_CONFIG_HOME/quorvane/defaults.json, read and written through QSettings.
+// $XDG_CONFIG_HOME/quorvane/defaults.json.
+//
+// A save writes only what this process changed: every other entry keeps the
+// exact text it had in the file (nulls, numbers beyond 64 bits, spacing inside
+// a value), and another process's writes since the last sync are kept too.
 //
 // A volatile overlay can be switched on: it is read like the real domain, takes
 // every write, and is never saved. Capture modes draw with it so that the
@@ -23,7 +29,9 @@ class Preferences : public QObject {
     Q_OBJECT
 public:
     // A domain over the given file. An unreadable file is moved aside first, so
-    // the next save never overwrites the user's damaged preferences.
+    // the next save never overwrites the user's damaged preferences; a file
+    // that is only too large, or that cannot be moved aside, is left as it is
+    // and nothing is saved while it is there (defaults apply meanwhile).
     explicit Preferences(const QString& filePath, QObject* parent = nullptr);
     ~Preferences() override;
 
@@ -71,21 +79,32 @@ public:
     void setVolatileOverlay(bool on);
     bool volatileOverlay() const { return m_overlayOn; }
 
-    // Read and write functions of the JSON format, public for tests.
-    static bool readJsonMap(const QByteArray& bytes, QVariantMap& out);
-    static QByteArray writeJsonMap(const QVariantMap& map);
+    // The largest preferences file that is read.
+    static constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
 
 signals:
     // A key was written or removed in this process.
     void changed(const QString& key);
 
 private:
+    // One entry of the file: its key and the exact text of its value.
+    using Entry = QPair<QString, QByteArray>;
+
     QString fileStamp() const;
-    bool setAsideIfUnreadable();
+    // Reads the file again; on success its entries replace what was read before.
+    void readFile();
+    bool write();
+    void setProblem(const QString& problem);
+    QVariant storedValue(const QString& key) const;
 
     QString m_path;
-    QString m_seen; // size and modification time after the last sync
-    std::unique_ptr<QSettings> m_settings;
+    QString m_seen; // the file's identity, size and modification time after the last read or write
+    QList<Entry> m_entries;   // the file as last read or written
+    QVariantMap m_fileValues; // the typed values of m_entries (null entries left out)
+    // This process's changes not yet saved; none marks a removal.
+    QMap<QString, std::optional<QVariant>> m_pending;
+    // Why nothing may be written now (an unreadable file that is left as it is).
+    QString m_blockedReason;
     bool m_overlayOn = false;
     QString m_lastError;
     QHash<QString, QVariant> m_overlay;

@@ -1,8 +1,10 @@
 #include "SnapshotClock.h"
 
 #include "LocalCalendar.h"
+#include "settings/Numbers.h"
 
 #include <QList>
+#include <limits>
 
 namespace qv {
 
@@ -20,22 +22,13 @@ std::function<QDateTime()>& sourceSlot()
     return slot;
 }
 
-// A decimal integer as a strict integer parse reads it: an optional sign, then
-// digits only, no spaces, within range.
-std::optional<int> strictInteger(QStringView field)
+// A whole number that fits the calendar's int fields.
+std::optional<int> wholeInt(QStringView field)
 {
-    qsizetype i = 0;
-    if (i < field.size() && (field[i] == u'+' || field[i] == u'-'))
-        ++i;
-    if (i == field.size())
+    const auto n = Numbers::whole(field);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
         return std::nullopt;
-    for (qsizetype k = i; k < field.size(); ++k) {
-        if (field[k] < u'0' || field[k] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = field.toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return int(*n);
 }
 
 } // namespace
@@ -68,7 +61,7 @@ SnapshotClock::PinRequest SnapshotClock::parsePin(QStringView text, const QDateT
 {
     QList<int> numbers;
     for (const QStringView field : text.split(u':', Qt::SkipEmptyParts)) {
-        if (const auto n = strictInteger(field))
+        if (const auto n = wholeInt(field))
             numbers.append(*n);
     }
     if (numbers.size() != 2)

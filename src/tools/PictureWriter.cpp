@@ -1,12 +1,14 @@
 #include "PictureWriter.h"
 
+#include "settings/StoredFile.h"
+
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 #include <cmath>
 
@@ -52,15 +54,14 @@ bool writeImage(const QImage& image, const QString& path, bool opaque)
         return false;
     QImage out = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     out.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(out))
         return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(out)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The shared atomic write refuses a device, a pipe or a folder at the path.
+    return StoredFile::writeAtomic(path, png);
 }
 
 bool writePNG(QWidget* view, const QString& path, double scale, bool opaque)

@@ -21,7 +21,8 @@ inline constexpr int MaxPixelSide = 16384;
 // picture would be too large.
 QImage render(QWidget* view, double scale, bool opaque);
 
-// Writes `view` to `path`; false when nothing could be drawn or written.
+// Writes `view` to `path`; false when nothing could be drawn or written (also
+// when something other than a regular file is at the path: it is left as it is).
 bool writePNG(QWidget* view, const QString& path, double scale, bool opaque);
 
 // Writes an image already drawn; converted to sRGB RGB or RGBA.

@@ -7,16 +7,13 @@
 #include "look/ThemeStore.h"
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
+#include "model/PlacementGeometry.h"
 #include "time/TickCoordinator.h"
 
 #include <QPainter>
 #include <cmath>
 
 namespace qv {
-
-namespace {
-constexpr double kPitch = 108;
-} // namespace
 
 SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridStore* grid, Margins margins,
                              std::optional<int> rows, std::optional<int> columns,
@@ -34,7 +31,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     }
     const int gw = std::max(1, columns.value_or(8));
     const int gh = std::max(1, rows.value_or(grid ? grid->displayRows(0) : 3));
-    m_gridSize = QSizeF(GridMetrics::span(gw), GridMetrics::span(gh));
+    m_gridSize = QSizeF(PlacementGeometry::span(gw), PlacementGeometry::span(gh));
 
     ViewEnvironment environment;
     environment.snapshotMode = true;
@@ -46,7 +43,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     for (const WidgetInstance& instance : instances) {
         auto* tile = new WidgetHostView(instance, false, environment, this);
         const QSizeF span = nominalPoints(instance.size);
-        const QPointF at = origin + QPointF(instance.col * kPitch, instance.row * kPitch);
+        const QPointF at = origin + QPointF(instance.col * PlacementGeometry::pitch, instance.row * PlacementGeometry::pitch);
         tile->setGeometry(QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
                                 QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
     }

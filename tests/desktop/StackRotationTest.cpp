@@ -96,7 +96,10 @@ TEST(StackEventReader, FactsFromReadings)
     EXPECT_TRUE(StackEventReader::timerRunning({card("pomodoro", {{"pomoEnds", later}})}, t0));
     EXPECT_FALSE(StackEventReader::timerRunning({card("timer", {{"pomoEnds", later}})}, t0));
     EXPECT_FALSE(StackEventReader::timerRunning({card("timer", {{"endsAt", "abc"}})}, t0));
-    EXPECT_FALSE(StackEventReader::timerRunning({card("timer", {{"endsAt", "inf"}})}, t0));
+    // End times are read by the one number rule: whole text, finite.
+    for (const char* text : {"inf", "1e999", " 9e12", "9e12 ", "0x1p60"})
+        EXPECT_FALSE(StackEventReader::timerRunning({card("timer", {{"endsAt", text}})}, t0)) << text;
+    EXPECT_TRUE(StackEventReader::timerRunning({card("timer", {{"endsAt", "9e12"}})}, t0));
     EXPECT_FALSE(StackEventReader::timerRunning({card("timer", {{"endsAt", QString::number(t0 - 1, 'f', 0)}})}, t0));
 
     // Sources are asked only for the kinds the stack holds.

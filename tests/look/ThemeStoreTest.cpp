@@ -97,6 +97,7 @@ TEST_F(ThemeStoreFile, UnreadableThemeIsMovedAsideBeforeAnythingIsWritten)
         {"missing key", QByteArray::fromStdString(noSeparator.dump())},
         {"wrong type", QByteArray::fromStdString(wrongType.dump())},
         {"huge", QByteArray(3 * 1024 * 1024, ' ') + "{}"},
+        {"nested too deeply", "{\"id\":" + QByteArray(45000, '[') + QByteArray(45000, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,6 +396,11 @@ TEST_F(ThemeStorePalettes, PalettesFileBesideTheThemeFile)
     broken.erase("light");
     nlohmann::ordered_json arr = {a.toJson(), broken};
     writeFile(dataPath(QStringLiteral("personal-palettes.json")), QByteArray::fromStdString(arr.dump()));
+    EXPECT_TRUE(ThemeStore().personalPalettes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("personal-palettes.json"))));
+
+    // So is a list nested deeper than any reader goes.
+    writeFile(dataPath(QStringLiteral("personal-palettes.json")), QByteArray(45000, '[') + QByteArray(45000, ']'));
     EXPECT_TRUE(ThemeStore().personalPalettes().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("personal-palettes.json"))));
 }

@@ -45,15 +45,16 @@ TEST_F(GridStoreLoading, FirstLaunchStartsEmptyAndWritesOnlyOnChange)
 TEST_F(GridStoreLoading, DamagedFileIsMovedAsideNeverOverwritten)
 {
     for (const QByteArray& bad : {QByteArray("{\"instances\":[{\"kind\":"), QByteArray("[1,2]"),
-                                  QByteArray(R"({"instances":[],"pageCount":"two"})")}) {
+                                  QByteArray(R"({"instances":[],"pageCount":"two"})"),
+                                  "{\"instances\":" + QByteArray(45000, '[') + QByteArray(45000, ']') + "}"}) {
         writeFile(bad);
         GridStore& s = open();
         EXPECT_TRUE(s.layout().instances.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path)) << bad.constData();
+        EXPECT_FALSE(QFileInfo::exists(path)) << bad.left(40).constData();
         store.reset();
     }
     const QStringList moved = corruptFiles(home->dataDir());
-    ASSERT_EQ(moved.size(), 3);
+    ASSERT_EQ(moved.size(), 4);
     QFile first(home->dataDir() + QLatin1Char('/') + moved.first());
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_FALSE(first.readAll().isEmpty());

@@ -123,9 +123,9 @@ TEST(AppSettings, WriteRules)
     AppSettings::setShowDesktopSwitch({});
 
     s.setAppLanguage(QStringLiteral("de"));
-    EXPECT_EQ(f.prefs->stringList("AppleLanguages"), QStringList{"de"});
+    EXPECT_EQ(f.prefs->stringList("quorvane.interfaceLanguages"), QStringList{"de"});
     s.setAppLanguage(QStringLiteral("system"));
-    EXPECT_FALSE(f.prefs->contains("AppleLanguages"));
+    EXPECT_FALSE(f.prefs->contains("quorvane.interfaceLanguages"));
 
     Count visibleSpy(&s, &AppSettings::configWindowVisibleChanged);
     s.setConfigWindowVisible(true);

@@ -1,3 +1,4 @@
+#include "settings/AppSettings.h"
 #include "settings/LocalizedStringCache.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -84,7 +85,7 @@ TEST_F(Tables, LanguageChoice)
     struct Case {
         const char* name;
         QByteArray env;
-        QStringList appleLanguages;
+        QStringList languages;
         QString expected;
     };
     const QList<Case> cases = {
@@ -99,11 +100,28 @@ TEST_F(Tables, LanguageChoice)
     };
     for (const Case& c : cases) {
         EnvScope lang("QVX_LANGUAGE", c.env);
-        Preferences::standard().setValue("AppleLanguages", c.appleLanguages);
+        Preferences::standard().setValue(Localization::languageListKey, c.languages);
         choose();
         EXPECT_EQ(Localization::language(), c.expected) << c.name;
         EXPECT_TRUE(Localization::localeName().startsWith(c.expected)) << c.name;
     }
+}
+
+TEST_F(Tables, OldLanguageListIsReadUntilTheNewOneIsWritten)
+{
+    EnvScope lang("QVX_LANGUAGE", QByteArray());
+    Preferences& prefs = Preferences::standard();
+    prefs.remove(Localization::languageListKey);
+    prefs.setValue(Localization::oldLanguageListKey, QStringList{"nl"});
+    choose();
+    EXPECT_EQ(Localization::language(), QStringLiteral("nl"));
+
+    // The start-up write moves the list under the project's key and drops the old one.
+    AppSettings::applyLanguagePreference(QStringLiteral("de"));
+    EXPECT_FALSE(prefs.contains(Localization::oldLanguageListKey));
+    EXPECT_EQ(prefs.stringList(Localization::languageListKey), QStringList{"de"});
+    choose();
+    EXPECT_EQ(Localization::language(), QStringLiteral("de"));
 }
 
 TEST_F(Tables, LocaleTakesTheSystemRegion)

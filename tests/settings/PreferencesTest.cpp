@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -30,7 +31,7 @@ void writeRaw(const QString& path, const QByteArray& bytes)
 
 QStringList corruptCopies(const QString& path)
 {
-    return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("defaults.*.corrupt")}, QDir::Files);
+    return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("defaults.*.corrupt")}, QDir::Files | QDir::System);
 }
 } // namespace
 
@@ -153,4 +154,134 @@ TEST(Preferences, FileDamagedByAnotherProgramIsNotOverwritten)
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(readAll(QFileInfo(p.filePath()).absolutePath() + QLatin1Char('/') + copies[0]), QByteArray("{ damaged by hand"));
     EXPECT_EQ(Preferences(p.filePath()).integerValue("quorvane.b"), 2);
+}
+
+TEST(Preferences, DeeplyNestedFileIsMovedAsideAndNothingCrashes)
+{
+    for (const int depth : {40000, 45000}) {
+        test::ScopedDataHome home;
+        const QString path = prefsPath(home);
+        const QByteArray bytes = "{\"deep\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+        writeRaw(path, bytes);
+        {
+            Preferences p(path);
+            EXPECT_TRUE(p.keys().isEmpty());
+            p.setValue("quorvane.after", true);
+            p.sync();
+            EXPECT_TRUE(p.lastError().isEmpty());
+        }
+        const QStringList copies = corruptCopies(path);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + QLatin1Char('/') + copies[0]), bytes);
+        EXPECT_TRUE(Preferences(path).boolValue("quorvane.after"));
+    }
+    // A value nested too deeply to be read back is not stored either.
+    test::ScopedDataHome home;
+    Preferences p(prefsPath(home));
+    QVariant deep = 1;
+    for (int i = 0; i < 100; ++i)
+        deep = QVariantList{deep};
+    p.setValue("deep", deep);
+    EXPECT_FALSE(p.contains("deep"));
+}
+
+TEST(Preferences, APipeInPlaceOfTheFileNeverBlocks)
+{
+    test::ScopedDataHome home;
+    const QString path = prefsPath(home);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Preferences p(path); // a blocking open would wait here for ever
+    EXPECT_TRUE(p.keys().isEmpty());
+    EXPECT_EQ(corruptCopies(path).size(), 1);
+    p.setValue("quorvane.x", 1);
+    p.sync();
+    EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+TEST(Preferences, SaveKeepsEveryValueItDoesNotOwnAsItWasRead)
+{
+    test::ScopedDataHome home;
+    const QString path = prefsPath(home);
+    const QByteArray original = "{\n"
+                                "  \"gone\": null,\n"
+                                "  \"big\": 18446744073709551615,\n"
+                                "  \"huge\": 99999999999999999999999,\n"
+                                "  \"nested\": {\"x\": [1, 2.50, null],   \"y\": \"\\u00e9\"},\n"
+                                "  \"quorvane.mine\": 1\n"
+                                "}\n";
+    writeRaw(path, original);
+    {
+        Preferences p(path);
+        EXPECT_FALSE(p.contains("gone"));
+        EXPECT_EQ(p.numberObject("big"), 18446744073709551615.0);
+        p.sync(); // nothing changed: nothing is written
+        EXPECT_EQ(readAll(path), original);
+        p.setValue("quorvane.mine", 2);
+        p.setValue("quorvane.new", QStringList{"a"});
+        p.sync();
+    }
+    EXPECT_EQ(readAll(path), QByteArray("{\n"
+                                        "  \"gone\": null,\n"
+                                        "  \"big\": 18446744073709551615,\n"
+                                        "  \"huge\": 99999999999999999999999,\n"
+                                        "  \"nested\": {\"x\": [1, 2.50, null],   \"y\": \"\\u00e9\"},\n"
+                                        "  \"quorvane.mine\": 2,\n"
+                                        "  \"quorvane.new\": [\n"
+                                        "    \"a\"\n"
+                                        "  ]\n"
+                                        "}\n"));
+
+    // Another process's write since the last sync is kept beside this one's.
+    Preferences p(path);
+    Preferences other(path);
+    other.setValue("quorvane.other", true);
+    other.sync();
+    p.remove("quorvane.new");
+    p.sync();
+    const Preferences after(path);
+    EXPECT_TRUE(after.boolValue("quorvane.other"));
+    EXPECT_FALSE(after.contains("quorvane.new"));
+    EXPECT_TRUE(readAll(path).contains("\"huge\": 99999999999999999999999"));
+}
+
+TEST(Preferences, FileOverTheReadCapIsLeftAsItIs)
+{
+    test::ScopedDataHome home;
+    const QString path = prefsPath(home);
+    const QByteArray bytes = "{\"k\":\"" + QByteArray(Preferences::MaxFileBytes, 'x') + "\"}";
+    writeRaw(path, bytes);
+    Preferences p(path);
+    EXPECT_TRUE(p.keys().isEmpty());
+    p.setValue("quorvane.x", true);
+    EXPECT_TRUE(p.boolValue("quorvane.x"));
+    p.sync();
+    EXPECT_TRUE(p.lastError().contains(QStringLiteral("too large")));
+    EXPECT_TRUE(corruptCopies(path).isEmpty());
+    EXPECT_EQ(readAll(path), bytes);
+}
+
+TEST(Preferences, UnreadableFileThatCannotBeMovedAsideIsLeftAndSaidSo)
+{
+    test::ScopedDataHome home;
+    // A name so long that the moved-aside name cannot exist: the move fails, even for root.
+    const QString path = home.configDir() + QLatin1Char('/') + QString(240, u'p') + QStringLiteral(".json");
+    writeRaw(path, "{ damaged");
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { messages << m; });
+    {
+        Preferences p(path);
+        p.setValue("quorvane.x", true);
+        p.sync();
+        EXPECT_TRUE(p.lastError().contains(QStringLiteral("left as it is")));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(readAll(path), QByteArray("{ damaged"));
+    ASSERT_FALSE(messages.isEmpty());
+    for (const QString& m : messages) {
+        EXPECT_FALSE(m.contains(QStringLiteral("was moved aside"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("damaged by another program"))) << m.toStdString();
+    }
 }

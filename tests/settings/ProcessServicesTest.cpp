@@ -31,15 +31,15 @@ TEST(InterfaceLanguage, WritesTheApplicationLanguageList)
 {
     StandardPrefs s;
     AppSettings::applyLanguagePreference(QStringLiteral("de"));
-    EXPECT_EQ(s.prefs().stringList("AppleLanguages"), QStringList{"de"});
+    EXPECT_EQ(s.prefs().stringList("quorvane.interfaceLanguages"), QStringList{"de"});
     AppSettings::applyLanguagePreference(QStringLiteral("system"));
-    EXPECT_FALSE(s.prefs().contains("AppleLanguages"));
+    EXPECT_FALSE(s.prefs().contains("quorvane.interfaceLanguages"));
 
     // At start the stored choice replaces whatever the list held.
-    s.prefs().setValue("AppleLanguages", QStringList{"fr", "de"});
+    s.prefs().setValue("quorvane.interfaceLanguages", QStringList{"fr", "de"});
     s.prefs().setValue("quorvane.appLanguage", "de");
     AppSettings::applyLanguagePreferenceAtStartup();
-    EXPECT_EQ(s.prefs().stringList("AppleLanguages"), QStringList{"de"});
+    EXPECT_EQ(s.prefs().stringList("quorvane.interfaceLanguages"), QStringList{"de"});
     EXPECT_EQ(AppSettings::languageAtLaunch(), QStringLiteral("de"));
     AppSettings settings(s.prefs(), {});
     settings.setAppLanguage(QStringLiteral("fr"));

@@ -2,11 +2,14 @@
 #include "tools/PictureWriter.h"
 
 #include <QColorSpace>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 using namespace qv;
@@ -55,6 +58,15 @@ TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWritten)
     EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("neg.png"), -2, true));
     EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("huge.png"), 1e6, true));
     EXPECT_FALSE(QFile::exists(dir.filePath("huge.png")));
+
+    // A pipe or a folder at the path is left as it is, not replaced by a picture.
+    const QString fifo = dir.filePath("pipe.png"), folder = dir.filePath("folder.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& target : {fifo, folder}) {
+        EXPECT_FALSE(PictureWriter::writePNG(&view, target, 1, true));
+        EXPECT_FALSE(QFileInfo(target).isFile());
+    }
 }
 
 TEST(JsonText, SortedPrettyFormWithShortNumbers)

@@ -3,7 +3,6 @@
 #include "model/WidgetInstance.h"
 
 #include <QString>
-#include <QStringView>
 #include <optional>
 
 namespace qv {
@@ -20,19 +19,6 @@ QString text(const WidgetInstance* instance, const QString& key, const QString& 
 // A two-way choice: absent gives `whenAbsent`; a present value is compared
 // exactly with `named`, and any other text selects the other choice.
 bool choice(const WidgetInstance* instance, const QString& key, const QString& named, bool whenAbsent);
-
-// A finite decimal number in the C locale: the whole text (no spaces, no
-// "inf", no "nan", no hex, no trailing junk); none otherwise.
-std::optional<double> finiteNumber(QStringView text);
-// A whole decimal number with an optional sign that fits in 64 bits.
-std::optional<qint64> strictInteger(QStringView text);
-// The same, clamped to lo...hi; none for unreadable text.
-std::optional<qint64> clampedInteger(QStringView text, qint64 lo, qint64 hi);
-
-// The shortest decimal text that reads back to the same double, always with
-// a fractional part ("0.0", "12.5"); none for infinities and NaN, which are
-// never stored.
-std::optional<QString> numberText(double value);
 
 } // namespace WidgetOptions
 } // namespace qv
