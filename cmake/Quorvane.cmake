@@ -31,6 +31,11 @@ set(QV_TEST_PCH_HEADERS ${QV_PCH_HEADERS} <gtest/gtest.h>)
 # enough that both cores stay busy and an edit recompiles little.
 set(QV_UNITY_BATCH 8)
 
+# __FILE__ (in GoogleTest's assertions, among others) relative to the checkout:
+# a unity batch includes its files by absolute path, which would otherwise end
+# up in the compiled code and keep one clone's compiler cache from serving another.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=mold QV_LINKER_MOLD)
 if(QV_LINKER_MOLD)
