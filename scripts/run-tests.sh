@@ -11,7 +11,15 @@ export QVX_SILENT=1
 export QVX_NO_KEYCHAIN=1
 export LC_ALL=C.UTF-8
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+cleanup=(rm -f "$log")
+# Qt wants a runtime folder; without one it makes "runtime-$USER" in the
+# temporary folder and leaves it there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+  cleanup=(rm -rf "$log" "$XDG_RUNTIME_DIR")
+fi
+trap '"${cleanup[@]}"' EXIT
 status=0
 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs" 2>&1 | tee "$log" || status=$?

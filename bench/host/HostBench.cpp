@@ -1,7 +1,7 @@
 #include "host/GlassTileModifier.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
-#include "liquid/WidgetWallpaper.h"
+#include "host/WidgetWallpaper.h"
 #include "look/ThemeStore.h"
 
 #include <QImage>

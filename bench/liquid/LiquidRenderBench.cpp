@@ -1,6 +1,6 @@
 #include "liquid/LiquidGlassParams.h"
 #include "liquid/LiquidGlassRenderer.h"
-#include "liquid/PreviewWallpaper.h"
+#include "look/PreviewWallpaper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,15 +3,10 @@
 #include "EntryModes.h"
 #include "ResultLine.h"
 #include "time/SnapshotClock.h"
-#include "liquid/LiquidGlassSheet.h"
 #include "tools/CatalogCounts.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
-#include "tools/SnapshotBoard.h"
-#include "tools/WidgetPicture.h"
 #include "widgets/WidgetViews.h"
-#include "look/GlassLook.h"
-#include "model/WidgetSize.h"
 
 #include <QHash>
 #include <cstdio>
@@ -21,39 +16,21 @@ namespace qv::Entry {
 
 namespace {
 
-// What a mode's operation answers: success, and for report modes their text.
+// What a mode's operation answers: success, for report modes their text, and
+// after a failure why.
 struct Outcome {
     bool ok = false;
     QString report;
+    QString reason;
 };
 
 using Runner = std::function<Outcome(const ModeRequest&)>;
 
-Outcome report(const QString& text) { return {true, text}; }
+const QString kNotBuilt = QStringLiteral("not available in this build");
 
-Outcome widgetPicture(const ModeRequest& request)
-{
-    const QVariantMap& o = request.options;
-    if (o.value(QStringLiteral("variant")).toString() != QStringLiteral("still"))
-        return {}; // the live and panel captures need the desktop panels
-    WidgetPictureRequest picture;
-    picture.path = o.value(QStringLiteral("path")).toString();
-    picture.kind = o.value(QStringLiteral("kind")).toString();
-    if (o.value(QStringLiteral("size")).isValid())
-        picture.size = widgetSizeFromRaw(o.value(QStringLiteral("size")).toString());
-    picture.clear = o.value(QStringLiteral("clear")).toBool();
-    picture.scale = 2;
-    if (o.contains(QStringLiteral("settings"))) {
-        QMap<QString, QString> settings;
-        const QVariantMap map = o.value(QStringLiteral("settings")).toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            settings.insert(it.key(), it.value().toString());
-        picture.settings = settings;
-    }
-    picture.tint = GlassTints::fromRaw(o.value(QStringLiteral("tint")).toString()).value_or(GlassTint::automatic);
-    picture.bare = o.value(QStringLiteral("bare")).toBool();
-    return {Snapshot::renderWidget(picture), {}};
-}
+Outcome report(const QString& text) { return {true, text, {}}; }
+
+Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.reason}; }
 
 const QHash<QString, Runner>& runners()
 {
@@ -62,20 +39,18 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
-        {QStringLiteral("--snapshot-widget"), widgetPicture},
-        {QStringLiteral("--snapshot-liquid"),
-         [](const ModeRequest& r) {
-             return Outcome{LiquidGlassSheet::write(r.options.value(QStringLiteral("stem")).toString()).size() == 2, {}};
-         }},
-        {QStringLiteral("--snapshot"),
-         [](const ModeRequest& r) {
-             const QVariant theme = r.options.value(QStringLiteral("theme"));
-             return Outcome{Snapshot::renderPreview(r.options.value(QStringLiteral("path")).toString(),
-                                                    theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt, 2),
-                            {}};
-         }},
     };
     return table;
+}
+
+// The captures this build draws, by their typed request.
+std::optional<Outcome> runCapture(const ModeRequest& request)
+{
+    if (const auto* picture = std::get_if<WidgetPictureRequest>(&request.capture))
+        return captured(Snapshot::renderWidget(*picture));
+    if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
+        return captured(Snapshot::renderPreview(*preview));
+    return std::nullopt;
 }
 
 void writeOut(FILE* stream, const QString& text)
@@ -90,27 +65,32 @@ void writeOut(FILE* stream, const QString& text)
 int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();
-    const auto it = runners().constFind(request.flag);
-    const bool built = it != runners().constEnd();
-    const Outcome outcome = built ? (*it)(request) : Outcome{};
+    std::optional<Outcome> outcome = runCapture(request);
+    if (!outcome) {
+        if (const auto it = runners().constFind(request.flag); it != runners().constEnd())
+            outcome = (*it)(request);
+    }
+    const bool built = outcome.has_value();
+    if (!built)
+        outcome = Outcome{false, {}, kNotBuilt};
 
     switch (request.output) {
     case ModeOutput::Report:
         if (built) {
-            writeOut(stdout, outcome.report + QLatin1Char('\n'));
-            return outcome.ok ? 0 : 1;
+            writeOut(stdout, outcome->report + QLatin1Char('\n'));
+            return outcome->ok ? 0 : 1;
         }
-        writeOut(stderr, request.flag.mid(2) + QStringLiteral(": not available in this build\n"));
+        writeOut(stderr, request.flag.mid(2) + QStringLiteral(": ") + kNotBuilt + QLatin1Char('\n'));
         return 1;
     case ModeOutput::StatusOnly:
         if (!built)
-            writeOut(stderr, request.flag.mid(2) + QStringLiteral(": not available in this build\n"));
-        return outcome.ok ? 0 : 1;
+            writeOut(stderr, request.flag.mid(2) + QStringLiteral(": ") + kNotBuilt + QLatin1Char('\n'));
+        return outcome->ok ? 0 : 1;
     case ModeOutput::ResultLine:
         break;
     }
-    writeOut(stderr, ResultLine{request.name, outcome.ok, request.fields}.text());
-    return outcome.ok ? 0 : 1;
+    writeOut(stderr, ResultLine{request.name, outcome->ok, resultFields(request), outcome->reason}.text());
+    return outcome->ok ? 0 : 1;
 }
 
 std::optional<int> runMode(const QStringList& arguments)

@@ -1,6 +1,8 @@
 #include "EntryModes.h"
 
 #include "CommandLine.h"
+#include "look/GlassLook.h"
+#include "look/Theme.h"
 #include "model/WidgetSize.h"
 
 #include <algorithm>
@@ -20,8 +22,6 @@ struct ModeRow {
     Parse parse;
 };
 
-const QString kDefaultTint = QStringLiteral("auto");
-
 QVariant orDefault(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant orDefault(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
@@ -35,6 +35,32 @@ std::optional<QString> sizeName(const std::optional<QString>& text)
     if (text && isWidgetSizeName(*text))
         return text;
     return std::nullopt;
+}
+
+// Every numeric capture option follows one rule: a finite number is clamped
+// into its range, whose lower end is above zero for sizes, scales and counts;
+// no number, or a non-finite one, gives the default (or stays absent).
+struct Range {
+    double lo, hi;
+};
+constexpr Range kPoints{1, 4096};      // canvas and window sizes, in points
+constexpr Range kLockScale{1, 4};      // the lock-screen captures
+constexpr Range kScale{0.1, 16};       // other picture scales
+constexpr Range kStrength{0, 1};       // glass strength
+constexpr Range kFps{1, 240};
+constexpr Range kSceneTime{0, 86400};  // seconds
+constexpr qint64 kMaxFrames = 10000;
+
+std::optional<double> bounded(const std::optional<double>& n, Range range)
+{
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return std::clamp(*n, range.lo, range.hi);
+}
+
+double bounded(const std::optional<double>& n, Range range, double fallback)
+{
+    return bounded(n, range).value_or(fallback);
 }
 
 // The picture output of a plain capture: its path, the only field "path".
@@ -72,7 +98,7 @@ Parse glassPicture(const char* flag, bool hero)
         r.options[QStringLiteral("path")] = arg(cl, flag, 1);
         r.options[QStringLiteral("style")] = style;
         r.options[QStringLiteral("wallpaper")] = orDefault(cl.value(QStringLiteral("--wallpaper")));
-        r.options[QStringLiteral("strength")] = orDefault(CommandLine::fractionalNumber(cl.value(QStringLiteral("--strength"))));
+        r.options[QStringLiteral("strength")] = orDefault(bounded(cl.number(QStringLiteral("--strength")), kStrength));
         r.options[QStringLiteral("tint")] = orDefault(glassTintName(cl.value(QStringLiteral("--tint"))));
         if (hero) {
             r.options[QStringLiteral("big")] = cl.has(QStringLiteral("--big"));
@@ -87,14 +113,6 @@ Parse glassPicture(const char* flag, bool hero)
 qint64 wholeOr(const std::optional<QString>& text, qint64 fallback)
 {
     return CommandLine::wholeNumber(text).value_or(fallback);
-}
-
-double clampedScale(const CommandLine& cl, double lo, double hi, double fallback)
-{
-    const auto n = CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale")));
-    if (!n || std::isnan(*n))
-        return fallback;
-    return std::clamp(*n, lo, hi);
 }
 
 const std::vector<ModeRow>& rows()
@@ -133,10 +151,8 @@ const std::vector<ModeRow>& rows()
              const QString path = arg(cl, "--snapshot-config", 1);
              const QString kind = cl.positional(QStringLiteral("--snapshot-config"), 2).value_or(QStringLiteral("worldclock"));
              const bool dark = cl.has(QStringLiteral("--dark"));
-             double width = 1260;
-             if (auto w = CommandLine::fractionalNumber(cl.value(QStringLiteral("--width"))); w && std::isfinite(*w))
-                 width = std::clamp(*w, 1.0, 4096.0);
-             const double height = CommandLine::fractionalNumber(cl.value(QStringLiteral("--height"))).value_or(820);
+             const double width = bounded(cl.number(QStringLiteral("--width")), kPoints, 1260);
+             const double height = bounded(cl.number(QStringLiteral("--height")), kPoints, 820);
              r.options = {{QStringLiteral("path"), path}, {QStringLiteral("kind"), kind}, {QStringLiteral("dark"), dark},
                           {QStringLiteral("width"), width}, {QStringLiteral("height"), height}};
              r.fields = {{QStringLiteral("path"), path}, {QStringLiteral("kind"), kind}, {QStringLiteral("dark"), dark}};
@@ -155,7 +171,7 @@ const std::vector<ModeRow>& rows()
              for (const QString& v : rest) {
                  const auto n = CommandLine::fractionalNumber(v);
                  if (n && !strength)
-                     strength = n;
+                     strength = bounded(n, kStrength);
                  else if (!n && !theme && !v.startsWith(QStringLiteral("--")))
                      theme = v;
              }
@@ -197,13 +213,6 @@ const std::vector<ModeRow>& rows()
              r.options[QStringLiteral("path")] = arg(cl, "--snapshot-brimlet", 1);
              r.options[QStringLiteral("halyard")] = cl.has(QStringLiteral("--halyard"));
          }},
-        // Liquid slabs over the preview wallpaper, at scale 1 and 2: "<stem>@1x.png", "<stem>@2x.png".
-        {"--snapshot-liquid", 1, "liquid", ModeOutput::ResultLine,
-         [](const CommandLine& cl, ModeRequest& r) {
-             const QString stem = arg(cl, "--snapshot-liquid", 1);
-             r.options[QStringLiteral("stem")] = stem;
-             r.fields = {{QStringLiteral("path"), stem + QStringLiteral("@1x.png,") + stem + QStringLiteral("@2x.png")}};
-         }},
         {"--snapshot-glass", 1, "glass", ModeOutput::ResultLine, glassPicture("--snapshot-glass", false)},
         {"--snapshot-demo", 2, "demo", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
@@ -217,36 +226,45 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              const QString f = QStringLiteral("--snapshot-widget");
              const QString kind = arg(cl, "--snapshot-widget", 2);
-             const auto size = sizeName(cl.positional(f, 3));
-             QVariantMap settings;
+             const auto sizeText = cl.positional(f, 3);
+             const std::optional<WidgetSize> size = sizeText ? widgetSizeFromRaw(*sizeText) : std::nullopt;
+             QMap<QString, QString> settings;
              if (auto style = cl.value(QStringLiteral("--style")))
                  settings[QStringLiteral("style")] = *style;
              if (auto font = cl.value(QStringLiteral("--font")))
                  settings[QStringLiteral("font")] = *font;
              if (auto pairs = cl.settingsPairs())
                  for (auto it = pairs->begin(); it != pairs->end(); ++it)
-                     settings[it.key()] = it.value();
-             QString variant = QStringLiteral("still");
-             if (cl.has(QStringLiteral("--panel")))
-                 variant = QStringLiteral("panel");
-             else if (cl.has(QStringLiteral("--live")))
-                 variant = QStringLiteral("live");
-             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-widget", 1)},
-                          {QStringLiteral("kind"), kind},
-                          {QStringLiteral("size"), orDefault(size)},
-                          {QStringLiteral("clear"), !cl.has(QStringLiteral("--frosted"))},
-                          {QStringLiteral("tint"), glassTintName(cl.value(QStringLiteral("--tint"))).value_or(kDefaultTint)},
-                          {QStringLiteral("bare"), cl.has(QStringLiteral("--bare"))},
-                          {QStringLiteral("variant"), variant},
-                          {QStringLiteral("resizeTo"), orDefault(sizeName(cl.value(QStringLiteral("--resize-to"))))}};
-             if (!settings.isEmpty())
-                 r.options[QStringLiteral("settings")] = settings;
-             if (variant == QStringLiteral("still")) {
-                 r.fields = {{QStringLiteral("kind"), kind}, {QStringLiteral("size"), orDefault(size)}};
-             } else {
+                     settings[it.key()] = it.value().toString();
+             const bool clear = !cl.has(QStringLiteral("--frosted"));
+             const bool panel = cl.has(QStringLiteral("--panel"));
+             if (panel || cl.has(QStringLiteral("--live"))) {
+                 const QString variant = panel ? QStringLiteral("panel") : QStringLiteral("live");
                  r.name = QStringLiteral("widget ") + variant;
+                 r.needsWindowSystem = true;
+                 r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-widget", 1)},
+                              {QStringLiteral("kind"), kind},
+                              {QStringLiteral("size"), size ? QVariant(rawValue(*size)) : QVariant()},
+                              {QStringLiteral("clear"), clear},
+                              {QStringLiteral("variant"), variant},
+                              {QStringLiteral("resizeTo"), orDefault(sizeName(cl.value(QStringLiteral("--resize-to"))))}};
+                 if (!settings.isEmpty())
+                     r.options[QStringLiteral("settings")] = QVariant::fromValue(settings);
                  r.fields = {{QStringLiteral("kind"), kind}};
+                 return;
              }
+             WidgetPictureRequest picture;
+             picture.path = arg(cl, "--snapshot-widget", 1);
+             picture.kind = kind;
+             picture.size = size;
+             picture.clear = clear;
+             picture.scale = 2;
+             if (!settings.isEmpty())
+                 picture.settings = settings;
+             const auto tint = glassTintName(cl.value(QStringLiteral("--tint")));
+             picture.tint = tint ? GlassTints::fromRaw(*tint).value_or(GlassTint::automatic) : GlassTint::automatic;
+             picture.bare = cl.has(QStringLiteral("--bare"));
+             r.capture = picture;
          }},
         {"--snapshot-notice", 1, "notice", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
@@ -259,20 +277,20 @@ const std::vector<ModeRow>& rows()
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lock", 1)},
                           {QStringLiteral("regions"), cl.has(QStringLiteral("--regions"))},
                           {QStringLiteral("all"), cl.has(QStringLiteral("--all"))},
-                          {QStringLiteral("scale"), clampedScale(cl, 1, 4, 1)}};
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kLockScale, 1)}};
          }},
         {"--snapshot-store", 2, "store", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
              const QString kind = arg(cl, "--snapshot-store", 2);
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-store", 1)}, {QStringLiteral("kind"), kind},
                           {QStringLiteral("lang"), cl.value(QStringLiteral("--lang")).value_or(QStringLiteral("en"))},
-                          {QStringLiteral("scale"), CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale"))).value_or(1.6)}};
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 1.6)}};
              r.fields = {{QStringLiteral("kind"), kind}};
          }},
         {"--snapshot-board", 1, "board", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
-             const double width = CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 1)).value_or(600);
-             const double height = CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 2)).value_or(600);
+             const double width = bounded(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 1)), kPoints, 600);
+             const double height = bounded(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 2)), kPoints, 600);
              QVariantList layout;
              const QString text = cl.val(QStringLiteral("--layout"), 1).value_or(QString());
              for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -281,7 +299,7 @@ const std::vector<ModeRow>& rows()
                      continue;
                  const auto x = CommandLine::fractionalNumber(parts[2]);
                  const auto y = CommandLine::fractionalNumber(parts[3]);
-                 if (!x || !y)
+                 if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
                      continue;
                  layout.append(QVariantMap{{QStringLiteral("kind"), parts[0]}, {QStringLiteral("size"), parts[1]},
                                            {QStringLiteral("x"), *x}, {QStringLiteral("y"), *y}});
@@ -301,7 +319,7 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              const QString lang = cl.has(QStringLiteral("en")) ? QStringLiteral("en") : QStringLiteral("de");
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lockshot", 1)}, {QStringLiteral("lang"), lang},
-                          {QStringLiteral("scale"), clampedScale(cl, 1, 4, 2)}};
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kLockScale, 1.6)}};
              r.fields = {{QStringLiteral("lang"), lang}};
          }},
         {"--snapshot-lockpane", 1, "lockpane", ModeOutput::ResultLine,
@@ -357,7 +375,7 @@ const std::vector<ModeRow>& rows()
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-promo", 1)},
                           {QStringLiteral("badge"), orDefault(cl.value(QStringLiteral("--appstore-badge")))},
                           {QStringLiteral("triple"), cl.has(QStringLiteral("--triple"))},
-                          {QStringLiteral("scale"), CommandLine::fractionalNumber(cl.value(QStringLiteral("--scale"))).value_or(2)}};
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)}};
              if (auto n = CommandLine::wholeNumber(cl.value(QStringLiteral("--boxfair"))))
                  r.options[QStringLiteral("boxfairScene")] = *n;
              if (auto n = CommandLine::wholeNumber(cl.value(QStringLiteral("--store"))))
@@ -376,14 +394,14 @@ const std::vector<ModeRow>& rows()
              const QString f = QStringLiteral("--film");
              const QString dir = arg(cl, "--film", 1);
              const QString scene = arg(cl, "--film", 2);
-             const qint64 frames = wholeOr(cl.val(f, 3), 1);
+             const qint64 frames = std::clamp<qint64>(wholeOr(cl.val(f, 3), 1), 1, kMaxFrames);
              r.options = {{QStringLiteral("dir"), dir}, {QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames},
                           {QStringLiteral("theme"), orDefault(cl.value(QStringLiteral("--theme")))},
-                          {QStringLiteral("fps"), cl.number(QStringLiteral("--fps")).value_or(30)},
-                          {QStringLiteral("scale"), cl.number(QStringLiteral("--scale")).value_or(2)},
+                          {QStringLiteral("fps"), bounded(cl.number(QStringLiteral("--fps")), kFps, 30)},
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)},
                           {QStringLiteral("clear"), !cl.has(QStringLiteral("--frosted"))},
-                          {QStringLiteral("strength"), orDefault(cl.number(QStringLiteral("--strength")))},
-                          {QStringLiteral("start"), cl.number(QStringLiteral("--start")).value_or(137)}};
+                          {QStringLiteral("strength"), orDefault(bounded(cl.number(QStringLiteral("--strength")), kStrength))},
+                          {QStringLiteral("start"), bounded(cl.number(QStringLiteral("--start")), kSceneTime, 137)}};
              if (auto pairs = cl.settingsPairs())
                  r.options[QStringLiteral("settings")] = *pairs;
              r.fields = {{QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames}, {QStringLiteral("dir"), dir}};
@@ -393,12 +411,25 @@ const std::vector<ModeRow>& rows()
         {"--snapshot-livebg", 1, "--snapshot-livebg", ModeOutput::ResultLine, themedTable("--snapshot-livebg")},
         {"--snapshot-glassintro", 1, "--snapshot-glassintro", ModeOutput::ResultLine, themedTable("--snapshot-glassintro")},
         {"--snapshot-gallery", 1, "--snapshot-gallery", ModeOutput::ResultLine, themedTable("--snapshot-gallery")},
-        {"--snapshot", 1, "--snapshot", ModeOutput::ResultLine, themedTable("--snapshot")},
+        {"--snapshot", 1, "--snapshot", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.capture = PreviewPictureRequest{arg(cl, "--snapshot", 1), cl.positional(QStringLiteral("--snapshot"), 2), 2};
+         }},
     };
     return table;
 }
 
-constexpr int kFirstAfterClockPin = 17; // index of "--speedtest-cli"
+// The capture clock is pinned before the first mode after the settings captures.
+int firstAfterClockPin()
+{
+    static const int index = [] {
+        const auto& table = rows();
+        const auto it = std::find_if(table.begin(), table.end(),
+                                     [](const ModeRow& row) { return qstrcmp(row.flag, "--speedtest-cli") == 0; });
+        return int(it - table.begin());
+    }();
+    return index;
+}
 
 } // namespace
 
@@ -421,6 +452,24 @@ std::optional<QString> glassTintName(const std::optional<QString>& text)
     return std::nullopt;
 }
 
+ResultFields resultFields(const ModeRequest& request)
+{
+    if (const auto* picture = std::get_if<WidgetPictureRequest>(&request.capture)) {
+        QVariant size;
+        if (picture->size) {
+            const auto drawn = Snapshot::pictureInstance(*picture);
+            size = rawValue(drawn ? drawn->size : *picture->size);
+        }
+        return {{QStringLiteral("kind"), picture->kind}, {QStringLiteral("size"), size}};
+    }
+    if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture)) {
+        const bool builtIn = preview->themeID && Theme::builtIn(*preview->themeID);
+        return {{QStringLiteral("path"), preview->path},
+                {QStringLiteral("theme"), builtIn ? QVariant(*preview->themeID) : QVariant()}};
+    }
+    return request.fields;
+}
+
 QStringList entryModeFlags()
 {
     QStringList flags;
@@ -434,8 +483,9 @@ EntryDecision decideEntry(const QStringList& arguments)
     const CommandLine cl(arguments);
     EntryDecision decision;
     const auto& table = rows();
+    const int clockPin = firstAfterClockPin();
     for (int i = 0; i < int(table.size()); ++i) {
-        if (i >= kFirstAfterClockPin)
+        if (i >= clockPin)
             decision.clockPinReached = true;
         const ModeRow& row = table[size_t(i)];
         const QString flag = QString::fromLatin1(row.flag);
@@ -445,7 +495,7 @@ EntryDecision decideEntry(const QStringList& arguments)
         request.flag = flag;
         request.name = QString::fromLatin1(row.name);
         request.output = row.output;
-        request.afterClockPin = i >= kFirstAfterClockPin;
+        request.afterClockPin = i >= clockPin;
         if (row.parse)
             row.parse(cl, request);
         decision.mode = std::move(request);

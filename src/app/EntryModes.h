@@ -1,11 +1,15 @@
 #pragma once
 
+#include "tools/SnapshotBoard.h"
+#include "tools/WidgetPicture.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace qv {
@@ -19,14 +23,24 @@ enum class ModeOutput {
     StatusOnly,   // only the exit status (the operation prints its own lines)
 };
 
+using ResultFields = std::vector<std::pair<QString, QVariant>>; // in order; invalid prints "default"
+
+// The typed request of a capture this build draws; none for the other modes.
+using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest>;
+
 // A command-line mode the arguments asked for, with its options read by the
-// mode's rules, ready for its runner.
+// mode's rules before anything runs, ready for its runner.
 struct ModeRequest {
     QString flag;
     QString name;             // the result line's name
     ModeOutput output = ModeOutput::ResultLine;
-    QVariantMap options;      // the mode's options, read before anything runs
-    std::vector<std::pair<QString, QVariant>> fields; // result fields, in order; invalid = "default"
+    CaptureRequest capture;
+    // The options of a mode whose operation this build does not have, read and
+    // sanitised by the mode's rules; a mode that gets its operation takes a
+    // typed request instead.
+    QVariantMap options;
+    ResultFields fields;      // the result fields of a mode without a typed request
+    bool needsWindowSystem = false; // draws real windows (the live and panel captures)
     bool afterClockPin = false; // tested after the capture clock was pinned
 };
 
@@ -38,6 +52,13 @@ struct EntryDecision {
 // Compares the arguments with the modes in their fixed order; the first mode
 // whose flag is present and whose needed arguments follow it is taken.
 EntryDecision decideEntry(const QStringList& arguments);
+
+// The result fields of a mode. A typed capture reports what it draws: the
+// size a widget picture takes (the kind's default, or the nearest size the
+// kind offers), and the theme of the preview, "default" for an id that names
+// no built-in theme. Reads the catalogue, so it runs once the application
+// object exists.
+ResultFields resultFields(const ModeRequest& request);
 
 // The flags of every mode, in dispatch order.
 QStringList entryModeFlags();

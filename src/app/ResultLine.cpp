@@ -56,6 +56,41 @@ QString ResultLine::formatDouble(double value)
     return QString::fromStdString(out);
 }
 
+QString ResultLine::escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            continue;
+        case '\n':
+            out += QStringLiteral("\\n");
+            continue;
+        case '\r':
+            out += QStringLiteral("\\r");
+            continue;
+        case '\t':
+            out += QStringLiteral("\\t");
+            continue;
+        default:
+            break;
+        }
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            out += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString ResultLine::formatValue(const QVariant& value)
 {
     if (!value.isValid())
@@ -67,7 +102,7 @@ QString ResultLine::formatValue(const QVariant& value)
     case QMetaType::Float:
         return formatDouble(value.toDouble());
     default:
-        return value.toString();
+        return escaped(value.toString());
     }
 }
 
@@ -76,6 +111,8 @@ QString ResultLine::text() const
     QString line = name + QStringLiteral(" ok=") + (ok ? QStringLiteral("true") : QStringLiteral("false"));
     for (const auto& [key, value] : fields)
         line += QLatin1Char(' ') + key + QLatin1Char('=') + formatValue(value);
+    if (!ok && !reason.isEmpty())
+        line += QStringLiteral(" reason=") + escaped(reason);
     return line + QLatin1Char('\n');
 }
 

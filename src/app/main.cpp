@@ -11,7 +11,36 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// While the application object connects to the window system, a platform
+// that cannot start ends the process in one line instead of an abort; the
+// platform's own warnings are held back and shown only when it does start.
+QtMessageHandler g_previousHandler = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> g_held;
+
+void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("quorvane: no display\n", stderr);
+        std::_Exit(1);
+    }
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        g_held.append({type, QByteArray(context.category), message});
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,15 +56,22 @@ int main(int argc, char** argv)
     const qv::EntryDecision entry = qv::decideEntry(arguments);
     // Command-line modes draw off screen; only the live and panel captures need
     // a real window system.
-    if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("panel")
-        && entry.mode->options.value(QStringLiteral("variant")).toString() != QStringLiteral("live"))
+    if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    for (const HeldMessage& held : std::as_const(g_held))
+        qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
+    g_held.clear();
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A mode reads the user's preferences but never writes them.
+    if (entry.mode)
+        qv::Preferences::standard().setVolatileOverlay(true);
 
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();

@@ -1,7 +1,7 @@
 #include "host/LiquidPreviewBackdrop.h"
 
 #include "host/WidgetHostView.h"
-#include "liquid/WidgetWallpaper.h"
+#include "host/WidgetWallpaper.h"
 
 #include <QChildEvent>
 #include <QPainter>

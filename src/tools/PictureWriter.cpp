@@ -12,21 +12,63 @@
 #include <QWidget>
 #include <cmath>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv::PictureWriter {
 
-QImage render(QWidget* view, double scale, bool opaque)
+namespace {
+
+bool fail(QString* why, const QString& reason)
 {
-    if (!view || !std::isfinite(scale) || scale <= 0)
-        return {};
+    if (why)
+        *why = reason;
+    return false;
+}
+
+QImage nothing(QString* why, const QString& reason)
+{
+    fail(why, reason);
+    return {};
+}
+
+// Why `path` cannot take a picture, or an empty text when it can. The shared
+// atomic write refuses devices and pipes; it would make a missing folder.
+QString refusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no output path");
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("the output path is a folder");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat parent {};
+    if (::stat(folder.constData(), &parent) != 0)
+        return QStringLiteral("the output folder does not exist");
+    if (!S_ISDIR(parent.st_mode))
+        return QStringLiteral("the output folder is not a folder");
+    // access() also answers for a read-only file system, where root is refused too.
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("the output folder is not writable");
+    return {};
+}
+
+} // namespace
+
+QImage render(QWidget* view, double scale, bool opaque, QString* why)
+{
+    if (!view)
+        return nothing(why, QStringLiteral("nothing to draw"));
+    if (!std::isfinite(scale) || scale <= 0)
+        return nothing(why, QStringLiteral("the scale is not a positive number"));
     QSize size = view->sizeHint();
     if (!size.isValid() || size.isEmpty())
         size = view->size();
     if (size.isEmpty())
-        return {};
+        return nothing(why, QStringLiteral("the picture has no size"));
     const double w = std::ceil(size.width() * scale);
     const double h = std::ceil(size.height() * scale);
     if (w < 1 || h < 1 || w > MaxPixelSide || h > MaxPixelSide)
-        return {};
+        return nothing(why, QStringLiteral("the picture would be larger than %1 pixels a side").arg(MaxPixelSide));
     view->resize(size);
     view->ensurePolished();
     if (QLayout* layout = view->layout())
@@ -34,7 +76,7 @@ QImage render(QWidget* view, double scale, bool opaque)
 
     QImage image(int(w), int(h), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {};
+        return nothing(why, QStringLiteral("no memory for the picture"));
     image.setDevicePixelRatio(scale);
     image.fill(opaque ? Qt::black : Qt::transparent);
     {
@@ -46,28 +88,34 @@ QImage render(QWidget* view, double scale, bool opaque)
     return image;
 }
 
-bool writeImage(const QImage& image, const QString& path, bool opaque)
+bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
 {
-    if (image.isNull() || path.isEmpty())
-        return false;
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return false;
-    QImage out = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    if (image.isNull())
+        return fail(why, QStringLiteral("nothing was drawn"));
+    if (const QString refused = refusal(path); !refused.isEmpty())
+        return fail(why, refused);
+    // Converted in place where the picture is not shared: one copy less at the peak.
+    QImage out = std::move(image).convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     out.setColorSpace(QColorSpace(QColorSpace::SRgb));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(out))
-        return false;
-    // The shared atomic write refuses a device, a pipe or a folder at the path.
-    return StoredFile::writeAtomic(path, png);
+        return fail(why, QStringLiteral("the picture could not be encoded: %1").arg(writer.errorString()));
+    out = QImage();
+    QString error;
+    if (!StoredFile::writeAtomic(path, png, &error))
+        return fail(why, QStringLiteral("the picture could not be written: %1").arg(error));
+    return true;
 }
 
-bool writePNG(QWidget* view, const QString& path, double scale, bool opaque)
+bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why)
 {
-    const QImage image = render(view, scale, opaque);
-    return writeImage(image, path, opaque);
+    QImage image = render(view, scale, opaque, why);
+    if (image.isNull())
+        return false;
+    return writeImage(std::move(image), path, opaque, why);
 }
 
 } // namespace qv::PictureWriter

@@ -9,7 +9,8 @@ namespace qv {
 
 // Draws views off screen into PNG files: 8-bit sRGB, RGB without alpha when
 // opaque and RGBA otherwise, at `scale` pixels per point of the view's natural
-// (size hint) size.
+// (size hint) size. Where a call fails, `why` (when given) says why in a few
+// words fit for the end of a result line.
 namespace PictureWriter {
 
 // The largest picture side in pixels; larger requests are refused rather than
@@ -19,14 +20,16 @@ inline constexpr int MaxPixelSide = 16384;
 // Renders `view` at its size hint (or its current size when it has none).
 // Returns an empty image when the scale is not a finite positive number or the
 // picture would be too large.
-QImage render(QWidget* view, double scale, bool opaque);
+QImage render(QWidget* view, double scale, bool opaque, QString* why = nullptr);
 
-// Writes `view` to `path`; false when nothing could be drawn or written (also
-// when something other than a regular file is at the path: it is left as it is).
-bool writePNG(QWidget* view, const QString& path, double scale, bool opaque);
+// Writes `view` to `path`; false when nothing could be drawn or written.
+bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why = nullptr);
 
-// Writes an image already drawn; converted to sRGB RGB or RGBA.
-bool writeImage(const QImage& image, const QString& path, bool opaque);
+// Writes an image already drawn; converted to sRGB RGB or RGBA. The file is
+// replaced atomically; a path that names a folder, a device, a pipe or
+// anything else but a regular file is refused and left as it is, and so is a
+// missing or read-only folder.
+bool writeImage(QImage image, const QString& path, bool opaque, QString* why = nullptr);
 
 } // namespace PictureWriter
 } // namespace qv

@@ -1,16 +1,12 @@
 #include "SnapshotBoard.h"
 
 #include "CaptureStores.h"
+#include "CaptureWallpaper.h"
 #include "PictureWriter.h"
 #include "host/WidgetHostView.h"
-#include "liquid/WidgetWallpaper.h"
-#include "look/ThemeStore.h"
-#include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
-#include "time/TickCoordinator.h"
 
-#include <QPainter>
 #include <cmath>
 
 namespace qv {
@@ -33,6 +29,8 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     const int gh = std::max(1, rows.value_or(grid ? grid->displayRows(0) : 3));
     m_gridSize = QSizeF(PlacementGeometry::span(gw), PlacementGeometry::span(gh));
 
+    auto* wallpaper = new CaptureWallpaper(QSizeF(sizeHint()), this);
+    wallpaper->setGeometry(QRect(QPoint(), sizeHint()));
     ViewEnvironment environment;
     environment.snapshotMode = true;
     environment.themeStore = theme;
@@ -41,11 +39,11 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     // The grid sits between the margins, moved down by half their difference.
     const QPointF origin(m_margins.padH, m_margins.padTop);
     for (const WidgetInstance& instance : instances) {
-        auto* tile = new WidgetHostView(instance, false, environment, this);
         const QSizeF span = nominalPoints(instance.size);
         const QPointF at = origin + QPointF(instance.col * PlacementGeometry::pitch, instance.row * PlacementGeometry::pitch);
-        tile->setGeometry(QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
-                                QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
+        wallpaper->place(new WidgetHostView(instance, false, environment),
+                         QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
+                               QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
     }
 }
 
@@ -55,24 +53,17 @@ QSize SnapshotBoard::sizeHint() const
                  int(std::ceil(m_gridSize.height() + m_margins.padTop + m_margins.padBottom)));
 }
 
-void SnapshotBoard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    WidgetWallpaper::paint(painter, QSizeF(size()));
-}
-
-bool Snapshot::renderPreview(const QString& path, const std::optional<QString>& themeID, double scale)
+CaptureResult Snapshot::renderPreview(const PreviewPictureRequest& request)
 {
     // The preview keeps the look the user's preferences hold: no glass settings.
-    ThemeStore theme(CaptureStores::temporaryFile(QStringLiteral("qvn-theme-")));
-    theme.setPersistsPreferences(false);
-    if (themeID)
-        theme.selectPalette(*themeID);
-    TickCoordinator ticker;
-    GridStore grid(CaptureStores::temporaryFile(QStringLiteral("qvn-snapshot-")));
-    grid.replaceLayout(DesktopPreset::starterLayout());
-    SnapshotBoard board(&theme, &ticker, &grid, SnapshotBoard::Margins{});
-    return PictureWriter::writePNG(&board, path, scale, true);
+    QString why;
+    const auto stores = CaptureStores::make({request.themeID, CaptureStores::Glass::preferences, true}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    SnapshotBoard board(stores->theme.get(), stores->clock.get(), stores->grid.get(), SnapshotBoard::Margins{});
+    if (!PictureWriter::writePNG(&board, request.path, request.scale, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureResult.h"
 #include "model/WidgetInstance.h"
 
 #include <QList>
@@ -12,8 +13,9 @@ class GridStore;
 class ThemeStore;
 class TickCoordinator;
 
-// The desktop preview board: tiles of one grid page on a wallpaper, each at
-// its cell (column × 108, row × 108) and framed to its plain span.
+// The desktop preview board: tiles of one grid page on the painted wallpaper,
+// each at its cell (column × 108, row × 108) and framed to its plain span.
+// Liquid tiles refract the wallpaper they lie on.
 class SnapshotBoard : public QWidget {
     Q_OBJECT
 public:
@@ -30,17 +32,20 @@ public:
     QSize sizeHint() const override;
     QSizeF gridSize() const { return m_gridSize; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     Margins m_margins;
     QSizeF m_gridSize;
 };
 
-namespace Snapshot {
 // The starter arrangement on the wallpaper, 908 points wide.
-bool renderPreview(const QString& path, const std::optional<QString>& themeID, double scale);
+struct PreviewPictureRequest {
+    QString path;
+    std::optional<QString> themeID; // a built-in theme; another id draws the default
+    double scale = 2;
+};
+
+namespace Snapshot {
+CaptureResult renderPreview(const PreviewPictureRequest& request);
 } // namespace Snapshot
 
 } // namespace qv

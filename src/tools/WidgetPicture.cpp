@@ -1,60 +1,32 @@
 #include "WidgetPicture.h"
 
 #include "CaptureStores.h"
+#include "CaptureWallpaper.h"
 #include "PictureWriter.h"
 #include "host/WidgetHostView.h"
-#include "liquid/WidgetWallpaper.h"
 #include "look/GlassLook.h"
 #include "look/ThemeStore.h"
-#include "model/WidgetInstance.h"
+#include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
 
-#include <QPainter>
 #include <QUuid>
 
 namespace qv {
 
 namespace {
-
 constexpr double kMargin = 24;
-
-// The wallpaper margin around a tile.
-class WallpaperStage : public QWidget {
-public:
-    WallpaperStage(WidgetHostView* tile, QSizeF tileSize)
-        : m_size(tileSize.width() + 2 * kMargin, tileSize.height() + 2 * kMargin)
-    {
-        tile->setParent(this);
-        tile->setGeometry(QRect(int(kMargin), int(kMargin), int(std::ceil(tileSize.width())),
-                                int(std::ceil(tileSize.height()))));
-    }
-    QSize sizeHint() const override { return m_size.toSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        WidgetWallpaper::paint(painter, m_size);
-    }
-
-private:
-    QSizeF m_size;
-};
-
 } // namespace
 
-bool Snapshot::renderWidget(const WidgetPictureRequest& request)
+std::optional<WidgetInstance> Snapshot::pictureInstance(const WidgetPictureRequest& request)
 {
     const auto definition = WidgetRegistry::definition(request.kind);
     if (!definition)
-        return false;
-
-    CaptureStores stores = CaptureStores::make(std::nullopt);
-    stores.theme->setGlassClear(request.clear);
-    stores.theme->setGlassTint(request.tint);
-
+        return std::nullopt;
     QString kind = request.kind;
+    const QList<WidgetSize>& offered = definition->metadata.allowedSizes;
     WidgetSize size = request.size.value_or(definition->metadata.defaultSize);
+    if (!offered.isEmpty() && !offered.contains(size))
+        size = GridStore::nearest(size, offered);
     if (kind == QStringLiteral("weatherdashboard")) {
         kind = QStringLiteral("weather");
         size = WidgetSize::extraLarge;
@@ -62,22 +34,42 @@ bool Snapshot::renderWidget(const WidgetPictureRequest& request)
     WidgetInstance instance(QUuid::createUuid(), kind, size);
     if (request.settings && !request.settings->isEmpty())
         instance.settings = *request.settings;
+    return instance;
+}
+
+CaptureResult Snapshot::renderWidget(const WidgetPictureRequest& request)
+{
+    const auto instance = pictureInstance(request);
+    if (!instance)
+        return CaptureResult::failed(QStringLiteral("unknown widget kind"));
+
+    QString why;
+    auto stores = CaptureStores::make({}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    stores->theme->setGlassClear(request.clear);
+    stores->theme->setGlassTint(request.tint);
 
     ViewEnvironment environment;
     environment.snapshotMode = true;
-    environment.themeStore = stores.theme.get();
-    environment.tickerReference = stores.clock.get();
-    if (request.bare)
-        environment.colorScheme = ColorScheme::dark;
-
-    auto* tile = new WidgetHostView(instance, false, environment);
-    const QSizeF tileSize = tile->tileSize();
+    environment.themeStore = stores->theme.get();
+    environment.tickerReference = stores->clock.get();
     if (request.bare) {
-        std::unique_ptr<WidgetHostView> owner(tile);
-        return PictureWriter::writePNG(tile, request.path, request.scale, false);
+        environment.colorScheme = ColorScheme::dark;
+        WidgetHostView tile(*instance, false, environment);
+        if (!PictureWriter::writePNG(&tile, request.path, request.scale, false, &why))
+            return CaptureResult::failed(why);
+        return CaptureResult::written();
     }
-    WallpaperStage stage(tile, tileSize);
-    return PictureWriter::writePNG(&stage, request.path, request.scale, true);
+
+    // The tile knows its own frame; the wallpaper margin goes around it.
+    auto* tile = new WidgetHostView(*instance, false, environment);
+    const QSizeF tileSize = tile->tileSize();
+    CaptureWallpaper stage(QSizeF(tileSize.width() + 2 * kMargin, tileSize.height() + 2 * kMargin));
+    stage.place(tile, QRect(int(kMargin), int(kMargin), int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height()))));
+    if (!PictureWriter::writePNG(&stage, request.path, request.scale, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
 }
 
 } // namespace qv

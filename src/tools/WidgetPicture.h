@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CaptureResult.h"
+#include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 
 #include <QMap>
@@ -24,8 +26,16 @@ struct WidgetPictureRequest {
 };
 
 namespace Snapshot {
-// False, writing nothing, for a kind the catalogue does not know.
-bool renderWidget(const WidgetPictureRequest& request);
+
+// The instance a widget picture draws: the kind's default size when none is
+// asked; a size the kind does not offer becomes the nearest one it does, as a
+// stored arrangement's sizes do; the retired "weatherdashboard" draws the
+// weather widget at extraLarge. None for a kind the catalogue does not know.
+std::optional<WidgetInstance> pictureInstance(const WidgetPictureRequest& request);
+
+// Fails, writing nothing, for a kind the catalogue does not know.
+CaptureResult renderWidget(const WidgetPictureRequest& request);
+
 } // namespace Snapshot
 
 } // namespace qv

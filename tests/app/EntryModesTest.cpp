@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
+#include "look/GlassLook.h"
 
 #include "support/QtPrinters.h"
 
@@ -19,8 +20,7 @@ QStringList argv(std::initializer_list<const char*> args)
 
 QString line(const EntryDecision& d, bool ok = true)
 {
-    ResultLine r{d.mode->name, ok, d.mode->fields};
-    return r.text();
+    return ResultLine{d.mode->name, ok, resultFields(*d.mode), {}}.text();
 }
 } // namespace
 
@@ -37,7 +37,7 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
         {argv({"--snapshot", "x.png", "--snapshot-gallery", "y.png"}), "--snapshot-gallery"},
         {argv({"--width=300", "--agent"}), ""},
         {argv({"--film", "dir", "scene"}), ""},
-        {argv({"--snapshot-liquid", "sheet", "--snapshot-glass", "g.png"}), "--snapshot-liquid"},
+        {argv({"--snapshot-liquid", "sheet", "--snapshot-glass", "g.png"}), "--snapshot-glass"}, // no such mode
     };
     for (const auto& c : cases) {
         const auto d = decideEntry(c.args);
@@ -60,6 +60,17 @@ TEST(EntryModes, ResultLinesOfTheCaptureModes)
         {argv({"--snapshot-widget", "o.png", "clock", "--frosted"}), "widget ok=true kind=clock size=default\n"},
         {argv({"--snapshot-widget", "o.png", "clock", "wideTall"}), "widget ok=true kind=clock size=wideTall\n"},
         {argv({"--snapshot-widget", "o.png", "clock", "--panel", "--live"}), "widget panel ok=true kind=clock\n"},
+        // Not a size name (case counts): absent, the kind's default size.
+        {argv({"--snapshot-widget", "o.png", "clock", "gigantic"}), "widget ok=true kind=clock size=default\n"},
+        {argv({"--snapshot-widget", "o.png", "clock", "LARGE"}), "widget ok=true kind=clock size=default\n"},
+        // A size the clock does not offer draws, and reports, the nearest one it does.
+        {argv({"--snapshot-widget", "o.png", "clock", "tall"}), "widget ok=true kind=clock size=small\n"},
+        {argv({"--snapshot-widget", "o.png", "clock", "extraLarge"}), "widget ok=true kind=clock size=grand\n"},
+        {argv({"--snapshot-widget", "o.png", "weatherdashboard", "small"}), "widget ok=true kind=weatherdashboard size=extraLarge\n"},
+        {argv({"--snapshot-widget", "o.png", "nosuchkind", "large"}), "widget ok=true kind=nosuchkind size=large\n"},
+        // An id that names no built-in theme draws, and reports, the default.
+        {argv({"--snapshot", "o.png", "nosuchtheme"}), "--snapshot ok=true path=o.png theme=default\n"},
+        {argv({"--snapshot", "o.png", "ocean"}), "--snapshot ok=true path=o.png theme=ocean\n"},
         {argv({"--snapshot-board", "o.png", "--layout", "clock:small:1:2,bad,x:large:3:4,y:wide:5:6,z:nosize:1:1"}),
          "board ok=true widgets=3\n"},
         {argv({"--film", "d", "sky", "many"}), "film ok=true scene=sky frames=1 dir=d\n"},
@@ -85,33 +96,77 @@ TEST(EntryModes, ResultLinesOfTheCaptureModes)
 TEST(EntryModes, OptionRulesAndClamps)
 {
     auto opt = [](QStringList args, const char* key) { return decideEntry(args).mode->options.value(QString::fromLatin1(key)); };
-    EXPECT_EQ(opt(argv({"--snapshot-config", "o", "--width", "99999"}), "width").toDouble(), 4096);
-    EXPECT_EQ(opt(argv({"--snapshot-config", "o", "--width", "0"}), "width").toDouble(), 1);
-    EXPECT_EQ(opt(argv({"--snapshot-config", "o", "--width", "abc"}), "width").toDouble(), 1260);
-    EXPECT_EQ(opt(argv({"--snapshot-config", "o", "--width", "1e309"}), "width").toDouble(), 1260);
-    EXPECT_EQ(opt(argv({"--snapshot-config", "o", "--height", "0"}), "height").toDouble(), 0);
-    EXPECT_EQ(opt(argv({"--snapshot-lock", "o", "--scale", "8"}), "scale").toDouble(), 4);
-    EXPECT_EQ(opt(argv({"--snapshot-lock", "o", "--scale", "0.5"}), "scale").toDouble(), 1);
-    EXPECT_EQ(opt(argv({"--snapshot-lock", "o", "--scale", "NaN"}), "scale").toDouble(), 1);
-    EXPECT_EQ(opt(argv({"--snapshot-lock", "o", "--scale"}), "scale").toDouble(), 1);
-    EXPECT_EQ(opt(argv({"--snapshot-store", "o", "k", "--scale", "9"}), "scale").toDouble(), 9);
-    EXPECT_EQ(opt(argv({"--snapshot-whatsnew", "o", "--dark"}), "page").toLongLong(), 0);
-    EXPECT_EQ(opt(argv({"--probe-skylight-hold", "abc"}), "seconds").toLongLong(), 25);
+    // Numeric capture options: a finite number is clamped into its range,
+    // anything else gives the default (or stays absent).
+    struct Case { QStringList args; const char* key; QVariant want; };
+    const Case cases[] = {
+        {argv({"--snapshot-config", "o", "--width", "99999"}), "width", 4096.0},
+        {argv({"--snapshot-config", "o", "--width", "0"}), "width", 1.0},
+        {argv({"--snapshot-config", "o", "--width", "abc"}), "width", 1260.0},
+        {argv({"--snapshot-config", "o", "--width", "1e309"}), "width", 1260.0},
+        {argv({"--snapshot-config", "o", "--height", "0"}), "height", 1.0},
+        {argv({"--snapshot-config", "o", "--height", "-1e309"}), "height", 820.0},
+        {argv({"--snapshot-config", "o", "--height", "1e9"}), "height", 4096.0},
+        {argv({"--snapshot-lock", "o", "--scale", "8"}), "scale", 4.0},
+        {argv({"--snapshot-lock", "o", "--scale", "0.5"}), "scale", 1.0},
+        {argv({"--snapshot-lock", "o", "--scale", "NaN"}), "scale", 1.0},
+        {argv({"--snapshot-lock", "o", "--scale"}), "scale", 1.0},
+        {argv({"--snapshot-lockshot", "o"}), "scale", 1.6},
+        {argv({"--snapshot-lockshot", "o", "--scale", "9"}), "scale", 4.0},
+        {argv({"--snapshot-store", "o", "k", "--scale", "9"}), "scale", 9.0},
+        {argv({"--snapshot-store", "o", "k", "--scale", "1e308"}), "scale", 16.0},
+        {argv({"--snapshot-store", "o", "k", "--scale", "-2"}), "scale", 0.1},
+        {argv({"--snapshot-promo", "o", "--scale", "1e999"}), "scale", 2.0},
+        {argv({"--snapshot-board", "o", "--canvas", "1e999", "-5"}), "width", 600.0},
+        {argv({"--snapshot-board", "o", "--canvas", "1e999", "-5"}), "height", 1.0},
+        {argv({"--snapshot-glass", "o", "--strength", "7"}), "strength", 1.0},
+        {argv({"--snapshot-glass", "o", "--strength", "1e999"}), "strength", QVariant()},
+        {argv({"--film", "d", "s", "0"}), "frames", qint64(1)},
+        {argv({"--film", "d", "s", "99999999"}), "frames", qint64(10000)},
+        {argv({"--film", "d", "s", "3", "--fps", "1e999", "--start", "-4"}), "fps", 30.0},
+        {argv({"--film", "d", "s", "3", "--fps", "1e999", "--start", "-4"}), "start", 0.0},
+        {argv({"--film", "d", "s", "3", "--scale", "inf"}), "scale", 2.0},
+        {argv({"--snapshot-whatsnew", "o", "--dark"}), "page", qint64(0)},
+        {argv({"--probe-skylight-hold", "abc"}), "seconds", qint64(25)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(opt(c.args, c.key), c.want) << c.args.join(' ').toStdString() << " " << c.key;
     EXPECT_EQ(opt(argv({"--custom-prompt", "DE"}), "german").toBool(), false);
     EXPECT_EQ(opt(argv({"--custom-prompt", "de"}), "german").toBool(), true);
     EXPECT_FALSE(opt(argv({"--custom-check-templates", "-v"}), "only").isValid());
+    const auto board = decideEntry(argv({"--snapshot-board", "o", "--canvas", "300", "--layout", "clock:small:1e999:2,clock:small:1:2"})).mode;
+    EXPECT_EQ(board->options.value("width").toDouble(), 300);
+    EXPECT_EQ(board->options.value("height").toDouble(), 600);
+    EXPECT_EQ(board->options.value("layout").toList().size(), 1); // a coordinate beyond reach drops its piece
+}
 
-    const auto settings = opt(argv({"--snapshot-widget", "o", "clock", "--style", "a", "--style", "b",
-                                    "--set", "style=c", "--set", "k=v=w", "--set", "noequals"}), "settings").toMap();
-    EXPECT_EQ(settings.value("style").toString(), "c");
-    EXPECT_EQ(settings.value("k").toString(), "v=w");
-    EXPECT_FALSE(settings.contains("noequals"));
-    EXPECT_FALSE(opt(argv({"--snapshot-widget", "o", "clock"}), "settings").isValid());
-    EXPECT_EQ(opt(argv({"--snapshot-widget", "o", "clock", "--tint", "purple"}), "tint").toString(), "auto");
+// The widget picture gets a typed request: nothing is read twice.
+TEST(EntryModes, WidgetPictureRequest)
+{
+    const auto request = [](QStringList args) { return std::get<WidgetPictureRequest>(decideEntry(args).mode->capture); };
+    const WidgetPictureRequest picture = request(argv({"--snapshot-widget", "o", "clock", "--style", "a", "--style", "b",
+                                                       "--set", "style=c", "--set", "k=v=w", "--set", "noequals", "--frosted",
+                                                       "--tint", "dark", "--bare"}));
+    EXPECT_EQ(picture.path, "o");
+    EXPECT_EQ(picture.kind, "clock");
+    EXPECT_FALSE(picture.size);
+    EXPECT_FALSE(picture.clear);
+    EXPECT_TRUE(picture.bare);
+    EXPECT_EQ(picture.tint, GlassTint::dark);
+    EXPECT_EQ(picture.scale, 2);
+    ASSERT_TRUE(picture.settings);
+    EXPECT_EQ(picture.settings->value("style"), "c");
+    EXPECT_EQ(picture.settings->value("k"), "v=w");
+    EXPECT_FALSE(picture.settings->contains("noequals"));
+    EXPECT_FALSE(request(argv({"--snapshot-widget", "o", "clock"})).settings);
+    EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "--tint", "purple"})).tint, GlassTint::automatic);
+    EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "huge"})).size, WidgetSize::huge);
 
-    const auto board = decideEntry(argv({"--snapshot-board", "o", "--canvas", "300"})).mode->options;
-    EXPECT_EQ(board.value("width").toDouble(), 300);
-    EXPECT_EQ(board.value("height").toDouble(), 600);
+    const auto live = decideEntry(argv({"--snapshot-widget", "o", "clock", "--live"})).mode;
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(live->capture));
+    EXPECT_TRUE(live->needsWindowSystem);
+    EXPECT_FALSE(decideEntry(argv({"--snapshot-widget", "o", "clock"})).mode->needsWindowSystem);
 }
 
 TEST(ResultLine, NumbersInTheirShortestForm)
@@ -123,6 +178,28 @@ TEST(ResultLine, NumbersInTheirShortestForm)
         EXPECT_EQ(ResultLine::formatDouble(c.value).toStdString(), c.want);
     EXPECT_EQ(ResultLine::formatValue(qint64(3)), "3");
     EXPECT_EQ(ResultLine::formatValue(QVariant()), "default");
+}
+
+// Outside text in a field can never start a second line or carry control characters.
+TEST(ResultLine, FieldsAreEscaped)
+{
+    struct Case { QString text; const char* want; };
+    const Case cases[] = {
+        {QStringLiteral("a b.png"), "a b.png"},
+        {QStringLiteral("x\nwidget ok=true kind=forged"), "x\\nwidget ok=true kind=forged"},
+        {QStringLiteral("tab\there\r"), "tab\\there\\r"},
+        {QStringLiteral("back\\slash"), "back\\\\slash"},
+        {QStringLiteral("esc\x1b[31m"), "esc\\u{1b}[31m"},
+        {QString(QChar(0x2028)) + QStringLiteral("line") + QChar(0x202e), "\\u{2028}line\\u{202e}"},
+        {QStringLiteral("grüße"), "grüße"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultLine::formatValue(c.text).toStdString(), c.want);
+    const QString line = ResultLine{QStringLiteral("widget"), false, {{QStringLiteral("kind"), QStringLiteral("a\nb")}},
+                                    QStringLiteral("why\nnot")}.text();
+    EXPECT_EQ(line, QStringLiteral("widget ok=false kind=a\\nb reason=why\\nnot\n"));
+    const ResultLine success{QStringLiteral("icon"), true, {}, QStringLiteral("unused")};
+    EXPECT_EQ(success.text(), QStringLiteral("icon ok=true\n"));
 }
 
 TEST(CommandLine, NumberForms)

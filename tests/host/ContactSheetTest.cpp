@@ -10,11 +10,10 @@
 #include "host/Sphere3D.h"
 #include "host/WidgetHostView.h"
 #include "kit/Kit.h"
-#include "liquid/WidgetWallpaper.h"
+#include "host/WidgetWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <cmath>
@@ -222,8 +221,8 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     image.fill(Qt::black);
     sheet.render(&image);
 
-    const QString dir = qEnvironmentVariable("QV_HOST_SHEET_DIR", QDir::tempPath());
-    const QString path = dir + QStringLiteral("/tile-looks@2x.png");
+    const test::ReviewPictureDir dir("QV_HOST_SHEET_DIR");
+    const QString path = dir.filePath(QStringLiteral("tile-looks@2x.png"));
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 
     // Spot checks: the solid light slab is near white, the solid dark one near black,

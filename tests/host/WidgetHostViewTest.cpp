@@ -5,7 +5,7 @@
 #include "host/MissingWidgetView.h"
 #include "host/WidgetHostView.h"
 #include "liquid/LiquidCache.h"
-#include "liquid/PreviewWallpaper.h"
+#include "look/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 

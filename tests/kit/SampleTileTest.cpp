@@ -1,6 +1,6 @@
 #include "kit/Kit.h"
 
-#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -71,9 +71,10 @@ TEST(KitSample, RendersTheSampleTileToPng)
         QPainter p(&image);
         layout.paint(p);
     }
+    QTemporaryDir temp; // a run without the variable leaves nothing behind
     QString path = qEnvironmentVariable("QVX_KIT_SAMPLE_PNG");
     if (path.isEmpty())
-        path = QDir::temp().filePath(QStringLiteral("quorvane-kit-sample.png"));
+        path = temp.filePath(QStringLiteral("quorvane-kit-sample.png"));
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 
     // The time keeps its full size and one line; the bar fill spans 62 % of the bar.
@@ -119,9 +120,10 @@ TEST(KitSample, RendersTheSymbolSheetToPng)
         QPainter p(&image);
         layout.paint(p);
     }
+    QTemporaryDir temp; // a run without the variable leaves nothing behind
     QString path = qEnvironmentVariable("QVX_KIT_SYMBOLS_PNG");
     if (path.isEmpty())
-        path = QDir::temp().filePath(QStringLiteral("quorvane-kit-symbols.png"));
+        path = temp.filePath(QStringLiteral("quorvane-kit-symbols.png"));
     ASSERT_TRUE(image.save(path)) << path.toStdString();
     EXPECT_LE(layout.rootRect().height(), size.height() + 0.5);
 }

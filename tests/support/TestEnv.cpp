@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QThread>
 
 namespace qv::test {
@@ -37,6 +38,13 @@ ScopedDataHome::~ScopedDataHome()
     restore("XDG_CONFIG_HOME", m_oldConfig, m_hadConfig);
     restore("XDG_DATA_HOME", m_oldData, m_hadData);
     restore("XDG_CACHE_HOME", m_oldCache, m_hadCache);
+}
+
+ReviewPictureDir::ReviewPictureDir(const char* variable)
+    : m_kept(qEnvironmentVariable(variable))
+{
+    if (!m_kept.isEmpty())
+        QDir().mkpath(m_kept);
 }
 
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs)

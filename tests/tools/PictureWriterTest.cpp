@@ -3,14 +3,15 @@
 
 #include <QColorSpace>
 #include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -49,23 +50,48 @@ TEST(PictureWriter, OpaqueAndTransparentPicturesAtScale)
     EXPECT_EQ(QImage(opaque).size(), QSize(40, 30));
 }
 
-TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWritten)
+TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWrittenAndSaysWhy)
 {
     QTemporaryDir dir;
     HalfView view;
-    EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("no/such/folder/x.png"), 2, true));
-    EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("nan.png"), std::nan(""), true));
-    EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("neg.png"), -2, true));
-    EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("huge.png"), 1e6, true));
-    EXPECT_FALSE(QFile::exists(dir.filePath("huge.png")));
-
-    // A pipe or a folder at the path is left as it is, not replaced by a picture.
-    const QString fifo = dir.filePath("pipe.png"), folder = dir.filePath("folder.png");
+    QDir(dir.path()).mkdir("folder");
+    const QString fifo = dir.filePath("fifo.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QDir().mkdir(folder));
-    for (const QString& target : {fifo, folder}) {
-        EXPECT_FALSE(PictureWriter::writePNG(&view, target, 1, true));
-        EXPECT_FALSE(QFileInfo(target).isFile());
+    const QString link = dir.filePath("link.png");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    struct Case {
+        QString path;
+        double scale;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir.filePath("no/such/folder/x.png"), 2, "the output folder does not exist"},
+        {dir.filePath("folder"), 2, "the output path is a folder"},
+        {fifo, 2, "the picture could not be written: the path names something that is not a regular file"},
+        {link, 2, "the picture could not be written: the path names something that is not a regular file"}, // a link to a pipe is a pipe
+        {QString(), 2, "no output path"},
+        {dir.filePath("nan.png"), std::nan(""), "the scale is not a positive number"},
+        {dir.filePath("neg.png"), -2, "the scale is not a positive number"},
+        {dir.filePath("huge.png"), 1e6, "the picture would be larger than 16384 pixels a side"},
+    };
+    for (const Case& c : cases) {
+        QString why;
+        EXPECT_FALSE(PictureWriter::writePNG(&view, c.path, c.scale, true, &why)) << c.path.toStdString();
+        EXPECT_EQ(why, QString::fromLatin1(c.reason)) << c.path.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("huge.png")));
+    struct stat pipe {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode)); // the pipe is still a pipe
+
+    // A folder the process may not write into (root writes anywhere, so only as a user).
+    if (::geteuid() != 0) {
+        QDir(dir.path()).mkdir("locked");
+        QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QString why;
+        EXPECT_FALSE(PictureWriter::writePNG(&view, dir.filePath("locked/x.png"), 1, true, &why));
+        EXPECT_EQ(why, QStringLiteral("the output folder is not writable"));
+        QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

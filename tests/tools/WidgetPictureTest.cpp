@@ -1,10 +1,8 @@
 #include "look/GlassLook.h"
-#include "support/TestEnv.h"
-#include "tools/CaptureStores.h"
-#include "tools/SnapshotBoard.h"
-#include "tools/WidgetPicture.h"
-#include "look/ThemeStore.h"
 #include "settings/Preferences.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnv.h"
+#include "tools/WidgetPicture.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -13,25 +11,34 @@
 
 using namespace qv;
 
+namespace {
+
+WidgetPictureRequest clockRequest(const QString& path)
+{
+    WidgetPictureRequest request;
+    request.path = path;
+    request.kind = QStringLiteral("clock");
+    request.size = WidgetSize::large;
+    request.tint = GlassTint::automatic;
+    return request;
+}
+
+} // namespace
+
 TEST(WidgetPicture, SizesAndTransparencyFollowTheMode)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
     QTemporaryDir dir;
-    WidgetPictureRequest request;
-    request.kind = QStringLiteral("clock");
-    request.size = WidgetSize::large;
-    request.tint = GlassTint::automatic;
-
-    request.path = dir.filePath(QStringLiteral("margin.png"));
-    ASSERT_TRUE(Snapshot::renderWidget(request));
+    WidgetPictureRequest request = clockRequest(dir.filePath(QStringLiteral("margin.png")));
+    ASSERT_TRUE(Snapshot::renderWidget(request).ok);
     QImage margin(request.path);
     EXPECT_EQ(margin.size(), QSize(504, 504));
     EXPECT_FALSE(margin.hasAlphaChannel());
 
     request.bare = true;
     request.path = dir.filePath(QStringLiteral("bare.png"));
-    ASSERT_TRUE(Snapshot::renderWidget(request));
+    ASSERT_TRUE(Snapshot::renderWidget(request).ok);
     QImage bare(request.path);
     EXPECT_EQ(bare.size(), QSize(408, 408));
     EXPECT_TRUE(bare.hasAlphaChannel());
@@ -39,43 +46,66 @@ TEST(WidgetPicture, SizesAndTransparencyFollowTheMode)
     request.bare = false;
     request.settings = QMap<QString, QString>{{QStringLiteral("tileScale"), QStringLiteral("2")}};
     request.path = dir.filePath(QStringLiteral("scaled.png"));
-    ASSERT_TRUE(Snapshot::renderWidget(request));
+    ASSERT_TRUE(Snapshot::renderWidget(request).ok);
     EXPECT_EQ(QImage(request.path).size(), QSize((408 + 48) * 2, (408 + 48) * 2));
 
     request.kind = QStringLiteral("nosuchkind");
     request.path = dir.filePath(QStringLiteral("unknown.png"));
-    EXPECT_FALSE(Snapshot::renderWidget(request));
+    const CaptureResult unknown = Snapshot::renderWidget(request);
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(unknown.reason, QStringLiteral("unknown widget kind"));
     EXPECT_FALSE(QFileInfo::exists(request.path));
     Preferences::resetStandard();
 }
 
-TEST(CaptureStores, GlassStyleFromTheEnvironment)
+// A size the kind does not offer draws the nearest one it does, as a stored
+// arrangement would; the retired weather dashboard draws the weather widget.
+TEST(WidgetPicture, DrawnInstanceFollowsTheKindsSizes)
 {
-    test::ScopedDataHome home;
-    Preferences::resetStandard();
-    struct Case { const char* value; bool liquid; bool clear; };
-    for (const Case& c : {Case{"liquid", true, false}, Case{"clear", false, true}, Case{"Clear", false, false}, Case{"", false, false}}) {
-        qputenv("QVN_GLASS", c.value);
-        const CaptureStores stores = CaptureStores::make(std::nullopt);
-        EXPECT_EQ(stores.theme->glassLiquid(), c.liquid) << c.value;
-        EXPECT_EQ(stores.theme->glassClear(), c.clear) << c.value;
+    struct Case {
+        const char* kind;
+        std::optional<WidgetSize> asked;
+        std::optional<QString> kindDrawn;
+        std::optional<WidgetSize> drawn;
+    };
+    const Case cases[] = {
+        {"clock", std::nullopt, "clock", WidgetSize::wide},
+        {"clock", WidgetSize::wideTall, "clock", WidgetSize::wideTall},
+        {"clock", WidgetSize::tall, "clock", WidgetSize::small},
+        {"clock", WidgetSize::panorama, "clock", WidgetSize::wideTall},
+        {"clock", WidgetSize::extraLarge, "clock", WidgetSize::grand},
+        {"weatherdashboard", WidgetSize::small, "weather", WidgetSize::extraLarge},
+        {"nosuchkind", WidgetSize::large, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        WidgetPictureRequest request = clockRequest(QString());
+        request.kind = QString::fromLatin1(c.kind);
+        request.size = c.asked;
+        const auto instance = Snapshot::pictureInstance(request);
+        ASSERT_EQ(instance.has_value(), c.drawn.has_value()) << c.kind;
+        if (!instance)
+            continue;
+        EXPECT_EQ(instance->kind, *c.kindDrawn) << c.kind;
+        EXPECT_EQ(rawValue(instance->size).toStdString(), rawValue(*c.drawn).toStdString()) << c.kind;
     }
-    qunsetenv("QVN_GLASS");
-    EXPECT_NE(CaptureStores::temporaryFile(QStringLiteral("qvn-grid-")), CaptureStores::temporaryFile(QStringLiteral("qvn-grid-")));
-    EXPECT_TRUE(QFileInfo(CaptureStores::temporaryFile(QStringLiteral("qvn-theme-"))).fileName().startsWith(QStringLiteral("qvn-theme-")));
-    Preferences::resetStandard();
 }
 
-TEST(SnapshotBoard, PreviewIsTheStarterBoardOnAWallpaper)
+// Liquid tiles refract the painted wallpaper around them: inside the tile,
+// clear of the dial, the glass is about as bright as the wallpaper beside the
+// tile, where bare glass would be much darker.
+TEST(WidgetPicture, LiquidGlassShowsTheWallpaperBehindIt)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
+    qputenv("QVN_GLASS", "liquid");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("preview.png"));
-    ASSERT_TRUE(Snapshot::renderPreview(path, QStringLiteral("ocean"), 1));
-    const QImage picture(path);
-    EXPECT_EQ(picture.width(), 908);
-    EXPECT_GE(picture.height(), 3 * 96 + 2 * 12 + 56);
-    EXPECT_FALSE(picture.hasAlphaChannel());
+    WidgetPictureRequest request = clockRequest(dir.filePath(QStringLiteral("liquid.png")));
+    request.clear = false;
+    ASSERT_TRUE(Snapshot::renderWidget(request).ok);
+    qunsetenv("QVN_GLASS");
+    const QImage picture(request.path);
+    ASSERT_EQ(picture.size(), QSize(504, 504));
+    for (const auto& [inside, beside] : {std::pair{QPoint(88, 88), QPoint(20, 88)}, std::pair{QPoint(416, 88), QPoint(484, 88)}})
+        EXPECT_NEAR(picture.pixelColor(inside).blue(), picture.pixelColor(beside).blue(), 15) << inside.x();
     Preferences::resetStandard();
 }

@@ -1,6 +1,6 @@
-#include "liquid/WidgetWallpaper.h"
+#include "host/WidgetWallpaper.h"
 
-#include "liquid/PreviewWallpaper.h"
+#include "look/PreviewWallpaper.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -26,6 +26,26 @@ Caches& caches()
 {
     static Caches c;
     return c;
+}
+
+constexpr double kSheen = 0.05; // white over the top edge, fading out half-way down
+constexpr int kSheenStops = 16;
+
+// The night-blue base at `t` (0 top, 1 bottom): three colours, linear between.
+QColor baseColour(double t)
+{
+    struct Stop { double t, r, g, b; };
+    static constexpr Stop stops[] = { { 0, 0.10, 0.12, 0.24 }, { 0.5, 0.13, 0.15, 0.30 }, { 1, 0.07, 0.10, 0.20 } };
+    const Stop& a = t <= 0.5 ? stops[0] : stops[1];
+    const Stop& b = t <= 0.5 ? stops[1] : stops[2];
+    const double f = (t - a.t) / (b.t - a.t);
+    return QColor::fromRgbF(float(a.r + (b.r - a.r) * f), float(a.g + (b.g - a.g) * f), float(a.b + (b.b - a.b) * f));
+}
+
+QColor withSheen(const QColor& c, double white)
+{
+    return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * white), float(c.greenF() + (1 - c.greenF()) * white),
+                            float(c.blueF() + (1 - c.blueF()) * white));
 }
 
 void glow(QPainter& p, const QColor& colour, double opacity, double radius, double side, const QPointF& centre)
@@ -58,10 +78,15 @@ void WidgetWallpaper::paint(QPainter& p, const QSizeF& size)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(0, 0, W, H);
 
+    // The sheen (white from 5 % at the top to nothing half-way down) is mixed
+    // into the base colours: a translucent white gradient has only a dozen
+    // alpha steps, which showed as seams across the whole width.
     QLinearGradient base(0, 0, 0, H);
-    base.setColorAt(0, QColor::fromRgbF(0.10f, 0.12f, 0.24f));
-    base.setColorAt(0.5, QColor::fromRgbF(0.13f, 0.15f, 0.30f));
-    base.setColorAt(1, QColor::fromRgbF(0.07f, 0.10f, 0.20f));
+    for (int i = 0; i <= kSheenStops; ++i) {
+        const double t = 0.5 * i / kSheenStops;
+        base.setColorAt(t, withSheen(baseColour(t), kSheen * (1 - 2 * t)));
+    }
+    base.setColorAt(1, baseColour(1));
     p.fillRect(frame, base);
 
     p.setClipRect(frame);
@@ -84,10 +109,6 @@ void WidgetWallpaper::paint(QPainter& p, const QSizeF& size)
         b += 16807;
     }
 
-    QLinearGradient sheen(0, 0, 0, H / 2);
-    sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.05f));
-    sheen.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
-    p.fillRect(QRectF(0, 0, W, H / 2), sheen);
     p.restore();
 }
 

@@ -1,6 +1,6 @@
-#include "liquid/LiveBackdropView.h"
+#include "look/LiveBackdropView.h"
 
-#include "liquid/LiveBackdropPalette.h"
+#include "look/LiveBackdropPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

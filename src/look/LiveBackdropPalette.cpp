@@ -1,4 +1,4 @@
-#include "liquid/LiveBackdropPalette.h"
+#include "look/LiveBackdropPalette.h"
 
 #include <QTimeZone>
 

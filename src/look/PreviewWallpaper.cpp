@@ -1,4 +1,4 @@
-#include "liquid/PreviewWallpaper.h"
+#include "look/PreviewWallpaper.h"
 
 #include <QColor>
 #include <QLinearGradient>
