@@ -86,7 +86,7 @@ void BM_LabelInkDarkTheme(benchmark::State& state)
     const qv::Theme theme = qv::Theme::midnight();
     const qv::ThemeColor ink(0.1, 0.1, 0.3);
     for (auto _ : state) {
-        qv::ThemeColor c = theme.labelInk(ink);
+        qv::ThemeColor c = theme.labelInk(ink, false);
         benchmark::DoNotOptimize(c);
     }
 }

@@ -1,5 +1,5 @@
 #include "host/ViewEnvironment.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "settings/Formatters.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"

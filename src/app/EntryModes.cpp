@@ -1,7 +1,7 @@
 #include "EntryModes.h"
 
 #include "CommandLine.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/WidgetSize.h"
 

@@ -1,3 +1,4 @@
+#include "app/DesktopLaunch.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/Version.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
     // a real window system.
     if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop places its own windows, which only X11 (or XWayland) allows.
+    if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
@@ -93,6 +98,10 @@ int main(int argc, char** argv)
     qv::PrefsSync::shared().start();
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
+
+    std::optional<qv::DesktopLaunch> desktop;
+    if (qv::AppRoles::current() != qv::AppRole::Settings)
+        desktop.emplace(settings, QApplication::arguments());
 
     return app.exec();
 }

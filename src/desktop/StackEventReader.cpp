@@ -1,6 +1,7 @@
 #include "desktop/StackEventReader.h"
 
 #include "model/WidgetInstance.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Numbers.h"
 
 #include <cmath>
@@ -42,9 +43,8 @@ bool StackEventReader::timerRunning(const QList<WidgetInstance>& members, double
         return end && *end > now;
     };
     for (const WidgetInstance& m : members) {
-        if (m.kind == QLatin1String("pomodoro") && endsLater(m.setting(QStringLiteral("pomoEnds"))))
-            return true;
-        if (m.kind == QLatin1String("timer") && endsLater(m.setting(QStringLiteral("endsAt"))))
+        const QString& key = WidgetRegistry::traits(m.kind).runningUntilKey;
+        if (!key.isEmpty() && endsLater(m.setting(key)))
             return true;
     }
     return false;
@@ -53,11 +53,11 @@ bool StackEventReader::timerRunning(const QList<WidgetInstance>& members, double
 StackFacts StackEventReader::facts(const QStringList& kinds, bool runningTimer, double now, const Sources& sources)
 {
     StackFacts f;
-    if (kinds.contains(QLatin1String("nowplaying")) && sources.musicPlaying)
+    if (StackEvents::holds(kinds, StackCue::music) && sources.musicPlaying)
         f.musicPlaying = sources.musicPlaying();
-    if (kinds.contains(QLatin1String("calendar")) && sources.calendarEvents)
+    if (StackEvents::holds(kinds, StackCue::meeting) && sources.calendarEvents)
         f.meetingIn = meetingIn(sources.calendarEvents(), now);
-    if (kinds.contains(QLatin1String("btdevices")) && sources.devices)
+    if (StackEvents::holds(kinds, StackCue::headphones) && sources.devices)
         f.headphonesLow = headphonesLow(sources.devices());
     f.timerRunning = runningTimer;
     return f;

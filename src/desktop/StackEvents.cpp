@@ -1,5 +1,7 @@
 #include "desktop/StackEvents.h"
 
+#include "model/WidgetRegistry.h"
+
 namespace qv {
 
 const QList<StackCue>& StackEvents::priority()
@@ -8,32 +10,15 @@ const QList<StackCue>& StackEvents::priority()
     return order;
 }
 
-const QStringList& StackEvents::kinds(StackCue cue)
-{
-    static const QStringList meeting{QStringLiteral("calendar")};
-    static const QStringList headphones{QStringLiteral("btdevices")};
-    static const QStringList music{QStringLiteral("nowplaying")};
-    static const QStringList timer{QStringLiteral("timer"), QStringLiteral("pomodoro")};
-    switch (cue) {
-    case StackCue::meeting:
-        return meeting;
-    case StackCue::headphones:
-        return headphones;
-    case StackCue::music:
-        return music;
-    case StackCue::timer:
-        break;
-    }
-    return timer;
-}
-
 bool StackEvents::isCueKind(const QString& kind)
 {
-    for (StackCue cue : priority()) {
-        if (kinds(cue).contains(kind))
-            return true;
-    }
-    return false;
+    return WidgetRegistry::traits(kind).stackCue.has_value();
+}
+
+bool StackEvents::holds(const QStringList& kinds, StackCue cue)
+{
+    return std::any_of(kinds.cbegin(), kinds.cend(),
+                       [cue](const QString& kind) { return WidgetRegistry::traits(kind).stackCue == cue; });
 }
 
 StackCueSet StackEvents::active(const StackFacts& facts)
@@ -55,9 +40,8 @@ std::optional<int> StackEvents::target(const StackCueSet& started, const QString
     for (StackCue cue : priority()) {
         if (!started.contains(cue))
             continue;
-        const QStringList& wanted = kinds(cue);
         for (qsizetype i = 0; i < memberKinds.size(); ++i) {
-            if (wanted.contains(memberKinds[i]))
+            if (WidgetRegistry::traits(memberKinds[i]).stackCue == cue)
                 return int(i);
         }
     }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "model/StackCue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace qv {
-
-// What brings a stack card forward, in priority order.
-enum class StackCue { meeting, headphones, music, timer };
 
 // A small set of cues.
 class StackCueSet {
@@ -53,10 +52,10 @@ inline constexpr double meetingGrace = 60;
 
 // meeting, headphones, music, timer.
 const QList<StackCue>& priority();
-// The widget kinds a cue brings forward.
-const QStringList& kinds(StackCue cue);
 // True when some cue brings this kind forward.
 bool isCueKind(const QString& kind);
+// True when one of `kinds` is brought forward by `cue`.
+bool holds(const QStringList& kinds, StackCue cue);
 
 StackCueSet active(const StackFacts& facts);
 // The index into `kinds` of the card the highest started cue brings forward.

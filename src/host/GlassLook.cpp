@@ -1,5 +1,7 @@
 #include "host/GlassLook.h"
 
+#include "host/TileOptions.h"
+
 #include <array>
 
 namespace qv {
@@ -19,6 +21,17 @@ constexpr std::array<Entry, 6> kLooks{{
 }};
 } // namespace
 
+const QList<GlassLook>& GlassLooks::all()
+{
+    static const QList<GlassLook> looks = [] {
+        QList<GlassLook> out;
+        for (const auto& e : kLooks)
+            out.append(e.look);
+        return out;
+    }();
+    return looks;
+}
+
 QString GlassLooks::rawValue(GlassLook look)
 {
     for (const auto& e : kLooks)
@@ -37,10 +50,10 @@ std::optional<GlassLook> GlassLooks::fromRaw(const QString& raw)
 
 std::optional<GlassLook> GlassLooks::override(const WidgetSettings& settings)
 {
-    const auto it = settings.find(QStringLiteral("glass"));
-    if (it == settings.end())
+    const auto stored = TileOptions::glass().stored(settings);
+    if (!stored)
         return std::nullopt;
-    return fromRaw(*it);
+    return fromRaw(*stored);
 }
 
 } // namespace qv

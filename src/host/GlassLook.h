@@ -2,6 +2,7 @@
 
 #include "model/WidgetInstance.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,8 @@ namespace qv {
 enum class GlassLook { frosted, solidDark, solidLight, clear, liquid, liquidDark };
 
 namespace GlassLooks {
+// Every look, in the order a settings view offers them.
+const QList<GlassLook>& all();
 QString rawValue(GlassLook look);
 std::optional<GlassLook> fromRaw(const QString& raw);
 inline bool isLiquid(GlassLook look) { return look == GlassLook::liquid || look == GlassLook::liquidDark; }

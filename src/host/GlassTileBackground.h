@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 
 #include <QRectF>

@@ -5,7 +5,6 @@
 #include "host/GlassTileBackground.h"
 #include "host/TileGlassChoice.h"
 #include "kit/Drawing.h"
-#include "look/Metrics.h"
 
 #include <QPainter>
 
@@ -17,13 +16,6 @@ quint64 shapeKey(const QRectF& rect, double corner)
     return GlassPaint::shapeKey(rect, corner);
 }
 } // namespace
-
-GlassTileModifier::GlassTileModifier()
-    : corner(Metrics::tileCornerRadius())
-    , outlineWidth(Metrics::tileOutlineWidth())
-    , outlineColorName(Metrics::tileOutlineColor())
-{
-}
 
 bool GlassTileModifier::lightGlass() const
 {
@@ -112,7 +104,7 @@ void GlassTileModifier::paintUnderlay(QPainter& painter, const QRectF& rect, dou
         pane.clear = clear;
         pane.focused = focused;
         pane.tint = tint;
-        pane.corner = Metrics::tileCornerRadius();
+        pane.corner = corner;
         pane.reduceTransparency = reduceTransparency;
         pane.dark = dark;
         pane.paint(painter, rect, displayScale);

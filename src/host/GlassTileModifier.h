@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 
 #include <QColor>
@@ -37,9 +37,6 @@ public:
     // Paints the liquid glass into the rounded shape's bounds (already clipped).
     using LiquidPainter = std::function<void(QPainter&, const QRectF&)>;
 
-    // A modifier with corner and outline from the look's metrics.
-    GlassTileModifier();
-
     Theme theme;
     double strength = 0;
     bool clear = true;
@@ -50,9 +47,10 @@ public:
     bool contentShadow = true;
     double lensShade = 0;
     bool patternedBackdrop = false;
+    // From the theme store the host draws with.
     double corner = 18;
     double outlineWidth = 0;
-    QString outlineColorName;
+    QString outlineColorName = QStringLiteral("accent");
     // From the environment.
     bool reduceTransparency = false;
     bool dark = false;

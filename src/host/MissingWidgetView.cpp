@@ -7,9 +7,11 @@
 
 namespace qv {
 
-MissingWidgetView::MissingWidgetView(const QString& kind, const ViewEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
+MissingWidgetView::MissingWidgetView(const QString& kind, const QString& name, const ViewEnvironment& environment,
+                                     QWidget* parent)
+    : TileView(parent)
     , m_kind(kind)
+    , m_name(name.isEmpty() ? kind : name)
     , m_environment(environment)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -28,14 +30,20 @@ void MissingWidgetView::paintEvent(QPaintEvent*)
     const QColor ink = theme.textSecondary.toQColor();
     const View body = VStack({
                                  Symbol(QStringLiteral("questionmark.square.dashed")).font(Font::system(20)),
-                                 Text(m_kind).font(Font::caption2()).lineLimit(1).minimumScaleFactor(0.5),
+                                 Text(m_name)
+                                     .font(Font::caption2())
+                                     .lineLimit(2)
+                                     .multilineTextAlignment(TextAlign::Center)
+                                     .minimumScaleFactor(0.7)
+                                     .id(QStringLiteral("name")),
                              })
                           .spacing(4)
                           .foreground(ink)
                           .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    kit::render(painter, body, QRectF(rect()));
+    m_layout.run(body, QSizeF(size()));
+    m_layout.paint(painter);
 }
 
 } // namespace qv

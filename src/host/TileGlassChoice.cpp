@@ -1,31 +1,22 @@
 #include "host/TileGlassChoice.h"
 
+#include "host/TileOptions.h"
 #include "host/ViewEnvironment.h"
 #include "look/ThemeStore.h"
 #include "look/WidgetTint.h"
 #include "model/WidgetDefinition.h"
+#include "model/WidgetTraits.h"
 
 #include <cmath>
 
 namespace qv {
 
-namespace {
-
-const QString kStickyNote = QStringLiteral("stickynote");
-
-QString settingOf(const WidgetSettings& settings, const QString& key)
+std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetInstance& instance,
+                                                                  const WidgetTraits& traits)
 {
-    const auto it = settings.find(key);
-    return it == settings.end() ? QString() : *it;
-}
-
-} // namespace
-
-std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetInstance& instance)
-{
-    if (instance.kind != kStickyNote || !instance.settings)
+    if (!traits.noteLooks)
         return std::nullopt;
-    const QString look = settingOf(*instance.settings, QStringLiteral("look"));
+    const QString look = TileOptions::noteLook().text(&instance);
     if (look == QLatin1String("frosted"))
         return NoteLook::frosted;
     if (look == QLatin1String("clear"))
@@ -35,7 +26,7 @@ std::optional<TileGlassChoice::NoteLook> TileGlassChoice::noteLook(const WidgetI
 
 kit::Design TileGlassChoice::fontDesign(const WidgetSettings& settings)
 {
-    const QString font = settingOf(settings, QStringLiteral("font"));
+    const QString font = TileOptions::font().text(settings);
     if (font == QLatin1String("default"))
         return kit::Design::Default;
     if (font == QLatin1String("mono"))
@@ -45,15 +36,13 @@ kit::Design TileGlassChoice::fontDesign(const WidgetSettings& settings)
     return kit::Design::Rounded;
 }
 
-TileGlassChoice::Frame TileGlassChoice::frame(const WidgetInstance& instance)
+TileGlassChoice::Frame TileGlassChoice::frame(const WidgetInstance& instance, const WidgetTraits& traits)
 {
     const double s = instance.scale();
     const QSizeF nominal = nominalPoints(instance.size);
-    if ((instance.kind == QLatin1String("weather") || instance.kind == QLatin1String("textdiff"))
-        && instance.size == WidgetSize::extraLarge) {
-        const QSizeF fixed(420 * s, 312 * s);
-        return {fixed, 1, fixed};
-    }
+    const auto fixed = traits.fixedFrames.constFind(instance.size);
+    if (fixed != traits.fixedFrames.constEnd())
+        return {*fixed * s, 1, *fixed * s};
     return {nominal, s, nominal * s};
 }
 
@@ -88,7 +77,8 @@ bool TileGlassChoice::darkGlass(GlassTint tint, bool dark)
 }
 
 TileGlassChoice TileGlassChoice::resolve(const WidgetInstance& instance, const WidgetDefinition* definition,
-                                         const ViewEnvironment& env, const ThemeStore& store)
+                                         const WidgetTraits& traits, const ViewEnvironment& env,
+                                         const ThemeStore& store)
 {
     TileGlassChoice c;
     const WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
@@ -97,9 +87,10 @@ TileGlassChoice TileGlassChoice::resolve(const WidgetInstance& instance, const W
     c.hasDefinition = definition != nullptr;
     c.definitionFullBleed = definition && definition->metadata.fullBleed;
     c.chromeless = definition && definition->metadata.chromeless;
-    c.skyFill = instance.kind == QLatin1String("weather") && settingOf(settings, QStringLiteral("sky")) == QLatin1String("fill");
+    c.skyFill = traits.fillsSky && traits.fillsSky(settings);
     c.font = fontDesign(settings);
-    c.note = noteLook(instance);
+    c.noteKind = traits.noteLooks;
+    c.note = noteLook(instance, traits);
     if (!c.note)
         c.ownLook = GlassLooks::override(settings);
 
@@ -148,8 +139,7 @@ TileGlassChoice TileGlassChoice::resolve(const WidgetInstance& instance, const W
 
     if (c.chromeless)
         c.chrome = Chrome::none;
-    else if (instance.kind == QLatin1String("mirror")
-             && settingOf(settings, QStringLiteral("shape")) != QLatin1String("card"))
+    else if (traits.circleChrome && traits.circleChrome(settings))
         c.chrome = Chrome::mirrorCircle;
     return c;
 }
@@ -175,11 +165,11 @@ TileGlassChoice::Ink TileGlassChoice::inkFor(const WidgetBackdropInk::Tone& tone
     return {};
 }
 
-bool TileGlassChoice::contentShadow(bool useDarkInk, const QString& kind) const
+bool TileGlassChoice::contentShadow(bool useDarkInk) const
 {
     if (useDarkInk)
         return false;
-    if (kind == kStickyNote && !note)
+    if (noteKind && !note)
         return !(hasDefinition && definitionFullBleed);
     return true;
 }
@@ -192,9 +182,7 @@ std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const V
     const std::optional<Theme> personal = store.resolvedPersonalTheme(env.displayTheme, env.isDark());
     std::optional<ThemeColor> tintColour;
     if (!uniform)
-        tintColour = WidgetTints::color(WidgetTints::resolve(settings.contains(QStringLiteral("tint"))
-                                                                 ? std::optional<QString>(settings.value(QStringLiteral("tint")))
-                                                                 : std::nullopt));
+        tintColour = WidgetTints::color(WidgetTints::resolve(TileOptions::tint().stored(settings)));
     if (!personal && !tintColour && !useDarkInk && !patternedBackdrop)
         return std::nullopt;
 

@@ -3,7 +3,7 @@
 #include "host/GlassLook.h"
 #include "kit/Font.h"
 #include "liquid/WidgetBackdropInk.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 
@@ -15,11 +15,12 @@ namespace qv {
 class ThemeStore;
 class ViewEnvironment;
 struct WidgetDefinition;
+struct WidgetTraits;
 
 // How one tile is dressed: its glass look, writing colour, theme, font and
-// frame, decided from the instance, its kind's definition, the host's
-// environment and the theme store. Pure; the host view recomputes it on
-// every change.
+// frame, decided from the instance, its kind's definition and traits, the
+// host's environment and the theme store. Pure; the host view recomputes it
+// on every change.
 class TileGlassChoice {
 public:
     enum class NoteLook { paper, frosted, clear };
@@ -42,13 +43,14 @@ public:
     };
 
     static TileGlassChoice resolve(const WidgetInstance& instance, const WidgetDefinition* definition,
-                                   const ViewEnvironment& environment, const ThemeStore& store);
+                                   const WidgetTraits& traits, const ViewEnvironment& environment,
+                                   const ThemeStore& store);
 
-    // The sticky note's own look ("look"): frosted or clear; paper counts as none.
-    static std::optional<NoteLook> noteLook(const WidgetInstance& instance);
+    // The note look of a kind that has note looks: frosted or clear; paper counts as none.
+    static std::optional<NoteLook> noteLook(const WidgetInstance& instance, const WidgetTraits& traits);
     // "font": default, mono, serif; anything else is the rounded design.
     static kit::Design fontDesign(const WidgetSettings& settings);
-    static Frame frame(const WidgetInstance& instance);
+    static Frame frame(const WidgetInstance& instance, const WidgetTraits& traits);
     // Shade under liquid glass over a bright backdrop of `level`.
     static double lensShade(double level);
     // The light-glass and dark-glass flags of a tint in an appearance; not
@@ -56,6 +58,7 @@ public:
     static bool lightGlass(GlassTint tint, bool dark);
     static bool darkGlass(GlassTint tint, bool dark);
 
+    bool noteKind = false; // the kind has note looks
     std::optional<NoteLook> note;
     std::optional<GlassLook> ownLook;
     bool clear = false;
@@ -81,7 +84,7 @@ public:
     Ink inkFor(const WidgetBackdropInk::Tone& tone) const;
     // Full bleed as the glass sees it (a note with a glass look never is).
     bool glassFullBleed() const { return !note && definitionFullBleed; }
-    bool contentShadow(bool useDarkInk, const QString& kind) const;
+    bool contentShadow(bool useDarkInk) const;
 
     // The theme the tile's content draws with; none leaves the store's.
     std::optional<Theme> tileTheme(const ThemeStore& store, const ViewEnvironment& environment,

@@ -3,12 +3,13 @@
 #include "host/WidgetKeyboardFocus.h"
 #include "kit/Font.h"
 #include "liquid/LiquidBackdropSource.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 #include "settings/AnimationPace.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QMetaType>
 #include <optional>
 
@@ -21,7 +22,7 @@ enum class ColorScheme { light, dark };
 
 // Everything a host tells the views of a tile about where and how they are
 // shown. A host builds one, hands it to the widget factory and sends every
-// later change through WidgetHostView::environmentChanged; views read it and
+// later change through TileView::setEnvironment; views read it and
 // never reach for globals. A view nobody configured reads these defaults.
 class ViewEnvironment {
 public:
@@ -38,6 +39,9 @@ public:
     WidgetKeyboardFocus widgetKeyboardFocus;
     AnimationPace animationPace = AnimationPace::smooth();
     bool previewMotionHeld = false; // a preview asks its tiles to hold still
+    // The fixed time a capture shows (the host takes it from SnapshotClock);
+    // none: the time runs.
+    std::optional<QDateTime> pinnedTime;
 
     // Host overrides of the glass; none leaves the theme store's settings.
     std::optional<bool> glassClearOverride;

@@ -3,16 +3,15 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
-#include "look/Metrics.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -54,16 +53,21 @@ WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, con
     rebuild();
 }
 
-WidgetHostView::~WidgetHostView() = default;
+WidgetHostView::~WidgetHostView()
+{
+    // The view may hold this host's own store; it goes first.
+    delete m_content;
+}
 
-ThemeStore& WidgetHostView::store() const
+ThemeStore& WidgetHostView::store()
 {
     if (m_environment.themeStore)
         return *m_environment.themeStore;
-    // Hosts are meant to hand over the shared store; a view without one draws
-    // with a store that shows the default theme and writes nothing.
-    static ThemeStore* fallback = new ThemeStore(ThemeStore::Illustration{}, Theme::defaultTheme());
-    return *fallback;
+    // Hosts are meant to hand over the shared store; a host given none draws
+    // with a store of its own that shows the default theme and writes nothing.
+    if (!m_ownStore)
+        m_ownStore = std::make_unique<ThemeStore>(ThemeStore::Illustration{}, Theme::defaultTheme());
+    return *m_ownStore;
 }
 
 void WidgetHostView::watchStore()
@@ -79,7 +83,7 @@ void WidgetHostView::watchStore()
                         &ThemeStore::glassTintChanged, &ThemeStore::accentOverrideChanged,
                         &ThemeStore::uniformColorsChanged, &ThemeStore::outlineWidthChanged,
                         &ThemeStore::outlineColorChanged, &ThemeStore::perDisplayChanged})
-        connect(s, signal, this, &WidgetHostView::refresh);
+        connect(s, signal, this, [this] { refresh(); });
 }
 
 void WidgetHostView::setInstance(const WidgetInstance& instance)
@@ -99,7 +103,7 @@ void WidgetHostView::setFocused(bool focused)
     if (focused == m_focused)
         return;
     m_focused = focused;
-    refresh();
+    refresh(false); // the focus ring is the glass's own
 }
 
 void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
@@ -116,37 +120,59 @@ void WidgetHostView::rebuild()
 {
     delete m_content;
     m_definition = WidgetRegistry::definition(m_instance.kind);
-    refresh(); // the environment the factory sees
-    QWidget* view = nullptr;
+    resolve(); // the environment the factory sees
+    TileView* view = nullptr;
     if (m_definition && m_definition->makeView)
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
     if (!view)
-        view = new MissingWidgetView(m_instance.kind, m_widgetEnvironment);
+        view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
+                                     m_widgetEnvironment);
     view->setParent(this);
     m_content = view;
-    const int slot = view->metaObject()->indexOfSlot("setEnvironment(qv::ViewEnvironment)");
-    if (slot >= 0) {
-        const QMetaMethod signal = QMetaMethod::fromSignal(&WidgetHostView::environmentChanged);
-        connect(this, signal, view, view->metaObject()->method(slot));
-    }
+    // A view made while the tile shows is shown with it.
+    if (isVisible())
+        view->show();
     m_overlay->raise();
-    refresh();
+    relayout();
+    update();
+    m_overlay->update();
     updateGeometry();
 }
 
-void WidgetHostView::refresh()
+void WidgetHostView::refresh(bool tellView)
 {
     if (m_refreshing)
         return;
     m_refreshing = true;
+    resolve();
+    if (tellView && m_content)
+        m_content->setEnvironment(m_widgetEnvironment);
+    relayout();
+    update();
+    m_overlay->update();
+    m_refreshing = false;
+}
+
+void WidgetHostView::refreshPlacement()
+{
+    // Only the ink read from the backdrop under the tile follows its place.
+    const TileGlassChoice::Ink before = m_ink;
+    refresh(false);
+    if (m_ink != before && m_content)
+        m_content->setEnvironment(m_widgetEnvironment);
+}
+
+void WidgetHostView::resolve()
+{
     watchStore();
     ThemeStore& s = store();
     const WidgetSettings settings = m_instance.settings.value_or(WidgetSettings{});
     // A kind whose views are not installed is drawn like an unknown one.
     const bool hasView = m_definition && m_definition->makeView;
-    m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, m_environment, s);
-    m_frame = TileGlassChoice::frame(m_instance);
+    const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
+    m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
+    m_frame = TileGlassChoice::frame(m_instance, traits);
     m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
     const std::optional<Theme> tileTheme =
         m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
@@ -176,18 +202,15 @@ void WidgetHostView::refresh()
     m.fullBleed = m_choice.glassFullBleed();
     m.tint = m_choice.tint;
     m.liquid = m_choice.liquid;
-    m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk, m_instance.kind);
+    m.contentShadow = m_choice.contentShadow(m_ink.useDarkInk);
     m.lensShade = m_ink.lensShade;
     m.patternedBackdrop = m_ink.patternedBackdrop;
+    m.corner = s.tileCorner();
+    m.outlineWidth = s.outlineWidth();
+    m.outlineColorName = s.outlineColor();
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
     m_modifier = m;
-
-    emit environmentChanged(m_widgetEnvironment);
-    relayout();
-    update();
-    m_overlay->update();
-    m_refreshing = false;
 }
 
 bool WidgetHostView::scaledPath() const
@@ -252,6 +275,7 @@ void WidgetHostView::relayout()
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
         : std::nullopt;
+    const bool clipped = m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath();
     if (shadow && !scaledPath()) {
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
         if (!effect) {
@@ -261,16 +285,16 @@ void WidgetHostView::relayout()
         effect->setColor(shadow->color);
         effect->setBlurRadius(shadow->radius * 2);
         effect->setOffset(shadow->offset);
+    } else if (clipped) {
+        // Full-bleed content is cut to the tile's rounded shape, with smooth corners.
+        auto* effect = qobject_cast<TileShapeClip*>(m_content->graphicsEffect());
+        if (!effect) {
+            effect = new TileShapeClip;
+            m_content->setGraphicsEffect(effect);
+        }
+        effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
-    }
-
-    // Full-bleed content is cut to the tile's rounded shape.
-    if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath()) {
-        const QPainterPath shape = GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner);
-        m_content->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    } else {
-        m_content->clearMask();
     }
 }
 
@@ -290,12 +314,12 @@ WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
 
 void WidgetHostView::resizeEvent(QResizeEvent*)
 {
-    refresh();
+    refreshPlacement();
 }
 
 void WidgetHostView::showEvent(QShowEvent*)
 {
-    refresh();
+    refreshPlacement();
 }
 
 void WidgetHostView::paintEvent(QPaintEvent*)
@@ -314,7 +338,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         }
         LiquidGlassParams params;
         params.size = glass.size();
-        params.cornerRadius = Metrics::tileCornerRadius();
+        params.cornerRadius = m_modifier.corner;
         params.frost = 0;
         params.lightGlass = m_modifier.lightGlass();
         params.focused = m_focused;
@@ -368,13 +392,12 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // is drawn once into a picture (with room for its shadow) and reused.
     constexpr double margin = 32;
     const GlassTileModifier& m = m_modifier;
-    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9")
                             .arg(m.strength)
                             .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3 | int(m.liquid) << 5
                                  | int(m.dark) << 4)
                             .arg(int(m.tint))
                             .arg(m.corner)
-                            .arg(Metrics::tileCornerRadius())
                             .arg(m.theme.accent.toQColor().name(QColor::HexArgb))
                             .arg(glass.width())
                             .arg(glass.height())

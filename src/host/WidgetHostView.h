@@ -2,6 +2,7 @@
 
 #include "host/GlassTileModifier.h"
 #include "host/TileGlassChoice.h"
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
@@ -19,11 +20,9 @@ struct WidgetDefinition;
 // Draws one widget instance as a tile on any surface: it asks the kind's
 // definition for its view, hands it the environment, wraps it in the tile
 // glass and gives it its frame and scale. A kind that has no view draws
-// MissingWidgetView in the same glass.
-//
-// A widget view that wants later environment changes declares the slot
-//     void setEnvironment(const qv::ViewEnvironment& environment);
-// the host connects it to environmentChanged when it makes the view.
+// MissingWidgetView in the same glass. The view gets its first environment
+// from the factory and every later change through TileView::setEnvironment;
+// a move or resize that changes nothing it reads does not reach it.
 //
 // The tile fills the contents rectangle; hosts that want the drop shadows
 // visible give the view contents margins (the desktop panel's 22 points).
@@ -46,7 +45,7 @@ public:
     const ViewEnvironment& widgetEnvironment() const { return m_widgetEnvironment; }
 
     // The widget's view (or the missing view); owned by this host.
-    QWidget* contentView() const { return m_content; }
+    TileView* contentView() const { return m_content; }
     const TileGlassChoice& choice() const { return m_choice; }
     const TileGlassChoice::Ink& ink() const { return m_ink; }
     const GlassTileModifier& modifier() const { return m_modifier; }
@@ -58,9 +57,6 @@ public:
     QSize sizeHint() const override;
     // Where the glass sits, in this view's coordinates.
     QRectF tileRect() const;
-
-signals:
-    void environmentChanged(const qv::ViewEnvironment& widgetEnvironment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,9 +70,14 @@ private:
     class Overlay;
     friend class Overlay;
 
-    ThemeStore& store() const;
+    ThemeStore& store();
     void rebuild();
-    void refresh();
+    // Decides the tile's glass, ink and the environment of its view.
+    void resolve();
+    // Resolves again and redraws; `tellView` hands the view its environment.
+    void refresh(bool tellView = true);
+    // After a move or resize: the view hears only of a changed ink.
+    void refreshPlacement();
     void relayout();
     bool scaledPath() const;
     // The glass rectangle in the coordinates the glass is painted in (before
@@ -99,10 +100,11 @@ private:
     TileGlassChoice::Ink m_ink;
     TileGlassChoice::Frame m_frame;
     GlassTileModifier m_modifier;
-    QPointer<QWidget> m_content;
+    QPointer<TileView> m_content;
     Overlay* m_overlay = nullptr;
     LiquidGlassTileBackground* m_liquid = nullptr;
     QPointer<ThemeStore> m_watchedStore;
+    std::unique_ptr<ThemeStore> m_ownStore;
     QImage m_underlay;
     QString m_underlayKey;
     bool m_missing = false;

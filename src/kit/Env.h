@@ -4,6 +4,12 @@
 #include "kit/Font.h"
 #include "kit/View.h"
 
+#include <QtGui/QTransform>
+
+#include <optional>
+
+class QPainter;
+
 namespace qv::kit {
 
 // Styling inherited down the tree (font, foreground, text rules). The host
@@ -16,6 +22,16 @@ struct Env {
     TextAlign textAlign = TextAlign::Leading;
     // Set by stacks for their direct content, so a spacer knows its axis (0: none, 1: row, 2: column).
     quint8 stackAxis = 0;
+    // Set by `foregroundAcross`: the gradient is laid once over this rectangle
+    // (its size, and the map from it to the device) instead of over each leaf.
+    struct Span {
+        QTransform toDevice;
+        QSizeF size;
+    };
+    std::optional<Span> foregroundSpan;
+
+    // The foreground brush for a leaf whose own bounds are `bounds` in the painter's current coordinates.
+    QBrush foregroundBrush(const QPainter& painter, const QRectF& bounds) const;
 
     // What measuring depends on, folded into one number.
     quint64 measureKey() const;

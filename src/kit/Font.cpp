@@ -40,7 +40,7 @@ QFont::Weight qtWeight(Weight w)
 QString family(Design d)
 {
     // DejaVu is the system face here; there is no rounded face, so rounded
-    // falls back to the sans, as the design allows.
+    // falls back to the sans, which every tile reads well in.
     switch (d) {
     case Design::Monospaced: return QStringLiteral("DejaVu Sans Mono");
     case Design::Serif: return QStringLiteral("DejaVu Serif");

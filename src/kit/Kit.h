@@ -24,7 +24,9 @@
 // RoundedRect, Capsule, Circle, Ellipse, Color, Canvas, FirstThatFits.
 // Modifiers: padding, frame, fixedSize, aspectRatio, background, overlay, opacity,
 // offset, rotation, scale, clipShape, shadow, blendMode, layoutPriority, id, and the
-// inherited font, foreground, lineLimit, minimumScaleFactor, multilineTextAlignment.
+// inherited font, foreground (foregroundAcross: one gradient over a group), lineLimit,
+// minimumScaleFactor, multilineTextAlignment. Parts that move between passes:
+// Animated, kept in a Motion (see Motion.h).
 //
 // Layout follows the declarative framework the tiles were designed in: a size is
 // proposed, each view chooses its own; stacks serve their least flexible children
@@ -37,5 +39,6 @@
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"

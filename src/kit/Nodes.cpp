@@ -107,6 +107,20 @@ quint64 Env::measureKey() const
     return h;
 }
 
+QBrush Env::foregroundBrush(const QPainter& painter, const QRectF& bounds) const
+{
+    if (!foregroundSpan || foreground.kind() == Fill::Kind::Color || foreground.kind() == Fill::Kind::None)
+        return foreground.brush(bounds);
+    // Brush coordinates are the span's; the painter then maps them like everything it draws.
+    QBrush brush = foreground.brush(QRectF(QPointF(0, 0), foregroundSpan->size));
+    bool invertible = false;
+    const QTransform toLocal = painter.worldTransform().inverted(&invertible);
+    if (!invertible)
+        return foreground.brush(bounds);
+    brush.setTransform(brush.transform() * foregroundSpan->toDevice * toLocal);
+    return brush;
+}
+
 // ---- layout records ------------------------------------------------------
 
 void LayoutData::clear()
@@ -456,7 +470,7 @@ void ImageNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     if (r.isEmpty())
         return;
     if (isSymbol)
-        SymbolLibrary::instance().draw(ctx.painter, symbol, r, env.foreground.brush(r));
+        SymbolLibrary::instance().draw(ctx.painter, symbol, r, env.foregroundBrush(ctx.painter, r));
     else if (!image.isNull())
         ctx.painter.drawImage(r, image);
 }
@@ -525,7 +539,7 @@ void ShapeNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         if (shape.kind() == Shape::Kind::Rect && f.kind() == Fill::Kind::Color)
             ctx.painter.fillRect(r, f.color());
         else
-            ctx.painter.fillPath(path, f.brush(r));
+            ctx.painter.fillPath(path, fill.isNone() ? env.foregroundBrush(ctx.painter, r) : f.brush(r));
     }
     if (!stroke.isNone() && lineWidth > 0) {
         QPen pen(stroke.brush(r), lineWidth);
@@ -916,6 +930,7 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
         h = mix(h, bits(r.size.width()) ^ (bits(r.size.height()) << 1));
         switch (n->kind) {
         case Node::Kind::Canvas:
+        case Node::Kind::Animated:
             return false;
         case Node::Kind::Text: {
             const auto* t = static_cast<const TextNode*>(n);
@@ -1021,8 +1036,10 @@ Env EnvNode::apply(const Env& env) const
     Env e = env;
     if (fields & FontField)
         e.font = font;
-    if (fields & ForegroundField)
+    if (fields & ForegroundField) {
         e.foreground = foreground;
+        e.foregroundSpan.reset();
+    }
     if (fields & LinesField)
         e.lineLimit = lineLimit;
     if (fields & ScaleField)
@@ -1044,7 +1061,24 @@ void EnvNode::place(LayoutData& data, int rec, const Proposal& p, const Measured
 
 void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
-    ctx.children(rec, apply(env));
+    Env e = apply(env);
+    if (fields & SpanField)
+        e.foregroundSpan = Env::Span{ctx.painter.worldTransform(), ctx.data.recs[size_t(rec)].size};
+    ctx.children(rec, e);
+}
+
+// ---- animated parts --------------------------------------------------------
+
+void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const double t = part->now();
+    if (!part->movingAt(t)) {
+        ctx.children(rec, env);
+        return;
+    }
+    ctx.painter.save();
+    part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env, t);
+    ctx.painter.restore();
 }
 
 } // namespace qv::kit

@@ -2,6 +2,7 @@
 
 // The concrete node types behind the View builders (internal to the kit).
 
+#include "kit/Motion.h"
 #include "kit/Node.h"
 
 namespace qv::kit {
@@ -269,10 +270,22 @@ public:
     QString id;
 };
 
+// A part that moves between passes: laid out as its resting view, drawn by the
+// part itself while it moves.
+class AnimatedNode final : public WrapNode {
+public:
+    AnimatedNode(View resting, std::shared_ptr<const AnimatedPart> part)
+        : WrapNode(Kind::Animated, std::move(resting)), part(std::move(part))
+    {
+    }
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    std::shared_ptr<const AnimatedPart> part;
+};
+
 // Changes the inherited styling for its content.
 class EnvNode final : public WrapNode {
 public:
-    enum Field : quint8 { FontField = 1, ForegroundField = 2, LinesField = 4, ScaleField = 8, AlignField = 16 };
+    enum Field : quint8 { FontField = 1, ForegroundField = 2, LinesField = 4, ScaleField = 8, AlignField = 16, SpanField = 32 };
     explicit EnvNode(View content) : WrapNode(Kind::Env, std::move(content)) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;

@@ -10,7 +10,7 @@ class QRectF;
 
 namespace qv {
 
-// Draws the design's system symbols ("star.fill", "cloud.sun.rain", ...) with
+// Draws the symbols Quorvane names ("star.fill", "cloud.sun.rain", ...) with
 // glyphs of the Material Design icon font, at any size and in any colour.
 // To add a symbol, add a line to the table in SymbolLibrary.cpp (the Material
 // icon's codepoint is in the font package's codepoint list). A name missing

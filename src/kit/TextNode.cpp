@@ -274,7 +274,7 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     if (env.foreground.kind() == Fill::Kind::Color)
         p.setPen(env.foreground.color());
     else
-        p.setPen(QPen(env.foreground.brush(bounds), 0));
+        p.setPen(QPen(env.foregroundBrush(p, bounds), 0));
     const qreal step = rf.metrics->ascent() + rf.metrics->descent() + std::max(0.0, rf.metrics->leading());
     const bool perDigit = env.font.isMonospacedDigit() && !rf.digitsUniform;
     for (size_t i = 0; i < t.lines.size(); ++i) {

@@ -245,6 +245,14 @@ View View::foreground(const Fill& fill) const
     });
 }
 
+View View::foregroundAcross(const Fill& fill) const
+{
+    return withEnv(*this, [&](EnvNode& n) {
+        n.fields |= EnvNode::ForegroundField | EnvNode::SpanField;
+        n.foreground = fill;
+    });
+}
+
 View View::lineLimit(int lines) const
 {
     return withEnv(*this, [&](EnvNode& n) {

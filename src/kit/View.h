@@ -137,6 +137,9 @@ public:
     // Text and symbol styling, inherited by everything inside.
     View font(const Font& font) const;
     View foreground(const Fill& fill) const;
+    // The same, but a gradient is laid once over this view's bounds, not over
+    // each text or symbol inside it, so a row of texts reads as one.
+    View foregroundAcross(const Fill& fill) const;
     View lineLimit(int lines) const;
     View minimumScaleFactor(qreal factor) const;
     View multilineTextAlignment(TextAlign align) const;

@@ -3,25 +3,8 @@
 #include "settings/Preferences.h"
 
 #include <cmath>
-#include <optional>
 
 namespace qv::Metrics {
-
-namespace {
-
-struct Live {
-    std::optional<double> corner;
-    std::optional<double> outlineWidth;
-    std::optional<QString> outlineColor;
-};
-
-Live& live()
-{
-    static Live values;
-    return values;
-}
-
-} // namespace
 
 double clampCorner(double value)
 {
@@ -39,66 +22,22 @@ double clampOutlineWidth(double value)
 
 double storedTileCorner(const Preferences& prefs)
 {
-    const auto v = prefs.numberObject(QStringLiteral("quorvane.tileCorner"));
+    const auto v = prefs.numberObject(tileCornerKey);
     return v ? clampCorner(*v) : defaultTileCornerRadius;
 }
 
 double storedOutlineWidth(const Preferences& prefs)
 {
-    const auto v = prefs.numberObject(QStringLiteral("quorvane.outlineWidth"));
+    const auto v = prefs.numberObject(outlineWidthKey);
     return v ? clampOutlineWidth(*v) : 0;
 }
 
 QString storedOutlineColor(const Preferences& prefs)
 {
-    const QVariant v = prefs.object(QStringLiteral("quorvane.outlineColor"));
+    const QVariant v = prefs.object(outlineColorKey);
     if (v.typeId() == QMetaType::QString)
         return v.toString();
     return QStringLiteral("accent");
-}
-
-double tileCornerRadius()
-{
-    Live& l = live();
-    if (!l.corner)
-        l.corner = storedTileCorner(Preferences::standard());
-    return *l.corner;
-}
-
-void setTileCornerRadius(double value)
-{
-    live().corner = clampCorner(value);
-}
-
-double tileOutlineWidth()
-{
-    Live& l = live();
-    if (!l.outlineWidth)
-        l.outlineWidth = storedOutlineWidth(Preferences::standard());
-    return *l.outlineWidth;
-}
-
-void setTileOutlineWidth(double value)
-{
-    live().outlineWidth = clampOutlineWidth(value);
-}
-
-QString tileOutlineColor()
-{
-    Live& l = live();
-    if (!l.outlineColor)
-        l.outlineColor = storedOutlineColor(Preferences::standard());
-    return *l.outlineColor;
-}
-
-void setTileOutlineColor(const QString& name)
-{
-    live().outlineColor = name;
-}
-
-void resetLiveValues()
-{
-    live() = Live{};
 }
 
 } // namespace qv::Metrics

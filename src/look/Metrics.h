@@ -6,9 +6,9 @@ namespace qv {
 
 class Preferences;
 
-// Fixed sizes of panels and tile looks, and the three live look values of a
-// tile, which the theme store keeps equal to its own settings. (The grid's
-// sizes are PlacementGeometry's.) Main thread.
+// Fixed sizes of panels and the rules of the tile look values the theme
+// store keeps (corner, outline); the grid's sizes are PlacementGeometry's. A
+// tile reads the look values from the store its host hands it, never from here.
 namespace Metrics {
 
 inline constexpr double panelCornerRadius = 28;
@@ -23,22 +23,13 @@ inline constexpr double tileOutlineMax = 4;
 double clampCorner(double value);
 double clampOutlineWidth(double value);
 
-// Read from the standard preferences on first use, then set by the theme store.
-double tileCornerRadius();
-void setTileCornerRadius(double value);
-double tileOutlineWidth();
-void setTileOutlineWidth(double value);
-QString tileOutlineColor();
-void setTileOutlineColor(const QString& name);
-
-// The readings of the stored keys, shared with the theme store.
+// The preference keys of the three values and their readings, clamped as above.
+inline const QString tileCornerKey = QStringLiteral("quorvane.tileCorner");
+inline const QString outlineWidthKey = QStringLiteral("quorvane.outlineWidth");
+inline const QString outlineColorKey = QStringLiteral("quorvane.outlineColor");
 double storedTileCorner(const Preferences& prefs);
 double storedOutlineWidth(const Preferences& prefs);
 QString storedOutlineColor(const Preferences& prefs);
-
-// Forgets the live values so that the next read takes them from preferences
-// again (tests switch preference files).
-void resetLiveValues();
 
 } // namespace Metrics
 } // namespace qv

@@ -158,9 +158,9 @@ ThemeColor Theme::prominentFill(bool hovered, bool pressed) const
             fill.blue + t * (target - fill.blue), fill.opacity + t * (1 - fill.opacity)};
 }
 
-ThemeColor Theme::labelInk(const ThemeColor& color) const
+ThemeColor Theme::labelInk(const ThemeColor& color, bool keepPicked) const
 {
-    if (keepsPickedColors)
+    if (keepPicked)
         return color;
     if (textPrimary.green > 0.5)
         return color.brightened(3, surface);

@@ -30,13 +30,10 @@ struct Theme {
 
     friend bool operator==(const Theme&, const Theme&) = default;
 
-    // When true, labelInk() hands picked colours back untouched. Kept equal to
-    // the theme store's exact-colours setting; main thread only.
-    static inline bool keepsPickedColors = false;
-
     // The colour in which to draw text or marks that a widget wants in `color`
-    // on this theme's surface, adjusted until it reads.
-    ThemeColor labelInk(const ThemeColor& color) const;
+    // on this theme's surface, adjusted until it reads. `keepPicked` (the theme
+    // store's exact-colours setting) hands picked colours back untouched.
+    ThemeColor labelInk(const ThemeColor& color, bool keepPicked) const;
     // White or black: the text colour of accent-filled buttons.
     ThemeColor prominentLabel() const;
     // The fill of accent-filled buttons in their interaction state.

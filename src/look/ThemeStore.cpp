@@ -21,14 +21,14 @@ namespace qv {
 namespace {
 
 const QString KeyGlassStrength = QStringLiteral("quorvane.glassStrength");
-const QString KeyTileCorner = QStringLiteral("quorvane.tileCorner");
+const QString& KeyTileCorner = Metrics::tileCornerKey;
 const QString KeyGlassClear = QStringLiteral("quorvane.glassClear");
 const QString KeyGlassLiquid = QStringLiteral("quorvane.glassLiquid");
 const QString KeyGlassTint = QStringLiteral("quorvane.glassTint");
 const QString KeyUniformColors = QStringLiteral("quorvane.uniformColors");
 const QString KeyExactColors = QStringLiteral("quorvane.exactColors");
-const QString KeyOutlineWidth = QStringLiteral("quorvane.outlineWidth");
-const QString KeyOutlineColor = QStringLiteral("quorvane.outlineColor");
+const QString& KeyOutlineWidth = Metrics::outlineWidthKey;
+const QString& KeyOutlineColor = Metrics::outlineColorKey;
 const QString KeyPerDisplay = QStringLiteral("quorvane.perDisplayThemes");
 
 // A theme is well under a kilobyte and twelve palettes a few; anything near
@@ -49,12 +49,6 @@ GlassTint tintValue(const Preferences& prefs)
     return GlassTints::fromRaw(v.toString()).value_or(ThemeStore::defaultGlassTint);
 }
 
-double storedCorner(const Preferences& prefs)
-{
-    const auto v = prefs.numberObject(KeyTileCorner);
-    return v ? Metrics::clampCorner(*v) : Metrics::defaultTileCornerRadius;
-}
-
 } // namespace
 
 ThemeStore::ThemeStore(const std::optional<QString>& filePath, QObject* parent)
@@ -62,8 +56,8 @@ ThemeStore::ThemeStore(const std::optional<QString>& filePath, QObject* parent)
 {
     m_uniformColors = flagValue(prefs(), KeyUniformColors);
     m_exactColors = flagValue(prefs(), KeyExactColors);
-    m_outlineWidth = Metrics::tileOutlineWidth();
-    m_outlineColor = Metrics::tileOutlineColor();
+    m_outlineWidth = Metrics::storedOutlineWidth(prefs());
+    m_outlineColor = Metrics::storedOutlineColor(prefs());
     m_perDisplay = loadPerDisplay();
 
     const bool isDefault = !filePath;
@@ -79,7 +73,6 @@ ThemeStore::ThemeStore(const std::optional<QString>& filePath, QObject* parent)
     m_current = readThemeFile(true).value_or(Theme::defaultTheme());
 
     if (isDefault) {
-        Theme::keepsPickedColors = m_exactColors;
         const bool active = AppRoles::current() != AppRole::Single;
         m_themeSync = new FileSync(*m_fileURL, ProcessBridge::Channel::theme, active,
                                    [this] { reloadFromOtherProcess(); }, this);
@@ -92,8 +85,8 @@ ThemeStore::ThemeStore(Illustration, const Theme& theme, QObject* parent)
 {
     m_uniformColors = flagValue(prefs(), KeyUniformColors);
     m_exactColors = flagValue(prefs(), KeyExactColors);
-    m_outlineWidth = Metrics::tileOutlineWidth();
-    m_outlineColor = Metrics::tileOutlineColor();
+    m_outlineWidth = Metrics::storedOutlineWidth(prefs());
+    m_outlineColor = Metrics::storedOutlineColor(prefs());
     m_perDisplay = loadPerDisplay();
     m_persists = false;
     m_current = theme;
@@ -123,7 +116,7 @@ void ThemeStore::readLookKeys()
     m_glassStrength = p.numberObject(KeyGlassStrength).value_or(0);
     // Clamped as it is read, so the store, its slider and the tile metrics
     // never disagree about a value written out of range by something else.
-    m_tileCorner = storedCorner(p);
+    m_tileCorner = Metrics::storedTileCorner(p);
     m_glassClear = flagValue(p, KeyGlassClear);
     m_glassLiquid = flagValue(p, KeyGlassLiquid);
     m_glassTint = tintValue(p);
@@ -179,11 +172,6 @@ void ThemeStore::readPersonalPalettes()
     m_palettes = PersonalPalette::validated(*list);
 }
 
-bool ThemeStore::writesColourKeys() const
-{
-    return m_persists && !suppressPersistence;
-}
-
 void ThemeStore::setCurrent(const Theme& theme)
 {
     m_current = theme;
@@ -206,10 +194,8 @@ void ThemeStore::setTileCorner(double value)
     const double c = Metrics::clampCorner(value);
     m_tileCorner = c;
     emit tileCornerChanged();
-    if (m_persists) {
-        Metrics::setTileCornerRadius(c);
+    if (m_persists)
         prefs().setValue(KeyTileCorner, c);
-    }
 }
 
 void ThemeStore::setGlassClear(bool on)
@@ -259,7 +245,7 @@ void ThemeStore::setUniformColors(bool on)
 {
     m_uniformColors = on;
     emit uniformColorsChanged();
-    if (writesColourKeys())
+    if (m_persists)
         prefs().setValue(KeyUniformColors, on);
 }
 
@@ -267,8 +253,7 @@ void ThemeStore::setExactColors(bool on)
 {
     m_exactColors = on;
     emit exactColorsChanged();
-    Theme::keepsPickedColors = on;
-    if (writesColourKeys())
+    if (m_persists)
         prefs().setValue(KeyExactColors, on);
 }
 
@@ -277,20 +262,16 @@ void ThemeStore::setOutlineWidth(double value)
     const double w = Metrics::clampOutlineWidth(value);
     m_outlineWidth = w;
     emit outlineWidthChanged();
-    if (writesColourKeys()) {
-        Metrics::setTileOutlineWidth(w);
+    if (m_persists)
         prefs().setValue(KeyOutlineWidth, w);
-    }
 }
 
 void ThemeStore::setOutlineColor(const QString& name)
 {
     m_outlineColor = name;
     emit outlineColorChanged();
-    if (writesColourKeys()) {
-        Metrics::setTileOutlineColor(name);
+    if (m_persists)
         prefs().setValue(KeyOutlineColor, name);
-    }
 }
 
 void ThemeStore::setPerDisplay(const DisplayMap& map)
@@ -318,8 +299,6 @@ ThemeStore::DisplayMap ThemeStore::loadPerDisplay() const
 
 void ThemeStore::savePerDisplay(const DisplayMap& map)
 {
-    if (suppressPersistence)
-        return;
     if (map.isEmpty()) {
         prefs().remove(KeyPerDisplay);
         return;
@@ -384,10 +363,8 @@ void ThemeStore::reloadFromOtherProcess()
 
     if (const double v = p.numberObject(KeyGlassStrength).value_or(0); v != m_glassStrength)
         setGlassStrength(v);
-    if (const double v = storedCorner(p); v != m_tileCorner) {
+    if (const double v = Metrics::storedTileCorner(p); v != m_tileCorner)
         setTileCorner(v);
-        Metrics::setTileCornerRadius(v);
-    }
     if (const bool v = flagValue(p, KeyGlassClear); v != m_glassClear)
         setGlassClear(v);
     if (const bool v = flagValue(p, KeyGlassLiquid); v != m_glassLiquid)
@@ -398,14 +375,10 @@ void ThemeStore::reloadFromOtherProcess()
         setUniformColors(v);
     if (const bool v = flagValue(p, KeyExactColors); v != m_exactColors)
         setExactColors(v);
-    if (const double v = Metrics::storedOutlineWidth(p); v != m_outlineWidth) {
+    if (const double v = Metrics::storedOutlineWidth(p); v != m_outlineWidth)
         setOutlineWidth(v);
-        Metrics::setTileOutlineWidth(v);
-    }
-    if (const QString v = Metrics::storedOutlineColor(p); v != m_outlineColor) {
+    if (const QString v = Metrics::storedOutlineColor(p); v != m_outlineColor)
         setOutlineColor(v);
-        Metrics::setTileOutlineColor(v);
-    }
     if (const DisplayMap v = loadPerDisplay(); v != m_perDisplay)
         setPerDisplay(v);
 

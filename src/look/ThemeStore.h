@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlassLook.h"
+#include "GlassStyle.h"
 #include "PersonalPalette.h"
 #include "Theme.h"
 #include "ThemeColor.h"
@@ -40,9 +40,6 @@ public:
     static QString defaultURL();
     static QString defaultPalettesURL();
 
-    // Set by capture tools around their drawing: the colour and outline keys
-    // and the per-display map are then not written.
-    static inline bool suppressPersistence = false;
     static constexpr GlassTint defaultGlassTint = GlassTint::dark;
 
     const Theme& current() const { return m_current; }
@@ -128,7 +125,6 @@ signals:
 
 private:
     void readLookKeys();
-    bool writesColourKeys() const;
     Theme applyAccentRule(Theme theme) const;
     std::optional<Theme> readThemeFile(bool quarantine);
     void readPersonalPalettes();

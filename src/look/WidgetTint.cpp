@@ -71,8 +71,12 @@ WidgetTint resolve(const QVariantMap& settings)
 
 QString title(WidgetTint tint)
 {
-    const Row& r = Rows[int(tint)];
-    return L(QStringLiteral("tint.") + QLatin1String(r.raw), QLatin1String(r.english));
+    return L(QStringLiteral("tint.") + rawValue(tint), englishTitle(tint));
+}
+
+QString englishTitle(WidgetTint tint)
+{
+    return QLatin1String(Rows[int(tint)].english);
 }
 
 std::optional<ThemeColor> color(WidgetTint tint)

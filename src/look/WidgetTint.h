@@ -23,6 +23,8 @@ WidgetTint resolve(const std::optional<QString>& raw);
 // The same, read from an instance's settings map ("tint"; non-text values count as none).
 WidgetTint resolve(const QVariantMap& settings);
 QString title(WidgetTint tint);
+// The English title, which title() falls back to.
+QString englishTitle(WidgetTint tint);
 // None for `theme`, else the tint's opaque colour.
 std::optional<ThemeColor> color(WidgetTint tint);
 } // namespace WidgetTints

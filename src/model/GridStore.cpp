@@ -3,6 +3,7 @@
 #include "CustomWidgetProvider.h"
 #include "ModelLog.h"
 #include "PlacementGeometry.h"
+#include "RetiredKind.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppPaths.h"
@@ -327,7 +328,7 @@ int GridStore::instanceCount(const QString& kind) const
 std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optional<WidgetSize> size,
                                                  std::optional<WidgetSettings> settings, std::optional<QPointF> origin)
 {
-    const bool isWeather = kind == QLatin1String("weather") || kind == QLatin1String("weatherdashboard");
+    const bool isWeather = RetiredKind::current(kind) == QLatin1String("weather");
     if (m_ownsSharedState && isWeather)
         Preferences::standard().setValue(QStringLiteral("quorvane.weather.userPlaced"), true);
 

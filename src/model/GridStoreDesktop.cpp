@@ -2,6 +2,7 @@
 
 #include "ModelLog.h"
 #include "PlacementGeometry.h"
+#include "WidgetOption.h"
 #include "WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppRole.h"
@@ -143,7 +144,7 @@ bool GridStore::resizeDesktopWidget(const QUuid& id, WidgetSize target)
     for (int i : toResize) {
         WidgetInstance& member = copy.instances[i];
         if ((member.size == WidgetSize::extraLarge) != (target == WidgetSize::extraLarge) && member.settings)
-            member.settings->remove(QStringLiteral("tileScale"));
+            member.settings->remove(WidgetInstance::tileScaleOption().key);
         member.size = target;
     }
     setLayout(std::move(copy));

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace qv {
 
+class TileView;
 class ViewEnvironment;
 
 // A two-way binding to one instance: the settings view reads the instance and
@@ -18,8 +19,9 @@ struct WidgetInstanceBinding {
     std::function<void(const WidgetInstance&)> set;
 };
 
-// Factories run on the main thread and hand over a parentless widget.
-using TileViewFactory = std::function<QWidget*(WidgetSize, const ViewEnvironment&)>;
+// Factories run on the main thread and hand over a parentless widget. A tile
+// view is a TileView (host/TileView.h): the host configures it through that type.
+using TileViewFactory = std::function<TileView*(WidgetSize, const ViewEnvironment&)>;
 using SettingsViewFactory = std::function<QWidget*(const WidgetInstanceBinding&)>;
 
 // A widget kind made usable: its metadata and the factories of its views. A

@@ -1,6 +1,8 @@
 #include "WidgetInstance.h"
 
 #include "JsonValues.h"
+#include "RetiredKind.h"
+#include "WidgetOption.h"
 #include "settings/Numbers.h"
 
 #include <QRegularExpression>
@@ -10,9 +12,7 @@
 namespace qv {
 
 namespace {
-const QString kTileScale = QStringLiteral("tileScale");
 const QString kLocked = QStringLiteral("locked");
-const QString kLegacyWeather = QStringLiteral("weatherdashboard");
 } // namespace
 
 WidgetInstance::WidgetInstance(QUuid id_, QString kind_, WidgetSize size_, int order_, int page_, int col_,
@@ -22,9 +22,15 @@ WidgetInstance::WidgetInstance(QUuid id_, QString kind_, WidgetSize size_, int o
     : id(id_), kind(std::move(kind_)), size(size_), order(order_), page(page_), col(col_), row(row_),
       posX(posX_), posY(posY_), settings(std::move(settings_)), stackID(stackID_), stackIndex(stackIndex_)
 {
-    if (kind == kLegacyWeather) {
-        kind = QStringLiteral("weather");
-        size = WidgetSize::extraLarge;
+    applyRetiredKind();
+}
+
+void WidgetInstance::applyRetiredKind()
+{
+    const auto retired = RetiredKind::of(kind);
+    if (retired && retired->size) {
+        kind = retired->successor;
+        size = *retired->size;
     }
 }
 
@@ -36,9 +42,16 @@ double WidgetInstance::scaleFrom(const std::optional<QString>& text)
     return std::round(std::min(*value, maxScale) * 20.0) / 20.0;
 }
 
+const WidgetOption& WidgetInstance::tileScaleOption()
+{
+    static const WidgetOption option{QStringLiteral("tileScale"), QStringLiteral("1"), {}, minScale, maxScale,
+                                     QStringLiteral("widget.scale.free"), QStringLiteral("Free scale")};
+    return option;
+}
+
 double WidgetInstance::scale() const
 {
-    if (auto stored = setting(kTileScale))
+    if (auto stored = tileScaleOption().stored(this))
         return scaleFrom(stored);
     return scaleFrom(size == WidgetSize::extraLarge ? QStringLiteral("1.4") : QStringLiteral("1"));
 }
@@ -52,9 +65,9 @@ WidgetInstance WidgetInstance::withoutFreeScale() const
 {
     WidgetInstance copy = *this;
     if (size == WidgetSize::extraLarge)
-        copy.setSetting(kTileScale, QStringLiteral("1"));
+        copy.setSetting(tileScaleOption().key, QStringLiteral("1"));
     else if (copy.settings)
-        copy.settings->remove(kTileScale);
+        copy.settings->remove(tileScaleOption().key);
     return copy;
 }
 
@@ -173,10 +186,7 @@ std::optional<WidgetInstance> WidgetInstance::fromJson(const nlohmann::ordered_j
             return fail(QStringLiteral("its stack index is not an integer"));
         out.stackIndex = *number;
     }
-    if (out.kind == kLegacyWeather) {
-        out.kind = QStringLiteral("weather");
-        out.size = WidgetSize::extraLarge;
-    }
+    out.applyRetiredKind();
     return out;
 }
 

@@ -12,6 +12,7 @@
 namespace qv {
 
 using WidgetSettings = QMap<QString, QString>;
+struct WidgetOption;
 
 // One widget placed by the user: its kind, size, place and own settings.
 struct WidgetInstance {
@@ -29,7 +30,7 @@ struct WidgetInstance {
     std::optional<int> stackIndex;
 
     WidgetInstance() = default;
-    // Applies the legacy-kind rule: "weatherdashboard" becomes "weather" at extraLarge.
+    // Applies the retired-kind rule (RetiredKind): "weatherdashboard" becomes "weather" at extraLarge.
     WidgetInstance(QUuid id, QString kind, WidgetSize size, int order = 0, int page = 0, int col = -1,
                    int row = -1, std::optional<double> posX = {}, std::optional<double> posY = {},
                    std::optional<WidgetSettings> settings = {}, std::optional<QUuid> stackID = {},
@@ -43,6 +44,8 @@ struct WidgetInstance {
     // A tile-scale text turned into a scale: absent or unparsable gives 1, the
     // rest is clamped to 1…2.5 and rounded to steps of 0.05.
     static double scaleFrom(const std::optional<QString>& text);
+    // The free scale every tile may carry, "tileScale", read by scale().
+    static const WidgetOption& tileScaleOption();
 
     QSizeF nominalPixelSize() const { return nominalPoints(size); }
     double scale() const;
@@ -64,6 +67,9 @@ struct WidgetInstance {
     bool toJson(nlohmann::ordered_json& out) const;
 
     friend bool operator==(const WidgetInstance&, const WidgetInstance&) = default;
+
+private:
+    void applyRetiredKind();
 };
 
 // Canonical upper-case 8-4-4-4-12 text of a UUID, and the strict reverse.

@@ -1,12 +1,12 @@
 #include "WidgetRegistry.h"
 
 #include "CustomWidgetProvider.h"
+#include "RetiredKind.h"
 #include "settings/Localization.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
-#include <QUrl>
 
 namespace qv {
 
@@ -68,7 +68,7 @@ struct State {
     std::optional<bool> showsHeldOverride;
     std::unique_ptr<Visible> visible;
     CustomWidgetProvider* custom = nullptr;
-    WidgetRegistry::FirstLinkReader firstLink;
+    QHash<QString, WidgetTraits> traits; // installed by the built widget families
 };
 
 State& state()
@@ -98,36 +98,6 @@ const Visible& visible()
 
 const QString kCustomPrefix = QStringLiteral("custom.");
 
-// The last path component, as file paths read: trailing slashes ignored.
-QString lastPathComponent(const QString& path)
-{
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    if (p == QLatin1String("/"))
-        return p;
-    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-std::optional<QString> lastComponentOf(const WidgetSettings& settings, const QString& key)
-{
-    const QString value = settings.value(key);
-    if (value.isEmpty())
-        return std::nullopt;
-    QString last = lastPathComponent(value);
-    if (last.isEmpty())
-        return std::nullopt;
-    return last;
-}
-
-std::optional<QString> storedValue(const WidgetSettings& settings, const QString& key)
-{
-    auto it = settings.constFind(key);
-    if (it == settings.cend())
-        return std::nullopt;
-    return *it;
-}
-
 } // namespace
 
 const QList<WidgetDefinitionPtr>& WidgetRegistry::catalog()
@@ -156,12 +126,7 @@ WidgetDefinitionPtr WidgetRegistry::definition(const QString& kind)
         CustomWidgetProvider* provider = state().custom;
         return provider ? provider->widgetDefinition(kind) : nullptr;
     }
-    QString mapped = kind;
-    if (kind == QLatin1String("analogclock"))
-        mapped = QStringLiteral("clock");
-    else if (kind == QLatin1String("weatherdashboard"))
-        mapped = QStringLiteral("weather");
-    return visible().byKind.value(mapped);
+    return visible().byKind.value(RetiredKind::current(kind));
 }
 
 int WidgetRegistry::maxInstances(const QString& kind)
@@ -185,92 +150,27 @@ int WidgetRegistry::maxInstances(const QString& kind)
     return limits.value(kind, 1);
 }
 
+const WidgetTraits& WidgetRegistry::traits(const QString& kind)
+{
+    static const WidgetTraits none;
+    const QString current = RetiredKind::current(kind);
+    const State& s = state();
+    const auto it = s.traits.constFind(current);
+    if (it != s.traits.constEnd())
+        return *it;
+    const WidgetTraits* fallback = WidgetTraits::fallback(current);
+    return fallback ? *fallback : none;
+}
+
 QSet<QString> WidgetRegistry::contentKeys(const QString& kind)
 {
-    auto keys = [](std::initializer_list<const char*> names) {
-        QSet<QString> set;
-        for (const char* n : names)
-            set.insert(QString::fromLatin1(n));
-        return set;
-    };
-    if (kind == QLatin1String("stickynote")) {
-        QSet<QString> set = keys({"text", "noteCount", "activeNote"});
-        for (int i = 0; i < 6; ++i)
-            set.insert(QStringLiteral("note%1").arg(i));
-        return set;
-    }
-    if (kind == QLatin1String("dropzone"))
-        return keys({"items"});
-    if (kind == QLatin1String("photos"))
-        return keys({"folder", "caption"});
-    if (kind == QLatin1String("countdown"))
-        return keys({"title", "target", "created"});
-    if (kind == QLatin1String("apps"))
-        return keys({"apps"});
-    if (kind == QLatin1String("quote"))
-        return keys({"own"});
-    if (kind == QLatin1String("web"))
-        return keys({"url"});
-    if (kind == QLatin1String("folder"))
-        return keys({"path"});
-    if (kind == QLatin1String("gitstatus"))
-        return keys({"repositoryPath", "repositoryBookmark"});
-    if (kind == QLatin1String("readinglist"))
-        return keys({"readingLinks"});
-    if (kind == QLatin1String("timer"))
-        return keys({"endsAt", "paused"});
-    if (kind == QLatin1String("pomodoro"))
-        return keys({"pomoPhase", "pomoDone", "pomoEnds", "pomoLeft"});
-    if (kind == QLatin1String("stopwatch"))
-        return keys({"swAnchor", "swAcc", "swLaps", "swDropped", "swLapBook"});
-    return {};
+    return traits(kind).contentKeys;
 }
 
 std::optional<QString> WidgetRegistry::copyLabel(const WidgetInstance& instance)
 {
-    const WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
-    const QString& kind = instance.kind;
-    if (kind == QLatin1String("folder")) {
-        if (auto last = lastComponentOf(settings, QStringLiteral("path")))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    }
-    if (kind == QLatin1String("gitstatus"))
-        return lastComponentOf(settings, QStringLiteral("repositoryPath"));
-    if (kind == QLatin1String("photos"))
-        return lastComponentOf(settings, QStringLiteral("folder"));
-    if (kind == QLatin1String("readinglist")) {
-        const auto& reader = state().firstLink;
-        auto address = reader ? reader(instance) : std::nullopt;
-        if (!address)
-            return std::nullopt;
-        const QUrl url(*address, QUrl::StrictMode);
-        const QString host = url.isValid() ? url.host(QUrl::FullyEncoded) : QString();
-        return host.isEmpty() ? *address : host;
-    }
-    if (kind == QLatin1String("web")) {
-        auto text = storedValue(settings, QStringLiteral("url"));
-        if (!text)
-            return std::nullopt;
-        const QUrl url(*text, QUrl::StrictMode);
-        const QString host = url.isValid() ? url.host() : QString();
-        return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
-    }
-    if (kind == QLatin1String("clock") || kind == QLatin1String("worldclock")) {
-        auto zone = storedValue(settings, QStringLiteral("zone"));
-        if (!zone)
-            return std::nullopt;
-        return zone->isEmpty() ? QString() : lastPathComponent(*zone);
-    }
-    static const QHash<QString, QString> storedKeys = {
-        {QStringLiteral("shortcut"), QStringLiteral("name")},   {QStringLiteral("countdown"), QStringLiteral("title")},
-        {QStringLiteral("stocks"), QStringLiteral("symbol")},   {QStringLiteral("crypto"), QStringLiteral("coin")},
-        {QStringLiteral("currency"), QStringLiteral("to")},
-    };
-    auto it = storedKeys.constFind(kind);
-    if (it != storedKeys.cend())
-        return storedValue(settings, *it);
-    return std::nullopt;
+    const WidgetTraits::Label& label = traits(instance.kind).copyLabel;
+    return label ? label(instance) : std::nullopt;
 }
 
 const QList<WidgetSearchEntry<WidgetDefinitionPtr>>& WidgetRegistry::builtInSearchEntries()
@@ -344,9 +244,16 @@ bool WidgetRegistry::installViews(const QString& kind, TileViewFactory makeView,
     return false;
 }
 
-void WidgetRegistry::setReadingListFirstLink(FirstLinkReader reader)
+bool WidgetRegistry::installTraits(const QString& kind, WidgetTraits traits)
 {
-    state().firstLink = std::move(reader);
+    State& s = state();
+    for (const auto& def : s.catalog) {
+        if (def->kind() == kind) {
+            s.traits.insert(kind, std::move(traits));
+            return true;
+        }
+    }
+    return false;
 }
 
 void WidgetRegistry::setShowsHeldWidgetsForTesting(std::optional<bool> shows)

@@ -3,6 +3,7 @@
 #include "WidgetCategory.h"
 #include "WidgetDefinition.h"
 #include "WidgetSearch.h"
+#include "WidgetTraits.h"
 
 #include <QList>
 #include <QPair>
@@ -20,8 +21,8 @@ using WidgetDefinitionPtr = std::shared_ptr<const WidgetDefinition>;
 
 // The one place that knows which widget kinds exist: the catalogue of built-in
 // kinds in its fixed order, the kinds held back, look-up by kind (custom kinds
-// through the custom-widget store), instance limits, content keys, copy
-// labels, grouping and search.
+// through the custom-widget store), each kind's traits, instance limits,
+// grouping and search.
 class WidgetRegistry {
 public:
     static inline const QString withHeldWidgetsArgument = QStringLiteral("--with-held-widgets");
@@ -39,6 +40,10 @@ public:
     // Retired kinds map to their successors; "custom." kinds go to the custom store.
     static WidgetDefinitionPtr definition(const QString& kind);
     static int maxInstances(const QString& kind);
+    // What the kind alone knows: the traits its widget family installed, else
+    // the model's for kinds not built yet, else none. Retired kinds answer
+    // with their successor's.
+    static const WidgetTraits& traits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);
@@ -50,12 +55,10 @@ public:
     // Start-up wiring by the higher layers.
     static void setCustomProvider(CustomWidgetProvider* provider);
     static CustomWidgetProvider* customProvider();
-    // Installs a kind's view factories; false for a kind not in the catalogue.
+    // Installs a kind's view factories, and the traits its widget family
+    // declares beside them; false for a kind not in the catalogue.
     static bool installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView = {});
-    // The first saved link's address of a reading-list instance (its format
-    // belongs to the reading-list widget).
-    using FirstLinkReader = std::function<std::optional<QString>(const WidgetInstance&)>;
-    static void setReadingListFirstLink(FirstLinkReader reader);
+    static bool installTraits(const QString& kind, WidgetTraits traits);
 
     // Tests choose whether held kinds show; none goes back to the launch arguments.
     static void setShowsHeldWidgetsForTesting(std::optional<bool> shows);

@@ -28,6 +28,13 @@ QRectF QtScreenProvider::toGlobalPoints(const QRectF& qtRect, const QRectF& prim
             qtRect.height()};
 }
 
+QRectF QtScreenProvider::toQtRect(const QRectF& globalRect, const QRectF& primaryFrame)
+{
+    const double primaryBottom = primaryFrame.y() + primaryFrame.height();
+    return {globalRect.x() + primaryFrame.x(), primaryBottom - (globalRect.y() + globalRect.height()),
+            globalRect.width(), globalRect.height()};
+}
+
 namespace {
 
 ScreenInfo infoOf(const QScreen* screen, const QRectF& primaryFrame)

@@ -40,6 +40,8 @@ public:
     // desktop, whose origin need not be the primary's corner) into y-up global
     // points measured from the bottom-left of the primary display's frame.
     static QRectF toGlobalPoints(const QRectF& qtRect, const QRectF& primaryFrame);
+    // The reverse: global y-up points into a Qt rectangle.
+    static QRectF toQtRect(const QRectF& globalRect, const QRectF& primaryFrame);
 };
 
 // Fixed screens for tests.

@@ -48,7 +48,7 @@ public:
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant object(const QString& key) const;
 
-    // Readings in the manner of the design's user defaults: a missing key gives
+    // Lenient readings, as every stored preference is read: a missing key gives
     // false, 0 or an empty text; numbers and the texts "true"/"yes"/"1" read as
     // Booleans; numeric texts read as numbers.
     bool boolValue(const QString& key) const;

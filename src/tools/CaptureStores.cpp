@@ -1,6 +1,6 @@
 #include "CaptureStores.h"
 
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"

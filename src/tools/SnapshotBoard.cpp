@@ -6,6 +6,7 @@
 #include "host/WidgetHostView.h"
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
+#include "time/SnapshotClock.h"
 
 #include <cmath>
 
@@ -35,6 +36,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     environment.snapshotMode = true;
     environment.themeStore = theme;
     environment.tickerReference = ticker;
+    environment.pinnedTime = SnapshotClock::pinned();
 
     // The grid sits between the margins, moved down by half their difference.
     const QPointF origin(m_margins.padH, m_margins.padTop);

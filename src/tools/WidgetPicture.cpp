@@ -4,10 +4,12 @@
 #include "CaptureWallpaper.h"
 #include "PictureWriter.h"
 #include "host/WidgetHostView.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
+#include "time/SnapshotClock.h"
+#include "time/SnapshotClock.h"
 
 #include <QUuid>
 
@@ -22,16 +24,12 @@ std::optional<WidgetInstance> Snapshot::pictureInstance(const WidgetPictureReque
     const auto definition = WidgetRegistry::definition(request.kind);
     if (!definition)
         return std::nullopt;
-    QString kind = request.kind;
     const QList<WidgetSize>& offered = definition->metadata.allowedSizes;
     WidgetSize size = request.size.value_or(definition->metadata.defaultSize);
     if (!offered.isEmpty() && !offered.contains(size))
         size = GridStore::nearest(size, offered);
-    if (kind == QStringLiteral("weatherdashboard")) {
-        kind = QStringLiteral("weather");
-        size = WidgetSize::extraLarge;
-    }
-    WidgetInstance instance(QUuid::createUuid(), kind, size);
+    // A retired kind becomes its successor here (WidgetInstance applies the rule).
+    WidgetInstance instance(QUuid::createUuid(), request.kind, size);
     if (request.settings && !request.settings->isEmpty())
         instance.settings = *request.settings;
     return instance;
@@ -54,6 +52,7 @@ CaptureResult Snapshot::renderWidget(const WidgetPictureRequest& request)
     environment.snapshotMode = true;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
+    environment.pinnedTime = SnapshotClock::pinned();
     if (request.bare) {
         environment.colorScheme = ColorScheme::dark;
         WidgetHostView tile(*instance, false, environment);

@@ -5,12 +5,22 @@
 
 namespace qv {
 
+namespace {
+
+// A widget family's kind: its views and its traits.
+template <typename Widget>
+void install()
+{
+    const WidgetDefinition& d = Widget::definition();
+    WidgetRegistry::installViews(Widget::kind, d.makeView, d.makeSettingsView);
+    WidgetRegistry::installTraits(Widget::kind, Widget::traits());
+}
+
+} // namespace
+
 void registerBuiltInWidgetViews()
 {
-    const auto install = [](const WidgetDefinition& d) {
-        WidgetRegistry::installViews(d.kind(), d.makeView, d.makeSettingsView);
-    };
-    install(ClockWidget::definition());
+    install<ClockWidget>();
 }
 
 } // namespace qv

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 
 #include "support/QtPrinters.h"
 

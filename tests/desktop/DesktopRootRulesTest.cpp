@@ -26,6 +26,7 @@ TEST(DesktopRootRules, PaceSamplingAndTransitionsFollowCoverAppAndEnergy)
         {"balanced, hovered", {false, false, false, true, E::balanced}, smooth, true, true},
         {"balanced, not hovered", {false, false, false, false, E::balanced}, paused, true, true},
         {"saver even when hovered", {false, false, false, true, E::saver}, paused, true, false},
+        {"animating when covered in saver: no transitions", {true, true, true, false, E::saver}, smooth, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DesktopRootRules::pace(c.in), c.pace) << c.name;

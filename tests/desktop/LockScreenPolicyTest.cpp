@@ -41,7 +41,7 @@ TEST(LockScreenPolicy, ChoiceElseKindDefault)
         {widget("custom.mine"), false},         {widget("simpleclock"), false},
         {widget("flipclock"), false},           {widget("wordclock"), false},
         {widget("yearprogress"), false},        {widget("unitconverter"), true},
-        {widget("clock"), true},                {widget(""), false},
+        {widget("worldclock"), true},           {widget(""), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LockScreenPolicy::shows(c.instance), c.shows) << qPrintable(c.instance.kind);

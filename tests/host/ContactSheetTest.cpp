@@ -1,13 +1,13 @@
 // Draws one sample tile in every glass look, plus ring gauges, dial rings and
-// spheres, at scale 2 into tile-looks@2x.png in $QV_HOST_SHEET_DIR (else the
-// temporary folder):
+// spheres, each named beneath, at scale 2 into tile-looks@2x.png in
+// $QV_HOST_SHEET_DIR (else the temporary folder):
 //   QV_HOST_SHEET_DIR=/tmp QT_QPA_PLATFORM=offscreen ./tests/host/test_host --gtest_filter='ContactSheet.*'
 
 #include "HostTestEnv.h"
 
-#include "host/DialRing.h"
-#include "host/RingGauge.h"
-#include "host/Sphere3D.h"
+#include "parts/DialRing.h"
+#include "parts/RingGauge.h"
+#include "parts/Sphere3D.h"
 #include "host/WidgetHostView.h"
 #include "kit/Kit.h"
 #include "host/WidgetWallpaper.h"
@@ -26,15 +26,20 @@ namespace {
 const QString kSpace = QStringLiteral("glassLookSample");
 
 // A stand-in widget view that writes with its tile theme, so dark ink shows.
-class SampleTile : public QWidget {
+// An opaque one paints its own picture, as the photo and mirror kinds do; the
+// mirror's round shape cuts its picture to a circle, as the camera mirror does
+// (the host gives that shape no glass of its own).
+class SampleTile : public TileView {
 public:
-    SampleTile(WidgetSize size, const ViewEnvironment& env, bool opaque)
+    enum class Picture { none, card, circle };
+    SampleTile(WidgetSize size, const ViewEnvironment& env, Picture picture)
         : m_env(env)
-        , m_opaque(opaque)
+        , m_picture(picture)
         , m_size(size)
     {
         setAttribute(Qt::WA_TranslucentBackground);
     }
+    void setEnvironment(const ViewEnvironment& env) override { m_env = env; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -42,11 +47,18 @@ protected:
         using namespace kit;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_opaque) {
+        if (m_picture != Picture::none) {
             QLinearGradient g(0, 0, width(), height());
             g.setColorAt(0, QColor(255, 140, 90));
             g.setColorAt(1, QColor(120, 60, 200));
-            p.fillRect(rect(), g);
+            QPainterPath shape;
+            if (m_picture == Picture::circle) {
+                const double d = std::min(width(), height());
+                shape.addEllipse(QRectF((width() - d) / 2, (height() - d) / 2, d, d));
+            } else {
+                shape.addRect(rect());
+            }
+            p.fillPath(shape, g);
         }
         const Theme theme = m_env.widgetTheme.value_or(Theme::defaultTheme());
         const QColor primary = theme.textPrimary.toQColor();
@@ -63,7 +75,7 @@ protected:
 
 private:
     ViewEnvironment m_env;
-    bool m_opaque;
+    Picture m_picture;
     WidgetSize m_size;
 };
 
@@ -113,14 +125,21 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
 {
     WidgetRegistry::setShowsHeldWidgetsForTesting(true); // the chromeless kind is held back
     for (const char* kind : {"clock", "photos", "companion", "mirror", "weather"}) {
-        const bool opaque = QString::fromLatin1(kind) == "photos" || QString::fromLatin1(kind) == "mirror";
-        WidgetRegistry::installViews(kind, [opaque](WidgetSize size, const ViewEnvironment& env) -> QWidget* {
-            return new SampleTile(size, env, opaque);
+        using Picture = SampleTile::Picture;
+        const QString k = QString::fromLatin1(kind);
+        WidgetRegistry::installViews(kind, [k](WidgetSize size, const ViewEnvironment& env) -> TileView* {
+            const bool round = k == "mirror" && env.widgetInstance
+                && env.widgetInstance->settings.value_or(WidgetSettings{}).value("shape") != "card";
+            const Picture picture = k == "photos" ? Picture::card : k == "mirror" ? (round ? Picture::circle : Picture::card)
+                                                                                  : Picture::none;
+            return new SampleTile(size, env, picture);
         });
     }
     store->setGlassTint(GlassTint::dark);
 
-    const QSize sheetSize(1060, 900);
+    // The sheet keeps the size its wallpaper was painted for, so the glass shows
+    // the piece of wallpaper that lies around it.
+    const QSize sheetSize(1060, 980);
     const auto source = WidgetWallpaper::liquidSource(QSizeF(sheetSize), kSpace, false);
     ASSERT_TRUE(source);
     Sheet sheet(source->image);
@@ -160,6 +179,13 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
         {"scale 1.4", make("clock", {{"tileScale", "1.4"}}), strength(0.5)},
     };
 
+    auto label = [&](const QString& text, int x, int y, int width) {
+        auto* l = new QLabel(text, &sheet);
+        l->setStyleSheet("color: white; font-size: 10px;");
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setGeometry(x, y, width, 14);
+    };
+
     std::vector<WidgetHostView*> hosts;
     const int margin = 14;
     int x = 10, y = 10, rowHeight = 0;
@@ -176,9 +202,7 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
             rowHeight = 0;
         }
         host->setGeometry(QRect(QPoint(x, y), hint));
-        auto* label = new QLabel(cell.label, &sheet);
-        label->setStyleSheet("color: white; font-size: 10px;");
-        label->setGeometry(x + margin, y + hint.height() - 4, hint.width(), 14);
+        label(cell.label, x, y + hint.height() - 4, hint.width());
         x += hint.width() + 6;
         rowHeight = std::max(rowHeight, hint.height() + 12);
         hosts.push_back(host);
@@ -190,22 +214,30 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     for (double v : {0.0, 0.5, 1.7, std::nan("")}) {
         auto* g = new RingGauge(v, 8, QColor(80, 200, 255), QColor(255, 255, 255, 50), base, &sheet);
         g->setGeometry(x, y, 72, 72);
+        label(QStringLiteral("ring %1").arg(std::isnan(v) ? QStringLiteral("NaN") : QString::number(v)), x - 8, y + 78, 88);
         x += 88;
     }
     for (double f : {0.0, 0.01, 0.5, 1.0}) {
         auto* d = new DialRing(96, f, QColor(255, 170, 60), std::nullopt, false, 0.2, nullptr, &sheet);
         d->setGeometry(x, y - 12, 96, 96);
+        label(QStringLiteral("dial %1").arg(f), x, y + 78, 96);
         x += 104;
     }
-    for (const QColor& c : {QColor(255, 80, 80), QColor(80, 200, 120), QColor(90, 140, 255, 110)}) {
+    const std::pair<QColor, const char*> balls[] = {{QColor(255, 80, 80), "sphere red"},
+                                                    {QColor(80, 200, 120), "sphere green"},
+                                                    {QColor(90, 140, 255, 110), "blue at 43%"}};
+    for (const auto& [c, name] : balls) {
         auto* s = new Painted([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); });
         s->setParent(&sheet);
         s->setGeometry(x, y + 10, 56, 40); // wider than tall: the ball stays round and centred
+        label(QString::fromLatin1(name), x - 4, y + 78, 64);
         x += 64;
     }
+    x += 16;
     auto* tiny = new Painted([](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QColor(255, 220, 80)); });
     tiny->setParent(&sheet);
     tiny->setGeometry(x, y + 28, 4, 4);
+    label(QStringLiteral("4 pt"), x - 20, y + 78, 44);
 
     // The extra-large weather tile at scale 1.4.
     y += 100;
@@ -214,7 +246,8 @@ TEST_F(ContactSheet, EveryLookDrawsAtScaleTwo)
     auto* xl = new WidgetHostView(make("weather", {}, WidgetSize::extraLarge), false, xlEnv, &sheet);
     EXPECT_EQ(xl->tileSize(), QSizeF(588, 436.8));
     xl->setGeometry(QRect(QPoint(10, y), xl->sizeHint()));
-    sheet.resize(sheetSize.width(), std::max(sheetSize.height(), y + xl->sizeHint().height() + 10));
+    label(QStringLiteral("weather extra large, scale 1.4"), 10, y + xl->sizeHint().height() + 2, xl->sizeHint().width());
+    ASSERT_LE(y + xl->sizeHint().height() + 16, sheetSize.height());
 
     QImage image(sheet.size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);

@@ -4,6 +4,7 @@
 #include "host/ViewEnvironment.h"
 #include "look/WidgetTint.h"
 #include "model/WidgetDefinition.h"
+#include "model/WidgetRegistry.h"
 
 #include <cmath>
 
@@ -12,6 +13,18 @@ using qv::test::make;
 using Tone = WidgetBackdropInk::Tone;
 
 namespace {
+
+// The tile dressed with its kind's traits, as the host dresses it.
+TileGlassChoice choose(const WidgetInstance& instance, const WidgetDefinition* definition,
+                       const ViewEnvironment& environment, const ThemeStore& store)
+{
+    return TileGlassChoice::resolve(instance, definition, WidgetRegistry::traits(instance.kind), environment, store);
+}
+
+TileGlassChoice::Frame frameOf(const WidgetInstance& instance)
+{
+    return TileGlassChoice::frame(instance, WidgetRegistry::traits(instance.kind));
+}
 
 WidgetDefinition definition(bool fullBleed = false, bool chromeless = false)
 {
@@ -69,7 +82,7 @@ TEST_F(TileGlass, LookComesFromNoteThenOwnLookThenOverridesThenStore)
         env.glassStrengthOverride = c.strengthOverride;
         env.glassTintOverride = c.tintOverride;
         const auto def = definition();
-        const auto choice = TileGlassChoice::resolve(make(c.kind, c.settings), &def, env, *store);
+        const auto choice = choose(make(c.kind, c.settings), &def, env, *store);
         EXPECT_EQ(choice.clear, c.clear);
         EXPECT_EQ(choice.liquid, c.liquid);
         EXPECT_DOUBLE_EQ(choice.strength, c.strength);
@@ -111,7 +124,7 @@ TEST_F(TileGlass, SolidWhiteAndBackdropBounds)
         env.colorScheme = c.dark ? ColorScheme::dark : ColorScheme::light;
         env.reduceTransparency = c.reduceTransparency;
         const auto def = definition(c.fullBleed);
-        const auto choice = TileGlassChoice::resolve(make("clock"), &def, env, *store);
+        const auto choice = choose(make("clock"), &def, env, *store);
         EXPECT_EQ(choice.solidWhite, c.solidWhite);
         EXPECT_EQ(choice.readsBackdrop(), c.readsBackdrop);
     }
@@ -122,14 +135,14 @@ TEST_F(TileGlass, SkyFillWeatherNeverReadsBackdropNorWritesDark)
     store->setGlassStrength(1.0);
     store->setGlassTint(GlassTint::light);
     const auto def = definition();
-    auto choice = TileGlassChoice::resolve(make("weather", {{"sky", "fill"}}), &def, {}, *store);
+    auto choice = choose(make("weather", {{"sky", "fill"}}), &def, {}, *store);
     EXPECT_TRUE(choice.solidWhite);
     EXPECT_FALSE(choice.plainInk().useDarkInk);
     store->setGlassClear(true);
-    choice = TileGlassChoice::resolve(make("weather", {{"sky", "fill"}}), &def, {}, *store);
+    choice = choose(make("weather", {{"sky", "fill"}}), &def, {}, *store);
     EXPECT_FALSE(choice.readsBackdrop());
     // A missing kind still reads the backdrop (the glass is its own).
-    choice = TileGlassChoice::resolve(make("nosuchkind"), nullptr, {}, *store);
+    choice = choose(make("nosuchkind"), nullptr, {}, *store);
     EXPECT_TRUE(choice.readsBackdrop());
 }
 
@@ -184,28 +197,28 @@ TEST(TileGlassRules, GlassFlagsAreNotEachOthersNegation)
 TEST_F(TileGlass, ChromeAndContentShadow)
 {
     const auto plain = definition(), bleed = definition(true), bare = definition(false, true);
-    EXPECT_EQ(TileGlassChoice::resolve(make("mirror", {{"shape", "card"}}), &plain, {}, *store).chrome,
+    EXPECT_EQ(choose(make("mirror", {{"shape", "card"}}), &plain, {}, *store).chrome,
               TileGlassChoice::Chrome::glass);
-    EXPECT_EQ(TileGlassChoice::resolve(make("mirror", {{"shape", "circle"}}), &plain, {}, *store).chrome,
+    EXPECT_EQ(choose(make("mirror", {{"shape", "circle"}}), &plain, {}, *store).chrome,
               TileGlassChoice::Chrome::mirrorCircle);
-    EXPECT_EQ(TileGlassChoice::resolve(make("mirror"), &plain, {}, *store).chrome, TileGlassChoice::Chrome::mirrorCircle);
-    EXPECT_EQ(TileGlassChoice::resolve(make("clock"), &bare, {}, *store).chrome, TileGlassChoice::Chrome::none);
+    EXPECT_EQ(choose(make("mirror"), &plain, {}, *store).chrome, TileGlassChoice::Chrome::mirrorCircle);
+    EXPECT_EQ(choose(make("clock"), &bare, {}, *store).chrome, TileGlassChoice::Chrome::none);
 
-    EXPECT_FALSE(TileGlassChoice::resolve(make("clock"), &plain, {}, *store).contentShadow(true, "clock"));
-    EXPECT_TRUE(TileGlassChoice::resolve(make("clock"), &plain, {}, *store).contentShadow(false, "clock"));
-    EXPECT_FALSE(TileGlassChoice::resolve(make("stickynote"), &bleed, {}, *store).contentShadow(false, "stickynote"));
-    EXPECT_TRUE(TileGlassChoice::resolve(make("stickynote"), nullptr, {}, *store).contentShadow(false, "stickynote"));
+    EXPECT_FALSE(choose(make("clock"), &plain, {}, *store).contentShadow(true));
+    EXPECT_TRUE(choose(make("clock"), &plain, {}, *store).contentShadow(false));
+    EXPECT_FALSE(choose(make("stickynote"), &bleed, {}, *store).contentShadow(false));
+    EXPECT_TRUE(choose(make("stickynote"), nullptr, {}, *store).contentShadow(false));
     // A note with a glass look is never full bleed for the glass.
-    const auto note = TileGlassChoice::resolve(make("stickynote", {{"look", "clear"}}), &bleed, {}, *store);
+    const auto note = choose(make("stickynote", {{"look", "clear"}}), &bleed, {}, *store);
     EXPECT_FALSE(note.glassFullBleed());
-    EXPECT_TRUE(note.contentShadow(false, "stickynote"));
+    EXPECT_TRUE(note.contentShadow(false));
 }
 
 TEST_F(TileGlass, TileThemeTintUniformAndDarkInk)
 {
     const WidgetSettings red{{"tint", "red"}};
     const auto def = definition();
-    const auto choice = TileGlassChoice::resolve(make("clock", red), &def, {}, *store);
+    const auto choice = choose(make("clock", red), &def, {}, *store);
     const auto themed = choice.tileTheme(*store, {}, red, false, false);
     ASSERT_TRUE(themed);
     EXPECT_EQ(themed->accent, *WidgetTints::color(WidgetTint::red));
@@ -239,7 +252,7 @@ TEST_F(TileGlass, SolidWhiteTileGetsDarkInkTheme)
     store->setGlassStrength(0.95);
     store->setGlassTint(GlassTint::light);
     const auto def = definition();
-    const auto choice = TileGlassChoice::resolve(make("clock"), &def, {}, *store);
+    const auto choice = choose(make("clock"), &def, {}, *store);
     ASSERT_TRUE(choice.solidWhite);
     const auto ink = choice.plainInk();
     EXPECT_TRUE(ink.useDarkInk);
@@ -284,7 +297,7 @@ TEST(TileGlassRules, FrameAndScale)
         WidgetSettings settings;
         if (!c.tileScale.isEmpty())
             settings.insert("tileScale", c.tileScale);
-        const auto f = TileGlassChoice::frame(make(c.kind, settings, c.size));
+        const auto f = frameOf(make(c.kind, settings, c.size));
         EXPECT_NEAR(f.layoutSize.width(), c.layout.width(), 1e-9);
         EXPECT_NEAR(f.layoutSize.height(), c.layout.height(), 1e-9);
         EXPECT_NEAR(f.scale, c.scale, 1e-9);

@@ -41,33 +41,3 @@ TEST(ViewEnvironment, MotionIsHeldBySnapshotsPaceAndReduceMotion)
 
 } // namespace
 } // namespace qv
-
-#include "host/DesktopPace.h"
-
-TEST(DesktopPace, PaceByCoverActivityAndEnergyMode)
-{
-    using qv::AnimationPace;
-    using qv::DesktopPace;
-    using qv::EnergyMode;
-    struct Case {
-        const char* name;
-        DesktopPace input;
-        AnimationPace pace;
-        bool sampling, transitions;
-    };
-    const Case cases[] = {
-        {"keeps animating when covered", {true, true, true, false, EnergyMode::saver}, AnimationPace::smooth(), true, false},
-        {"app active", {false, true, false, true, EnergyMode::high}, AnimationPace::paused(), true, true},
-        {"occluded", {false, false, true, true, EnergyMode::high}, AnimationPace::paused(), false, false},
-        {"high", {false, false, false, false, EnergyMode::high}, AnimationPace::smooth(), true, true},
-        {"balanced, hovered", {false, false, false, true, EnergyMode::balanced}, AnimationPace::smooth(), true, true},
-        {"balanced", {false, false, false, false, EnergyMode::balanced}, AnimationPace::paused(), true, true},
-        {"saver", {false, false, false, true, EnergyMode::saver}, AnimationPace::paused(), true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.input.pace(), c.pace);
-        EXPECT_EQ(c.input.hardwareSamplingAllowed(), c.sampling);
-        EXPECT_EQ(c.input.allowsTransitions(), c.transitions);
-    }
-}

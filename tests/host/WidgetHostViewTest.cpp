@@ -3,11 +3,13 @@
 #include "host/LiquidGlassTileBackground.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileShapeClip.h"
 #include "host/WidgetHostView.h"
 #include "liquid/LiquidCache.h"
 #include "look/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
+#include "settings/Localization.h"
 
 #include <QPainter>
 
@@ -17,7 +19,7 @@ using qv::test::make;
 namespace {
 
 // A widget view that records what its host told it.
-class RecordingView : public QWidget {
+class RecordingView : public TileView {
     Q_OBJECT
 public:
     explicit RecordingView(const ViewEnvironment& env)
@@ -27,12 +29,20 @@ public:
     ViewEnvironment seen;
     int updates = 0;
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& env)
+    void setEnvironment(const ViewEnvironment& env) override
     {
         seen = env;
         ++updates;
     }
+};
+
+// A widget that paints its own full background, as full-bleed kinds do.
+class OpaqueView : public TileView {
+public:
+    void setEnvironment(const ViewEnvironment&) override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
 };
 
 } // namespace
@@ -42,7 +52,7 @@ using HostView = qv::test::HostTest;
 TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
 {
     RecordingView* made = nullptr;
-    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> QWidget* {
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
         made = new RecordingView(env);
         return made;
     });
@@ -70,6 +80,38 @@ TEST_F(HostView, HandsTheEnvironmentToTheViewAndKeepsItCurrent)
     WidgetRegistry::installViews("clock", {});
 }
 
+TEST_F(HostView, ConfiguresTheViewOnceAndNotOnMovesOrResizes)
+{
+    QList<RecordingView*> made;
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment& env) -> TileView* {
+        made << new RecordingView(env);
+        return made.last();
+    });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("clock"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    host.resize(host.sizeHint() + QSize(20, 20));
+    host.move(40, 40);
+    host.setFocused(true);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]->updates, 0); // the factory's environment is the whole story so far
+
+    store->setTileCorner(30);
+    EXPECT_EQ(made[0]->updates, 1);
+
+    // A new size makes a new view, shown like the one it replaces.
+    WidgetInstance larger = host.instance();
+    larger.size = WidgetSize::wide;
+    host.setInstance(larger);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(host.contentView(), made[1]);
+    EXPECT_TRUE(made[1]->isVisible());
+    EXPECT_EQ(made[1]->updates, 0);
+    WidgetRegistry::installViews("clock", {});
+}
+
 TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
 {
     ViewEnvironment env;
@@ -81,7 +123,82 @@ TEST_F(HostView, KindsWithoutViewsDrawTheMissingViewInGlass)
         ASSERT_TRUE(missing);
         EXPECT_EQ(missing->kind(), kind);
         EXPECT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
+        // A known kind is named as the catalogue names it in the interface language; an unknown one by its id.
+        const QString name = kind == "clock" ? L("widget.clock.name", "Clock") : kind;
+        host.resize(host.sizeHint());
+        host.show();
+        QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        host.render(&image);
+        EXPECT_EQ(missing->shownName(), QStringList{name});
     }
+}
+
+TEST_F(HostView, GlassFollowsTheHandedStoreNotTheProcess)
+{
+    // A store that writes nothing, set to corner 30 with an outline: its host
+    // draws 30 and the outline, while a host of the default look draws 18.
+    ThemeStore preview(ThemeStore::Illustration{}, Theme::defaultTheme());
+    preview.setTileCorner(30);
+    preview.setOutlineWidth(3);
+    preview.setOutlineColor(QStringLiteral("white"));
+    ASSERT_FALSE(preview.persistsPreferences());
+    ViewEnvironment env;
+    env.themeStore = &preview;
+    WidgetHostView host(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(host.modifier().corner, 30);
+    EXPECT_EQ(host.modifier().outlineWidth, 3);
+    EXPECT_EQ(host.modifier().outlineColorName, QLatin1String("white"));
+
+    env.themeStore = store.get();
+    WidgetHostView plain(make("clock", {}, WidgetSize::large), false, env);
+    EXPECT_EQ(plain.modifier().corner, 18);
+    EXPECT_EQ(plain.modifier().outlineWidth, 0);
+
+    // In pixels: 7 points in from the corner lies outside a 30-point curve
+    // and inside an 18-point one.
+    auto cornerAlpha = [](WidgetHostView& view) {
+        view.resize(view.sizeHint());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return qAlpha(image.pixel(7, 7));
+    };
+    EXPECT_LT(cornerAlpha(host), cornerAlpha(plain));
+
+    // A host handed no store draws the default look with one of its own.
+    WidgetHostView bare(make("clock"));
+    EXPECT_EQ(bare.modifier().corner, 18);
+    ASSERT_TRUE(bare.widgetEnvironment().themeStore);
+    EXPECT_FALSE(bare.widgetEnvironment().themeStore->persistsPreferences());
+}
+
+TEST_F(HostView, FullBleedContentTakesSmoothRoundedCorners)
+{
+    WidgetRegistry::installViews("photos", [](WidgetSize, const ViewEnvironment&) -> TileView* { return new OpaqueView; });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("photos"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    ASSERT_TRUE(host.modifier().fullBleed);
+    EXPECT_TRUE(host.contentView()->mask().isEmpty()); // a mask cuts whole pixels only
+    EXPECT_TRUE(qobject_cast<TileShapeClip*>(host.contentView()->graphicsEffect()));
+
+    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    host.render(&image);
+    // Along the diagonal into the top-left corner the red content fades in over
+    // partly covered pixels, rather than stepping from none to full.
+    const QPointF corner = host.tileRect().topLeft() * 2;
+    int partial = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int red = qRed(image.pixel((corner + QPointF(i, i)).toPoint()));
+        partial += red > 60 && red < 200;
+    }
+    EXPECT_GT(partial, 0);
+    WidgetRegistry::installViews("photos", {});
 }
 
 TEST_F(HostView, SizeHintIsTheScaledTilePlusMargins)

@@ -16,25 +16,18 @@
 
 namespace qv::test {
 
-// A fresh data folder and preference file per test, and the look's
-// process-wide switches back at their start values.
+// A fresh data folder and preference file per test, in a single process.
 class LookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_home = std::make_unique<ScopedDataHome>();
         Preferences::resetStandard();
-        Metrics::resetLiveValues();
-        Theme::keepsPickedColors = false;
-        ThemeStore::suppressPersistence = false;
         AppRoles::setCurrent(AppRole::Single);
     }
     void TearDown() override
     {
         Preferences::resetStandard();
-        Metrics::resetLiveValues();
-        Theme::keepsPickedColors = false;
-        ThemeStore::suppressPersistence = false;
         AppRoles::setCurrent(AppRole::Single);
         m_home.reset();
     }

@@ -147,7 +147,7 @@ TEST_F(ThemeStoreFile, SaveFailureKeepsThemeInMemoryAndLogs)
 
 using ThemeStoreSettings = LookTest;
 
-TEST_F(ThemeStoreSettings, CornerAndOutlineAreClampedForStoreKeysAndMetrics)
+TEST_F(ThemeStoreSettings, CornerAndOutlineAreClampedForStoreAndKeys)
 {
     ThemeStore store;
     const struct {
@@ -158,7 +158,6 @@ TEST_F(ThemeStoreSettings, CornerAndOutlineAreClampedForStoreKeysAndMetrics)
         store.setTileCorner(c.assigned);
         EXPECT_EQ(store.tileCorner(), c.kept);
         EXPECT_EQ(prefs().object(QStringLiteral("quorvane.tileCorner")).toDouble(), c.kept);
-        EXPECT_EQ(Metrics::tileCornerRadius(), c.kept);
     }
     const struct {
         double assigned, kept;
@@ -168,10 +167,9 @@ TEST_F(ThemeStoreSettings, CornerAndOutlineAreClampedForStoreKeysAndMetrics)
         store.setOutlineWidth(w.assigned);
         EXPECT_EQ(store.outlineWidth(), w.kept);
         EXPECT_EQ(prefs().object(QStringLiteral("quorvane.outlineWidth")).toDouble(), w.kept);
-        EXPECT_EQ(Metrics::tileOutlineWidth(), w.kept);
     }
     store.setOutlineColor(QStringLiteral("white"));
-    EXPECT_EQ(Metrics::tileOutlineColor(), QLatin1String("white"));
+    EXPECT_EQ(store.outlineColor(), QLatin1String("white"));
     EXPECT_EQ(prefs().stringValue(QStringLiteral("quorvane.outlineColor")), QLatin1String("white"));
 }
 
@@ -188,14 +186,11 @@ TEST_F(ThemeStoreSettings, OutOfRangeStoredValuesAreClampedWithoutWriting)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.corner.toString().toStdString());
-        Metrics::resetLiveValues();
         prefs().setValue(QStringLiteral("quorvane.tileCorner"), c.corner);
         prefs().setValue(QStringLiteral("quorvane.outlineWidth"), c.width);
         ThemeStore store;
         EXPECT_EQ(store.tileCorner(), c.wantCorner);
-        EXPECT_EQ(Metrics::tileCornerRadius(), c.wantCorner);
         EXPECT_EQ(store.outlineWidth(), c.wantWidth);
-        EXPECT_EQ(Metrics::tileOutlineWidth(), c.wantWidth);
         EXPECT_EQ(prefs().object(QStringLiteral("quorvane.tileCorner")), c.corner);
     }
 }
@@ -241,30 +236,28 @@ TEST_F(ThemeStoreSettings, PersistenceSwitches)
     store.setGlassTint(GlassTint::light);
     store.setUniformColors(true);
     store.setPerDisplay({{QStringLiteral("d"), QStringLiteral("ocean")}});
-    EXPECT_TRUE(prefs().keys().isEmpty());
-    EXPECT_EQ(Metrics::tileCornerRadius(), 18);
-    store.select(Theme::phantom());
-    EXPECT_EQ(themeInFile(ThemeStore::defaultURL()), Theme::phantom());
-
-    store.setPersistsPreferences(true);
-    ThemeStore::suppressPersistence = true;
-    store.setUniformColors(true);
     store.setExactColors(true);
     store.setOutlineWidth(2);
     store.setOutlineColor(QStringLiteral("black"));
-    store.setGlassStrength(0.6);
-    EXPECT_EQ(prefs().keys(), QStringList{QStringLiteral("quorvane.glassStrength")});
-    EXPECT_EQ(Metrics::tileOutlineWidth(), 0);
-    EXPECT_TRUE(Theme::keepsPickedColors);
+    EXPECT_TRUE(prefs().keys().isEmpty());
+    store.select(Theme::phantom());
+    EXPECT_EQ(themeInFile(ThemeStore::defaultURL()), Theme::phantom());
+
+    // What a store that does not persist holds stays its own: a store made
+    // afterwards reads the preferences, not the other store's values.
+    ThemeStore other(dataPath(QStringLiteral("other.json")));
+    EXPECT_EQ(other.tileCorner(), 18);
+    EXPECT_FALSE(other.exactColors());
+    EXPECT_EQ(other.outlineWidth(), 0);
+    EXPECT_EQ(other.outlineColor(), QLatin1String("accent"));
 }
 
-TEST_F(ThemeStoreSettings, ExactColorsFollowIntoLabelInk)
+TEST_F(ThemeStoreSettings, ExactColorsAreReadAndWritten)
 {
     prefs().setValue(QStringLiteral("quorvane.exactColors"), true);
     ThemeStore store;
-    EXPECT_TRUE(Theme::keepsPickedColors);
+    EXPECT_TRUE(store.exactColors());
     store.setExactColors(false);
-    EXPECT_FALSE(Theme::keepsPickedColors);
     EXPECT_FALSE(prefs().boolValue(QStringLiteral("quorvane.exactColors")));
 }
 
@@ -357,8 +350,7 @@ TEST_F(ThemeStoreReload, AnnouncesOnlyWhatChangedAndWritesNothing)
     EXPECT_EQ(said.take(), (QStringList{QStringLiteral("tileCorner"), QStringLiteral("outlineColor"),
                                         QStringLiteral("perDisplay"), QStringLiteral("current")}));
     EXPECT_EQ(store.tileCorner(), 34);
-    EXPECT_EQ(Metrics::tileCornerRadius(), 34);
-    EXPECT_EQ(Metrics::tileOutlineColor(), QLatin1String("black"));
+    EXPECT_EQ(store.outlineColor(), QLatin1String("black"));
     EXPECT_EQ(store.current(), Theme::vaporwave());
     EXPECT_EQ(prefs().object(QStringLiteral("quorvane.tileCorner")).toInt(), 60);
     EXPECT_TRUE(store.persistsPreferences());

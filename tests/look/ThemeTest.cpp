@@ -126,22 +126,20 @@ TEST(ThemeContrastRules, ProminentLabelAndFill)
 TEST(ThemeContrastRules, LabelInk)
 {
     const Theme chrome = Theme::appChrome();
-    EXPECT_EQ(chrome.labelInk(hex("0866CF")), hex("0866CF"));
-    const ThemeColor orange = chrome.labelInk(hex("FF9500"));
+    EXPECT_EQ(chrome.labelInk(hex("0866CF"), false), hex("0866CF"));
+    const ThemeColor orange = chrome.labelInk(hex("FF9500"), false);
     expectNear(orange, hex("774C14"));
     EXPECT_NEAR(orange.contrast(chrome.surface), 6.6, 0.1);
-    EXPECT_EQ(chrome.labelInk(hex("FFFF00")), hex("1C1C21"));
+    EXPECT_EQ(chrome.labelInk(hex("FFFF00"), false), hex("1C1C21"));
 
     // Dark themes brighten to 3:1 against their surface.
     const Theme dark = Theme::midnight();
-    const ThemeColor ink = dark.labelInk(ThemeColor(0.1, 0.1, 0.3));
+    const ThemeColor ink = dark.labelInk(ThemeColor(0.1, 0.1, 0.3), false);
     EXPECT_GE(ink.contrast(dark.surface), 3);
     EXPECT_LT(ink.contrast(dark.surface), 3.05);
 
-    Theme::keepsPickedColors = true;
-    EXPECT_EQ(chrome.labelInk(hex("FFFF00")), hex("FFFF00"));
-    EXPECT_EQ(dark.labelInk(ThemeColor(0.1, 0.1, 0.3)), ThemeColor(0.1, 0.1, 0.3));
-    Theme::keepsPickedColors = false;
+    EXPECT_EQ(chrome.labelInk(hex("FFFF00"), true), hex("FFFF00"));
+    EXPECT_EQ(dark.labelInk(ThemeColor(0.1, 0.1, 0.3), true), ThemeColor(0.1, 0.1, 0.3));
 }
 
 TEST(ThemeContrastRules, WindowChrome)

@@ -1,5 +1,6 @@
 #include "DefinitionKinds.h"
 #include "model/CustomWidgetProvider.h"
+#include "model/RetiredKind.h"
 #include "model/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST(WidgetRegistry, InstanceLimitsAndContentKeys)
     EXPECT_TRUE(sticky.contains(QStringLiteral("note5")));
     EXPECT_FALSE(sticky.contains(QStringLiteral("note6")));
     EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("stopwatch")).size(), 5);
-    EXPECT_TRUE(WidgetRegistry::contentKeys(QStringLiteral("clock")).isEmpty());
+    EXPECT_TRUE(WidgetRegistry::contentKeys(QStringLiteral("worldclock")).isEmpty());
 }
 
 TEST(WidgetRegistry, CopyLabels)
@@ -125,8 +126,8 @@ TEST(WidgetRegistry, CopyLabels)
         {withSettings("folder", {}), QStringLiteral("Desktop")},
         {withSettings("folder", {{"path", "/home/me/Projects/"}}), QStringLiteral("Projects")},
         {withSettings("worldclock", {{"zone", "America/New_York"}}), QStringLiteral("New_York")},
-        {withSettings("clock", {{"zone", ""}}), QString()},
-        {withSettings("clock", {}), std::nullopt},
+        {withSettings("worldclock", {{"zone", ""}}), QString()},
+        {withSettings("worldclock", {}), std::nullopt},
         {withSettings("web", {{"url", "example.com/page"}}), std::nullopt},
         {withSettings("web", {{"url", "https://news.example.org/a"}}), QStringLiteral("news.example.org")},
         {withSettings("countdown", {{"title", ""}}), QString()},
@@ -139,12 +140,29 @@ TEST(WidgetRegistry, CopyLabels)
     for (const Case& c : cases)
         EXPECT_EQ(WidgetRegistry::copyLabel(c.instance), c.label) << c.instance.kind.toStdString();
 
-    WidgetRegistry::setReadingListFirstLink([](const WidgetInstance& i) { return i.setting(QStringLiteral("first")); });
-    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("readinglist", {{"first", "https://bücher.example/x"}})),
-              QStringLiteral("xn--bcher-kva.example"));
-    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("readinglist", {{"first", "just text"}})),
-              QStringLiteral("just text"));
-    WidgetRegistry::setReadingListFirstLink({});
+}
+
+TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
+{
+    // The table's traits answer until the kind's own widget installs its own.
+    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("readinglist")).contentKeys,
+              QSet<QString>{QStringLiteral("readingLinks")});
+    EXPECT_FALSE(WidgetRegistry::traits(QStringLiteral("nosuchkind")).showsOnLockScreen);
+    EXPECT_FALSE(WidgetRegistry::installTraits(QStringLiteral("nosuchkind"), {}));
+
+    WidgetTraits own;
+    own.contentKeys = {QStringLiteral("links")};
+    own.copyLabel = WidgetTraits::storedText(QStringLiteral("first"));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("readinglist"), own));
+    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("readinglist")), QSet<QString>{QStringLiteral("links")});
+    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("readinglist", {{"first", "a"}})), QStringLiteral("a"));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("readinglist"), *WidgetTraits::fallback("readinglist")));
+
+    // "weatherdashboard" is weather: the same fixed frame.
+    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("weatherdashboard")).fixedFrames,
+              WidgetRegistry::traits(QStringLiteral("weather")).fixedFrames);
+    EXPECT_EQ(RetiredKind::current(QStringLiteral("analogclock")), QStringLiteral("clock"));
+    EXPECT_EQ(RetiredKind::current(QStringLiteral("clock")), QStringLiteral("clock"));
 }
 
 TEST(WidgetCategory, KindsAndGroups)

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace qv;
 
 namespace {
@@ -228,6 +232,35 @@ TEST(Localization, BuiltInTablesShipEnglishAndTranslations)
     EXPECT_EQ(Localization::language(), QStringLiteral("de"));
     EXPECT_EQ(L("energy.saver.title", "Energy Saver"), QStringLiteral("Energiesparen"));
     EXPECT_TRUE(Localization::supportedLanguages().startsWith(QStringLiteral("en")));
+    // The clock's progress rows and week pill.
+    EXPECT_EQ(L("clock.day", "DAY"), QStringLiteral("TAG"));
+    EXPECT_EQ(L("clock.week", "Week %d", 51), QStringLiteral("KW 51"));
+    {
+        EnvScope fr("QVX_LANGUAGE", "fr");
+        Localization::resetForTesting();
+        EXPECT_EQ(L("clock.year", "YEAR"), QStringLiteral("ANNÉE"));
+        EXPECT_EQ(L("clock.week", "Week %d", 7), QStringLiteral("Semaine 7"));
+    }
     Localization::resetForTesting();
     Preferences::resetStandard();
+}
+
+TEST(Localization, EveryTranslationHoldsEveryEnglishKey)
+{
+    auto keys = [](const QString& language) {
+        QFile file(QStringLiteral(":/qv/strings/%1.json").arg(language));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).object().keys();
+    };
+    const QStringList english = keys(QStringLiteral("en"));
+    EXPECT_TRUE(english.contains(QStringLiteral("clock.week")));
+    for (const QString language : {QStringLiteral("de"), QStringLiteral("fr")}) {
+        QStringList missing;
+        const QStringList translated = keys(language);
+        for (const QString& key : english) {
+            if (!translated.contains(key))
+                missing << key;
+        }
+        EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << ": " << missing.join(u' ').toStdString();
+    }
 }

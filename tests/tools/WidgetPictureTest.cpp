@@ -1,4 +1,4 @@
-#include "look/GlassLook.h"
+#include "look/GlassStyle.h"
 #include "settings/Preferences.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"

@@ -1,5 +1,8 @@
 #include "widgets/clock/ClockSettingsView.h"
 
+#include "widgets/clock/ClockOptions.h"
+
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
@@ -61,6 +64,26 @@ TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
     EXPECT_TRUE(img.save(dir + QStringLiteral("/clock-settings.png")));
 }
 
+TEST(ClockSettingsView, TileAndSettingsViewReadOneDeclaration)
+{
+    BoundInstance h;
+    ClockSettingsView view(h.binding());
+    ASSERT_EQ(ClockOptions::schema().size(), 4);
+    for (const WidgetOption* option : ClockOptions::schema()) {
+        SCOPED_TRACE(option->key.toStdString());
+        SegmentedSelector* s = view.selector(option->key);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->binding().key(), option->key);
+        EXPECT_EQ(s->binding().fallback(), option->fallback);
+        ASSERT_EQ(option->values.size(), 2);
+        EXPECT_EQ(option->values.first().value, option->fallback);
+        // The other value, picked in the view, is what the tile then reads.
+        s->button(option->values.last().value)->click();
+    }
+    EXPECT_EQ(ClockOptions::read(&h.instance), (ClockOptions{false, false, false, false}));
+    EXPECT_EQ(ClockOptions::read(nullptr), ClockOptions{});
+}
+
 TEST(ClockSettingsView, UnknownStoredValueStaysUntilARowIsPicked)
 {
     BoundInstance h;
@@ -87,9 +110,22 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     ASSERT_TRUE(def->makeView);
     ASSERT_TRUE(def->makeSettingsView);
     EXPECT_EQ(def->metadata.defaultSize, WidgetSize::wide);
-    std::unique_ptr<QWidget> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
+    std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_EQ(tile->sizeHint(), QSize(96, 96));
     BoundInstance h;
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
     EXPECT_TRUE(qobject_cast<ClockSettingsView*>(settings.get()));
+
+    // The clock's traits come with its views, also for its retired name.
+    for (const QString kind : {"clock", "analogclock"}) {
+        const WidgetTraits& traits = WidgetRegistry::traits(kind);
+        EXPECT_TRUE(traits.showsOnLockScreen);
+        EXPECT_FALSE(traits.lockScreenNote);
+        EXPECT_TRUE(traits.contentKeys.isEmpty());
+    }
+    WidgetInstance copy;
+    copy.kind = QStringLiteral("clock");
+    EXPECT_EQ(WidgetRegistry::copyLabel(copy), std::nullopt);
+    copy.settings = WidgetSettings{{QStringLiteral("zone"), QStringLiteral("Europe/Paris")}};
+    EXPECT_EQ(WidgetRegistry::copyLabel(copy), QStringLiteral("Paris"));
 }

@@ -1,7 +1,8 @@
 #include "widgets/clock/ClockWidgetView.h"
 
+#include "kit/Font.h"
 #include "look/Theme.h"
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -47,6 +48,7 @@ protected:
         i.settings = settings;
         e.widgetInstance = i;
         e.tickerReference = ticker.get();
+        e.pinnedTime = SnapshotClock::pinned();
         return e;
     }
 
@@ -124,9 +126,9 @@ TEST_F(ClockTile, BannerDateAndDialWindowFollowTheDateSwitch)
 TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
 {
     // A live desktop tile: ten-second steps, the second hand sweeps by itself.
+    SnapshotClock::setPinned(std::nullopt);
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
-    SnapshotClock::setPinned(std::nullopt);
     ClockWidgetView view(WidgetSize::large, live);
     EXPECT_EQ(view.timeSourceKind(), ClockTimeSource::stepped);
     EXPECT_EQ(view.handMode(), ClockHandMode::renderServer);
@@ -309,4 +311,125 @@ TEST_F(ClockTile, LiveTilePictureWithItsOwnSecondHand)
     ASSERT_TRUE(view.secondHand());
     EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-large-live.png")));
     SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, DigitsRollOnlyWhereMotionIsAllowed)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall;
+    SnapshotClock::setSystemSource([&] { return wall; });
+    const WidgetSettings digital{{QStringLiteral("style"), QStringLiteral("digital")}};
+    for (const AnimationPace pace : {AnimationPace::smooth(), AnimationPace::efficient()}) {
+        wall = QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9));
+        ViewEnvironment e = env(digital, false);
+        e.animationPace = pace;
+        ClockWidgetView view(WidgetSize::wide, e);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.show();
+        ticker->fire();
+        wall = wall.addSecs(1);
+        ticker->fire();
+        const bool smooth = pace.kind() == AnimationPace::Kind::smooth;
+        EXPECT_EQ(view.motion().isMoving(), smooth);
+        EXPECT_EQ(view.bodyLayout().textLines(QStringLiteral("digits")), QStringList{QStringLiteral("19:05:10")});
+        if (smooth) {
+            t = 0.08; // mid-roll: only the last digit moves
+            EXPECT_TRUE(draw(view, 4).save(pictureDir() + QStringLiteral("/clock-wide-rolling.png")));
+            t = 0.3;
+            EXPECT_FALSE(view.motion().isMoving()); // 0.28 s and done
+        }
+        view.hide();
+    }
+    SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, BigTwelveHourTimeKeepsItsMeridiemInside)
+{
+    for (const WidgetSize size : {WidgetSize::huge, WidgetSize::grand}) {
+        for (const bool seconds : {true, false}) {
+            SCOPED_TRACE(rawValue(size).toStdString() + (seconds ? " with seconds" : ""));
+            ClockWidgetView view(size, env({{QStringLiteral("style"), QStringLiteral("digital")},
+                                            {QStringLiteral("format"), QStringLiteral("12h")},
+                                            {QStringLiteral("seconds"), seconds ? "show" : "hide"}}));
+            // The room a glass tile leaves inside its 10-point padding.
+            const QSizeF room = nominalPoints(size) - QSizeF(20, 20);
+            view.resize(room.toSize());
+            view.show(); // a hidden view is told its new size when shown
+            const auto line = view.bodyLayout().frame(QStringLiteral("time"));
+            const auto digits = view.bodyLayout().frame(QStringLiteral("digits"));
+            ASSERT_TRUE(line && digits);
+            EXPECT_GE(line->left(), 6 - 0.5);
+            EXPECT_LE(line->right(), room.width() - 6 + 0.5);
+            // The digits keep the size the rule chose: nothing had to shrink to fit.
+            const double F = ClockBody::digitalBigFontSize(room.width(), room.height(), seconds, QStringLiteral("PM"));
+            const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(F, kit::Weight::Semibold));
+            EXPECT_NEAR(digits->height(), rf.ascent + rf.descent, 0.01);
+            view.hide();
+        }
+    }
+}
+
+TEST_F(ClockTile, BannerTimeIsOneGradientAcrossItsRuns)
+{
+    ClockWidgetView view(WidgetSize::banner, env({{QStringLiteral("style"), QStringLiteral("digital")}}));
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    view.render(&img);
+    // The mean ink colour near the start of a run: with a gradient per run every run starts alike.
+    auto startInk = [&](const QString& id) {
+        const QRectF r = *view.bodyLayout().frame(id);
+        double red = 0, blue = 0;
+        int n = 0;
+        for (int y = int(r.top() * 2); y < int(r.bottom() * 2); ++y) {
+            for (int x = int(r.left() * 2); x < int((r.left() + r.width() * 0.3) * 2); ++x) {
+                const QColor c = QColor::fromRgba(img.pixel(x, y));
+                if (c.alpha() < 250)
+                    continue;
+                red += c.red();
+                blue += c.blue();
+                ++n;
+            }
+        }
+        return n ? red / n - blue / n : 0.0;
+    };
+    // The theme's text colour (left) shades into its accent ink (right) once across "19:05:09".
+    EXPECT_GT(startInk(QStringLiteral("run0")) - startInk(QStringLiteral("run2")), 30);
+}
+
+TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
+{
+    // The longest English full date, in the room a glass tile leaves inside its padding.
+    SnapshotClock::setPinned(QDateTime(QDate(2026, 9, 30), QTime(10, 9, 0)));
+    ticker = std::make_unique<TickCoordinator>(); // starts from the pinned time
+    const auto lineHeight = [](double size, kit::Weight weight) {
+        const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(size, weight));
+        return rf.ascent + rf.descent;
+    };
+    struct Case {
+        WidgetSize size;
+        double dial, time, date;
+    };
+    // huge: min(h - 48, w) - 2 over a 17-point time and a 10.5-point date;
+    // wideTall: min(0.52 w, h) - 2 beside a 31-point time and a 12.5-point date.
+    for (const Case c : {Case{WidgetSize::huge, 242, 17, 10.5}, Case{WidgetSize::wideTall, 0.52 * 292 - 2, 31, 12.5}}) {
+        SCOPED_TRACE(rawValue(c.size).toStdString());
+        ClockWidgetView view(c.size, env({}));
+        ASSERT_EQ(view.shownTime().date(), QDate(2026, 9, 30));
+        const QSizeF room = nominalPoints(c.size) - QSizeF(20, 20);
+        view.resize(room.toSize());
+        view.show();
+        const kit::Layout& layout = view.bodyLayout();
+        EXPECT_NEAR(layout.frame(QStringLiteral("dial"))->width(), c.dial, 1e-9);
+        EXPECT_NEAR(layout.frame(QStringLiteral("digits"))->height(), lineHeight(c.time, kit::Weight::Semibold), 0.01);
+        const QRectF date = *layout.frame(QStringLiteral("date"));
+        // A long date shrinks (to 0.7 or 0.6 at most) to stay inside the room; it is never cut.
+        EXPECT_LE(date.height(), lineHeight(c.date, kit::Weight::Medium) + 0.01);
+        EXPECT_GE(date.left(), 0);
+        EXPECT_LE(date.right(), room.width() + 0.01);
+        EXPECT_FALSE(layout.textLines(QStringLiteral("date")).join(QString()).contains(QChar(0x2026)));
+        EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-%1-analog-longdate.png").arg(rawValue(c.size))));
+        view.hide();
+    }
 }

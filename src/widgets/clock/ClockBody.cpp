@@ -2,12 +2,12 @@
 
 #include "kit/Fill.h"
 #include "kit/Font.h"
-#include "scene/PlateMaterial.h"
+#include "parts/PlateMaterial.h"
+#include "parts/RollingNumber.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
-#include "widgets/common/DateTexts.h"
-#include "widgets/common/TileTheme.h"
-#include "widgets/common/WidgetOptions.h"
+#include "parts/DateTexts.h"
+#include "parts/TileTheme.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -56,17 +56,6 @@ View plate(const QColor& fill, bool raised, double depth, double strength)
 }
 
 } // namespace
-
-ClockOptions ClockOptions::read(const WidgetInstance* instance)
-{
-    using WidgetOptions::choice;
-    ClockOptions o;
-    o.isAnalog = choice(instance, QStringLiteral("style"), QStringLiteral("analog"), true);
-    o.is24h = choice(instance, QStringLiteral("format"), QStringLiteral("24h"), true);
-    o.showSeconds = choice(instance, QStringLiteral("seconds"), QStringLiteral("show"), true);
-    o.showDate = choice(instance, QStringLiteral("date"), QStringLiteral("show"), true);
-    return o;
-}
 
 ClockBody::ClockBody(WidgetSize size, const QDateTime& now, const ClockOptions& options, const Theme& theme,
                      bool reduceMotion)
@@ -147,10 +136,30 @@ bool ClockBody::colonOn() const
 
 double ClockBody::meridiemSize(double fontSize) { return std::max(0.32 * fontSize, 9.0); }
 
-double ClockBody::digitalBigFontSize(double w, double h, bool seconds)
+double ClockBody::digitalBigFontSize(double w, double h, bool seconds, const QString& meridiem)
 {
     const double divisor = seconds ? 4.9 : 3.0;
-    return std::max(0.0, std::min((w - 12) / divisor, 0.34 * h));
+    const double room = w - 12;
+    double size = room / divisor;
+    if (!meridiem.isEmpty()) {
+        // Widths per point of size, measured at 100 points: the widest time (its digits
+        // are monospaced) and the meridiem, 0.32 of the size (at least 9 points) after
+        // a 3-point gap; the whole line then fits without shrinking.
+        const auto perPoint = [](const QString& text, const Font& font) {
+            const kit::ResolvedFont rf = kit::resolveFont(font);
+            return rf.valid ? kit::textAdvance(rf, text, font.isMonospacedDigit()) / 100 : 0.0;
+        };
+        const double digits = perPoint(seconds ? QStringLiteral("00:00:00") : QStringLiteral("00:00"),
+                                       Font::system(100, Weight::Semibold).monospacedDigit());
+        const double m = perPoint(meridiem, Font::system(100, Weight::Bold));
+        if (digits > 0) {
+            double fits = (room - 3) / (digits + 0.32 * m);
+            if (0.32 * fits < meridiemSize(fits))
+                fits = (room - 3 - meridiemSize(fits) * m) / digits;
+            size = std::min(size, fits);
+        }
+    }
+    return std::max(0.0, std::min(size, 0.34 * h));
 }
 
 double ClockBody::dialDiameter(ClockLayout layout, double w, double h, bool showDate)
@@ -188,10 +197,10 @@ void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
 
 namespace {
 
-Fill timeGradient(const Theme& theme)
+Fill timeGradient(const Theme& theme, bool keepPicked)
 {
-    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent).toQColor()}, Unit::TopLeading,
-                        Unit::BottomTrailing);
+    return Fill::linear({theme.textPrimary.toQColor(), theme.labelInk(theme.accent, keepPicked).toQColor()},
+                        Unit::TopLeading, Unit::BottomTrailing);
 }
 
 } // namespace
@@ -200,18 +209,20 @@ View ClockBody::meridiemLabel(double size) const
 {
     return Text(meridiem())
         .font(Font::system(meridiemSize(size), Weight::Bold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize();
 }
 
+View ClockBody::rolling(const QString& id, const QString& text, const Font& font) const
+{
+    return RollingNumber::view(m_motion, id, text, font, {0.28, QEasingCurve::OutCubic});
+}
+
 View ClockBody::timeLine(double fontSize, bool seconds) const
 {
-    const View time = Text(timeString(seconds))
-                          .font(Font::system(fontSize, Weight::Semibold).monospacedDigit())
-                          .foreground(timeGradient(m_theme))
-                          .lineLimit(1)
-                          .minimumScaleFactor(0.4);
+    const View time = rolling(QStringLiteral("digits"), timeString(seconds), Font::system(fontSize, Weight::Semibold))
+                          .foreground(timeGradient(m_theme, m_keepsPickedColors));
     if (m_options.is24h)
         return time;
     return HStack({time, meridiemLabel(fontSize)}).alignment(VAlign::FirstTextBaseline).spacing(3);
@@ -220,19 +231,26 @@ View ClockBody::timeLine(double fontSize, bool seconds) const
 View ClockBody::blinkingTime(double fontSize) const
 {
     const QStringList runs = timeString(m_options.showSeconds).split(u':', Qt::SkipEmptyParts);
-    const Font font = Font::system(fontSize, Weight::Semibold).monospacedDigit();
-    const Fill gradient = timeGradient(m_theme);
+    const Font font = Font::system(fontSize, Weight::Semibold);
     const double colonOpacity = m_colonOpacity ? std::clamp(*m_colonOpacity, 0.35, 1.0) : colonOn() ? 1.0 : 0.35;
+    // Runs are kept by position, so a changed digit rolls inside its run and the colons stay.
     Views parts;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         if (i > 0)
-            parts.push_back(Text(QStringLiteral(":")).font(font).foreground(gradient).opacity(colonOpacity).id(
+            parts.push_back(Text(QStringLiteral(":")).font(font.monospacedDigit()).opacity(colonOpacity).id(
                 QStringLiteral("colon%1").arg(i)));
-        parts.push_back(Text(runs[i]).font(font).foreground(gradient).lineLimit(1).minimumScaleFactor(0.4));
+        parts.push_back(rolling(QStringLiteral("run%1").arg(i), runs[i], font));
     }
-    if (!m_options.is24h)
-        parts.push_back(meridiemLabel(fontSize).padding(Edge::Leading, 3));
-    return HStack(std::move(parts)).alignment(VAlign::FirstTextBaseline).spacing(1);
+    // One gradient over the digits and colons together, not one per run.
+    const View time = HStack(std::move(parts))
+                          .alignment(VAlign::FirstTextBaseline)
+                          .spacing(1)
+                          .foregroundAcross(timeGradient(m_theme, m_keepsPickedColors));
+    if (m_options.is24h)
+        return time;
+    return HStack({time, meridiemLabel(fontSize).padding(Edge::Leading, 3)})
+        .alignment(VAlign::FirstTextBaseline)
+        .spacing(1);
 }
 
 View ClockBody::zonePill() const
@@ -240,7 +258,7 @@ View ClockBody::zonePill() const
     const QColor accent = m_theme.accent.toQColor();
     return Text(zoneAbbreviation())
         .font(Font::system(9, Weight::Semibold))
-        .foreground(m_theme.labelInk(m_theme.accent).toQColor())
+        .foreground(m_theme.labelInk(m_theme.accent, m_keepsPickedColors).toQColor())
         .lineLimit(1)
         .fixedSize()
         .padding(Edge::Horizontal, 6)
@@ -369,11 +387,8 @@ View ClockBody::layout(ClockLayout which, double w, double h) const
     const bool detailed = dialDetailed(which);
     switch (which) {
     case ClockLayout::digitalSmall:
-        return Text(timeString(false))
-            .font(Font::system(25, Weight::Bold).monospacedDigit())
-            .foreground(timeGradient(m_theme))
-            .lineLimit(1)
-            .minimumScaleFactor(0.4)
+        return rolling(QStringLiteral("digits"), timeString(false), Font::system(25, Weight::Bold))
+            .foreground(timeGradient(m_theme, m_keepsPickedColors))
             .id(QStringLiteral("time"));
     case ClockLayout::digitalWide:
         return VStack({timeLine(27, seconds).id(QStringLiteral("time")),
@@ -405,7 +420,7 @@ View ClockBody::layout(ClockLayout which, double w, double h) const
                        date ? bannerDateColumn() : View()})
             .spacing(12);
     case ClockLayout::digitalBig: {
-        const double F = digitalBigFontSize(w, h, seconds);
+        const double F = digitalBigFontSize(w, h, seconds, m_options.is24h ? QString() : meridiem());
         return VStack({
                           Spacer(0),
                           timeLine(F, seconds).id(QStringLiteral("time")),

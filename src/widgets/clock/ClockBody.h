@@ -5,23 +5,17 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 #include "widgets/clock/ClockDial.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include <QDateTime>
 #include <QSizeF>
 #include <optional>
 
+namespace qv::kit {
+class Motion;
+}
+
 namespace qv {
-
-// The clock's four options, read from the instance on every pass.
-struct ClockOptions {
-    bool isAnalog = true;    // "style" is "analog" or absent
-    bool is24h = true;       // "format" is "24h" or absent
-    bool showSeconds = true; // "seconds" is "show" or absent
-    bool showDate = true;    // "date" is "show" or absent
-
-    static ClockOptions read(const WidgetInstance* instance);
-    friend bool operator==(const ClockOptions&, const ClockOptions&) = default;
-};
 
 enum class ClockLayout {
     analogSmall, analogWide, analogBanner, analogLarge, analogWideTall, analogGrand,
@@ -67,7 +61,10 @@ public:
 
     // Sizes the layouts derive.
     static double meridiemSize(double fontSize);
-    static double digitalBigFontSize(double w, double h, bool seconds);
+    // The big digital time's size: the digits take about 4.9 (with seconds) or 3
+    // times the size in width; with a meridiem (12-hour) the size is also small
+    // enough for the digits, the gap and the meridiem to fit the width.
+    static double digitalBigFontSize(double w, double h, bool seconds, const QString& meridiem = {});
     // The dial's diameter for an analogue layout in a w x h tile.
     static double dialDiameter(ClockLayout layout, double w, double h, bool showDate);
     static bool dialDetailed(ClockLayout layout);
@@ -75,8 +72,14 @@ public:
     // The banner colon's opacity while it fades; none uses 1 or 0.35 by colonOn().
     void setColonOpacity(std::optional<double> opacity) { m_colonOpacity = opacity; }
 
+    // The store's exact-colours setting: accent-coloured texts keep the picked colour.
+    void setKeepsPickedColors(bool keep) { m_keepsPickedColors = keep; }
+
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
+    // Where the rolling digits keep their state between passes (set by the tile
+    // view); without one the digits change at once.
+    void setMotion(kit::Motion* motion) { m_motion = motion; }
 
     // The tile's body for a tile of `size` points; the dial carries the id "dial".
     kit::View view(const QSizeF& size) const;
@@ -84,6 +87,7 @@ public:
 private:
     kit::View layout(ClockLayout layout, double w, double h) const;
     kit::View timeLine(double fontSize, bool seconds) const;
+    kit::View rolling(const QString& id, const QString& text, const kit::Font& font) const;
     kit::View meridiemLabel(double size) const;
     kit::View blinkingTime(double fontSize) const;
     kit::View zonePill() const;
@@ -104,6 +108,8 @@ private:
     QDateTime m_handTime;
     bool m_drawsSecondHand = true;
     std::optional<double> m_colonOpacity;
+    bool m_keepsPickedColors = false;
+    kit::Motion* m_motion = nullptr;
 };
 
 } // namespace qv

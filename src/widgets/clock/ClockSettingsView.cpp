@@ -2,7 +2,7 @@
 
 #include "settings/Localization.h"
 #include "widgets/common/SegmentedSelector.h"
-#include "widgets/common/SettingsBinding.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include <QFont>
 #include <QLabel>
@@ -38,37 +38,15 @@ ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, cons
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    const QString show = L(QStringLiteral("common.show"), QStringLiteral("Show"));
-    const QString hide = L(QStringLiteral("common.hide"), QStringLiteral("Hide"));
-    struct Row {
-        const char* key;
-        const char* titleKey;
-        const char* title;
-        QList<SegmentedSelector::Option> options;
-    };
-    const QList<Row> rows = {
-        {"style", "clock.style", "Style",
-         {{QStringLiteral("analog"), L(QStringLiteral("clock.analog"), QStringLiteral("Analog"))},
-          {QStringLiteral("digital"), L(QStringLiteral("clock.digital"), QStringLiteral("Digital"))}}},
-        {"format", "clock.timeFormat", "Time format",
-         {{QStringLiteral("24h"), L(QStringLiteral("clock.24h"), QStringLiteral("24-hour"))},
-          {QStringLiteral("12h"), L(QStringLiteral("clock.12h"), QStringLiteral("12-hour"))}}},
-        {"seconds", "clock.seconds", "Seconds", {{QStringLiteral("show"), show}, {QStringLiteral("hide"), hide}}},
-        {"date", "clock.date", "Date", {{QStringLiteral("show"), show}, {QStringLiteral("hide"), hide}}},
-    };
-
     bool first = true;
-    for (const Row& row : rows) {
-        const QString key = QString::fromLatin1(row.key);
-        auto* selector = new SegmentedSelector(row.options, bind(instance, key, row.options.first().first), chrome, this);
-        selector->setObjectName(key);
+    for (const WidgetOption* option : ClockOptions::schema()) {
+        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
         m_selectors << selector;
         if (!first)
             stack->addSpacing(16);
         first = false;
-        stack->addWidget(optionRow(L(QString::fromLatin1(row.titleKey), QString::fromLatin1(row.title)), selector,
-                                   chrome, this));
-        if (key == u"seconds") {
+        stack->addWidget(optionRow(L(option->labelKey, option->label), selector, chrome, this));
+        if (option == &ClockOptions::seconds()) {
             stack->addSpacing(4);
             auto* hint = new QLabel(L(QStringLiteral("clock.styleNote"),
                                       QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides "

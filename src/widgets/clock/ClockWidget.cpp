@@ -17,11 +17,19 @@ const WidgetMetadata& ClockWidget::metadata()
     return metadata;
 }
 
+WidgetTraits ClockWidget::traits()
+{
+    WidgetTraits t;
+    t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
+    t.showsOnLockScreen = true;
+    return t;
+}
+
 const WidgetDefinition& ClockWidget::definition()
 {
     static const WidgetDefinition definition{
         metadata(),
-        [](WidgetSize size, const ViewEnvironment& environment) -> QWidget* {
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new ClockWidgetView(size, environment);
         },
         [](const WidgetInstanceBinding& instance) -> QWidget* { return new ClockSettingsView(instance); },

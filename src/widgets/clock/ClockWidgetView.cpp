@@ -1,12 +1,12 @@
 #include "widgets/clock/ClockWidgetView.h"
 
-#include "scene/SecondHandView.h"
+#include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
 #include "time/TickCoordinator.h"
 #include "time/TimeSource.h"
-#include "widgets/common/TileTheme.h"
+#include "parts/TileTheme.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -15,17 +15,6 @@
 namespace qv {
 
 namespace {
-
-// The flag that lets render-server style animations run whatever the pace;
-// read only where the environment has it.
-template<typename E>
-bool renderAnyPaceOf(const E& env)
-{
-    if constexpr (requires { env.coreAnimationAtAnyPace; })
-        return bool(env.coreAnimationAtAnyPace);
-    else
-        return false;
-}
 
 // The dial's hub, kept above a second hand that runs in a layer view of its own.
 class HubView : public QWidget {
@@ -55,7 +44,7 @@ const WidgetInstance* instanceOf(const ViewEnvironment& env)
 } // namespace
 
 ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
+    : TileView(parent)
     , m_size(size)
     , m_env(environment)
 {
@@ -73,7 +62,14 @@ PacedTimelineView* ClockWidgetView::pacedTimeline() const { return m_paced; }
 
 QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
-bool ClockWidgetView::renderAnyPace() const { return renderAnyPaceOf(m_env); }
+bool ClockWidgetView::renderAnyPace() const { return m_env.coreAnimationAtAnyPace; }
+
+QDateTime ClockWidgetView::shownOrCurrentTime() const
+{
+    if (m_now.isValid())
+        return m_now;
+    return m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
+}
 
 void ClockWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -84,7 +80,8 @@ void ClockWidgetView::setEnvironment(const ViewEnvironment& environment)
 void ClockWidgetView::configure()
 {
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
-    const bool pinned = SnapshotClock::pinned().has_value();
+    const bool pinned = m_env.pinnedTime.has_value();
+    m_motion.setHeld(!m_env.allowsMotion());
     const ClockTimeSource kind = ClockBody::timeSource(options, m_size, m_env.snapshotMode, m_env.isLiveSurface,
                                                        renderAnyPace(), pinned);
     if (!m_hasSource || kind != m_sourceKind || !m_source) {
@@ -157,11 +154,12 @@ void ClockWidgetView::resizeEvent(QResizeEvent* event)
 ClockBody ClockWidgetView::layoutBody()
 {
     const ClockOptions options = ClockOptions::read(instanceOf(m_env));
-    const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
+    const QDateTime now = shownOrCurrentTime();
     ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
     body.setColonOpacity(m_colonOpacity);
-    const auto pinned = SnapshotClock::pinned();
-    body.setHands(ClockDial::handTime(m_handMode, now, pinned.value_or(QDateTime())),
+    body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
+    body.setMotion(&m_motion);
+    body.setHands(ClockDial::handTime(m_handMode, now, m_env.pinnedTime.value_or(QDateTime())),
                   m_handMode != ClockHandMode::renderServer);
     m_layout.run(body.view(size()), size());
     ++m_passes;
@@ -175,7 +173,7 @@ void ClockWidgetView::relayout()
     {
         // The banner colon fades between its two opacities, unless motion is held.
         const ClockOptions options = ClockOptions::read(instanceOf(m_env));
-        const QDateTime now = m_now.isValid() ? m_now : SnapshotClock::now();
+        const QDateTime now = shownOrCurrentTime();
         const double target = ClockBody(m_size, now, options, Theme(), m_env.reduceMotion).colonOn() ? 1.0 : 0.35;
         const bool banner = ClockBody::layoutFor(m_size, options.isAnalog) == ClockLayout::digitalBanner;
         if (target != m_colonTarget) {
@@ -250,7 +248,9 @@ void ClockWidgetView::paintEvent(QPaintEvent*)
         const ClockOptions options = ClockOptions::read(instanceOf(m_env));
         ClockBody body(m_size, m_now.isValid() ? m_now : m_pacedNow, options, TileTheme::resolve(m_env),
                        m_env.reduceMotion);
+        body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
         body.setHands(m_pacedNow, true);
+        body.setMotion(&m_motion);
         m_layout.run(body.view(size()), size());
     }
     m_layout.paint(p);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "widgets/clock/ClockBody.h"
 
@@ -21,7 +23,7 @@ class TimeSource;
 // on every environment change, rebuilds its body when the time it shows
 // changes, and leaves the second hand to a layer view of its own where one
 // may run, so that a tick in between costs nothing here.
-class ClockWidgetView : public QWidget {
+class ClockWidgetView : public TileView {
     Q_OBJECT
 public:
     ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
@@ -38,13 +40,14 @@ public:
     SecondHandView* secondHand() const;
     PacedTimelineView* pacedTimeline() const;
     const kit::Layout& bodyLayout() const { return m_layout; }
+    // The rolling digits' state between passes.
+    kit::Motion& motion() { return m_motion; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
 
-public slots:
-    void setEnvironment(const qv::ViewEnvironment& environment);
+    void setEnvironment(const ViewEnvironment& environment) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,8 @@ private:
     void relayout();
     ClockBody layoutBody();
     bool renderAnyPace() const;
+    // The time last delivered, else the pinned time, else the wall clock.
+    QDateTime shownOrCurrentTime() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -71,6 +76,7 @@ private:
     QPointer<SecondHandView> m_secondHand;
     QPointer<QWidget> m_hub; // above the separate second hand
     kit::Layout m_layout;
+    kit::Motion m_motion{[this] { update(); }};
     QRectF m_dialRect;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden

@@ -1,10 +1,31 @@
 #include "widgets/common/SegmentedSelector.h"
 
+#include "settings/Localization.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QToolButton>
 
 namespace qv {
+
+namespace {
+
+QList<SegmentedSelector::Option> labelled(const WidgetOption& option)
+{
+    QList<SegmentedSelector::Option> out;
+    for (const WidgetOptionValue& v : option.values)
+        out.append({v.value, v.labelKey.isEmpty() ? v.label : L(v.labelKey, v.label)});
+    return out;
+}
+
+} // namespace
+
+SegmentedSelector::SegmentedSelector(const WidgetOption& option, const WidgetInstanceBinding& instance,
+                                     const Theme& chrome, QWidget* parent)
+    : SegmentedSelector(labelled(option), bind(instance, option), chrome, parent)
+{
+    setObjectName(option.key);
+}
 
 SegmentedSelector::SegmentedSelector(const QList<Option>& options, SettingsBinding binding, const Theme& chrome,
                                      QWidget* parent)

@@ -21,6 +21,10 @@ public:
 
     SegmentedSelector(const QList<Option>& options, SettingsBinding binding, const Theme& chrome,
                       QWidget* parent = nullptr);
+    // The declared option's values with their labels in the interface language,
+    // bound to its key and default; named after the key.
+    SegmentedSelector(const WidgetOption& option, const WidgetInstanceBinding& instance, const Theme& chrome,
+                      QWidget* parent = nullptr);
 
     // Marks the segment of the bound value (none when it is not an option).
     void refresh();

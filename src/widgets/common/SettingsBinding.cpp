@@ -40,6 +40,11 @@ SettingsBinding bind(const WidgetInstanceBinding& instance, const QString& key, 
     return SettingsBinding(instance, key, fallback);
 }
 
+SettingsBinding bind(const WidgetInstanceBinding& instance, const WidgetOption& option)
+{
+    return SettingsBinding(instance, option.key, option.fallback);
+}
+
 WidgetInstanceBinding instanceBinding(GridStore& store, const QUuid& id)
 {
     QPointer<GridStore> guard(&store);

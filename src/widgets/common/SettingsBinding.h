@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetDefinition.h"
+#include "model/WidgetOption.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ private:
 
 // `bind(instance, "style", "analog")`.
 SettingsBinding bind(const WidgetInstanceBinding& instance, const QString& key, const QString& fallback);
+// A declared option's key and default.
+SettingsBinding bind(const WidgetInstanceBinding& instance, const WidgetOption& option);
 
 // The instance binding a settings window hands its views: reads the instance
 // from the store's layout and writes it back through GridStore::updateInstance

@@ -1,16 +1,12 @@
 #include "widgets/common/WidgetOptions.h"
 
+#include "model/WidgetOption.h"
 
 namespace qv::WidgetOptions {
 
 std::optional<QString> text(const WidgetInstance* instance, const QString& key)
 {
-    if (!instance || !instance->settings)
-        return std::nullopt;
-    const auto it = instance->settings->constFind(key);
-    if (it == instance->settings->constEnd())
-        return std::nullopt;
-    return *it;
+    return WidgetOption{key}.stored(instance);
 }
 
 QString text(const WidgetInstance* instance, const QString& key, const QString& fallback)

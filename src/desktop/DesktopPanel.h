@@ -1,0 +1,88 @@
+#pragma once
+
+#include "desktop/PanelPressRouter.h"
+#include "desktop/PanelWindow.h"
+#include "parts/OwnClickRegions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace qv {
+
+// The window of one desktop tile: frameless, translucent, below other windows
+// on every workspace, shown without taking focus but able to take it for
+// typing. It routes presses itself: a drag moves it (with snapping), a click
+// reaches a control of the tile or the owner, the wheel and the right button
+// go to the owner first.
+class DesktopPanel : public QWidget, public PanelWindow {
+    Q_OBJECT
+public:
+    explicit DesktopPanel(QWidget* parent = nullptr);
+    ~DesktopPanel() override;
+
+    // The hosted view fills the panel; the panel owns it.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+    OwnClickRegions& ownClickRegions() { return m_ownClickRegions; }
+    // The tile's corner, for the window shape without a compositor.
+    void setCornerRadius(double radius);
+
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame) override;
+    void setFrameOrigin(const QPointF& origin) override;
+    void animateFrameOrigin(const QPointF& origin) override;
+    bool isOnScreen() const override { return isVisible(); }
+    void orderFront() override;
+    void orderOut() override;
+    double alpha() const override { return m_alpha; }
+    void setAlpha(double alpha) override;
+    void fadeTo(double alpha) override;
+    void setMagnification(double magnification) override;
+    double backingScale() const override;
+    std::optional<QRectF> screenVisibleFrame() const override;
+    quint32 windowId() const override;
+    void makeKey() override;
+    void resignKey() override;
+    void dispose() override;
+
+    // The origin after snapping a proposed one to the other tiles and the screen.
+    QPointF snapped(const QPointF& proposed) const;
+    // Whether a point of the panel lies on a control that takes its own
+    // clicks (or, with `dragsOnly`, its own drags, or on a passthrough area).
+    bool hitsOwnClickControl(const QPointF& inPanel, bool dragsOnly = false) const;
+
+    // Global y-up points and Qt's global coordinates, through the primary screen.
+    static QPointF toGlobalPoints(const QPointF& qtPoint);
+    static QRectF fromGlobalPoints(const QRectF& frame);
+
+signals:
+    void magnificationChanged(double magnification);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watch(QObject* object);
+    bool handleMouse(QWidget* target, QEvent* event);
+    void deliverContentClick(QWidget* target, const QPointF& localPos, const QPointF& globalPos);
+    void updateShape();
+
+    QPointer<QWidget> m_content;
+    OwnClickRegions m_ownClickRegions;
+    PanelPressRouter m_router;
+    QPointer<QWidget> m_pressTarget;
+    QPointF m_pressLocal;
+    QPointF m_pressGlobal;
+    bool m_forwarding = false;
+    bool m_direct = false;
+    double m_alpha = 1;
+    double m_cornerRadius = 18;
+    QVariantAnimation* m_glide = nullptr;
+    QVariantAnimation* m_fade = nullptr;
+};
+
+} // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/WidgetInstance.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+enum class WidgetActionKind { none, app, url, shortcut };
+
+// What a click on a desktop tile runs: an installed application (by its
+// desktop-file id), a web address, or one of the user's own executables in
+// the data folder's Shortcuts folder. Nothing goes through a shell, and the
+// log never names a target.
+namespace WidgetAction {
+
+QString toString(WidgetActionKind kind);
+std::optional<WidgetActionKind> kindFromString(const QString& text);
+
+struct Resolved {
+    WidgetActionKind kind = WidgetActionKind::none;
+    QString target;
+    friend bool operator==(const Resolved&, const Resolved&) = default;
+};
+
+// The instance's chosen action, else its kind's default application.
+std::optional<Resolved> resolved(const QString& widgetKind, const std::optional<WidgetSettings>& settings);
+// The first installed desktop-file id of a kind's usual applications.
+std::optional<QString> defaultTarget(const QString& widgetKind);
+
+// Runs an action; false when it was refused or could not start.
+bool run(const QString& kind, const QString& target);
+
+// A web address with "https://" added when it has no scheme; only http, https
+// and the application's own scheme are accepted.
+std::optional<QUrl> resolvedURL(const QString& text);
+
+// The command of an installed application: its entry's Exec split into a
+// program and arguments, field codes dropped; none when it is not installed.
+std::optional<QStringList> appCommand(const QString& desktopFileID);
+// Exec text split as desktop entries quote it; none for unbalanced quotes.
+std::optional<QStringList> splitExec(const QString& exec);
+// The executable of a shortcut name: a regular, executable, non-link file of
+// exactly that name in the Shortcuts folder; none otherwise.
+std::optional<QString> shortcutPath(const QString& name);
+
+// Tests record instead of starting programs and opening addresses.
+struct Launcher {
+    std::function<bool(const QString& program, const QStringList& arguments)> start;
+    std::function<bool(const QUrl& url)> open;
+};
+void setLauncherForTesting(std::optional<Launcher> launcher);
+
+} // namespace WidgetAction
+} // namespace qv

@@ -1,0 +1,7 @@
+#include "host/TileView.h"
+
+namespace qv {
+
+TileView::~TileView() = default;
+
+} // namespace qv

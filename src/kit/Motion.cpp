@@ -1,0 +1,77 @@
+#include "kit/Motion.h"
+
+#include "kit/Nodes.h"
+
+namespace qv::kit {
+
+double AnimatedPart::now() const
+{
+    return m_motion ? m_motion->now() : 0.0;
+}
+
+bool AnimatedPart::motionAllowed() const
+{
+    return m_motion && !m_motion->isHeld();
+}
+
+void AnimatedPart::startMoving()
+{
+    if (m_motion)
+        m_motion->wake();
+}
+
+Motion::Motion(std::function<void()> repaint, QObject* parent)
+    : QObject(parent)
+    , m_repaint(std::move(repaint))
+{
+    m_clock.start();
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, &Motion::frame);
+}
+
+void Motion::setHeld(bool held)
+{
+    m_held = held;
+}
+
+double Motion::now() const
+{
+    return m_testClock ? m_testClock() : double(m_clock.nsecsElapsed()) / 1e9;
+}
+
+bool Motion::isMoving() const
+{
+    const double t = now();
+    for (const auto& part : m_parts) {
+        if (part->movingAt(t))
+            return true;
+    }
+    return false;
+}
+
+void Motion::wake()
+{
+    if (!m_frames.isActive())
+        m_frames.start();
+    if (m_repaint)
+        m_repaint();
+}
+
+void Motion::frame()
+{
+    // One more repaint after the last part comes to rest draws its end state.
+    if (m_repaint)
+        m_repaint();
+    if (!isMoving())
+        m_frames.stop();
+}
+
+View Animated(std::shared_ptr<const AnimatedPart> part)
+{
+    if (!part)
+        return View();
+    View resting = part->resting();
+    return View::fromNode(std::make_shared<AnimatedNode>(std::move(resting), std::move(part)));
+}
+
+} // namespace qv::kit

@@ -1,0 +1,113 @@
+#pragma once
+
+// Animated parts inside kit bodies.
+//
+// A body is a value rebuilt on every pass, so whatever moves from one pass to
+// the next lives in a Motion that the tile keeps beside its Layout. The body
+// asks the Motion for a part by an id of its choosing, hands it its new value,
+// and places it with `Animated(part)`:
+//
+//   auto time = motion.part<RollingNumber>(QStringLiteral("time")); // the same part every pass
+//   time->setText(text, font, animation);                           // starts a roll when it changed
+//   VStack({Animated(time).foreground(gradient), ...})
+//
+// `Animated` lays out like the part's resting view (its end state) and, while
+// the part moves, has the part draw itself at the Motion's current time. The
+// Motion calls the tile's repaint function once a frame while any part moves
+// and stops once all of them rest, so a still tile costs nothing. With motion
+// held (reduce motion, pictures, a slow pace) parts take new values at once.
+// Every animated number or gauge inside a tile is a part of this kind.
+
+#include "kit/View.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace qv::kit {
+
+struct Env;
+class Motion;
+
+// Something inside a tile that moves between passes. Parts are made and kept
+// by a Motion; their state changes only through their own setters.
+class AnimatedPart {
+public:
+    virtual ~AnimatedPart() = default;
+
+    // The view the part takes its place and size from, drawn whenever it rests.
+    virtual View resting() const = 0;
+    // Whether the part is still moving at `t` (seconds on its Motion's clock).
+    virtual bool movingAt(double t) const = 0;
+    // Draws the part at `t` into `rect`, with the styling inherited where it stands.
+    virtual void paintAt(QPainter& painter, const QRectF& rect, const Env& env, double t) const = 0;
+
+    // The time on the Motion's clock (0 for a part without one).
+    double now() const;
+
+protected:
+    // Whether a change may animate: there is a Motion and it is not held.
+    bool motionAllowed() const;
+    // Asks the Motion for frames; call after starting to move.
+    void startMoving();
+
+private:
+    friend class Motion;
+    QPointer<Motion> m_motion;
+};
+
+class Motion : public QObject {
+    Q_OBJECT
+public:
+    explicit Motion(std::function<void()> repaint = {}, QObject* parent = nullptr);
+
+    // The part kept under `id`, made on first use (or when the id held another type).
+    template<typename T>
+    std::shared_ptr<T> part(const QString& id)
+    {
+        std::shared_ptr<AnimatedPart>& slot = m_parts[id];
+        auto typed = std::dynamic_pointer_cast<T>(slot);
+        if (!typed) {
+            typed = std::make_shared<T>();
+            typed->m_motion = this;
+            slot = typed;
+        }
+        return typed;
+    }
+
+    // Held motion makes every later change take effect at once.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
+    // Seconds since the Motion was made, or what the test clock says.
+    double now() const;
+    void setClockForTesting(std::function<double()> clock) { m_testClock = std::move(clock); }
+
+    // Whether any part moves now, and whether frames are being asked for.
+    bool isMoving() const;
+    bool isDriving() const { return m_frames.isActive(); }
+
+    void wake();
+
+private:
+    void frame();
+
+    std::function<void()> m_repaint;
+    std::function<double()> m_testClock;
+    QElapsedTimer m_clock;
+    QTimer m_frames;
+    QHash<QString, std::shared_ptr<AnimatedPart>> m_parts;
+    bool m_held = false;
+};
+
+// Places an animated part; it lays out like the part's resting view.
+View Animated(std::shared_ptr<const AnimatedPart> part);
+
+} // namespace qv::kit

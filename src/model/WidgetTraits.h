@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/StackCue.h"
+#include "model/WidgetInstance.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// What only one widget kind knows, beside its catalogue row. A widget family
+// registers the traits of its kinds at start-up, next to their views
+// (WidgetRegistry::installTraits); kinds whose widgets are not built yet are
+// answered from the model's table (WidgetTraitsTable.cpp). A kind with no
+// traits reads the defaults.
+struct WidgetTraits {
+    struct Text {
+        QString key;     // the string key
+        QString english; // what the key falls back to
+    };
+    using Label = std::function<std::optional<QString>(const WidgetInstance&)>;
+    using SettingsRule = std::function<bool(const WidgetSettings&)>;
+
+    // Settings keys holding what the user put into one copy; another copy of
+    // the kind starts without them.
+    QSet<QString> contentKeys;
+    // A short text that tells this copy apart from other copies of its kind.
+    Label copyLabel;
+
+    // Shown over the locked screen unless the user hides it; else the reason
+    // it is off by default, where there is one.
+    bool showsOnLockScreen = false;
+    std::optional<Text> lockScreenNote;
+
+    // The cue that brings a card of this kind forward in a stack, and the
+    // settings key holding when its running countdown ends (seconds since 1970).
+    std::optional<StackCue> stackCue;
+    QString runningUntilKey;
+
+    // Sizes at which the tile is laid out in a fixed frame (points at scale 1)
+    // instead of its span.
+    QMap<WidgetSize, QSizeF> fixedFrames;
+    // The kind has the note looks (TileOptions::noteLook): paper, frosted, clear.
+    bool noteLooks = false;
+    // Settings under which the tile is a round mirror without glass, or a sky
+    // that fills the whole tile.
+    SettingsRule circleChrome;
+    SettingsRule fillsSky;
+
+    // The model's traits of kinds whose widgets are not built yet; none for others.
+    static const WidgetTraits* fallback(const QString& kind);
+
+    // Copy-label rules several kinds share: the stored value of `key` as it
+    // stands; its last path component ("/home/me/Trips/" gives "Trips"; none
+    // for an empty value); a time zone's city ("America/New_York" gives
+    // "New_York"; an empty zone gives an empty label).
+    static Label storedText(const QString& key);
+    static Label lastPathComponent(const QString& key);
+    static Label zoneName(const QString& key);
+};
+
+} // namespace qv

@@ -1,0 +1,170 @@
+// The traits of the kinds whose widgets are not built yet. When a kind's
+// widget family is built, its traits move beside its views and its row here
+// goes.
+
+#include "model/WidgetTraits.h"
+
+#include "settings/Localization.h"
+
+#include <QHash>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+QSet<QString> keys(std::initializer_list<const char*> names)
+{
+    QSet<QString> set;
+    for (const char* n : names)
+        set.insert(QString::fromLatin1(n));
+    return set;
+}
+
+QString pathTail(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p == QLatin1String("/"))
+        return p;
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+WidgetTraits::Text lockNote(const char* key, const char* english)
+{
+    return {QString::fromLatin1(key), QString::fromLatin1(english)};
+}
+
+QHash<QString, WidgetTraits> buildTable()
+{
+    QHash<QString, WidgetTraits> t;
+    auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
+
+    // Content keys.
+    {
+        QSet<QString> note = keys({"text", "noteCount", "activeNote"});
+        for (int i = 0; i < 6; ++i)
+            note.insert(QStringLiteral("note%1").arg(i));
+        at("stickynote").contentKeys = note;
+    }
+    at("dropzone").contentKeys = keys({"items"});
+    at("photos").contentKeys = keys({"folder", "caption"});
+    at("countdown").contentKeys = keys({"title", "target", "created"});
+    at("apps").contentKeys = keys({"apps"});
+    at("quote").contentKeys = keys({"own"});
+    at("web").contentKeys = keys({"url"});
+    at("folder").contentKeys = keys({"path"});
+    at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
+    at("readinglist").contentKeys = keys({"readingLinks"});
+    at("timer").contentKeys = keys({"endsAt", "paused"});
+    at("pomodoro").contentKeys = keys({"pomoPhase", "pomoDone", "pomoEnds", "pomoLeft"});
+    at("stopwatch").contentKeys = keys({"swAnchor", "swAcc", "swLaps", "swDropped", "swLapBook"});
+
+    // Copy labels.
+    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
+        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
+            return last;
+        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
+    };
+    at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
+    at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
+    at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
+        const auto text = instance.setting(QStringLiteral("url"));
+        if (!text)
+            return std::nullopt;
+        const QUrl url(*text, QUrl::StrictMode);
+        const QString host = url.isValid() ? url.host() : QString();
+        return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
+    };
+    at("worldclock").copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
+    at("shortcut").copyLabel = WidgetTraits::storedText(QStringLiteral("name"));
+    at("countdown").copyLabel = WidgetTraits::storedText(QStringLiteral("title"));
+    at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
+    at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
+    at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
+
+    // Over the locked screen: shown by default, or off for a reason.
+    for (const char* kind : {"worldclock", "countdown", "timer", "stopwatch", "dayprogress", "weather",
+                             "airquality", "rainradar", "moon", "sun", "starfield", "worldmap", "battery", "system",
+                             "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
+        at(kind).showsOnLockScreen = true;
+    at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
+    at("clipboard").lockScreenNote =
+        lockNote("lock.why.clipboard", "Shows what you last copied, and that is where passwords end up.");
+    at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
+    at("reminders").lockScreenNote = lockNote("lock.why.reminders", "Shows your to-do list.");
+    at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
+    at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
+    at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
+    // This build's own words: the fallback names no other system.
+    at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
+    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
+    at("btdevices").lockScreenNote = lockNote("lock.why.btdevices", "Shows the devices you own.");
+    at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
+    at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
+    at("activity").lockScreenNote = lockNote("lock.why.activity", "Shows which programs are running.");
+    at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
+    at("disk").lockScreenNote = lockNote("lock.why.disk", "Shows the names of your drives.");
+    at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
+    at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
+    at("timemachine").lockScreenNote =
+        lockNote("lock.why.timemachine", "Shows the name of your backup destination.");
+    at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
+
+    // Stack cues.
+    at("calendar").stackCue = StackCue::meeting;
+    at("btdevices").stackCue = StackCue::headphones;
+    at("nowplaying").stackCue = StackCue::music;
+    at("timer").stackCue = StackCue::timer;
+    at("timer").runningUntilKey = QStringLiteral("endsAt");
+    at("pomodoro").stackCue = StackCue::timer;
+    at("pomodoro").runningUntilKey = QStringLiteral("pomoEnds");
+
+    // The tile.
+    at("weather").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
+    at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
+    at("stickynote").noteLooks = true;
+    at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
+    at("weather").fillsSky = [](const WidgetSettings& s) { return s.value(QStringLiteral("sky")) == QLatin1String("fill"); };
+    return t;
+}
+
+} // namespace
+
+const WidgetTraits* WidgetTraits::fallback(const QString& kind)
+{
+    static const QHash<QString, WidgetTraits> table = buildTable();
+    const auto it = table.constFind(kind);
+    return it == table.constEnd() ? nullptr : &*it;
+}
+
+WidgetTraits::Label WidgetTraits::storedText(const QString& key)
+{
+    return [key](const WidgetInstance& instance) { return instance.setting(key); };
+}
+
+WidgetTraits::Label WidgetTraits::lastPathComponent(const QString& key)
+{
+    return [key](const WidgetInstance& instance) -> std::optional<QString> {
+        const QString value = instance.setting(key).value_or(QString());
+        if (value.isEmpty())
+            return std::nullopt;
+        const QString last = pathTail(value);
+        if (last.isEmpty())
+            return std::nullopt;
+        return last;
+    };
+}
+
+WidgetTraits::Label WidgetTraits::zoneName(const QString& key)
+{
+    return [key](const WidgetInstance& instance) -> std::optional<QString> {
+        const auto zone = instance.setting(key);
+        if (!zone)
+            return std::nullopt;
+        return zone->isEmpty() ? QString() : pathTail(*zone);
+    };
+}
+
+} // namespace qv

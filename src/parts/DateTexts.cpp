@@ -1,0 +1,132 @@
+#include "parts/DateTexts.h"
+
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
+
+#include <QHash>
+#include <QTimeZone>
+#include <cmath>
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+
+namespace qv::DateTexts {
+
+namespace {
+
+icu::UnicodeString toIcu(const QString& s)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+icu::Locale icuLocale(const QString& name)
+{
+    const QString n = name.isEmpty() ? Localization::localeName() : name;
+    return icu::Locale(n.toUtf8().constData());
+}
+
+double clamp01(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+// The fraction of [start, end) that lies before `now`; 0 for an empty span.
+double spanFraction(const QDateTime& now, const QDateTime& start, const QDateTime& end)
+{
+    if (!now.isValid() || !start.isValid() || !end.isValid())
+        return 0;
+    const double length = double(start.msecsTo(end));
+    if (!(length > 0))
+        return 0;
+    return clamp01(double(start.msecsTo(now)) / length);
+}
+
+} // namespace
+
+QString skeletonPattern(const QString& skeleton, const QString& localeName)
+{
+    static QHash<QString, QString> cache;
+    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
+    const QString key = name + u'|' + skeleton;
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> gen(
+        icu::DateTimePatternGenerator::createInstance(icuLocale(name), status));
+    QString result = skeleton;
+    if (U_SUCCESS(status) && gen) {
+        const icu::UnicodeString best = gen->getBestPattern(toIcu(skeleton), status);
+        if (U_SUCCESS(status) && !best.isEmpty())
+            result = fromIcu(best);
+    }
+    cache.insert(key, result);
+    return result;
+}
+
+std::shared_ptr<const DateFormatter> skeleton(const QString& s) { return Formatters::date(skeletonPattern(s)); }
+
+std::shared_ptr<const DateFormatter> pattern(const QString& p) { return Formatters::date(p); }
+
+int weekOfYear(const QDate& day, const QString& localeName)
+{
+    if (!day.isValid())
+        return 1;
+    UErrorCode status = U_ZERO_ERROR;
+    // One calendar per locale; only its rules matter, the fields are set per call.
+    static QHash<QString, std::shared_ptr<icu::Calendar>> calendars;
+    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
+    auto& cal = calendars[name];
+    if (!cal) {
+        cal.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icuLocale(name), status));
+        if (U_FAILURE(status) || !cal) {
+            cal.reset();
+            return 1;
+        }
+    }
+    cal->clear();
+    cal->set(day.year(), day.month() - 1, day.day(), 12, 0, 0);
+    const int week = cal->get(UCAL_WEEK_OF_YEAR, status);
+    return U_SUCCESS(status) ? week : 1;
+}
+
+double dayFraction(const QDateTime& now)
+{
+    if (!now.isValid())
+        return 0;
+    const QDate day = now.toLocalTime().date();
+    const QDateTime start = day.startOfDay();
+    QDateTime end = day.addDays(1).startOfDay();
+    if (!end.isValid())
+        end = start.addSecs(86400);
+    return spanFraction(now, start, end);
+}
+
+double yearFraction(const QDateTime& now)
+{
+    if (!now.isValid())
+        return 0;
+    const int year = now.toLocalTime().date().year();
+    return spanFraction(now, QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay());
+}
+
+QString zoneAbbreviation(const QDateTime& now)
+{
+    const QString abbreviation = now.isValid() ? now.toLocalTime().timeZoneAbbreviation() : QString();
+    return abbreviation.trimmed().isEmpty() ? QStringLiteral("GMT") : abbreviation;
+}
+
+QString percentText(double fraction)
+{
+    double v = std::isfinite(fraction) ? fraction * 100 : 0;
+    v = std::clamp(v, -1e12, 1e12);
+    return QString::number(qint64(std::round(v))) + u'%';
+}
+
+} // namespace qv::DateTexts

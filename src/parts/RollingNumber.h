@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/Font.h"
+#include "kit/Motion.h"
+
+#include <QEasingCurve>
+#include <QString>
+
+namespace qv {
+
+// How a rolling number animates a change of its text.
+struct RollingAnimation {
+    double duration = 0.35; // seconds
+    QEasingCurve curve = QEasingCurve::OutCubic;
+};
+
+// A one-line text, usually a number, in monospaced digits that shrinks (down
+// to 40 %) rather than wraps. When its text changes and motion is allowed, the
+// characters that changed roll: the old one leaves upward while the new one
+// rises from below (a text of another length rolls as a whole); otherwise the
+// new text shows at once. The fill is inherited and stays put while the
+// characters move, so a gradient reads as one across the text.
+class RollingNumber final : public kit::AnimatedPart {
+public:
+    using Animation = RollingAnimation;
+
+    static constexpr double minimumScale = 0.4;
+
+    // The rolling number kept under `id` in `motion`, now showing `text`.
+    // Without a motion (a one-off picture) the text is simply shown.
+    static kit::View view(kit::Motion* motion, const QString& id, const QString& text, const kit::Font& font,
+                          const Animation& animation = {});
+
+    void setText(const QString& text, const kit::Font& font, const Animation& animation = {});
+    const QString& text() const { return m_text; }
+    bool isRolling() const { return movingAt(now()); }
+    // How far the roll has come at `t`, eased: 0 at its start, 1 when done (and at rest).
+    double progressAt(double t) const;
+
+    kit::View resting() const override;
+    bool movingAt(double t) const override;
+    void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const override;
+
+private:
+    kit::View textView(const QString& text) const;
+
+    QString m_text;
+    QString m_previous;
+    kit::Font m_font;
+    Animation m_animation;
+    double m_start = 0;
+    bool m_rolling = false;
+};
+
+} // namespace qv

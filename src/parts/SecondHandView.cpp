@@ -1,0 +1,164 @@
+#include "parts/SecondHandView.h"
+
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
+
+#include "time/TickCoordinator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+const QString kSweep = QStringLiteral("sweep");
+constexpr double kTau = 2 * M_PI;
+} // namespace
+
+SecondHandView::SecondHandView(QWidget* parent)
+    : LayerView(parent)
+    , m_hand(Layer::create())
+    , m_forward(Layer::create())
+    , m_tail(Layer::create())
+    , m_weight(Layer::create())
+{
+    rootLayer()->addSublayer(m_hand);
+    m_hand->addSublayer(m_forward);
+    m_hand->addSublayer(m_tail);
+    m_hand->addSublayer(m_weight);
+}
+
+SecondHandView::~SecondHandView() = default;
+
+double SecondHandView::angle(const QDateTime& date)
+{
+    if (!date.isValid())
+        return 0;
+    const QTime t = date.time();
+    return kTau * (t.second() + t.msec() / 1000.0) / 60.0;
+}
+
+double SecondHandView::drift(double wanted, double presented)
+{
+    if (!std::isfinite(presented) || !std::isfinite(wanted))
+        return 0;
+    const double d = std::fmod(std::abs(wanted - presented), kTau);
+    return std::min(d, kTau - d);
+}
+
+void SecondHandView::configure(const SweepingSecondHand& value, const AnimationPace& pace, TickCoordinator* ticker)
+{
+    const double rate = pace.isCapped() && pace.cappedRate() >= 0 ? pace.cappedRate() : 0;
+    if (rate != m_handFrameRate) {
+        m_handFrameRate = rate;
+        m_hand->removeAnimation(kSweep);
+    }
+    setFrameRate(rate > 0 ? std::clamp(rate, 1.0, 120.0) : 0);
+    follow(ticker);
+    layoutHand(value.diameter, value.color, value.style);
+    m_hand->setBounds(QSizeF(value.diameter, value.diameter));
+    m_hand->model.position = QPointF(width() / 2.0, height() / 2.0);
+    m_sweeping = value.sweeping;
+    QDateTime date = value.now;
+    if (m_ticker && m_ticker->now().isValid() && (!date.isValid() || m_ticker->now() > date))
+        date = m_ticker->now();
+    place(date);
+}
+
+void SecondHandView::follow(TickCoordinator* ticker)
+{
+    if (ticker) {
+        if (ticker == m_ticker)
+            return;
+        disconnect(m_tick);
+        m_ticker = ticker;
+        // Only later ticks arrive: the signal does not replay the current time.
+        m_tick = connect(ticker, &TickCoordinator::nowChanged, this, &SecondHandView::onTick);
+    } else if (m_ticker) {
+        disconnect(m_tick);
+        m_ticker = nullptr;
+    }
+}
+
+void SecondHandView::onTick(const QDateTime& now)
+{
+    if (m_diameter > 0 && isOnScreen())
+        place(now);
+}
+
+void SecondHandView::handleWake() { m_hand->removeAnimation(kSweep); }
+
+void SecondHandView::layoutLayers() { m_hand->model.position = QPointF(width() / 2.0, height() / 2.0); }
+
+void SecondHandView::layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style)
+{
+    if (d == m_diameter && style == m_style && color == m_forward->fillColor)
+        return;
+    m_diameter = d;
+    m_style = style;
+    const double c = d / 2;
+    const double tail = d * style.tail;
+
+    // Rounded ends of half the width; Qt clamps radii on hands shorter than wide.
+    QPainterPath forward;
+    const double length = d * style.length;
+    forward.addRoundedRect(QRectF(c - style.width / 2, c - length, style.width, length), style.width / 2, style.width / 2);
+    m_forward->path = forward;
+
+    QPainterPath tailPath;
+    if (tail > 0)
+        tailPath.addRoundedRect(QRectF(c - 1.2, c, 2.4, tail), 1.2, 1.2);
+    m_tail->path = tailPath;
+
+    QPainterPath disc;
+    if (style.weightDisc) {
+        const double f = std::max(d * 0.05, 4.0);
+        disc.addEllipse(QPointF(c, c + tail), f / 2, f / 2);
+    }
+    m_weight->path = disc;
+
+    for (const auto& layer : { m_forward, m_tail, m_weight }) {
+        layer->fillColor = color;
+        layer->setFrame(QRectF(0, 0, d, d));
+        layer->shadowColor = color;
+        layer->model.shadowOpacity = 0.5;
+        layer->model.shadowRadius = style.glowRadius;
+        layer->shadowOffset = QPointF();
+    }
+    update();
+}
+
+void SecondHandView::place(const QDateTime& now)
+{
+    const QDateTime date = m_sweeping ? systemNow() : now;
+    const double a = angle(date);
+    if (!m_sweeping) {
+        m_hand->removeAnimation(kSweep);
+        m_hand->model.rotation = a;
+        scheduleFrames();
+        update();
+        return;
+    }
+    const double media = MediaClock::now();
+    double d = 0;
+    if (auto presented = m_hand->presentedValue(QStringLiteral("transform.rotation.z"), media))
+        d = drift(a, presented->x);
+    if (m_hand->animation(kSweep) && d <= 0.02)
+        return;
+    m_hand->removeAnimation(kSweep);
+    m_hand->model.rotation = a;
+    LayerAnimation sweep = LayerAnimation::basic(QStringLiteral("transform.rotation.z"));
+    sweep.fromValue = a;
+    sweep.toValue = a + kTau;
+    sweep.duration = 60;
+    sweep.repeatCount = LayerAnimation::infinite;
+    sweep.removedOnCompletion = false;
+    sweep.preferredFrameRateRange = FrameRateRange::forRate(m_handFrameRate);
+    const Layer* parent = m_hand->superlayer();
+    sweep.beginTime = parent ? parent->timeFromMedia(media) : media;
+    m_hand->addAnimation(sweep, kSweep);
+    scheduleFrames();
+    update();
+}
+
+} // namespace qv

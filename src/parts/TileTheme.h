@@ -1,0 +1,27 @@
+#pragma once
+
+#include "look/Theme.h"
+
+#include <QColor>
+
+namespace qv {
+
+class ViewEnvironment;
+
+namespace TileTheme {
+
+// The theme a tile draws with: the host's widget theme (without its second
+// accent while uniform colours are on), else the store's themed theme. A host
+// that hands no theme store gets the default theme rather than a blank tile.
+Theme resolve(const ViewEnvironment& environment);
+// Whether the handed store keeps picked colours as they are (Theme::labelInk).
+bool keepsPickedColors(const ViewEnvironment& environment);
+
+// `c` moved towards `k` by `fraction` (clamped to 0...1) per sRGB channel; opaque.
+QColor mix(const QColor& c, const QColor& k, double fraction);
+
+// A colour with its alpha multiplied by `opacity`.
+QColor withOpacity(const QColor& c, double opacity);
+
+} // namespace TileTheme
+} // namespace qv

@@ -1,0 +1,125 @@
+#include "parts/WidgetNotice.h"
+
+#include "kit/Kit.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qv {
+
+namespace {
+const QString kButtonId = QStringLiteral("notice.action");
+
+QColor withOpacity(QColor c, double opacity)
+{
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+} // namespace
+
+WidgetNotice::WidgetNotice(Content content, QWidget* parent)
+    : QWidget(parent)
+    , m_content(std::move(content))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(accessibleLabel());
+}
+
+QColor WidgetNotice::markColor() const
+{
+    if (m_content.tint)
+        return *m_content.tint;
+    const QColor base = m_content.ink ? withOpacity(*m_content.ink, 0.82) : m_content.theme.textSecondary.toQColor();
+    return withOpacity(base, 0.75);
+}
+
+QString WidgetNotice::accessibleLabel() const
+{
+    QStringList parts;
+    if (hasTitle())
+        parts << *m_content.title;
+    if (!m_content.message.isEmpty())
+        parts << m_content.message;
+    return parts.join(QStringLiteral(". "));
+}
+
+kit::View WidgetNotice::body() const
+{
+    using namespace kit;
+    const double s = m_content.size;
+    const View mark = Symbol(m_content.symbol).font(Font::system(s)).foreground(markColor());
+    const QColor primary = m_content.ink ? *m_content.ink : m_content.theme.textPrimary.toQColor();
+    const QColor secondary = m_content.ink ? withOpacity(*m_content.ink, 0.82) : m_content.theme.textSecondary.toQColor();
+    const View title = hasTitle() ? Text(*m_content.title)
+                                        .font(Font::system(titleSize(s), Weight::Semibold))
+                                        .foreground(primary)
+                                        .lineLimit(1)
+                                        .minimumScaleFactor(0.7)
+                                  : View();
+    auto message = [&](int lines, TextAlign align) {
+        return Text(m_content.message)
+            .font(Font::system(messageSize(s), Weight::Medium))
+            .foreground(secondary)
+            .multilineTextAlignment(align)
+            .lineLimit(lines)
+            .minimumScaleFactor(0.7)
+            .fixedSize(Axes::Vertical);
+    };
+    View button;
+    if (hasButton()) {
+        Views label;
+        if (m_content.actionSymbol)
+            label.push_back(Symbol(*m_content.actionSymbol).font(Font::system(9, Weight::Bold)));
+        label.push_back(Text(*m_content.actionTitle).font(Font::system(10.5, Weight::Bold)).lineLimit(1));
+        const QColor accent = m_content.theme.accent.toQColor();
+        button = HStack(label)
+                     .spacing(4)
+                     .foreground(QColor(Qt::white))
+                     .padding({4.5, 11, 4.5, 11})
+                     .background(Capsule().fill(Fill::linear({accent.lighter(118), accent.darker(112)})))
+                     .overlay(Capsule().strokeBorder(Fill::linear({QColor(255, 255, 255, 110), QColor(0, 0, 0, 50)}), 0.5))
+                     .id(kButtonId);
+    }
+    const FrameSpec fill{.maxWidth = kInfinity, .maxHeight = kInfinity};
+    switch (m_content.layout) {
+    case Layout::symbol:
+        return mark.frame(fill);
+    case Layout::row:
+        return HStack({mark, VStack({title, message(3, TextAlign::Leading)}).alignment(HAlign::Leading).spacing(2),
+                       Spacer(0), button})
+            .spacing(rowSpacing(s))
+            .padding({6, 10, 6, 10})
+            .frame(fill);
+    case Layout::column:
+        break;
+    }
+    return VStack({mark, title, message(4, TextAlign::Center), button.isEmpty() ? View() : button.padding(Edge::Top, 2)})
+        .spacing(columnSpacing(s))
+        .padding(6)
+        .frame(fill);
+}
+
+QSize WidgetNotice::sizeHint() const
+{
+    return {160, 96};
+}
+
+void WidgetNotice::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_layout.run(body(), size());
+    m_layout.paint(painter);
+}
+
+void WidgetNotice::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (hasButton() && m_layout.hitTest(event->position()) == kButtonId) {
+        m_content.action();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace qv

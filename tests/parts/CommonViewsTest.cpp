@@ -1,0 +1,207 @@
+#include "parts/RollingNumber.h"
+#include "parts/WidgetNotice.h"
+#include "parts/WidgetWaiting.h"
+#include "kit/Layout.h"
+#include "time/Cadence.h"
+#include "time/TickCoordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace qv;
+
+TEST(WidgetNotice, SizesFollowTheBaseSize)
+{
+    struct Case {
+        double s, title, message, column, row;
+    };
+    for (const Case c : {Case{20, 10, 9, 4, 8}, Case{40, 12.5, 11, 8, 16}, Case{10, 9.5, 8.5, 3, 6}}) {
+        SCOPED_TRACE(c.s);
+        EXPECT_DOUBLE_EQ(WidgetNotice::titleSize(c.s), c.title);
+        EXPECT_DOUBLE_EQ(WidgetNotice::messageSize(c.s), c.message);
+        EXPECT_DOUBLE_EQ(WidgetNotice::columnSpacing(c.s), c.column);
+        EXPECT_DOUBLE_EQ(WidgetNotice::rowSpacing(c.s), c.row);
+    }
+}
+
+TEST(WidgetNotice, TitleButtonAndMark)
+{
+    WidgetNotice::Content content;
+    content.symbol = "exclamationmark.triangle";
+    content.title = QString();
+    content.message = "No data yet";
+    content.theme = Theme::defaultTheme();
+    WidgetNotice empty(content);
+    EXPECT_FALSE(empty.hasTitle());
+    EXPECT_EQ(empty.accessibleLabel(), "No data yet");
+
+    content.title = "Weather";
+    content.actionTitle = "Set up";
+    EXPECT_FALSE(WidgetNotice(content).hasButton()); // a title without an action
+    content.actionTitle.reset();
+    content.action = [] {};
+    EXPECT_FALSE(WidgetNotice(content).hasButton()); // an action without a title
+
+    int runs = 0;
+    content.actionTitle = "Set up";
+    content.action = [&runs] { ++runs; };
+    WidgetNotice notice(content);
+    EXPECT_EQ(notice.accessibleLabel(), "Weather. No data yet");
+    notice.resize(160, 110);
+    QImage image(160, 110, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    notice.render(&image);
+    kit::Layout layout;
+    layout.run(notice.body(), QSizeF(160, 110));
+    const auto button = layout.frame("notice.action");
+    ASSERT_TRUE(button);
+    QMouseEvent release(QEvent::MouseButtonRelease, button->center(), button->center(), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&notice, &release);
+    EXPECT_EQ(runs, 1);
+
+    // The mark: a tint as given, otherwise the secondary colour at 75%.
+    QColor expected = content.theme.textSecondary.toQColor();
+    expected.setAlphaF(expected.alphaF() * 0.75f);
+    EXPECT_EQ(notice.markColor(), expected);
+    content.tint = QColor(255, 0, 0, 200);
+    EXPECT_EQ(WidgetNotice(content).markColor(), QColor(255, 0, 0, 200));
+}
+
+TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    ViewEnvironment env;
+    env.tickerReference = &clock;
+    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+    EXPECT_EQ(waiting.accessibleLabel(), "Loading…");
+    int flips = 0;
+    bool last = waiting.isDim();
+    for (int i = 0; i < 30; ++i) {
+        clock.fire();
+        flips += waiting.isDim() != last;
+        last = waiting.isDim();
+    }
+    EXPECT_EQ(flips, 20);
+    EXPECT_EQ(waiting.steps(), 20);
+    EXPECT_FALSE(waiting.isDim());
+
+    env.reduceMotion = true;
+    WidgetWaiting still({"hourglass", "Fetching", Theme::defaultTheme()}, env);
+    clock.fire();
+    EXPECT_FALSE(still.isDim());
+    EXPECT_EQ(still.accessibleLabel(), "Fetching");
+}
+
+namespace {
+
+QImage drawRolling(const kit::View& view, QSize size, kit::Layout& layout)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    layout.run(view, QSizeF(size));
+    layout.paint(p);
+    return image;
+}
+
+// Columns of `a` and `b` that differ anywhere, as [first, last] or {-1, -1}.
+std::pair<int, int> changedColumns(const QImage& a, const QImage& b)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < a.width(); ++x) {
+        for (int y = 0; y < a.height(); ++y) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(RollingNumber, RollsOnlyWithMotion)
+{
+    double clock = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return clock; });
+    const kit::Font font = kit::Font::system(20);
+    auto number = motion.part<RollingNumber>("n");
+    EXPECT_EQ(motion.part<RollingNumber>("n"), number); // kept between passes
+    number->setText("41", font, {0.28, QEasingCurve::OutCubic});
+    EXPECT_FALSE(number->isRolling()); // the first text shows at once
+    number->setText("42", font, {0.28, QEasingCurve::OutCubic});
+    EXPECT_TRUE(number->isRolling());
+    EXPECT_TRUE(motion.isDriving());
+    clock = 0.14;
+    EXPECT_GT(number->progressAt(clock), 0.5); // eased out: more than half way at half time
+    EXPECT_LT(number->progressAt(clock), 1.0);
+    clock = 0.28;
+    EXPECT_FALSE(number->isRolling());
+    EXPECT_FALSE(motion.isMoving());
+    number->setText("42", font);
+    EXPECT_FALSE(number->isRolling()); // the same text is no change
+
+    motion.setHeld(true);
+    number->setText("43", font);
+    EXPECT_FALSE(number->isRolling());
+    EXPECT_EQ(number->text(), "43");
+
+    // Without a motion (a one-off picture) the text simply shows.
+    kit::Layout layout;
+    const QImage still = drawRolling(RollingNumber::view(nullptr, "n", "43", font), QSize(60, 30), layout);
+    int ink = 0;
+    for (int y = 0; y < still.height(); ++y)
+        for (int x = 0; x < still.width(); ++x)
+            ink += qAlpha(still.pixel(x, y)) > 40;
+    EXPECT_GT(ink, 20);
+}
+
+TEST(RollingNumber, OnlyTheChangedDigitsMoveAndTheTextNeverWraps)
+{
+    double clock = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return clock; });
+    const kit::Font font = kit::Font::system(24, kit::Weight::Semibold);
+    const QSize size(120, 40);
+    kit::Layout layout;
+    auto pass = [&](const QString& text) {
+        return drawRolling(RollingNumber::view(&motion, "t", text, font).foreground(QColor(Qt::white)), size, layout);
+    };
+    pass("10:09");
+    pass("10:10"); // starts the roll of the last two digits
+    clock = 1;
+    const QImage after = pass("10:10");
+    clock = 0.1;
+    QImage mid(size, QImage::Format_ARGB32_Premultiplied);
+    mid.fill(Qt::transparent);
+    {
+        QPainter p(&mid);
+        layout.paint(p); // the same layout, drawn mid-roll
+    }
+    // Only the last two digits differ from the end state; "10:" stands still.
+    const auto [first, last] = changedColumns(mid, after);
+    const QRectF digits = *layout.frame("t");
+    ASSERT_GE(first, 0);
+    EXPECT_GT(first, digits.left() + digits.width() * 0.5);
+    EXPECT_LE(last, digits.right() + 1);
+
+    // Too long for its width: it shrinks on one line rather than wrapping or cutting.
+    const QString longText = "1234567890";
+    drawRolling(RollingNumber::view(nullptr, "w", longText, kit::Font::system(20)), QSize(400, 40), layout);
+    const QRectF natural = *layout.frame("w");
+    drawRolling(RollingNumber::view(nullptr, "w", longText, kit::Font::system(20)),
+                QSize(int(natural.width() / 2), 40), layout);
+    const QRectF half = *layout.frame("w");
+    EXPECT_LE(half.width(), natural.width() / 2 + 0.5);
+    EXPECT_LT(half.height(), natural.height() * 0.6);
+    EXPECT_EQ(layout.textLines("w"), QStringList{longText});
+}

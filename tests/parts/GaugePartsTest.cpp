@@ -1,0 +1,169 @@
+#include "parts/DialFamilyLayout.h"
+#include "parts/DialRing.h"
+#include "parts/GlassButton.h"
+#include "parts/GlassSurface.h"
+#include "parts/GradientRamp.h"
+#include "parts/RingGauge.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+
+using namespace qv;
+
+TEST(GradientRamp, Portions)
+{
+    const auto& u = GradientRamp::utilization();
+    const auto half = u.portion(0.5);
+    ASSERT_EQ(half.colors.size(), 3);
+    EXPECT_EQ(half.colors[2], u.colors[1]);
+    const auto quarter = u.portion(0.25);
+    ASSERT_EQ(quarter.colors.size(), 2);
+    EXPECT_EQ(quarter.colors[1], GradientRamp::mix(u.colors[0], u.colors[1], 0.5));
+    EXPECT_EQ(u.portion(1), u);
+    EXPECT_EQ(u.portion(0).colors, (QList<QColor>{u.colors[0], u.colors[0]}));
+    EXPECT_EQ(u.portion(-3), u.portion(0));
+    EXPECT_EQ(u.portion(std::nan("")), u);
+    EXPECT_EQ(u.portion(INFINITY), u);
+    Theme t = Theme::defaultTheme();
+    t.secondaryAccent.reset();
+    EXPECT_EQ(GradientRamp::progress(t).colors[1], GradientRamp::mix(t.accent.toQColor(), Qt::white, 0.3));
+}
+
+TEST(RingGauge, FractionAndMotion)
+{
+    EXPECT_EQ(RingGauge::fraction(std::nan("")), 0);
+    EXPECT_EQ(RingGauge::fraction(-1), 0);
+    EXPECT_EQ(RingGauge::fraction(1.7), 1);
+
+    ViewEnvironment moving;
+    RingGauge gauge(0.5, 4, Qt::cyan, Qt::gray, moving);
+    gauge.resize(40, 40);
+    gauge.show();
+    EXPECT_TRUE(gauge.isGliding()); // grows in
+    gauge.setValue(0.51);            // a small change jumps
+    EXPECT_FALSE(gauge.isGliding());
+    EXPECT_EQ(gauge.shownFraction(), 0.51);
+    gauge.setValue(0.53);
+    EXPECT_TRUE(gauge.isGliding());
+
+    ViewEnvironment still;
+    still.snapshotMode = true;
+    RingGauge picture(0.7, 4, Qt::cyan, Qt::gray, still);
+    EXPECT_EQ(picture.shownFraction(), 0.7); // on the first frame
+
+    ViewEnvironment demo;
+    demo.showsDemoContent = true;
+    RingGauge sample(0.4, 4, Qt::cyan, Qt::gray, demo);
+    sample.resize(40, 40);
+    sample.show();
+    EXPECT_FALSE(sample.isGliding()); // appears at once
+    EXPECT_EQ(sample.shownFraction(), 0.4);
+    sample.setValue(0.6);
+    EXPECT_TRUE(sample.isGliding()); // yet glides later
+}
+
+TEST(RingGauge, ZeroDrawsOnlyTheTrack)
+{
+    QImage a(60, 60, QImage::Format_ARGB32_Premultiplied), b = a;
+    a.fill(Qt::transparent);
+    b.fill(Qt::transparent);
+    {
+        QPainter p(&a);
+        RingGauge::paint(p, QRectF(0, 0, 60, 60), 0, 0, 6, Qt::red, Qt::gray);
+    }
+    {
+        QPainter p(&b);
+        RingGauge::paint(p, QRectF(0, 0, 60, 60), 0, 0, 6, Qt::red, Qt::gray);
+        p.setPen(QPen(Qt::gray, 6));
+    }
+    EXPECT_EQ(a, b);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_LE(qRed(a.pixel(x, y)), qGreen(a.pixel(x, y)) + 1) << "no red arc at " << x << "," << y;
+}
+
+TEST(DialRing, TicksAndKnob)
+{
+    EXPECT_FALSE(DialRing::tick(0, 0.004, 100).lit);
+    EXPECT_FALSE(DialRing::knobAngle(0));
+    EXPECT_FALSE(DialRing::knobAngle(0.004));
+    EXPECT_TRUE(DialRing::tick(0, 0.01, 100).lit);
+    EXPECT_DOUBLE_EQ(DialRing::tick(0, 0.01, 100).opacity, 0.45);
+    EXPECT_NEAR(*DialRing::knobAngle(0.01), 3.6, 1e-12);
+    EXPECT_TRUE(DialRing::tick(29, 0.5, 100).lit);
+    EXPECT_FALSE(DialRing::tick(30, 0.5, 100).lit);
+    EXPECT_NEAR(DialRing::tick(29, 0.5, 100).opacity, 0.45 + 0.55 * 29 / 30.0, 1e-12);
+    EXPECT_EQ(*DialRing::knobAngle(0.5), 180);
+    EXPECT_TRUE(DialRing::tick(59, 1.0, 100).lit);
+    EXPECT_FALSE(DialRing::knobAngle(1.0));
+    EXPECT_FALSE(DialRing::knobAngle(0.999));
+    EXPECT_EQ(DialRing::trackColor(std::nullopt, true), QColor::fromRgbF(0, 0, 0, 0.21f));
+    EXPECT_EQ(DialRing::trackColor(std::nullopt, false), QColor::fromRgbF(1, 1, 1, 0.17f));
+    const auto major = DialRing::tick(15, 0, 100), minor = DialRing::tick(16, 0, 100);
+    EXPECT_DOUBLE_EQ(major.width, 1.25 * minor.width);
+    EXPECT_DOUBLE_EQ(major.length, 1.35 * minor.length);
+}
+
+TEST(DialFamilyLayout, SideBySize)
+{
+    const QSizeF info(80, 30), controls(60, 24);
+    using S = WidgetSize;
+    EXPECT_EQ(DialFamilyLayout::arrange(S::small, {96, 80}, info, controls, 104).side, 80);
+    EXPECT_TRUE(DialFamilyLayout::arrange(S::small, {96, 80}, info, controls, 104).info.isEmpty());
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::wide, {204, 96}, info, controls, 104).side, 89.76, 1e-9);
+    EXPECT_EQ(DialFamilyLayout::arrange(S::wide, {300, 96}, info, controls, 104).side, 96);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::banner, {312, 96}, info, controls, 104).side, 93.6, 1e-9);
+    // A long information text never takes more than 42% of the width.
+    const auto banner = DialFamilyLayout::arrange(S::banner, {312, 96}, {400, 30}, controls, 104);
+    EXPECT_LE(banner.info.width(), 0.42 * 312 + 1e-9);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::large, {204, 204}, info, controls, 62).side, 132, 1e-9);
+    EXPECT_NEAR(DialFamilyLayout::arrange(S::large, {204, 400}, info, controls, 62).side, 0.68 * 204, 1e-9);
+    // A tall column still leaves a 56-point dial.
+    EXPECT_EQ(DialFamilyLayout::arrange(S::tall, {96, 204}, info, {60, 300}, 338).side, 56);
+}
+
+TEST(GlassSurface, MaterialBandsAndWash)
+{
+    using M = GlassSurface::Material;
+    EXPECT_EQ(GlassSurface::material(0), M::hudWindow);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(0), 0.32);
+    EXPECT_EQ(GlassSurface::material(0.5), M::menu);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(0.5), 0.24);
+    EXPECT_EQ(GlassSurface::material(1), M::popover);
+    EXPECT_DOUBLE_EQ(GlassSurface::washOpacity(1), 0.2);
+    EXPECT_EQ(GlassSurface::material(std::nan("")), M::hudWindow);
+    EXPECT_EQ(GlassSurface::borderOpacity(true), 0.45);
+
+    // Reduce transparency shows the theme's surface colour.
+    Theme theme = Theme::defaultTheme();
+    theme.surface = ThemeColor(0.2, 0.6, 0.3, 1);
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        QPainterPath square;
+        square.addRect(10, 10, 40, 40);
+        GlassSurface{theme, 0.5, false, false, true}.paint(p, square);
+    }
+    const QColor got = image.pixelColor(30, 30), want = theme.surface.toQColor();
+    EXPECT_NEAR(got.redF(), want.redF(), 0.01);
+    EXPECT_NEAR(got.greenF(), want.greenF(), 0.01);
+    EXPECT_NEAR(got.blueF(), want.blueF(), 0.01);
+}
+
+TEST(GlassButton, PressShrinksOnlyWithMotion)
+{
+    ViewEnvironment env;
+    GlassButton button("Go", Theme::defaultTheme(), 0.5, false, env);
+    button.resize(button.sizeHint());
+    emit button.pressed();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return std::abs(button.currentScale() - 0.95) < 1e-6; }, 2000));
+    env.reduceMotion = true;
+    GlassButton still("Go", Theme::defaultTheme(), 0.5, false, env);
+    emit still.pressed();
+    EXPECT_EQ(still.currentScale(), 1);
+}

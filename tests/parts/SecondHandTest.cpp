@@ -1,0 +1,137 @@
+#include "scene/SceneFixtures.h"
+
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
+#include "parts/SecondHandView.h"
+
+#include "support/TestEnv.h"
+#include "time/Cadence.h"
+#include "time/TickCoordinator.h"
+
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv;
+
+namespace {
+QDateTime at(int h, int m, int s, int ms = 0) { return QDateTime(QDate(2026, 3, 2), QTime(h, m, s, ms)); }
+} // namespace
+
+TEST(SecondHand, AnglesAndDrift)
+{
+    EXPECT_NEAR(SecondHandView::angle(at(12, 0, 15, 500)), 1.6232, 1e-4);
+    // Presented angles seen from our clockwise tree: wanted 3.15 against a hand at 3.1 drifts 0.05...
+    EXPECT_NEAR(SecondHandView::drift(3.15, 3.1), 0.05, 1e-9);
+    // ...and against the same position across the seam, almost nothing.
+    EXPECT_LT(SecondHandView::drift(3.15, -3.1332), 0.0001);
+    EXPECT_EQ(SecondHandView::drift(1, std::nan("")), 0);
+}
+
+TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
+{
+    MediaClock::setOverride(50);
+    SecondHandView view;
+    view.resize(100, 100);
+    QDateTime wall = at(9, 30, 10);
+    view.systemNow = [&] { return wall; };
+
+    SweepingSecondHand hand;
+    hand.diameter = 80;
+    hand.sweeping = false;
+    hand.now = at(12, 0, 15, 500);
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    EXPECT_NEAR(view.hand()->model.rotation, 1.6232, 1e-4);
+    EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
+
+    hand.sweeping = true;
+    view.configure(hand, AnimationPace::capped(240), nullptr);
+    const LayerAnimation* sweep = view.hand()->animation("sweep");
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->preferredFrameRateRange, (FrameRateRange { 60, 120, 120 }));
+    EXPECT_NEAR(view.hand()->presentedValue("transform.rotation.z", 50)->x, 2 * M_PI * 10 / 60, 1e-9);
+
+    // Ten seconds later the sweep agrees with the wall clock: it keeps running.
+    MediaClock::setOverride(60);
+    wall = at(9, 30, 20);
+    view.place(wall);
+    EXPECT_EQ(view.hand()->animation("sweep"), sweep);
+    // The wall clock jumped (a wake, a clock change): restarted at the new angle.
+    wall = at(9, 30, 40);
+    view.place(wall);
+    EXPECT_NEAR(view.hand()->presentedValue("transform.rotation.z", 60)->x, 2 * M_PI * 40 / 60, 1e-9);
+    // A new frame rate removes the sweep; the same update starts it again.
+    view.configure(hand, AnimationPace::capped(0.5), nullptr);
+    EXPECT_EQ(view.hand()->animation("sweep")->preferredFrameRateRange, (FrameRateRange { 1, 1, 1 }));
+    view.handleWake();
+    EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
+    MediaClock::setOverride(std::nullopt);
+}
+
+TEST(SecondHand, GeometryAndPicture)
+{
+    SecondHandView view;
+    view.resize(220, 220);
+    SweepingSecondHand hand;
+    hand.diameter = 200;
+    hand.sweeping = false;
+    hand.color = QColor(255, 90, 40);
+    hand.now = at(10, 10, 15);
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    EXPECT_EQ(view.weight()->path.boundingRect(), QRectF(95, 119, 10, 10)); // 200 x 0.05 at the tail's end
+    hand.diameter = 40;
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    EXPECT_DOUBLE_EQ(view.weight()->path.boundingRect().width(), 4);
+
+    hand.diameter = 200;
+    hand.style.tail = 0;
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    EXPECT_EQ(view.weight()->path.boundingRect().center(), QPointF(100, 100));
+    EXPECT_TRUE(view.tail()->path.isEmpty());
+    hand.style.weightDisc = false;
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    EXPECT_TRUE(view.weight()->path.isEmpty());
+
+    hand.style = SweepingSecondHand::Style();
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    const QImage img = view.renderImage(0, 2);
+    test::saveForReview(img, "second-hand-15s.png");
+    // At 15 s the hand points to 3 o'clock, the tail to 9 o'clock.
+    EXPECT_GT(qAlpha(img.pixel(2 * 170, 2 * 110)), 200);
+    EXPECT_LT(qAlpha(img.pixel(2 * 110, 2 * 40)), 10);
+    EXPECT_GT(qAlpha(img.pixel(2 * 95, 2 * 110)), 200);
+}
+
+TEST(SecondHand, FollowsTheClockOnlyWhileOnScreen)
+{
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    SecondHandView view;
+    view.resize(60, 60);
+    SweepingSecondHand hand;
+    hand.diameter = 50;
+    hand.sweeping = false;
+    hand.now = at(8, 0, 0);
+    // The clock's time is later than the owner's: it is the one placed.
+    view.configure(hand, AnimationPace::smooth(), &ticker);
+    const double first = SecondHandView::angle(ticker.now());
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, first);
+
+    test::waitUntil([] { return false; }, 5);
+    ticker.fire(); // hidden: the tick is ignored
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, first);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen(); }, 2000));
+    ticker.fire();
+    EXPECT_NEAR(view.hand()->model.rotation, SecondHandView::angle(ticker.now()), 1e-12);
+    EXPECT_FALSE(view.isDriving()); // ticking needs no frames between ticks
+
+    view.follow(nullptr);
+    const double placed = view.hand()->model.rotation;
+    test::waitUntil([] { return false; }, 5);
+    ticker.fire();
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, placed); // no longer followed
+}

@@ -1,0 +1,20 @@
+# Sourced by the scripts that need a private X server with openbox: starts
+# both in the background, exports DISPLAY, and stops every process listed in
+# `pids` by its pid on exit, then removes the folder `work`.
+work="$(mktemp -d)"
+pids=()
+x11_cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap x11_cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable 2>"$work/openbox.log" &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+unset QT_QPA_PLATFORM
