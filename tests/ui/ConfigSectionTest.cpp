@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using qv::ConfigSection;
-using Kind = ConfigSection::Kind;
+using SectionKind = ConfigSection::Kind;
 
 TEST(ConfigSection, ReadsFixedNamesExactlyAndOtherTextsAsWidgetKinds)
 {
@@ -11,11 +11,11 @@ TEST(ConfigSection, ReadsFixedNamesExactlyAndOtherTextsAsWidgetKinds)
         const char* text;
         std::optional<ConfigSection> expected;
     } cases[] = {
-        {"layouts", ConfigSection::of(Kind::layouts)},
-        {"general", ConfigSection::of(Kind::general)},
-        {"appearance", ConfigSection::of(Kind::appearance)},
-        {"updates", ConfigSection::of(Kind::updates)},
-        {"about", ConfigSection::of(Kind::about)},
+        {"layouts", ConfigSection::of(SectionKind::layouts)},
+        {"general", ConfigSection::of(SectionKind::general)},
+        {"appearance", ConfigSection::of(SectionKind::appearance)},
+        {"updates", ConfigSection::of(SectionKind::updates)},
+        {"about", ConfigSection::of(SectionKind::about)},
         {"Layouts", ConfigSection::widget(QStringLiteral("Layouts"))},
         {"weather", ConfigSection::widget(QStringLiteral("weather"))},
         {"stacks", ConfigSection::widget(QStringLiteral("stacks"))},
@@ -30,7 +30,7 @@ TEST(ConfigSection, EmptyEnvironmentValueCountsAsAbsent)
     qputenv("QVX_CONFIG_SECTION", "");
     EXPECT_FALSE(ConfigSection::fromEnvironment());
     qputenv("QVX_CONFIG_SECTION", "layouts");
-    EXPECT_EQ(ConfigSection::fromEnvironment(), ConfigSection::of(Kind::layouts));
+    EXPECT_EQ(ConfigSection::fromEnvironment(), ConfigSection::of(SectionKind::layouts));
     qunsetenv("QVX_CONFIG_SECTION");
     EXPECT_FALSE(ConfigSection::fromEnvironment());
 }

@@ -9,21 +9,21 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
-using Kind = TrayMenuEntry::Kind;
+using EntryKind = TrayMenuEntry::Kind;
 
 namespace {
 
-QList<Kind> kinds(const QList<TrayMenuEntry>& entries)
+QList<EntryKind> kinds(const QList<TrayMenuEntry>& entries)
 {
-    QList<Kind> out;
+    QList<EntryKind> out;
     for (const auto& e : entries)
         out << e.kind;
     return out;
 }
 
-const TrayMenuEntry& first(const QList<TrayMenuEntry>& entries, Kind kind)
+const TrayMenuEntry& first(const QList<TrayMenuEntry>& entries, EntryKind kind)
 {
-    static const TrayMenuEntry none{Kind::separator, {}, {}, true, {}, {}};
+    static const TrayMenuEntry none{EntryKind::separator, {}, {}, true, {}, {}};
     for (const auto& e : entries)
         if (e.kind == kind)
             return e;
@@ -37,13 +37,13 @@ TEST(TrayMenu, PlainMenuHasOpenToggleUndoRedoAndQuit)
 {
     TrayMenuInput input;
     const auto entries = TrayMenuModel::build(input);
-    EXPECT_EQ(kinds(entries), (QList<Kind>{Kind::open, Kind::toggle, Kind::undo, Kind::redo, Kind::separator, Kind::quit}));
-    EXPECT_EQ(first(entries, Kind::open).text, QStringLiteral("Open Quorvane…"));
-    EXPECT_FALSE(first(entries, Kind::undo).enabled);
-    EXPECT_FALSE(first(entries, Kind::redo).enabled);
-    EXPECT_EQ(first(entries, Kind::quit).shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(kinds(entries), (QList<EntryKind>{EntryKind::open, EntryKind::toggle, EntryKind::undo, EntryKind::redo, EntryKind::separator, EntryKind::quit}));
+    EXPECT_EQ(first(entries, EntryKind::open).text, QStringLiteral("Open Quorvane…"));
+    EXPECT_FALSE(first(entries, EntryKind::undo).enabled);
+    EXPECT_FALSE(first(entries, EntryKind::redo).enabled);
+    EXPECT_EQ(first(entries, EntryKind::quit).shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
     input.canUndo = true;
-    EXPECT_TRUE(first(TrayMenuModel::build(input), Kind::undo).enabled);
+    EXPECT_TRUE(first(TrayMenuModel::build(input), EntryKind::undo).enabled);
 }
 
 TEST(TrayMenu, ParkedWidgetsAreCountedInADisabledItem)
@@ -59,11 +59,11 @@ TEST(TrayMenu, ParkedWidgetsAreCountedInADisabledItem)
         TrayMenuInput input;
         input.visitorCount = c.count;
         const auto entries = TrayMenuModel::build(input);
-        ASSERT_EQ(entries.first().kind, Kind::visitors);
+        ASSERT_EQ(entries.first().kind, EntryKind::visitors);
         EXPECT_EQ(entries.first().text, QString::fromUtf8(c.text));
         EXPECT_FALSE(entries.first().enabled);
         EXPECT_EQ(entries.first().symbol, QStringLiteral("display.trianglebadge.exclamationmark"));
-        EXPECT_EQ(entries.at(1).kind, Kind::separator);
+        EXPECT_EQ(entries.at(1).kind, EntryKind::separator);
     }
 }
 
@@ -71,11 +71,11 @@ TEST(TrayMenu, UpdateItemOnlyWhileAnUpdaterRuns)
 {
     TrayMenuInput input;
     input.availableVersion = QStringLiteral("2.4.0");
-    EXPECT_FALSE(kinds(TrayMenuModel::build(input)).contains(Kind::update));
+    EXPECT_FALSE(kinds(TrayMenuModel::build(input)).contains(EntryKind::update));
     input.updaterRunning = true;
-    EXPECT_EQ(first(TrayMenuModel::build(input), Kind::update).text, QStringLiteral("Update available: 2.4.0…"));
+    EXPECT_EQ(first(TrayMenuModel::build(input), EntryKind::update).text, QStringLiteral("Update available: 2.4.0…"));
     input.availableVersion.reset(); // checking, idle and the rest
-    EXPECT_EQ(first(TrayMenuModel::build(input), Kind::update).text, QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(first(TrayMenuModel::build(input), EntryKind::update).text, QStringLiteral("Check for Updates…"));
 }
 
 TEST(TrayMenu, NoticeComesFirstWithItsSymbolOrTheDefault)
@@ -83,7 +83,7 @@ TEST(TrayMenu, NoticeComesFirstWithItsSymbolOrTheDefault)
     TrayMenuInput input;
     input.notice = TrayMenuInput::NoticeItem{QStringLiteral("n1"), QStringLiteral("Hello"), QStringLiteral("Body"), {}};
     auto entries = TrayMenuModel::build(input);
-    EXPECT_EQ(entries.first().kind, Kind::notice);
+    EXPECT_EQ(entries.first().kind, EntryKind::notice);
     EXPECT_EQ(entries.first().noticeId, QStringLiteral("n1"));
     EXPECT_EQ(entries.first().symbol, QStringLiteral("megaphone.fill"));
     input.notice->symbol = QStringLiteral("star.fill");
@@ -107,7 +107,7 @@ TEST(TrayMenu, HotKeyLetterBecomesTheToggleKey)
         TrayMenuInput input;
         input.hotKeyText = QString::fromUtf8(c.text);
         input.hotKeyModifiers = c.mods;
-        EXPECT_EQ(first(TrayMenuModel::build(input), Kind::toggle).shortcut, c.expected) << c.text;
+        EXPECT_EQ(first(TrayMenuModel::build(input), EntryKind::toggle).shortcut, c.expected) << c.text;
     }
     EXPECT_EQ(TrayMenuModel::menuKey(QStringLiteral("Alt+Ctrl+W")), QChar(u'w'));
 }
