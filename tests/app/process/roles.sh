@@ -97,6 +97,8 @@ mailbox)
     ;;
 
 restart)
+    # The agent would otherwise open the settings process itself at launch.
+    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
     start agent --agent
     check "the agent owns its name" yes "$(eventually yes owned io.quorvane.Quorvane)"
     start settings --settings
