@@ -64,6 +64,15 @@ constexpr int kHintDelayMs = 500;
 
 bool hideDockIconNow() { return Preferences::standard().boolValue(kHideDockIcon); }
 
+// A call of a delegate action that does nothing once the delegate is gone.
+std::function<void()> weakCall(QPointer<AppDelegate> self, void (AppDelegate::*action)())
+{
+    return [self, action] {
+        if (self)
+            (self.data()->*action)();
+    };
+}
+
 void logDockReport(const QString& report) { qCWarning(lcLaunch, "%s", qPrintable(report)); }
 
 void logConfigOnly()
@@ -253,10 +262,7 @@ void AppDelegate::createStatusBar()
 {
     QPointer<AppDelegate> self(this);
     TrayHooks hooks;
-    hooks.openSettings = [self] {
-        if (self)
-            self->showConfigWindow();
-    };
+    hooks.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
     hooks.desktopVisible = [self] { return self && self->m_desktop && self->m_desktop->isVisible(); };
     hooks.setDesktopVisible = [self](bool visible) {
         if (!self || !self->m_desktop)
@@ -266,14 +272,8 @@ void AppDelegate::createStatusBar()
     hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->visitorCount() : 0; };
     hooks.canUndo = [self] { return self && self->m_grid->canUndo(); };
     hooks.canRedo = [self] { return self && self->m_grid->canRedo(); };
-    hooks.undo = [self] {
-        if (self)
-            self->undo();
-    };
-    hooks.redo = [self] {
-        if (self)
-            self->redo();
-    };
+    hooks.undo = weakCall(self, &AppDelegate::undo);
+    hooks.redo = weakCall(self, &AppDelegate::redo);
     hooks.updaterRunning = [] { return UpdateService::shared().isRunning(); };
     hooks.availableUpdate = [] { return UpdateService::shared().availableVersion(); };
     hooks.checkForUpdates = [] { UpdateService::shared().checkForUpdates(); };
@@ -525,20 +525,11 @@ void AppDelegate::showConfigWindow()
     }
     QPointer<AppDelegate> self(this);
     MainMenuHandler handler;
-    handler.requestQuit = [self] {
-        if (self)
-            self->requestQuit();
-    };
+    handler.requestQuit = weakCall(self, &AppDelegate::requestQuit);
     handler.canUndo = [self] { return self && self->m_grid->canUndo(); };
     handler.canRedo = [self] { return self && self->m_grid->canRedo(); };
-    handler.undo = [self] {
-        if (self)
-            self->undo();
-    };
-    handler.redo = [self] {
-        if (self)
-            self->redo();
-    };
+    handler.undo = weakCall(self, &AppDelegate::undo);
+    handler.redo = weakCall(self, &AppDelegate::redo);
     handler.exportLayout = ShellHooks::exportLayout();
     handler.importLayout = ShellHooks::importLayout();
     auto* window = new SettingsWindow(std::move(handler), Preferences::standard());

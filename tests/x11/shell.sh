@@ -51,10 +51,6 @@ key() { # keys...
     xdotool windowactivate --sync "$w" >/dev/null 2>&1
     xdotool key --clearmodifiers "$@"
 }
-bus_pid() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
-}
 pref() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])).get(sys.argv[2])))' "$prefs" "$1" 2>/dev/null; }
 one_widget() {
     printf '{"instances":[{"id":"%s","kind":"clock","size":"small","order":0,"page":0,"col":0,"row":0}],"pageCount":1}' \
@@ -89,8 +85,8 @@ settings)
     start settings --settings
     settings_pid="$last_pid"
     check "the settings window opens" yes "$(eventually yes has_window)"
-    agent="$(eventually yes bash -c "[[ -n \"\$(timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner io.quorvane.Quorvane | grep true)\" ]] && echo yes")"
-    check "the agent runs" yes "$agent"
+    agent_runs() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes; }
+    check "the agent runs" yes "$(eventually yes agent_runs)"
     agent_pid="$(bus_pid io.quorvane.Quorvane)"
     [[ -n "$agent_pid" ]] && pids+=("$agent_pid")
     key ctrl+w
@@ -111,7 +107,8 @@ quit)
     check "the window opens again" yes "$(eventually yes has_window)"
     key ctrl+q
     question() { xdotool search --onlyvisible --name '^Leave widgets on the Desktop\?$' 2>/dev/null | head -n1; }
-    check "the question appears" yes "$(eventually yes bash -c "[[ -n \"\$(xdotool search --onlyvisible --name '^Leave widgets on the Desktop.$' 2>/dev/null)\" ]] && echo yes")"
+    asked() { [[ -n "$(question)" ]] && echo yes; }
+    check "the question appears" yes "$(eventually yes asked)"
     xdotool windowactivate --sync "$(question)" >/dev/null 2>&1
     xdotool key Return
     check "Return keeps the widgets: the window closes" no "$(eventually no has_window)"
