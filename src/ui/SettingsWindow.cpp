@@ -245,8 +245,13 @@ bool SettingsWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
-    case QEvent::Expose:
+    case QEvent::WinIdChange:
     case QEvent::Show:
+        // Exposure reaches the native window, not the widget.
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+        reportSeen();
+        break;
     case QEvent::Hide:
         reportSeen();
         break;
@@ -254,6 +259,13 @@ bool SettingsWindow::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &SettingsWindow::reportSeen, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace qv

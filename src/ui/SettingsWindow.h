@@ -53,6 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -69,7 +70,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
     bool m_restoring = false;
-    int m_lastSeen = -1;
+    int m_lastSeen = 0; // a window not shown yet is not seen
 };
 
 } // namespace qv

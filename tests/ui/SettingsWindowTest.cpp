@@ -169,3 +169,26 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
     EXPECT_FALSE(root.focusedInstance());
     EXPECT_EQ(ConfigWindowRoot::lastSelection(), ConfigSection::widget(QStringLiteral("notes")));
 }
+
+TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
+{
+    Fixture f;
+    SettingsWindow window({}, f.prefs);
+    QList<bool> reports;
+    QObject::connect(&window, &SettingsWindow::seenChanged, [&](bool seen) { reports << seen; });
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    window.show();
+    settle();
+    EXPECT_TRUE(window.isSeen());
+    window.showMinimized();
+    settle();
+    EXPECT_FALSE(window.isSeen());
+    window.showNormal();
+    settle();
+    window.close();
+    settle();
+    EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
+}
