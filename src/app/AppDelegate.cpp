@@ -418,7 +418,9 @@ void AppDelegate::frontCheck()
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (m_role == AppRole::Agent)
+    // Only a running settings process is told: a command left in its inbox
+    // would end the next one started within the minute.
+    if (m_role == AppRole::Agent && platform::InstanceBus::hasOwner(AgentLink::settingsBusName()))
         AgentLink::shared().send(AgentCommand{AgentCommand::Quit{}});
 }
 
