@@ -22,5 +22,9 @@ std::optional<int> runDecided(const EntryDecision& decision);
 // Runs one decided mode (public for tests).
 int run(const ModeRequest& request);
 
+// Whether a mode only reports from the catalogue and draws nothing: it runs
+// without the window-system and font parts of the application object.
+bool drawsNothing(const ModeRequest& request);
+
 } // namespace Entry
 } // namespace qv

@@ -11,9 +11,11 @@
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -64,19 +66,31 @@ int main(int argc, char** argv)
     if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // A report that draws nothing needs no window system and no fonts: the
+    // core object alone starts and ends without loading them.
+    const bool core = entry.mode && qv::Entry::drawsNothing(*entry.mode);
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (core)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     for (const HeldMessage& held : std::as_const(g_held))
         qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
     g_held.clear();
-    QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
-    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
+    if (!core)
+        QApplication::setQuitOnLastWindowClosed(false);
 
     // A mode reads the user's preferences but never writes them.
     if (entry.mode)
         qv::Preferences::standard().setVolatileOverlay(true);
+    // One picture gains nothing from the raster engine splitting its fills
+    // across a pool thread per core: it pays for starting and waking them.
+    if (entry.mode && !entry.mode->needsWindowSystem)
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();
@@ -103,5 +117,5 @@ int main(int argc, char** argv)
     if (qv::AppRoles::current() != qv::AppRole::Settings)
         desktop.emplace(settings, QApplication::arguments());
 
-    return app.exec();
+    return app->exec();
 }
