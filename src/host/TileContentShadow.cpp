@@ -1,8 +1,9 @@
 #include "host/TileContentShadow.h"
 
-#include <QHashFunctions>
 #include <QPainter>
 #include <QPixmap>
+
+#include <cstring>
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
@@ -24,9 +25,16 @@ void TileContentShadow::draw(QPainter* painter)
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        // The content was drawn again: its pixels tell whether it changed.
+        // The content was drawn again: its pixels tell whether it changed
+        // (a compare stops at the first difference and needs no hash).
         const QImage pixels = content.toImage();
-        key.revision = qHashBits(pixels.constBits(), size_t(pixels.sizeInBytes()));
+        const bool same = pixels.size() == m_content.size() && pixels.format() == m_content.format()
+            && pixels.bytesPerLine() == m_content.bytesPerLine()
+            && std::memcmp(pixels.constBits(), m_content.constBits(), size_t(pixels.sizeInBytes())) == 0;
+        if (!same) {
+            m_content = pixels.copy();
+            ++key.revision;
+        }
         m_sourceKey = content.cacheKey();
     }
     if (!(key == m_key) || m_shadow.isNull()) {

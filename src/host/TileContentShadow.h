@@ -22,7 +22,7 @@ protected:
 
 private:
     struct Key {
-        size_t revision = 0;
+        quint64 revision = 0;
         QSize size;
         qreal scale = 0;
         QRgb color = 0;
@@ -32,6 +32,7 @@ private:
     };
 
     QImage m_shadow;
+    QImage m_content; // the pixels the shadow was last made from
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
