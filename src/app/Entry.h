@@ -26,5 +26,9 @@ int run(const ModeRequest& request);
 // without the window-system and font parts of the application object.
 bool drawsNothing(const ModeRequest& request);
 
+// Fails a decided mode before it runs, with its result line saying why;
+// needs no application object. Returns the exit status.
+int refuse(const ModeRequest& request, const QString& reason);
+
 } // namespace Entry
 } // namespace qv

@@ -3,7 +3,9 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -302,6 +304,19 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
 int shadowCacheSize()
 {
     return int(shadowCache().map.size());
+}
+
+qreal pictureScale(const QPainter& painter)
+{
+    // A view is a QObject too: it may carry what its host published.
+    if (const auto* view = dynamic_cast<const QObject*>(painter.device())) {
+        const qreal published = view->property(renderScaleProperty).toReal();
+        if (published > 0 && std::isfinite(published))
+            return published;
+    }
+    const QTransform t = painter.deviceTransform();
+    const qreal s = std::hypot(t.m11(), t.m12());
+    return std::isfinite(s) && s > 0 ? std::clamp(s, qreal(0.25), qreal(8)) : 1;
 }
 
 } // namespace qv::kit

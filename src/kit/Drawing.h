@@ -52,6 +52,13 @@ void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::funct
 // `draw` must not touch GUI-thread-only state (pixmaps, the pixmap cache).
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 
+// The scale a cached picture is drawn at: the render scale the tile's host
+// published on the painted view (quarter steps while magnified), else the
+// painter's own device scale.
+qreal pictureScale(const QPainter& painter);
+// The view property that carries a published render scale.
+inline constexpr const char* renderScaleProperty = "qvRenderScale";
+
 // Number of masks held by this thread's shadow cache (it is bounded).
 int shadowCacheSize();
 
