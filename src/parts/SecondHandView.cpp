@@ -145,10 +145,7 @@ void SecondHandView::paintEvent(QPaintEvent*)
     const double media = MediaClock::now();
     QPainter p(this);
     if (m_diameter > 0) {
-        // The device's pixels per point, also when drawn into a picture of another scale.
-        const QTransform device = p.deviceTransform();
-        const double s = std::hypot(device.m11(), device.m12());
-        const double scale = std::isfinite(s) && s > 0 ? std::clamp(s, 0.25, 8.0) : 1.0;
+        const double scale = kit::pictureScale(p);
         if (m_picture.isNull() || m_picture.devicePixelRatio() != scale) {
             // The hand's parts and their glow, upright in the hand's own square.
             QRectF box;

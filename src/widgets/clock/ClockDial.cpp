@@ -454,7 +454,7 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
 
     const ClockHandAngles a = angles(s.handTime);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);
-    const double scale = deviceScale(p);
+    const double scale = kit::pictureScale(p);
     std::vector<TurnedPicture> parts;
     auto hand = [&](const QString& name, double angle, double w, double L, bool inlay) {
         const QRectF box(-w / 2 - 1, -L - 1, w + 2, L + 2);
