@@ -111,7 +111,8 @@ QUrl address(const QUrl& origin, const QString& path, const QList<QPair<QString,
     }
     QUrl url = origin;
     url.setPath(path);
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    if (!items.isEmpty())
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }
 
