@@ -2,6 +2,7 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/Version.h"
+#include "services/WeatherService.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
     qv::AppSettings settings;
     qv::AppSettings::checkAndRecordUpdateLaunch();
     qv::PrefsSync::shared().start();
+    qv::WeatherService::shared(); // the one weather source; it fetches only when a view asks
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
 
