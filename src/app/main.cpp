@@ -3,11 +3,8 @@
 #include "app/EntryModes.h"
 #include "app/LaunchHandoff.h"
 #include "app/Version.h"
-<<<<<<< HEAD
-#include "services/WeatherService.h"
-=======
 #include "services/AgentMode.h"
->>>>>>> main
+#include "services/WeatherService.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -128,16 +125,12 @@ int main(int argc, char** argv)
     qv::registerBuiltInWidgetViews();
     qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
-<<<<<<< HEAD
-    qv::PrefsSync::shared().start();
     qv::WeatherService::shared(); // the one weather source; it fetches only when a view asks
-=======
     delegate.applicationDidFinishLaunching();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     if (qv::AppRoles::current() != qv::AppRole::Settings)
         if (const QStringList items = qv::LaunchHandoff::openedItems(launchArguments); !items.isEmpty())
             delegate.open(items);
->>>>>>> main
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
 

@@ -1,6 +1,7 @@
 #include "services/WeatherService.h"
 
 #include "services/AirQualityCache.h"
+#include "services/ReverseGeocoder.h"
 #include "services/WeatherForecast.h"
 #include "services/WeatherHub.h"
 #include "services/WeatherLog.h"
@@ -19,6 +20,7 @@ WeatherService::Environment WeatherService::Environment::standard()
     };
     env.forecast = [](double latitude, double longitude) { return WeatherForecast::fetchForecast(latitude, longitude); };
     env.ipLookup = [] { return IPLocator::fetchIPLocation(); };
+    env.placeInfo = [](double latitude, double longitude) { return ReverseGeocoder::placeInfo(latitude, longitude); };
     return env;
 }
 
