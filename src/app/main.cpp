@@ -4,7 +4,8 @@
 #include "app/LaunchHandoff.h"
 #include "app/Version.h"
 #include "services/AgentMode.h"
-#include "services/WeatherService.h"
+#include "services/ShortcutActions.h"
+#include "services/WeatherServiceSource.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     qv::registerBuiltInWidgetViews();
     qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
-    qv::WeatherService::shared(); // the one weather source; it fetches only when a view asks
+    qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked
     delegate.applicationDidFinishLaunching();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     if (qv::AppRoles::current() != qv::AppRole::Settings)

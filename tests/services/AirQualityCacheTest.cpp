@@ -17,7 +17,8 @@ struct Fixture {
     {
         return QCoro::waitFor(cache.reading(AirQualityCache::key(lat, lon), [this]() -> QCoro::Task<std::optional<WxAirQuality>> {
             ++fetches;
-            co_return next;
+            std::optional<WxAirQuality> copy = next; // co_return of a member would move from it
+            co_return copy;
         }));
     }
 };

@@ -81,7 +81,8 @@ struct World {
                 auto g = gate();
                 co_await *g;
             }
-            co_return lookup;
+            IPLookup copy = lookup; // co_return of a member would move from it
+            co_return copy;
         };
         return env;
     }
