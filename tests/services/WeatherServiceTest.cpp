@@ -1,6 +1,7 @@
 #include "services/WeatherHosts.h"
 #include "services/WeatherHub.h"
 #include "services/WeatherService.h"
+#include "services/WeatherServiceSource.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -306,5 +307,31 @@ TEST(WeatherServiceLive, BerlinThroughTheRecordedAnswersForACityAndTheSharedServ
     ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::error; }));
     EXPECT_EQ(city.state().message, QStringLiteral("Weather data unavailable"));
     EXPECT_EQ(city.lastGood()->temp, 3);
+    Preferences::resetStandard();
+}
+
+TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)
+{
+    qv::test::ScopedDataHome home;
+    Preferences::resetStandard();
+    qv::test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const QString answers = QStringLiteral(QV_SERVICES_ANSWERS);
+    server.serve(QStringLiteral("/v1/forecast"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+    server.serve(QStringLiteral("/v1/air-quality"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
+    using Host = WeatherHosts::Host;
+    for (Host host : {Host::forecast, Host::airQuality})
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+
+    const WeatherPlace place{-33.8688, 151.2093, QStringLiteral("Sydney"), QStringLiteral("AU")};
+    WeatherServiceSource& source = WeatherServiceSource::shared();
+    EXPECT_FALSE(source.lastGood(place));
+    source.refreshIfStale(place);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return source.ready(place).has_value(); }));
+    const WeatherReading reading = *source.ready(place);
+    EXPECT_EQ(reading.city, QStringLiteral("Sydney"));
+    EXPECT_EQ(reading.temp, 3);
+    EXPECT_EQ(reading.conditionText, QStringLiteral("Rain"));
+    EXPECT_EQ(reading.countryCode, QStringLiteral("AU"));
     Preferences::resetStandard();
 }
