@@ -7,7 +7,7 @@ using namespace qv;
 
 namespace {
 
-struct Fixture {
+struct AirFixture {
     QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(9, 0), QTimeZone(0));
     int fetches = 0;
     std::optional<WxAirQuality> next = WxAirQuality{42, 8.1, 0};
@@ -27,7 +27,7 @@ struct Fixture {
 
 TEST(AirQualityCache, OneRequestAnHourPerTwoDecimalPlace)
 {
-    Fixture f;
+    AirFixture f;
     EXPECT_EQ(f.read(48.1374, 11.5755)->index, 42);
     f.now = f.now.addSecs(59 * 60);
     EXPECT_EQ(f.read(48.1401, 11.5812)->index, 42); // same key 48.14,11.58
@@ -40,7 +40,7 @@ TEST(AirQualityCache, OneRequestAnHourPerTwoDecimalPlace)
 
 TEST(AirQualityCache, AFailureIsRememberedForAnHour)
 {
-    Fixture f;
+    AirFixture f;
     f.next.reset();
     EXPECT_FALSE(f.read(1, 2));
     f.next = WxAirQuality{10, 1, 1};
@@ -53,14 +53,14 @@ TEST(AirQualityCache, AFailureIsRememberedForAnHour)
 
 TEST(AirQualityCache, TheTwentyFifthEntrySweepsOnlyEntriesOlderThanAnHour)
 {
-    Fixture old;
+    AirFixture old;
     for (int i = 0; i < 24; ++i)
         old.read(i, 0);
     old.now = old.now.addSecs(3601);
     old.read(50, 50);
     EXPECT_EQ(old.cache.count(), 1);
 
-    Fixture fresh;
+    AirFixture fresh;
     for (int i = 0; i < 24; ++i)
         fresh.read(i, 0);
     fresh.read(50, 50);

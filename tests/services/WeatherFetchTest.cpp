@@ -9,7 +9,7 @@ using qv::test::LocalHttpServer;
 
 namespace {
 
-WeatherReply fetch(const QUrl& url, int timeoutMs = 3000, qint64 cap = WeatherFetch::SmallCap, bool exactly200 = false)
+WeatherReply fetchUrl(const QUrl& url, int timeoutMs = 3000, qint64 cap = WeatherFetch::SmallCap, bool exactly200 = false)
 {
     return QCoro::waitFor(WeatherFetch::get({url, timeoutMs, cap, exactly200, {}}));
 }
@@ -32,7 +32,7 @@ TEST(WeatherFetch, StatusesOutside2xxAreBadStatusAndWarningsTakeOnly200)
     };
     for (const Case& c : cases) {
         server.serve(QStringLiteral("/a"), QByteArray("{}"), c.status);
-        const WeatherReply reply = fetch(server.origin().resolved(QUrl(QStringLiteral("/a"))), 3000, 1024, c.exactly200);
+        const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/a"))), 3000, 1024, c.exactly200);
         EXPECT_EQ(reply.error, c.error) << c.status;
         if (!c.error) {
             EXPECT_EQ(reply.body, QByteArray("{}"));
@@ -47,7 +47,7 @@ TEST(WeatherFetch, AServerThatNeverAnswersTimesOut)
     LocalHttpServer::Answer hang;
     hang.hang = true;
     server.serve(QStringLiteral("/hang"), hang);
-    const WeatherReply reply = fetch(server.origin().resolved(QUrl(QStringLiteral("/hang"))), 300);
+    const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/hang"))), 300);
     EXPECT_EQ(reply.error, WxFetchError::timedOut);
 }
 
@@ -65,9 +65,9 @@ TEST(WeatherFetch, ABodyOverTheCapIsAbortedWhetherDeclaredOrStreamed)
     fits.body = QByteArray(1024, 'x');
     server.serve(QStringLiteral("/fits"), fits);
 
-    EXPECT_EQ(fetch(server.origin().resolved(QUrl(QStringLiteral("/declared")))).error, WxFetchError::tooLarge);
-    EXPECT_EQ(fetch(server.origin().resolved(QUrl(QStringLiteral("/streamed")))).error, WxFetchError::tooLarge);
-    EXPECT_EQ(fetch(server.origin().resolved(QUrl(QStringLiteral("/fits"))), 3000, 1024).body.size(), 1024);
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/declared")))).error, WxFetchError::tooLarge);
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/streamed")))).error, WxFetchError::tooLarge);
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/fits"))), 3000, 1024).body.size(), 1024);
 }
 
 TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)
@@ -78,9 +78,9 @@ TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)
         ASSERT_TRUE(server.start());
         origin = server.origin();
     } // the port is closed now
-    const WeatherReply reply = fetch(origin.resolved(QUrl(QStringLiteral("/x"))));
+    const WeatherReply reply = fetchUrl(origin.resolved(QUrl(QStringLiteral("/x"))));
     EXPECT_EQ(reply.error, WxFetchError::network);
-    EXPECT_EQ(fetch(WeatherFetch::address(QUrl(), QStringLiteral("/x"), {})).error, WxFetchError::badURL);
+    EXPECT_EQ(fetchUrl(WeatherFetch::address(QUrl(), QStringLiteral("/x"), {})).error, WxFetchError::badURL);
 }
 
 TEST(WeatherFetch, QueryValuesArriveLiterallyAndNoCookieIsSentBack)
@@ -96,7 +96,7 @@ TEST(WeatherFetch, QueryValuesArriveLiterallyAndNoCookieIsSentBack)
     for (const QString& text : texts) {
         const QUrl url = WeatherFetch::address(server.origin(), QStringLiteral("/v1/search"),
                                                {{QStringLiteral("name"), text}, {QStringLiteral("count"), QStringLiteral("6")}});
-        ASSERT_FALSE(fetch(url).error);
+        ASSERT_FALSE(fetchUrl(url).error);
         const QString target = server.targets().last();
         const QUrlQuery query(target.section(QLatin1Char('?'), 1));
         ASSERT_EQ(query.queryItems().size(), 2) << target.toStdString();

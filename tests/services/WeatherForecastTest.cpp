@@ -16,14 +16,14 @@ using Json = nlohmann::json;
 
 namespace {
 
-QByteArray berlin()
+QByteArray berlinAnswer()
 {
     return qv::test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS), QStringLiteral("berlin-forecast.json"));
 }
 
 Json berlinJson()
 {
-    const QByteArray b = berlin();
+    const QByteArray b = berlinAnswer();
     return Json::parse(b.constData(), b.constData() + b.size());
 }
 
@@ -56,7 +56,7 @@ TEST(ForecastURL, TheRequestLineCarriesTheTenItemsInOrder)
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.start());
-    server.serve(QStringLiteral("/v1/forecast"), berlin());
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
     const QUrl url = WeatherForecast::forecastURL(52.52, 13.405, server.origin());
     ASSERT_FALSE(QCoro::waitFor(WeatherFetch::get({url, 3000, WeatherFetch::ForecastCap, false, {}})).error);
     ASSERT_EQ(server.requestLines().size(), 1);
@@ -187,7 +187,7 @@ TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
 
     for (const char* body : {"", "garbage", "[1,2]", "{\"current\":", "null", "\x1f\x8b\x08\x00"})
         EXPECT_FALSE(OMResponse::decode(QByteArray(body))) << body;
-    EXPECT_FALSE(OMResponse::decode(berlin().replace("2.5", "1e400")));
+    EXPECT_FALSE(OMResponse::decode(berlinAnswer().replace("2.5", "1e400")));
 }
 
 TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
@@ -196,7 +196,7 @@ TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
     Preferences::resetStandard();
     LocalHttpServer server;
     ASSERT_TRUE(server.start());
-    server.serve(QStringLiteral("/v1/forecast"), berlin());
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
     server.serve(QStringLiteral("/v1/air-quality"),
                  qv::test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS), QStringLiteral("berlin-air-quality.json")));
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::forecast), server.origin().toString());
@@ -215,7 +215,7 @@ TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
 
     server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"current\": 1"));
     EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::undecodable);
-    server.serve(QStringLiteral("/v1/forecast"), berlin(), 500);
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer(), 500);
     EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::badStatus);
     Preferences::resetStandard();
 }

@@ -17,7 +17,7 @@ using Status = WeatherService::Status;
 
 namespace {
 
-WxLive reading(int temp)
+WxLive readingOf(int temp)
 {
     WxLive live;
     live.city = QStringLiteral("Current Location");
@@ -74,7 +74,7 @@ struct World {
             }
             if (forecastFails)
                 co_return WxResult<WxLive>::fail(*forecastFails);
-            co_return WxResult<WxLive>::ok(reading(n));
+            co_return WxResult<WxLive>::ok(readingOf(n));
         };
         env.ipLookup = [this]() -> QCoro::Task<IPLookup> {
             ++lookups;
@@ -89,7 +89,7 @@ struct World {
     }
 };
 
-FixedLocation berlin()
+FixedLocation berlinPlace()
 {
     return FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")};
 }
@@ -106,7 +106,7 @@ TEST(WeatherServiceCycle, StalenessThresholdsByState)
     for (const Case& c : cases) {
         World world;
         world.forecastFails = c.fails;
-        WeatherService city(berlin(), world.environment());
+        WeatherService city(berlinPlace(), world.environment());
         const QDateTime start = world.now;
         city.refreshIfStale(world.now);
         EXPECT_EQ(world.forecasts, 1) << c.name;
@@ -137,7 +137,7 @@ TEST(WeatherServiceCycle, AStuckCityFetchIsAbandonedAfter120SecondsAndItsLateAns
 {
     World world;
     world.holdForecasts = true;
-    WeatherService city(berlin(), world.environment());
+    WeatherService city(berlinPlace(), world.environment());
     const QDateTime start = world.now;
     city.refreshIfStale(start);
     EXPECT_EQ(city.state().status, Status::loading);
@@ -165,7 +165,7 @@ TEST(WeatherServiceCycle, AStuckCityFetchIsAbandonedAfter120SecondsAndItsLateAns
 TEST(WeatherServiceCycle, AFailureKeepsTheLastGoodReadingAndEachAssignmentSignalsOnce)
 {
     World world;
-    WeatherService city(berlin(), world.environment());
+    WeatherService city(berlinPlace(), world.environment());
     int changes = 0;
     QObject receiver;
     QObject::connect(&WeatherHub::shared(), &WeatherHub::changed, &receiver, [&] { ++changes; });
