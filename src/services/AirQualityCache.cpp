@@ -106,10 +106,7 @@ QCoro::Task<std::optional<WxAirQuality>> AirQualityCache::fetchAirQuality(double
     const QUrl url = airQualityURL(latitude, longitude);
     if (url.isEmpty())
         co_return std::nullopt;
-    WeatherRequest request;
-    request.url = url;
-    request.timeoutMs = 10000;
-    request.capBytes = WeatherFetch::SmallCap;
+    WeatherRequest request = WeatherFetch::request(url, 10000, WeatherFetch::SmallCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error) {
         if (*reply.error != WxFetchError::badStatus)

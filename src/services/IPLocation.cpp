@@ -122,10 +122,7 @@ QCoro::Task<IPLookup> fetchIPLocation()
     bool sawProxy = false;
     const QList<QUrl> providers = ipProviders();
     for (const QUrl& url : providers) {
-        WeatherRequest request;
-        request.url = url;
-        request.timeoutMs = 8000;
-        request.capBytes = WeatherFetch::SmallCap;
+        WeatherRequest request = WeatherFetch::request(url, 8000, WeatherFetch::SmallCap);
         const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
         const std::optional<IPAnswer> answer = reply.error ? std::nullopt : parseIPLocation(reply.body);
         if (!answer) {

@@ -78,10 +78,7 @@ QCoro::Task<QList<GeoSuggestion>> searchCities(QString text)
     const QUrl url = searchURL(text);
     if (url.isEmpty())
         co_return QList<GeoSuggestion>();
-    WeatherRequest request;
-    request.url = url;
-    request.timeoutMs = 8000;
-    request.capBytes = WeatherFetch::SmallCap;
+    WeatherRequest request = WeatherFetch::request(url, 8000, WeatherFetch::SmallCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error)
         co_return QList<GeoSuggestion>();

@@ -54,10 +54,7 @@ QCoro::Task<std::optional<PlaceInfo>> placeInfo(double latitude, double longitud
     const QUrl url = reverseURL(latitude, longitude, WeatherHosts::origin(WeatherHosts::Host::reverseGeocoding));
     if (url.isEmpty())
         co_return std::nullopt;
-    WeatherRequest request;
-    request.url = url;
-    request.timeoutMs = 8000;
-    request.capBytes = WeatherFetch::SmallCap;
+    WeatherRequest request = WeatherFetch::request(url, 8000, WeatherFetch::SmallCap);
     request.headers = {{"User-Agent", "Quorvane"}};
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error)

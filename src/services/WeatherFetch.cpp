@@ -99,6 +99,15 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
     co_return result;
 }
 
+WeatherRequest request(const QUrl& url, int timeoutMs, qint64 capBytes)
+{
+    WeatherRequest r;
+    r.url = url;
+    r.timeoutMs = timeoutMs;
+    r.capBytes = capBytes;
+    return r;
+}
+
 QUrl address(const QUrl& origin, const QString& path, const QList<QPair<QString, QString>>& items)
 {
     if (origin.isEmpty() || !origin.isValid())

@@ -40,6 +40,9 @@ inline constexpr qint64 WarningsCap = 2 * 1024 * 1024 - 1;
 inline constexpr qint64 SmallCap = 256 * 1024;
 
 QNetworkAccessManager& manager();
+// A plain request; build it into a named value before awaiting get(), since
+// GCC 12 mishandles temporaries in co_await operands.
+WeatherRequest request(const QUrl& url, int timeoutMs, qint64 capBytes);
 QCoro::Task<WeatherReply> get(WeatherRequest request);
 
 // An address on `origin` with `path` and the items fully percent-encoded, so

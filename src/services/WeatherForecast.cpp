@@ -185,10 +185,7 @@ QCoro::Task<WxResult<WxLive>> fetchForecast(double latitude, double longitude, A
     const QUrl url = forecastURL(latitude, longitude);
     if (url.isEmpty())
         co_return WxResult<WxLive>::fail(WxFetchError::badURL);
-    WeatherRequest request;
-    request.url = url;
-    request.timeoutMs = 10000;
-    request.capBytes = WeatherFetch::ForecastCap;
+    WeatherRequest request = WeatherFetch::request(url, 10000, WeatherFetch::ForecastCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error)
         co_return WxResult<WxLive>::fail(*reply.error);

@@ -23,7 +23,7 @@ WeatherService& WeatherServiceSource::serviceFor(const std::optional<WeatherPlac
 {
     if (!place)
         return WeatherService::shared();
-    return WeatherService::service(FixedLocation{place->latitude, place->longitude, place->name, place->countryCode});
+    return WeatherService::service(place);
 }
 
 void WeatherServiceSource::refreshIfStale(const std::optional<WeatherPlace>& place)

@@ -117,10 +117,7 @@ QCoro::Task<std::optional<WeatherWarningService::Warnings>> WeatherWarningServic
     const QUrl address = url(source, latitude, longitude);
     if (address.isEmpty())
         co_return std::nullopt;
-    WeatherRequest request;
-    request.url = address;
-    request.timeoutMs = 20000;
-    request.capBytes = WeatherFetch::WarningsCap;
+    WeatherRequest request = WeatherFetch::request(address, 20000, WeatherFetch::WarningsCap);
     request.exactly200 = true;
     request.headers = {{"User-Agent", "Quorvane"}, {"Accept", "application/geo+json, application/json"}};
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));

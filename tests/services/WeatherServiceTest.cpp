@@ -94,6 +94,25 @@ FixedLocation berlinPlace()
     return FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")};
 }
 
+// The recorded Berlin answers on a local server that the weather hosts name.
+struct RecordedBerlin {
+    qv::test::ScopedDataHome home;
+    qv::test::LocalHttpServer server;
+    const QString answers = QStringLiteral(QV_SERVICES_ANSWERS);
+
+    RecordedBerlin()
+    {
+        Preferences::resetStandard();
+        server.start();
+        server.serve(QStringLiteral("/v1/forecast"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+        server.serve(QStringLiteral("/v1/air-quality"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
+        using Host = WeatherHosts::Host;
+        for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3})
+            Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    }
+    ~RecordedBerlin() { Preferences::resetStandard(); }
+};
+
 } // namespace
 
 TEST(WeatherServiceCycle, StalenessThresholdsByState)
@@ -268,18 +287,10 @@ TEST(WeatherServiceAddressRoad, TheBridgeRunsOnlyForItsOwnStillPendingAttempt)
 
 TEST(WeatherServiceLive, BerlinThroughTheRecordedAnswersForACityAndTheSharedService)
 {
-    qv::test::ScopedDataHome home;
-    Preferences::resetStandard();
-    qv::test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    const QString answers = QStringLiteral(QV_SERVICES_ANSWERS);
-    server.serve(QStringLiteral("/v1/forecast"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
-    server.serve(QStringLiteral("/v1/air-quality"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
+    RecordedBerlin recorded;
+    qv::test::LocalHttpServer& server = recorded.server;
     server.serve(QStringLiteral("/json/"), QByteArray(R"({"success":false})"));
-    server.serve(QStringLiteral("/"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-ip.json")));
-    using Host = WeatherHosts::Host;
-    for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3})
-        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    server.serve(QStringLiteral("/"), qv::test::recordedAnswer(recorded.answers, QStringLiteral("berlin-ip.json")));
 
     WeatherService city(FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")},
                         WeatherService::Environment::standard());
@@ -307,21 +318,11 @@ TEST(WeatherServiceLive, BerlinThroughTheRecordedAnswersForACityAndTheSharedServ
     ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::error; }));
     EXPECT_EQ(city.state().message, QStringLiteral("Weather data unavailable"));
     EXPECT_EQ(city.lastGood()->temp, 3);
-    Preferences::resetStandard();
 }
 
 TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)
 {
-    qv::test::ScopedDataHome home;
-    Preferences::resetStandard();
-    qv::test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    const QString answers = QStringLiteral(QV_SERVICES_ANSWERS);
-    server.serve(QStringLiteral("/v1/forecast"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
-    server.serve(QStringLiteral("/v1/air-quality"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
-    using Host = WeatherHosts::Host;
-    for (Host host : {Host::forecast, Host::airQuality})
-        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    RecordedBerlin recorded;
 
     const WeatherPlace place{-33.8688, 151.2093, QStringLiteral("Sydney"), QStringLiteral("AU")};
     WeatherServiceSource& source = WeatherServiceSource::shared();
@@ -333,5 +334,4 @@ TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)
     EXPECT_EQ(reading.temp, 3);
     EXPECT_EQ(reading.conditionText, QStringLiteral("Rain"));
     EXPECT_EQ(reading.countryCode, QStringLiteral("AU"));
-    Preferences::resetStandard();
 }
