@@ -4,6 +4,8 @@
 #include "app/LaunchHandoff.h"
 #include "app/Version.h"
 #include "services/AgentMode.h"
+#include "services/ShortcutActions.h"
+#include "services/WeatherServiceSource.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -138,6 +140,7 @@ int main(int argc, char** argv)
     qv::registerBuiltInWidgetViews();
     qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
+    qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked
     delegate.applicationDidFinishLaunching();
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     if (qv::AppRoles::current() != qv::AppRole::Settings)
