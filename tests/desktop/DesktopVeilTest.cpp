@@ -3,6 +3,7 @@
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
 #include "desktop/ScreenTopologyWatcher.h"
+#include "platform/ScreenProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -184,16 +185,16 @@ TEST(ScreenTopologyWatcher, SleepMidSettleWaitsForTheWake)
 
 TEST(LayoutDisplay, IdsFromEdidElseTheConnector)
 {
-    const QString withSerial = LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "DP-1");
+    const QString withSerial = ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "DP-1");
     EXPECT_EQ(withSerial, withSerial.toUpper());
     EXPECT_EQ(withSerial.size(), 36);
-    EXPECT_EQ(withSerial, LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "HDMI-1"));
+    EXPECT_EQ(withSerial, ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "HDMI-1"));
     // Without a serial the connector tells two equal monitors apart.
-    EXPECT_NE(LayoutDisplay::idFor("DEL", "U2720Q", "", "DP-1"), LayoutDisplay::idFor("DEL", "U2720Q", "", "DP-2"));
-    EXPECT_EQ(LayoutDisplay::idFor("", "", "", "VGA-0"), "display-VGA-0");
-    EXPECT_EQ(LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "DP-2", {withSerial}), "display-DP-2");
-    EXPECT_EQ(LayoutProfileResolver::topologySignature({display(10, 10, "B"), display(20, 20, "A")}),
-              LayoutProfileResolver::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
-    EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({}));
-    EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({display(0, 0)}));
+    EXPECT_NE(ScreenInfo::idFor("DEL", "U2720Q", "", "DP-1"), ScreenInfo::idFor("DEL", "U2720Q", "", "DP-2"));
+    EXPECT_EQ(ScreenInfo::idFor("", "", "", "VGA-0"), "display-VGA-0");
+    EXPECT_EQ(ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "DP-2", {}, {withSerial}), "display-DP-2");
+    EXPECT_EQ(LayoutDisplay::topologySignature({display(10, 10, "B"), display(20, 20, "A")}),
+              LayoutDisplay::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
+    EXPECT_FALSE(LayoutDisplay::isUsableTopology({}));
+    EXPECT_FALSE(LayoutDisplay::isUsableTopology({display(0, 0)}));
 }
