@@ -5,6 +5,7 @@
 #include "desktop/ShowDesktopWatcher.h"
 #include "platform/DesktopWindowSystem.h"
 #include "desktop/SurfaceViewModel.h"
+#include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
@@ -25,6 +26,7 @@ DesktopLaunch::DesktopLaunch(AppSettings& settings, const QStringList& arguments
     : m_parts(std::make_unique<Parts>())
 {
     Parts& p = *m_parts;
+    TopologyMemory::install();
     p.ticker.followEnergyMode(settings);
     p.controller = std::make_unique<DesktopController>(p.theme, p.ticker, p.grid, p.surface, settings);
     ScreenTopologyWatcher::shared().start();

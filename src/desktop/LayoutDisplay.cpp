@@ -1,5 +1,6 @@
 #include "desktop/LayoutDisplay.h"
 
+#include "model/TextFold.h"
 #include "platform/ScreenProvider.h"
 #include "settings/Numbers.h"
 
@@ -42,6 +43,22 @@ QString LayoutDisplay::topologySignature(const QList<LayoutDisplay>& displays)
     }
     entries.sort();
     return entries.join(QLatin1Char(';'));
+}
+
+bool LayoutDisplay::isAttached(const QList<LayoutDisplay>& displays, const QString& id, const QString& name)
+{
+    for (const LayoutDisplay& d : displays) {
+        if (d.id == id)
+            return true;
+    }
+    if (name.isEmpty())
+        return false;
+    const QString folded = TextFold::fold(name);
+    for (const LayoutDisplay& d : displays) {
+        if (TextFold::fold(d.name) == folded)
+            return true;
+    }
+    return false;
 }
 
 bool LayoutDisplay::isUsableTopology(const QList<LayoutDisplay>& displays)

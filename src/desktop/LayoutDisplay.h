@@ -22,6 +22,9 @@ struct LayoutDisplay {
 
     // Sorted "id@x,y,WxH" entries joined with ";": equal sets give equal texts.
     static QString topologySignature(const QList<LayoutDisplay>& displays);
+    // Whether a display of this id is attached, else (for a name that is not
+    // empty) one of this name ignoring case and diacritics.
+    static bool isAttached(const QList<LayoutDisplay>& displays, const QString& id, const QString& name);
     // Not empty, and every frame and visible frame more than 1 point each way.
     static bool isUsableTopology(const QList<LayoutDisplay>& displays);
 };

@@ -40,15 +40,7 @@ double unit(double v)
 
 bool LayoutProfileResolver::isDisplayPresent(const LayoutWidgetPlacement& home, const QList<LayoutDisplay>& displays)
 {
-    for (const LayoutDisplay& d : displays) {
-        if (d.id == home.displayID)
-            return true;
-    }
-    if (home.displayName.isEmpty())
-        return false;
-    const QString folded = TextFold::fold(home.displayName);
-    return std::any_of(displays.begin(), displays.end(),
-                       [&](const LayoutDisplay& d) { return TextFold::fold(d.name) == folded; });
+    return LayoutDisplay::isAttached(displays, home.displayID, home.displayName);
 }
 
 std::optional<LayoutDisplay> LayoutProfileResolver::bestDisplay(double x, double topY, double width, double height,

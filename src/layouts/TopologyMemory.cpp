@@ -4,6 +4,7 @@
 #include "layouts/LayoutJson.h"
 #include "layouts/LayoutProfileResolver.h"
 #include "layouts/LayoutsLog.h"
+#include "model/GridStore.h"
 #include "settings/AppPaths.h"
 
 #include <QFile>
@@ -40,6 +41,13 @@ TopologyMemory& TopologyMemory::shared()
 {
     static TopologyMemory memory;
     return memory;
+}
+
+void TopologyMemory::install()
+{
+    ArrangementMemory::setShared(&shared());
+    GridStore::setSharedSaveObserver(
+        [](const GridLayout& layout) { shared().remember(layout, LayoutDisplay::currentDisplays()); });
 }
 
 void TopologyMemory::load()

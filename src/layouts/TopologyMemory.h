@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/ArrangementMemory.h"
 #include "layouts/LayoutProfileSnapshot.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ namespace qv {
 // display set (by signature, at most 12) and each widget's home placement.
 // A settled new display set gets every widget placed from its home; a widget
 // whose home display is absent visits another one and keeps its home.
-class TopologyMemory {
+class TopologyMemory : public ArrangementMemory {
 public:
     static constexpr int maxConfigurations = 12;
 
@@ -25,10 +26,13 @@ public:
     explicit TopologyMemory(std::optional<QString> fileURL = std::nullopt,
                             std::function<bool()> isSettling = {});
     static TopologyMemory& shared();
+    // Makes the shared memory the desktop's and has every save of the grid
+    // store remembered with the current displays.
+    static void install();
 
     void remember(const GridLayout& layout, const QList<LayoutDisplay>& displays);
-    std::optional<GridLayout> layout(const QList<LayoutDisplay>& forSettled, const GridLayout& current);
-    bool isVisitor(const QUuid& id, const QList<LayoutDisplay>& displays) const;
+    std::optional<GridLayout> layout(const QList<LayoutDisplay>& forSettled, const GridLayout& current) override;
+    bool isVisitor(const QUuid& id, const QList<LayoutDisplay>& displays) const override;
     int configurationCount() const { return int(m_snapshots.size()); }
 
     const std::map<QString, LayoutProfileSnapshot>& snapshots() const { return m_snapshots; }

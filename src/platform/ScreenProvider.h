@@ -13,8 +13,8 @@ struct ScreenInfo {
     QString name; // the connector, e.g. "DP-1"
     QRectF frame;
     QRectF visibleFrame; // without panels and docks
-    QString id;          // stable identity of the physical display (idFor)
-    QString model;       // the EDID model name; may be empty
+    QString id = {};     // stable identity of the physical display (idFor)
+    QString model = {};  // the EDID model name; may be empty
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 
     // A display's id: an upper-case name-based UUID of the EDID maker, model

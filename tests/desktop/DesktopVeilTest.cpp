@@ -3,6 +3,8 @@
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
 #include "desktop/ScreenTopologyWatcher.h"
+#include "desktop/ArrangementMemory.h"
+#include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +199,77 @@ TEST(LayoutDisplay, IdsFromEdidElseTheConnector)
               LayoutDisplay::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
     EXPECT_FALSE(LayoutDisplay::isUsableTopology({}));
     EXPECT_FALSE(LayoutDisplay::isUsableTopology({display(0, 0)}));
+}
+
+TEST(DesktopVeil, FadesUnlessMotionIsReduced)
+{
+    DesktopFixture f;
+    platform::MotionPreference motion;
+    f.controller->setMotionPreference(&motion);
+    const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
+    f.arrange({a});
+    f.controller->show();
+    f.controller->setVeil(true);
+    EXPECT_EQ(f.panel(a.id)->fades, 1);
+    motion.setReduceMotion(true);
+    f.controller->setVeil(false);
+    f.controller->tasks().advance(0.35);
+    EXPECT_EQ(f.panel(a.id)->fades, 1);
+    EXPECT_EQ(f.panel(a.id)->opacity, 1);
+}
+
+namespace {
+
+// Homes by widget id (display id and name) and a remembered arrangement.
+struct FakeArrangementMemory : ArrangementMemory {
+    QHash<QUuid, std::pair<QString, QString>> homes;
+    std::function<std::optional<GridLayout>(const QList<LayoutDisplay>&, const GridLayout&)> rememberedLayout;
+
+    bool isVisitor(const QUuid& id, const QList<LayoutDisplay>& displays) const override
+    {
+        const auto home = homes.constFind(id);
+        return home != homes.cend() && !LayoutDisplay::isAttached(displays, home->first, home->second);
+    }
+    std::optional<GridLayout> layout(const QList<LayoutDisplay>& settled, const GridLayout& current) override
+    {
+        return rememberedLayout ? rememberedLayout(settled, current) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
+{
+    DesktopFixture f;
+    FakeArrangementMemory memory;
+    f.controller->setTopologyMemory(&memory);
+    QList<LayoutDisplay> displays{{"ID-B", "Éizo Panel", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
+    f.controller->setDisplayReader([&] { return displays; });
+    const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
+    const WidgetInstance b = DesktopFixture::at("battery", WidgetSize::small, 400, 860);
+    f.arrange({a, b});
+    EXPECT_EQ(f.controller->visitorCount(), 0);
+
+    // Home connected again under another id but the same name, any case: at home.
+    memory.homes.insert(a.id, {"ID-A", "eizo PANEL"});
+    memory.homes.insert(b.id, {"ID-A", ""});
+    EXPECT_EQ(f.controller->visitorCount(), 1);
+    displays[0].name = "Other";
+    EXPECT_EQ(f.controller->visitorCount(), 2);
+    displays[0].id = "ID-A";
+    EXPECT_EQ(f.controller->visitorCount(), 0);
+
+    // A settled change adopts what is remembered only when the topology changed.
+    GridLayout remembered = f.grid.layout();
+    remembered.instances[0].posX = 600;
+    int asked = 0;
+    memory.rememberedLayout = [&](const QList<LayoutDisplay>&, const GridLayout&) {
+        ++asked;
+        return std::optional<GridLayout>(remembered);
+    };
+    f.controller->adoptArrangement({displays, false});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(f.stored(a.id)->posX, 40);
+    f.controller->adoptArrangement({displays, true});
+    EXPECT_EQ(f.stored(a.id)->posX, 600);
 }
