@@ -6,7 +6,9 @@
 #include "layouts/LayoutsLog.h"
 #include "model/GridStore.h"
 #include "settings/AppPaths.h"
+#include "settings/StoredFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -150,18 +152,40 @@ void TopologyMemory::save()
             kept.emplace(order[i].first, *order[i].second);
         m_snapshots = std::move(kept);
     }
-    Json doc = Json::object();
     QString why;
     for (const auto& [key, snapshot] : m_snapshots) {
+        if (m_encoded.count(key))
+            continue;
         auto json = snapshot.toJson(&why);
         if (!json) {
             qCWarning(lcTopology, "could not save topology memory: %s", qPrintable(why));
             return;
         }
-        doc[key.toStdString()] = std::move(*json);
+        m_encoded.emplace(key, json->dump());
     }
-    if (!LayoutJson::write(m_fileURL, doc, -1, &why))
+    std::erase_if(m_encoded, [&](const auto& entry) { return !m_snapshots.count(entry.first); });
+    size_t size = 2;
+    for (const auto& [key, text] : m_encoded)
+        size += text.size() + key.size() * 2 + 8;
+    QByteArray text;
+    text.reserve(qsizetype(size));
+    text += '{';
+    for (const auto& [key, encoded] : m_encoded) {
+        if (text.size() > 1)
+            text += ',';
+        text += QByteArray::fromStdString(Json(key.toStdString()).dump());
+        text += ':';
+        text.append(encoded.data(), qsizetype(encoded.size()));
+    }
+    text += '}';
+    if (!QDir().mkpath(QFileInfo(m_fileURL).absolutePath()) || !StoredFile::writeAtomic(m_fileURL, text, &why))
         qCWarning(lcTopology, "could not save topology memory: %s", qPrintable(why));
+}
+
+void TopologyMemory::store(const QString& signature, LayoutProfileSnapshot snapshot)
+{
+    m_encoded.erase(signature);
+    m_snapshots.insert_or_assign(signature, std::move(snapshot));
 }
 
 void TopologyMemory::saveHomes()
@@ -170,7 +194,8 @@ void TopologyMemory::saveHomes()
     for (const LayoutWidgetPlacement& p : homeList(m_homes))
         list.push_back(p.toJson());
     QString why;
-    if (!LayoutJson::write(m_homesURL, list, -1, &why))
+    if (!QDir().mkpath(QFileInfo(m_homesURL).absolutePath())
+        || !StoredFile::writeAtomic(m_homesURL, QByteArray::fromStdString(list.dump()), &why))
         qCWarning(lcTopology, "could not save widget homes: %s", qPrintable(why));
 }
 
@@ -198,7 +223,7 @@ void TopologyMemory::remember(const GridLayout& layout, const QList<LayoutDispla
     const QString signature = LayoutProfileResolver::topologySignature(displays);
     LayoutProfileSnapshot snapshot = LayoutProfileResolver::snapshot(layout, displays, m_homes.values(), false);
     m_homes = LayoutProfileSnapshot::byWidget(snapshot.placements);
-    m_snapshots.insert_or_assign(signature, std::move(snapshot));
+    store(signature, std::move(snapshot));
     m_currentSignature = signature;
     save();
     saveHomes();
@@ -249,7 +274,7 @@ std::optional<GridLayout> TopologyMemory::layout(const QList<LayoutDisplay>& dis
     const QList<LayoutWidgetPlacement> placements = homeList(working);
     GridLayout next = LayoutProfileResolver::remap(current, placements, displays);
     m_currentSignature = signature;
-    m_snapshots.insert_or_assign(signature, LayoutProfileResolver::snapshot(next, displays, placements, false));
+    store(signature, LayoutProfileResolver::snapshot(next, displays, placements, false));
     save();
     if (next == current)
         return std::nullopt;

@@ -50,7 +50,12 @@ private:
     void keepBackupOfOriginalFile();
     const LayoutProfileSnapshot* latest() const;
 
+    void store(const QString& signature, LayoutProfileSnapshot snapshot);
+
     std::map<QString, LayoutProfileSnapshot> m_snapshots;
+    // The compact JSON text of each remembered snapshot, so that a save
+    // encodes only the snapshots that changed.
+    std::map<QString, std::string> m_encoded;
     QHash<QUuid, LayoutWidgetPlacement> m_homes;
     std::optional<QString> m_currentSignature;
     QString m_fileURL;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -77,8 +78,10 @@ TEST_F(Topology, RememberingWritesCompactFilesUnlessSettling)
 TEST_F(Topology, AtMostTwelveConfigurationsTheNewestKept)
 {
     auto memory = open();
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 13; ++i) {
+        QThread::msleep(2); // distinct capture times
         memory->remember(both, {display(QString("D%1").arg(i), 0, 0, 1000, 800, true)});
+    }
     EXPECT_EQ(memory->configurationCount(), 12);
     EXPECT_EQ(read(path()).size(), 12);
     EXPECT_FALSE(read(path()).contains("D0@0.0,0.0,1000.0x800.0"));

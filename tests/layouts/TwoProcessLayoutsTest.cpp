@@ -4,6 +4,9 @@
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutRuleStore.h"
 #include "settings/AppRole.h"
+#include "settings/ProcessBridge.h"
+
+#include <QDBusConnection>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -59,12 +62,22 @@ void pause(int ms)
 
 const QList<LayoutDisplay> displays = {{"A", "A", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
 
+// The notices travel on the session bus, under the namespace of the data
+// folder that the process's bridge took when it was first used.
+bool busReady()
+{
+    return QDBusConnection::sessionBus().isConnected()
+        && ProcessBridge::shared().ns() == ProcessBridge::standardNamespace();
+}
+
 } // namespace
 
 // Both processes on the session bus of the test run (dbus-run-session).
 TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 {
     test::ScopedDataHome home;
+    if (!busReady())
+        GTEST_SKIP() << "needs a session bus and a bridge made for this data folder (run alone, as ctest does)";
     const AppRole oldRole = AppRoles::current();
     AppRoles::setCurrent(AppRole::Agent);
     {
@@ -91,6 +104,8 @@ TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 TEST(TwoProcessLayouts, TheSingleRoleNeitherPostsNorListens)
 {
     test::ScopedDataHome home;
+    if (!busReady())
+        GTEST_SKIP() << "needs a session bus and a bridge made for this data folder (run alone, as ctest does)";
     const AppRole oldRole = AppRoles::current();
     AppRoles::setCurrent(AppRole::Single);
     {
