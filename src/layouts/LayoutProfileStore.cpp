@@ -210,14 +210,7 @@ LayoutProfile LayoutProfileStore::createProfile(const QString& name, const GridL
     const QDateTime date = QDateTime::currentDateTimeUtc();
     LayoutProfile profile{QUuid::createUuid(), uniqueName(cleanedName(name, QStringLiteral("New Profile"))), false,
                           date, date, LayoutProfileResolver::snapshot(capturing, now, {}, false)};
-    m_profiles.append(profile);
-    emit profilesChanged();
-    if (makeActive) {
-        m_activeProfileID = profile.id;
-        emit activeProfileIDChanged();
-    }
-    save();
-    return profile;
+    return append(profile, makeActive);
 }
 
 std::optional<LayoutProfile> LayoutProfileStore::duplicateProfile(const QUuid& id, std::optional<QString> name,
@@ -230,14 +223,19 @@ std::optional<LayoutProfile> LayoutProfileStore::duplicateProfile(const QUuid& i
     const QDateTime date = QDateTime::currentDateTimeUtc();
     LayoutProfile copy{QUuid::createUuid(), uniqueName(cleanedName(wanted, QStringLiteral("Profile Copy"))), false,
                        date, date, m_profiles[i].snapshot};
-    m_profiles.append(copy);
+    return append(copy, makeActive);
+}
+
+LayoutProfile LayoutProfileStore::append(const LayoutProfile& profile, bool makeActive)
+{
+    m_profiles.append(profile);
     emit profilesChanged();
     if (makeActive) {
-        m_activeProfileID = copy.id;
+        m_activeProfileID = profile.id;
         emit activeProfileIDChanged();
     }
     save();
-    return copy;
+    return profile;
 }
 
 bool LayoutProfileStore::renameProfile(const QUuid& id, const QString& name)

@@ -73,6 +73,8 @@ signals:
 private:
     static QList<LayoutDisplay> displaysOr(const std::optional<QList<LayoutDisplay>>& displays);
     int indexOf(const QUuid& id) const;
+    // Adds a new profile at the end, maybe makes it active, and saves.
+    LayoutProfile append(const LayoutProfile& profile, bool makeActive);
 
     QList<LayoutProfile> m_profiles;
     QUuid m_activeProfileID;

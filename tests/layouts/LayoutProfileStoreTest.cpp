@@ -88,6 +88,7 @@ const QString idB = "BBBBBBBB-0000-4000-8000-000000000002";
 
 TEST_F(ProfileFiles, FirstStartWritesTheDefaultProfileInTheFileForm)
 {
+    live.savedAt = QDateTime::currentDateTimeUtc();
     const auto store = open();
     ASSERT_EQ(store->profiles().size(), 1);
     EXPECT_EQ(store->activeProfileID(), LayoutProfile::defaultID());
@@ -103,6 +104,7 @@ TEST_F(ProfileFiles, FirstStartWritesTheDefaultProfileInTheFileForm)
     const double now = referenceSeconds(QDateTime::currentDateTimeUtc());
     EXPECT_NEAR(p["createdAt"].get<double>(), now, 60);
     EXPECT_NEAR(p["snapshot"]["capturedAt"].get<double>(), now, 60);
+    EXPECT_NEAR(p["snapshot"]["layout"]["savedAt"].get<double>(), now, 60);
     const std::string widgetID = p["snapshot"]["placements"][0]["widgetID"];
     EXPECT_EQ(QString::fromStdString(widgetID), QString::fromStdString(widgetID).toUpper());
     const std::string instanceID = p["snapshot"]["layout"]["instances"][0]["id"];

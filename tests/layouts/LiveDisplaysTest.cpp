@@ -1,3 +1,4 @@
+#include "support/PeerProcess.h"
 #include "support/QtPrinters.h"
 
 #include "layouts/DisplayDiagnostics.h"
@@ -65,17 +66,9 @@ TEST(LiveDisplays, OffscreenDisplayLeftOfThePrimary)
         {"name": "B-1", "x": 0, "y": 0, "width": 1920, "height": 1024},
         {"name": "A-1", "x": 1920, "y": 0, "width": 1920, "height": 1080}]})");
     file.close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("QV_LIVE_OFFSCREEN_CHILD"), QStringLiteral("1"));
-    env.remove(QStringLiteral("QV_LIVE_DISPLAYS"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LiveDisplays.OffscreenDisplayLeftOfThePrimary")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    const test::ChildRun run = test::runTestInChild(QStringLiteral("LiveDisplays.OffscreenDisplayLeftOfThePrimary"), env);
+    EXPECT_TRUE(run.passed()) << run.output.constData();
 }

@@ -1,4 +1,5 @@
 #include "support/QtPrinters.h"
+#include "support/PeerProcess.h"
 #include "support/TestEnv.h"
 
 #include "layouts/LayoutProfileStore.h"
@@ -16,41 +17,10 @@ using namespace qv;
 
 namespace {
 
-// The peer process, its output read line by line.
-class Peer {
+// The peer process in a role.
+class Peer : public test::PeerProcess {
 public:
-    explicit Peer(const QString& role)
-    {
-        m_process.setProgram(QStringLiteral(QV_LAYOUTS_PEER));
-        m_process.setArguments({role});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-        });
-        m_process.start();
-    }
-    ~Peer()
-    {
-        send("quit");
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-    void send(const char* command)
-    {
-        m_process.write(QByteArray(command) + '\n');
-        m_process.waitForBytesWritten(1000);
-    }
-    bool waitFor(const QString& line, int ms = 5000)
-    {
-        return test::waitUntil([&] { return m_lines.contains(line); }, ms);
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
+    explicit Peer(const QString& role) : PeerProcess(QStringLiteral(QV_LAYOUTS_PEER), {role}) {}
 };
 
 void pause(int ms)
