@@ -124,10 +124,10 @@ LayoutProfileStore::Document LayoutProfileStore::repair(Document doc)
     for (int i = 0; i < doc.profiles.size(); ++i) {
         LayoutProfile& p = doc.profiles[i];
         p.isDefault = i == defaultIndex;
-        if (seen.contains(p.id)) {
+        // A repeated id is renewed; the Default profile stays the Default
+        // even then, so that one profile is always protected from deletion.
+        if (seen.contains(p.id))
             p.id = QUuid::createUuid();
-            p.isDefault = false;
-        }
         seen.insert(p.id);
     }
     if (!seen.contains(doc.activeProfileID) && !doc.profiles.isEmpty())

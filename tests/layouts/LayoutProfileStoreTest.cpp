@@ -161,12 +161,16 @@ TEST_F(ProfileFiles, InconsistentContentIsRepairedAndWrittenBack)
     twoDefaults["profiles"][1]["isDefault"] = true;
     Json duplicate = document({{idA, "A"}, {idA, "Twin"}}, idA);
     Json danglingActive = document({{idA, "A"}, {idB, "B"}}, "CCCCCCCC-0000-4000-8000-000000000003");
+    // The only profile flagged default repeats the id of an earlier one.
+    Json defaultTwin = document({{idA, "A"}, {idA, "Twin"}}, idA);
+    defaultTwin["profiles"][1]["isDefault"] = true;
     Json oldVersion = document({{idA, "A"}}, idA);
     oldVersion["version"] = 0;
     const Case cases[] = {
         {"two default flags", twoDefaults, "A", "B"},
         {"duplicate ids", duplicate, "A", "A"},
         {"an active id naming nothing", danglingActive, "A", "A"},
+        {"the default profile repeats an id", defaultTwin, "Twin", "A"},
         {"version 0", oldVersion, "A", "A"},
     };
     for (const Case& c : cases) {
@@ -188,7 +192,7 @@ TEST_F(ProfileFiles, InconsistentContentIsRepairedAndWrittenBack)
         EXPECT_EQ(ids.size(), store->profiles().size()) << c.what;
         EXPECT_EQ(store->activeProfile()->name, c.expectedActiveName) << c.what;
         EXPECT_EQ(read()["version"], 1) << c.what;
-        EXPECT_EQ(read()["profiles"][0]["isDefault"], true) << c.what;
+        EXPECT_EQ(read()["profiles"][c.expectedDefaultName == "Twin" ? 1 : 0]["isDefault"], true) << c.what;
     }
 }
 
