@@ -7,30 +7,10 @@
 set -euo pipefail
 app="$1"
 starter="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=""
-for n in $(seq 200 259); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 3200x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
+QV_XVFB_SCREEN=3200x1080x24 QV_XVFB_NORESET=1 source "$(dirname "$0")/../x11/session.sh"
 for _ in $(seq 100); do xrandr --query >/dev/null 2>&1 && break; sleep 0.1; done
 xrandr --setmonitor '*QV-P' 1920/508x1080/286+1280+0 screen >/dev/null
 xrandr --setmonitor QV-L 1280/338x1024/270+0+0 none >/dev/null
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
-unset QT_QPA_PLATFORM
 
 desk="$work/desk"
 mkdir -p "$desk"
