@@ -5,7 +5,6 @@
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutRuleStore.h"
 #include "settings/AppRole.h"
-#include "settings/ProcessBridge.h"
 
 #include <QDBusConnection>
 
@@ -32,12 +31,18 @@ void pause(int ms)
 
 const QList<LayoutDisplay> displays = {{"A", "A", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
 
-// The notices travel on the session bus, under the namespace of the data
-// folder that the process's bridge took when it was first used.
-bool busReady()
+// The notices travel on the session bus under the namespace of the data
+// folder the process's bridge took when it was first used, so each test runs
+// in a fresh process of its own. True in that child; in the parent, runs it.
+bool inFreshProcess(const char* test)
 {
-    return QDBusConnection::sessionBus().isConnected()
-        && ProcessBridge::shared().ns() == ProcessBridge::standardNamespace();
+    if (qEnvironmentVariableIsSet("QV_TWO_PROCESS_CHILD"))
+        return true;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QV_TWO_PROCESS_CHILD"), QStringLiteral("1"));
+    const test::ChildRun run = test::runTestInChild(QStringLiteral("TwoProcessLayouts.") + test, env);
+    EXPECT_TRUE(run.passed()) << run.output.constData();
+    return false;
 }
 
 } // namespace
@@ -45,9 +50,11 @@ bool busReady()
 // Both processes on the session bus of the test run (dbus-run-session).
 TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs a session bus";
+    if (!inFreshProcess("ProfilesAndRulesReloadOnTheOthersNotice"))
+        return;
     test::ScopedDataHome home;
-    if (!busReady())
-        GTEST_SKIP() << "needs a session bus and a bridge made for this data folder (run alone, as ctest does)";
     const AppRole oldRole = AppRoles::current();
     AppRoles::setCurrent(AppRole::Agent);
     {
@@ -73,9 +80,11 @@ TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 
 TEST(TwoProcessLayouts, TheSingleRoleNeitherPostsNorListens)
 {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs a session bus";
+    if (!inFreshProcess("TheSingleRoleNeitherPostsNorListens"))
+        return;
     test::ScopedDataHome home;
-    if (!busReady())
-        GTEST_SKIP() << "needs a session bus and a bridge made for this data folder (run alone, as ctest does)";
     const AppRole oldRole = AppRoles::current();
     AppRoles::setCurrent(AppRole::Single);
     {
