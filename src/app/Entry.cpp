@@ -2,6 +2,7 @@
 
 #include "EntryModes.h"
 #include "ResultLine.h"
+#include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
 #include "tools/CatalogCounts.h"
 #include "tools/SizeReport.h"
@@ -39,6 +40,11 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
+        {QStringLiteral("--probe-skylight"), [](const ModeRequest&) { return report(SkyLightProbe::run()); }},
+        {QStringLiteral("--probe-skylight-hold"),
+         [](const ModeRequest& r) {
+             return report(SkyLightHoldProbe::run(r.options.value(QStringLiteral("seconds")).toLongLong()));
+         }},
     };
     return table;
 }
@@ -50,6 +56,8 @@ std::optional<Outcome> runCapture(const ModeRequest& request)
         return captured(Snapshot::renderWidget(*picture));
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
         return captured(Snapshot::renderPreview(*preview));
+    if (const auto* lock = std::get_if<LockPictureRequest>(&request.capture))
+        return captured(Snapshot::renderLock(*lock));
     return std::nullopt;
 }
 

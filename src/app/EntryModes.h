@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/LockPicture.h"
 #include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
 
@@ -26,7 +27,7 @@ enum class ModeOutput {
 using ResultFields = std::vector<std::pair<QString, QVariant>>; // in order; invalid prints "default"
 
 // The typed request of a capture this build draws; none for the other modes.
-using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest>;
+using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest, LockPictureRequest>;
 
 // A command-line mode the arguments asked for, with its options read by the
 // mode's rules before anything runs, ready for its runner.
