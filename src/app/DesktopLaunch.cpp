@@ -1,5 +1,6 @@
 #include "app/DesktopLaunch.h"
 
+#include "app/LockScreenLaunch.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -36,6 +37,7 @@ DesktopLaunch::DesktopLaunch(AppSettings& settings, const QStringList& arguments
         if (ShowDesktopWatcher::showsSetting())
             ShowDesktopWatcher::shared().setEnabled(on);
     });
+    LockScreenLaunch::start(p.theme, p.ticker, p.grid, settings);
     if (settings.widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())
         watcher.setEnabled(true);
     else
@@ -44,6 +46,7 @@ DesktopLaunch::DesktopLaunch(AppSettings& settings, const QStringList& arguments
 
 DesktopLaunch::~DesktopLaunch()
 {
+    LockScreenLaunch::stop();
     AppSettings::setShowDesktopSwitch({});
     ShowDesktopWatcher::shared().setDesktop(nullptr);
     ShowDesktopWatcher::shared().setEnabled(false);
