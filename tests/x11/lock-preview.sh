@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lock-screen preview under a real X server and window manager: one
 # frameless full-screen window above the others, closed by Escape or by a
-# right click, after which the program ends with 0. With QVX_REVIEW_DIR set,
+# right click, after which the program ends with 0. With QVX_TEST_PICTURES set,
 # screenshots go there. Every process started here is stopped by its pid.
 # Usage: lock-preview.sh LOCK_PREVIEW_TOOL
 set -euo pipefail
@@ -21,9 +21,9 @@ check() { # name, expected, actual
 }
 window() { xdotool search --onlyvisible --name 'Quorvane lock-screen preview' 2>/dev/null | head -n1 || true; }
 shot() { # name
-    if [[ -n "${QVX_REVIEW_DIR:-}" ]]; then
-        mkdir -p "$QVX_REVIEW_DIR"
-        import -window root "$QVX_REVIEW_DIR/$1.png" 2>/dev/null || true
+    if [[ -n "${QVX_TEST_PICTURES:-}" ]]; then
+        mkdir -p "$QVX_TEST_PICTURES"
+        import -window root "$QVX_TEST_PICTURES/$1.png" 2>/dev/null || true
     fi
 }
 
