@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -62,23 +64,64 @@ QImage target()
     return img;
 }
 
-void BM_CompositorFrame(benchmark::State& state)
+std::shared_ptr<Layer> builtSky(int count)
 {
-    const SceneModel model = busySky(kTile, int(state.range(0)));
+    const SceneModel model = busySky(kTile, count);
     auto root = Layer::create();
     root->setFrame(QRectF(QPointF(), kTile));
     root->masksToBounds = true;
     model.build(*root, kScale);
+    return root;
+}
+
+// One frame into the picture. `painterOnly` clips the painter, so that QPainter
+// draws every sprite instead of the compositor blending them in.
+void renderFrame(QImage& img, const Layer& root, double t, bool painterOnly)
+{
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    if (painterOnly)
+        p.setClipRect(QRectF(QPointF(), kTile));
+    LayerRenderer::render(p, root, t);
+}
+
+void BM_CompositorFrame(benchmark::State& state)
+{
+    const auto root = builtSky(int(state.range(0)));
     QImage img = target();
     double t = 137;
     for (auto _ : state) {
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        LayerRenderer::render(p, *root, t);
+        renderFrame(img, *root, t, false);
         t += 1.0 / 30;
     }
 }
 BENCHMARK(BM_CompositorFrame)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame drawn by QPainter alone, for comparison: from the calling
+// thread (arg 0), where the raster engine hands tall scaled pictures to
+// the global thread pool and waits, and from a task of that pool (arg 1),
+// where it does not.
+void BM_CompositorFramePainterOnly(benchmark::State& state)
+{
+    const auto root = builtSky(200);
+    QImage img = target();
+    double t = 137;
+    const bool inPool = state.range(0) != 0;
+    for (auto _ : state) {
+        if (inPool) {
+            QSemaphore done;
+            QThreadPool::globalInstance()->start([&] {
+                renderFrame(img, *root, t, true);
+                done.release();
+            });
+            done.acquire();
+        } else {
+            renderFrame(img, *root, t, true);
+        }
+        t += 1.0 / 30;
+    }
+}
+BENCHMARK(BM_CompositorFramePainterOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CanvasDraw(benchmark::State& state)
 {
@@ -128,3 +171,4 @@ void BM_BuildScene(benchmark::State& state)
 BENCHMARK(BM_BuildScene)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
+

@@ -7,9 +7,11 @@
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
+#include "desktop/TopologyMemory.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
+#include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SleepWatcher.h"
 #include "settings/AppSettings.h"
@@ -86,8 +88,8 @@ void DesktopController::setTopology(ScreenTopologyWatcher* topology)
         m_lastTransition = on;
         QMetaObject::invokeMethod(this, [this, on] { setVeil(on); }, Qt::QueuedConnection);
     });
-    connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change&) {
-        // No arrangement is remembered per display set yet, so nothing is adopted.
+    connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change& change) {
+        adoptArrangement(change);
         reassertAfterDisplaysReturned();
         scheduleOcclusionRefresh();
     });
@@ -212,6 +214,18 @@ void DesktopController::toggle()
         hide();
     else
         show();
+}
+
+int DesktopController::visitorCount() const
+{
+    const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
+    const TopologyMemory& memory = m_memory ? *m_memory : TopologyMemory::shared();
+    int count = 0;
+    for (const WidgetInstance& i : m_grid.layout().instances) {
+        if (m_panels.contains(i.id) && memory.isVisitor(i.id, displays))
+            ++count;
+    }
+    return count;
 }
 
 QString DesktopController::layoutSignature() const
@@ -465,7 +479,7 @@ void DesktopController::advanceStacks(double time)
             if (const PanelState* s = panelState(m.id); s && s->hovering())
                 pass.anyHovering = true;
         }
-        changed = m_stacks.advance(pass, time) || changed;
+        changed = m_stacks.advance(pass, time, m_stackSources) || changed;
     }
     if (changed)
         applyStackVisibility();
@@ -586,10 +600,22 @@ void DesktopController::unveil()
 
 void DesktopController::fadePanels(double alpha)
 {
-    // Fades are instant here: without a compositor the window ignores opacity,
-    // and with one a 0.2 s step adds nothing the user waits for.
-    for (PanelWindow* p : std::as_const(m_panels))
-        p->setAlpha(alpha);
+    const platform::MotionPreference& motion = m_motion ? *m_motion : platform::MotionPreference::current();
+    for (PanelWindow* p : std::as_const(m_panels)) {
+        if (motion.reduceMotion())
+            p->setAlpha(alpha);
+        else
+            p->fadeTo(alpha);
+    }
+}
+
+void DesktopController::adoptArrangement(const ScreenTopologyWatcher::Change& change)
+{
+    if (!change.topologyChanged)
+        return;
+    const TopologyMemory& memory = m_memory ? *m_memory : TopologyMemory::shared();
+    if (const auto remembered = memory.layout(change.displays, m_grid.layout()))
+        m_grid.replaceLayout(*remembered);
 }
 
 void DesktopController::reassertAfterDisplaysReturned()

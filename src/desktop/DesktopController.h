@@ -1,6 +1,8 @@
 #pragma once
 
 #include "desktop/DesktopTasks.h"
+#include "desktop/LayoutDisplay.h"
+#include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"
@@ -24,9 +26,10 @@ class AppSettings;
 class GridStore;
 class PanelState;
 class ScreenProvider;
-class ScreenTopologyWatcher;
+class TopologyMemory;
 namespace platform {
 class DesktopWindowSystem;
+class MotionPreference;
 }
 class SurfaceViewModel;
 class ThemeStore;
@@ -57,6 +60,14 @@ public:
     void setTopology(ScreenTopologyWatcher* topology);
     // The window system that tells occlusion and workspace changes.
     void setWindowSystem(platform::DesktopWindowSystem* system);
+    // Whether the user asked for less motion (fades then jump).
+    void setMotionPreference(platform::MotionPreference* preference) { m_motion = preference; }
+    // The remembered homes and arrangements per display set, and how the
+    // connected displays are read (both default to the process's own).
+    void setTopologyMemory(TopologyMemory* memory) { m_memory = memory; }
+    void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
+    // The services smart rotation asks; each stays unset until its service exists.
+    void setStackSources(StackEventReader::Sources sources) { m_stackSources = std::move(sources); }
     DesktopTasks& tasks() { return m_tasks; }
 
     ThemeStore& theme() const { return m_theme; }
@@ -69,6 +80,8 @@ public:
     void hide();
     void toggle();
     bool isVisible() const { return m_isVisible; }
+    // Shown widgets that sit away from their home display.
+    int visitorCount() const;
 
     // Brings the panels in step with the arrangement.
     void sync();
@@ -104,6 +117,7 @@ public:
     void refreshOcclusion();
     void scheduleVisibilityCheck();
     void healVisibility();
+    void adoptArrangement(const ScreenTopologyWatcher::Change& change);
     void reassertAfterDisplaysReturned();
 
     // Panel callbacks, reachable for tests and the real panel alike.
@@ -169,6 +183,10 @@ private:
     ScreenProvider* m_screens = nullptr;
     std::function<double()> m_now;
     std::function<bool()> m_isSettling;
+    platform::MotionPreference* m_motion = nullptr;
+    TopologyMemory* m_memory = nullptr;
+    std::function<QList<LayoutDisplay>()> m_readDisplays;
+    StackEventReader::Sources m_stackSources;
 };
 
 } // namespace qv

@@ -1,6 +1,9 @@
 #include "desktop/DesktopPanel.h"
 
 #include "desktop/DesktopSnap.h"
+#include "parts/DragPassthrough.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/ScrollStepReceiver.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppSettings.h"
@@ -56,6 +59,7 @@ DesktopPanel::DesktopPanel(QWidget* parent)
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     resize(140, 140);
+    OwnClickRegions::install(this, &m_ownClickRegions);
     watch(this);
 }
 
@@ -160,9 +164,32 @@ void DesktopPanel::orderOut()
 
 void DesktopPanel::setAlpha(double alpha)
 {
+    if (m_fade)
+        m_fade->stop();
     m_alpha = std::clamp(alpha, 0.0, 1.0);
     // The value set is what counts; without a compositor the window ignores it.
     setWindowOpacity(m_alpha);
+}
+
+void DesktopPanel::fadeTo(double alpha)
+{
+    // Only a compositor blends a window's opacity; without one the value set is all there is.
+    if (!platform::DesktopWindowSystem::current().hasCompositor() || !isVisible()) {
+        setAlpha(alpha);
+        return;
+    }
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(200);
+        m_fade->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_fade, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setWindowOpacity(v.toDouble()); });
+    }
+    m_fade->stop();
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    m_fade->setStartValue(windowOpacity());
+    m_fade->setEndValue(m_alpha);
+    m_fade->start();
 }
 
 void DesktopPanel::setMagnification(double magnification)
@@ -321,6 +348,10 @@ bool DesktopPanel::handleMouse(QWidget* target, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (callbacks.onScroll && callbacks.onScroll(*wheel))
             return true;
+        // Then the control under the pointer that asked for scroll steps.
+        if (ScrollStepReceiver* receiver
+            = ScrollStepReceiver::at(this, mapFromGlobal(wheel->globalPosition()).toPoint()))
+            return receiver->handle(*wheel);
         return false;
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -338,10 +369,7 @@ bool DesktopPanel::handleMouse(QWidget* target, QEvent* event)
         }
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const QPointF inPanel = mapFromGlobal(mouse->globalPosition());
-        bool selfDragging = false;
-        if (QWidget* host = m_ownClickRegions.host)
-            selfDragging = m_ownClickRegions.hits(host->mapFrom(this, inPanel), true);
+        const bool selfDragging = hitsOwnClickControl(mapFromGlobal(mouse->globalPosition()), true);
         PanelPressRouter::Press press;
         press.pointer = pointer;
         press.origin = frame().topLeft();
@@ -385,15 +413,24 @@ bool DesktopPanel::handleMouse(QWidget* target, QEvent* event)
         break;
     case PanelPressRouter::Release::click: {
         const QPointF inPanel = mapFromGlobal(m_pressGlobal);
-        bool ownControl = false;
-        if (QWidget* host = m_ownClickRegions.host)
-            ownControl = m_ownClickRegions.hits(host->mapFrom(this, inPanel));
-        if (ownControl || !callbacks.onPlainClick || !callbacks.onPlainClick(inPanel))
+        if (hitsOwnClickControl(inPanel) || !callbacks.onPlainClick || !callbacks.onPlainClick(inPanel))
             deliverContentClick(m_pressTarget, m_pressLocal, m_pressGlobal);
         break;
     }
     }
     return true;
+}
+
+bool DesktopPanel::hitsOwnClickControl(const QPointF& inPanel, bool dragsOnly) const
+{
+    auto* self = const_cast<DesktopPanel*>(this);
+    const QPoint point = inPanel.toPoint();
+    if (ReceivesOwnClicks::controlAt(self, point, dragsOnly))
+        return true;
+    if (dragsOnly && DragPassthrough::areaAt(self, point))
+        return true;
+    const QWidget* host = m_ownClickRegions.host;
+    return host && m_ownClickRegions.hits(host->mapFrom(this, inPanel), dragsOnly);
 }
 
 void DesktopPanel::deliverContentClick(QWidget* target, const QPointF& localPos, const QPointF& globalPos)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/OwnClickRegions.h"
 #include "desktop/PanelPressRouter.h"
 #include "desktop/PanelWindow.h"
+#include "parts/OwnClickRegions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +38,7 @@ public:
     void orderOut() override;
     double alpha() const override { return m_alpha; }
     void setAlpha(double alpha) override;
+    void fadeTo(double alpha) override;
     void setMagnification(double magnification) override;
     double backingScale() const override;
     std::optional<QRectF> screenVisibleFrame() const override;
@@ -48,6 +49,9 @@ public:
 
     // The origin after snapping a proposed one to the other tiles and the screen.
     QPointF snapped(const QPointF& proposed) const;
+    // Whether a point of the panel lies on a control that takes its own
+    // clicks (or, with `dragsOnly`, its own drags, or on a passthrough area).
+    bool hitsOwnClickControl(const QPointF& inPanel, bool dragsOnly = false) const;
 
     // Global y-up points and Qt's global coordinates, through the primary screen.
     static QPointF toGlobalPoints(const QPointF& qtPoint);
@@ -78,6 +82,7 @@ private:
     double m_alpha = 1;
     double m_cornerRadius = 18;
     QVariantAnimation* m_glide = nullptr;
+    QVariantAnimation* m_fade = nullptr;
 };
 
 } // namespace qv

@@ -48,6 +48,9 @@ public:
     virtual void orderOut() = 0;
     virtual double alpha() const = 0;
     virtual void setAlpha(double alpha) = 0;
+    // Fades to an alpha over 0.2 s where windows can fade, else at once;
+    // alpha() answers the target from the start.
+    virtual void fadeTo(double alpha) { setAlpha(alpha); }
     virtual void setMagnification(double magnification) = 0;
     // The device pixels per point of the panel's screen (2 when unknown).
     virtual double backingScale() const = 0;

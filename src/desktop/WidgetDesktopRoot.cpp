@@ -5,15 +5,87 @@
 #include "desktop/DesktopRootRules.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
+#include "desktop/SharpHostingView.h"
 #include "host/WidgetHostView.h"
+#include "kit/Drawing.h"
+#include "parts/StackControls.h"
+#include "platform/MotionPreference.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
+#include <QEasingCurve>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace qv {
+
+// The ring around a tile the user picked in the settings window; it fades in
+// and out over 0.3 s and never takes the mouse.
+class WidgetDesktopRoot::Ring : public QWidget {
+public:
+    static constexpr double fadeSeconds = 0.3;
+    // Room around the tile for the ring's glow.
+    static constexpr int glow = 12;
+
+    Ring(ThemeStore& theme, QWidget* parent)
+        : QWidget(parent)
+        , m_theme(theme)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_fade.setDuration(int(fadeSeconds * 1000));
+        m_fade.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_opacity = v.toDouble();
+            update();
+        });
+    }
+
+    double opacity() const { return m_opacity; }
+    void setOn(bool on, bool animated)
+    {
+        const double target = on ? 1 : 0;
+        if (target == m_fade.endValue().toDouble() && (m_fade.state() == QAbstractAnimation::Running || m_opacity == target))
+            return;
+        m_fade.stop();
+        if (!animated || !isVisible()) {
+            m_opacity = target;
+            m_fade.setEndValue(target);
+            update();
+            return;
+        }
+        m_fade.setStartValue(m_opacity);
+        m_fade.setEndValue(target);
+        m_fade.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_opacity <= 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_opacity);
+        const double radius = m_theme.tileCorner();
+        // Stroked inside its border: the 3-point line sits within the tile.
+        const double g = glow;
+        const QRectF ring = QRectF(rect()).adjusted(g + 1.5, g + 1.5, -g - 1.5, -g - 1.5);
+        const QPainterPath path = kit::continuousRoundedRect(ring, std::max(0.0, radius - 1.5));
+        QPainterPathStroker stroker;
+        stroker.setWidth(3);
+        const QPainterPath band = stroker.createStroke(path);
+        kit::drawShapeShadow(p, band, QColor(255, 255, 255, int(0.7 * 255)), 8, QPointF(), 0);
+        p.fillPath(band, QColor(255, 255, 255, int(0.9 * 255)));
+    }
+
+private:
+    ThemeStore& m_theme;
+    QVariantAnimation m_fade;
+    double m_opacity = 0;
+};
 
 WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, const QUuid& id, PanelState& state,
                                      QWidget* parent)
@@ -31,6 +103,17 @@ WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, const QUuid&
     const WidgetInstance instance = index >= 0 ? grid.instances[index] : WidgetInstance{};
     m_host = new WidgetHostView(instance, false, environment(), this);
     layout->addWidget(m_host);
+    m_stackControls = new StackControls(this);
+    m_stackControls->onStep = [this](int step) {
+        if (m_state && m_state->onStackStep)
+            m_state->onStackStep(step);
+    };
+    m_ring = new Ring(controller.theme(), this);
+    refreshStack();
+    refreshHighlight();
+    connect(&controller.grid(), &GridStore::highlightedIDChanged, this, &WidgetDesktopRoot::refreshHighlight);
+    connect(&platform::MotionPreference::current(), &platform::MotionPreference::reduceMotionChanged, this,
+            &WidgetDesktopRoot::refresh);
 
     connect(&controller.grid(), &GridStore::layoutChanged, this, &WidgetDesktopRoot::refresh);
     for (auto signal : {&PanelState::occludedChanged, &PanelState::hoveringChanged, &PanelState::isKeyChanged})
@@ -55,6 +138,7 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     in.occluded = m_state && m_state->occluded();
     in.hovering = m_state && m_state->hovering();
     in.energy = settings.effectiveEnergyMode();
+    env.reduceMotion = platform::MotionPreference::current().reduceMotion();
     env.animationPace = DesktopRootRules::pace(in);
     env.hardwareSamplingAllowed = DesktopRootRules::hardwareSamplingAllowed(in);
     env.allowsTransitions = DesktopRootRules::allowsTransitions(in);
@@ -72,8 +156,56 @@ void WidgetDesktopRoot::refresh()
     const ViewEnvironment env = environment();
     const ViewEnvironment& now = m_host->environment();
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed
-        || env.allowsTransitions != now.allowsTransitions)
+        || env.allowsTransitions != now.allowsTransitions || env.reduceMotion != now.reduceMotion)
         m_host->setEnvironment(env);
+    refreshStack();
+}
+
+QRect WidgetDesktopRoot::tileRect() const
+{
+    const int m = int(PanelGeometry::margin);
+    return rect().adjusted(m, m, -m, -m);
+}
+
+void WidgetDesktopRoot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_stackControls->setGeometry(tileRect());
+    m_ring->setGeometry(tileRect().adjusted(-Ring::glow, -Ring::glow, Ring::glow, Ring::glow));
+    m_ring->raise();
+    m_stackControls->raise();
+    refreshStack();
+}
+
+void WidgetDesktopRoot::refreshStack()
+{
+    GridStore& store = m_controller.grid();
+    const int at = store.layout().indexOf(m_id);
+    const WidgetInstance* instance = at >= 0 ? &store.layout().instances[at] : nullptr;
+    if (!instance || !instance->stackID) {
+        m_stackControls->set(0, 0, false);
+        m_stackControls->hide();
+        return;
+    }
+    const QList<WidgetInstance> members = store.stackMembers(*instance->stackID);
+    int index = 0;
+    for (int i = 0; i < members.size(); ++i) {
+        if (members[i].id == m_id)
+            index = i;
+    }
+    m_stackControls->setAnimated(!platform::MotionPreference::current().reduceMotion());
+    m_stackControls->set(int(members.size()), index, m_state && m_state->hovering());
+    m_stackControls->show();
+}
+
+void WidgetDesktopRoot::refreshHighlight()
+{
+    m_ring->setOn(m_controller.grid().highlightedID() == m_id, !platform::MotionPreference::current().reduceMotion());
+}
+
+double WidgetDesktopRoot::highlightOpacity() const
+{
+    return m_ring->opacity();
 }
 
 PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, const WidgetInstance& instance,
@@ -81,8 +213,10 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, const
 {
     auto* panel = new DesktopPanel;
     auto* root = new WidgetDesktopRoot(controller, instance.id, state);
-    panel->setContent(root);
-    panel->ownClickRegions().host = root->host();
+    auto* sharp = new SharpHostingView(root);
+    panel->setContent(sharp);
+    QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
+    panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();
     panel->setCornerRadius(theme.tileCorner());
     QObject::connect(&theme, &ThemeStore::tileCornerChanged, panel,

@@ -11,6 +11,7 @@ namespace qv {
 
 class DesktopController;
 class PanelState;
+class StackControls;
 class WidgetHostView;
 struct WidgetInstance;
 
@@ -26,16 +27,28 @@ public:
     static PanelWindowPtr makePanel(DesktopController& controller, const WidgetInstance& instance, PanelState& state);
 
     WidgetHostView* host() const { return m_host; }
+    StackControls* stackControls() const { return m_stackControls; }
+    // The highlight ring's opacity now (0 while the tile is not highlighted).
+    double highlightOpacity() const;
     // What the tile is told now.
     ViewEnvironment environment() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    class Ring;
     void refresh();
+    void refreshStack();
+    void refreshHighlight();
+    QRect tileRect() const;
 
     DesktopController& m_controller;
     QUuid m_id;
     QPointer<PanelState> m_state;
     WidgetHostView* m_host = nullptr;
+    StackControls* m_stackControls = nullptr;
+    Ring* m_ring = nullptr;
 };
 
 } // namespace qv

@@ -1,5 +1,8 @@
 #include "kit/Drawing.h"
 
+#include <QVariant>
+
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -241,6 +244,19 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 int shadowCacheSize()
 {
     return int(shadowCache().map.size());
+}
+
+qreal pictureScale(const QPainter& painter)
+{
+    // A view is a QObject too: it may carry what its host published.
+    if (const auto* view = dynamic_cast<const QObject*>(painter.device())) {
+        const qreal published = view->property(renderScaleProperty).toReal();
+        if (published > 0 && std::isfinite(published))
+            return published;
+    }
+    const QTransform t = painter.deviceTransform();
+    const qreal s = std::hypot(t.m11(), t.m12());
+    return std::isfinite(s) && s > 0 ? std::clamp(s, qreal(0.25), qreal(8)) : 1;
 }
 
 } // namespace qv::kit

@@ -44,6 +44,13 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paintMask,
                        const QColor& color, qreal radius, QPointF offset, quint64 contentKey);
 
+// The scale a cached picture is drawn at: the render scale the tile's host
+// published on the painted view (quarter steps while magnified), else the
+// painter's own device scale.
+qreal pictureScale(const QPainter& painter);
+// The view property that carries a published render scale.
+inline constexpr const char* renderScaleProperty = "qvRenderScale";
+
 // Number of masks held by this thread's shadow cache (it is bounded).
 int shadowCacheSize();
 

@@ -1,37 +1,20 @@
 #include "liquid/LiquidGlassRenderer.h"
 
+#include "liquid/LiquidEdgeTable.h"
 #include "liquid/LiquidGlassParams.h"
 #include "liquid/LiquidRecipe.h"
 #include "liquid/RgbaFilters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace qv {
 
+// Pixels are read and written as 32-bit words with red in the lowest byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGBA8888 words are taken as little-endian");
+
 namespace {
-
-// Bilinear read of one channel of a premultiplied RGBA8 bitmap, 0...1.
-inline double sampleChannel(const uint8_t* bits, int m, int o, double sx, double sy, int channel)
-{
-    const float fxs = float(std::clamp(sx, 0.0, double(m - 1)));
-    const float fys = float(std::clamp(sy, 0.0, double(o - 1)));
-    const int x0 = int(fxs), y0 = int(fys);
-    const int dx = x0 + 1 < m ? 4 : 0;
-    const size_t dy = y0 + 1 < o ? size_t(m) * 4 : 0;
-    const float fx = fxs - float(x0), fy = fys - float(y0);
-    const uint8_t* p = bits + (size_t(y0) * m + x0) * 4 + channel;
-    const float top = float(p[0]) + fx * float(int(p[dx]) - int(p[0]));
-    const float bottom = float(p[dy]) + fx * float(int(p[dy + dx]) - int(p[dy]));
-    return double(top + fy * (bottom - top)) * (1.0 / 255);
-}
-
-inline uint8_t toByte(double v)
-{
-    v *= 255;
-    return uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : v));
-}
 
 // The padded pixels that refraction can read. Samples move inward from the
 // rim by at most the largest bend times the bevel displacement, so for most
@@ -57,31 +40,6 @@ QRect sampledRegion(const QSizeF& size, double scale, int margin, const LiquidRe
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-// A smooth function on [0, range] read by linear interpolation: the pow and
-// exp terms of the shading without a libm call per pixel.
-class CurveTable {
-public:
-    template <typename F>
-    CurveTable(double range, F f)
-        : m_scale(kSteps / range)
-    {
-        for (int k = 0; k <= kSteps; ++k)
-            m_values[k] = f(k / m_scale);
-        m_values[kSteps + 1] = m_values[kSteps];
-    }
-    double operator()(double v) const
-    {
-        const double t = std::clamp(v * m_scale, 0.0, double(kSteps));
-        const int k = int(t);
-        return m_values[k] + (t - k) * (m_values[k + 1] - m_values[k]);
-    }
-
-private:
-    static constexpr int kSteps = 2048;
-    double m_scale;
-    double m_values[kSteps + 2];
-};
-
 bool finitePositive(double v) { return std::isfinite(v) && v > 0; }
 
 QImage transparentPixel()
@@ -89,6 +47,252 @@ QImage transparentPixel()
     QImage image(1, 1, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The backdrop as the shading reads it: `area` of the padded picture, held
+// row by row in `pixels`.
+struct PreparedBackdrop {
+    RgbaBuffer pixels;
+    QRect area;
+
+    bool ready() const { return !area.isEmpty() && pixels.size() == size_t(area.width()) * area.height() * 4; }
+};
+
+// Resamples, blurs and saturates the backdrop under the tile into the
+// `reads` part of the padded picture (m x o pixels, `margin` on each side).
+PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
+                                 double saturation, const QRect& reads)
+{
+    PreparedBackdrop out;
+    const bool scaled = std::abs(m / widened.width() - 1) > 0.002 || std::abs(o / widened.height() - 1) > 0.002;
+    if (sigma <= 0.3) {
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, reads);
+        RgbaFilters::saturate(out.pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
+        out.area = reads;
+        return out;
+    }
+    // Output pixels per source pixel. A backdrop with fewer pixels than the
+    // tile is blurred before it is enlarged: the same picture for a fraction
+    // of the work, once the blur is wide enough to leave no detail that the
+    // enlargement would treat differently.
+    const double fx = m / widened.width(), fy = o / widened.height();
+    const double sourceSigma = sigma / std::sqrt(fx * fy);
+    const bool near = std::abs(widened.x()) < 1e8 && std::abs(widened.y()) < 1e8; // whole-pixel crops stay in int
+    if (!scaled || !near || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels);
+        RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads);
+        out.area = QRect(0, 0, m, o);
+        return out;
+    }
+    // Source pixels that the enlargement's taps (three each side) read for `reads`.
+    const double x0 = widened.x() + (reads.left() + 0.5) / fx - 0.5, x1 = widened.x() + (reads.right() + 0.5) / fx - 0.5;
+    const double y0 = widened.y() + (reads.top() + 0.5) / fy - 0.5, y1 = widened.y() + (reads.bottom() + 0.5) / fy - 0.5;
+    const int reach = int(std::ceil(3 * sourceSigma)) + 1;
+    const QRect taps(QPoint(int(std::floor(x0)) - 3, int(std::floor(y0)) - 3), QPoint(int(std::ceil(x1)) + 3, int(std::ceil(y1)) + 3));
+    const QRect crop = taps.adjusted(-reach, -reach, reach, reach);
+    RgbaBuffer source;
+    RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source);
+    RgbaFilters::blurSaturate(source, crop.width(), crop.height(), sourceSigma, saturation, taps.translated(-crop.topLeft()));
+    const QImage blurred(source.data(), crop.width(), crop.height(), crop.width() * 4, QImage::Format_RGBA8888_Premultiplied);
+    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels, reads);
+    out.area = reads;
+    return out;
+}
+
+// |N| ^ 2.2 on [0, 1], read by linear interpolation.
+struct FacingTable {
+    static constexpr int steps = 1024;
+    float values[steps + 2];
+    FacingTable()
+    {
+        for (int k = 0; k <= steps; ++k)
+            values[k] = float(std::pow(double(k) / steps, 2.2));
+        values[steps + 1] = values[steps];
+    }
+};
+
+const FacingTable& facingTable()
+{
+    static const FacingTable table;
+    return table;
+}
+
+// Selects the vectoriser takes (std::clamp hands back references, and a
+// nested choice keeps it from using table reads). A NaN gives the bound, so
+// no index derived from one can leave a table or the picture.
+inline float atLeast(float v, float lo) { return v > lo ? v : lo; }
+inline float atMost(float v, float hi) { return v < hi ? v : hi; }
+inline float clampTo(float v, float lo, float hi) { return atMost(atLeast(v, lo), hi); }
+
+// What every pixel of one render shares.
+struct Shading {
+    float scale, corner, invBevel, dispScale;
+    float rimLight, rimGain, rimAway, sheen, shade, bevelSheen, bevelShade, backGlint;
+    float tableOrigin, tableEnd;
+    const float *rim, *fall, *bump, *band, *facing;
+};
+
+// Per pixel of one row: coverage, highlight (H), shade (S), the bevel's
+// displacement and its offset in output pixels. Written as plain loops so
+// the compiler vectorises them; built twice, and the wider build is picked
+// at load time where the CPU has it.
+__attribute__((target_clones("avx2", "default"))) void shadeRow(
+    const Shading& k, int n, const float* __restrict colQ, const float* __restrict colN, float qy, float nyRaw,
+    float lift, float* __restrict coverage, float* __restrict high, float* __restrict low, float* __restrict shift,
+    float* __restrict gx, float* __restrict gy)
+{
+    const float oy = std::max(qy, 0.f);
+    const float oy2 = oy * oy, ny2 = nyRaw * nyRaw;
+    const float invStep = 1 / LiquidEdgeTable::step;
+    // Everything the loop reads besides its arrays, read before it: loads
+    // through `k` inside would keep it from vectorising.
+    const float scale = k.scale, corner = k.corner, invBevel = k.invBevel, dispScale = k.dispScale;
+    const float rimLight = k.rimLight, rimGain = k.rimGain, rimAway = k.rimAway, sheen = k.sheen, shade = k.shade;
+    const float bevelSheen = k.bevelSheen, bevelShade = k.bevelShade, backGlint = k.backGlint;
+    const float tableOrigin = k.tableOrigin, tableEnd = k.tableEnd;
+    const float* __restrict rimT = k.rim;
+    const float* __restrict fallT = k.fall;
+    const float* __restrict bumpT = k.bump;
+    const float* __restrict bandT = k.band;
+    const float* __restrict facingT = k.facing;
+    for (int i = 0; i < n; ++i) {
+        const float qx = colQ[i];
+        const float ox = atLeast(qx, 0.f);
+        // The rounded rectangle's signed distance: sqrt(ox^2 + oy^2) is ox + oy where either is 0.
+        const float d = atMost(qx > qy ? qx : qy, 0.f) + std::sqrt(ox * ox + oy2) - corner;
+        coverage[i] = clampTo(0.5f - scale * d, 0.f, 1.f);
+        const float depth = -d;
+
+        const float s = clampTo(depth * invBevel, 0.f, 1.f);
+        const float u = 1 - s, u2 = u * u;
+        const float profile = 0.55f * (1 - std::sqrt(std::sqrt(atLeast(1 - u2 * u2, 0.f)))) + 0.45f * u2;
+
+        const float nxRaw = colN[i];
+        const float invLen = 1 / std::sqrt(nxRaw * nxRaw + ny2);
+        const float nx = nxRaw * invLen, ny = nyRaw * invLen;
+        const float disp = dispScale * profile;
+
+        const float t = clampTo((depth - tableOrigin) * invStep, 0.f, tableEnd);
+        const int e = int(t);
+        const float f = t - float(e);
+        const float E = rimT[e] + f * (rimT[e + 1] - rimT[e]);
+        const float O = fallT[e] + f * (fallT[e + 1] - fallT[e]);
+        const float bump2 = bumpT[e] + f * (bumpT[e + 1] - bumpT[e]);
+        const float band = bandT[e] + f * (bandT[e + 1] - bandT[e]);
+
+        // Light from the upper left.
+        const float N = -0.55f * nx - 0.835f * ny;
+        const float lit = atLeast(N, 0.f), unlit = atLeast(-N, 0.f);
+        // |N| stays below 1: the light direction is a hair shorter than a unit vector.
+        const float a = (lit + unlit) * float(FacingTable::steps);
+        const int fa = int(a);
+        const float facing = facingT[fa] + (a - float(fa)) * (facingT[fa + 1] - facingT[fa]);
+        const float rim = (N > 0 ? 1.f : rimAway) * E * (rimLight + rimGain * facing);
+        const float glint = backGlint * bump2 * unlit * std::sqrt(unlit);
+        high[i] = atMost(lift + rim + (bevelSheen * profile + sheen * O) * lit + glint, 1.f);
+        low[i] = atMost((bevelShade * profile + shade * O) * unlit + band * (0.4f * unlit + 0.6f), 1.f);
+        shift[i] = disp;
+        gx[i] = scale * nx * disp;
+        gy[i] = scale * ny * disp;
+    }
+}
+
+// The prepared backdrop under one row, three channels bent apart; 0...255.
+struct RowSampler {
+    const uint32_t* pixels;
+    int width, height;
+    float bends[3];
+};
+
+// One channel, bilinear, at (colX - bend * gx, rowY - bend * gy) clamped to the picture.
+__attribute__((target_clones("avx2", "default"))) void sampleRow(
+    const RowSampler& r, int channel, int n, const float* __restrict colX, float rowY, const float* __restrict gx,
+    const float* __restrict gy, float* __restrict out)
+{
+    const float bend = r.bends[channel];
+    const float maxX = float(r.width - 1), maxY = float(r.height - 1);
+    const int shiftBits = 8 * channel;
+    const uint32_t* __restrict bits = r.pixels;
+    for (int i = 0; i < n; ++i) {
+        const float sx = clampTo(colX[i] - bend * gx[i], 0.f, maxX);
+        const float sy = clampTo(rowY - bend * gy[i], 0.f, maxY);
+        const int x0 = int(sx), y0 = int(sy);
+        const int x1 = std::min(x0 + 1, r.width - 1), y1 = std::min(y0 + 1, r.height - 1);
+        const float fx = sx - float(x0), fy = sy - float(y0);
+        const int top = y0 * r.width, bottom = y1 * r.width;
+        const float p00 = float((bits[top + x0] >> shiftBits) & 255u), p01 = float((bits[top + x1] >> shiftBits) & 255u);
+        const float p10 = float((bits[bottom + x0] >> shiftBits) & 255u), p11 = float((bits[bottom + x1] >> shiftBits) & 255u);
+        const float upper = p00 + fx * (p01 - p00);
+        const float lower = p10 + fx * (p11 - p10);
+        out[i] = upper + fy * (lower - upper);
+    }
+}
+
+// Pixels deep enough that nothing bends read the backdrop straight below
+// them (whole pixels when nothing zooms): the bilinear read's result without its work.
+void straightRow(const RowSampler& r, int from, int to, const float* colX, float rowY, float* c0, float* c1, float* c2)
+{
+    const uint32_t* line = r.pixels + size_t(std::clamp(int(rowY), 0, r.height - 1)) * r.width;
+    for (int i = from; i < to; ++i) {
+        const uint32_t p = line[std::clamp(int(colX[i]), 0, r.width - 1)];
+        c0[i] = float(p & 255u);
+        c1[i] = float((p >> 8) & 255u);
+        c2[i] = float((p >> 16) & 255u);
+    }
+}
+
+// How the body shows through: the backdrop's channels (0...255) tinted
+// toward the glass colour, or the glass colour alone on bare glass.
+struct Body {
+    bool sampled, seeThrough;
+    float glass, tint, bareOpacity, seeOpacity;
+};
+
+template <bool sampled, bool seeThrough>
+inline void composeLoop(const Body& b, int n, const float* __restrict coverage, const float* __restrict high,
+                        const float* __restrict low, const float* __restrict shift, const float* __restrict c0,
+                        const float* __restrict c1, const float* __restrict c2, uint8_t* __restrict line)
+{
+    const float L = b.glass, T = b.seeOpacity, keep = 1 - b.tint, tinted = b.tint * L;
+    for (int i = 0; i < n; ++i) {
+        float r = L, g = L, bl = L;
+        float f = b.bareOpacity;
+        if constexpr (sampled) {
+            // 0...255 to 0...1, tinted toward the glass colour.
+            r = c0[i] * (keep / 255) + tinted;
+            g = c1[i] * (keep / 255) + tinted;
+            bl = c2[i] * (keep / 255) + tinted;
+            f = 1;
+            if constexpr (seeThrough) {
+                float a = clampTo((shift[i] - 0.3f) / 5.7f, 0.f, 1.f);
+                a = a * a * (3 - 2 * a);
+                f = a + T * (1 - a);
+                const float glass = T * L * (1 - a), invF = 1 / f;
+                r = (glass + a * r) * invF;
+                g = (glass + a * g) * invF;
+                bl = (glass + a * bl) * invF;
+            }
+        }
+        const float cov = coverage[i], H = high[i], S = low[i];
+        const float body = f * (1 - S) * (1 - H);
+        line[4 * i] = uint8_t(clampTo(255 * cov * (H + r * body), 0.f, 255.f));
+        line[4 * i + 1] = uint8_t(clampTo(255 * cov * (H + g * body), 0.f, 255.f));
+        line[4 * i + 2] = uint8_t(clampTo(255 * cov * (H + bl * body), 0.f, 255.f));
+        line[4 * i + 3] = uint8_t(clampTo(255 * cov * (H + (S + f * (1 - S)) * (1 - H)), 0.f, 255.f));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void composeRow(
+    const Body& b, int n, const float* __restrict coverage, const float* __restrict high, const float* __restrict low,
+    const float* __restrict shift, const float* __restrict c0, const float* __restrict c1, const float* __restrict c2,
+    uint8_t* __restrict line)
+{
+    if (!b.sampled)
+        composeLoop<false, false>(b, n, coverage, high, low, shift, c0, c1, c2, line);
+    else if (b.seeThrough)
+        composeLoop<true, true>(b, n, coverage, high, low, shift, c0, c1, c2, line);
+    else
+        composeLoop<true, false>(b, n, coverage, high, low, shift, c0, c1, c2, line);
 }
 
 } // namespace
@@ -129,22 +333,15 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     const int m = pw + 2 * margin, o = ph + 2 * margin;
 
     // Backdrop preparation: crop with edge clamp, resample, blur, saturate.
-    std::vector<uint8_t> prepared;
-    bool sampled = false;
+    PreparedBackdrop prepared;
     if (present && paddedFits) {
         const double dx = marginPt * source.width() / w;
         const double dy = marginPt * source.height() / h;
         const QRectF widened = source.adjusted(-dx, -dy, dx, dy);
-        const bool scaled = std::abs(m / widened.width() - 1) > 0.002
-            || std::abs(o / widened.height() - 1) > 0.002;
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, prepared);
         const QRect reads = sampledRegion(params.size, scale, margin, recipe, m, o);
-        if (scale * blurRadius > 0.3)
-            RgbaFilters::blurSaturate(prepared, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads);
-        else
-            RgbaFilters::saturate(prepared, m, o, recipe.saturationBoost, reads);
-        sampled = prepared.size() == size_t(m) * o * 4;
+        prepared = prepareBackdrop(backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads);
     }
+    const bool sampled = prepared.ready();
     // A backdrop that cannot be prepared would leave a body of opacity 0 under
     // the writing: draw the standard bare glass instead.
     if (present && !sampled && !given)
@@ -156,170 +353,105 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     QImage out(pw, ph, QImage::Format_RGBA8888_Premultiplied);
     if (out.isNull())
         return {};
-    out.fill(0);
 
     const double cx = w / 2, cy = h / 2;
     const double shorter = std::min(w, h);
     const double corner = std::isfinite(params.cornerRadius) ? std::clamp(params.cornerRadius, 0.0, shorter / 2) : 0.0;
     const double bevel = std::clamp(0.32 * shorter, 18.0, 46.0);
-    const double L = params.lightGlass ? 1.0 : 0.0;
-    const bool seeThrough = params.optics == LiquidOptics::seeThrough;
-    const double T = std::max(recipe.tintAmount, 0.02);
-    const double bends[3] = { recipe.redBend, 1.0, recipe.blueBend };
-    const double keep = 1 - recipe.lensZoom;
-    const uint8_t* bits = sampled ? prepared.data() : nullptr;
-    const double inv255 = 1.0 / 255;
-    const double invBevel = 1 / bevel, invRim = 1 / recipe.rimWidth, invFalloff = 1 / recipe.depthFalloff;
     // The inner band's bell curve is below byte resolution beyond this distance.
     const double bandReach = 1.9 * std::sqrt(40.0);
-    // Deeper than this every edge term is zero: no bend, rim, sheen, shade or band.
+    // Deeper than this every edge term is zero: no bend, rim, sheen, shade or
+    // band; no pixel lies deeper than half the shorter side.
     const double interiorDepth = std::max({ bevel, recipe.rimWidth, recipe.depthFalloff,
                                             recipe.innerBand > 0 ? recipe.rimWidth + 1.3 + bandReach : 0.0 });
+    // Pixel centres just outside the outline still have some coverage. At
+    // scales below 1/64 the few pixels farther out read the table's first entry.
+    const auto table = LiquidEdgeTable::forRecipe(recipe, -std::min(0.5 / scale, 32.0),
+                                                  std::min(interiorDepth, shorter / 2 + 1));
 
-    const CurveTable falloffCurve(1.0, [&](double b) { return std::pow(b, recipe.falloffPower); });
-    const CurveTable facingCurve(1.0, [](double n) { return std::pow(n, 2.2); });
-    const CurveTable bandCurve(40.0, [](double tt) { return std::exp(-tt); });
+    Shading k;
+    k.scale = float(scale);
+    k.corner = float(corner);
+    k.invBevel = float(1 / bevel);
+    k.dispScale = float(1.35 * bevel);
+    k.rimLight = float(recipe.rimLight);
+    k.rimGain = float(recipe.rimGain);
+    k.rimAway = float(recipe.rimAwayFactor);
+    k.sheen = float(recipe.sheen);
+    k.shade = float(recipe.shade);
+    k.bevelSheen = float(recipe.bevelSheen);
+    k.bevelShade = float(recipe.bevelShade);
+    k.backGlint = float(recipe.backGlint);
+    k.tableOrigin = table->origin;
+    k.tableEnd = float(table->size - 2);
+    k.rim = table->rim.data();
+    k.fall = table->fall.data();
+    k.bump = table->bump.data();
+    k.band = table->band.data();
+    k.facing = facingTable().values;
 
-    // Per-column terms, computed once.
-    std::vector<double> colX(pw), colQ(pw), colN(pw);
+    Body body;
+    body.sampled = sampled;
+    body.seeThrough = params.optics == LiquidOptics::seeThrough;
+    body.glass = params.lightGlass ? 1.f : 0.f;
+    body.tint = float(recipe.tintAmount);
+    body.bareOpacity = float(recipe.bareOpacity);
+    body.seeOpacity = float(std::max(recipe.tintAmount, 0.02));
+
+    RowSampler sampler {};
+    if (sampled) {
+        sampler.pixels = reinterpret_cast<const uint32_t*>(prepared.pixels.data());
+        sampler.width = prepared.area.width();
+        sampler.height = prepared.area.height();
+        sampler.bends[0] = float(recipe.redBend);
+        sampler.bends[1] = 1;
+        sampler.bends[2] = float(recipe.blueBend);
+    }
+
+    // Per-column terms, computed once; every row below works on them.
+    enum Scratch { colQ, colN, colX, coverage, high, low, shift, gx, gy, red, green, blue, rows };
+    const auto scratch = std::unique_ptr<float[]>(new float[size_t(rows) * pw]);
+    const auto row = [&](Scratch which) { return scratch.get() + size_t(which) * pw; };
+    // Far from an edge the normal's terms fall below float range; they no longer matter there.
+    constexpr double kFarthest = 4096;
     for (int i = 0; i < pw; ++i) {
         const double x = (i + 0.5) / scale;
         const double ax = std::abs(x - cx);
-        const double ex = std::max(cx - ax, 0.5);
-        colX[i] = x;
-        colQ[i] = ax - (cx - corner);
-        colN[i] = (x < cx ? -1.0 : 1.0) / (ex * ex * ex);
+        const double ex = std::clamp(cx - ax, 0.5, kFarthest);
+        row(colQ)[i] = float(ax - (cx - corner));
+        row(colN)[i] = float((x < cx ? -1.0 : 1.0) / (ex * ex * ex));
+        // Straight through lands on whole pixels: i + margin when nothing zooms.
+        row(colX)[i] = float(i + margin - prepared.area.left() - scale * recipe.lensZoom * (x - cx));
     }
+    if (!sampled)
+        for (Scratch channel : { red, green, blue })
+            std::fill(row(channel), row(channel) + pw, 0.f);
 
     for (int j = 0; j < ph; ++j) {
         const double y = (j + 0.5) / scale;
         const double ay = std::abs(y - cy);
-        const double qy = ay - (cy - corner);
-        const double oy = std::max(qy, 0.0);
-        const double ey = std::max(cy - ay, 0.5);
-        const double nyRaw = (y < cy ? -1.0 : 1.0) / (ey * ey * ey);
+        const double ey = std::clamp(cy - ay, 0.5, kFarthest);
         const double lift = (params.focused ? 0.05 : 0.0) + recipe.topLift * (1 - y / h);
-        const double by = cy + keep * (y - cy);
-        const int straightRow = j + margin;
-        uint8_t* line = out.scanLine(j);
-
-        for (int i = 0; i < pw; ++i) {
-            const double qx = colQ[i];
-            const double ox = std::max(qx, 0.0);
-            const double outside = ox > 0 && oy > 0 ? std::sqrt(ox * ox + oy * oy) : ox + oy;
-            const double d = std::min(std::max(qx, qy), 0.0) + outside - corner;
-            double coverage = 0.5 - scale * d;
-            if (coverage <= 0)
-                continue;
-            coverage = std::min(coverage, 1.0);
-            const double depth = -d;
-            const double x = colX[i];
-            uint8_t* px = line + 4 * i;
-
-            if (depth >= interiorDepth) {
-                // Flat middle of the slab: straight through, only lift and tint.
-                double c[3];
-                double f;
-                if (bits) {
-                    if (keep == 1) {
-                        const uint8_t* p = bits + (size_t(straightRow) * m + size_t(i + margin)) * 4;
-                        c[0] = p[0] * inv255;
-                        c[1] = p[1] * inv255;
-                        c[2] = p[2] * inv255;
-                    } else {
-                        const double sx = scale * (cx + keep * (x - cx)) + margin - 0.5;
-                        const double sy = scale * by + margin - 0.5;
-                        for (int k = 0; k < 3; ++k)
-                            c[k] = sampleChannel(bits, m, o, sx, sy, k);
-                    }
-                    for (double& ch : c)
-                        ch += recipe.tintAmount * (L - ch);
-                    f = 1;
-                    if (seeThrough) {
-                        f = T;
-                        c[0] = c[1] = c[2] = L;
-                    }
-                } else {
-                    c[0] = c[1] = c[2] = L;
-                    f = recipe.bareOpacity;
-                }
-                const double H = std::min(1.0, lift);
-                const double body = f * (1 - H);
-                px[0] = toByte(coverage * (H + c[0] * body));
-                px[1] = toByte(coverage * (H + c[1] * body));
-                px[2] = toByte(coverage * (H + c[2] * body));
-                px[3] = toByte(coverage * (H + f * (1 - H)));
-                continue;
+        shadeRow(k, pw, row(colQ), row(colN), float(ay - (cy - corner)), float((y < cy ? -1.0 : 1.0) / (ey * ey * ey)),
+                 float(lift), row(coverage), row(high), row(low), row(shift), row(gx), row(gy));
+        if (sampled) {
+            const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
+            // The unbent middle of the row: one span, as the slab is convex.
+            int from = pw, to = pw;
+            if (recipe.lensZoom == 0) {
+                const float* bent = row(shift);
+                from = int(std::find(bent, bent + pw, 0.f) - bent);
+                to = from == pw ? pw : int(std::find_if(bent + from, bent + pw, [](float v) { return v != 0; }) - bent);
+                straightRow(sampler, from, to, row(colX), rowY, row(red), row(green), row(blue));
             }
-
-            const double s = depth * invBevel;
-            double profile;
-            if (s <= 0) {
-                profile = 1;
-            } else if (s >= 1) {
-                profile = 0;
-            } else {
-                const double u = 1 - s, u2 = u * u;
-                profile = 0.55 * (1 - double(std::sqrt(std::sqrt(float(1 - u2 * u2))))) + 0.45 * u2;
+            for (int channel = 0; channel < 3; ++channel) {
+                float* c = row(Scratch(red + channel));
+                sampleRow(sampler, channel, from, row(colX), rowY, row(gx), row(gy), c);
+                sampleRow(sampler, channel, pw - to, row(colX) + to, rowY, row(gx) + to, row(gy) + to, c + to);
             }
-
-            const double nxRaw = colN[i];
-            const double invLen = 1 / double(std::sqrt(float(nxRaw * nxRaw + nyRaw * nyRaw)));
-            const double nx = nxRaw * invLen, ny = nyRaw * invLen;
-            const double disp = 1.35 * bevel * profile;
-
-            double c[3];
-            double f;
-            if (bits) {
-                const double bx = cx + keep * (x - cx);
-                for (int k = 0; k < 3; ++k) {
-                    const double sx = scale * (bx - bends[k] * nx * disp) + margin - 0.5;
-                    const double sy = scale * (by - bends[k] * ny * disp) + margin - 0.5;
-                    c[k] = sampleChannel(bits, m, o, sx, sy, k);
-                }
-                for (double& ch : c)
-                    ch += recipe.tintAmount * (L - ch);
-                f = 1;
-                if (seeThrough) {
-                    double a = std::clamp((disp - 0.3) / 5.7, 0.0, 1.0);
-                    a = a * a * (3 - 2 * a);
-                    f = a + T * (1 - a);
-                    for (double& ch : c)
-                        ch = (T * L * (1 - a) + a * ch) / f;
-                }
-            } else {
-                c[0] = c[1] = c[2] = L;
-                f = recipe.bareOpacity;
-            }
-
-            // Light from the upper left.
-            const double N = -0.55 * nx - 0.835 * ny;
-            const double G = std::max(0.0, 1 + d * invRim);
-            const double E = G * G * (3 - 2 * G);
-            const double base = std::max(0.0, 1 + d * invFalloff);
-            // Pixel centres just outside the outline have base above 1: off the table.
-            const double O = base <= 0 ? 0.0 : (base <= 1 ? falloffCurve(base) : std::pow(base, recipe.falloffPower));
-            const double bump = 4 * base * (1 - base);
-            const double lit = std::max(N, 0.0), unlit = std::max(-N, 0.0);
-            double band = 0;
-            if (recipe.innerBand > 0) {
-                const double t = (depth - recipe.rimWidth - 1.3) / 1.9;
-                if (t * t < 40)
-                    band = recipe.innerBand * bandCurve(t * t) * (0.4 * unlit + 0.6);
-            }
-            const double rim = E > 0 ? (N > 0 ? 1.0 : recipe.rimAwayFactor) * E
-                    * (recipe.rimLight + recipe.rimGain * facingCurve(std::abs(N)))
-                                     : 0.0;
-            const double glint = unlit > 0 && bump > 0 ? recipe.backGlint * bump * bump * unlit * std::sqrt(unlit) : 0.0;
-            const double H = std::min(1.0, lift + rim + (recipe.bevelSheen * profile + recipe.sheen * O) * lit + glint);
-            const double S = std::min(1.0, (recipe.bevelShade * profile + recipe.shade * O) * unlit + band);
-
-            const double body = f * (1 - S) * (1 - H);
-            px[0] = toByte(coverage * (H + c[0] * body));
-            px[1] = toByte(coverage * (H + c[1] * body));
-            px[2] = toByte(coverage * (H + c[2] * body));
-            px[3] = toByte(coverage * (H + (S + f * (1 - S)) * (1 - H)));
         }
+        composeRow(body, pw, row(coverage), row(high), row(low), row(shift), row(red), row(green), row(blue),
+                   out.scanLine(j));
     }
     return out;
 }

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// Pixels are read and written as 32-bit words with red in the lowest byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGBA8888 words are taken as little-endian");
+
 namespace {
 
 using v4f = float __attribute__((vector_size(16)));
@@ -66,6 +69,44 @@ __attribute__((target_clones("avx2", "default"))) void accumulatePair(float* __r
         acc[i] += wk * (a[i] + b[i]);
 }
 
+// The saturation matrix over a row of float pixels.
+__attribute__((target_clones("avx2", "default"))) void saturateRow(float* __restrict v, int pixels, float s)
+{
+    for (int i = 0; i < pixels; ++i) {
+        float* p = v + 4 * i;
+        const float lum = kLumR * p[0] + kLumG * p[1] + kLumB * p[2];
+        p[0] = lum + s * (p[0] - lum);
+        p[1] = lum + s * (p[1] - lum);
+        p[2] = lum + s * (p[2] - lum);
+    }
+}
+
+// Writes a row of premultiplied pixels from floats (0...255), colours kept
+// within alpha after ringing; the same rounding as `store`.
+__attribute__((target_clones("avx2", "default"))) void storeRow(const float* __restrict v, uint8_t* __restrict dst,
+                                                                int pixels)
+{
+    for (int i = 0; i < 4 * pixels; ++i) {
+        float x = v[i] < 0 ? 0 : v[i];
+        x = x > 255 ? 255 : x;
+        dst[i] = uint8_t(int(x + 0.5f));
+    }
+    // Byte order R, G, B, A: alpha is the top byte of each little-endian word.
+    uint32_t* __restrict words = reinterpret_cast<uint32_t*>(dst);
+    for (int i = 0; i < pixels; ++i) {
+        const uint32_t p = words[i], a = p >> 24;
+        const uint32_t r = std::min(p & 255u, a), g = std::min((p >> 8) & 255u, a), b = std::min((p >> 16) & 255u, a);
+        words[i] = r | g << 8 | b << 16 | a << 24;
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void accumulate(float* __restrict acc, const float* __restrict a,
+                                                                  float wk, int n)
+{
+    for (int i = 0; i < n; ++i)
+        acc[i] += wk * a[i];
+}
+
 double lanczos3(double x)
 {
     x = std::abs(x);
@@ -86,7 +127,8 @@ struct AxisTaps {
     int lo = 0, hi = 0; // source index range touched (already clamped)
 };
 
-AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled)
+// Taps of the output indices from `from` on, `n` of them.
+AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled, int from, int n)
 {
     AxisTaps t;
     const double step = length / outN; // source pixels per output pixel
@@ -98,123 +140,148 @@ AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scal
         kernelScale = 1 / down;
     }
     t.stride = int(std::ceil(2 * support)) + 1;
-    t.first.resize(outN);
-    t.count.resize(outN);
-    t.weights.assign(size_t(outN) * t.stride, 0.f);
+    t.first.resize(n);
+    t.count.resize(n);
+    t.weights.assign(size_t(n) * t.stride, 0.f);
     t.lo = sourceN - 1;
     t.hi = 0;
-    for (int i = 0; i < outN; ++i) {
+    for (int j = 0; j < n; ++j) {
+        const int i = from + j;
         // Far outside the picture every tap reads the edge pixel anyway.
         const double centre = std::clamp(origin + (i + 0.5) * step - 0.5, -support - 2, sourceN + support + 2);
         const int start = int(std::floor(centre - support)) + 1;
         double sum = 0;
-        int n = 0;
-        float* w = &t.weights[size_t(i) * t.stride];
+        int count = 0;
+        float* w = &t.weights[size_t(j) * t.stride];
         for (int k = start; k < start + t.stride; ++k) {
             const double dist = (k - centre) * kernelScale;
             const double wt = scaled ? lanczos3(dist) : std::max(0.0, 1 - std::abs(dist));
-            w[n++] = float(wt);
+            w[count++] = float(wt);
             sum += wt;
         }
         if (std::abs(sum) > 1e-12)
-            for (int k = 0; k < n; ++k)
+            for (int k = 0; k < count; ++k)
                 w[k] = float(w[k] / sum);
-        t.first[i] = start;
-        t.count[i] = n;
+        t.first[j] = start;
+        t.count[j] = count;
         t.lo = std::min(t.lo, std::clamp(start, 0, sourceN - 1));
-        t.hi = std::max(t.hi, std::clamp(start + n - 1, 0, sourceN - 1));
+        t.hi = std::max(t.hi, std::clamp(start + count - 1, 0, sourceN - 1));
     }
     return t;
+}
+
+// Scratch floats that are written before they are read.
+template <typename T>
+std::unique_ptr<T[]> scratch(size_t n)
+{
+    return std::unique_ptr<T[]>(new T[n]);
 }
 
 } // namespace
 
 void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                               int outW, int outH, std::vector<uint8_t>& out)
+                               int outW, int outH, RgbaBuffer& out, const QRect& wanted)
 {
-    out.assign(size_t(outW) * outH * 4, 0);
+    const QRect whole(0, 0, std::max(outW, 0), std::max(outH, 0));
+    const QRect part = wanted.isNull() ? whole : wanted.intersected(whole);
+    const int partW = std::max(part.width(), 0), partH = std::max(part.height(), 0);
+    out.resize(size_t(partW) * partH * 4);
     const int W = picture.width(), H = picture.height();
-    if (W <= 0 || H <= 0 || outW <= 0 || outH <= 0)
+    if (part.isEmpty())
         return;
+    if (W <= 0 || H <= 0) {
+        std::fill(out.begin(), out.end(), uint8_t(0));
+        return;
+    }
 
     // A whole-pixel shift without scaling is a plain copy with edge clamp.
     if (!scaled && rect.x() == std::floor(rect.x()) && rect.y() == std::floor(rect.y())
         && std::abs(rect.x()) < 1e9 && std::abs(rect.y()) < 1e9) {
-        const qint64 ox = qint64(rect.x()), oy = qint64(rect.y());
+        const qint64 ox = qint64(rect.x()) + part.x(), oy = qint64(rect.y()) + part.y();
         const QRect region = QRect(QPoint(int(std::clamp<qint64>(ox, 0, W - 1)), int(std::clamp<qint64>(oy, 0, H - 1))),
-                                   QPoint(int(std::clamp<qint64>(ox + outW - 1, 0, W - 1)),
-                                          int(std::clamp<qint64>(oy + outH - 1, 0, H - 1))));
+                                   QPoint(int(std::clamp<qint64>(ox + partW - 1, 0, W - 1)),
+                                          int(std::clamp<qint64>(oy + partH - 1, 0, H - 1))));
         const bool direct = picture.format() == QImage::Format_RGBA8888_Premultiplied;
         const QImage sub = direct ? picture : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        if (sub.isNull())
+        if (sub.isNull()) {
+            std::fill(out.begin(), out.end(), uint8_t(0));
             return;
+        }
         const int baseX = direct ? 0 : region.x(), baseY = direct ? 0 : region.y();
-        for (int j = 0; j < outH; ++j) {
+        // Columns left and right of the picture repeat its edge pixels.
+        const int inFirst = int(std::clamp<qint64>(-ox, 0, partW));
+        const int inLast = int(std::clamp<qint64>(W - ox, inFirst, partW));
+        for (int j = 0; j < partH; ++j) {
             const int sy = int(std::clamp<qint64>(oy + j, 0, H - 1)) - baseY;
             const uint8_t* line = sub.constScanLine(sy);
-            uint8_t* dst = &out[size_t(j) * outW * 4];
-            for (int i = 0; i < outW; ++i) {
-                const int sx = int(std::clamp<qint64>(ox + i, 0, W - 1)) - baseX;
-                std::memcpy(dst + 4 * i, line + 4 * sx, 4);
-            }
+            uint8_t* dst = &out[size_t(j) * partW * 4];
+            for (int i = 0; i < inFirst; ++i)
+                std::memcpy(dst + 4 * i, line + 4 * (0 - baseX), 4);
+            if (inLast > inFirst)
+                std::memcpy(dst + 4 * inFirst, line + 4 * (ox + inFirst - baseX), size_t(inLast - inFirst) * 4);
+            for (int i = inLast; i < partW; ++i)
+                std::memcpy(dst + 4 * i, line + 4 * (W - 1 - baseX), 4);
         }
         return;
     }
 
-    const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled);
-    const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled);
+    const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW);
+    const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH);
 
     // Only the part of the picture the taps touch is converted.
     const QRect region(tx.lo, ty.lo, tx.hi - tx.lo + 1, ty.hi - ty.lo + 1);
-    QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied && region == picture.rect()
+    const QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied && region == picture.rect()
         ? picture
         : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (sub.isNull())
+    if (sub.isNull()) {
+        std::fill(out.begin(), out.end(), uint8_t(0));
         return;
+    }
     const int subW = sub.width(), subH = sub.height();
 
-    // Horizontal pass: every touched source row to outW pixels.
-    std::vector<v4f> rowF(subW);
-    std::vector<v4f> horiz(size_t(subH) * outW);
+    // Horizontal pass: every touched source row to the part's columns. The
+    // row is padded with its edge pixels, so taps off the picture need no clamp.
+    const int pad = tx.stride + 4;
+    const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
+    const auto horiz = scratch<v4f>(size_t(subH) * partW);
     for (int y = 0; y < subH; ++y) {
         const uint8_t* line = sub.constScanLine(y);
+        const v4f left = load(line), right = load(line + 4 * (subW - 1));
+        for (int x = 0; x < pad; ++x) {
+            rowF[x] = left;
+            rowF[pad + subW + x] = right;
+        }
         for (int x = 0; x < subW; ++x)
-            rowF[x] = load(line + 4 * x);
-        v4f* dst = &horiz[size_t(y) * outW];
-        for (int i = 0; i < outW; ++i) {
+            rowF[pad + x] = load(line + 4 * x);
+        v4f* dst = &horiz[size_t(y) * partW];
+        for (int i = 0; i < partW; ++i) {
             const float* w = &tx.weights[size_t(i) * tx.stride];
-            const int first = tx.first[i];
+            const v4f* src = &rowF[pad + std::clamp(tx.first[i] - region.x(), -pad, subW)];
             v4f acc = { 0, 0, 0, 0 };
-            for (int k = 0; k < tx.count[i]; ++k) {
-                const int sx = std::clamp(first + k, 0, W - 1) - region.x();
-                acc += w[k] * rowF[sx];
-            }
+            for (int k = 0; k < tx.count[i]; ++k)
+                acc += w[k] * src[k];
             dst[i] = acc;
         }
     }
 
     // Vertical pass into the output.
-    std::vector<v4f> acc(outW);
-    for (int j = 0; j < outH; ++j) {
-        std::fill(acc.begin(), acc.end(), v4f { 0, 0, 0, 0 });
+    const auto acc = scratch<v4f>(size_t(partW));
+    float* accF = reinterpret_cast<float*>(acc.get());
+    for (int j = 0; j < partH; ++j) {
+        std::fill(accF, accF + size_t(partW) * 4, 0.f);
         const float* w = &ty.weights[size_t(j) * ty.stride];
         const int first = ty.first[j];
         for (int k = 0; k < ty.count[j]; ++k) {
             if (w[k] == 0)
                 continue;
             const int sy = std::clamp(first + k, 0, H - 1) - region.y();
-            const v4f* src = &horiz[size_t(sy) * outW];
-            const float wk = w[k];
-            for (int i = 0; i < outW; ++i)
-                acc[i] += wk * src[i];
+            accumulate(accF, reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]), w[k], partW * 4);
         }
-        uint8_t* dst = &out[size_t(j) * outW * 4];
-        for (int i = 0; i < outW; ++i)
-            store(dst + 4 * i, acc[i]);
+        storeRow(accF, &out[size_t(j) * partW * 4], partW);
     }
 }
 
-void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
                                double saturation, const QRect& neededRect)
 {
     const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
@@ -237,11 +304,11 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
 
     // Horizontal pass over the rows the vertical pass reads: each row padded
     // with its edge pixels, the symmetric kernel folded.
-    std::vector<float> padded((size_t(w) + 2 * radius) * 4);
-    std::vector<float> mid(size_t(rowLast - rowFirst + 1) * stride);
+    const auto padded = scratch<float>((size_t(w) + 2 * radius) * 4);
+    const auto mid = scratch<float>(size_t(rowLast - rowFirst + 1) * stride);
     for (int y = rowFirst; y <= rowLast; ++y) {
         const uint8_t* line = &buffer[size_t(y) * stride];
-        float* p = padded.data();
+        float* p = padded.get();
         for (int k = 0; k < radius; ++k, p += 4)
             for (int c = 0; c < 4; ++c)
                 p[c] = line[c];
@@ -250,7 +317,7 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
         for (int k = 0; k < radius; ++k, p += 4)
             for (int c = 0; c < 4; ++c)
                 p[c] = line[stride - 4 + c];
-        foldRow(padded.data() + size_t(radius + x0) * 4, &mid[size_t(y - rowFirst) * stride + size_t(x0) * 4],
+        foldRow(padded.get() + size_t(radius + x0) * 4, &mid[size_t(y - rowFirst) * stride + size_t(x0) * 4],
                 (x1 - x0) * 4, kernel.data(), radius);
     }
 
@@ -269,14 +336,13 @@ void RgbaFilters::blurSaturate(std::vector<uint8_t>& buffer, int w, int h, doubl
                 acc[i] = kernel[0] * centre[i];
             for (int k = 1; k <= radius; ++k)
                 accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
-            uint8_t* dst = &buffer[size_t(y) * stride + offset];
-            for (int x = 0; x < n; ++x)
-                store(dst + 4 * x, saturated(v4f { acc[4 * x], acc[4 * x + 1], acc[4 * x + 2], acc[4 * x + 3] }, s));
+            saturateRow(acc, n, s);
+            storeRow(acc, &buffer[size_t(y) * stride + offset], n);
         }
     }
 }
 
-void RgbaFilters::saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation, const QRect& neededRect)
+void RgbaFilters::saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& neededRect)
 {
     const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
     const float s = float(saturation);

@@ -3,30 +3,58 @@
 #include <QRect>
 #include <QRectF>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class QImage;
 
 namespace qv {
 
-// Image filters of the liquid renderer on tightly packed, premultiplied RGBA8
-// buffers (4 bytes per pixel, rows top first, no padding).
+// Leaves new elements of a vector of plain bytes uninitialised: each filter
+// writes every byte it hands on, so zeroing them first would be wasted work.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A tightly packed, premultiplied RGBA8 buffer (4 bytes per pixel, rows top
+// first, no padding).
+using RgbaBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
+// Image filters of the liquid renderer on RgbaBuffers.
 class RgbaFilters {
 public:
     // Cuts `rect` (picture pixels, may reach outside the picture, whose edge
     // pixels then repeat) out of `picture` and resamples it to outW x outH.
-    // Uses Lanczos-3 when `scaled`, else a plain (bilinear) shift.
+    // Uses Lanczos-3 when `scaled`, else a plain (bilinear) shift. Only
+    // `part` of that result is made (all of it when `part` is null); `out`
+    // then holds just that part.
     static void cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                             int outW, int outH, std::vector<uint8_t>& out);
+                             int outW, int outH, RgbaBuffer& out, const QRect& part = QRect());
 
     // Separable Gaussian blur with edge clamp, then the saturation matrix.
     // Only pixels inside `needed` are written (the rest stay as they were);
     // pixels outside it still feed the blur.
-    static void blurSaturate(std::vector<uint8_t>& buffer, int w, int h, double sigma,
+    static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
                              double saturation, const QRect& needed);
 
     // The saturation matrix alone (luma-preserving), inside `needed` only.
-    static void saturate(std::vector<uint8_t>& buffer, int w, int h, double saturation, const QRect& needed);
+    static void saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& needed);
 };
 
 } // namespace qv

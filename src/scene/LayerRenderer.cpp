@@ -2,6 +2,7 @@
 
 #include "scene/ConicStops.h"
 #include "scene/Layer.h"
+#include "scene/SpriteBlend.h"
 
 #include "kit/Drawing.h"
 
@@ -178,39 +179,83 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
     p.restore();
 }
 
+// Neither turned, sheared nor mirrored: rectangles stay rectangles the same way round.
+bool axisAligned(const QTransform& t)
+{
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+}
+
+// A layer that shows its picture and nothing else.
+bool onlyPicture(const Layer& layer)
+{
+    return !layer.contents.isNull() && !(layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0)
+        && (layer.gradientType == Layer::GradientType::none || layer.gradientColors.empty()) && layer.path.isEmpty()
+        && layer.text.isEmpty();
+}
+
+// Below half a level of a byte the painter draws nothing either.
+constexpr double kInvisible = 1.0 / 512;
+
 } // namespace
+
+// The picture under the painter when sprites can be blended into it: its
+// pixels per point and the clip, in pixels, that the layers above set.
+struct LayerRenderer::Direct {
+    QImage* image = nullptr;
+    double scale = 1;
+    QRect clip;
+};
 
 void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTime)
 {
     const Layer* parent = root.superlayer();
     const double parentTime = parent ? parent->timeFromMedia(mediaTime) : mediaTime;
+    Direct direct;
+    QPaintDevice* device = painter.device();
+    // The painter writes into the picture's own pixels, so they must not be shared.
+    if (device && device->devType() == QInternal::Image && static_cast<QImage*>(device)->isDetached()
+        && !painter.hasClipping() && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        direct.image = static_cast<QImage*>(device);
+        direct.scale = direct.image->devicePixelRatio();
+        direct.clip = direct.image->rect();
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderLayer(painter, root, parentTime, painter.opacity());
+    renderLayer(painter, root, parentTime, painter.opacity(), direct);
     painter.restore();
 }
 
-void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTime, double parentOpacity)
+void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTime, double parentOpacity,
+                                const Direct& direct)
 {
     if (layer.hidden)
         return;
     const double t = layer.localTime(parentTime);
     const LayerState s = layer.presentation(t);
     const double opacity = parentOpacity * std::clamp(s.opacity, 0.0, 1.0);
-    if (opacity <= 0 || s.scaleX == 0 || s.scaleY == 0)
+    if (opacity < kInvisible || s.scaleX == 0 || s.scaleY == 0)
         return;
 
     const QTransform local = placement(layer, s) * p.worldTransform();
-    // A leaf entirely outside the device draws nothing: skip it (drifting sprites often are).
-    if (layer.sublayers().empty() && s.shadowOpacity <= 0 && p.device()) {
+    const bool leaf = layer.sublayers().empty();
+    // A leaf entirely outside the device or the clip draws nothing: skip it (drifting sprites often are).
+    if (leaf && s.shadowOpacity <= 0 && p.device()) {
         // Images measure in pixels, widgets in points.
         const double dpr = p.device()->devType() == QInternal::Image ? p.device()->devicePixelRatioF() : 1.0;
-        const QRectF device(0, 0, p.device()->width() / dpr, p.device()->height() / dpr);
+        const QRectF device = direct.image
+            ? QRectF(QPointF(direct.clip.topLeft()) / dpr, QSizeF(direct.clip.size()) / dpr)
+            : QRectF(0, 0, p.device()->width() / dpr, p.device()->height() / dpr);
         if (!local.mapRect(QRectF(QPointF(0, 0), s.size)).intersects(device))
             return;
     }
-    if (layer.sublayers().empty() && !layer.mask && !layer.masksToBounds && s.shadowOpacity <= 0) {
+    if (leaf && !layer.mask && !layer.masksToBounds && s.shadowOpacity <= 0) {
+        if (direct.image && onlyPicture(layer) && axisAligned(local) && SpriteBlend::takes(*direct.image, layer.contents)) {
+            const QRectF to = local.mapRect(contentsRect(layer, s.size));
+            SpriteBlend::draw(*direct.image, direct.clip, layer.contents,
+                              QRectF(to.topLeft() * direct.scale, to.size() * direct.scale), opacity);
+            return;
+        }
         // Sprites are most of a scene: set just what they need instead of saving the whole state.
         const QTransform saved = p.worldTransform();
         const double savedOpacity = p.opacity();
@@ -223,6 +268,14 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
     }
     p.save();
     p.setWorldTransform(local);
+    // Sprites below blend into the picture while every clip on the way is a plain rectangle.
+    Direct below = direct;
+    if (layer.mask || (layer.masksToBounds && (layer.cornerRadius > 0 || !axisAligned(local))))
+        below.image = nullptr;
+    else if (layer.masksToBounds && below.image) {
+        const QRectF bounds = local.mapRect(QRectF(QPointF(0, 0), s.size));
+        below.clip &= QRectF(bounds.topLeft() * below.scale, bounds.size() * below.scale).toRect();
+    }
     if (layer.mask) {
         const Layer& m = *layer.mask;
         const LayerState ms = m.presentation(m.localTime(t));
@@ -240,7 +293,7 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
     p.setOpacity(opacity);
     paintOwnContent(p, layer, s);
     for (const auto& child : layer.sublayers())
-        renderLayer(p, *child, t, opacity);
+        renderLayer(p, *child, t, opacity, below);
     p.restore();
 }
 

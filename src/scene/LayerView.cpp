@@ -13,6 +13,20 @@
 
 namespace qv {
 
+namespace {
+
+bool showsPictures(const Layer& layer)
+{
+    if (layer.hidden)
+        return false;
+    if (!layer.contents.isNull())
+        return true;
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](const auto& sub) { return showsPictures(*sub); });
+}
+
+} // namespace
+
 LayerView::LayerView(QWidget* parent)
     : QWidget(parent)
     , m_root(Layer::create())
@@ -98,8 +112,20 @@ bool LayerView::eventFilter(QObject* watched, QEvent* event)
 
 void LayerView::paintEvent(QPaintEvent*)
 {
+    const double now = MediaClock::now();
     QPainter p(this);
-    LayerRenderer::render(p, *m_root, MediaClock::now());
+    if (showsPictures(*m_root)) {
+        // A tree of pictures is drawn into a picture of the view's own pixels,
+        // where the compositor blends them in without QPainter's thread pool,
+        // then shown unscaled in one piece.
+        const double scale = devicePixelRatioF();
+        renderInto(m_frame, *m_root, now, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
+        p.drawImage(QPointF(0, 0), m_frame);
+    } else {
+        // Shapes alone (a clock hand, an edge) cost less drawn in place.
+        m_frame = QImage();
+        LayerRenderer::render(p, *m_root, now);
+    }
     if (!m_timer.isActive() && m_root->isAnimating())
         scheduleFrames();
 }
@@ -125,17 +151,29 @@ void LayerView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();
+    m_frame = QImage();
     windowChanged();
 }
 
 QImage LayerView::renderImage(double mediaTime, double scale) const
 {
-    QImage img(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    img.setDevicePixelRatio(scale);
-    QPainter p(&img);
-    LayerRenderer::render(p, *m_root, mediaTime);
+    QImage img;
+    renderInto(img, *m_root, mediaTime, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
     return img;
+}
+
+void LayerView::renderInto(QImage& into, const Layer& root, double mediaTime, QSize pixels, double scale)
+{
+    if (pixels.isEmpty()) {
+        into = QImage();
+        return;
+    }
+    if (into.size() != pixels || into.format() != QImage::Format_ARGB32_Premultiplied)
+        into = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    into.setDevicePixelRatio(scale);
+    into.fill(Qt::transparent);
+    QPainter p(&into);
+    LayerRenderer::render(p, root, mediaTime);
 }
 
 } // namespace qv

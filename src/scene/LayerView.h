@@ -51,8 +51,13 @@ protected:
 private:
     void frame();
     void watchWindow();
+    // Renders the tree into a transparent picture of `pixels` at `scale`,
+    // reusing `into` when it already has that size; nothing for no pixels.
+    static void renderInto(QImage& into, const Layer& root, double mediaTime, QSize pixels, double scale);
 
     std::shared_ptr<Layer> m_root;
+    // The last frame in the view's own pixels; kept while the view is shown.
+    QImage m_frame;
     QTimer m_timer;
     double m_frameRate = 0;
     QObject* m_watched = nullptr;

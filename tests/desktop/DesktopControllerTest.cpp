@@ -244,6 +244,29 @@ TEST(DesktopStacks, TimedRotationHoldsWhileHovered)
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(2)});
 }
 
+TEST(DesktopStacks, SmartSourcesBringTheirCardForwardAfterTheFirstPass)
+{
+    StackFixture f;
+    QList<StackEventReader::EventTime> events;
+    StackEventReader::Sources sources;
+    sources.calendarEvents = [&] { return events; };
+    f.controller->setStackSources(sources);
+    const int calendar = f.grid.stackMembers(f.stack).indexOf(*f.stored(f.first.id));
+    const double t = f.clock; // manual steps pause on the controller's clock
+    // A meeting already on when the first pass looks is only recorded.
+    events = {{t + 300, false}};
+    f.controller->advanceStacks(t);
+    f.controller->stepStack(f.stack, calendar == 0 ? 1 : -calendar);
+    f.controller->advanceStacks(t + 31);
+    EXPECT_NE(f.shownCards(), QList<QUuid>{f.first.id});
+    // A meeting that comes up later brings the calendar forward.
+    events = {};
+    f.controller->advanceStacks(t + 32);
+    events = {{t + 600, false}};
+    f.controller->advanceStacks(t + 33);
+    EXPECT_EQ(f.shownCards(), QList<QUuid>{f.first.id});
+}
+
 TEST(DesktopStacks, ScrollOverAStackIsAlwaysTaken)
 {
     StackFixture f;

@@ -3,6 +3,8 @@
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
 #include "desktop/ScreenTopologyWatcher.h"
+#include "desktop/TopologyMemory.h"
+#include "platform/MotionPreference.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,57 @@ TEST(LayoutDisplay, IdsFromEdidElseTheConnector)
               LayoutProfileResolver::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
     EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({}));
     EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({display(0, 0)}));
+}
+
+TEST(DesktopVeil, FadesUnlessMotionIsReduced)
+{
+    DesktopFixture f;
+    platform::MotionPreference motion;
+    f.controller->setMotionPreference(&motion);
+    const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
+    f.arrange({a});
+    f.controller->show();
+    f.controller->setVeil(true);
+    EXPECT_EQ(f.panel(a.id)->fades, 1);
+    motion.setReduceMotion(true);
+    f.controller->setVeil(false);
+    f.controller->tasks().advance(0.35);
+    EXPECT_EQ(f.panel(a.id)->fades, 1);
+    EXPECT_EQ(f.panel(a.id)->opacity, 1);
+}
+
+TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
+{
+    DesktopFixture f;
+    TopologyMemory memory;
+    f.controller->setTopologyMemory(&memory);
+    QList<LayoutDisplay> displays{{"ID-B", "Éizo Panel", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
+    f.controller->setDisplayReader([&] { return displays; });
+    const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
+    const WidgetInstance b = DesktopFixture::at("battery", WidgetSize::small, 400, 860);
+    f.arrange({a, b});
+    EXPECT_EQ(f.controller->visitorCount(), 0);
+
+    // Home connected again under another id but the same name, any case: at home.
+    memory.homes.insert(a.id, {"ID-A", "eizo PANEL"});
+    memory.homes.insert(b.id, {"ID-A", ""});
+    EXPECT_EQ(f.controller->visitorCount(), 1);
+    displays[0].name = "Other";
+    EXPECT_EQ(f.controller->visitorCount(), 2);
+    displays[0].id = "ID-A";
+    EXPECT_EQ(f.controller->visitorCount(), 0);
+
+    // A settled change adopts what is remembered only when the topology changed.
+    GridLayout remembered = f.grid.layout();
+    remembered.instances[0].posX = 600;
+    int asked = 0;
+    memory.rememberedLayout = [&](const QList<LayoutDisplay>&, const GridLayout&) {
+        ++asked;
+        return std::optional<GridLayout>(remembered);
+    };
+    f.controller->adoptArrangement({displays, false});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(f.stored(a.id)->posX, 40);
+    f.controller->adoptArrangement({displays, true});
+    EXPECT_EQ(f.stored(a.id)->posX, 600);
 }

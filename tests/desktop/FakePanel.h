@@ -40,6 +40,12 @@ public:
     }
     double alpha() const override { return opacity; }
     void setAlpha(double a) override { opacity = a; }
+    int fades = 0; // fades asked for (the fake lands at once)
+    void fadeTo(double a) override
+    {
+        ++fades;
+        opacity = a;
+    }
     void setMagnification(double m) override { magnification = m; }
     double backingScale() const override { return 2; }
     std::optional<QRectF> screenVisibleFrame() const override { return QRectF(0, 0, 1440, 900); }

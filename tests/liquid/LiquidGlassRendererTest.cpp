@@ -1,6 +1,7 @@
 #include "liquid/LiquidGlassParams.h"
 #include "liquid/LiquidGlassRenderer.h"
 #include "liquid/LiquidRecipe.h"
+#include "liquid/RgbaFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -318,14 +319,40 @@ TEST(LiquidGlassRenderer, BareShadingMatchesTheDefinition)
     }
 }
 
+namespace {
+
+// A colour pattern with sharp steps, so that blurring and resampling show.
+QImage detailedPicture(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixelColor(x, y, QColor((x * 5) % 256, (y * 7) % 256, (x * 3 + y * 2) % 256));
+    return picture;
+}
+
+// Worst channel difference between a render and the definition over a prepared backdrop.
+int worstAgainstDefinition(const QImage& image, const LiquidGlassParams& p, const QImage& prepared, int margin)
+{
+    const LiquidRecipe recipe = LiquidRecipe::standard(p, true);
+    int worst = 0;
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i) {
+            const auto want = referencePixel(p, recipe, i, j, &prepared, margin);
+            const uchar* got = image.constScanLine(j) + 4 * i;
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int(got[c]) - want[c]));
+        }
+    return worst;
+}
+
+} // namespace
+
 TEST(LiquidGlassRenderer, RefractionMatchesTheDefinition)
 {
     // A colour gradient under clear glass at 1 px per point: the padded
     // backdrop is the picture itself (2-point margin) under the saturation matrix.
-    QImage picture(200, 150, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x)
-            picture.setPixelColor(x, y, QColor((x * 5) % 256, (y * 7) % 256, (x * 3 + y * 2) % 256));
+    const QImage picture = detailedPicture(200, 150);
     const int margin = 2;
     const QRect source(70, 50, 60, 40);
     QImage prepared = picture.copy(source.adjusted(-margin, -margin, margin, margin));
@@ -342,15 +369,32 @@ TEST(LiquidGlassRenderer, RefractionMatchesTheDefinition)
         LiquidGlassParams p = params(60, 40, 1, 0, 12);
         p.lightGlass = light;
         const QImage image = LiquidGlassRenderer::render(picture, source, p);
-        const LiquidRecipe recipe = LiquidRecipe::standard(p, true);
-        int worst = 0;
-        for (int j = 0; j < image.height(); ++j)
-            for (int i = 0; i < image.width(); ++i) {
-                const auto want = referencePixel(p, recipe, i, j, &prepared, margin);
-                const uchar* got = image.constScanLine(j) + 4 * i;
-                for (int c = 0; c < 4; ++c)
-                    worst = std::max(worst, std::abs(int(got[c]) - want[c]));
-            }
-        EXPECT_LE(worst, 2) << "light " << light;
+        EXPECT_LE(worstAgainstDefinition(image, p, prepared, margin), 2) << "light " << light;
+    }
+}
+
+TEST(LiquidGlassRenderer, FrostOnASmallerBackdropLooksAsIfTheEnlargedPictureWereBlurred)
+{
+    // Frosted glass at twice the backdrop's resolution: from some frost on the
+    // renderer blurs the backdrop before enlarging it, which must look like
+    // enlarging first and blurring the enlarged picture, as the definition
+    // reads. The pattern's sharp steps are the hardest case for it.
+    const QImage picture = detailedPicture(300, 240);
+    const QRect source(90, 70, 60, 40);
+    for (const double frost : { 0.1, 0.4, 0.5, 0.8, 1.0 }) {
+        for (bool light : { true, false }) {
+            LiquidGlassParams p = params(60, 40, 2, frost, 12);
+            p.lightGlass = light;
+            const double marginPt = std::ceil(2.5 * 7 * frost + 2);
+            const int margin = int(2 * marginPt);
+            const int m = 120 + 2 * margin, o = 80 + 2 * margin;
+            RgbaBuffer enlarged;
+            RgbaFilters::cropResample(picture, QRectF(source).adjusted(-marginPt, -marginPt, marginPt, marginPt), true,
+                                      m, o, enlarged);
+            RgbaFilters::blurSaturate(enlarged, m, o, 0.5 * 2 * 7 * frost, 1.05, QRect(0, 0, m, o));
+            const QImage prepared = QImage(enlarged.data(), m, o, m * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+            const QImage image = LiquidGlassRenderer::render(picture, source, p);
+            EXPECT_LE(worstAgainstDefinition(image, p, prepared, margin), 3) << "frost " << frost << " light " << light;
+        }
     }
 }

@@ -4,14 +4,15 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 
 using namespace qv;
 
 namespace {
 
-std::vector<uint8_t> filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+RgbaBuffer filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> buffer(size_t(w) * h * 4);
+    RgbaBuffer buffer(size_t(w) * h * 4);
     for (size_t i = 0; i < buffer.size(); i += 4) {
         buffer[i] = r;
         buffer[i + 1] = g;
@@ -21,7 +22,7 @@ std::vector<uint8_t> filled(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return buffer;
 }
 
-const uint8_t* px(const std::vector<uint8_t>& buffer, int w, int x, int y) { return &buffer[(size_t(y) * w + x) * 4]; }
+const uint8_t* px(const RgbaBuffer& buffer, int w, int x, int y) { return &buffer[(size_t(y) * w + x) * 4]; }
 
 } // namespace
 
@@ -88,7 +89,7 @@ TEST(RgbaFilters, ResamplingKeepsFlatColourAndAveragesDetail)
 {
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    std::vector<uint8_t> out;
+    RgbaBuffer out;
     // Upscale, downscale and a crop reaching far outside: all stay flat.
     for (const QRectF rect : { QRectF(10, 10, 20, 20), QRectF(0, 0, 64, 64), QRectF(-500, 30, 40, 40) }) {
         RgbaFilters::cropResample(picture, rect, true, 37, 23, out);
@@ -112,4 +113,33 @@ TEST(RgbaFilters, ResamplingKeepsFlatColourAndAveragesDetail)
     EXPECT_EQ(px(out, 6, 0, 0)[0], px(out, 6, 1, 0)[0]); // both the left edge pixel
     EXPECT_EQ(px(out, 6, 2, 0)[0], 0);
     EXPECT_EQ(px(out, 6, 3, 0)[0], 255);
+}
+
+TEST(RgbaFilters, APartOfTheResultIsThatPartOfTheWhole)
+{
+    // A picture with detail, cut partly outside itself: enlarged, shifted by
+    // a fraction and copied whole-pixel. Each part equals the same rectangle
+    // of the full result.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixelColor(x, y, QColor((x * 29) % 256, (y * 41) % 256, (x * y) % 256));
+    const struct {
+        QRectF rect;
+        bool scaled;
+        QRect part;
+    } cases[] = { { QRectF(-3.5, 2.25, 30, 20), true, QRect(5, 7, 31, 22) },
+                  { QRectF(10.5, -4.5, 36, 36), false, QRect(0, 0, 12, 36) },
+                  { QRectF(-6, 20, 36, 36), false, QRect(3, 9, 30, 20) } };
+    for (const auto& c : cases) {
+        RgbaBuffer whole, part;
+        RgbaFilters::cropResample(picture, c.rect, c.scaled, 60, 40, whole);
+        RgbaFilters::cropResample(picture, c.rect, c.scaled, 60, 40, part, c.part);
+        ASSERT_EQ(part.size(), size_t(c.part.width()) * c.part.height() * 4);
+        for (int y = 0; y < c.part.height(); ++y)
+            ASSERT_EQ(std::memcmp(&part[size_t(y) * c.part.width() * 4], px(whole, 60, c.part.x(), c.part.y() + y),
+                                  size_t(c.part.width()) * 4),
+                      0)
+                << c.rect.x() << " row " << y;
+    }
 }

@@ -195,6 +195,14 @@ TEST(LayerScene, HostedScenePlaysTheSceneAtItsSceneTime)
         const auto diff = test::compareImages(hosted, test::renderCanvasPath(model, 137 + d, 2));
         EXPECT_LT(diff.mean, 1.5) << d;
     }
+    // On screen the view shows that frame as it is, composed in its own picture.
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage frame = view.renderImage(1000, view.devicePixelRatioF());
+    ASSERT_EQ(shown.size(), frame.size());
+    EXPECT_LT(test::compareImages(shown, frame).mean, 0.1);
+    QImage empty(frame.size(), frame.format());
+    empty.fill(Qt::transparent);
+    EXPECT_GT(test::compareImages(shown, empty).mean, 1);
     view.hide();
     MediaClock::setOverride(std::nullopt);
 }

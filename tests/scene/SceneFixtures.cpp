@@ -123,7 +123,7 @@ SceneModel busyScene(QSizeF size, int count)
     return m;
 }
 
-QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale)
+QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale, bool painterOnly)
 {
     auto root = Layer::create();
     root->setFrame(QRectF(QPointF(0, 0), model.size));
@@ -136,6 +136,8 @@ QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale)
     img.fill(Qt::transparent);
     img.setDevicePixelRatio(scale);
     QPainter p(&img);
+    if (painterOnly)
+        p.setClipRect(QRectF(QPointF(0, 0), model.size));
     LayerRenderer::render(p, *root, 0);
     return img;
 }

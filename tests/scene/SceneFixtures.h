@@ -16,7 +16,9 @@ SceneModel sampleScene();
 SceneModel busyScene(QSizeF size, int count);
 
 // Renders through the layer path (build + compositor) or the canvas path (draw).
-QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale);
+// `painterOnly` clips the painter, which keeps the compositor from blending
+// sprites into the picture itself.
+QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale, bool painterOnly = false);
 QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale);
 
 // Mean absolute channel difference (0...255) and the share of pixels off by more than 48.

@@ -11,26 +11,7 @@ starter="$2"
 
 source "$(dirname "$0")/session.sh"
 
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-# Repeats a command until it prints the expected text (5 s at most).
-eventually() { # expected, command...
-    local expected="$1" out=""
-    shift
-    for _ in $(seq 50); do
-        out="$("$@" 2>/dev/null || true)"
-        [[ "$out" == "$expected" ]] && break
-        sleep 0.1
-    done
-    printf '%s' "$out"
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 
@@ -63,12 +44,29 @@ ids = {i.get("stackID") for i in json.load(open(sys.argv[1]))["instances"] if i[
 print(len(ids), None in ids)' "$1/grid.json"
 }
 
+# Runs a command, then says whether another card of the stack got mapped (5 s at most).
+card_swaps() { # command...
+    local before after
+    before="$(mapped)"
+    "$@"
+    after="$before"
+    for _ in $(seq 50); do
+        after="$(mapped)"
+        [[ "$after" != "$before" ]] && break
+        sleep 0.1
+    done
+    [[ "$before" != "$after" && "$(grep -c . <<<"$after")" == 3 ]] && echo yes || echo no
+}
+
 # --- The starter arrangement
 desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 start_app "$desk"
-check "four windows found" 4 "$(timeout 20 xdotool search --sync --onlyvisible --class quorvane | grep -c . || true)"
+# --sync returns at the first window; wait for all four.
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+for _ in $(seq 200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
+check "four windows found" 4 "$(mapped | grep -c . || true)"
 for w in $(mapped); do
     props="$(xprop -id "$w" _NET_WM_STATE _NET_WM_DESKTOP)"
     for state in _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
@@ -96,15 +94,7 @@ check "clock position stored" "clock 600/400" "$(eventually "clock 600/400" bash
 xdotool mousemove 520 88 mousedown 1 mousemove 628 88 mouseup 1
 check "calendar and battery share one stack" "1 False" "$(eventually "1 False" stack_ids "$desk")"
 check "three windows mapped" 3 "$(eventually 3 mapped_count)"
-before="$(mapped)"
-xdotool click 5
-after="$before"
-for _ in $(seq 50); do
-    after="$(mapped)"
-    [[ "$after" != "$before" ]] && break
-    sleep 0.1
-done
-check "the wheel swaps the mapped card" yes "$([[ "$before" != "$after" && "$(grep -c . <<<"$after")" == 3 ]] && echo yes || echo no)"
+check "the wheel swaps the mapped card" yes "$(card_swaps xdotool click 5)"
 xdotool click 3
 sleep 0.5
 check "the menu opened" yes "$(xdotool search --onlyvisible --class quorvane | wc -l | awk '{print ($1 > 3) ? "yes" : "no"}')"
@@ -113,6 +103,12 @@ if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
     import -window root "$QVX_TEST_PICTURES/desktop-menu.png"
 fi
 xdotool key Escape
+# The stack's arrows show under the pointer; the right one steps to the other card.
+xdotool mousemove 640 88 sleep 0.3 mousemove 663 88 sleep 0.3
+if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
+    import -window root "$QVX_TEST_PICTURES/desktop-stack-arrows.png"
+fi
+check "the stack's next arrow swaps the mapped card" yes "$(card_swaps xdotool click 1)"
 stop_app
 
 # --- Only with Show Desktop

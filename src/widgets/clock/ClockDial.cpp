@@ -64,7 +64,7 @@ double deviceScale(const QPainter& p)
 template<typename Draw>
 void cachedPicture(QPainter& p, const QRectF& target, const QString& key, int& counter, Draw draw)
 {
-    const double scale = deviceScale(p);
+    const double scale = kit::pictureScale(p);
     const QString full = key + QStringLiteral("|%1").arg(scale, 0, 'f', 3);
     QPixmap pm;
     if (!QPixmapCache::find(full, &pm)) {

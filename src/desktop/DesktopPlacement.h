@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/WidgetInstance.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace qv {
+
+class GridStore;
+class PlacementGuides;
+class ThemeStore;
+
+// Puts a new widget on the desktop by pointing: the key window fades almost
+// away, a still ghost of the tile follows the pointer (or the caller's drag)
+// snapping to the other tiles, the screen's margins and centre and the desktop
+// grid, and a click, Return or the end of the drag commits the tile's top-left
+// corner (global points, y up). Escape, leaving the application, a change of
+// screens or closing the source window cancel. Arrows nudge by a point (Shift:
+// a grid step) without snapping; Ctrl switches snapping off. One placement at
+// a time; main thread only.
+class DesktopPlacement : public QObject {
+    Q_OBJECT
+public:
+    static DesktopPlacement& shared();
+    ~DesktopPlacement() override;
+
+    using Commit = std::function<void(const QPointF& topLeft)>;
+    static constexpr double sourceAlpha = 0.14;
+    static constexpr double ghostAlpha = 0.83;
+
+    // False when no window is key: nothing starts.
+    bool begin(const WidgetInstance& instance, GridStore& grid, ThemeStore& theme, const QPointF& at, bool dragging,
+               Commit commit);
+    void dragMoved(const QPointF& to);
+    void endDrag(const QPointF& at);
+    void cancel();
+
+    bool isRunning() const { return m_ghost != nullptr; }
+    const std::optional<QRectF>& selectedFrame() const { return m_selectedFrame; }
+    const QList<QRectF>& neighbors() const { return m_neighbors; }
+    QWidget* ghost() const { return m_ghost; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DesktopPlacement() = default;
+    struct Shield;
+    bool handle(QObject* watched, QEvent* event);
+    void update(const QPointF& center, bool snap);
+    void commit();
+    static bool snapAllowed();
+
+    QPointer<QWidget> m_sourceWindow;
+    std::optional<double> m_sourceAlpha;
+    std::vector<std::unique_ptr<Shield>> m_shields;
+    QWidget* m_ghost = nullptr;
+    std::optional<QRectF> m_selectedFrame;
+    QList<QRectF> m_neighbors;
+    Commit m_completion;
+    bool m_followsPointer = true;
+    bool m_isDrag = false;
+    bool m_grabbing = false;
+    std::optional<QPointF> m_lastPoint;
+    QList<QMetaObject::Connection> m_observers;
+};
+
+} // namespace qv

@@ -1,0 +1,96 @@
+#include "PortalMotionPreference.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace qv::platform {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+
+// The portal's older Read wraps the value in one more variant.
+QVariant unwrapped(QVariant value)
+{
+    for (int depth = 0; depth < 3; ++depth) {
+        if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        else if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+            const auto arg = value.value<QDBusArgument>();
+            if (arg.currentType() != QDBusArgument::VariantType)
+                break;
+            value = qdbus_cast<QDBusVariant>(arg).variant();
+        } else
+            break;
+    }
+    return value;
+}
+
+} // namespace
+
+PortalMotionPreference::PortalMotionPreference(QDBusConnection bus, QObject* parent)
+    : m_bus(std::move(bus))
+{
+    setParent(parent);
+    if (!m_bus.isConnected())
+        return;
+    // The slot's argument type must be known before the bus matches it.
+    qRegisterMetaType<QDBusVariant>();
+    m_bus.connect(service, path, settingsInterface, QStringLiteral("SettingChanged"), this,
+                  SLOT(settingChanged(QString, QString, QDBusVariant)));
+    read(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(reducedMotionKey), QStringLiteral("ReadOne"));
+    read(QString::fromLatin1(interfaceNamespace), QString::fromLatin1(animationsKey), QStringLiteral("ReadOne"));
+}
+
+void PortalMotionPreference::read(const QString& ns, const QString& key, const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, settingsInterface, method);
+    call << ns << key;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ns, key, method](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            take(ns, key, reply.arguments().constFirst());
+        else if (method == QLatin1String("ReadOne")
+                 && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            read(ns, key, QStringLiteral("Read")); // an older portal
+    });
+}
+
+void PortalMotionPreference::settingChanged(const QString& ns, const QString& key, const QDBusVariant& value)
+{
+    take(ns, key, value.variant());
+}
+
+void PortalMotionPreference::take(const QString& ns, const QString& key, const QVariant& raw)
+{
+    const QVariant value = unwrapped(raw);
+    if (ns == QLatin1String(appearanceNamespace) && key == QLatin1String(reducedMotionKey)) {
+        // 0 no preference, 1 reduced motion.
+        bool ok = false;
+        const uint v = value.toUInt(&ok);
+        m_reducedMotion = ok ? std::optional<bool>(v == 1) : std::nullopt;
+    } else if (ns == QLatin1String(interfaceNamespace) && key == QLatin1String(animationsKey)) {
+        m_animations = value.typeId() == QMetaType::Bool ? std::optional<bool>(value.toBool()) : std::nullopt;
+    } else {
+        return;
+    }
+    decide();
+}
+
+void PortalMotionPreference::decide()
+{
+    if (m_reducedMotion)
+        setReduceMotion(*m_reducedMotion);
+    else if (m_animations)
+        setReduceMotion(!*m_animations);
+    else
+        setReduceMotion(false);
+}
+
+} // namespace qv::platform

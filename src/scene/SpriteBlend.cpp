@@ -1,0 +1,248 @@
+#include "scene/SpriteBlend.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qv {
+
+namespace {
+
+// Weights are in 1/256: 0 leaves the first value, 256 takes the second.
+inline uint32_t weightOf(double fraction) { return uint32_t(std::clamp(fraction * 256, 0.0, 255.0)); }
+
+// Share of the pixel [p, p + 1) inside [lo, hi), in 1/256.
+inline uint32_t covered(int p, double lo, double hi)
+{
+    return uint32_t(std::lround(256 * std::clamp(std::min(p + 1.0, hi) - std::max(double(p), lo), 0.0, 1.0)));
+}
+
+#if defined(__SSE2__)
+
+inline __m128i widen(uint32_t pixel) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128()); }
+
+// Source over of a premultiplied pixel (16-bit lanes, 0...255) onto *d.
+inline void blendOnto(uint32_t* d, __m128i s)
+{
+    const int keep = 255 - _mm_extract_epi16(s, 3);
+    __m128i x = _mm_mullo_epi16(widen(*d), _mm_set1_epi16(short(keep)));
+    // x / 255, rounded, as the painter divides.
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(x, s), x)));
+}
+
+// out[i] = a[i] + (b[i] - a[i]) * w / 256 for every byte of `count` pixels.
+void blendRows(const uint32_t* a, const uint32_t* b, int count, uint32_t w, uint32_t* out)
+{
+    const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w)), zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), wb)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), wb)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < count; ++i) {
+        const __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(widen(a[i]), wa), _mm_mullo_epi16(widen(b[i]), wb)), 8);
+        out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+    }
+}
+
+// Two target pixels d[0], d[1], each between a pair of source pixels (a[0], a[1] and b[0], b[1])
+// at weights wa, wb, times alphas aa, ab (all in 1/256).
+inline void blendTwo(uint32_t* d, const uint32_t* a, const uint32_t* b, uint32_t wa, uint32_t wb, uint32_t aa,
+                     uint32_t ab)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
+    const __m128i pb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
+    // Lanes 0-3 the first pixel of each pair, 4-7 the second.
+    const __m128i first = _mm_unpacklo_epi64(pa, pb), second = _mm_unpackhi_epi64(pa, pb);
+    const short va = short(wa), vb = short(wb);
+    const __m128i w = _mm_set_epi16(vb, vb, vb, vb, va, va, va, va);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(first, _mm_sub_epi16(_mm_set1_epi16(256), w)),
+                                      _mm_mullo_epi16(second, w));
+    const short xa = short(aa), xb = short(ab);
+    const __m128i s = _mm_srli_epi16(
+        _mm_mullo_epi16(_mm_srli_epi16(sum, 8), _mm_set_epi16(xb, xb, xb, xb, xa, xa, xa, xa)), 8);
+    // Each pixel's alpha across its four lanes, then what of the target shows through.
+    const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    __m128i x = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero),
+                                _mm_sub_epi16(_mm_set1_epi16(255), alphas));
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(x, s), zero));
+}
+
+// One target pixel between pair[0] and pair[1].
+inline void blendBetween(uint32_t* d, const uint32_t* pair, uint32_t w, uint32_t alpha)
+{
+    uint32_t two[2] = { *d, 0 };
+    blendTwo(two, pair, pair, w, w, alpha, 0);
+    *d = two[0];
+}
+
+inline void blendScaled(uint32_t* d, uint32_t pixel, uint32_t alpha)
+{
+    blendOnto(d, _mm_srli_epi16(_mm_mullo_epi16(widen(pixel), _mm_set1_epi16(short(alpha))), 8));
+}
+
+#else
+
+inline uint32_t channel(uint32_t p, int c) { return (p >> (8 * c)) & 255u; }
+
+inline void blendOnto(uint32_t* d, const uint32_t s[4])
+{
+    const uint32_t keep = 255 - s[3];
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t x = channel(*d, c) * keep + 128;
+        x = (x + (x >> 8)) >> 8;
+        out |= std::min(x + s[c], 255u) << (8 * c);
+    }
+    *d = out;
+}
+
+void blendRows(const uint32_t* a, const uint32_t* b, int count, uint32_t w, uint32_t* out)
+{
+    for (int i = 0; i < count; ++i) {
+        uint32_t r = 0;
+        for (int c = 0; c < 4; ++c)
+            r |= ((channel(a[i], c) * (256 - w) + channel(b[i], c) * w) >> 8) << (8 * c);
+        out[i] = r;
+    }
+}
+
+inline void blendBetween(uint32_t* d, const uint32_t* pair, uint32_t w, uint32_t alpha)
+{
+    uint32_t s[4];
+    for (int c = 0; c < 4; ++c)
+        s[c] = (((channel(pair[0], c) * (256 - w) + channel(pair[1], c) * w) >> 8) * alpha) >> 8;
+    blendOnto(d, s);
+}
+
+inline void blendScaled(uint32_t* d, uint32_t pixel, uint32_t alpha)
+{
+    uint32_t s[4];
+    for (int c = 0; c < 4; ++c)
+        s[c] = (channel(pixel, c) * alpha) >> 8;
+    blendOnto(d, s);
+}
+
+inline void blendTwo(uint32_t* d, const uint32_t* a, const uint32_t* b, uint32_t wa, uint32_t wb, uint32_t aa,
+                     uint32_t ab)
+{
+    blendBetween(d, a, wa, aa);
+    blendBetween(d + 1, b, wb, ab);
+}
+
+#endif
+
+// Alpha is the last byte of a pixel in both formats taken.
+inline bool transparent(uint32_t pixel)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &pixel, 4);
+    return bytes[3] == 0;
+}
+
+} // namespace
+
+bool SpriteBlend::takes(const QImage& target, const QImage& sprite)
+{
+    const QImage::Format f = target.format();
+    return !target.isNull() && !sprite.isNull() && sprite.format() == f
+        && (f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGBA8888_Premultiplied);
+}
+
+void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, QRectF to, double opacity)
+{
+    const int sw = sprite.width(), sh = sprite.height();
+    const bool finite = std::isfinite(to.x()) && std::isfinite(to.y()) && std::isfinite(to.width())
+        && std::isfinite(to.height());
+    if (!takes(target, sprite) || !finite || !(opacity > 0) || !(to.width() > 0) || !(to.height() > 0))
+        return;
+    const bool unscaled = std::abs(to.width() - sw) < 1e-3 && std::abs(to.height() - sh) < 1e-3;
+    if (unscaled)
+        to = QRectF(std::round(to.x()), std::round(to.y()), sw, sh);
+    const double x0 = to.left(), x1 = to.right(), y0 = to.top(), y1 = to.bottom();
+    const QRect bounds = clip.intersected(target.rect());
+    if (bounds.isEmpty() || !(x1 > bounds.left()) || !(x0 < bounds.right() + 1) || !(y1 > bounds.top())
+        || !(y0 < bounds.bottom() + 1))
+        return;
+    // Whole pixels the rectangle touches, inside the clip (coordinates far out are cut first).
+    const int left = std::max(bounds.left(), int(std::floor(std::max(x0, double(bounds.left())))));
+    const int right = std::min(bounds.right(), int(std::ceil(std::min(x1, bounds.right() + 1.0))) - 1);
+    const int top = std::max(bounds.top(), int(std::floor(std::max(y0, double(bounds.top())))));
+    const int bottom = std::min(bounds.bottom(), int(std::ceil(std::min(y1, bounds.bottom() + 1.0))) - 1);
+    const uint32_t alpha = uint32_t(std::lround(256 * std::min(opacity, 1.0)));
+    if (left > right || top > bottom || alpha == 0)
+        return;
+
+    if (unscaled) {
+        const int ox = int(x0), oy = int(y0);
+        for (int y = top; y <= bottom; ++y) {
+            const uint32_t* src = reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - oy)) + (left - ox);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + left;
+            for (int x = left; x <= right; ++x, ++src, ++dst)
+                if (!transparent(*src))
+                    blendScaled(dst, *src, alpha);
+        }
+        return;
+    }
+
+    // Per target column: the first of the two source columns, the second's weight, the covered share.
+    const int n = right - left + 1;
+    std::vector<int> first(n);
+    std::vector<uint32_t> weight(n), cover(n);
+    const double stepX = sw / (x1 - x0), stepY = sh / (y1 - y0);
+    for (int i = 0; i < n; ++i) {
+        const int x = left + i;
+        const double u = std::clamp((x + 0.5 - x0) * stepX - 0.5, 0.0, sw - 1.0);
+        first[i] = int(u);
+        weight[i] = weightOf(u - first[i]);
+        cover[i] = covered(x, x0, x1);
+    }
+    // The source columns the row reads, blended between two source rows once per target row;
+    // the last one repeats, so every pixel reads a pair.
+    const int lo = first[0], count = first[n - 1] - lo + 1;
+    const int reach = std::min(count + 1, sw - lo);
+    std::vector<uint32_t> column(count + 1);
+    for (int y = top; y <= bottom; ++y) {
+        const double v = std::clamp((y + 0.5 - y0) * stepY - 0.5, 0.0, sh - 1.0);
+        const int r0 = int(v), r1 = std::min(r0 + 1, sh - 1);
+        const uint32_t rowAlpha = (alpha * covered(y, y0, y1) + 128) >> 8;
+        if (rowAlpha == 0)
+            continue;
+        blendRows(reinterpret_cast<const uint32_t*>(sprite.constScanLine(r0)) + lo,
+                  reinterpret_cast<const uint32_t*>(sprite.constScanLine(r1)) + lo, reach, weightOf(v - r0),
+                  column.data());
+        if (reach == count)
+            column[count] = column[count - 1];
+        uint32_t* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + left;
+        const auto pairAt = [&](int i) { return &column[first[i] - lo]; };
+        const auto alphaAt = [&](int i) { return (rowAlpha * cover[i] + 128) >> 8; };
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const uint32_t *a = pairAt(i), *b = pairAt(i + 1);
+            if (transparent(a[0]) && transparent(a[1]) && transparent(b[0]) && transparent(b[1]))
+                continue;
+            blendTwo(dst + i, a, b, weight[i], weight[i + 1], alphaAt(i), alphaAt(i + 1));
+        }
+        if (i < n)
+            blendBetween(dst + i, pairAt(i), weight[i], alphaAt(i));
+    }
+}
+
+} // namespace qv

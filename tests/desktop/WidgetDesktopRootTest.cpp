@@ -1,0 +1,93 @@
+#include "DesktopFixture.h"
+
+#include "desktop/PanelState.h"
+#include "desktop/WidgetDesktopRoot.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/StackControls.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::DesktopFixture;
+
+TEST(StackControls, ShownOnlyForTwoOrMoreWhileVisible)
+{
+    struct Case {
+        int count, index;
+        bool visible, shown;
+        QString position;
+    };
+    const Case cases[] = {
+        {0, 0, true, false, ""},  {1, 0, true, false, ""},     {3, 1, false, false, ""},
+        {3, 1, true, true, "2 / 3"}, {3, 5, true, true, "6 / 3"},
+    };
+    QWidget parent;
+    parent.resize(200, 200);
+    StackControls controls(&parent);
+    controls.setAnimated(false);
+    controls.setGeometry(22, 22, 140, 140);
+    QList<int> steps;
+    controls.onStep = [&](int s) { steps.append(s); };
+    for (const Case& c : cases) {
+        controls.set(c.count, c.index, c.visible);
+        EXPECT_EQ(controls.shown(), c.shown) << c.count << " " << c.visible;
+        EXPECT_EQ(controls.opacity(), c.shown ? 1 : 0);
+        for (QAbstractButton* arrow : {controls.previousArrow(), controls.nextArrow()}) {
+            EXPECT_EQ(arrow->testAttribute(Qt::WA_TransparentForMouseEvents), !c.shown);
+            EXPECT_EQ(ReceivesOwnClicks::mode(arrow),
+                      c.shown ? ReceivesOwnClicks::Mode::clicks : ReceivesOwnClicks::Mode::none);
+            EXPECT_EQ(arrow->accessibleDescription(), c.position);
+        }
+        controls.previousArrow()->click();
+        controls.nextArrow()->click();
+    }
+    EXPECT_EQ(steps, (QList<int>{-1, 1, -1, 1}));
+    // The arrows' whole 22 × 30 frames sit at the edges' vertical centre, 2 points in.
+    EXPECT_EQ(controls.previousArrow()->geometry(), QRect(24, 77, 22, 30));
+    EXPECT_EQ(controls.nextArrow()->geometry(), QRect(138, 77, 22, 30));
+}
+
+TEST(WidgetDesktopRoot, StackControlsFollowHoverAndTheRingTheHighlight)
+{
+    DesktopFixture f;
+    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
+    WidgetInstance b = DesktopFixture::at("calendar", WidgetSize::small, 40, 860);
+    f.arrange({a, b});
+    f.grid.groupIntoStack(b.id, a.id);
+    f.flush();
+    PanelState state;
+    QList<int> steps;
+    state.onStackStep = [&](int s) { steps.append(s); };
+    WidgetDesktopRoot root(*f.controller, a.id, state);
+    root.resize(184, 184);
+    StackControls* controls = root.stackControls();
+    EXPECT_EQ(controls->count(), 2);
+    EXPECT_FALSE(controls->shown());
+    state.setHovering(true);
+    EXPECT_TRUE(controls->shown());
+    EXPECT_EQ(controls->index(), f.grid.stackMembers(*f.stored(a.id)->stackID).indexOf(*f.stored(a.id)));
+    controls->nextArrow()->click();
+    EXPECT_EQ(steps, QList<int>{1});
+
+    EXPECT_EQ(root.highlightOpacity(), 0);
+    f.grid.highlight(a.id);
+    EXPECT_EQ(root.highlightOpacity(), 1);
+    if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
+        QImage image(root.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(40, 70, 110));
+        root.render(&image, {}, {}, QWidget::DrawChildren);
+        image.save(dir + "/desktop-stack-controls.png");
+    }
+    f.grid.highlight(b.id);
+    EXPECT_EQ(root.highlightOpacity(), 0);
+
+    // Unstacked: no controls.
+    f.grid.removeFromStack(a.id);
+    f.flush();
+    EXPECT_FALSE(controls->shown());
+}

@@ -1,0 +1,110 @@
+#include "SceneFixtures.h"
+
+#include "scene/SpriteBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <limits>
+
+using namespace qv;
+
+namespace {
+
+QImage picture(int w, int h, QColor fill = Qt::transparent)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+// A sprite whose every pixel differs, with partly transparent ones.
+QImage patterned(int w, int h)
+{
+    QImage image = picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, (x * y * 11) % 256, 40 + (x + y) * 9 % 216));
+    return image;
+}
+
+int worstDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x)
+            worst = std::max(worst, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
+    return worst;
+}
+
+} // namespace
+
+TEST(SpriteBlend, ScenesLookAsThePainterDrawsThem)
+{
+    // The same busy frame with sprites blended by the compositor and drawn by QPainter.
+    const SceneModel model = test::busyScene(QSizeF(420, 312), 200);
+    for (const double t : { 3.0, 11.5 }) {
+        const QImage direct = test::renderLayerPath(model, t, 2.75);
+        const QImage painted = test::renderLayerPath(model, t, 2.75, true);
+        const auto difference = test::compareImages(direct, painted);
+        EXPECT_LT(difference.mean, 0.3) << t;
+        EXPECT_LE(worstDifference(direct, painted), 6) << t;
+        EXPECT_GT(test::compareImages(direct, picture(direct.width(), direct.height())).mean, 1) << "empty frame";
+        if (t == 3) {
+            test::saveForReview(direct, QStringLiteral("busy-sprites-blended.png"));
+            test::saveForReview(painted, QStringLiteral("busy-sprites-painted.png"));
+        }
+    }
+}
+
+TEST(SpriteBlend, UnscaledSpritesLandOnWholePixels)
+{
+    const QImage sprite = patterned(6, 5);
+    QImage target = picture(16, 16);
+    SpriteBlend::draw(target, target.rect(), sprite, QRectF(3.4, 5.6, 6, 5), 1);
+    EXPECT_EQ(target.copy(3, 6, 6, 5), sprite);
+    EXPECT_EQ(target.pixel(2, 6), 0u);
+    EXPECT_EQ(target.pixel(9, 6), 0u);
+    EXPECT_EQ(target.pixel(3, 5), 0u);
+}
+
+TEST(SpriteBlend, OpacityCoverageAndClip)
+{
+    // White over black: half opacity gives mid grey; a rectangle edge halfway
+    // through a pixel covers half of it; nothing lands outside the clip.
+    const QImage white = picture(2, 2, Qt::white);
+    QImage target = picture(8, 4, Qt::black);
+    SpriteBlend::draw(target, target.rect(), white, QRectF(0, 0, 2, 2), 0.5);
+    EXPECT_NEAR(qRed(target.pixel(1, 1)), 128, 1);
+    EXPECT_EQ(qAlpha(target.pixel(1, 1)), 255);
+
+    target = picture(8, 4, Qt::black);
+    SpriteBlend::draw(target, target.rect(), white, QRectF(2.5, 0, 3, 2), 1);
+    EXPECT_NEAR(qRed(target.pixel(2, 0)), 128, 1);
+    EXPECT_EQ(qRed(target.pixel(3, 0)), 255);
+    EXPECT_NEAR(qRed(target.pixel(5, 0)), 128, 1);
+    EXPECT_EQ(qRed(target.pixel(6, 0)), 0);
+    EXPECT_EQ(qRed(target.pixel(3, 2)), 0);
+
+    target = picture(8, 4, Qt::black);
+    SpriteBlend::draw(target, QRect(2, 1, 2, 2), white, QRectF(0, 0, 8, 4), 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(qRed(target.pixel(x, y)), QRect(2, 1, 2, 2).contains(x, y) ? 255 : 0) << x << "," << y;
+}
+
+TEST(SpriteBlend, RectanglesWithoutAreaOrFarOffDrawNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const QImage sprite = patterned(4, 4);
+    const QImage blank = picture(8, 8, Qt::black);
+    for (const QRectF to : { QRectF(nan, 0, 4, 4), QRectF(0, 0, inf, 4), QRectF(0, 0, 0, 4), QRectF(0, 0, 4, -1),
+                             QRectF(1e12, 1e12, 4, 4), QRectF(-1e12, 0, 1e12 - 1e6, 4) }) {
+        QImage target = blank;
+        SpriteBlend::draw(target, target.rect(), sprite, to, 1);
+        EXPECT_EQ(target, blank) << to.x() << " " << to.y() << " " << to.width() << " " << to.height();
+    }
+    // A picture of another format is left to the painter.
+    EXPECT_FALSE(SpriteBlend::takes(blank, sprite.convertToFormat(QImage::Format_ARGB32)));
+}
