@@ -4,6 +4,7 @@
 #include "desktop/LockScreenLayout.h"
 #include "desktop/LockScreenPolicy.h"
 #include "desktop/LockScreenSurface.h"
+#include "desktop/SharpHostingView.h"
 #include "model/GridStore.h"
 #include "platform/LogindLockSource.h"
 #include "settings/Preferences.h"
@@ -161,14 +162,6 @@ void LockScreenController::present()
 
     QList<QWidget*> built;
     for (QScreen* screen : QGuiApplication::screens()) {
-        auto* window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowTransparentForInput
-                                                | Qt::WindowDoesNotAcceptFocus | Qt::Tool);
-        window->setAttribute(Qt::WA_TranslucentBackground);
-        window->setAttribute(Qt::WA_TransparentForMouseEvents);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->setProperty("magnification", magnification);
-        window->setGeometry(screen->geometry());
-
         ViewEnvironment environment;
         environment.themeStore = m_theme;
         environment.tickerReference = m_ticker;
@@ -182,8 +175,17 @@ void LockScreenController::present()
         config.dim = dim;
         config.fps = fps;
         config.design = design;
-        auto* surface = new LockScreenSurface(list, config, environment, context, window);
-        surface->setGeometry(QRect(QPoint(), screen->geometry().size()));
+        auto* surface = new LockScreenSurface(list, config, environment, context);
+
+        // The hosting view is the window: it renders scaled tiles sharply.
+        auto* window = new SharpHostingView(surface);
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                               | Qt::WindowDoesNotAcceptFocus | Qt::Tool);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        window->setAttribute(Qt::WA_TransparentForMouseEvents);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->setGeometry(screen->geometry());
+        window->setMagnification(magnification);
         window->show();
         built.append(window);
     }

@@ -2,6 +2,7 @@
 
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenSurface.h"
+#include "desktop/SharpHostingView.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
 #include "settings/Localization.h"
@@ -92,12 +93,14 @@ void LockScreenPreviewWindow::show(const QList<WidgetInstance>& instances, doubl
     const QList<WidgetInstance> arrangement = grid ? grid->layout().instances : QList<WidgetInstance>{};
     m_magnification = LockScreenSurface::magnification(arrangement);
 
-    auto* window = new PreviewContent(surface, hint, nullptr);
+    // The hosting view is the window: it renders scaled tiles sharply.
+    auto* window = new SharpHostingView(new PreviewContent(surface, hint, nullptr));
+    window->setAttribute(Qt::WA_TranslucentBackground, false);
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Quorvane lock-screen preview"));
     window->setObjectName(QStringLiteral("lockScreenPreview"));
-    window->setProperty("magnification", m_magnification);
+    window->setMagnification(m_magnification);
     window->setGeometry(screen->geometry());
     window->setScreen(screen);
     window->showFullScreen();

@@ -1,6 +1,7 @@
 #include "desktop/LockScreenController.h"
 #include "desktop/LockScreenLayout.h"
 #include "desktop/LockScreenSurface.h"
+#include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
@@ -252,6 +253,22 @@ TEST_F(Controller, LogsEveryChosenWidgetButDrawsAtMostTwentyFour)
     auto* surface = controller->windows().first()->findChild<LockScreenSurface*>();
     ASSERT_TRUE(surface);
     EXPECT_LE(surface->tiles().size(), LockScreenSurface::maxWidgets);
+}
+
+TEST_F(Controller, HostsTheSurfaceAtTheArrangementsLargestScale)
+{
+    GridLayout layout = grid.layout();
+    layout.instances[1].setSetting(QStringLiteral("tileScale"), QStringLiteral("2"));
+    layout.instances.append(WidgetInstance(QUuid::createUuid(), "clipboard", WidgetSize::small)); // not chosen
+    layout.instances.last().setSetting(QStringLiteral("tileScale"), QStringLiteral("2.5"));
+    grid.replaceLayout(layout);
+    lock();
+    ASSERT_TRUE(controller->isShowing());
+    auto* host = qobject_cast<SharpHostingView*>(controller->windows().first());
+    ASSERT_TRUE(host);
+    EXPECT_DOUBLE_EQ(host->magnification(), 2.5);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(host->geometry(), QGuiApplication::primaryScreen()->geometry());
 }
 
 TEST_F(Controller, MotionRateIsBounded)

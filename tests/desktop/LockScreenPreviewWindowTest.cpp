@@ -1,6 +1,7 @@
 #include "desktop/LockScreenLayout.h"
 #include "desktop/LockScreenPreviewWindow.h"
 #include "desktop/LockScreenSurface.h"
+#include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
@@ -121,6 +122,9 @@ TEST_F(Preview, MagnificationIsTheArrangementsLargestScale)
     grid.replaceLayout(layout);
     preview.show({layout.instances.first()}, 0, &theme, &ticker, &grid); // the scaled one is not previewed
     EXPECT_DOUBLE_EQ(preview.magnification(), 2);
+    auto* host = qobject_cast<SharpHostingView*>(preview.window());
+    ASSERT_TRUE(host);
+    EXPECT_DOUBLE_EQ(host->magnification(), 2);
     grid.replaceLayout(GridLayout{});
     preview.show({placed(0.2, 0.5, "2")}, 0, &theme, &ticker, &grid);
     EXPECT_DOUBLE_EQ(preview.magnification(), 1);
