@@ -10,15 +10,7 @@ tool="$1"
 source "$(dirname "$0")/session.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 window() { xdotool search --onlyvisible --name 'Quorvane lock-screen preview' 2>/dev/null | head -n1 || true; }
 shot() { # name
     if [[ -n "${QVX_TEST_PICTURES:-}" ]]; then

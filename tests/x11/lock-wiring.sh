@@ -8,25 +8,9 @@
 set -euo pipefail
 app="$1"
 helper="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    exec 4>&- || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/private-bus.sh"
+source "$(dirname "$0")/../support/checks.sh"
 
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
 lines() { grep -o 'quorvane.lockscreen: .*' "$1" 2>/dev/null | sed 's/^quorvane.lockscreen: //' || true; }
 # Waits until the log holds `count` lines, then prints them joined by " | ".
 settled() { # log, count
@@ -37,25 +21,15 @@ settled() { # log, count
     sleep 0.3
     lines "$1" | paste -sd'|' | sed 's/|/ | /g'
 }
-bus() { # name; started in this shell so that its pid is kept
-    dbus-daemon --session --nofork --print-address=3 3>"$work/$1.address" >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [[ -s "$work/$1.address" ]] && break; sleep 0.05; done
-}
-
-bus system
-bus session
+private_bus system
+private_bus session
 export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/session.address")"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 
-mkfifo "$work/commands"
-"$helper" own <"$work/commands" >"$work/owner.log" &
-pids+=($!)
-exec 4>"$work/commands"
-for _ in $(seq 100); do grep -q owned "$work/owner.log" 2>/dev/null && break; sleep 0.05; done
+stand_in_logind "$helper"
 spoof() { dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged boolean:true; }
 
 start() { # log, program, arguments...
