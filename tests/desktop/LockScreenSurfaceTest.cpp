@@ -231,3 +231,30 @@ TEST_F(Surface, OutlinesTheSystemAreasOnlyWhenTheyAreKeptClear)
         EXPECT_EQ(notKept.pixelColor(p), a) << r.name.toStdString();
     }
 }
+
+TEST_F(Surface, ImportedLockSettingsNeverBreakTheDrawing)
+{
+    struct Case {
+        const char* kind;
+        QList<std::pair<const char*, const char*>> settings;
+        int drawn;
+    } cases[] = {
+        {"clock", {{"lockX", "abc"}, {"lockY", "0.5"}}, 0},    // no stored and nothing to inherit
+        {"clock", {{"lockX", "NaN"}, {"lockY", "0.5"}}, 0},
+        {"clock", {{"lockX", "0.3"}, {"lockY", "0.5"}, {"lockDW", "0"}, {"lockDH", "0"}}, 1},
+        {"clock", {{"lockX", "0.3"}, {"lockY", "0.5"}, {"tileScale", "1e308"}}, 1},
+        {"nosuchkind", {{"lockX", "0.3"}, {"lockY", "0.5"}}, 1},
+    };
+    for (const Case& c : cases) {
+        WidgetInstance i(QUuid::createUuid(), QString::fromLatin1(c.kind), WidgetSize::small);
+        for (const auto& [k, v] : c.settings)
+            i.setSetting(QString::fromLatin1(k), QString::fromLatin1(v));
+        auto surface = make({i}, {}, false);
+        EXPECT_EQ(surface->tiles().size(), c.drawn) << c.settings.first().second;
+        for (const auto& p : surface->placements(QSizeF(1440, 900))) {
+            EXPECT_TRUE(std::isfinite(p.centre.x()) && std::isfinite(p.centre.y()));
+            EXPECT_LE(p.designSize.width(), 96 * WidgetInstance::maxScale);
+        }
+        EXPECT_FALSE(picture(*surface, QSize(720, 450)).isNull());
+    }
+}
