@@ -19,6 +19,7 @@ namespace qv {
 namespace {
 
 const QString kSpace = QStringLiteral("lockscreen");
+constexpr double kMaxTileSide = 8192;
 const QColor kRegion = QColor::fromRgbF(1, 0.72f, 0.2f);
 
 bool positive(const QSizeF& s)
@@ -297,7 +298,12 @@ void LockScreenSurface::paintTiles(QPainter& painter, const QSizeF& size)
         paintShadow(painter, rect, 14, QPointF(0, 5), 22);
         // Widgets render children only untransformed: the tile is drawn at
         // the pixel density it ends up with, then placed.
-        const double density = std::max(0.05, painter.device()->devicePixelRatioF() * std::hypot(painter.transform().m11(), painter.transform().m12()));
+        // A tiny design blown up to a large view would ask for a picture of
+        // gigabytes: the tile's picture stays within kMaxTileSide a side.
+        const double wanted = painter.device()->devicePixelRatioF()
+            * std::hypot(painter.transform().m11(), painter.transform().m12());
+        const double largest = std::max({1, tile->width(), tile->height()});
+        const double density = std::clamp(wanted, 0.05, kMaxTileSide / largest);
         QImage image(QSize(int(std::ceil(tile->width() * density)), int(std::ceil(tile->height() * density))),
                      QImage::Format_ARGB32_Premultiplied);
         if (!image.isNull()) {

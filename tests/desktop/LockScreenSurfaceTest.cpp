@@ -129,6 +129,12 @@ TEST_F(Surface, StageAndScaleFallBackForEmptySizes)
         EXPECT_TRUE(std::isfinite(p.k));
     }
     EXPECT_FALSE(picture(*surface, QSize(800, 600)).isNull());
+
+    // A tiny design on a large view scales the tiles up without asking for
+    // a picture of gigabytes.
+    config.design = QSizeF(2, 2);
+    auto tiny = make({placed("clock", WidgetSize::small, 0.5, 0.5)}, config);
+    EXPECT_FALSE(picture(*tiny, QSize(800, 600)).isNull());
 }
 
 TEST_F(Surface, DrawsAtMostTwentyFourTilesAtTheirLockSize)
