@@ -81,7 +81,9 @@ void writeOut(FILE* stream, const QString& text)
 
 bool drawsNothing(const ModeRequest& request)
 {
-    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag);
+    // The window-server probes show a test window.
+    const bool probe = request.flag.startsWith(QLatin1String("--probe-skylight"));
+    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag) && !probe;
 }
 
 int run(const ModeRequest& request)

@@ -92,7 +92,7 @@ QString SkyLightHoldProbe::run(qint64 seconds)
     // Events and redraws keep being served while the window is held; a timer
     // holds at most about 24 days.
     QEventLoop loop;
-    QTimer::singleShot(int(std::clamp<qint64>(seconds, 0, 2'000'000) * 1000), &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(std::clamp<qint64>(seconds, 0, 2'000'000) * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     SkyLightBridge::releaseActiveSpace();
     window->hide();
