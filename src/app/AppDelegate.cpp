@@ -5,6 +5,7 @@
 #include "InstanceService.h"
 #include "ShellHooks.h"
 #include "UpdateService.h"
+#include "app/LockScreenLaunch.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -12,6 +13,7 @@
 #include "desktop/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
 #include "liquid/LiquidCache.h"
+#include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
@@ -145,6 +147,7 @@ AppDelegate::~AppDelegate()
 {
     delete m_configWindow;
     if (m_desktop) {
+        LockScreenLaunch::stop();
         AppSettings::setShowDesktopSwitch({});
         ShowDesktopWatcher::shared().setDesktop(nullptr);
         ShowDesktopWatcher::shared().setEnabled(false);
@@ -240,7 +243,13 @@ void AppDelegate::startUpdater()
     UpdateService::shared().start(nullptr);
 }
 
-void AppDelegate::startTopologyWatcher() { ScreenTopologyWatcher::shared().start(); }
+void AppDelegate::startTopologyWatcher()
+{
+    ScreenTopologyWatcher::shared().start();
+    TopologyMemory::install();
+}
+
+void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings); }
 
 void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
 

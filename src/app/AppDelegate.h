@@ -84,7 +84,7 @@ private:
     void observeNavigation() override;
     void applyDockPolicy() override;
     void configureNotices() override {}
-    void startLockScreen() override {}
+    void startLockScreen() override;
     void startUpdater() override;
     void startTopologyWatcher() override;
     void startPowerWatcher() override {}
