@@ -3,6 +3,7 @@
 #include "ActionsService.h"
 #include "BusObject.h"
 #include "InstanceService.h"
+#include "LayoutStores.h"
 #include "ShellHooks.h"
 #include "UpdateService.h"
 #include "app/LockScreenLaunch.h"
@@ -13,6 +14,8 @@
 #include "desktop/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
 #include "liquid/LiquidCache.h"
+#include "layouts/LayoutProfileStore.h"
+#include "layouts/SmartLayoutRuleStore.h"
 #include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -141,6 +144,9 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_grid = std::make_unique<GridStore>();
     m_surface = std::make_unique<SurfaceViewModel>();
     m_settings = std::make_unique<AppSettings>();
+    m_layouts = std::make_unique<LayoutStores>(
+        [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
+        [] { return std::make_unique<SmartLayoutRuleStore>(); });
 }
 
 AppDelegate::~AppDelegate()
@@ -250,6 +256,8 @@ void AppDelegate::startTopologyWatcher()
 }
 
 void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings); }
+
+void AppDelegate::startSmartLayouts() { m_layouts->prepareSmartLayouts(); }
 
 void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
 

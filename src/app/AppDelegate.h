@@ -18,6 +18,7 @@ class AppSettings;
 class DesktopController;
 class DesktopVisibility;
 class GridStore;
+class LayoutStores;
 class SettingsWindow;
 class StatusBarController;
 class SurfaceViewModel;
@@ -91,7 +92,7 @@ private:
     void runBackupIfDue() override;
     void copyPowerState() override {}
     void setTickInterval() override;
-    void startSmartLayouts() override {}
+    void startSmartLayouts() override;
     void createDesktop() override;
     void createStatusBar() override;
     void handShortcutActions() override;
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<DesktopController> m_desktop;
     DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
+    std::unique_ptr<LayoutStores> m_layouts;
     std::unique_ptr<StatusBarController> m_statusBar;
     QPointer<SettingsWindow> m_configWindow;
     std::optional<bool> m_launchedAsLoginItem;

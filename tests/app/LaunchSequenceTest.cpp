@@ -1,4 +1,9 @@
 #include "app/LaunchSequence.h"
+#include "app/LayoutStores.h"
+#include "layouts/LayoutProfileStore.h"
+#include "layouts/SmartLayoutRuleStore.h"
+#include "model/GridLayout.h"
+#include "support/TestEnv.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -120,4 +125,23 @@ TEST(LaunchSequence, DecidesWhetherTheWindowOpensAtLaunch)
         EXPECT_EQ(LaunchSequence::shouldOpenWindow(inputs), c.expected) << c.name;
         EXPECT_EQ(recorded, c.recordsVersion ? 1 : 0) << c.name;
     }
+}
+
+TEST(LayoutStores, ProfilesAreMadeBeforeRulesAndOnce)
+{
+    test::ScopedDataHome home;
+    QStringList made;
+    LayoutStores stores(
+        [&] {
+            made << QStringLiteral("profiles");
+            return std::make_unique<LayoutProfileStore>(home.path() + QStringLiteral("/profiles.json"), GridLayout{});
+        },
+        [&] {
+            made << QStringLiteral("rules");
+            return std::make_unique<SmartLayoutRuleStore>(home.path() + QStringLiteral("/rules.json"));
+        });
+    stores.prepareSmartLayouts();
+    stores.prepareSmartLayouts();
+    stores.rules();
+    EXPECT_EQ(made, (QStringList{"profiles", "rules"}));
 }
