@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -175,4 +177,37 @@ TEST(ScreenBackdrop, PicturesToLookAt)
         p.end();
         EXPECT_TRUE(screen.save(out + QStringLiteral("/backdrop-") + placementName(placement) + QStringLiteral(".png")));
     }
+}
+
+TEST(ScreenBackdrop, TenConfigWritesFiftyMillisecondsApartMakeOneCheck)
+{
+    QTemporaryDir dir;
+    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
+    ASSERT_TRUE(wallpaper.folderWatcher().addPath(dir.path()));
+    int checks = 0;
+    QElapsedTimer sinceLast;
+    qint64 delay = -1;
+    const auto connection = QObject::connect(&wallpaper.debounceTimer(), &QTimer::timeout, [&] {
+        ++checks;
+        delay = sinceLast.elapsed();
+    });
+    for (int i = 0; i < 10; ++i) {
+        QFile f(dir.filePath(QStringLiteral("config-%1").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        sinceLast.start();
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 600)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QObject::disconnect(connection);
+    wallpaper.folderWatcher().removePath(dir.path());
+    EXPECT_EQ(checks, 1);
+    EXPECT_GE(delay, LiquidWallpaper::debounceMs - 5);
 }
