@@ -2,6 +2,9 @@
 
 #include "liquid/DynamicFrames.h"
 #include "platform/DesktopPictureSource.h"
+#include "platform/DesktopWindowSystem.h"
+#include "platform/PortalColorScheme.h"
+#include "platform/SleepWatcher.h"
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
@@ -84,6 +87,8 @@ QString LiquidWallpaper::screenID(const QScreen* screen)
 
 bool LiquidWallpaper::systemIsDark()
 {
+    if (const auto scheme = platform::PortalColorScheme::shared().scheme(); scheme && *scheme != 0)
+        return *scheme == 1;
     return DesktopPictureSource::gnomePrefersDark();
 }
 
@@ -302,6 +307,10 @@ void LiquidWallpaper::startWatching(bool pollForChanges)
         for (QScreen* s : QGuiApplication::screens())
             watchScreen(s);
     }
+    connect(&platform::PortalColorScheme::shared(), &platform::PortalColorScheme::changed, this, recheck);
+    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this, recheck);
+    connect(&platform::DesktopWindowSystem::current(), &platform::DesktopWindowSystem::currentDesktopChanged, this,
+            recheck);
     for (const QString& folder : DesktopPictureSource().watchedFolders())
         if (QFileInfo(folder).isDir())
             m_folders.addPath(folder);
@@ -312,6 +321,7 @@ QString LiquidWallpaper::probeReport()
 {
     QStringList lines;
     const QDateTime now = QDateTime::currentDateTime();
+    platform::PortalColorScheme::shared().readNow();
     const bool dark = systemIsDark();
     for (QScreen* screen : QGuiApplication::screens()) {
         const auto picture = pictureFor(screen, now);
