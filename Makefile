@@ -21,6 +21,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+	@bash scripts/register-desktop.sh "$(abspath $(BUILD_DIR))/src/app/quorvane"
 	@$(BUILD_DIR)/src/app/quorvane $(ARGS)
 
 test: build
@@ -29,6 +30,7 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 	@bash bench/snapshot-widget.sh $(BUILD_DIR)/src/app/quorvane
+	@bash bench/capture-live.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/desktop-idle.sh $(BUILD_DIR)
 
 clean:

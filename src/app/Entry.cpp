@@ -5,6 +5,8 @@
 #include "ResultLine.h"
 #include "time/SnapshotClock.h"
 #include "tools/CatalogCounts.h"
+#include "tools/DesktopPanelCapture.h"
+#include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "widgets/WidgetViews.h"
@@ -26,6 +28,8 @@ struct Outcome {
 };
 
 using Runner = std::function<Outcome(const ModeRequest&)>;
+
+void writeOut(FILE* stream, const QString& text);
 
 const QString kNotBuilt = QStringLiteral("not available in this build");
 
@@ -52,6 +56,11 @@ std::optional<Outcome> runCapture(const ModeRequest& request)
         return captured(Snapshot::renderWidget(*picture));
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
         return captured(Snapshot::renderPreview(*preview));
+    if (const auto* live = std::get_if<LiveCaptureRequest>(&request.capture)) {
+        if (live->variant == LiveCaptureRequest::Variant::panel)
+            return captured(Snapshot::renderDesktopPanel(*live, [](const QString& line) { writeOut(stderr, line); }));
+        return captured(Snapshot::renderWidgetLive(*live));
+    }
     return std::nullopt;
 }
 
@@ -93,6 +102,12 @@ int run(const ModeRequest& request)
     }
     writeOut(stderr, ResultLine{request.name, outcome->ok, resultFields(request), outcome->reason}.text());
     return outcome->ok ? 0 : 1;
+}
+
+int refuse(const ModeRequest& request, const QString& reason)
+{
+    writeOut(stderr, ResultLine{request.name, false, resultFields(request), reason}.text());
+    return 1;
 }
 
 std::optional<int> runMode(const QStringList& arguments)

@@ -22,5 +22,9 @@ std::optional<int> runDecided(const EntryDecision& decision);
 // Runs one decided mode (public for tests).
 int run(const ModeRequest& request);
 
+// Fails a decided mode before it runs, with its result line saying why;
+// needs no application object. Returns the exit status.
+int refuse(const ModeRequest& request, const QString& reason);
+
 } // namespace Entry
 } // namespace qv

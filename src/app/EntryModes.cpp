@@ -239,18 +239,21 @@ const std::vector<ModeRow>& rows()
              const bool clear = !cl.has(QStringLiteral("--frosted"));
              const bool panel = cl.has(QStringLiteral("--panel"));
              if (panel || cl.has(QStringLiteral("--live"))) {
-                 const QString variant = panel ? QStringLiteral("panel") : QStringLiteral("live");
-                 r.name = QStringLiteral("widget ") + variant;
-                 r.needsWindowSystem = true;
-                 r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-widget", 1)},
-                              {QStringLiteral("kind"), kind},
-                              {QStringLiteral("size"), size ? QVariant(rawValue(*size)) : QVariant()},
-                              {QStringLiteral("clear"), clear},
-                              {QStringLiteral("variant"), variant},
-                              {QStringLiteral("resizeTo"), orDefault(sizeName(cl.value(QStringLiteral("--resize-to"))))}};
+                 LiveCaptureRequest live;
+                 live.variant = panel ? LiveCaptureRequest::Variant::panel : LiveCaptureRequest::Variant::live;
+                 live.path = arg(cl, "--snapshot-widget", 1);
+                 live.kind = kind;
+                 live.size = size;
+                 live.clear = clear;
                  if (!settings.isEmpty())
-                     r.options[QStringLiteral("settings")] = QVariant::fromValue(settings);
-                 r.fields = {{QStringLiteral("kind"), kind}};
+                     live.settings = settings;
+                 if (const auto target = cl.value(QStringLiteral("--resize-to")))
+                     live.resizeTo = widgetSizeFromRaw(*target);
+                 live.readEnvironment();
+                 r.name = panel ? QStringLiteral("widget panel") : QStringLiteral("widget live");
+                 // Only the panel needs the real window system; the live window runs off screen.
+                 r.needsWindowSystem = panel;
+                 r.capture = live;
                  return;
              }
              WidgetPictureRequest picture;
@@ -462,6 +465,8 @@ ResultFields resultFields(const ModeRequest& request)
         }
         return {{QStringLiteral("kind"), picture->kind}, {QStringLiteral("size"), size}};
     }
+    if (const auto* live = std::get_if<LiveCaptureRequest>(&request.capture))
+        return {{QStringLiteral("kind"), live->kind}};
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture)) {
         const bool builtIn = preview->themeID && Theme::builtIn(*preview->themeID);
         return {{QStringLiteral("path"), preview->path},

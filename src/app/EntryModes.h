@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/LiveCaptureRequest.h"
 #include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
 
@@ -26,7 +27,7 @@ enum class ModeOutput {
 using ResultFields = std::vector<std::pair<QString, QVariant>>; // in order; invalid prints "default"
 
 // The typed request of a capture this build draws; none for the other modes.
-using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest>;
+using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest, LiveCaptureRequest>;
 
 // A command-line mode the arguments asked for, with its options read by the
 // mode's rules before anything runs, ready for its runner.
@@ -40,7 +41,7 @@ struct ModeRequest {
     // typed request instead.
     QVariantMap options;
     ResultFields fields;      // the result fields of a mode without a typed request
-    bool needsWindowSystem = false; // draws real windows (the live and panel captures)
+    bool needsWindowSystem = false; // draws real windows on the display (the panel capture)
     bool afterClockPin = false; // tested after the capture clock was pinned
 };
 

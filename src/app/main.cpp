@@ -1,20 +1,21 @@
-#include "app/DesktopLaunch.h"
+#include "app/AppDelegate.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
+#include "app/LaunchHandoff.h"
 #include "app/Version.h"
+#include "services/AgentMode.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
-#include "settings/PrefsSync.h"
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -22,6 +23,7 @@ namespace {
 // that cannot start ends the process in one line instead of an abort; the
 // platform's own warnings are held back and shown only when it does start.
 QtMessageHandler g_previousHandler = nullptr;
+const qv::ModeRequest* g_mode = nullptr; // the decided mode, while the platform starts
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -32,6 +34,9 @@ QList<HeldMessage> g_held;
 void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
+        // A mode that needed the display says so in its own result line.
+        if (g_mode)
+            std::_Exit(qv::Entry::refuse(*g_mode, QStringLiteral("no display")));
         std::fputs("quorvane: no display\n", stderr);
         std::_Exit(1);
     }
@@ -56,17 +61,24 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const qv::EntryDecision entry = qv::decideEntry(arguments);
-    // Command-line modes draw off screen; only the live and panel captures need
-    // a real window system.
+    // Command-line modes draw off screen; only the panel capture needs a real
+    // window system.
     if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The desktop places its own windows, which only X11 (or XWayland) allows.
-    if (!entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // A mode that needs the display fails in its own result line without one,
+    // before the platform could end the process.
+    if (entry.mode && entry.mode->needsWindowSystem && qgetenv("QT_QPA_PLATFORM").startsWith("xcb")
+        && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
+    g_mode = entry.mode ? &*entry.mode : nullptr;
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    g_mode = nullptr;
     for (const HeldMessage& held : std::as_const(g_held))
         qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
     g_held.clear();
@@ -74,9 +86,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A mode reads the user's preferences but never writes them.
-    if (entry.mode)
+    // A mode reads the user's preferences but never writes them, and its
+    // standard error carries its own lines, not the components' debug notes
+    // (QT_LOGGING_RULES still turns them on).
+    if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false"));
+    }
 
     // The interface language is settled before any text is looked up.
     qv::AppSettings::applyLanguagePreferenceAtStartup();
@@ -90,18 +106,31 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
 
     qv::Preferences& preferences = qv::Preferences::standard();
-    qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(
-        QApplication::arguments(), preferences.boolValue(QStringLiteral("quorvane.agentMode"))));
+    const QStringList launchArguments = QApplication::arguments();
+    qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(launchArguments, qv::AgentMode::isEnabled(preferences)));
+    // One process per role: a later launch hands over to the running one.
+    switch (qv::LaunchHandoff::claimOrHandOver(qv::AppRoles::current(), launchArguments)) {
+    case qv::LaunchHandoff::Outcome::handedOver:
+        std::fputs("quorvane: handed to the running instance\n", stderr);
+        return 0;
+    case qv::LaunchHandoff::Outcome::stop:
+        return 0;
+    case qv::LaunchHandoff::Outcome::failed:
+        std::fputs("quorvane: the running instance did not answer\n", stderr);
+        return 1;
+    case qv::LaunchHandoff::Outcome::proceed:
+        break;
+    }
     qv::registerBuiltInWidgetViews();
-    qv::AppSettings settings;
+    qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
-    qv::PrefsSync::shared().start();
+    delegate.applicationDidFinishLaunching();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    if (qv::AppRoles::current() != qv::AppRole::Settings)
+        if (const QStringList items = qv::LaunchHandoff::openedItems(launchArguments); !items.isEmpty())
+            delegate.open(items);
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
-
-    std::optional<qv::DesktopLaunch> desktop;
-    if (qv::AppRoles::current() != qv::AppRole::Settings)
-        desktop.emplace(settings, QApplication::arguments());
 
     return app.exec();
 }

@@ -1,20 +1,15 @@
 #include "desktop/WidgetAction.h"
 
+#include "platform/DesktopEntries.h"
+#include "platform/UserShortcuts.h"
 #include "settings/AppPaths.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTextStream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcAction, "quorvane.action")
 
@@ -28,11 +23,23 @@ std::optional<WidgetAction::Launcher>& testLauncher()
     return launcher;
 }
 
+std::function<void(const QString&)>& ownLinkHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// Started detached, reading nothing, in the home folder.
 bool start(const QString& program, const QStringList& arguments)
 {
     if (testLauncher())
         return testLauncher()->start(program, arguments);
-    if (!QProcess::startDetached(program, arguments)) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(QDir::homePath());
+    if (!process.startDetached()) {
         qCWarning(lcAction, "action failed: the program could not be started");
         return false;
     }
@@ -74,32 +81,12 @@ const QHash<QString, QStringList>& defaults()
     return table;
 }
 
-bool isDesktopFileID(const QString& id)
+// The scheme a refused address asked for, for the log (never the address).
+QString schemeOf(const QString& text)
 {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]*$"));
-    return valid.match(id).hasMatch() && !id.contains(QLatin1String(".."));
-}
-
-// The [Desktop Entry] group's keys of an entry file (size-capped).
-QHash<QString, QString> desktopEntry(const QString& path)
-{
-    QHash<QString, QString> keys;
-    QFile file(path);
-    if (file.size() > 256 * 1024 || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return keys;
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (inEntry && eq > 0 && !line.startsWith(QLatin1Char('#')))
-            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return keys;
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]{0,31}):"));
+    const QString found = scheme.match(text.trimmed()).captured(1).toLower();
+    return found.isEmpty() ? QStringLiteral("https") : found;
 }
 
 } // namespace
@@ -145,8 +132,9 @@ std::optional<WidgetAction::Resolved> WidgetAction::resolved(const QString& widg
 
 std::optional<QString> WidgetAction::defaultTarget(const QString& widgetKind)
 {
+    const platform::DesktopEntries entries;
     for (const QString& id : defaults().value(widgetKind)) {
-        if (appCommand(id))
+        if (entries.entry(id))
             return id;
     }
     return std::nullopt;
@@ -164,8 +152,15 @@ bool WidgetAction::run(const QString& kind, const QString& rawTarget)
     case WidgetActionKind::url: {
         const auto url = resolvedURL(target);
         if (!url) {
-            qCInfo(lcAction, "A click action's address was refused.");
+            qCInfo(lcAction, "A click action's address was refused: the scheme %s is not opened.",
+                   qPrintable(schemeOf(target)));
             return false;
+        }
+        if (url->scheme().compare(QLatin1String("quorvane"), Qt::CaseInsensitive) == 0) {
+            if (!ownLinkHandler())
+                return false;
+            ownLinkHandler()(url->toString(QUrl::FullyEncoded));
+            return true;
         }
         return open(*url);
     }
@@ -215,77 +210,33 @@ std::optional<QUrl> WidgetAction::resolvedURL(const QString& rawText)
 
 std::optional<QStringList> WidgetAction::splitExec(const QString& exec)
 {
-    QStringList out;
-    QString current;
-    bool inQuotes = false, hasToken = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
-                current += exec[++i];
-            } else if (c == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                current += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            hasToken = true;
-        } else if (c.isSpace()) {
-            if (hasToken)
-                out.append(current);
-            current.clear();
-            hasToken = false;
-        } else {
-            current += c;
-            hasToken = true;
-        }
-    }
-    if (inQuotes)
-        return std::nullopt;
-    if (hasToken)
-        out.append(current);
-    // Field codes stand for files and URLs this launch does not pass.
-    static const QRegularExpression fieldCode(QStringLiteral("^%[fFuUdDnNickvm]$"));
-    QStringList args;
-    for (QString a : out) {
-        if (fieldCode.match(a).hasMatch())
-            continue;
-        a.replace(QLatin1String("%%"), QLatin1String("%"));
-        args.append(a);
-    }
-    if (args.isEmpty())
-        return std::nullopt;
-    return args;
+    return platform::DesktopEntries::execArguments(platform::DesktopEntries::Entry{{}, {}, {}, {}, exec, {}});
 }
 
-std::optional<QStringList> WidgetAction::appCommand(const QString& id)
+std::optional<QStringList> WidgetAction::appCommand(const QString& target)
 {
-    if (!isDesktopFileID(id))
+    const platform::DesktopEntries entries;
+    QString id = target;
+    if (target.startsWith(QLatin1Char('/'))) {
+        const std::optional<QString> fromPath = entries.idForPath(target);
+        if (!fromPath)
+            return std::nullopt;
+        id = *fromPath;
+    }
+    const std::optional<platform::DesktopEntries::Entry> entry = entries.entry(id);
+    if (!entry)
         return std::nullopt;
-    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
-    if (path.isEmpty())
-        return std::nullopt;
-    const QHash<QString, QString> entry = desktopEntry(path);
-    if (entry.value(QStringLiteral("Type")) != QLatin1String("Application")
-        || entry.value(QStringLiteral("Hidden")) == QLatin1String("true"))
-        return std::nullopt;
-    return splitExec(entry.value(QStringLiteral("Exec")));
+    return platform::DesktopEntries::execArguments(*entry);
 }
 
 std::optional<QString> WidgetAction::shortcutPath(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
-        || name == QLatin1String("..") || name.contains(QChar(0)))
-        return std::nullopt;
-    const QString path = QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("Shortcuts/") + name);
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    if (::access(native.constData(), X_OK) != 0)
-        return std::nullopt;
-    return path;
+    return platform::UserShortcuts(QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("Shortcuts"))).path(name);
+}
+
+void WidgetAction::setOwnLinkHandler(std::function<void(const QString&)> handler)
+{
+    ownLinkHandler() = std::move(handler);
 }
 
 void WidgetAction::setLauncherForTesting(std::optional<Launcher> launcher)

@@ -13,9 +13,11 @@ namespace qv {
 enum class WidgetActionKind { none, app, url, shortcut };
 
 // What a click on a desktop tile runs: an installed application (by its
-// desktop-file id), a web address, or one of the user's own executables in
-// the data folder's Shortcuts folder. Nothing goes through a shell, and the
-// log never names a target.
+// desktop-file id, or its entry's path inside an applications folder), a web
+// address (links of the application's own scheme stay in the process), or
+// one of the user's own executables in the data folder's Shortcuts folder.
+// Nothing goes through a shell, started programs read nothing, and the log
+// never names a target.
 namespace WidgetAction {
 
 QString toString(WidgetActionKind kind);
@@ -39,14 +41,20 @@ bool run(const QString& kind, const QString& target);
 // and the application's own scheme are accepted.
 std::optional<QUrl> resolvedURL(const QString& text);
 
-// The command of an installed application: its entry's Exec split into a
-// program and arguments, field codes dropped; none when it is not installed.
-std::optional<QStringList> appCommand(const QString& desktopFileID);
+// The command of an installed application, by desktop-file id or by the path
+// of its entry in an applications folder: its entry's Exec split into a
+// program and arguments, field codes filled for a launch without files; none
+// when it is not installed.
+std::optional<QStringList> appCommand(const QString& target);
 // Exec text split as desktop entries quote it; none for unbalanced quotes.
 std::optional<QStringList> splitExec(const QString& exec);
-// The executable of a shortcut name: a regular, executable, non-link file of
-// exactly that name in the Shortcuts folder; none otherwise.
+// The executable of a shortcut name: the user's own regular, executable,
+// non-link file of exactly that plain name in the Shortcuts folder.
 std::optional<QString> shortcutPath(const QString& name);
+
+// Where links of the application's own scheme go (the link commands); without
+// a handler they are refused.
+void setOwnLinkHandler(std::function<void(const QString& link)> handler);
 
 // Tests record instead of starting programs and opening addresses.
 struct Launcher {

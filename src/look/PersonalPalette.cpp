@@ -1,7 +1,8 @@
 #include "PersonalPalette.h"
 
+#include "settings/Graphemes.h"
+
 #include <QSet>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
@@ -31,16 +32,6 @@ bool isUuidText(QStringView s)
         }
     }
     return true;
-}
-
-// Characters as a reader counts them: user-perceived, not code units.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 std::optional<PersonalPalette::Colors> colorsFromJson(const nlohmann::ordered_json& json, const char* which,
@@ -198,7 +189,7 @@ QList<PersonalPalette> PersonalPalette::validated(const QList<PersonalPalette>& 
             continue;
         if (p.name.trimmed().isEmpty())
             continue;
-        if (characterCount(p.name) > MaxNameLength)
+        if (Graphemes::count(p.name) > MaxNameLength)
             continue;
         if (seen.contains(p.id))
             continue;

@@ -23,15 +23,18 @@ ProcessBridge::ProcessBridge(QString ns, QObject* parent)
 {
 }
 
+QString ProcessBridge::dataFolderSuffix()
+{
+    const QString dataDir = qEnvironmentVariable("QVX_APP_SUPPORT_DIR");
+    if (dataDir.isEmpty())
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(dataDir).toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral(".d") + QString::fromLatin1(hash.toHex().left(12));
+}
+
 QString ProcessBridge::standardNamespace()
 {
-    QString ns = QStringLiteral("io.quorvane.Quorvane.sync");
-    const QString dataDir = qEnvironmentVariable("QVX_APP_SUPPORT_DIR");
-    if (!dataDir.isEmpty()) {
-        const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(dataDir).toUtf8(), QCryptographicHash::Sha1);
-        ns += QStringLiteral(".d") + QString::fromLatin1(hash.toHex().left(12));
-    }
-    return ns;
+    return QStringLiteral("io.quorvane.Quorvane.sync") + dataFolderSuffix();
 }
 
 ProcessBridge& ProcessBridge::shared()

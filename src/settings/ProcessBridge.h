@@ -19,6 +19,9 @@ public:
     // over separate data folders in one session do not hear each other.
     static ProcessBridge& shared();
     static QString standardNamespace();
+    // ".d" and a hash of the folder QVX_APP_SUPPORT_DIR names, else empty; the
+    // application's bus names carry it too.
+    static QString dataFolderSuffix();
 
     // A bridge over its own namespace (a dotted D-Bus interface name); tests and
     // helper processes use one of their own.

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,12 +17,19 @@ struct ProgramRun {
     QString out, err;
 };
 
-// Runs the program with the test's environment changed by `edit`.
-ProgramRun quorvane(const QStringList& args, const std::function<void(QProcessEnvironment&)>& edit = {})
+// Runs the program with the test's environment changed by `edit`; a
+// `launcher` (a program and its arguments) runs it in turn.
+ProgramRun quorvane(const QStringList& args, const std::function<void(QProcessEnvironment&)>& edit = {},
+                    const QStringList& launcher = {})
 {
     QProcess p;
-    p.setProgram(QStringLiteral(QUORVANE_BINARY));
-    p.setArguments(args);
+    if (launcher.isEmpty()) {
+        p.setProgram(QStringLiteral(QUORVANE_BINARY));
+        p.setArguments(args);
+    } else {
+        p.setProgram(launcher.first());
+        p.setArguments(launcher.mid(1) + QStringList{QStringLiteral(QUORVANE_BINARY)} + args);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (edit)
         edit(env);
@@ -108,8 +117,8 @@ TEST(CommandLineModes, FailuresSayWhy)
         {{QStringLiteral("--snapshot"), broken + QStringLiteral("/x.png")},
          QStringLiteral("--snapshot ok=false path=%1/no\\nwidget ok=true kind=clock size=large/x.png theme=default "
                         "reason=the output folder does not exist\n").arg(dir.path())},
-        {{QStringLiteral("--snapshot-widget"), dir.filePath(QStringLiteral("p.png")), QStringLiteral("clock"), QStringLiteral("--panel")},
-         QStringLiteral("widget panel ok=false kind=clock reason=not available in this build\n")},
+        {{QStringLiteral("--snapshot-widget"), dir.filePath(QStringLiteral("x.png")), QStringLiteral("nope"), QStringLiteral("--live")},
+         QStringLiteral("widget live ok=false kind=nope reason=unknown widget kind\n")},
     };
     for (const Case& c : cases) {
         const ProgramRun r = quorvane(c.args);
@@ -201,4 +210,236 @@ TEST(CommandLineModes, NoDisplay)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("quorvane: no display\n"));
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+namespace {
+
+// The PNG colour type: 2 is RGB, 6 is RGBA.
+int pngColourType(const QString& path)
+{
+    const QByteArray bytes = readAll(path);
+    return bytes.size() > 25 ? int(quint8(bytes[25])) : -1;
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+QStringList errLines(const ProgramRun& run)
+{
+    return run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The panel capture needs an X display: the one the tests run under, else a
+// private virtual one; none when neither is there.
+std::optional<QStringList> displayLauncher()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringList{};
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        return std::nullopt;
+    return QStringList{xvfb, QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1440x900x24")};
+}
+
+void onDisplay(QProcessEnvironment& env)
+{
+    // The tests draw off screen; the panel capture needs the real window system.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("3"));
+}
+
+} // namespace
+
+// The live capture runs off screen with no display: a window of the larger of
+// both frames plus 48 points, the tile at its top-left, at the window's pixel ratio.
+TEST(CommandLineModes, LiveWidgetCapture)
+{
+    const Home home;
+    struct Case {
+        const char* name;
+        QStringList extra;
+        QList<std::pair<QString, QString>> env;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"clear", {QStringLiteral("--resize-to"), QStringLiteral("wide")}, {}, {252, 252}},
+        {"frosted", {QStringLiteral("--frosted")}, {}, {252, 252}},
+        {"frostedResized", {QStringLiteral("--frosted"), QStringLiteral("--resize-to"), QStringLiteral("wide")}, {}, {252, 252}},
+        {"frostedScaled", {QStringLiteral("--frosted")}, {{QStringLiteral("QVN_SCALE"), QStringLiteral("2")}}, {252, 252}},
+        {"doubled", {}, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}, {504, 504}},
+    };
+    QHash<QString, QImage> pictures;
+    for (const Case& c : cases) {
+        const QString path = home.root.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        const ProgramRun r = quorvane(
+            QStringList{QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large"),
+                        QStringLiteral("--live")} + c.extra,
+            [&](QProcessEnvironment& env) {
+                home.apply(env);
+                env.remove(QStringLiteral("DISPLAY"));
+                env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                env.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("3"));
+                for (const auto& [name, value] : c.env)
+                    env.insert(name, value);
+            });
+        EXPECT_EQ(r.status, 0) << c.name << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("widget live ok=true kind=clock\n")) << c.name;
+        EXPECT_EQ(pngColourType(path), 2) << c.name;
+        pictures[QString::fromLatin1(c.name)] = QImage(path);
+        EXPECT_EQ(pictures[QString::fromLatin1(c.name)].size(), c.size) << c.name;
+    }
+    const QImage& frosted = pictures[QStringLiteral("frosted")];
+    const QImage& resized = pictures[QStringLiteral("frostedResized")];
+    const QImage& scaled = pictures[QStringLiteral("frostedScaled")];
+    // Resized to wide, the tile shrank to 204 × 96 from the top-left: (100, 150)
+    // is wallpaper there, as in the clear picture resized alike.
+    EXPECT_GT(distance(frosted.pixel(100, 150), resized.pixel(100, 150)), 8);
+    EXPECT_LE(distance(resized.pixel(100, 150), pictures[QStringLiteral("clear")].pixel(100, 150)), 3);
+    // Right of and below the tile lies wallpaper, unless the tile is doubled.
+    EXPECT_LE(distance(frosted.pixel(230, 230), resized.pixel(230, 230)), 3);
+    EXPECT_GT(distance(frosted.pixel(230, 230), scaled.pixel(230, 230)), 8);
+
+    const ProgramRun missing = quorvane({QStringLiteral("--snapshot-widget"), home.root.filePath(QStringLiteral("none/x.png")),
+                                         QStringLiteral("clock"), QStringLiteral("--live")},
+                                        [&](QProcessEnvironment& env) {
+                                            home.apply(env);
+                                            env.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("0"));
+                                        });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("widget live ok=false kind=clock reason=the output folder does not exist\n"));
+    EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("none"))));
+    EXPECT_TRUE(QDir(home.temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("qvn-")).isEmpty());
+}
+
+TEST(CommandLineModes, DesktopPanelCapture)
+{
+    const auto launcher = displayLauncher();
+    if (!launcher)
+        GTEST_SKIP() << "no X display and no xvfb-run";
+    const Home home;
+    const QString path = home.root.filePath(QStringLiteral("panel.png"));
+    const QStringList args{QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large"),
+                           QStringLiteral("--panel")};
+    static const QRegularExpression panelLine(QStringLiteral(
+        R"(^panel frame=Optional\(\(-?\d+\.\d+, -?\d+\.\d+, 248\.0, 248\.0\)\) content=\(0\.0, 0\.0, 248\.0, 248\.0\) )"
+        R"(instance=large want=Optional\(\(204\.0, 204\.0\)\)$)"));
+
+    for (const char* layers : {"", "true", "1"}) {
+        QFile::remove(path);
+        const ProgramRun r = quorvane(args, [&](QProcessEnvironment& env) {
+            home.apply(env);
+            onDisplay(env);
+            env.insert(QStringLiteral("QVN_LAYERS"), QString::fromLatin1(layers));
+        }, *launcher);
+        const QStringList lines = errLines(r);
+        EXPECT_EQ(r.status, 0) << layers << r.err.toStdString();
+        ASSERT_GE(lines.size(), 2) << r.err.toStdString();
+        EXPECT_TRUE(panelLine.match(lines.first()).hasMatch()) << lines.first().toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("widget panel ok=true kind=clock"));
+        const QStringList census = lines.mid(1, lines.size() - 2);
+        if (qstrcmp(layers, "1") == 0) {
+            EXPECT_EQ(census.filter(QRegularExpression(QStringLiteral("^qv::WidgetHostView ×1( |$)"))).size(), 1)
+                << r.err.toStdString();
+            QStringList sorted = census;
+            sorted.sort();
+            EXPECT_EQ(census, sorted);
+        } else {
+            EXPECT_TRUE(census.isEmpty()) << layers << r.err.toStdString();
+        }
+        // The panel's 22-point margin is transparent; the tile inside is not.
+        const QImage picture(path);
+        EXPECT_EQ(picture.size(), QSize(248, 248));
+        EXPECT_EQ(pngColourType(path), 6);
+        for (const QPoint p : {QPoint(2, 2), QPoint(12, 124), QPoint(124, 240), QPoint(245, 245)})
+            EXPECT_EQ(qAlpha(picture.pixel(p)), 0) << p.x() << "," << p.y();
+        EXPECT_GT(qAlpha(picture.pixel(124, 124)), 0);
+    }
+
+    // A widget shown only on the lock screen gets no desktop panel.
+    QFile::remove(path);
+    const ProgramRun lockOnly = quorvane(args + QStringList{QStringLiteral("--set"), QStringLiteral("lockOnly=1")},
+                                         [&](QProcessEnvironment& env) {
+                                             home.apply(env);
+                                             onDisplay(env);
+                                         }, *launcher);
+    EXPECT_EQ(lockOnly.status, 1);
+    static const QRegularExpression noPanel(QStringLiteral(
+        R"(^no panel for [0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12} size=large )"
+        R"(instances=\["clock:large", "weather:wide", "calendar:small", "battery:small", "clock:large"\]$)"));
+    const QStringList lines = errLines(lockOnly);
+    ASSERT_EQ(lines.size(), 2) << lockOnly.err.toStdString();
+    EXPECT_TRUE(noPanel.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("widget panel ok=false kind=clock"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    const ProgramRun unknown = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("nope"), QStringLiteral("--panel")},
+                                        [&](QProcessEnvironment& env) {
+                                            home.apply(env);
+                                            onDisplay(env);
+                                        }, *launcher);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, QStringLiteral("widget panel ok=false kind=nope reason=unknown widget kind\n"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Without a display the panel capture fails in its result line before the
+// window system is touched.
+TEST(CommandLineModes, DesktopPanelCaptureWithoutDisplay)
+{
+    const Home home;
+    const QString path = home.root.filePath(QStringLiteral("panel.png"));
+    // None at all, or one that names no running server.
+    for (const char* display : {"", ":4711"}) {
+        const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("--panel")},
+                                      [&](QProcessEnvironment& env) {
+                                          home.apply(env);
+                                          for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                                              env.remove(QString::fromLatin1(name));
+                                          if (*display)
+                                              env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+                                      });
+        EXPECT_EQ(r.status, 1) << display;
+        EXPECT_EQ(lastLine(r.err), QStringLiteral("widget panel ok=false kind=clock reason=no display")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// Both captures leave the user's preferences and arrangement byte for byte as
+// they were, and no file of theirs in the temporary folder.
+TEST(CommandLineModes, LiveAndPanelCapturesLeaveTheUsersFilesAlone)
+{
+    const Home home;
+    const QString prefs = home.config() + QStringLiteral("/quorvane/defaults.json");
+    const QString grid = home.root.filePath(QStringLiteral("data/grid.json"));
+    QDir(home.root.path()).mkpath(QStringLiteral("data"));
+    const QByteArray storedPrefs = "{\"quorvane.animatesWhenCovered\":true}";
+    const QByteArray storedGrid = "{\"instances\":[]}";
+    for (const auto& [file, bytes] : {std::pair{prefs, storedPrefs}, std::pair{grid, storedGrid}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString out = home.root.filePath(QStringLiteral("out.png"));
+    QList<std::pair<QStringList, QStringList>> runs = {
+        {{QStringLiteral("--snapshot-widget"), out, QStringLiteral("clock"), QStringLiteral("--live"),
+          QStringLiteral("--resize-to"), QStringLiteral("small")}, {}},
+    };
+    if (const auto launcher = displayLauncher())
+        runs.append({{QStringLiteral("--snapshot-widget"), out, QStringLiteral("clock"), QStringLiteral("--panel"),
+                      QStringLiteral("--resize-to"), QStringLiteral("small")}, *launcher});
+    for (const auto& [args, launcher] : runs) {
+        const ProgramRun r = quorvane(args, [&](QProcessEnvironment& env) {
+            home.apply(env);
+            onDisplay(env);
+            if (args.contains(QStringLiteral("--live")))
+                env.remove(QStringLiteral("DISPLAY"));
+        }, launcher);
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(readAll(prefs), storedPrefs) << args.join(' ').toStdString();
+        EXPECT_EQ(readAll(grid), storedGrid) << args.join(' ').toStdString();
+        EXPECT_TRUE(QDir(home.temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("qvn-")).isEmpty())
+            << args.join(' ').toStdString();
+    }
 }

@@ -162,11 +162,114 @@ TEST(EntryModes, WidgetPictureRequest)
     EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "--tint", "purple"})).tint, GlassTint::automatic);
     EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "huge"})).size, WidgetSize::huge);
 
-    const auto live = decideEntry(argv({"--snapshot-widget", "o", "clock", "--live"})).mode;
-    ASSERT_TRUE(live);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(live->capture));
-    EXPECT_TRUE(live->needsWindowSystem);
     EXPECT_FALSE(decideEntry(argv({"--snapshot-widget", "o", "clock"})).mode->needsWindowSystem);
+}
+
+namespace {
+// Sets (or, with nullptr, removes) the capture switches for one case.
+class ScopedSwitches {
+public:
+    ScopedSwitches(const char* settle, const char* scale, const char* layers)
+    {
+        set("QVN_SETTLE", settle);
+        set("QVN_SCALE", scale);
+        set("QVN_LAYERS", layers);
+    }
+    ~ScopedSwitches()
+    {
+        for (const char* name : {"QVN_SETTLE", "QVN_SCALE", "QVN_LAYERS"})
+            qunsetenv(name);
+    }
+    ScopedSwitches(const ScopedSwitches&) = delete;
+    ScopedSwitches& operator=(const ScopedSwitches&) = delete;
+
+private:
+    static void set(const char* name, const char* value)
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+};
+} // namespace
+
+// The live and panel captures read their options from the arguments and
+// their switches from the environment, all before anything runs.
+TEST(EntryModes, LiveAndPanelRequests)
+{
+    using V = LiveCaptureRequest::Variant;
+    struct Case {
+        QStringList args;
+        const char* settle;
+        const char* scale;
+        const char* layers;
+        V variant;
+        std::optional<WidgetSize> size;
+        std::optional<WidgetSize> resizeTo;
+        int passes;
+        double liveScale;
+        bool layerLines;
+    };
+    const auto large = WidgetSize::large;
+    const auto wide = WidgetSize::wide;
+    const Case cases[] = {
+        {argv({"--snapshot-widget", "o", "clock", "large", "--live"}), nullptr, nullptr, nullptr, V::live, large, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), nullptr, nullptr, nullptr, V::panel, {}, {}, 15, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live", "--panel"}), "3", "2", "1", V::panel, {}, {}, 3, 1, true},
+        {argv({"--snapshot-widget", "o", "clock", "large", "--live", "--resize-to", "wide"}), "3", nullptr, nullptr, V::live, large, wide, 3, 1, false},
+        // A size or resize target that names no size: the default / no resize.
+        {argv({"--snapshot-widget", "o", "clock", "Large", "--live", "--resize-to", "WIDE"}), "0", nullptr, nullptr, V::live, {}, {}, 0, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live", "--resize-to"}), nullptr, nullptr, nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--resize-to", "--live"}), nullptr, nullptr, nullptr, V::live, {}, {}, 12, 1, false},
+        // Settle counts: negative gives none, not whole gives the default, huge is cut to a minute.
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), "-4", nullptr, nullptr, V::live, {}, {}, 0, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), "1.5", nullptr, nullptr, V::panel, {}, {}, 15, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), "three", nullptr, nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), "", nullptr, nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), "100000", nullptr, nullptr, V::live, {}, {}, 600, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), "99999999999999999999999", nullptr, nullptr, V::panel, {}, {}, 600, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), "-99999999999999999999999", nullptr, nullptr, V::panel, {}, {}, 0, 1, false},
+        // Live scales: 1 unless a finite positive number, at most 8.
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "1.5", nullptr, V::live, {}, {}, 12, 1.5, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "40", nullptr, V::live, {}, {}, 12, 8, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "0", nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "-2", nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "1e999", nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "nan", nullptr, V::live, {}, {}, 12, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, "2x", nullptr, V::live, {}, {}, 12, 1, false},
+        // Only "1" turns the census on, and only for the panel.
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), nullptr, nullptr, "true", V::panel, {}, {}, 15, 1, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), nullptr, nullptr, "1", V::live, {}, {}, 12, 1, false},
+    };
+    for (const Case& c : cases) {
+        const ScopedSwitches switches(c.settle, c.scale, c.layers);
+        const auto mode = decideEntry(c.args).mode;
+        const std::string what = c.args.join(' ').toStdString() + " settle=" + (c.settle ? c.settle : "-")
+            + " scale=" + (c.scale ? c.scale : "-");
+        ASSERT_TRUE(mode) << what;
+        const auto* request = std::get_if<LiveCaptureRequest>(&mode->capture);
+        ASSERT_TRUE(request) << what;
+        EXPECT_EQ(request->variant, c.variant) << what;
+        EXPECT_EQ(request->size, c.size) << what;
+        EXPECT_EQ(request->resizeTo, c.resizeTo) << what;
+        EXPECT_EQ(request->settle, c.passes) << what;
+        EXPECT_EQ(request->liveScale, c.liveScale) << what;
+        EXPECT_EQ(request->layerLines, c.layerLines) << what;
+        // Only the panel draws on the real display.
+        EXPECT_EQ(mode->needsWindowSystem, c.variant == V::panel) << what;
+        EXPECT_EQ(line(decideEntry(c.args)), c.variant == V::panel ? "widget panel ok=true kind=clock\n" : "widget live ok=true kind=clock\n");
+    }
+
+    const LiveCaptureRequest live = std::get<LiveCaptureRequest>(
+        decideEntry(argv({"--snapshot-widget", "out.png", "weather", "--live", "--frosted", "--style", "a", "--set",
+                          "style=b", "--set", "units", "--tint", "dark", "--bare"})).mode->capture);
+    EXPECT_EQ(live.path, "out.png");
+    EXPECT_EQ(live.kind, "weather");
+    EXPECT_FALSE(live.clear);
+    ASSERT_TRUE(live.settings);
+    EXPECT_EQ(*live.settings, (QMap<QString, QString>{{"style", "b"}}));
+    EXPECT_FALSE(std::get<LiveCaptureRequest>(decideEntry(argv({"--snapshot-widget", "o", "clock", "--live"})).mode->capture).settings);
 }
 
 TEST(ResultLine, NumbersInTheirShortestForm)

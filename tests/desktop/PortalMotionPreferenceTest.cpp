@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,12 @@ struct PortalBus {
     PortalBus()
     {
         bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots);
-        bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        // Test programs run side by side on one bus: wait for the name rather
+        // than answer in another program's place.
+        QElapsedTimer waited;
+        waited.start();
+        while (!bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) && waited.elapsed() < 10000)
+            QThread::msleep(20);
     }
     ~PortalBus()
     {

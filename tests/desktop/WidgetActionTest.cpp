@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -140,4 +141,81 @@ TEST(WidgetAction, ShortcutsAreOwnExecutablesByExactName)
     for (const char* refused : {"Plain", "Link", "Folder", "../Shortcuts/Morning", "Morning --all", "Missing", ".."})
         EXPECT_FALSE(WidgetAction::run("shortcut", refused)) << refused;
     EXPECT_EQ(f.started.size(), 1);
+}
+
+namespace {
+
+// A program that records its arguments, one per line after their count, and
+// what it read from its standard input.
+QString recorder(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/record me");
+    ActionFixture::write(path,
+                         QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1/argv.tmp'\ncat > '%1/stdin'\n"
+                                        "mv '%1/argv.tmp' '%1/argv'\n")
+                             .arg(folder)
+                             .toUtf8(),
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList recorded(const QString& folder)
+{
+    QFile f(folder + QStringLiteral("/argv"));
+    if (!test::waitUntil([&] { return f.exists(); }, 5000) || !f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<nothing ran>")};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(WidgetAction, OwnLinksStayInTheProcessAndOtherSchemesAreRefused)
+{
+    ActionFixture f;
+    QStringList own;
+    WidgetAction::setOwnLinkHandler([&](const QString& link) { own << link; });
+    EXPECT_TRUE(WidgetAction::run("url", "Quorvane://refresh?widget=Stocks"));
+    EXPECT_TRUE(WidgetAction::run("url", "example.org"));
+    for (const char* refused : {"mailto:someone@example.org", "file:///etc/passwd", "x-exec:run", "ftp://host/x"})
+        EXPECT_FALSE(WidgetAction::run("url", refused)) << refused;
+    EXPECT_EQ(own, QStringList{QStringLiteral("quorvane://refresh?widget=Stocks")});
+    EXPECT_EQ(f.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
+    WidgetAction::setOwnLinkHandler({});
+    EXPECT_FALSE(WidgetAction::run("url", "quorvane://refresh"));
+}
+
+TEST(WidgetAction, AnEntrysPathInAnApplicationsFolderCountsAsItsId)
+{
+    ActionFixture f;
+    const QString apps = f.home.path() + "/share/applications";
+    EXPECT_TRUE(WidgetAction::run("app", apps + "/org.example.Clocks.desktop"));
+    EXPECT_TRUE(WidgetAction::run("app", apps + "/../applications/org.example.Clocks.desktop"));
+    ActionFixture::write(f.home.path() + "/elsewhere.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
+    EXPECT_FALSE(WidgetAction::run("app", f.home.path() + "/elsewhere.desktop"));
+    ASSERT_EQ(f.started.size(), 2);
+    EXPECT_EQ(f.started[1].first, "/usr/bin/example clocks");
+}
+
+TEST(WidgetAction, RealProgramsGetExactlyTheirArgumentsAndNoInput)
+{
+    ActionFixture f;
+    WidgetAction::setLauncherForTesting(std::nullopt);
+    const QString work = f.home.path() + "/work";
+    QDir().mkpath(work);
+    const QString program = recorder(work);
+    ActionFixture::write(f.home.path() + "/share/applications/org.example.Recorder.desktop",
+                         QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\n"
+                                        "Exec=\"%1\" %U \"a quoted; $(argument)\"\n")
+                             .arg(program)
+                             .toUtf8());
+    EXPECT_TRUE(WidgetAction::run("app", "org.example.Recorder"));
+    EXPECT_EQ(recorded(work), (QStringList{"1", "a quoted; $(argument)"}));
+
+    const QString shortcuts = f.home.dataDir() + "/Shortcuts";
+    const QString shortcut = recorder(shortcuts);
+    EXPECT_TRUE(WidgetAction::run("shortcut", QFileInfo(shortcut).fileName()));
+    EXPECT_EQ(recorded(shortcuts), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(QFileInfo(shortcuts + "/stdin").size(), 0);
+    for (const char* refused : {".hidden", "tab\tname"})
+        EXPECT_FALSE(WidgetAction::run("shortcut", refused)) << refused;
 }

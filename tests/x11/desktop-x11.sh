@@ -11,26 +11,7 @@ starter="$2"
 
 source "$(dirname "$0")/session.sh"
 
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-# Repeats a command until it prints the expected text (5 s at most).
-eventually() { # expected, command...
-    local expected="$1" out=""
-    shift
-    for _ in $(seq 50); do
-        out="$("$@" 2>/dev/null || true)"
-        [[ "$out" == "$expected" ]] && break
-        sleep 0.1
-    done
-    printf '%s' "$out"
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 
@@ -82,7 +63,10 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 start_app "$desk"
-check "four windows found" 4 "$(timeout 20 xdotool search --sync --onlyvisible --class quorvane | grep -c . || true)"
+# --sync returns at the first window; wait for all four.
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+for _ in $(seq 200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
+check "four windows found" 4 "$(mapped | grep -c . || true)"
 for w in $(mapped); do
     props="$(xprop -id "$w" _NET_WM_STATE _NET_WM_DESKTOP)"
     for state in _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do

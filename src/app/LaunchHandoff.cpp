@@ -1,0 +1,59 @@
+#include "LaunchHandoff.h"
+
+#include "platform/InstanceBus.h"
+#include "services/AgentLink.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace qv::LaunchHandoff {
+
+namespace {
+const QString kPath = QStringLiteral("/io/quorvane/Quorvane");
+const QString kInterface = QStringLiteral("io.quorvane.Quorvane.Instance");
+constexpr int kCallTimeoutMs = 5000;
+
+bool isBoardPath(const QString& path) { return path.endsWith(QLatin1String(".qvnboard"), Qt::CaseInsensitive); }
+} // namespace
+
+QStringList openedItems(const QStringList& arguments)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
+    QStringList out;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        const QString prefix = scheme.match(arg).captured(1).toLower();
+        if (prefix == QLatin1String("quorvane")) {
+            out << arg;
+        } else if (prefix == QLatin1String("file")) {
+            const QUrl url(arg);
+            if (url.isValid() && url.isLocalFile() && isBoardPath(url.toLocalFile()))
+                out << QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        } else if (prefix.isEmpty() && !arg.startsWith(QLatin1Char('-')) && isBoardPath(arg)) {
+            out << QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        }
+    }
+    return out;
+}
+
+Outcome claimOrHandOver(AppRole role, const QStringList& arguments)
+{
+    const QString name = role == AppRole::Settings ? AgentLink::settingsBusName() : AgentLink::mainBusName();
+    switch (platform::InstanceBus::claim(name)) {
+    case platform::InstanceBus::Claim::Owned:
+    case platform::InstanceBus::Claim::NoBus:
+        return Outcome::proceed;
+    case platform::InstanceBus::Claim::Taken:
+        break;
+    }
+    if (role == AppRole::Agent && arguments.contains(QStringLiteral("--agent")))
+        return Outcome::stop;
+    const QStringList items = role == AppRole::Settings ? QStringList() : openedItems(arguments);
+    const QString error = items.isEmpty()
+        ? platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Reopen"), {}, kCallTimeoutMs)
+        : platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Open"), {items}, kCallTimeoutMs);
+    return error.isEmpty() ? Outcome::handedOver : Outcome::failed;
+}
+
+} // namespace qv::LaunchHandoff

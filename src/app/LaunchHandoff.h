@@ -1,0 +1,29 @@
+#pragma once
+
+#include "settings/AppRole.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// One running process per role. A launch owns its role's bus name, or finds it
+// owned and hands over to the owner: its "quorvane:" links and board files, or
+// a request to come forward. A second agent just ends.
+namespace LaunchHandoff {
+
+// What a launch passes on: "quorvane:" links as written and board files as
+// absolute file URIs, in order; every other argument is dropped.
+QStringList openedItems(const QStringList& arguments);
+
+enum class Outcome {
+    proceed,    // this process owns its name (or there is no bus): start
+    handedOver, // the running instance took the launch
+    stop,       // an agent already runs
+    failed,     // the running instance did not answer
+};
+
+Outcome claimOrHandOver(AppRole role, const QStringList& arguments);
+
+} // namespace LaunchHandoff
+} // namespace qv

@@ -1,0 +1,36 @@
+#include "WidgetCommand.h"
+
+#include "NoticeHub.h"
+
+namespace qv {
+
+QString WidgetCommand::rawValue(Action action)
+{
+    switch (action) {
+    case Action::pause: return QStringLiteral("pause");
+    case Action::reset: return QStringLiteral("reset");
+    case Action::start: break;
+    }
+    return QStringLiteral("start");
+}
+
+std::optional<WidgetCommand::Action> WidgetCommand::actionFromRaw(const QString& raw)
+{
+    for (Action a : {Action::start, Action::pause, Action::reset})
+        if (rawValue(a) == raw)
+            return a;
+    return std::nullopt;
+}
+
+std::optional<WidgetCommand> WidgetCommand::matching(const Notice& notice, const QString& kind,
+                                                     const std::optional<QUuid>& instance)
+{
+    if (notice.name != Notices::widgetCommand || !instance || notice.object.metaType() != QMetaType::fromType<WidgetCommand>())
+        return std::nullopt;
+    const WidgetCommand command = notice.object.value<WidgetCommand>();
+    if (command.kind != kind || !command.targets.contains(*instance))
+        return std::nullopt;
+    return command;
+}
+
+} // namespace qv

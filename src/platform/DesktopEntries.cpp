@@ -1,0 +1,260 @@
+#include "DesktopEntries.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace qv::platform {
+
+namespace {
+
+constexpr qint64 kMaxEntryBytes = 256 * 1024;
+const QString kSuffix = QStringLiteral(".desktop");
+
+bool isPlainId(const QString& id)
+{
+    if (id.isEmpty() || id.startsWith(QLatin1Char('.')) || id.contains(QLatin1Char('/')))
+        return false;
+    return std::none_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// The escapes of a desktop-entry string value: \s \n \t \r \\; any other
+// backslash stays for the Exec quoting rules.
+QString unescapeValue(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value.at(i + 1);
+        switch (next.unicode()) {
+        case 's': out += QLatin1Char(' '); ++i; break;
+        case 'n': out += QLatin1Char('\n'); ++i; break;
+        case 't': out += QLatin1Char('\t'); ++i; break;
+        case 'r': out += QLatin1Char('\r'); ++i; break;
+        case '\\': out += QLatin1Char('\\'); ++i; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+struct Parsed {
+    QString type, exec, tryExec, name, icon, path;
+    bool hidden = false;
+};
+
+std::optional<Parsed> parseFile(const QString& path)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxEntryBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.read(kMaxEntryBytes));
+    Parsed out;
+    bool inMain = false;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inMain || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = unescapeValue(line.mid(eq + 1).trimmed());
+        if (key == QLatin1String("Type"))
+            out.type = value;
+        else if (key == QLatin1String("Exec"))
+            out.exec = value;
+        else if (key == QLatin1String("TryExec"))
+            out.tryExec = value;
+        else if (key == QLatin1String("Name"))
+            out.name = value;
+        else if (key == QLatin1String("Icon"))
+            out.icon = value;
+        else if (key == QLatin1String("Path"))
+            out.path = value;
+        else if (key == QLatin1String("Hidden"))
+            out.hidden = value == QLatin1String("true");
+    }
+    return out;
+}
+
+bool programExists(const QString& program)
+{
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// Splits an Exec value into arguments by the desktop-entry quoting rules.
+std::optional<QStringList> splitExec(const QString& exec)
+{
+    QStringList out;
+    QString current;
+    bool inToken = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()
+                && QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
+                current += exec.at(++i);
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inToken)
+                out << current;
+            current.clear();
+            inToken = false;
+            continue;
+        }
+        inToken = true;
+        if (c == QLatin1Char('"'))
+            quoted = true;
+        else
+            current += c;
+    }
+    if (quoted)
+        return std::nullopt;
+    if (inToken)
+        out << current;
+    return out;
+}
+
+} // namespace
+
+QStringList DesktopEntries::standardFolders()
+{
+    QStringList out;
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    out << home + QStringLiteral("/applications");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        out << dir + QStringLiteral("/applications");
+    return out;
+}
+
+DesktopEntries::DesktopEntries(QStringList folders)
+    : m_folders(std::move(folders))
+{
+}
+
+std::optional<QString> DesktopEntries::idForPath(const QString& path) const
+{
+    if (!path.endsWith(kSuffix))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& folder : m_folders) {
+        const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
+        if (!clean.startsWith(base))
+            continue;
+        QString id = clean.mid(base.size());
+        id.chop(kSuffix.size());
+        id.replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (isPlainId(id))
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) const
+{
+    if (!isPlainId(id))
+        return std::nullopt;
+    QString found;
+    for (const QString& folder : m_folders) {
+        const QString direct = folder + QLatin1Char('/') + id + kSuffix;
+        if (QFileInfo::exists(direct)) {
+            found = direct;
+            break;
+        }
+        // Entries in subfolders carry the folder in their id ("kde4-foo").
+        if (!id.contains(QLatin1Char('-')))
+            continue;
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString candidate = it.next();
+            if (candidate != direct && idForPath(candidate) == id) {
+                found = candidate;
+                break;
+            }
+        }
+        if (!found.isEmpty())
+            break;
+    }
+    if (found.isEmpty())
+        return std::nullopt;
+    const std::optional<Parsed> parsed = parseFile(found);
+    if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
+        return std::nullopt;
+    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
+        return std::nullopt;
+    return Entry{id, found, parsed->name, parsed->icon, parsed->exec, parsed->path};
+}
+
+std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
+{
+    const std::optional<QStringList> tokens = splitExec(entry.exec);
+    if (!tokens || tokens->isEmpty())
+        return std::nullopt;
+    QStringList out;
+    for (const QString& token : *tokens) {
+        // Files and links: none are handed over on a click.
+        static const QStringList dropped = {QStringLiteral("%f"), QStringLiteral("%F"), QStringLiteral("%u"),
+                                            QStringLiteral("%U")};
+        if (dropped.contains(token))
+            continue;
+        if (token == QLatin1String("%i")) {
+            if (!entry.icon.isEmpty())
+                out << QStringLiteral("--icon") << entry.icon;
+            continue;
+        }
+        QString expanded;
+        for (qsizetype i = 0; i < token.size(); ++i) {
+            if (token.at(i) != QLatin1Char('%')) {
+                expanded += token.at(i);
+                continue;
+            }
+            if (i + 1 >= token.size())
+                return std::nullopt;
+            switch (token.at(++i).unicode()) {
+            case '%': expanded += QLatin1Char('%'); break;
+            case 'c': expanded += entry.name; break;
+            case 'k': expanded += entry.path; break;
+            case 'f': case 'F': case 'u': case 'U': case 'd': case 'D': case 'n': case 'N': case 'v': case 'm':
+                break;
+            default:
+                return std::nullopt;
+            }
+        }
+        out << expanded;
+    }
+    if (out.isEmpty() || out.first().isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+} // namespace qv::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv::platform {
+
+// The applications installed for this user: desktop entries in the XDG
+// applications folders, known by their desktop-file id ("org.gnome.Calendar"
+// for .../applications/org.gnome.Calendar.desktop). An application starts
+// from its entry's Exec line split into arguments, never through a shell.
+// Their owners are the user and the system, so paths and programs in an
+// entry are taken as they stand.
+class DesktopEntries {
+public:
+    struct Entry {
+        QString id;
+        QString path;
+        QString name;
+        QString icon;
+        QString exec;
+        QString workingDirectory;
+    };
+
+    // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.
+    static QStringList standardFolders();
+
+    explicit DesktopEntries(QStringList folders = standardFolders());
+
+    // The id of a .desktop file that lies inside one of the folders; none for
+    // any other path.
+    std::optional<QString> idForPath(const QString& path) const;
+
+    // The installed application entry of an id: the first folder holding it
+    // wins; hidden entries, entries that are not applications, and entries
+    // whose TryExec program is missing count as not installed.
+    std::optional<Entry> entry(const QString& id) const;
+
+    // The arguments of an entry's Exec line with its field codes expanded for
+    // a launch without files or links; none when the line is malformed.
+    static std::optional<QStringList> execArguments(const Entry& entry);
+
+private:
+    QStringList m_folders;
+};
+
+} // namespace qv::platform

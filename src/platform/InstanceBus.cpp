@@ -1,0 +1,82 @@
+#include "InstanceBus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+
+namespace qv::platform::InstanceBus {
+
+Claim claim(const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return Claim::NoBus;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid())
+        return Claim::NoBus;
+    return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::Owned : Claim::Taken;
+}
+
+bool hasOwner(const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(name);
+    return reply.isValid() && reply.value();
+}
+
+std::optional<qint64> ownerPid(const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return std::nullopt;
+    const QDBusReply<uint> reply = bus.interface()->servicePid(name);
+    if (!reply.isValid())
+        return std::nullopt;
+    return qint64(reply.value());
+}
+
+std::optional<uint> callerUid(const QDBusMessage& message)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || message.service().isEmpty())
+        return std::nullopt;
+    const QDBusReply<uint> reply = bus.interface()->serviceUid(message.service());
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value();
+}
+
+QString call(const QString& name, const QString& path, const QString& interface, const QString& method,
+             const QVariantList& arguments, int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return QStringLiteral("org.freedesktop.DBus.Error.NoServer");
+    QDBusMessage message = QDBusMessage::createMethodCall(name, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorName();
+    return {};
+}
+
+bool exportObject(const QString& path, QObject* object)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.registerObject(path, object, QDBusConnection::ExportAdaptors);
+}
+
+void watchVanish(const QString& name, QObject* context, std::function<void()> handler)
+{
+    auto* watcher = new QDBusServiceWatcher(name, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForUnregistration, context);
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceUnregistered, context,
+                     [handler = std::move(handler)](const QString&) { handler(); });
+}
+
+} // namespace qv::platform::InstanceBus

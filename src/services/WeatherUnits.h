@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qv::WeatherUnits {
+
+// Whether temperatures show in Fahrenheit: for a place with a country code,
+// whether it is one of the countries that use Fahrenheit; without one, when
+// the interface language is "en" and the system uses the US measurement system.
+bool prefersFahrenheit(const std::optional<QString>& country, const QString& language, bool systemRegionIsUS);
+
+} // namespace qv::WeatherUnits

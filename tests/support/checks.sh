@@ -1,0 +1,22 @@
+# Sourced by the shell tests: check() compares and counts failures in
+# `failures`; eventually() repeats a command until it prints what is expected
+# (5 s at most) and prints what it printed last.
+failures=0
+check() { # name, expected, actual
+    if [[ "$2" == "$3" ]]; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1: expected [$2], got [$3]"
+        failures=$((failures + 1))
+    fi
+}
+eventually() { # expected, command...
+    local expected="$1" out=""
+    shift
+    for _ in $(seq 50); do
+        out="$("$@" 2>/dev/null || true)"
+        [[ "$out" == "$expected" ]] && break
+        sleep 0.1
+    done
+    printf '%s' "$out"
+}
