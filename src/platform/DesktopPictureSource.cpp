@@ -1,11 +1,15 @@
 #include "platform/DesktopPictureSource.h"
 
 #include "platform/BackgroundXml.h"
+#include "platform/DesktopWindowSystem.h"
 #include "platform/GSettingsReader.h"
+#include "platform/PlasmaPictureReader.h"
+#include "platform/XfcePictureReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,6 +20,8 @@ namespace qv {
 using platform::GSettingsReader;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPicture, "quorvane.platform.picture", QtInfoMsg)
 
 QString configHome()
 {
@@ -41,6 +47,14 @@ DesktopPictureSource::DesktopPictureSource(QString desktop)
         }
         if (n == u"mate") {
             m_backend = Backend::mate;
+            return;
+        }
+        if (n == u"kde") {
+            m_backend = Backend::plasma;
+            return;
+        }
+        if (n == u"xfce") {
+            m_backend = Backend::xfce;
             return;
         }
         if (n == u"gnome" || n == u"unity" || n == u"budgie" || n == u"ubuntu" || n == u"pantheon") {
@@ -82,8 +96,20 @@ bool DesktopPictureSource::gnomePrefersDark()
 QStringList DesktopPictureSource::watchedFolders() const
 {
     QStringList folders{configHome() + QStringLiteral("/quorvane")};
-    if (m_backend != Backend::none) {
+    switch (m_backend) {
+    case Backend::gnome:
+    case Backend::cinnamon:
+    case Backend::mate:
         folders << configHome() + QStringLiteral("/dconf") << configHome() + QStringLiteral("/glib-2.0/settings");
+        break;
+    case Backend::plasma:
+        folders << configHome();
+        break;
+    case Backend::xfce:
+        folders << configHome() + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+        break;
+    case Backend::none:
+        break;
     }
     return folders;
 }
@@ -91,13 +117,17 @@ QStringList DesktopPictureSource::watchedFolders() const
 void DesktopPictureSource::resolveFile(DesktopPicture& picture, const QString& path, QSize pixels,
                                        const QDateTime& now) const
 {
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        // A Plasma wallpaper package: the image nearest the screen.
+        const QString image = PlasmaPictureReader::packageImage(path, pixels, picture.style == u"dark");
+        if (isRegularFile(image) && !isFilm(image))
+            picture.file = image;
+        return;
+    }
     if (path.isEmpty() || !isRegularFile(path))
         return;
     if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
-        QFile file(path);
-        if (file.size() > BackgroundXml::maxBytes || !file.open(QIODevice::ReadOnly))
-            return;
-        const auto choice = BackgroundXml::parse(file.read(BackgroundXml::maxBytes + 1), pixels, now);
+        const auto choice = BackgroundXml::parse(readCapped(path), pixels, now);
         if (!choice)
             return;
         QStringList frames;
@@ -163,6 +193,50 @@ std::optional<DesktopPicture> DesktopPictureSource::gnomePicture(const Screen& s
     return picture;
 }
 
+QByteArray DesktopPictureSource::readCapped(const QString& path)
+{
+    if (!isRegularFile(path))
+        return {};
+    QFile file(path);
+    if (file.size() > maxConfigBytes) {
+        qCInfo(lcPicture) << "a desktop settings file is larger than" << maxConfigBytes << "bytes; not read";
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(maxConfigBytes);
+}
+
+std::optional<DesktopPicture> DesktopPictureSource::plasmaPicture(const Screen& screen) const
+{
+    const QString appletsrc = configHome() + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");
+    const PlasmaPictureReader::Files files{readCapped(appletsrc),
+                                           readCapped(configHome() + QStringLiteral("/plasmashellrc")),
+                                           readCapped(configHome() + QStringLiteral("/kactivitymanagerdrc"))};
+    auto picture = PlasmaPictureReader::read(files, screen.id, screen.pixels, screen.dark);
+    if (!picture)
+        return std::nullopt;
+    picture->stamp = fileTime(appletsrc) + QLatin1Char('/') + fileTime(configHome() + QStringLiteral("/plasmashellrc"));
+    if (screen.dark)
+        picture->style = QStringLiteral("dark");
+    resolveFile(*picture, pathOf(picture->raw), screen.pixels, QDateTime::currentDateTime());
+    picture->style.clear();
+    return picture;
+}
+
+std::optional<DesktopPicture> DesktopPictureSource::xfcePicture(const Screen& screen) const
+{
+    const QString path = configHome() + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml");
+    const int workspace = int(platform::DesktopWindowSystem::current().currentDesktop().value_or(0));
+    auto picture = XfcePictureReader::read(readCapped(path), screen.id, workspace);
+    if (!picture)
+        return std::nullopt;
+    picture->stamp = fileTime(path) + QLatin1Char('/') + QString::number(workspace);
+    if (!picture->entry.endsWith(QStringLiteral("(none)")))
+        resolveFile(*picture, pathOf(picture->raw), screen.pixels, QDateTime::currentDateTime());
+    return picture;
+}
+
 std::optional<DesktopPicture> DesktopPictureSource::picture(const Screen& screen, const Chosen& chosen,
                                                              const QDateTime& now) const
 {
@@ -182,6 +256,10 @@ std::optional<DesktopPicture> DesktopPictureSource::picture(const Screen& screen
     case Backend::cinnamon:
     case Backend::mate:
         return gnomePicture(screen, now);
+    case Backend::plasma:
+        return plasmaPicture(screen);
+    case Backend::xfce:
+        return xfcePicture(screen);
     case Backend::none:
         break;
     }

@@ -43,12 +43,16 @@ public:
     static bool isFilm(const QString& path);
     // A regular file (after links), checked before anything opens it.
     static bool isRegularFile(const QString& path);
+    // A settings file's text; empty when missing, unreadable or larger than the cap.
+    static QByteArray readCapped(const QString& path);
     // GNOME's colour scheme says 'prefer-dark'.
     static bool gnomePrefersDark();
 
 private:
-    enum class Backend { none, gnome, cinnamon, mate };
+    enum class Backend { none, gnome, cinnamon, mate, plasma, xfce };
     std::optional<DesktopPicture> gnomePicture(const Screen& screen, const QDateTime& now) const;
+    std::optional<DesktopPicture> plasmaPicture(const Screen& screen) const;
+    std::optional<DesktopPicture> xfcePicture(const Screen& screen) const;
     void resolveFile(DesktopPicture& picture, const QString& path, QSize pixels, const QDateTime& now) const;
 
     Backend m_backend = Backend::none;
