@@ -58,6 +58,9 @@ public:
     // The image of a picture shown now (a slideshow's current still).
     static QString fileShown(const DesktopPicture& picture, const QDateTime& now);
     QString key(const QScreen* screen, const DesktopPicture& picture, const QDateTime& now) const;
+    // The animated sky is drawn behind the desktop: tiles refract a still of it.
+    static bool skyIsBehindDesktop();
+    static QString skyKey(const QScreen* screen, const QDateTime& now);
 
     // A decoded picture (`decoded`, whose full size is `original`) laid over a
     // screen of `screen` points at backing scale `scale`. For span, `area` is
@@ -80,6 +83,7 @@ signals:
 private:
     LiquidWallpaper();
     QMap<QString, QString> checkMap();
+    std::optional<Backdrop> skyBackdrop(const QScreen* screen, const QDateTime& now);
 
     int m_revision = 0;
     int m_decodes = 0;

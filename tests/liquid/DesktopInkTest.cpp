@@ -79,3 +79,38 @@ TEST(ScreenBackdrop, ClockTilesTakeTheirInkFromTheDesktopPicture)
     LiquidWallpaper::shared().invalidate();
     Preferences::resetStandard();
 }
+
+TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIsNeverRead)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString file = home.path() + QStringLiteral("/desktop.png");
+    ASSERT_TRUE(picture.save(file));
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), file);
+    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), true);
+    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
+    wallpaper.invalidate();
+    const int decodes = wallpaper.decodeCount();
+    const auto sky = wallpaper.backdrop(screen, false);
+    ASSERT_TRUE(sky);
+    EXPECT_TRUE(sky->identity.startsWith(QStringLiteral("sky|") + LiquidWallpaper::screenID(screen) + QLatin1Char('|')));
+    EXPECT_LE(sky->image.width(), 1280);
+    EXPECT_EQ(wallpaper.decodeCount(), decodes);
+
+    // Switching the sky off is noticed by the next check, which publishes.
+    const int revision = wallpaper.revision();
+    wallpaper.checkForChange(true);
+    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), false);
+    wallpaper.checkForChange(true);
+    EXPECT_GT(wallpaper.revision(), revision);
+    const auto desk = wallpaper.backdrop(screen, false);
+    ASSERT_TRUE(desk);
+    EXPECT_FALSE(desk->identity.startsWith(QStringLiteral("sky|")));
+    Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
+    wallpaper.invalidate();
+    Preferences::resetStandard();
+}
