@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <memory>
 
 using namespace qv;
@@ -257,12 +258,20 @@ TEST_F(ClockTile, BannerColonFadesOnlyWhereMotionIsAllowed)
     ViewEnvironment e = env({{QStringLiteral("style"), QStringLiteral("digital")}}, false);
     ClockWidgetView view(WidgetSize::banner, e);
     view.show();
+    // Runs a fade to its end at once instead of waiting for it.
+    const auto finishFade = [&] {
+        for (QVariantAnimation* fade : view.findChildren<QVariantAnimation*>())
+            if (fade->state() == QAbstractAnimation::Running)
+                fade->setCurrentTime(fade->duration());
+    };
     ticker->fire();
-    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 1.0; }, 2000));
+    finishFade();
+    EXPECT_EQ(view.colonOpacity(), 1.0);
     wall = wall.addSecs(1);
     ticker->fire();
     EXPECT_GT(view.colonOpacity(), 0.35); // fading, not cut
-    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 0.35; }, 2000));
+    finishFade();
+    EXPECT_EQ(view.colonOpacity(), 0.35);
 
     e.reduceMotion = true;
     view.setEnvironment(e);

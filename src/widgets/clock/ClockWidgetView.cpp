@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QVariantAnimation>
 
 namespace qv {
 
@@ -54,6 +55,10 @@ ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environ
 }
 
 ClockWidgetView::~ClockWidgetView() = default;
+
+SecondHandView* ClockWidgetView::secondHand() const { return m_secondHand; }
+
+PacedTimelineView* ClockWidgetView::pacedTimeline() const { return m_paced; }
 
 QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 

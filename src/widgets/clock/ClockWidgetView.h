@@ -5,18 +5,19 @@
 #include "kit/Layout.h"
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
-#include "parts/SecondHandView.h"
-#include "time/PacedTimelineView.h"
-#include "time/TimeSource.h"
 #include "widgets/clock/ClockBody.h"
 
 #include <QDateTime>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
-#include <memory>
+
+class QVariantAnimation;
 
 namespace qv {
+
+class PacedTimelineView;
+class SecondHandView;
+class TimeSource;
 
 // The clock tile. It picks its time source from the options and the surface
 // on every environment change, rebuilds its body when the time it shows
@@ -36,8 +37,8 @@ public:
     ClockHandMode handMode() const { return m_handMode; }
     QDateTime shownTime() const { return m_now; }
     // The separate second hand, while one runs.
-    SecondHandView* secondHand() const { return m_secondHand; }
-    PacedTimelineView* pacedTimeline() const { return m_paced; }
+    SecondHandView* secondHand() const;
+    PacedTimelineView* pacedTimeline() const;
     const kit::Layout& bodyLayout() const { return m_layout; }
     // The rolling digits' state between passes.
     kit::Motion& motion() { return m_motion; }
