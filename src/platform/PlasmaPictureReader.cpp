@@ -30,7 +30,7 @@ QHash<QString, QHash<QString, QString>> groups(const QByteArray& text)
     return out;
 }
 
-PicturePlacement placementOf(int mode)
+PicturePlacement plasmaPlacement(int mode)
 {
     switch (mode) {
     case 0: return PicturePlacement::stretch;
@@ -102,7 +102,7 @@ std::optional<DesktopPicture> PlasmaPictureReader::read(const Files& files, cons
         picture.raw = general.value(QStringLiteral("Image"));
         bool ok = false;
         const int mode = general.value(QStringLiteral("FillMode")).toInt(&ok);
-        picture.placement = placementOf(ok ? mode : 2);
+        picture.placement = plasmaPlacement(ok ? mode : 2);
         picture.color = colourOf(general.value(QStringLiteral("Color")));
         picture.entry = QStringLiteral("containment %1: Image=%2 FillMode=%3 Color=%4")
                             .arg(m.captured(1), picture.raw, general.value(QStringLiteral("FillMode")), general.value(QStringLiteral("Color")));

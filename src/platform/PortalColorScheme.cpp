@@ -10,9 +10,9 @@ namespace qv::platform {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorScheme = QStringLiteral("color-scheme");
 
@@ -33,14 +33,14 @@ PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
     if (!m_bus.isConnected())
         return;
     qRegisterMetaType<QDBusVariant>();
-    m_bus.connect(service, path, settingsInterface, QStringLiteral("SettingChanged"), this,
+    m_bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
                   SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(QStringLiteral("ReadOne"));
 }
 
 void PortalColorScheme::read(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, settingsInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
     call << appearance << colorScheme;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* w) {
@@ -58,8 +58,8 @@ void PortalColorScheme::readNow()
 {
     if (m_answered || !m_bus.isConnected())
         return;
-    for (const QString method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, settingsInterface, method);
+    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
         call << appearance << colorScheme;
         const QDBusMessage reply = m_bus.call(call, QDBus::Block, 1000);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {

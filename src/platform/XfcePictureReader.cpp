@@ -8,7 +8,7 @@ namespace qv {
 
 namespace {
 
-PicturePlacement placementOf(int style)
+PicturePlacement xfcePlacement(int style)
 {
     switch (style) {
     case 1: return PicturePlacement::centre;
@@ -53,7 +53,7 @@ std::optional<DesktopPicture> XfcePictureReader::read(const QByteArray& xml, con
     picture.raw = values.value(QStringLiteral("last-image"));
     bool ok = false;
     const int style = values.value(QStringLiteral("image-style")).toInt(&ok);
-    picture.placement = placementOf(ok ? style : 5);
+    picture.placement = xfcePlacement(ok ? style : 5);
     if (rgba.size() >= 3) {
         const auto channel = [](double v) { return std::clamp(int(v * 255 + 0.5), 0, 255); };
         picture.color = QColor(channel(rgba[0]), channel(rgba[1]), channel(rgba[2]));
