@@ -73,8 +73,9 @@ TEST(ScreenBackdrop, ClockTilesTakeTheirInkFromTheDesktopPicture)
         p.drawImage(onScreen.topLeft(), host.grab().toImage());
     }
     const QString out = qEnvironmentVariable("QVX_TEST_PICTURES");
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(sheet.save(out + QStringLiteral("/desktop-ink.png")));
+    }
     Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
     LiquidWallpaper::shared().invalidate();
     Preferences::resetStandard();

@@ -156,15 +156,22 @@ TEST(DesktopPictureSource, GnomeSettingsAndTheChosenPicture)
         EXPECT_EQ(own->placement, PicturePlacement::centre);
     }
     // Desktops whose schema is not installed here give nothing, and never abort.
-    for (const char* desktop : {"X-Cinnamon", "MATE"})
-        if (!QFile::exists(QStringLiteral("/usr/share/glib-2.0/schemas/org.cinnamon.desktop.background.gschema.xml"))
-            && !QFile::exists(QStringLiteral("/usr/share/glib-2.0/schemas/org.mate.background.gschema.xml")))
-            EXPECT_FALSE(DesktopPictureSource(QString::fromLatin1(desktop)).picture({QStringLiteral("main"), {1920, 1080}, false}, {}, QDateTime::currentDateTime()));
+    const struct {
+        const char* desktop;
+        const char* schema;
+    } missing[] = {{"X-Cinnamon", "org.cinnamon.desktop.background"}, {"MATE", "org.mate.background"}};
+    for (const auto& m : missing) {
+        if (QFile::exists(QStringLiteral("/usr/share/glib-2.0/schemas/%1.gschema.xml").arg(QLatin1String(m.schema))))
+            continue;
+        EXPECT_FALSE(DesktopPictureSource(QString::fromLatin1(m.desktop))
+                         .picture({QStringLiteral("main"), {1920, 1080}, false}, {}, QDateTime::currentDateTime()));
+    }
     // A value of the wrong type names no picture.
     write(keyfile, "[org/gnome/desktop/background]\npicture-uri=42\npicture-options=true\n");
     const auto wrong = DesktopPictureSource(QStringLiteral("GNOME")).picture({QStringLiteral("main"), {1920, 1080}, false}, {}, QDateTime::currentDateTime());
-    if (wrong)
+    if (wrong) {
         EXPECT_TRUE(wrong->file.isEmpty());
+    }
     // A desktop without a backend, nothing chosen: nothing.
     EXPECT_FALSE(DesktopPictureSource(QStringLiteral("openbox")).picture({QStringLiteral("main"), {1920, 1080}, false}, {}, QDateTime::currentDateTime()));
     platform::GSettingsReader::useKeyfile({});
