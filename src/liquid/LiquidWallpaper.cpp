@@ -101,7 +101,20 @@ std::optional<DesktopPicture> LiquidWallpaper::pictureFor(const QScreen* screen,
     if (!screen)
         return std::nullopt;
     const DesktopPictureSource source;
-    return source.picture({screenID(screen), devicePixels(screen), systemIsDark()}, chosenPicture(), now);
+    const bool dark = systemIsDark();
+    const auto chosen = chosenPicture();
+    auto picture = source.picture({screenID(screen), devicePixels(screen), dark}, chosen, now);
+    // A picture that follows the day takes its light or dark version from the
+    // sun, not from the system's appearance.
+    if (picture && DynamicFrames::mode(picture->style) == DynamicFrames::Mode::dynamic) {
+        const bool night = DynamicFrames::approximateSun(now, QTimeZone::systemTimeZone()).altitude < -0.833;
+        if (night != dark) {
+            auto again = source.picture({screenID(screen), devicePixels(screen), night}, chosen, now);
+            if (again && again->style == picture->style)
+                picture = again;
+        }
+    }
+    return picture;
 }
 
 QString LiquidWallpaper::fileShown(const DesktopPicture& picture, const QDateTime& now)

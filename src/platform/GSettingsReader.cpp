@@ -5,6 +5,8 @@
 
 #include "platform/GSettingsReader.h"
 
+#include <QHash>
+
 namespace qv::platform {
 
 namespace {
@@ -30,10 +32,22 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE);
     if (!schema)
         return std::nullopt;
+    // One settings object per schema for the whole run: making one subscribes
+    // to the settings service, which a check every few seconds should not
+    // repeat. Tests with their own keyfile get a fresh one each time.
+    static QHash<QString, GSettings*> kept;
     GSettingsBackend* backend = nullptr;
-    if (!keyfilePath().isEmpty())
+    GSettings* settings = nullptr;
+    if (!keyfilePath().isEmpty()) {
         backend = g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
-    GSettings* settings = g_settings_new_full(schema, backend, nullptr);
+        settings = g_settings_new_full(schema, backend, nullptr);
+    } else {
+        settings = kept.value(schemaId);
+        if (!settings) {
+            settings = g_settings_new_full(schema, nullptr, nullptr);
+            kept.insert(schemaId, settings);
+        }
+    }
     Values values;
     for (const QString& key : keys) {
         const QByteArray name = key.toUtf8();
@@ -49,9 +63,10 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
         g_free(printed);
         g_variant_unref(value);
     }
-    g_object_unref(settings);
-    if (backend)
+    if (backend) {
+        g_object_unref(settings);
         g_object_unref(backend);
+    }
     g_settings_schema_unref(schema);
     return values;
 }
