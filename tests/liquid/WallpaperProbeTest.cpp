@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTime>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -83,6 +84,21 @@ TEST(WallpaperProbe, SaysWhatEachScreenShowsAndWhy)
                                          "primary-color='#123456'");
     EXPECT_EQ(probe(t, QStringLiteral("GNOME")), block.arg(t, QStringLiteral("OFF-1"), QStringLiteral("1920x1080")) + QLatin1Char('\n')
                                                      + block.arg(t, QStringLiteral("OFF-2"), QStringLiteral("3840x2160")));
+
+    // A day-long slideshow: its style, and which still of how many.
+    write(t + QStringLiteral("/day.xml"),
+          QStringLiteral("<background><starttime><year>2020</year><month>1</month><day>1</day><hour>0</hour>"
+                         "<minute>0</minute><second>0</second></starttime>"
+                         "<static><duration>43200</duration><file>%1/1920x1080.png</file></static>"
+                         "<static><duration>43200</duration><file>%1/3840x2160.png</file></static></background>")
+              .arg(t)
+              .toUtf8());
+    write(t + QStringLiteral("/glib-2.0/settings/keyfile"),
+          QStringLiteral("[org/gnome/desktop/background]\npicture-uri='file://%1/day.xml'\n").arg(t).toUtf8());
+    const QString day = probe(t, QStringLiteral("GNOME"));
+    const int half = QTime::currentTime().hour() < 12 ? 0 : 1;
+    EXPECT_TRUE(day.contains(QStringLiteral("  picked style:  dynamic   system is light\n"))) << day.toStdString();
+    EXPECT_TRUE(day.contains(QStringLiteral("  frame:         %1 of 2\n").arg(half))) << day.toStdString();
 
     // Another desktop, nothing chosen: every gap in its words.
     const QString nothing = QStringLiteral("screen: OFF-1\n"
