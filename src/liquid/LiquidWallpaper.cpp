@@ -198,7 +198,13 @@ QImage LiquidWallpaper::decode(const QString& path, int longest, QSize* original
         *original = turned ? size.transposed() : size;
     if (std::max(size.width(), size.height()) > longest)
         reader.setScaledSize(size.scaled(longest, longest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    // Formats that cannot decode scaled (PNG) are read whole first: allow that
+    // up to a bound, whatever limit another part of the process left behind
+    // (the limit is process-wide).
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(maxWholeDecodeMiB);
     QImage image = reader.read();
+    QImageReader::setAllocationLimit(previousLimit);
     if (image.isNull())
         return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

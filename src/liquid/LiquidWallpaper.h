@@ -37,6 +37,7 @@ public:
     static constexpr int debounceMs = 150;
     static constexpr int minDecode = 1024;
     static constexpr int maxDecode = 5120;
+    static constexpr int maxWholeDecodeMiB = 256;
 
     static LiquidWallpaper& shared();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
@@ -122,6 +123,18 @@ TEST(ScreenBackdrop, DecodesBoundedAndRefusesWhatIsNoStill)
     EXPECT_EQ(original, QSize(6000, 4000));
     EXPECT_EQ(decoded.width(), 2560);
     EXPECT_NEAR(decoded.height(), 1707, 1);
+
+    // A PNG (read whole before scaling) larger than a limit another part of
+    // the process set, within our own bound.
+    const QString png = dir.filePath(QStringLiteral("big.png"));
+    QImage grey(5760, 3600, QImage::Format_Grayscale8);
+    grey.fill(128);
+    ASSERT_TRUE(grey.save(png));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(64);
+    EXPECT_EQ(LiquidWallpaper::decode(png, 1440, nullptr).size(), QSize(1440, 900));
+    EXPECT_EQ(QImageReader::allocationLimit(), 64);
+    QImageReader::setAllocationLimit(limit);
 
     QFile whole(big);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
