@@ -3,6 +3,7 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileContentShadow.h"
 #include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/LiquidWallpaper.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -285,9 +285,9 @@ void WidgetHostView::relayout()
         : std::nullopt;
     const bool clipped = m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath();
     if (shadow && !scaledPath()) {
-        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
+        auto* effect = qobject_cast<TileContentShadow*>(m_content->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsDropShadowEffect;
+            effect = new TileContentShadow;
             m_content->setGraphicsEffect(effect);
         }
         effect->setColor(shadow->color);
