@@ -18,7 +18,7 @@
 
 namespace qv {
 
-Q_LOGGING_CATEGORY(lcWallpaper, "quorvane.liquid.wallpaper", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWallpaper, "quorvane.liquid.wallpaper", QtWarningMsg)
 
 namespace {
 

@@ -21,7 +21,7 @@ using platform::GSettingsReader;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPicture, "quorvane.platform.picture", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPicture, "quorvane.platform.picture", QtWarningMsg)
 
 QString configHome()
 {

@@ -16,7 +16,7 @@ const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings")
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorScheme = QStringLiteral("color-scheme");
 
-Q_LOGGING_CATEGORY(lcPortal, "quorvane.platform.portal", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPortal, "quorvane.platform.portal", QtWarningMsg)
 
 } // namespace
 
