@@ -1,0 +1,173 @@
+#include "widgets/countdown/CountdownModel.h"
+
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+std::optional<QString> setting(const WidgetInstance* instance, const QString& key)
+{
+    if (!instance || !instance->settings)
+        return std::nullopt;
+    const auto it = instance->settings->constFind(key);
+    if (it == instance->settings->constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const QString& key)
+{
+    const auto text = setting(instance, key);
+    return text ? CountdownModel::parse(*text) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> CountdownModel::parse(const QString& text)
+{
+    // Strict forms only: Qt's own ISO reader also takes local times without an offset.
+    static const QRegularExpression internet(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?(Z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression bareDay(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+    const QString t = text.trimmed();
+    if (t.size() > 40)
+        return std::nullopt;
+    if (const auto m = internet.match(t); m.hasMatch()) {
+        QString whole = t;
+        if (!m.captured(1).isEmpty())
+            whole.remove(m.capturedStart(1), m.capturedLength(1));
+        QDateTime d = QDateTime::fromString(whole, Qt::ISODate);
+        if (!d.isValid())
+            return std::nullopt;
+        if (!m.captured(1).isEmpty())
+            d = d.addMSecs(m.captured(1).mid(1).leftJustified(3, u'0').left(3).toInt());
+        return d;
+    }
+    if (bareDay.match(t).hasMatch()) {
+        const QDate day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        // A day whose midnight a zone skips starts at its first valid instant.
+        const QDateTime start = day.isValid() ? day.startOfDay(Qt::LocalTime) : QDateTime();
+        if (start.isValid())
+            return start;
+    }
+    return std::nullopt;
+}
+
+QDateTime CountdownModel::nextNewYear(const QDateTime& date)
+{
+    const QDateTime local = date.toLocalTime();
+    const QDateTime next = QDate(local.date().year() + 1, 1, 1).startOfDay(Qt::LocalTime);
+    return next.isValid() ? next : date.addSecs(86400);
+}
+
+QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime& now)
+{
+    if (const auto stored = parsedSetting(instance, QStringLiteral("target")))
+        return *stored;
+    return nextNewYear(now);
+}
+
+QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
+{
+    QDateTime anchor;
+    if (const auto created = parsedSetting(instance, QStringLiteral("created"))) {
+        anchor = *created;
+    } else {
+        anchor = QDate(now.toLocalTime().date().year(), 1, 1).startOfDay(Qt::LocalTime);
+        if (!anchor.isValid())
+            anchor = now;
+    }
+    return std::min(anchor, target);
+}
+
+double CountdownModel::progress(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
+{
+    const QDateTime anchor = createdAnchor(instance, target, now);
+    const double total = double(anchor.msecsTo(target));
+    if (!(total > 0))
+        return 1;
+    const double f = double(anchor.msecsTo(now)) / total;
+    if (!(f > 0))
+        return 0;
+    return std::min(f, 1.0);
+}
+
+QString CountdownModel::title(const WidgetInstance* instance)
+{
+    if (const auto t = setting(instance, QStringLiteral("title")); t && !t->isEmpty())
+        return *t;
+    if (setting(instance, QStringLiteral("target")))
+        return L(QStringLiteral("widget.countdown.name"), QStringLiteral("Countdown"));
+    return L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year"));
+}
+
+CountdownModel::Remaining::Remaining(const QDateTime& now, const QDateTime& target)
+{
+    if (!now.isValid() || !target.isValid())
+        return;
+    // Whole seconds rounded up: 0.2 s left still counts as one.
+    const qint64 ms = now.msecsTo(target);
+    const qint64 n = ms > 0 ? ms / 1000 + (ms % 1000 ? 1 : 0) : 0;
+    if (n < 1)
+        return;
+    days = n / 86400;
+    hours = n % 86400 / 3600;
+    minutes = n % 3600 / 60;
+    seconds = n % 60;
+    isPast = false;
+}
+
+CountdownModel::Unit CountdownModel::biggestUnit(const Remaining& r)
+{
+    const auto unit = [](qint64 count, const char* one, const char* oneText, const char* many, const char* manyText) {
+        return Unit{QString::number(count), count == 1 ? L(QString::fromLatin1(one), QString::fromLatin1(oneText))
+                                                       : L(QString::fromLatin1(many), QString::fromLatin1(manyText))};
+    };
+    if (r.days >= 1)
+        return unit(r.days, "countdown.day", "day", "countdown.days", "days");
+    if (r.hours >= 1)
+        return unit(r.hours, "countdown.hour", "hour", "countdown.hours", "hours");
+    if (r.minutes >= 1)
+        return unit(r.minutes, "countdown.minute", "minute", "countdown.minutes", "minutes");
+    return {QString::number(r.seconds), L(QStringLiteral("countdown.seconds"), QStringLiteral("seconds"))};
+}
+
+QVector<CountdownModel::Unit> CountdownModel::units(const Remaining& r)
+{
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return {
+        {QString::number(r.days), L(QStringLiteral("countdown.unit.d"), QStringLiteral("D"))},
+        {two(r.hours), L(QStringLiteral("countdown.unit.h"), QStringLiteral("H"))},
+        {two(r.minutes), L(QStringLiteral("countdown.unit.m"), QStringLiteral("M"))},
+        {two(r.seconds), L(QStringLiteral("countdown.unit.s"), QStringLiteral("S"))},
+    };
+}
+
+QString CountdownModel::clockText(const Remaining& r)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(r.hours, 2, 10, QLatin1Char('0'))
+        .arg(r.minutes, 2, 10, QLatin1Char('0'))
+        .arg(r.seconds, 2, 10, QLatin1Char('0'));
+}
+
+QString CountdownModel::footer(const QDateTime& target)
+{
+    using Formatters::DateStyle;
+    const auto f = Formatters::date(DateStyle::mediumStyle, DateStyle::shortStyle);
+    return f ? f->format(target) : QString();
+}
+
+QString CountdownModel::iso(const QDateTime& moment)
+{
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+}
+
+} // namespace qv

@@ -1,0 +1,111 @@
+#include "widgets/countdown/CountdownSettingsView.h"
+
+#include "settings/Localization.h"
+#include "time/SnapshotClock.h"
+#include "widgets/common/SettingsBinding.h"
+#include "widgets/countdown/CountdownModel.h"
+
+#include <QDateTimeEdit>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+QLabel* countdownRowTitle(const QString& text, const Theme& chrome, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(15);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
+    return label;
+}
+
+QString fieldStyle(const char* type, const Theme& chrome)
+{
+    QColor plate = chrome.textPrimary.toQColor();
+    plate.setAlphaF(0.05);
+    return QStringLiteral("%1 { color: %2; background: %3; border: 1px solid %4; border-radius: 8px; "
+                          "padding: 6px 10px; }")
+        .arg(QString::fromLatin1(type), chrome.textPrimary.toQColor().name(), plate.name(QColor::HexArgb),
+             chrome.separator.toQColor().name(QColor::HexArgb));
+}
+
+} // namespace
+
+QDateTime CountdownSettingsView::shownTarget(const WidgetInstance& instance)
+{
+    if (instance.settings) {
+        const auto it = instance.settings->constFind(QStringLiteral("target"));
+        if (it != instance.settings->constEnd())
+            if (const auto d = CountdownModel::parse(*it))
+                return *d;
+    }
+    return CountdownModel::nextNewYear(SnapshotClock::systemNow());
+}
+
+void CountdownSettingsView::writeTarget(const WidgetInstanceBinding& instance, const QDateTime& target)
+{
+    WidgetInstance i = instance.get();
+    WidgetSettings map = i.settings.value_or(WidgetSettings());
+    map.insert(QStringLiteral("target"), CountdownModel::iso(target));
+    map.insert(QStringLiteral("created"), CountdownModel::iso(SnapshotClock::systemNow()));
+    i.settings = std::move(map);
+    instance.set(i);
+}
+
+CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome,
+                                             QWidget* parent)
+    : QWidget(parent)
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    stack->addWidget(countdownRowTitle(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), chrome, this));
+    stack->addSpacing(6);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("title"));
+    m_name->setPlaceholderText(L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year")));
+    m_name->setStyleSheet(fieldStyle("QLineEdit", chrome));
+    const SettingsBinding title = bind(instance, QStringLiteral("title"), QString());
+    m_name->setText(title.get());
+    connect(m_name, &QLineEdit::textEdited, this, [title](const QString& text) { title.set(text); });
+    stack->addWidget(m_name);
+
+    stack->addSpacing(16);
+    stack->addWidget(
+        countdownRowTitle(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), chrome, this));
+    stack->addSpacing(6);
+    m_picker = new QDateTimeEdit(shownTarget(instance.get()).toLocalTime(), this);
+    m_picker->setObjectName(QStringLiteral("target"));
+    m_picker->setAccessibleName(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")));
+    m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
+    m_picker->setCalendarPopup(true);
+    m_picker->setStyleSheet(fieldStyle("QDateTimeEdit", chrome));
+    // Connected after the stored value is shown, so only the user's changes write.
+    connect(m_picker, &QDateTimeEdit::dateTimeChanged, this,
+            [instance](const QDateTime& d) { writeTarget(instance, d); });
+    stack->addWidget(m_picker);
+
+    stack->addSpacing(4);
+    auto* hint = new QLabel(L(QStringLiteral("countdown.note"),
+                              QStringLiteral("Progress on the larger sizes measures from the moment you set the date.")),
+                            this);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    QFont f = hint->font();
+    f.setPixelSize(12);
+    hint->setFont(f);
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
+    stack->addWidget(hint);
+    stack->addStretch(1);
+}
+
+} // namespace qv
