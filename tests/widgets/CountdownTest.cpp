@@ -1,0 +1,275 @@
+#include "widgets/countdown/CountdownBody.h"
+#include "widgets/countdown/CountdownModel.h"
+#include "widgets/countdown/CountdownSettingsView.h"
+#include "widgets/countdown/CountdownWidgetView.h"
+
+#include "../support/ScopedZone.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "model/WidgetRegistry.h"
+#include "widgets/WidgetViews.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+using namespace qv;
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+WidgetInstance countdownWith(const WidgetSettings& settings)
+{
+    WidgetInstance i;
+    i.kind = QStringLiteral("countdown");
+    i.settings = settings;
+    return i;
+}
+
+// Types as the user would: QLineEdit reports these as edits.
+void type(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
+struct BoundCountdown {
+    WidgetInstance instance;
+    int writes = 0;
+    WidgetInstanceBinding binding()
+    {
+        return {[this] { return instance; }, [this](const WidgetInstance& i) {
+                    instance = i;
+                    ++writes;
+                }};
+    }
+};
+
+} // namespace
+
+TEST(CountdownModel, ParseReadsTheStoredFormsOnly)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const QDateTime berlinMidnight(QDate(2026, 12, 24), QTime(0, 0), Qt::LocalTime);
+    const struct {
+        QString text;
+        std::optional<QDateTime> read;
+    } cases[] = {
+        {QStringLiteral(" 2026-12-24 \n"), berlinMidnight},
+        {QStringLiteral("2026-12-24T18:00:00.5Z"), utc(2026, 12, 24, 18, 0, 0, 500)},
+        {QStringLiteral("2026-12-24T18:00:00Z"), utc(2026, 12, 24, 18)},
+        {QStringLiteral("2026-12-24T18:00:00+02:00"), utc(2026, 12, 24, 16)},
+        {QStringLiteral("24.12.2026"), std::nullopt},
+        {QStringLiteral("2026-02-30"), std::nullopt},
+        {QStringLiteral("2026-12-24T18:00"), std::nullopt}, // no offset: no moment
+        {QStringLiteral("+275760-09-13T00:00:00Z"), std::nullopt},
+        {QString(10000, u'9'), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        const auto read = CountdownModel::parse(c.text);
+        ASSERT_EQ(read.has_value(), c.read.has_value());
+        if (read)
+            EXPECT_EQ(read->toMSecsSinceEpoch(), c.read->toMSecsSinceEpoch());
+    }
+}
+
+TEST(CountdownModel, BareDayWithoutMidnightStartsAtItsFirstInstant)
+{
+    test::ScopedZone zone("America/Sao_Paulo");
+    const auto read = CountdownModel::parse(QStringLiteral("2018-11-04"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toLocalTime().time(), QTime(1, 0));
+    EXPECT_EQ(read->toLocalTime().date(), QDate(2018, 11, 4));
+}
+
+TEST(CountdownModel, RemainingSplitsRoundedUpWholeSeconds)
+{
+    const QDateTime now = utc(2026, 6, 1, 12);
+    const struct {
+        qint64 ms;
+        qint64 d, h, m, s;
+        bool past;
+        const char* bigValue;
+        const char* bigLabel;
+        const char* daysText;
+    } cases[] = {
+        {90061000, 1, 1, 1, 1, false, "1", "day", "1"},
+        {300, 0, 0, 0, 1, false, "1", "seconds", "0"},
+        {0, 0, 0, 0, 0, true, "0", "seconds", "0"},
+        {-5000, 0, 0, 0, 0, true, "0", "seconds", "0"},
+        {59000, 0, 0, 0, 59, false, "59", "seconds", "0"},
+        {60000, 0, 0, 1, 0, false, "1", "minute", "0"},
+        {3600000, 0, 1, 0, 0, false, "1", "hour", "0"},
+        {7200000, 0, 2, 0, 0, false, "2", "hours", "0"},
+        {1000LL * 86400000, 1000, 0, 0, 0, false, "1000", "days", "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        const CountdownModel::Remaining r(now, now.addMSecs(c.ms));
+        EXPECT_EQ(r.days, c.d);
+        EXPECT_EQ(r.hours, c.h);
+        EXPECT_EQ(r.minutes, c.m);
+        EXPECT_EQ(r.seconds, c.s);
+        EXPECT_EQ(r.isPast, c.past);
+        const auto big = CountdownModel::biggestUnit(r);
+        EXPECT_EQ(big.value, QString::fromLatin1(c.bigValue));
+        EXPECT_EQ(big.label, QString::fromLatin1(c.bigLabel));
+        EXPECT_EQ(CountdownModel::units(r).first().value, QString::fromLatin1(c.daysText));
+    }
+    const auto row = CountdownModel::units(CountdownModel::Remaining(now, now.addSecs(90061)));
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ((QStringList{row[0].value, row[1].value, row[2].value, row[3].value}),
+              (QStringList{"1", "01", "01", "01"}));
+    EXPECT_EQ((QStringList{row[0].label, row[1].label, row[2].label, row[3].label}),
+              (QStringList{"D", "H", "M", "S"}));
+}
+
+TEST(CountdownModel, TitleTargetAndProgressFollowTheSettings)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 7, 2), QTime(12, 0), Qt::LocalTime);
+    const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0), Qt::LocalTime);
+
+    // No settings: the next New Year, measured from the start of this year.
+    EXPECT_EQ(CountdownModel::title(nullptr), QStringLiteral("New Year"));
+    EXPECT_EQ(CountdownModel::target(nullptr, now), newYear);
+    const QDateTime yearStart(QDate(2026, 1, 1), QTime(0, 0), Qt::LocalTime);
+    EXPECT_DOUBLE_EQ(CountdownModel::progress(nullptr, newYear, now),
+                     double(yearStart.msecsTo(now)) / double(yearStart.msecsTo(newYear)));
+
+    // An unreadable target counts for the title only.
+    const WidgetInstance unreadable = countdownWith({{"target", "24.12.2026"}, {"title", ""}});
+    EXPECT_EQ(CountdownModel::title(&unreadable), QStringLiteral("Countdown"));
+    EXPECT_EQ(CountdownModel::target(&unreadable, now), newYear);
+    const WidgetInstance spaces = countdownWith({{"title", "  "}});
+    EXPECT_EQ(CountdownModel::title(&spaces), QStringLiteral("  "));
+
+    const QDateTime target = utc(2026, 12, 24, 18);
+    const struct {
+        const char* created;
+        double progress;
+    } cases[] = {
+        {"2027-01-05T00:00:00Z", 1}, // created after the target: nothing left to measure
+        {"2026-08-01T00:00:00Z", 0}, // not started yet
+        {"2026-07-02T10:00:00Z", 0}, // starts exactly now (12:00 Berlin is 10:00 UTC)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created);
+        const WidgetInstance i = countdownWith({{"target", "2026-12-24T18:00:00Z"}, {"created", c.created}});
+        EXPECT_DOUBLE_EQ(CountdownModel::progress(&i, target, now), c.progress);
+    }
+}
+
+TEST(CountdownBody, LayoutsShowTheCountOrTheReachedSeal)
+{
+    test::ScopedZone zone("UTC");
+    const QDateTime now = utc(2026, 6, 1, 9, 41);
+    const WidgetInstance future = countdownWith({{"target", CountdownModel::iso(now.addSecs(3 * 86400 + 4 * 3600))}});
+    const WidgetInstance past = countdownWith({{"target", "2000-01-01T00:00:00Z"}});
+    const auto laid = [&](WidgetSize size, const WidgetInstance& i) {
+        CountdownBody body(size, now, &i, Theme());
+        auto layout = std::make_unique<kit::Layout>();
+        const QSizeF s = nominalPoints(size);
+        layout->run(body.view(s), s);
+        return layout;
+    };
+    {
+        CountdownBody body(WidgetSize::large, now, &future, Theme());
+        EXPECT_EQ(CountdownModel::biggestUnit(body.remaining()).value, QStringLiteral("3"));
+        EXPECT_EQ(CountdownModel::clockText(body.remaining()), QStringLiteral("04:00:00"));
+    }
+    for (WidgetSize size : {WidgetSize::small, WidgetSize::large})
+        EXPECT_TRUE(laid(size, future)->frame(QStringLiteral("bigValue"))) << int(size);
+    EXPECT_TRUE(laid(WidgetSize::large, future)->frame(QStringLiteral("chip")));
+    EXPECT_TRUE(laid(WidgetSize::wide, future)->frame(QStringLiteral("cell3")));
+    EXPECT_TRUE(laid(WidgetSize::huge, future)->frame(QStringLiteral("track")));
+
+    // Reached: the seal everywhere, its word from wide up.
+    for (WidgetSize size : {WidgetSize::small, WidgetSize::tall, WidgetSize::wide, WidgetSize::large}) {
+        const auto l = laid(size, past);
+        EXPECT_TRUE(l->frame(QStringLiteral("seal"))) << int(size);
+        EXPECT_EQ(l->frame(QStringLiteral("reached")).has_value(),
+                  size == WidgetSize::wide || size == WidgetSize::large)
+            << int(size);
+        EXPECT_FALSE(l->frame(QStringLiteral("bigValue"))) << int(size);
+    }
+}
+
+TEST(CountdownBody, PulseBreathesInStepWithTheWallClock)
+{
+    const QDateTime t = utc(2026, 6, 1, 9, 41, 10);
+    // Dots made a second apart read the same phase at the same moment; the phase flips each second.
+    EXPECT_DOUBLE_EQ(CountdownBody::pulseOpacity(t), CountdownBody::pulseOpacity(t.addSecs(2)));
+    EXPECT_NE(CountdownBody::pulseOpacity(t), CountdownBody::pulseOpacity(t.addSecs(1)));
+    EXPECT_DOUBLE_EQ(CountdownBody::pulseOpacity(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), 0.35);
+}
+
+TEST(CountdownSettingsView, NameAndDateWriteTheirOwnKeys)
+{
+    BoundCountdown h;
+    CountdownSettingsView view(h.binding());
+    EXPECT_EQ(view.nameField()->placeholderText(), QStringLiteral("New Year"));
+    EXPECT_EQ(view.picker()->time(), QTime(0, 0));
+    EXPECT_EQ(view.picker()->date(), QDate(QDate::currentDate().year() + 1, 1, 1));
+    EXPECT_EQ(h.writes, 0);
+
+    type(view.nameField(), QStringLiteral("Trip"));
+    EXPECT_EQ(h.instance.settings, (WidgetSettings{{"title", "Trip"}}));
+
+    h.instance.settings->insert(QStringLiteral("other"), QStringLiteral("kept"));
+    const int before = h.writes;
+    view.picker()->setDateTime(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 500), Qt::LocalTime));
+    EXPECT_EQ(h.writes, before + 1); // target and created in one write
+    const WidgetSettings& s = *h.instance.settings;
+    EXPECT_EQ(s.value("title"), QStringLiteral("Trip"));
+    EXPECT_EQ(s.value("other"), QStringLiteral("kept"));
+    const QRegularExpression form(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)"));
+    EXPECT_TRUE(form.match(s.value("target")).hasMatch()) << s.value("target").toStdString();
+    EXPECT_TRUE(form.match(s.value("created")).hasMatch()) << s.value("created").toStdString();
+    EXPECT_EQ(CountdownModel::parse(s.value("target"))->toLocalTime(),
+              QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9), Qt::LocalTime));
+
+    view.resize(view.sizeHint().expandedTo(QSize(360, 0)));
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Theme::appChrome().surface.toQColor());
+    view.render(&img);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/countdown");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(img.save(dir + QStringLiteral("/countdown-settings.png")));
+}
+
+TEST(CountdownSettingsView, StoredBareDayShowsAtMidnight)
+{
+    BoundCountdown h;
+    h.instance.settings = WidgetSettings{{"target", "2026-12-24"}};
+    CountdownSettingsView view(h.binding());
+    EXPECT_EQ(view.picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(h.writes, 0);
+}
+
+TEST(WidgetViews, RegistrationInstallsTheCountdownViews)
+{
+    registerBuiltInWidgetViews();
+    const auto def = WidgetRegistry::definition(QStringLiteral("countdown"));
+    ASSERT_TRUE(def && def->makeView && def->makeSettingsView);
+    std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
+    EXPECT_TRUE(qobject_cast<CountdownWidgetView*>(tile.get()));
+    BoundCountdown h;
+    std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
+    EXPECT_TRUE(qobject_cast<CountdownSettingsView*>(settings.get()));
+}
