@@ -2,6 +2,9 @@
 #include "widgets/countdown/CountdownModel.h"
 #include "widgets/countdown/CountdownSettingsView.h"
 #include "widgets/countdown/CountdownWidgetView.h"
+#include "widgets/countdown/PulsingDotView.h"
+#include "scene/Layer.h"
+#include "time/PacedTimelineView.h"
 
 #include "../support/ScopedZone.h"
 #include "host/ViewEnvironment.h"
@@ -209,13 +212,90 @@ TEST(CountdownBody, LayoutsShowTheCountOrTheReachedSeal)
     }
 }
 
-TEST(CountdownBody, PulseBreathesInStepWithTheWallClock)
+TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
 {
-    const QDateTime t = utc(2026, 6, 1, 9, 41, 10);
-    // Dots made a second apart read the same phase at the same moment; the phase flips each second.
-    EXPECT_DOUBLE_EQ(CountdownBody::pulseOpacity(t), CountdownBody::pulseOpacity(t.addSecs(2)));
-    EXPECT_NE(CountdownBody::pulseOpacity(t), CountdownBody::pulseOpacity(t.addSecs(1)));
-    EXPECT_DOUBLE_EQ(CountdownBody::pulseOpacity(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), 0.35);
+    using R = CountdownPulseDot::Rendering;
+    const struct {
+        const char* name;
+        AnimationPace pace;
+        bool reduce, live, anyPace, snapshot;
+        R rendering;
+        double rate, frameRate;
+        FrameRateRange range;
+    } cases[] = {
+        {"paused", AnimationPace::paused(), false, true, false, false, R::still, 0, 0, {}},
+        {"reduce motion", AnimationPace::smooth(), true, true, false, false, R::still, 0, 0, {}},
+        {"capped(0)", AnimationPace::capped(0), false, true, false, false, R::still, 0, 0, {}},
+        {"capped(12) off the desktop", AnimationPace::capped(12), false, false, false, false, R::paced, 12, 0, {}},
+        {"capped(12) live", AnimationPace::capped(12), false, true, false, false, R::layer, 0, 12, {6, 12, 12}},
+        {"capped(60) off", AnimationPace::capped(60), false, false, false, false, R::paced, 20, 0, {}},
+        {"capped(60) live", AnimationPace::capped(60), false, true, false, false, R::layer, 0, 60, {30, 60, 60}},
+        {"capped(0.5) live", AnimationPace::capped(0.5), false, true, false, false, R::layer, 0, 0.5, {1, 1, 1}},
+        {"smooth live", AnimationPace::smooth(), false, true, false, false, R::layer, 0, 0, {}},
+        {"efficient off", AnimationPace::efficient(), false, false, false, false, R::paced, 8, 0, {}},
+        {"any pace", AnimationPace::efficient(), false, false, true, false, R::layer, 0, 0, {}},
+        {"any pace, snapshot", AnimationPace::smooth(), false, false, true, true, R::paced, 20, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dot = CountdownPulseDot::choose(c.pace, c.reduce, c.live, c.anyPace, c.snapshot);
+        EXPECT_EQ(dot.rendering, c.rendering);
+        EXPECT_DOUBLE_EQ(dot.rate, c.rate);
+        EXPECT_DOUBLE_EQ(dot.frameRate, c.frameRate);
+        if (dot.rendering != R::layer)
+            continue;
+        PulsingDotView view;
+        view.update(Qt::red, dot.frameRate);
+        for (const char* key : {"opacity", "shadowOpacity", "shadowRadius"}) {
+            const LayerAnimation* a = view.dot()->animation(QString::fromLatin1(key));
+            ASSERT_TRUE(a) << key;
+            EXPECT_EQ(a->values.size(), 21u);
+            EXPECT_DOUBLE_EQ(a->duration, 2);
+            EXPECT_EQ(a->preferredFrameRateRange, c.range);
+        }
+    }
+}
+
+TEST(CountdownPulseDot, LayerDotKeepsItsAnimationsAndBreathesInPhase)
+{
+    PulsingDotView view;
+    view.update(Qt::red, 12);
+    const LayerAnimation* first = view.dot()->animation(QStringLiteral("opacity"));
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->values[10].x, 0.85); // the peak halfway through
+    view.update(Qt::red, 12);
+    EXPECT_EQ(view.dot()->animation(QStringLiteral("opacity")), first);
+    view.update(Qt::blue, 12);
+    EXPECT_EQ(view.dot()->fillColor, QColor(Qt::blue));
+
+    // Dots made a second apart, read at one moment, show the same breath.
+    const QDateTime t(QDate(2026, 6, 1), QTime(9, 41, 10), Qt::UTC);
+    EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t), CountdownPulseDot::breath(t.addSecs(2)));
+    EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t), 0);
+    EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t.addSecs(1)), 1);
+}
+
+TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::capped(30);
+    env.isLiveSurface = true;
+    CountdownWidgetView live(WidgetSize::wide, env);
+    ASSERT_TRUE(live.pulsingDot());
+    EXPECT_FALSE(live.pacedTimeline());
+    EXPECT_EQ(live.pulsingDot()->dot()->animation(QStringLiteral("opacity"))->preferredFrameRateRange,
+              (FrameRateRange{15, 30, 30}));
+
+    env.isLiveSurface = false;
+    live.setEnvironment(env);
+    EXPECT_FALSE(live.pulsingDot());
+    ASSERT_TRUE(live.pacedTimeline());
+    EXPECT_DOUBLE_EQ(live.pacedTimeline()->interval(), 1.0 / 20);
+
+    env.reduceMotion = true;
+    live.setEnvironment(env);
+    EXPECT_FALSE(live.pulsingDot());
+    EXPECT_FALSE(live.pacedTimeline());
 }
 
 TEST(CountdownSettingsView, NameAndDateWriteTheirOwnKeys)

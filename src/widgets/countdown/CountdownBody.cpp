@@ -77,14 +77,6 @@ CountdownLayout CountdownBody::layoutFor(WidgetSize size)
     }
 }
 
-double CountdownBody::pulseOpacity(const QDateTime& now)
-{
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    const qint64 phase = now.isValid() ? ((reference.secsTo(now) % 2) + 2) % 2 : 0;
-    const double w = (1 - std::cos(M_PI * double(phase))) / 2;
-    return 0.35 + 0.5 * w;
-}
-
 View CountdownBody::rolling(const QString& id, const QString& text, const Font& font) const
 {
     return RollingNumber::view(m_motion, id, text, font, {0.28, QEasingCurve::OutCubic});
@@ -92,15 +84,34 @@ View CountdownBody::rolling(const QString& id, const QString& text, const Font& 
 
 View CountdownBody::pulseDot() const
 {
+    using R = CountdownPulseDot::Rendering;
     const QColor accent = m_theme.accent.toQColor();
-    const double opacity = m_stillDot ? 0.55 : pulseOpacity(m_now);
-    const double w = m_stillDot ? 0 : (opacity - 0.35) / 0.5;
-    View dot = Canvas([accent](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(accent)); })
-                   .frame(6, 6)
-                   .opacity(opacity);
-    if (w > 0)
-        dot = dot.shadow(withOpacity(accent, 0.5 * w), 3 * w);
-    return dot.id(QStringLiteral("pulse"));
+    const double side = CountdownPulseDot::side;
+    if (m_dot == R::layer)
+        return Rect().fill(Qt::transparent).frame(side, side).id(QStringLiteral("pulse"));
+    if (m_dot == R::still)
+        return Canvas([accent](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(accent)); })
+            .frame(side, side)
+            .opacity(CountdownPulseDot::stillOpacity)
+            .id(QStringLiteral("pulse"));
+    return Canvas([accent, time = m_pacedTime, now = m_now](QPainter& p, const QRectF& r) {
+               const double w = CountdownPulseDot::breath(time && time->isValid() ? *time : now);
+               p.save();
+               if (w > 0) {
+                   // The glow: soft rings of the accent fading outwards.
+                   for (int i = 3; i >= 1; --i) {
+                       const double grow = 3 * w * i / 3.0;
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(withOpacity(accent, 0.5 * w / 3));
+                       p.drawEllipse(r.adjusted(-grow, -grow, grow, grow));
+                   }
+               }
+               p.setOpacity(CountdownPulseDot::opacity(w));
+               Sphere3D::paint(p, r, QBrush(accent));
+               p.restore();
+           })
+        .frame(side, side)
+        .id(QStringLiteral("pulse"));
 }
 
 View CountdownBody::header(bool showsPulse) const

@@ -6,9 +6,11 @@
 #include "model/WidgetSize.h"
 #include "settings/AnimationPace.h"
 #include "widgets/countdown/CountdownModel.h"
+#include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
 #include <QSizeF>
+#include <memory>
 
 namespace qv::kit {
 class Motion;
@@ -25,14 +27,16 @@ public:
     CountdownBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme);
 
     static CountdownLayout layoutFor(WidgetSize size);
-    // The status dot's opacity: 0.35 + 0.5·w with w = (1 − cos πφ) / 2 and φ
-    // the whole seconds since 2001-01-01 UTC mod 2, so every dot is in phase.
-    static double pulseOpacity(const QDateTime& now);
 
     // Rolling digits keep their state here between passes; none changes them at once.
     void setMotion(kit::Motion* motion) { m_motion = motion; }
-    // A still dot at 55 % (reduced motion or a paused pace); else it breathes with the clock.
-    void setStillDot(bool still) { m_stillDot = still; }
+    // How the status dot is drawn: still at 55 %; a layer view of the tile's
+    // over an empty place; or breathing with the time read from `pacedTime` at paint time.
+    void setDot(CountdownPulseDot::Rendering rendering, std::shared_ptr<const QDateTime> pacedTime = {})
+    {
+        m_dot = rendering;
+        m_pacedTime = std::move(pacedTime);
+    }
 
     const QString& title() const { return m_title; }
     const CountdownModel::Remaining& remaining() const { return m_remaining; }
@@ -60,7 +64,8 @@ private:
     CountdownModel::Remaining m_remaining;
     double m_progress = 0;
     kit::Motion* m_motion = nullptr;
-    bool m_stillDot = false;
+    CountdownPulseDot::Rendering m_dot = CountdownPulseDot::Rendering::still;
+    std::shared_ptr<const QDateTime> m_pacedTime;
 };
 
 } // namespace qv

@@ -1,9 +1,11 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 
 #include "parts/TileTheme.h"
+#include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/countdown/CountdownBody.h"
+#include "widgets/countdown/PulsingDotView.h"
 
 #include <QPainter>
 
@@ -23,6 +25,10 @@ CountdownWidgetView::CountdownWidgetView(WidgetSize size, const ViewEnvironment&
 }
 
 CountdownWidgetView::~CountdownWidgetView() = default;
+
+PulsingDotView* CountdownWidgetView::pulsingDot() const { return m_pulse; }
+
+PacedTimelineView* CountdownWidgetView::pacedTimeline() const { return m_paced; }
 
 QSize CountdownWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
@@ -70,9 +76,39 @@ void CountdownWidgetView::layoutBody()
     const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
     CountdownBody body(m_size, now, instance, TileTheme::resolve(m_env));
     body.setMotion(&m_motion);
-    body.setStillDot(m_env.reduceMotion || m_env.animationPace.kind() == AnimationPace::Kind::paused);
+    using R = CountdownPulseDot::Rendering;
+    const CountdownPulseDot dot = CountdownPulseDot::choose(m_env.animationPace, m_env.reduceMotion,
+                                                            m_env.isLiveSurface, m_env.coreAnimationAtAnyPace,
+                                                            m_env.snapshotMode);
+    if (dot.rendering != R::paced || dot.rate != m_dot.rate) {
+        delete m_paced;
+        *m_pacedTime = QDateTime();
+    }
+    if (dot.rendering != R::layer)
+        delete m_pulse;
+    m_dot = dot;
+    body.setDot(dot.rendering, m_pacedTime);
     m_layout.run(body.view(size()), size());
     m_dirty = false;
+
+    const std::optional<QRectF> place = m_layout.frame(QStringLiteral("pulse"));
+    if (dot.rendering == R::paced && !m_paced) {
+        m_paced = new PacedTimelineView(1.0 / dot.rate, false, {}, this, [this](const PacedContext& c) {
+            *m_pacedTime = c.date;
+            if (const auto r = m_layout.frame(QStringLiteral("pulse")))
+                update(r->toAlignedRect().adjusted(-4, -4, 4, 4));
+        });
+    }
+    if (dot.rendering == R::layer && place) {
+        if (!m_pulse)
+            m_pulse = new PulsingDotView(this);
+        const double o = PulsingDotView::outset;
+        m_pulse->setGeometry(place->adjusted(-o, -o, o, o).toAlignedRect());
+        m_pulse->update(TileTheme::resolve(m_env).accent.toQColor(), dot.frameRate);
+        m_pulse->show();
+    } else if (m_pulse) {
+        m_pulse->hide();
+    }
 }
 
 void CountdownWidgetView::paintEvent(QPaintEvent*)

@@ -5,12 +5,16 @@
 #include "kit/Layout.h"
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
+#include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <memory>
 
 namespace qv {
 
+class PacedTimelineView;
+class PulsingDotView;
 class TimeSource;
 
 // The countdown tile: a new body every second of the application clock.
@@ -25,6 +29,10 @@ public:
 
     const kit::Layout& bodyLayout() const { return m_layout; }
     QDateTime shownTime() const { return m_now; }
+    // The status dot's rendering and, while they run, its layer view or paced timeline.
+    const CountdownPulseDot& dot() const { return m_dot; }
+    PulsingDotView* pulsingDot() const;
+    PacedTimelineView* pacedTimeline() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +51,10 @@ private:
     kit::Layout m_layout;
     kit::Motion m_motion{[this] { update(); }};
     bool m_dirty = false;
+    CountdownPulseDot m_dot;
+    QPointer<PulsingDotView> m_pulse;
+    QPointer<PacedTimelineView> m_paced;
+    std::shared_ptr<QDateTime> m_pacedTime = std::make_shared<QDateTime>();
 };
 
 } // namespace qv

@@ -1,0 +1,61 @@
+#include "widgets/countdown/PulsingDotView.h"
+
+#include "scene/Layer.h"
+#include "scene/LayerAnimation.h"
+#include "time/SnapshotClock.h"
+#include "widgets/countdown/CountdownPulseDot.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+namespace qv {
+
+PulsingDotView::PulsingDotView(QWidget* parent)
+    : LayerView(parent)
+    , m_dot(Layer::create())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    rootLayer()->addSublayer(m_dot);
+}
+
+void PulsingDotView::update(const QColor& color, double frameRate)
+{
+    if (m_current && *m_current == color && m_currentRate == frameRate)
+        return;
+    m_current = color;
+    m_currentRate = frameRate;
+
+    const double side = CountdownPulseDot::side;
+    // The view reaches `outset` beyond the dot so that the glow is not cut off.
+    m_dot->setFrame(QRectF(outset, outset, side, side));
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    m_dot->path = circle;
+    m_dot->fillColor = color;
+    m_dot->shadowColor = color;
+    m_dot->shadowOffset = QPointF();
+    m_dot->removeAllAnimations();
+
+    const double offset = CountdownPulseDot::phase(SnapshotClock::systemNow());
+    const auto breathing = [&](const char* keyPath, double base, double span) {
+        LayerAnimation a = LayerAnimation::keyframe(QString::fromLatin1(keyPath));
+        for (int i = 0; i <= 20; ++i) {
+            const double w = (1 - std::cos(2 * M_PI * i / 20.0)) / 2;
+            a.values.emplace_back(base + span * w);
+            a.keyTimes.push_back(i / 20.0);
+        }
+        a.duration = 2;
+        a.repeatCount = LayerAnimation::infinite;
+        a.removedOnCompletion = false;
+        a.timeOffset = offset;
+        if (frameRate > 0)
+            a.preferredFrameRateRange = FrameRateRange::forRate(frameRate);
+        m_dot->addAnimation(a, a.keyPath);
+    };
+    breathing("opacity", 0.35, 0.5);
+    breathing("shadowOpacity", 0, 0.5);
+    breathing("shadowRadius", 0, 3);
+    scheduleFrames();
+}
+
+} // namespace qv

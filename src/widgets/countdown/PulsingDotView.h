@@ -1,0 +1,30 @@
+#pragma once
+
+#include "scene/LayerView.h"
+
+#include <QColor>
+#include <optional>
+
+namespace qv {
+
+// The status dot as a layer whose opacity and glow breathe over 2 s, in
+// phase with the wall clock; the frames run without repainting the tile.
+class PulsingDotView : public LayerView {
+    Q_OBJECT
+public:
+    explicit PulsingDotView(QWidget* parent = nullptr);
+
+    // Applies a colour and a preferred frame rate (0: none); the same pair again leaves the animations running.
+    void update(const QColor& color, double frameRate);
+    const std::shared_ptr<Layer>& dot() const { return m_dot; }
+    static constexpr double outset = 4;
+
+    using LayerView::update;
+
+private:
+    std::shared_ptr<Layer> m_dot;
+    std::optional<QColor> m_current;
+    double m_currentRate = 0;
+};
+
+} // namespace qv
