@@ -2,6 +2,7 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 
 namespace qv {
@@ -23,6 +24,7 @@ void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
     install<SimpleClockWidget>();
+    install<FlipClockWidget>();
 }
 
 } // namespace qv
