@@ -1,6 +1,7 @@
 #include "widgets/flipclock/FlipClockSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/flipclock/FlipClockOptions.h"
 
@@ -36,17 +37,10 @@ FlipClockSettingsView::FlipClockSettingsView(const WidgetInstanceBinding& instan
         stack->addWidget(selector, 0, Qt::AlignLeft);
         if (option == &FlipClockOptions::seconds()) {
             stack->addSpacing(4);
-            auto* hint = new QLabel(L(QStringLiteral("flip.seconds.hint"),
-                                      QStringLiteral("Seconds need a wide tile. On the square sizes they are left off.")),
-                                    this);
-            hint->setTextFormat(Qt::PlainText);
-            hint->setWordWrap(true);
-            QFont hf = hint->font();
-            hf.setPixelSize(12);
-            hint->setFont(hf);
-            hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
-            hint->setObjectName(QStringLiteral("hint"));
-            stack->addWidget(hint);
+            stack->addWidget(OptionRows::hint(
+                L(QStringLiteral("flip.seconds.hint"),
+                  QStringLiteral("Seconds need a wide tile. On the square sizes they are left off.")),
+                chrome, this));
         }
     }
     stack->addStretch(1);
@@ -60,10 +54,7 @@ void FlipClockSettingsView::refresh()
 
 SegmentedSelector* FlipClockSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/simpleclock/SimpleClockFace.h"
@@ -95,23 +96,6 @@ private:
     Theme m_chrome;
 };
 
-QWidget* simpleClockRow(const QString& title, QWidget* control, const Theme& chrome, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(15);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
-    layout->addWidget(label);
-    layout->addStretch(1);
-    layout->addWidget(control);
-    return row;
-}
-
 } // namespace
 
 SimpleClockSettingsView::SimpleClockSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome,
@@ -156,7 +140,7 @@ SimpleClockSettingsView::SimpleClockSettingsView(const WidgetInstanceBinding& in
         connect(selector, &SegmentedSelector::chosen, this, [this] { refresh(); });
         m_selectors << selector;
         stack->addSpacing(16);
-        stack->addWidget(simpleClockRow(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
     }
     stack->addStretch(1);
     refresh();
@@ -198,10 +182,7 @@ QString SimpleClockSettingsView::chosenStyle() const
 
 SegmentedSelector* SimpleClockSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv
