@@ -275,3 +275,19 @@ TEST(WidgetViews, RegistrationInstallsTheSimpleClock)
                                                              }}));
     EXPECT_TRUE(qobject_cast<SimpleClockSettingsView*>(settings.get()));
 }
+
+TEST(OutlineText, BuiltOncePerTextStyleAndSize)
+{
+    const QRectF rect(3, 4, 160, 61);
+    const int before = OutlineText::builds();
+    const QPainterPath first = OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, rect);
+    EXPECT_EQ(OutlineText::builds(), before + 1);
+    EXPECT_EQ(OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, rect), first);
+    // Moved elsewhere: the same shape, moved.
+    EXPECT_EQ(OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, rect.translated(10, 0)),
+              first.translated(10, 0));
+    EXPECT_EQ(OutlineText::builds(), before + 1);
+    OutlineText::path(QStringLiteral("12:35"), SimpleClockStyle::outline, rect);
+    OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, QRectF(0, 0, 100, 61));
+    EXPECT_EQ(OutlineText::builds(), before + 3);
+}
