@@ -130,9 +130,10 @@ FlipCard* FlipClockView::card(int group, int digit) const
     return m_cards[group][digit];
 }
 
-double FlipClockView::displayScale() const
+double FlipClockView::displayScale(const QPaintDevice* device) const
 {
-    const double s = devicePixelRatioF();
+    // The device painted on knows its scale (a 2x capture on a 1x screen).
+    const double s = device ? device->devicePixelRatioF() : devicePixelRatioF();
     return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
@@ -175,7 +176,7 @@ void FlipClockView::paintEvent(QPaintEvent*)
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double scale = displayScale();
+    const double scale = displayScale(p.device());
     double y = (height() - totalH) / 2;
     const double rowLeft = (width() - rowW) / 2;
     const QColor accent = theme.accent.toQColor();

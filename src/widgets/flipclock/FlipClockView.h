@@ -36,7 +36,7 @@ protected:
 
 private:
     void configure();
-    double displayScale() const;
+    double displayScale(const QPaintDevice* device) const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
