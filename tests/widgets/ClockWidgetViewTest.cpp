@@ -433,3 +433,30 @@ TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
         view.hide();
     }
 }
+
+TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    ViewEnvironment plain = env({}, false);
+    plain.animationPace = AnimationPace::efficient(); // hands drawn at the time handed in
+    ClockWidgetView view(WidgetSize::large, plain);
+    ASSERT_EQ(view.handMode(), ClockHandMode::plain);
+    view.show();
+    const QRectF dial = view.bodyLayout().frame(QStringLiteral("dial")).value_or(QRectF());
+    ASSERT_FALSE(dial.isEmpty());
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9)));
+    const int passes = view.layoutPasses();
+    const QImage before = draw(view);
+
+    // Seconds later in the same minute: the analogue texts show minutes, so
+    // only the hands move, and only the dial is repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 40)));
+    EXPECT_EQ(view.layoutPasses(), passes);
+    EXPECT_FALSE(view.tickRegion().isEmpty());
+    EXPECT_TRUE(dial.toAlignedRect().adjusted(-2, -2, 2, 2).contains(view.tickRegion().boundingRect()));
+    EXPECT_NE(draw(view), before); // the second hand went on
+    // The next minute changes the written time: laid out again, all repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 6, 0)));
+    EXPECT_EQ(view.layoutPasses(), passes + 1);
+    EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+}

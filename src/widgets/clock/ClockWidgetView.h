@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <memory>
 
 class QVariantAnimation;
 
@@ -44,6 +46,9 @@ public:
     kit::Motion& motion() { return m_motion; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
+    // What the last new time asked to repaint: the whole tile after a new
+    // layout, else only where the hands were and are (benchmarks).
+    QRegion tickRegion() const { return m_tickRegion; }
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
 
@@ -60,6 +65,8 @@ private:
     // Lays the body out and places the second hand; `layoutBody` only the former.
     void relayout();
     ClockBody layoutBody();
+    // A new time whose texts are unchanged: the hands move, nothing is laid out.
+    void moveHands(ClockBody& body);
     bool renderAnyPace() const;
     // The time last delivered, else the pinned time, else the wall clock.
     QDateTime shownOrCurrentTime() const;
@@ -78,6 +85,10 @@ private:
     kit::Layout m_layout;
     kit::Motion m_motion{[this] { update(); }};
     QRectF m_dialRect;
+    // The dial reads its hands' time here at paint time.
+    std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();
+    QString m_textKey;
+    QRegion m_tickRegion;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden
     double m_colonOpacity = 1;
