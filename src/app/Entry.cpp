@@ -3,6 +3,7 @@
 #include "EntryModes.h"
 #include "ResultLine.h"
 #include "time/SnapshotClock.h"
+#include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/LiveWidgetCapture.h"
@@ -54,6 +55,10 @@ std::optional<Outcome> runCapture(const ModeRequest& request)
         return captured(Snapshot::renderWidget(*picture));
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
         return captured(Snapshot::renderPreview(*preview));
+    if (const auto* board = std::get_if<BoardCaptureRequest>(&request.capture))
+        return captured(Snapshot::renderBoard(*board));
+    if (const auto* share = std::get_if<ShareCaptureRequest>(&request.capture))
+        return captured(Snapshot::renderShare(*share));
     if (const auto* live = std::get_if<LiveCaptureRequest>(&request.capture)) {
         if (live->variant == LiveCaptureRequest::Variant::panel)
             return captured(Snapshot::renderDesktopPanel(*live, [](const QString& line) { writeOut(stderr, line); }));
