@@ -407,3 +407,21 @@ TEST_F(ShareFixture, OfferAsksAndImportsOrAlerts)
     EXPECT_EQ(dialogs.warnings, QStringList{"The board could not be opened. | This is not a Quorvane board."});
     EXPECT_EQ(grid->layout().instances.size(), 2);
 }
+
+TEST_F(ShareFixture, ALargeBoardReadsAndImportTakesForty)
+{
+    screens.mainIndex = -1; // no screen: the 1440×900 area
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < 20'000; ++i)
+        items.push_back({{"kind", i % 2 ? "clock" : "battery"}, {"size", "small"}, {"dx", (i % 10) * 108}, {"dy", 0}});
+    const QByteArray bytes = boardJson([&](nlohmann::json& d) { d["items"] = items; });
+    ASSERT_LE(bytes.size(), LayoutShare::maxBytes);
+    const auto decoded = LayoutShare::decode(bytes);
+    ASSERT_TRUE(std::holds_alternative<Board>(decoded));
+    EXPECT_EQ(std::get<Board>(decoded).items.size(), 20'000);
+
+    const auto result = LayoutShare::importBoard(std::get<Board>(decoded), *grid, *theme, false, false);
+    EXPECT_EQ(result.placed + result.refused + result.unavailable, 40);
+    // A 200-point board is centred on the 1440-point area.
+    EXPECT_EQ(grid->layout().instances.constFirst().posX, 620);
+}
