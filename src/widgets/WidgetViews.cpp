@@ -3,6 +3,8 @@
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 
 namespace qv {
 
@@ -23,6 +25,8 @@ void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
     install<CountdownWidget>();
+    install<SimpleClockWidget>();
+    install<FlipClockWidget>();
 }
 
 } // namespace qv
