@@ -3,6 +3,7 @@
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
+#include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 
@@ -25,6 +26,7 @@ void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
     install<CountdownWidget>();
+    install<DayProgressWidget>();
     install<SimpleClockWidget>();
     install<FlipClockWidget>();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+#include "model/WidgetSize.h"
+#include "widgets/dayprogress/DayProgressModel.h"
+
+#include <QDateTime>
+#include <QSizeF>
+
+namespace qv::kit {
+class Motion;
+}
+
+namespace qv {
+
+// The day progress tile's content for one moment: the arc over the horizon
+// with the sun or the moon, the share passed and the time left.
+class DayProgressBody {
+public:
+    DayProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme);
+
+    void setMotion(kit::Motion* motion) { m_motion = motion; }
+
+    double fraction() const { return m_fraction; }
+    double remaining() const { return m_remaining; }
+    bool isDay() const { return m_isDay; }
+    double night() const { return m_night; }
+    // The seven colours along the passed part of the arc.
+    QVector<QColor> arcStops() const;
+    // The key under which nothing shown changes (whole minutes and the settings read).
+    QString textKey() const;
+
+    kit::View view(const QSizeF& size) const;
+
+private:
+    kit::View scene() const;
+    kit::View percentText(double size) const;
+    kit::View remainingLine(double size) const;
+    kit::View shareBar(const QString& title, double share, const QString& id) const;
+
+    WidgetSize m_size;
+    QDateTime m_shown;
+    Theme m_theme;
+    DayProgressModel m_model;
+    double m_hour = 0;
+    double m_fraction = 0;
+    double m_remaining = 0;
+    double m_night = 0;
+    bool m_isDay = true;
+    double m_phase = 0;
+    kit::Motion* m_motion = nullptr;
+};
+
+} // namespace qv
