@@ -15,6 +15,7 @@
 #include "platform/InstanceBus.h"
 #include "services/AgentCommand.h"
 #include "services/AgentLink.h"
+#include "services/AutoBackup.h"
 #include "services/CustomVariables.h"
 #include "services/DesktopVisibility.h"
 #include "services/ServicesLog.h"
@@ -194,6 +195,7 @@ void AppDelegate::applicationDidFinishLaunching()
     ScreenTopologyWatcher::shared().start();
     m_ticker->followEnergyMode(*m_settings);
     startDesktop();
+    AutoBackup::scheduleAfterLaunch(this);
 
     ShortcutActions& actions = ShortcutActions::shared();
     actions.theme = m_theme.get();
