@@ -18,6 +18,7 @@
 #include "services/AutoBackup.h"
 #include "services/CustomVariables.h"
 #include "services/DesktopVisibility.h"
+#include "services/GlobalHotKey.h"
 #include "services/ServicesLog.h"
 #include "services/ShortcutActions.h"
 #include "services/SourceReloader.h"
@@ -207,6 +208,11 @@ void AppDelegate::applicationDidFinishLaunching()
             self->showConfigWindow();
     };
     if (!configOnly()) {
+        GlobalHotKey::shared().onToggle = [visibility = QPointer<DesktopVisibility>(m_desktopVisibility)] {
+            if (visibility)
+                visibility->isVisible() ? visibility->hide() : visibility->show();
+        };
+        GlobalHotKey::shared().start();
         ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
         watcher.setDesktop(m_desktop.get());
         AppSettings::setShowDesktopSwitch([](bool on) {
