@@ -87,7 +87,9 @@ std::optional<QByteArray> strictBase64(const std::string& text)
     return std::move(result.decoded);
 }
 
-std::optional<QMap<QString, QByteArray>> base64Map(const json& object)
+// Each text is dropped once decoded, so the document and the decoded bytes
+// are not both held whole.
+std::optional<QMap<QString, QByteArray>> base64Map(json& object)
 {
     if (!object.is_object())
         return std::nullopt;
@@ -98,6 +100,7 @@ std::optional<QMap<QString, QByteArray>> base64Map(const json& object)
         auto bytes = strictBase64(it.value().get_ref<const std::string&>());
         if (!bytes)
             return std::nullopt;
+        it.value() = nullptr;
         map.insert(QString::fromStdString(it.key()), *bytes);
     }
     return map;
@@ -321,11 +324,13 @@ QByteArray LayoutBackup::encode(const Snapshot& snapshot)
     return out;
 }
 
-LayoutBackup::Decoded LayoutBackup::decode(const QByteArray& bytes)
+LayoutBackup::Decoded LayoutBackup::decode(QByteArray bytes)
 {
     Decoded result;
     json doc;
-    if (!JsonFile::parse(bytes, doc) || !doc.is_object())
+    const bool parsed = JsonFile::parse(bytes, doc);
+    bytes = QByteArray(); // the parsed document holds all that is needed
+    if (!parsed || !doc.is_object())
         return result;
     for (const char* member : {"appVersion", "defaults", "exportedAt", "files", "format", "wallpapers"})
         if (!doc.contains(member))
@@ -350,7 +355,6 @@ LayoutBackup::Decoded LayoutBackup::decode(const QByteArray& bytes)
     if (!files)
         return result;
     snapshot.files = std::move(*files);
-    doc["files"] = nullptr; // the carried text is no longer needed
     auto wallpapers = base64Map(doc["wallpapers"]);
     if (!wallpapers)
         return result;
@@ -368,7 +372,7 @@ LayoutBackup::Decoded LayoutBackup::readFile(const QString& path)
     StoredFile::ReadBytes read = StoredFile::read(path, MaxDocumentBytes);
     if (read.status != StoredFile::ReadStatus::Ok)
         return Decoded{std::nullopt, BackupError::unreadable};
-    return decode(read.bytes);
+    return decode(std::move(read.bytes));
 }
 
 LayoutBackup::CheckResult LayoutBackup::check(Snapshot snapshot, Origin origin)

@@ -60,7 +60,7 @@ struct Decoded {
     std::optional<Snapshot> snapshot;
     BackupError error = BackupError::wrongFormat;
 };
-Decoded decode(const QByteArray& bytes);
+Decoded decode(QByteArray bytes);
 // Reads (at most MaxDocumentBytes, regular files only) and decodes a file.
 Decoded readFile(const QString& path);
 
