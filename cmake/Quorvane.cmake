@@ -1,31 +1,83 @@
 # Shared build rules for the area libraries, their tests and benchmarks.
+#
+# Cost of a clean build is kept down by:
+# - one precompiled header per set of compile flags, made once and shared with
+#   REUSE_FROM: one for the libraries (-O2), one for the test programs (-O1);
+# - unity builds: each library and test program compiles its files in batches;
+# - a faster linker (mold, else lld) where one is installed.
 
+# What most files of the libraries include. Headers used by a few files only
+# (the JSON library above all) stay out: every file pays to load the header.
 set(QV_PCH_HEADERS
   <QtCore/QObject>
   <QtCore/QString>
   <QtCore/QStringList>
-  <QtCore/QVariant>
-  <QtCore/QDateTime>
-  <QtCore/QHash>
   <QtCore/QList>
-  <QtCore/QFile>
-  <QtCore/QDir>
+  <QtCore/QHash>
+  <QtCore/QVariant>
+  <QtCore/QRectF>
   <QtGui/QColor>
-  <QtGui/QImage>
-  <QtGui/QPainter>
-  <QtGui/QPainterPath>
-  <nlohmann/json.hpp>
   <vector>
   <string>
   <optional>
   <functional>
   <memory>
   <algorithm>
+  <cmath>
 )
+set(QV_TEST_PCH_HEADERS ${QV_PCH_HEADERS} <gtest/gtest.h>)
+
+# Files per unity batch: large enough to share the headers' parsing, small
+# enough that both cores stay busy and an edit recompiles little.
+set(QV_UNITY_BATCH 8)
+
+# __FILE__ (in GoogleTest's assertions, among others) relative to the checkout:
+# a unity batch includes its files by absolute path, which would otherwise end
+# up in the compiled code and keep one clone's compiler cache from serving another.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold QV_LINKER_MOLD)
+if(QV_LINKER_MOLD)
+  add_link_options(-fuse-ld=mold)
+else()
+  check_linker_flag(CXX -fuse-ld=lld QV_LINKER_LLD)
+  if(QV_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 
 function(qv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
+
+# Batches the target's files into unity sources.
+function(qv_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  # A batch includes its files as headers, and for a header GCC warns about a
+  # fixture in an anonymous namespace that a source file alone may have.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# The moc file of a target without Q_OBJECT, Q_GADGET or Q_NAMESPACE is empty:
+# loading the precompiled header would cost far more than compiling it.
+function(qv_skip_pch_on_empty_moc target sources)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} meta REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+    if(meta)
+      return()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# The libraries' precompiled header, built once; every area library reuses it.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_pch.cpp CONTENT "// Only here to make the precompiled header.\n")
+add_library(qv_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
+target_link_libraries(qv_pch PRIVATE Qt6::Core Qt6::Gui)
+target_precompile_headers(qv_pch PRIVATE ${QV_PCH_HEADERS})
+qv_warnings(qv_pch)
 
 # qv_area(<area> [DEPS targets...])
 # Builds every .cpp below src/<area>/ into the static library qv_<area>.
@@ -38,31 +90,48 @@ function(qv_area area)
   set_target_properties(qv_${area} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(qv_${area} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(qv_${area} PUBLIC Qt6::Core Qt6::Gui nlohmann_json::nlohmann_json ${ARG_DEPS})
-  target_precompile_headers(qv_${area} PRIVATE ${QV_PCH_HEADERS})
+  target_precompile_headers(qv_${area} REUSE_FROM qv_pch)
+  qv_skip_pch_on_empty_moc(qv_${area} "${sources}")
+  qv_unity(qv_${area})
   qv_warnings(qv_${area})
 endfunction()
 
+# Test programs build at -Og: half the compile time of -O2 (and less than -O1)
+# with the same results; the libraries they test stay at -O2. They compile as
+# position-independent code like the libraries, so that one precompiled header
+# serves them all: GCC refuses a header made with -fPIE for -fPIC, and one made
+# at another -O level can crash it.
+set(QV_TEST_OPTIONS -Og -fPIC)
+
 # qv_area_tests(<area> [DEPS targets...])
-# Builds every .cpp below tests/<area>/ into one GoogleTest program test_<area>.
+# Builds every .cpp below tests/<area>/ into one GoogleTest program test_<area>
+# and registers it as one test: Qt starts once per program, not once per test,
+# and on failure GoogleTest's closing lines name the failing tests.
 function(qv_area_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${area} ${sources})
   set_target_properties(test_${area} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_link_libraries(test_${area} PRIVATE qv_test_main qv_${area} ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(test_${area} PRIVATE ${QV_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_options(test_${area} PRIVATE ${QV_TEST_OPTIONS})
+  target_precompile_headers(test_${area} REUSE_FROM qv_test_main)
+  qv_skip_pch_on_empty_moc(test_${area} "${sources}")
+  qv_unity(test_${area})
   qv_warnings(test_${area})
-  gtest_discover_tests(test_${area}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVX_SILENT=1"
-    DISCOVERY_TIMEOUT 60)
+  add_test(NAME test_${area} COMMAND test_${area} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(test_${area} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVX_SILENT=1")
 endfunction()
 
 # qv_bench(<name> SOURCES ... DEPS ...)
+# Benchmarks build with the libraries' flags (-O2) and reuse their precompiled
+# header; their common main is the library qv_bench_main.
 function(qv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   set_target_properties(bench_${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(bench_${name} PRIVATE qv_bench_main ${ARG_DEPS} benchmark::benchmark)
+  target_compile_options(bench_${name} PRIVATE -fPIC)
+  target_precompile_headers(bench_${name} REUSE_FROM qv_pch)
+  qv_skip_pch_on_empty_moc(bench_${name} "${ARG_SOURCES}")
   qv_warnings(bench_${name})
 endfunction()

@@ -1,5 +1,6 @@
 #include "host/ViewEnvironment.h"
 #include "parts/SecondHandView.h"
+#include "scene/MediaClock.h"
 #include "settings/Formatters.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -27,7 +28,8 @@ ViewEnvironment tileEnvironment(TickCoordinator* ticker, const WidgetSettings& s
 }
 
 // One application-clock tick of a large tile at 2x: the new time, the body
-// laid out again, and the whole tile painted.
+// laid out again where a text changed, and what the tick asked to repaint
+// painted, as the window's backing store would.
 void tick(benchmark::State& state, const WidgetSettings& settings)
 {
     TickCoordinator ticker;
@@ -40,8 +42,8 @@ void tick(benchmark::State& state, const WidgetSettings& settings)
     const int passes = view.layoutPasses();
     for (auto _ : state) {
         ticker.fire();
-        img.fill(Qt::transparent);
-        view.render(&img);
+        if (!view.tickRegion().isEmpty())
+            view.render(&img, QPoint(), view.tickRegion());
         benchmark::DoNotOptimize(img.constBits());
     }
     state.counters["layouts_per_tick"] = double(view.layoutPasses() - passes) / double(state.iterations());
@@ -52,7 +54,7 @@ void tick(benchmark::State& state, const WidgetSettings& settings)
 void BM_LargeAnalogTick(benchmark::State& state) { tick(state, {}); }
 void BM_LargeDigitalTick(benchmark::State& state) { tick(state, {{QStringLiteral("style"), QStringLiteral("digital")}}); }
 
-// A sweeping second hand's frame on a live large tile at 2x: what the layer
+// A sweeping second hand's frame on a live large tile at 2x: what the hand's
 // view paints between ticks, while the tile itself stays untouched.
 void BM_SecondHandFrame(benchmark::State& state)
 {
@@ -64,12 +66,16 @@ void BM_SecondHandFrame(benchmark::State& state)
         return;
     }
     const int passes = view.layoutPasses();
+    QImage frame(hand->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
     double t = 0;
     for (auto _ : state) {
         t += 1.0 / 60.0;
-        QImage frame = hand->renderImage(t, 2);
+        MediaClock::setOverride(t);
+        hand->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
+    MediaClock::setOverride(std::nullopt);
     state.counters["tile_layouts"] = view.layoutPasses() - passes;
 }
 

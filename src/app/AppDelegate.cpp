@@ -8,6 +8,7 @@
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
 #include "desktop/WidgetAction.h"
+#include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
@@ -194,6 +195,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     observeNavigation();
     ScreenTopologyWatcher::shared().start();
+    TopologyMemory::install();
     m_ticker->followEnergyMode(*m_settings);
     startDesktop();
     AutoBackup::scheduleAfterLaunch(this);

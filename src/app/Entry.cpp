@@ -71,6 +71,11 @@ void writeOut(FILE* stream, const QString& text)
 
 } // namespace
 
+bool drawsNothing(const ModeRequest& request)
+{
+    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag);
+}
+
 int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();

@@ -22,6 +22,10 @@ std::optional<int> runDecided(const EntryDecision& decision);
 // Runs one decided mode (public for tests).
 int run(const ModeRequest& request);
 
+// Whether a mode only reports from the catalogue and draws nothing: it runs
+// without the window-system and font parts of the application object.
+bool drawsNothing(const ModeRequest& request);
+
 // Fails a decided mode before it runs, with its result line saying why;
 // needs no application object. Returns the exit status.
 int refuse(const ModeRequest& request, const QString& reason);

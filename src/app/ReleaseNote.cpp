@@ -84,7 +84,7 @@ QStringList foreign(const QString& version, int from, int to)
     return keys;
 }
 
-const QList<Row>& rows()
+const QList<Row>& noteRows()
 {
     static const QList<Row> table = [] {
         QList<Row> r;
@@ -157,7 +157,7 @@ QList<ReleaseNote> ReleaseNote::changelog(bool tipAvailable)
 {
     QList<ReleaseNote> notes;
     bool pastTaggedNotes = false; // notes older than 1.7.0 carry no tag at all
-    for (const Row& row : rows()) {
+    for (const Row& row : noteRows()) {
         const QString version = QString::fromLatin1(row.version);
         const QString month = QString::fromLatin1(row.month);
         ReleaseNote note;

@@ -4,6 +4,8 @@
 #include "app/LaunchHandoff.h"
 #include "app/Version.h"
 #include "services/AgentMode.h"
+#include "services/ShortcutActions.h"
+#include "services/WeatherServiceSource.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -12,10 +14,12 @@
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -74,17 +78,25 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY"))
         return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
+    // A report that draws nothing needs no window system and no fonts: the
+    // core object alone starts and ends without loading them.
+    const bool core = entry.mode && qv::Entry::drawsNothing(*entry.mode);
     g_mode = entry.mode ? &*entry.mode : nullptr;
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (core)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     g_mode = nullptr;
     for (const HeldMessage& held : std::as_const(g_held))
         qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
     g_held.clear();
-    QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
-    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
+    if (!core)
+        QApplication::setQuitOnLastWindowClosed(false);
 
     // A mode reads the user's preferences but never writes them, and its
     // standard error carries its own lines, not the components' debug notes
@@ -92,6 +104,10 @@ int main(int argc, char** argv)
     if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
         QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false"));
+        // One picture gains nothing from the raster engine splitting its fills
+        // across a pool thread per core: it pays for starting and waking them.
+        if (!entry.mode->needsWindowSystem)
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
 
     // The interface language is settled before any text is looked up.
@@ -124,13 +140,14 @@ int main(int argc, char** argv)
     qv::registerBuiltInWidgetViews();
     qv::AppDelegate delegate(launchArguments);
     qv::AppSettings::checkAndRecordUpdateLaunch();
+    qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked
     delegate.applicationDidFinishLaunching();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     if (qv::AppRoles::current() != qv::AppRole::Settings)
         if (const QStringList items = qv::LaunchHandoff::openedItems(launchArguments); !items.isEmpty())
             delegate.open(items);
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
 
-    return app.exec();
+    return app->exec();
 }

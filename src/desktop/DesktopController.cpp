@@ -7,7 +7,7 @@
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/TopologyMemory.h"
+#include "desktop/ArrangementMemory.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
@@ -219,10 +219,12 @@ void DesktopController::toggle()
 int DesktopController::visitorCount() const
 {
     const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
-    const TopologyMemory& memory = m_memory ? *m_memory : TopologyMemory::shared();
+    const ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
+    if (!memory)
+        return 0;
     int count = 0;
     for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (m_panels.contains(i.id) && memory.isVisitor(i.id, displays))
+        if (m_panels.contains(i.id) && memory->isVisitor(i.id, displays))
             ++count;
     }
     return count;
@@ -613,8 +615,10 @@ void DesktopController::adoptArrangement(const ScreenTopologyWatcher::Change& ch
 {
     if (!change.topologyChanged)
         return;
-    const TopologyMemory& memory = m_memory ? *m_memory : TopologyMemory::shared();
-    if (const auto remembered = memory.layout(change.displays, m_grid.layout()))
+    ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
+    if (!memory)
+        return;
+    if (const auto remembered = memory->layout(change.displays, m_grid.layout()))
         m_grid.replaceLayout(*remembered);
 }
 

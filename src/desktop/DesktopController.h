@@ -26,7 +26,7 @@ class AppSettings;
 class GridStore;
 class PanelState;
 class ScreenProvider;
-class TopologyMemory;
+class ArrangementMemory;
 namespace platform {
 class DesktopWindowSystem;
 class MotionPreference;
@@ -64,7 +64,7 @@ public:
     void setMotionPreference(platform::MotionPreference* preference) { m_motion = preference; }
     // The remembered homes and arrangements per display set, and how the
     // connected displays are read (both default to the process's own).
-    void setTopologyMemory(TopologyMemory* memory) { m_memory = memory; }
+    void setTopologyMemory(ArrangementMemory* memory) { m_memory = memory; }
     void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
     // The services smart rotation asks; each stays unset until its service exists.
     void setStackSources(StackEventReader::Sources sources) { m_stackSources = std::move(sources); }
@@ -184,7 +184,7 @@ private:
     std::function<double()> m_now;
     std::function<bool()> m_isSettling;
     platform::MotionPreference* m_motion = nullptr;
-    TopologyMemory* m_memory = nullptr;
+    ArrangementMemory* m_memory = nullptr;
     std::function<QList<LayoutDisplay>()> m_readDisplays;
     StackEventReader::Sources m_stackSources;
 };

@@ -1,66 +1,40 @@
 #include "desktop/LayoutDisplay.h"
 
+#include "model/TextFold.h"
 #include "platform/ScreenProvider.h"
+#include "settings/Numbers.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStringList>
-#include <QUuid>
 
 namespace qv {
 
 namespace {
 
-// The namespace of display ids; fixed so ids stay the same across runs.
-const QUuid displayNamespace(QStringLiteral("{6f1c7a52-3d0e-4b8a-9c55-2e7d4f0a8b31}"));
-
+// Shortest round-trip text with a fractional part; a value with no decimal
+// form (never from a real screen) still gives a stable text.
 QString number(double v)
 {
-    return QString::number(v, 'g', 17);
+    return Numbers::text(v).value_or(QString::number(v));
 }
 
 } // namespace
 
-QString LayoutDisplay::idFor(const QString& manufacturer, const QString& model, const QString& serial,
-                             const QString& connector, const QList<QString>& taken)
-{
-    const QString fallback = QStringLiteral("display-") + connector;
-    if (manufacturer.isEmpty() && model.isEmpty() && serial.isEmpty())
-        return fallback;
-    QStringList parts = {manufacturer, model, serial};
-    if (serial.isEmpty())
-        parts.append(connector);
-    const QString id = QUuid::createUuidV5(displayNamespace, parts.join(QLatin1Char('|')))
-                           .toString(QUuid::WithoutBraces)
-                           .toUpper();
-    return taken.contains(id) ? fallback : id;
-}
-
 QList<LayoutDisplay> LayoutDisplay::currentDisplays()
 {
     QList<LayoutDisplay> out;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return out;
-    QList<QScreen*> screens = QGuiApplication::screens();
-    screens.removeOne(const_cast<QScreen*>(primary));
-    screens.prepend(const_cast<QScreen*>(primary));
-    const QRectF primaryFrame = primary->geometry();
-    QList<QString> taken;
-    for (const QScreen* s : screens) {
+    for (const ScreenInfo& s : ScreenProvider::current().screens()) {
         LayoutDisplay d;
-        d.id = idFor(s->manufacturer(), s->model(), s->serialNumber(), s->name(), taken);
-        taken.append(d.id);
-        d.name = s->model().isEmpty() ? s->name() : s->model();
-        d.frame = QtScreenProvider::toGlobalPoints(s->geometry(), primaryFrame);
-        d.visibleFrame = QtScreenProvider::toGlobalPoints(s->availableGeometry(), primaryFrame);
+        d.id = s.id.isEmpty() ? ScreenInfo::idFor({}, {}, {}, s.name, s.frame) : s.id;
+        d.name = s.model.isEmpty() ? s.name : s.model;
+        d.frame = s.frame;
+        d.visibleFrame = s.visibleFrame;
         d.isMain = out.isEmpty();
         out.append(d);
     }
     return out;
 }
 
-QString LayoutProfileResolver::topologySignature(const QList<LayoutDisplay>& displays)
+QString LayoutDisplay::topologySignature(const QList<LayoutDisplay>& displays)
 {
     QStringList entries;
     for (const LayoutDisplay& d : displays) {
@@ -71,7 +45,23 @@ QString LayoutProfileResolver::topologySignature(const QList<LayoutDisplay>& dis
     return entries.join(QLatin1Char(';'));
 }
 
-bool LayoutProfileResolver::isUsableTopology(const QList<LayoutDisplay>& displays)
+bool LayoutDisplay::isAttached(const QList<LayoutDisplay>& displays, const QString& id, const QString& name)
+{
+    for (const LayoutDisplay& d : displays) {
+        if (d.id == id)
+            return true;
+    }
+    if (name.isEmpty())
+        return false;
+    const QString folded = TextFold::fold(name);
+    for (const LayoutDisplay& d : displays) {
+        if (TextFold::fold(d.name) == folded)
+            return true;
+    }
+    return false;
+}
+
+bool LayoutDisplay::isUsableTopology(const QList<LayoutDisplay>& displays)
 {
     if (displays.isEmpty())
         return false;

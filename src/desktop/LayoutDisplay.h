@@ -4,8 +4,6 @@
 #include <QRectF>
 #include <QString>
 
-class QScreen;
-
 namespace qv {
 
 // One connected display as arrangements remember it. Frames are global
@@ -18,21 +16,15 @@ struct LayoutDisplay {
     bool isMain = false;
     friend bool operator==(const LayoutDisplay&, const LayoutDisplay&) = default;
 
-    // One entry per connected screen in the platform's order (primary first).
+    // One entry per screen of the current ScreenProvider, primary first and
+    // alone marked isMain. The name is the EDID model, else the connector.
     static QList<LayoutDisplay> currentDisplays();
 
-    // A display's id: an upper-case name-based UUID of the EDID maker, model
-    // and serial (the connector joins in when there is no serial); without
-    // EDID "display-" and the connector. `taken` ids make a repeat fall back
-    // to the connector form.
-    static QString idFor(const QString& manufacturer, const QString& model, const QString& serial,
-                         const QString& connector, const QList<QString>& taken = {});
-};
-
-// Comparing and judging display sets.
-struct LayoutProfileResolver {
     // Sorted "id@x,y,WxH" entries joined with ";": equal sets give equal texts.
     static QString topologySignature(const QList<LayoutDisplay>& displays);
+    // Whether a display of this id is attached, else (for a name that is not
+    // empty) one of this name ignoring case and diacritics.
+    static bool isAttached(const QList<LayoutDisplay>& displays, const QString& id, const QString& name);
     // Not empty, and every frame and visible frame more than 1 point each way.
     static bool isUsableTopology(const QList<LayoutDisplay>& displays);
 };

@@ -36,7 +36,7 @@ void ScreenTopologyWatcher::start()
     if (m_started)
         return;
     m_started = true;
-    m_lastSignature = LayoutProfileResolver::topologySignature(read());
+    m_lastSignature = LayoutDisplay::topologySignature(read());
     auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &ScreenTopologyWatcher::scheduleSettle);
         connect(screen, &QScreen::availableGeometryChanged, this, &ScreenTopologyWatcher::scheduleSettle);
@@ -77,7 +77,7 @@ bool ScreenTopologyWatcher::looksLikeAChange(const QList<LayoutDisplay>& display
               && d.visibleFrame.height() > 1))
             return true;
     }
-    return LayoutProfileResolver::topologySignature(displays) != *since;
+    return LayoutDisplay::topologySignature(displays) != *since;
 }
 
 void ScreenTopologyWatcher::scheduleSettle()
@@ -108,9 +108,9 @@ void ScreenTopologyWatcher::evaluate()
     if (m_asleep)
         return;
     const QList<LayoutDisplay> displays = read();
-    if (LayoutProfileResolver::isUsableTopology(displays)) {
+    if (LayoutDisplay::isUsableTopology(displays)) {
         setSettling(false);
-        const QString signature = LayoutProfileResolver::topologySignature(displays);
+        const QString signature = LayoutDisplay::topologySignature(displays);
         const bool changed = !m_lastSignature || signature != *m_lastSignature;
         m_lastSignature = signature;
         qCInfo(lcDisplays, "Displays settled: %lld screen(s), changed=%d", qint64(displays.size()), int(changed));

@@ -3,6 +3,7 @@
 #include "host/GlassPaint.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
+#include "host/TileContentShadow.h"
 #include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/WidgetBackdropInk.h"
@@ -11,7 +12,6 @@
 #include "model/WidgetRegistry.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -277,9 +277,9 @@ void WidgetHostView::relayout()
         : std::nullopt;
     const bool clipped = m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed && !scaledPath();
     if (shadow && !scaledPath()) {
-        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(m_content->graphicsEffect());
+        auto* effect = qobject_cast<TileContentShadow*>(m_content->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsDropShadowEffect;
+            effect = new TileContentShadow;
             m_content->setGraphicsEffect(effect);
         }
         effect->setColor(shadow->color);

@@ -1,5 +1,8 @@
 #include "kit/Drawing.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <algorithm>
@@ -239,6 +242,63 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
     drawContentShadow(
         painter, b, [&](QPainter& p) { p.fillPath(path, Qt::black); }, color, radius, offset,
         shapeKey == 0 ? 1 : shapeKey);
+}
+
+void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
+{
+    const QTransform device = painter.deviceTransform();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // Only scaled and moved pictures can be laid down unscaled; inside the pool
+    // the raster engine already paints on one thread.
+    if (device.type() > QTransform::TxScale || !finiteRect(bounds) || !pool
+        || pool->contains(QThread::currentThread())) {
+        draw(painter);
+        return;
+    }
+    // The world transform that makes the painter's whole transform the identity
+    // (the painter may add a device-pixel scale and an offset of its own).
+    bool invertible = false;
+    const QTransform world = painter.worldTransform().inverted(&invertible);
+    const QTransform unscaled = invertible ? (world * device).inverted(&invertible) : QTransform();
+    if (!invertible) {
+        draw(painter);
+        return;
+    }
+    const QRect area = device.mapRect(bounds).toAlignedRect();
+    if (area.isEmpty())
+        return;
+    if (area.width() > 4096 || area.height() > 4096) {
+        draw(painter);
+        return;
+    }
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        draw(painter);
+        return;
+    }
+    picture.fill(Qt::transparent);
+    const QPainter::RenderHints hints = painter.renderHints();
+    const QFont font = painter.font();
+    auto paint = [&] {
+        QPainter p(&picture);
+        p.setRenderHints(hints);
+        p.setFont(font);
+        p.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(p);
+    };
+    QSemaphore done;
+    // A pool with no thread free paints here rather than wait behind others.
+    if (pool->tryStart([&] {
+            paint();
+            done.release();
+        }))
+        done.acquire();
+    else
+        paint();
+    painter.save();
+    painter.setWorldTransform(unscaled);
+    painter.drawImage(area.topLeft(), picture);
+    painter.restore();
 }
 
 int shadowCacheSize()

@@ -44,6 +44,14 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paintMask,
                        const QColor& color, qreal radius, QPointF offset, quint64 contentKey);
 
+// Draws what `draw` paints inside `bounds` (painter coordinates) as one
+// picture: painted at device pixels on a thread of the global pool, where
+// Qt's raster engine does not hand every large fill to the pool again, then
+// laid down unscaled. Drawing that spans more than about a hundred device
+// lines costs hundreds of thread wake-ups when painted from the GUI thread.
+// `draw` must not touch GUI-thread-only state (pixmaps, the pixmap cache).
+void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+
 // The scale a cached picture is drawn at: the render scale the tile's host
 // published on the painted view (quarter steps while magnified), else the
 // painter's own device scale.

@@ -8,14 +8,14 @@ namespace qv::kit {
 
 namespace {
 
-qreal finiteOr(qreal v, qreal fallback)
+qreal finiteOrFallback(qreal v, qreal fallback)
 {
     return std::isfinite(v) ? v : fallback;
 }
 
 QPointF finiteUnit(QPointF p, QPointF fallback)
 {
-    return QPointF(finiteOr(p.x(), fallback.x()), finiteOr(p.y(), fallback.y()));
+    return QPointF(finiteOrFallback(p.x(), fallback.x()), finiteOrFallback(p.y(), fallback.y()));
 }
 
 QGradientStops cleanStops(const QGradientStops& stops)
@@ -70,8 +70,8 @@ Fill Fill::radial(const QGradientStops& stops, QPointF center, qreal startRadius
     f.m_kind = Kind::Radial;
     f.m_stops = cleanStops(stops);
     f.m_a = finiteUnit(center, Unit::Center);
-    f.m_r0 = std::max(0.0, finiteOr(startRadius, 0));
-    f.m_r1 = std::max(f.m_r0, finiteOr(endRadius, 0));
+    f.m_r0 = std::max(0.0, finiteOrFallback(startRadius, 0));
+    f.m_r1 = std::max(f.m_r0, finiteOrFallback(endRadius, 0));
     return f;
 }
 
@@ -81,7 +81,7 @@ Fill Fill::conic(const QGradientStops& stops, QPointF center, qreal startDegrees
     f.m_kind = Kind::Conic;
     f.m_stops = cleanStops(stops);
     f.m_a = finiteUnit(center, Unit::Center);
-    f.m_r0 = finiteOr(startDegrees, 0);
+    f.m_r0 = finiteOrFallback(startDegrees, 0);
     return f;
 }
 

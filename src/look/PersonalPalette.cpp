@@ -12,7 +12,7 @@ namespace {
 
 const QLatin1String IdPrefix("palette.");
 
-ThemeColor mix(const ThemeColor& x, const ThemeColor& y, double k)
+ThemeColor mixOpaque(const ThemeColor& x, const ThemeColor& y, double k)
 {
     return {x.red + (y.red - x.red) * k, x.green + (y.green - x.green) * k, x.blue + (y.blue - x.blue) * k, 1};
 }
@@ -105,12 +105,12 @@ Theme PersonalPalette::theme(bool wantDark) const
     const ThemeColor black{0, 0, 0, 1};
     const ThemeColor s = c.surface.normalizedOpaque();
     const ThemeColor ink = s.contrast(white) <= s.contrast(black) ? black : white;
-    const ThemeColor candidate = mix(s, ink, 0.1);
+    const ThemeColor candidate = mixOpaque(s, ink, 0.1);
     const ThemeColor elevated = ink.contrast(candidate) >= 4.5 ? candidate : s;
-    const ThemeColor textCandidate = mix(ink, s, 0.22);
+    const ThemeColor textCandidate = mixOpaque(ink, s, 0.22);
     const ThemeColor secondaryText =
         textCandidate.contrast(s) >= 4.5 && textCandidate.contrast(elevated) >= 4.5 ? textCandidate : ink;
-    Theme theme(id, name, c.accent.normalizedOpaque(), s, elevated, ink, secondaryText, mix(s, ink, 0.24));
+    Theme theme(id, name, c.accent.normalizedOpaque(), s, elevated, ink, secondaryText, mixOpaque(s, ink, 0.24));
     theme.secondaryAccent = c.secondary.normalizedOpaque();
     return theme;
 }

@@ -1,9 +1,13 @@
 #include "parts/SecondHandView.h"
 
+#include "kit/Drawing.h"
 #include "scene/Layer.h"
+#include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
 
 #include "time/TickCoordinator.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +129,58 @@ void SecondHandView::layoutHand(double d, const QColor& color, const SweepingSec
         layer->model.shadowRadius = style.glowRadius;
         layer->shadowOffset = QPointF();
     }
+    m_picture = QImage();
     update();
+}
+
+double SecondHandView::presentedAngle(double mediaTime) const
+{
+    if (const auto value = m_hand->presentedValue(QStringLiteral("transform.rotation.z"), mediaTime))
+        return value->x;
+    return m_hand->model.rotation;
+}
+
+void SecondHandView::paintEvent(QPaintEvent*)
+{
+    const double media = MediaClock::now();
+    QPainter p(this);
+    if (m_diameter > 0) {
+        const double scale = kit::pictureScale(p);
+        if (m_picture.isNull() || m_picture.devicePixelRatio() != scale) {
+            // The hand's parts and their glow, upright in the hand's own square.
+            QRectF box;
+            for (const auto& layer : {m_forward, m_tail, m_weight})
+                box |= layer->path.boundingRect();
+            const double glow = std::ceil(3 * m_style.glowRadius) + 2;
+            m_pictureBox = box.adjusted(-glow, -glow, glow, glow);
+            QImage picture((m_pictureBox.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            picture.setDevicePixelRatio(scale);
+            QPainter ip(&picture);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(-m_pictureBox.topLeft());
+            for (const auto& layer : {m_forward, m_tail, m_weight})
+                LayerRenderer::render(ip, *layer, media);
+            ip.end();
+            m_picture = std::move(picture);
+        }
+        const double turn = presentedAngle(media) * 180 / M_PI;
+        const QPointF centre = m_hand->model.position;
+        const QPointF corner(m_diameter / 2, m_diameter / 2);
+        QTransform t;
+        t.translate(centre.x(), centre.y());
+        t.rotate(turn);
+        t.translate(-corner.x(), -corner.y());
+        const QRectF target(m_pictureBox.topLeft(), QSizeF(m_picture.size()) / scale);
+        kit::paintAsOnePicture(p, t.mapRect(target), [&](QPainter& hp) {
+            hp.setRenderHint(QPainter::SmoothPixmapTransform);
+            hp.setTransform(t, true);
+            hp.drawImage(target, m_picture);
+        });
+    }
+    p.end();
+    if (!isDriving() && rootLayer()->isAnimating())
+        scheduleFrames();
 }
 
 void SecondHandView::place(const QDateTime& now)

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -66,8 +67,14 @@ public slots:
     // After the machine wakes the sweep restarts from the wall clock.
     void handleWake();
 
+    // The hand's angle as presented at a media time (radians, clockwise).
+    double presentedAngle(double mediaTime) const;
+
 protected:
     void layoutLayers() override;
+    // Turns one kept upright picture of the hand instead of drawing the tree:
+    // its glow is blurred once per size, colour and scale, not every frame.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
@@ -80,6 +87,8 @@ private:
     QPointer<TickCoordinator> m_ticker;
     QMetaObject::Connection m_tick;
     bool m_sweeping = false;
+    QImage m_picture; // upright, at device pixels; empty after the hand changed
+    QRectF m_pictureBox; // its place in the hand's own d x d square
 };
 
 } // namespace qv

@@ -7,13 +7,13 @@
 namespace qv::platform {
 
 namespace {
-DesktopWindowSystem* g_installed = nullptr;
+DesktopWindowSystem* g_installedSystem = nullptr;
 }
 
 DesktopWindowSystem& DesktopWindowSystem::current()
 {
-    if (g_installed)
-        return *g_installed;
+    if (g_installedSystem)
+        return *g_installedSystem;
     static DesktopWindowSystem* own = [] {
         if (auto* x11 = X11WindowSystem::create())
             return static_cast<DesktopWindowSystem*>(x11);
@@ -24,7 +24,7 @@ DesktopWindowSystem& DesktopWindowSystem::current()
 
 void DesktopWindowSystem::setCurrent(DesktopWindowSystem* system)
 {
-    g_installed = system;
+    g_installedSystem = system;
 }
 
 } // namespace qv::platform

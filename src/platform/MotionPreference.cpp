@@ -5,20 +5,20 @@
 namespace qv::platform {
 
 namespace {
-MotionPreference* g_installed = nullptr;
+MotionPreference* g_installedMotion = nullptr;
 }
 
 MotionPreference& MotionPreference::current()
 {
-    if (g_installed)
-        return *g_installed;
+    if (g_installedMotion)
+        return *g_installedMotion;
     static MotionPreference* own = new PortalMotionPreference;
     return *own;
 }
 
 void MotionPreference::setCurrent(MotionPreference* preference)
 {
-    g_installed = preference;
+    g_installedMotion = preference;
 }
 
 void MotionPreference::setReduceMotion(bool reduce)

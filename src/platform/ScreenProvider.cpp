@@ -1,7 +1,10 @@
 #include "ScreenProvider.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
+#include <QStringList>
+#include <QUuid>
 #include <QWindow>
 
 namespace qv {
@@ -37,13 +40,46 @@ QRectF QtScreenProvider::toQtRect(const QRectF& globalRect, const QRectF& primar
 
 namespace {
 
-ScreenInfo infoOf(const QScreen* screen, const QRectF& primaryFrame)
+// The namespace of display ids; fixed so ids stay the same across runs.
+const QUuid displayNamespace(QStringLiteral("{6f1c7a52-3d0e-4b8a-9c55-2e7d4f0a8b31}"));
+
+// Shortest round-trip text with a fractional part, as in ids made of positions.
+QString coordinate(double v)
 {
-    return {screen->name(), QtScreenProvider::toGlobalPoints(screen->geometry(), primaryFrame),
-            QtScreenProvider::toGlobalPoints(screen->availableGeometry(), primaryFrame)};
+    QString t = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')) && !t.contains(QLatin1Char('n')))
+        t += QStringLiteral(".0");
+    return t;
+}
+
+ScreenInfo infoOf(const QScreen* screen, const QRectF& primaryFrame, const QList<QString>& taken)
+{
+    ScreenInfo info{screen->name(), QtScreenProvider::toGlobalPoints(screen->geometry(), primaryFrame),
+                    QtScreenProvider::toGlobalPoints(screen->availableGeometry(), primaryFrame)};
+    info.model = screen->model();
+    info.id = ScreenInfo::idFor(screen->manufacturer(), screen->model(), screen->serialNumber(), screen->name(),
+                                info.frame, taken);
+    return info;
 }
 
 } // namespace
+
+QString ScreenInfo::idFor(const QString& manufacturer, const QString& model, const QString& serial,
+                          const QString& connector, const QRectF& frame, const QList<QString>& taken)
+{
+    const QString fallback = connector.isEmpty()
+        ? model + QLatin1Char('-') + coordinate(frame.x()) + QLatin1Char('-') + coordinate(frame.y())
+        : QStringLiteral("display-") + connector;
+    if (manufacturer.isEmpty() && model.isEmpty() && serial.isEmpty())
+        return fallback;
+    QStringList parts = {manufacturer, model, serial};
+    if (serial.isEmpty())
+        parts.append(connector);
+    const QString id = QUuid::createUuidV5(displayNamespace, parts.join(QLatin1Char('|')))
+                           .toString(QUuid::WithoutBraces)
+                           .toUpper();
+    return taken.contains(id) ? fallback : id;
+}
 
 QList<ScreenInfo> QtScreenProvider::screens() const
 {
@@ -52,10 +88,15 @@ QList<ScreenInfo> QtScreenProvider::screens() const
     if (!primary)
         return out;
     const QRectF frame = primary->geometry();
-    out.append(infoOf(primary, frame));
+    QList<QString> taken;
+    auto add = [&](const QScreen* s) {
+        out.append(infoOf(s, frame, taken));
+        taken.append(out.last().id);
+    };
+    add(primary);
     for (const QScreen* s : QGuiApplication::screens()) {
         if (s != primary)
-            out.append(infoOf(s, frame));
+            add(s);
     }
     return out;
 }
@@ -68,7 +109,13 @@ std::optional<ScreenInfo> QtScreenProvider::mainScreen() const
     const QScreen* main = primary;
     if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->screen())
         main = focus->screen();
-    return infoOf(main, primary->geometry());
+    // A later screen's id depends on the screens listed before it.
+    const QList<ScreenInfo> all = screens();
+    for (const ScreenInfo& info : all) {
+        if (info.name == main->name())
+            return info;
+    }
+    return infoOf(main, primary->geometry(), {});
 }
 
 } // namespace qv

@@ -10,10 +10,20 @@ namespace qv {
 // One display in global points, origin at the bottom-left of the primary
 // display, y growing upward.
 struct ScreenInfo {
-    QString name;
+    QString name; // the connector, e.g. "DP-1"
     QRectF frame;
     QRectF visibleFrame; // without panels and docks
+    QString id = {};     // stable identity of the physical display (idFor)
+    QString model = {};  // the EDID model name; may be empty
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
+
+    // A display's id: an upper-case name-based UUID of the EDID maker, model
+    // and serial (the connector joins in when there is no serial); without
+    // EDID "display-" and the connector; without a connector either, the
+    // name and the frame origin ("Monitor--1920.0-0.0"). An id already in
+    // `taken` falls back to "display-" and the connector.
+    static QString idFor(const QString& manufacturer, const QString& model, const QString& serial,
+                         const QString& connector, const QRectF& frame = {}, const QList<QString>& taken = {});
 };
 
 // The displays as the model sees them. The Qt implementation converts at the

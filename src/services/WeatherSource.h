@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/FixedLocation.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -7,12 +9,7 @@
 namespace qv {
 
 // A fixed place a weather widget names.
-struct WeatherPlace {
-    double latitude = 0;
-    double longitude = 0;
-    QString name;
-    std::optional<QString> countryCode;
-};
+using WeatherPlace = FixedLocation;
 
 // One reading, temperatures in whole degrees Celsius.
 struct WeatherReading {

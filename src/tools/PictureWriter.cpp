@@ -19,6 +19,8 @@ namespace qv::PictureWriter {
 
 namespace {
 
+constexpr int kPngQuality = 60;
+
 bool fail(QString* why, const QString& reason)
 {
     if (why)
@@ -101,6 +103,8 @@ bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // A faster zlib level: about a third of the encoding time for a little more bytes.
+    writer.setQuality(kPngQuality);
     if (!writer.write(out))
         return fail(why, QStringLiteral("the picture could not be encoded: %1").arg(writer.errorString()));
     out = QImage();

@@ -3,8 +3,9 @@
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
 #include "desktop/ScreenTopologyWatcher.h"
-#include "desktop/TopologyMemory.h"
+#include "desktop/ArrangementMemory.h"
 #include "platform/MotionPreference.h"
+#include "platform/ScreenProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -186,18 +187,18 @@ TEST(ScreenTopologyWatcher, SleepMidSettleWaitsForTheWake)
 
 TEST(LayoutDisplay, IdsFromEdidElseTheConnector)
 {
-    const QString withSerial = LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "DP-1");
+    const QString withSerial = ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "DP-1");
     EXPECT_EQ(withSerial, withSerial.toUpper());
     EXPECT_EQ(withSerial.size(), 36);
-    EXPECT_EQ(withSerial, LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "HDMI-1"));
+    EXPECT_EQ(withSerial, ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "HDMI-1"));
     // Without a serial the connector tells two equal monitors apart.
-    EXPECT_NE(LayoutDisplay::idFor("DEL", "U2720Q", "", "DP-1"), LayoutDisplay::idFor("DEL", "U2720Q", "", "DP-2"));
-    EXPECT_EQ(LayoutDisplay::idFor("", "", "", "VGA-0"), "display-VGA-0");
-    EXPECT_EQ(LayoutDisplay::idFor("DEL", "U2720Q", "ABC123", "DP-2", {withSerial}), "display-DP-2");
-    EXPECT_EQ(LayoutProfileResolver::topologySignature({display(10, 10, "B"), display(20, 20, "A")}),
-              LayoutProfileResolver::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
-    EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({}));
-    EXPECT_FALSE(LayoutProfileResolver::isUsableTopology({display(0, 0)}));
+    EXPECT_NE(ScreenInfo::idFor("DEL", "U2720Q", "", "DP-1"), ScreenInfo::idFor("DEL", "U2720Q", "", "DP-2"));
+    EXPECT_EQ(ScreenInfo::idFor("", "", "", "VGA-0"), "display-VGA-0");
+    EXPECT_EQ(ScreenInfo::idFor("DEL", "U2720Q", "ABC123", "DP-2", {}, {withSerial}), "display-DP-2");
+    EXPECT_EQ(LayoutDisplay::topologySignature({display(10, 10, "B"), display(20, 20, "A")}),
+              LayoutDisplay::topologySignature({display(20, 20, "A"), display(10, 10, "B")}));
+    EXPECT_FALSE(LayoutDisplay::isUsableTopology({}));
+    EXPECT_FALSE(LayoutDisplay::isUsableTopology({display(0, 0)}));
 }
 
 TEST(DesktopVeil, FadesUnlessMotionIsReduced)
@@ -217,10 +218,30 @@ TEST(DesktopVeil, FadesUnlessMotionIsReduced)
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
 }
 
+namespace {
+
+// Homes by widget id (display id and name) and a remembered arrangement.
+struct FakeArrangementMemory : ArrangementMemory {
+    QHash<QUuid, std::pair<QString, QString>> homes;
+    std::function<std::optional<GridLayout>(const QList<LayoutDisplay>&, const GridLayout&)> rememberedLayout;
+
+    bool isVisitor(const QUuid& id, const QList<LayoutDisplay>& displays) const override
+    {
+        const auto home = homes.constFind(id);
+        return home != homes.cend() && !LayoutDisplay::isAttached(displays, home->first, home->second);
+    }
+    std::optional<GridLayout> layout(const QList<LayoutDisplay>& settled, const GridLayout& current) override
+    {
+        return rememberedLayout ? rememberedLayout(settled, current) : std::nullopt;
+    }
+};
+
+} // namespace
+
 TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
 {
     DesktopFixture f;
-    TopologyMemory memory;
+    FakeArrangementMemory memory;
     f.controller->setTopologyMemory(&memory);
     QList<LayoutDisplay> displays{{"ID-B", "Éizo Panel", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
     f.controller->setDisplayReader([&] { return displays; });

@@ -19,6 +19,7 @@
 #include <cmath>
 
 using namespace qv;
+using qv::test::make;
 
 namespace {
 
@@ -115,11 +116,6 @@ protected:
 private:
     std::function<void(QPainter&, const QRectF&)> m_fn;
 };
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 } // namespace
 

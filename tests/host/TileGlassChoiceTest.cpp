@@ -9,14 +9,10 @@
 #include <cmath>
 
 using namespace qv;
+using qv::test::make;
 using Tone = WidgetBackdropInk::Tone;
 
 namespace {
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 // The tile dressed with its kind's traits, as the host dresses it.
 TileGlassChoice choose(const WidgetInstance& instance, const WidgetDefinition* definition,

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 using namespace qv;
+using qv::test::make;
 
 namespace {
 
@@ -43,11 +44,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
 };
-
-WidgetInstance make(const QString& kind, WidgetSettings settings = {}, WidgetSize size = WidgetSize::small)
-{
-    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, {}, {}, settings);
-}
 
 } // namespace
 

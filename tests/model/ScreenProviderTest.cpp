@@ -1,4 +1,5 @@
 #include "platform/ScreenProvider.h"
+#include "support/PeerProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -72,16 +73,10 @@ TEST(ScreenProvider, TwoDisplaysWithThePrimaryAwayFromTheOrigin)
         {"name": "HDMI-1", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
     file.close();
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("QV_SCREEN_LAYOUT_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ScreenProvider.TwoDisplaysWithThePrimaryAwayFromTheOrigin")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    const test::ChildRun run =
+        test::runTestInChild(QStringLiteral("ScreenProvider.TwoDisplaysWithThePrimaryAwayFromTheOrigin"), env);
+    EXPECT_TRUE(run.passed()) << run.output.constData();
 }

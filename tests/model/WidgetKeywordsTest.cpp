@@ -1,3 +1,4 @@
+#include "DefinitionKinds.h"
 #include "model/WidgetMetadata.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
@@ -5,18 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
-
-namespace {
-
-QStringList kinds(const QList<WidgetDefinitionPtr>& defs)
-{
-    QStringList out;
-    for (const auto& d : defs)
-        out.append(d->kind());
-    return out;
-}
-
-} // namespace
 
 // A misspelt key in a string table silently drops a kind from search, so every
 // kind must carry its name and keywords in each shipped table.
@@ -65,7 +54,7 @@ TEST(WidgetKeywords, KeywordsOfEveryLanguageFindTheirKind)
         {"soccer", "sports"},
     };
     for (const Case& c : cases) {
-        const QStringList found = kinds(WidgetRegistry::search(QString::fromUtf8(c.typed)));
+        const QStringList found = test::kinds(WidgetRegistry::search(QString::fromUtf8(c.typed)));
         EXPECT_TRUE(found.contains(QString::fromLatin1(c.kind))) << c.typed << " -> " << found.join(',').toStdString();
     }
 }
@@ -73,7 +62,7 @@ TEST(WidgetKeywords, KeywordsOfEveryLanguageFindTheirKind)
 TEST(WidgetKeywords, NameMatchesStillComeBeforeKeywordMatches)
 {
     // "Stopwatch" holds "watch" in its name; the clock only has it as a keyword.
-    const QStringList found = kinds(WidgetRegistry::search(QStringLiteral("watch")));
+    const QStringList found = test::kinds(WidgetRegistry::search(QStringLiteral("watch")));
     ASSERT_GE(found.size(), 2);
     EXPECT_EQ(found.first(), QStringLiteral("stopwatch"));
     EXPECT_LT(found.indexOf(QStringLiteral("stopwatch")), found.indexOf(QStringLiteral("clock")));

@@ -1,3 +1,4 @@
+#include "DefinitionKinds.h"
 #include "model/CustomWidgetProvider.h"
 #include "model/RetiredKind.h"
 #include "model/WidgetRegistry.h"
@@ -13,14 +14,6 @@ public:
     explicit HeldShown(bool shows) { WidgetRegistry::setShowsHeldWidgetsForTesting(shows); }
     ~HeldShown() { WidgetRegistry::setShowsHeldWidgetsForTesting(false); }
 };
-
-QStringList kinds(const QList<WidgetDefinitionPtr>& defs)
-{
-    QStringList out;
-    for (const auto& d : defs)
-        out.append(d->kind());
-    return out;
-}
 
 WidgetInstance withSettings(const char* kind, WidgetSettings settings)
 {
@@ -72,7 +65,7 @@ TEST(WidgetRegistry, HeldKindsShowOnlyWhenAsked)
     }
     HeldShown shown(true);
     EXPECT_EQ(WidgetRegistry::all().size(), 66);
-    EXPECT_EQ(kinds(WidgetRegistry::all()), kinds(WidgetRegistry::catalog()));
+    EXPECT_EQ(test::kinds(WidgetRegistry::all()), test::kinds(WidgetRegistry::catalog()));
     ASSERT_TRUE(WidgetRegistry::definition(QStringLiteral("companion")));
     EXPECT_TRUE(WidgetRegistry::definition(QStringLiteral("companion"))->metadata.chromeless);
 }
@@ -185,7 +178,7 @@ TEST(WidgetCategory, KindsAndGroups)
         EXPECT_EQ(groups[i].first, WidgetCategories::allCases()[i]);
     EXPECT_EQ(groups[5].second.size(), 10); // ambient without the held kinds
     // Within a group the catalogue order holds, not the member-list order.
-    EXPECT_EQ(kinds(groups[0].second).mid(0, 3),
+    EXPECT_EQ(test::kinds(groups[0].second).mid(0, 3),
               (QStringList{QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("airquality")}));
-    EXPECT_EQ(kinds(groups[3].second).first(), QStringLiteral("simpleclock"));
+    EXPECT_EQ(test::kinds(groups[3].second).first(), QStringLiteral("simpleclock"));
 }

@@ -103,6 +103,28 @@ TEST(SecondHand, GeometryAndPicture)
     EXPECT_GT(qAlpha(img.pixel(2 * 170, 2 * 110)), 200);
     EXPECT_LT(qAlpha(img.pixel(2 * 110, 2 * 40)), 10);
     EXPECT_GT(qAlpha(img.pixel(2 * 95, 2 * 110)), 200);
+
+    // The view turns a kept picture of the hand: the same hand, within resampling.
+    QImage painted(img.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(2);
+    painted.fill(Qt::transparent);
+    MediaClock::setOverride(0);
+    view.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    MediaClock::setOverride(std::nullopt);
+    test::saveForReview(painted, "second-hand-15s-painted.png");
+    // As much ink, in the same place (its edges may fall half a pixel apart).
+    double inkTree = 0, inkPainted = 0, xTree = 0, xPainted = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            inkTree += qAlpha(img.pixel(x, y));
+            inkPainted += qAlpha(painted.pixel(x, y));
+            xTree += x * qAlpha(img.pixel(x, y));
+            xPainted += x * qAlpha(painted.pixel(x, y));
+        }
+    EXPECT_NEAR(inkPainted / inkTree, 1.0, 0.05);
+    EXPECT_NEAR(xPainted / inkPainted, xTree / inkTree, 1.5);
+    EXPECT_GT(qAlpha(painted.pixel(2 * 170, 2 * 110)), 200);
+    EXPECT_GT(qAlpha(painted.pixel(2 * 95, 2 * 110)), 200);
 }
 
 TEST(SecondHand, FollowsTheClockOnlyWhileOnScreen)

@@ -1,3 +1,4 @@
+#include "RoleScope.h"
 #include "settings/AppRole.h"
 #include "settings/FileSync.h"
 #include "settings/JsonFile.h"
@@ -13,12 +14,6 @@
 using namespace qv;
 
 namespace {
-struct RoleScope {
-    AppRole old = AppRoles::current();
-    explicit RoleScope(AppRole role) { AppRoles::setCurrent(role); }
-    ~RoleScope() { AppRoles::setCurrent(old); }
-};
-
 void settle(int ms)
 {
     QElapsedTimer t;
@@ -36,12 +31,12 @@ TEST(FileSync, NoticesForMissingFilesAreIgnoredAndTheSingleRoleStaysOut)
     bridge.observe(ProcessBridge::Channel::rules, &bridge, [&] { ++posted; });
 
     {
-        RoleScope role(AppRole::Single);
+        test::RoleScope role(AppRole::Single);
         FileSync single(path, ProcessBridge::Channel::rules, true, [] {}, bridge);
         EXPECT_FALSE(single.isActive());
         single.didWrite();
     }
-    RoleScope role(AppRole::Agent);
+    test::RoleScope role(AppRole::Agent);
     int reloads = 0;
     FileSync sync(path, ProcessBridge::Channel::rules, true, [&] { ++reloads; }, bridge);
     FileSync capture(path, ProcessBridge::Channel::rules, false, [] { ADD_FAILURE() << "inactive link reloaded"; }, bridge);

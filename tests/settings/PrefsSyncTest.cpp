@@ -1,3 +1,4 @@
+#include "RoleScope.h"
 #include "settings/AppRole.h"
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
@@ -18,12 +19,6 @@ QString uniqueNamespace()
     return QStringLiteral("io.quorvane.test.n") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-struct RoleScope {
-    AppRole old = AppRoles::current();
-    explicit RoleScope(AppRole role) { AppRoles::setCurrent(role); }
-    ~RoleScope() { AppRoles::setCurrent(old); }
-};
-
 struct Bench {
     test::ScopedDataHome home;
     Preferences prefs{home.configDir() + QStringLiteral("/quorvane/defaults.json")};
@@ -40,7 +35,7 @@ struct Bench {
 
 TEST(PrefsSync, BurstBecomesOneNoticeAfterTheFirstChange)
 {
-    RoleScope role(AppRole::Agent);
+    test::RoleScope role(AppRole::Agent);
     Bench s;
     PrefsSync sync(&s.prefs, &s.bridge);
     sync.start();
@@ -61,7 +56,7 @@ TEST(PrefsSync, BurstBecomesOneNoticeAfterTheFirstChange)
 
 TEST(PrefsSync, OwnNoticeRunsReloadersOnceAndTheirWritesAreNotPostedBack)
 {
-    RoleScope role(AppRole::Settings);
+    test::RoleScope role(AppRole::Settings);
     Bench s;
     PrefsSync sync(&s.prefs, &s.bridge);
     int runs = 0;
@@ -94,14 +89,14 @@ TEST(PrefsSync, SingleRoleAndVolatileOverlayPostNothing)
 {
     Bench s;
     {
-        RoleScope role(AppRole::Single);
+        test::RoleScope role(AppRole::Single);
         PrefsSync sync(&s.prefs, &s.bridge);
         sync.start();
         EXPECT_FALSE(sync.started());
         s.prefs.setValue(QStringLiteral("quorvane.a"), 1);
         EXPECT_FALSE(sync.postScheduled());
     }
-    RoleScope role(AppRole::Agent);
+    test::RoleScope role(AppRole::Agent);
     PrefsSync sync(&s.prefs, &s.bridge);
     sync.start();
     s.prefs.setVolatileOverlay(true);

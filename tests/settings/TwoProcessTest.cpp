@@ -4,6 +4,7 @@
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
 #include "settings/ProcessBridge.h"
+#include "support/PeerProcess.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -15,48 +16,13 @@
 using namespace qv;
 
 namespace {
-// The peer process, its output read line by line.
-class Peer {
+// The peer process with its notice namespace and files.
+class Peer : public test::PeerProcess {
 public:
     Peer(const QString& ns, const QString& grid, const QString& prefs)
+        : PeerProcess(QStringLiteral(QV_SETTINGS_PEER), {ns, grid, prefs})
     {
-        m_process.setProgram(QStringLiteral(QV_SETTINGS_PEER));
-        m_process.setArguments({ns, grid, prefs});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-        });
-        m_process.start();
     }
-    ~Peer()
-    {
-        send("quit");
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-    void send(const char* command)
-    {
-        m_process.write(QByteArray(command) + '\n');
-        m_process.waitForBytesWritten(1000);
-    }
-    bool waitFor(const QString& line, int ms = 5000)
-    {
-        return test::waitUntil([&] { return m_lines.contains(line); }, ms);
-    }
-    QStringList linesStartingWith(const QString& prefix) const
-    {
-        QStringList out;
-        for (const QString& l : m_lines)
-            if (l.startsWith(prefix))
-                out << l;
-        return out;
-    }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
 };
 
 void settle(int ms)

@@ -176,25 +176,30 @@ TEST(TickCoordinator, IntervalChanges)
     EXPECT_EQ(published.count(), 0);
 }
 
-TEST(TickCoordinator, FirstRealTickComesOneIntervalAfterStart)
+TEST(TickCoordinator, TimerIsArmedForOneIntervalAndItsFiringTicks)
 {
     SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall(QDate(2026, 3, 16), QTime(19, 5, 10), Qt::UTC);
+    SnapshotClock::setSystemSource([&] { return wall; });
     TickCoordinator ticker;
-    QElapsedTimer elapsed;
-    elapsed.start();
     ticker.setActive(true);
-    const QDateTime started = ticker.now();
     Count ticks(&ticker, &TickCoordinator::nowChanged);
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks.count(), 0);
-    ASSERT_TRUE(qv::test::waitUntil([&] { return ticks.count() > 0; }, 3000));
-    // A coarse timer may fire up to 5% early.
-    EXPECT_GE(elapsed.elapsed(), 900);
-    EXPECT_GT(ticker.now(), started);
+    // Armed for one interval; its firing (a real timer's firing is covered by
+    // PacedClock.RealTimerFramesStopWhenPaused) publishes the time.
+    ASSERT_TRUE(ticker.timer().isRunning());
+    EXPECT_EQ(ticker.timer().intervalMs(), 1000);
+    wall = wall.addSecs(1);
+    emit const_cast<ClockTimer&>(ticker.timer()).fired();
+    EXPECT_EQ(ticks.count(), 1);
+    EXPECT_EQ(ticker.now(), wall);
     ticker.setActive(false);
     ticks.clear();
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks.count(), 0);
+    EXPECT_FALSE(ticker.timer().isRunning());
+    SnapshotClock::setSystemSource({});
 }
 
 TEST(TickCoordinator, ViewsWithoutAClockShareTheIdleFallback)

@@ -18,7 +18,7 @@ using namespace qv;
 
 namespace {
 
-struct Holder {
+struct BoundInstance {
     WidgetInstance instance;
     WidgetInstanceBinding binding()
     {
@@ -30,7 +30,7 @@ struct Holder {
 
 TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
 {
-    Holder h;
+    BoundInstance h;
     h.instance.kind = QStringLiteral("clock");
     ClockSettingsView view(h.binding());
     const struct {
@@ -66,7 +66,7 @@ TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
 
 TEST(ClockSettingsView, TileAndSettingsViewReadOneDeclaration)
 {
-    Holder h;
+    BoundInstance h;
     ClockSettingsView view(h.binding());
     ASSERT_EQ(ClockOptions::schema().size(), 4);
     for (const WidgetOption* option : ClockOptions::schema()) {
@@ -86,7 +86,7 @@ TEST(ClockSettingsView, TileAndSettingsViewReadOneDeclaration)
 
 TEST(ClockSettingsView, UnknownStoredValueStaysUntilARowIsPicked)
 {
-    Holder h;
+    BoundInstance h;
     h.instance.settings = WidgetSettings{{QStringLiteral("format"), QStringLiteral("13h")},
                                          {QStringLiteral("custom"), QStringLiteral("kept")}};
     ClockSettingsView view(h.binding());
@@ -112,7 +112,7 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     EXPECT_EQ(def->metadata.defaultSize, WidgetSize::wide);
     std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_EQ(tile->sizeHint(), QSize(96, 96));
-    Holder h;
+    BoundInstance h;
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
     EXPECT_TRUE(qobject_cast<ClockSettingsView*>(settings.get()));
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <memory>
 
 using namespace qv;
@@ -257,12 +258,20 @@ TEST_F(ClockTile, BannerColonFadesOnlyWhereMotionIsAllowed)
     ViewEnvironment e = env({{QStringLiteral("style"), QStringLiteral("digital")}}, false);
     ClockWidgetView view(WidgetSize::banner, e);
     view.show();
+    // Runs a fade to its end at once instead of waiting for it.
+    const auto finishFade = [&] {
+        for (QVariantAnimation* fade : view.findChildren<QVariantAnimation*>())
+            if (fade->state() == QAbstractAnimation::Running)
+                fade->setCurrentTime(fade->duration());
+    };
     ticker->fire();
-    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 1.0; }, 2000));
+    finishFade();
+    EXPECT_EQ(view.colonOpacity(), 1.0);
     wall = wall.addSecs(1);
     ticker->fire();
     EXPECT_GT(view.colonOpacity(), 0.35); // fading, not cut
-    EXPECT_TRUE(test::waitUntil([&] { return view.colonOpacity() == 0.35; }, 2000));
+    finishFade();
+    EXPECT_EQ(view.colonOpacity(), 0.35);
 
     e.reduceMotion = true;
     view.setEnvironment(e);
@@ -423,4 +432,31 @@ TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
         EXPECT_TRUE(draw(view).save(pictureDir() + QStringLiteral("/clock-%1-analog-longdate.png").arg(rawValue(c.size))));
         view.hide();
     }
+}
+
+TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    ViewEnvironment plain = env({}, false);
+    plain.animationPace = AnimationPace::efficient(); // hands drawn at the time handed in
+    ClockWidgetView view(WidgetSize::large, plain);
+    ASSERT_EQ(view.handMode(), ClockHandMode::plain);
+    view.show();
+    const QRectF dial = view.bodyLayout().frame(QStringLiteral("dial")).value_or(QRectF());
+    ASSERT_FALSE(dial.isEmpty());
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9)));
+    const int passes = view.layoutPasses();
+    const QImage before = draw(view);
+
+    // Seconds later in the same minute: the analogue texts show minutes, so
+    // only the hands move, and only the dial is repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 40)));
+    EXPECT_EQ(view.layoutPasses(), passes);
+    EXPECT_FALSE(view.tickRegion().isEmpty());
+    EXPECT_TRUE(dial.toAlignedRect().adjusted(-2, -2, 2, 2).contains(view.tickRegion().boundingRect()));
+    EXPECT_NE(draw(view), before); // the second hand went on
+    // The next minute changes the written time: laid out again, all repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 6, 0)));
+    EXPECT_EQ(view.layoutPasses(), passes + 1);
+    EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
 }

@@ -1,6 +1,8 @@
 # Sourced by the scripts that need a private X server with openbox: starts
 # both in the background, exports DISPLAY, and stops every process listed in
-# `pids` by its pid on exit, then removes the folder `work`.
+# `pids` by its pid on exit, then removes the folder `work`. QV_XVFB_SCREEN
+# sets the screen's size (1440x900x24); QV_XVFB_NORESET=1 keeps RandR
+# monitors after the last client leaves.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -10,7 +12,7 @@ x11_cleanup() {
 }
 trap x11_cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"

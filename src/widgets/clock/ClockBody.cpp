@@ -187,6 +187,31 @@ bool ClockBody::dialDetailed(ClockLayout layout)
         || layout == ClockLayout::analogGrand;
 }
 
+QString ClockBody::textKey() const
+{
+    // The layouts that write the time without its seconds, whatever the option says.
+    bool seconds = m_options.showSeconds;
+    switch (layoutFor(m_size, m_options.isAnalog)) {
+    case ClockLayout::digitalSmall:
+    case ClockLayout::analogSmall:
+    case ClockLayout::analogWide:
+    case ClockLayout::analogBanner:
+    case ClockLayout::analogLarge:
+    case ClockLayout::analogWideTall:
+        seconds = false;
+        break;
+    default:
+        break;
+    }
+    if (!m_now.isValid())
+        return {};
+    const qint64 step = m_now.toSecsSinceEpoch() / (seconds ? 1 : 60);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(step)
+        .arg(m_now.offsetFromUtc())
+        .arg(DateTexts::percentText(dayFraction()), DateTexts::percentText(yearFraction(m_now)));
+}
+
 void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
 {
     m_handTime = handTime;
@@ -352,7 +377,7 @@ View ClockBody::dateText(const QString& text, double size, double minScale) cons
         .id(QStringLiteral("date"));
 }
 
-View ClockBody::dial(double d, bool detailed) const
+ClockDialSpec ClockBody::dialSpec(double d, bool detailed) const
 {
     ClockDialSpec spec;
     spec.d = std::max(d, 0.0);
@@ -364,7 +389,19 @@ View ClockBody::dial(double d, bool detailed) const
     spec.drawsSecondHand = m_drawsSecondHand;
     spec.drawsHub = m_drawsSecondHand || !m_options.showSeconds;
     spec.colors = {m_theme.textSecondary.toQColor(), m_theme.textPrimary.toQColor(), m_theme.accent.toQColor()};
-    return Canvas([spec](QPainter& p, const QRectF& r) { ClockDial::paint(p, r, spec); })
+    return spec;
+}
+
+View ClockBody::dial(double d, bool detailed) const
+{
+    const ClockDialSpec spec = dialSpec(d, detailed);
+    return Canvas([spec, source = m_handSource](QPainter& p, const QRectF& r) {
+               if (!source)
+                   return ClockDial::paint(p, r, spec);
+               ClockDialSpec now = spec;
+               now.handTime = *source;
+               ClockDial::paint(p, r, now);
+           })
         .frame(spec.d, spec.d)
         .id(QStringLiteral("dial"));
 }

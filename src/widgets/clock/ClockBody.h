@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QSizeF>
+#include <memory>
 #include <optional>
 
 namespace qv::kit {
@@ -77,9 +78,18 @@ public:
 
     // How the dial's hands are drawn this pass (set by the tile view).
     void setHands(const QDateTime& handTime, bool drawsSecondHand);
+    // Where the dial reads its hand time when it paints (set by the tile view):
+    // a new time there moves the hands without a new layout.
+    void setHandSource(std::shared_ptr<const QDateTime> source) { m_handSource = std::move(source); }
+    // What the body's texts depend on: two bodies with the same key show the
+    // same texts, so a new time with an unchanged key needs no new layout.
+    QString textKey() const;
     // Where the rolling digits keep their state between passes (set by the tile
     // view); without one the digits change at once.
     void setMotion(kit::Motion* motion) { m_motion = motion; }
+
+    // The dial this body draws at diameter `d`.
+    ClockDialSpec dialSpec(double d, bool detailed) const;
 
     // The tile's body for a tile of `size` points; the dial carries the id "dial".
     kit::View view(const QSizeF& size) const;
@@ -110,6 +120,7 @@ private:
     std::optional<double> m_colonOpacity;
     bool m_keepsPickedColors = false;
     kit::Motion* m_motion = nullptr;
+    std::shared_ptr<const QDateTime> m_handSource;
 };
 
 } // namespace qv

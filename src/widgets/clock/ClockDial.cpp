@@ -10,10 +10,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QHash>
 #include <QPixmapCache>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qv::ClockDial {
 
@@ -217,19 +219,10 @@ void drawSphere(QPainter& p, const QPointF& centre, double diameter, const QColo
     p.drawEllipse(centre, r - 0.25, r - 0.25);
 }
 
-void drawHand(QPainter& p, const QPointF& centre, double angle, double w, double L, bool inlay,
-              const QColor& primary, const QColor& accentTint)
+// A hand upright with its turning point at the origin.
+void drawHandBody(QPainter& p, double w, double L, bool inlay, const QColor& primary, const QColor& accentTint)
 {
     const QRectF frame(-w / 2, -L, w, L);
-    p.save();
-    p.translate(centre + QPointF(0.6, 1.3));
-    p.rotate(angle);
-    p.fillPath(capsule(frame), black(0.18));
-    p.restore();
-
-    p.save();
-    p.translate(centre);
-    p.rotate(angle);
     QLinearGradient body(QPointF(frame.left(), 0), QPointF(frame.right(), 0));
     body.setColorAt(0, primary);
     body.setColorAt(0.5, withOpacity(primary, 0.92));
@@ -242,10 +235,9 @@ void drawHand(QPainter& p, const QPointF& centre, double angle, double w, double
         p.fillPath(capsule(in), accentTint);
         p.strokePath(capsule(in.adjusted(0.25, 0.25, -0.25, -0.25)), QPen(black(0.25), 0.5));
     }
-    p.restore();
 }
 
-void drawSecondHand(QPainter& p, const QPointF& centre, double d, double angle, const QColor& accent)
+QPainterPath secondNeedle(double d)
 {
     const double v = secondWeightDiameter(d);
     const double tail = 0.12 * d;
@@ -253,21 +245,59 @@ void drawSecondHand(QPainter& p, const QPointF& centre, double d, double angle, 
     needle.addPath(capsule(QRectF(-1.2, 0, 2.4, tail)));
     needle.addEllipse(QPointF(0, tail), v / 2, v / 2);
     needle.setFillRule(Qt::WindingFill);
+    return needle;
+}
 
-    p.save();
-    p.translate(centre + QPointF(0.5, 1.1));
-    p.rotate(angle);
-    p.fillPath(needle, black(0.16));
-    p.restore();
-
-    p.save();
-    p.translate(centre);
-    p.rotate(angle);
+void drawSecondHandBody(QPainter& p, double d, const QColor& accent)
+{
+    const double tail = 0.12 * d;
     p.fillPath(capsule(QRectF(-0.7, -0.41 * d, 1.4, 0.41 * d)), accent);
     p.fillPath(capsule(QRectF(-1.2, 0, 2.4, tail)), accent);
-    drawSphere(p, QPointF(0, tail), v, accent);
-    p.restore();
+    drawSphere(p, QPointF(0, tail), secondWeightDiameter(d), accent);
 }
+
+// Upright hand pictures at device pixels, kept between ticks: a new time only
+// turns them. Made and read on the GUI thread (the pool paints while it waits).
+QHash<QString, QImage>& handPictures()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+int s_handRenders = 0;
+
+template<typename Draw>
+QImage handPicture(const QString& key, double scale, const QRectF& box, Draw draw)
+{
+    QHash<QString, QImage>& pictures = handPictures();
+    const QString full = key + QStringLiteral("|%1").arg(scale, 0, 'f', 3);
+    if (const auto it = pictures.constFind(full); it != pictures.constEnd())
+        return *it;
+    QImage img(std::max(1, int(std::ceil(box.width() * scale))), std::max(1, int(std::ceil(box.height() * scale))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(scale, scale);
+        ip.translate(-box.topLeft());
+        draw(ip);
+    }
+    img.setDevicePixelRatio(scale);
+    if (pictures.size() >= 48)
+        pictures.clear(); // a handful of dials at a time; older sizes go
+    pictures.insert(full, img);
+    ++s_handRenders;
+    return img;
+}
+
+// A picture turned by `angle` degrees about `at`, its box given upright.
+struct TurnedPicture {
+    QImage image;
+    QRectF box;
+    QPointF at;
+    double angle = 0;
+};
 
 // The window at the origin of a picture of its own size.
 void drawDateWindow(QPainter& p, QSizeF size, double d, int day)
@@ -360,6 +390,37 @@ double markerWidth(double d, bool detailed)
     return detailed ? std::max(0.055 * r0, 1.8) : std::max(0.075 * r0, 1.8);
 }
 
+namespace {
+
+QRectF boundsAt(const QRectF& rect, const ClockDialSpec& s, const ClockHandAngles& a)
+{
+    const double d = s.d;
+    if (!std::isfinite(d) || d < 4 || d > 8192)
+        return {};
+    const QPointF centre = rect.center();
+    // Each hand's frame turned about the centre, widened by its shadow's offset.
+    auto turned = [&](double angle, const QRectF& frame) {
+        QTransform t;
+        t.translate(centre.x(), centre.y());
+        t.rotate(angle);
+        return t.mapRect(frame).adjusted(-1, -1, 2, 2);
+    };
+    const double hw = hourHandWidth(d), mw = minuteHandWidth(d);
+    QRectF r = turned(a.hour, QRectF(-hw / 2, -0.26 * d, hw, 0.26 * d))
+                   .united(turned(a.minute, QRectF(-mw / 2, -0.36 * d, mw, 0.36 * d)));
+    if (s.showsSecondHand && s.drawsSecondHand) {
+        const double v = std::max(secondWeightDiameter(d), 2.4);
+        r = r.united(turned(a.second, QRectF(-v / 2, -0.41 * d, v, 0.41 * d + 0.12 * d + v / 2)));
+    }
+    if (s.drawsHub) {
+        const double hub = hubDiameter(d) + 2;
+        r = r.united(QRectF(centre - QPointF(hub / 2, hub / 2), QSizeF(hub, hub)));
+    }
+    return r;
+}
+
+} // namespace
+
 void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
 {
     const double d = s.d;
@@ -393,14 +454,51 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
 
     const ClockHandAngles a = angles(s.handTime);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);
-    drawHand(p, centre, a.hour, hourHandWidth(d), 0.26 * d, true, c.primary, accentTint);
-    drawHand(p, centre, a.minute, minuteHandWidth(d), 0.36 * d, d >= 120, c.primary, accentTint);
-    if (s.showsSecondHand && s.drawsSecondHand)
-        drawSecondHand(p, centre, d, a.second, c.accent);
+    const double scale = kit::pictureScale(p);
+    std::vector<TurnedPicture> parts;
+    auto hand = [&](const QString& name, double angle, double w, double L, bool inlay) {
+        const QRectF box(-w / 2 - 1, -L - 1, w + 2, L + 2);
+        const QString size = QStringLiteral("|%1|%2").arg(w, 0, 'f', 3).arg(L, 0, 'f', 3);
+        parts.push_back({handPicture(QStringLiteral("shade") + size, scale, box,
+                                     [&](QPainter& ip) { ip.fillPath(capsule(QRectF(-w / 2, -L, w, L)), black(0.18)); }),
+                         box, centre + QPointF(0.6, 1.3), angle});
+        parts.push_back({handPicture(name + size + QStringLiteral("|%1|%2|%3").arg(int(inlay)).arg(colorKey(c.primary), colorKey(accentTint)),
+                                     scale, box, [&](QPainter& ip) { drawHandBody(ip, w, L, inlay, c.primary, accentTint); }),
+                         box, centre, angle});
+    };
+    hand(QStringLiteral("hour"), a.hour, hourHandWidth(d), 0.26 * d, true);
+    hand(QStringLiteral("minute"), a.minute, minuteHandWidth(d), 0.36 * d, d >= 120);
+    if (s.showsSecondHand && s.drawsSecondHand) {
+        const double v = std::max(secondWeightDiameter(d), 2.4);
+        const QRectF box(-v / 2 - 1, -0.41 * d - 1, v + 2, 0.53 * d + v / 2 + 2);
+        const QString size = QStringLiteral("|%1").arg(d, 0, 'f', 3);
+        parts.push_back({handPicture(QStringLiteral("needleShade") + size, scale, box,
+                                     [&](QPainter& ip) { ip.fillPath(secondNeedle(d), black(0.16)); }),
+                         box, centre + QPointF(0.5, 1.1), a.second});
+        parts.push_back({handPicture(QStringLiteral("needle") + size + colorKey(c.accent), scale, box,
+                                     [&](QPainter& ip) { drawSecondHandBody(ip, d, c.accent); }),
+                         box, centre, a.second});
+    }
+    // Turning pictures needs no GUI-thread state, so it may run in the pool.
+    kit::paintAsOnePicture(p, boundsAt(rect, s, a), [&](QPainter& hp) {
+        hp.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const TurnedPicture& part : parts) {
+            hp.save();
+            hp.translate(part.at);
+            hp.rotate(part.angle);
+            hp.drawImage(part.box, part.image);
+            hp.restore();
+        }
+    });
 
     if (s.drawsHub)
         paintHub(p, centre, d, c);
     p.restore();
+}
+
+QRectF handsBounds(const QRectF& rect, const ClockDialSpec& s)
+{
+    return boundsAt(rect, s, angles(s.handTime));
 }
 
 void paintHub(QPainter& p, const QPointF& centre, double d, const ClockDialColors& c)

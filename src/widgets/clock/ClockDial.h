@@ -68,6 +68,8 @@ double secondWeightDiameter(double d);
 
 // Draws the whole dial centred in `rect` (diameter spec.d).
 void paint(QPainter& painter, const QRectF& rect, const ClockDialSpec& spec);
+// What the hands (with their shadows) of `spec` cover in a dial drawn into `rect`.
+QRectF handsBounds(const QRectF& rect, const ClockDialSpec& spec);
 // Draws only the hub of a dial of diameter `d` at `centre`.
 void paintHub(QPainter& painter, const QPointF& centre, double d, const ClockDialColors& colors);
 

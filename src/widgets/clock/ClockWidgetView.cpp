@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QVariantAnimation>
 
 namespace qv {
 
@@ -54,6 +55,10 @@ ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environ
 }
 
 ClockWidgetView::~ClockWidgetView() = default;
+
+SecondHandView* ClockWidgetView::secondHand() const { return m_secondHand; }
+
+PacedTimelineView* ClockWidgetView::pacedTimeline() const { return m_paced; }
 
 QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
@@ -127,10 +132,40 @@ void ClockWidgetView::showTime(const QDateTime& time)
 {
     m_now = time;
     // A hidden tile only notes the time; it lays out when shown or drawn.
-    if (isVisible())
-        relayout();
-    else
+    if (!isVisible()) {
         m_dirty = true;
+        return;
+    }
+    // The key and the hands' bounds read no colours: the plain theme will do.
+    ClockBody body(m_size, time, ClockOptions::read(instanceOf(m_env)), Theme(), m_env.reduceMotion);
+    if (!m_dirty && !m_textKey.isEmpty() && body.textKey() == m_textKey)
+        moveHands(body);
+    else
+        relayout();
+}
+
+void ClockWidgetView::moveHands(ClockBody& body)
+{
+    body.setHands(ClockDial::handTime(m_handMode, m_now, m_env.pinnedTime.value_or(QDateTime())),
+                  m_handMode != ClockHandMode::renderServer);
+    ClockDialSpec spec = body.dialSpec(m_dialRect.width(), false);
+    const QDateTime next = spec.handTime;
+    QRegion region;
+    if (!m_dialRect.isEmpty()) {
+        // Where the hands were and where they go, as one rectangle (a plain
+        // clip keeps the face's blit on the fast path); the rest stays as drawn.
+        spec.handTime = *m_handTime;
+        QRectF area = ClockDial::handsBounds(m_dialRect, spec);
+        spec.handTime = next;
+        area |= ClockDial::handsBounds(m_dialRect, spec);
+        region = area.toAlignedRect();
+    }
+    *m_handTime = next;
+    m_tickRegion = region;
+    if (m_secondHand && m_secondHand->isVisible())
+        m_secondHand->place(m_now);
+    if (!region.isEmpty())
+        update(region);
 }
 
 void ClockWidgetView::showEvent(QShowEvent* event)
@@ -154,11 +189,13 @@ ClockBody ClockWidgetView::layoutBody()
     body.setColonOpacity(m_colonOpacity);
     body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
     body.setMotion(&m_motion);
-    body.setHands(ClockDial::handTime(m_handMode, now, m_env.pinnedTime.value_or(QDateTime())),
-                  m_handMode != ClockHandMode::renderServer);
+    *m_handTime = ClockDial::handTime(m_handMode, now, m_env.pinnedTime.value_or(QDateTime()));
+    body.setHands(*m_handTime, m_handMode != ClockHandMode::renderServer);
+    body.setHandSource(m_handTime);
     m_layout.run(body.view(size()), size());
     ++m_passes;
     m_dirty = false;
+    m_textKey = body.textKey();
     m_dialRect = m_layout.frame(QStringLiteral("dial")).value_or(QRectF());
     return body;
 }
@@ -228,6 +265,7 @@ void ClockWidgetView::relayout()
             hub->update();
         }
     }
+    m_tickRegion = rect();
     update();
 }
 
@@ -238,16 +276,9 @@ void ClockWidgetView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     if (m_dirty)
         layoutBody();
-    if (m_handMode == ClockHandMode::paced && m_pacedNow.isValid()) {
-        // Only the hands follow the paced timeline; the texts keep the tile's time.
-        const ClockOptions options = ClockOptions::read(instanceOf(m_env));
-        ClockBody body(m_size, m_now.isValid() ? m_now : m_pacedNow, options, TileTheme::resolve(m_env),
-                       m_env.reduceMotion);
-        body.setKeepsPickedColors(TileTheme::keepsPickedColors(m_env));
-        body.setHands(m_pacedNow, true);
-        body.setMotion(&m_motion);
-        m_layout.run(body.view(size()), size());
-    }
+    // Only the hands follow the paced timeline; the texts keep the tile's time.
+    if (m_handMode == ClockHandMode::paced && m_pacedNow.isValid())
+        *m_handTime = m_pacedNow;
     m_layout.paint(p);
 }
 

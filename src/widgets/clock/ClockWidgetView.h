@@ -5,18 +5,21 @@
 #include "kit/Layout.h"
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
-#include "parts/SecondHandView.h"
-#include "time/PacedTimelineView.h"
-#include "time/TimeSource.h"
 #include "widgets/clock/ClockBody.h"
 
 #include <QDateTime>
 #include <QPointer>
-#include <QVariantAnimation>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 
+class QVariantAnimation;
+
 namespace qv {
+
+class PacedTimelineView;
+class SecondHandView;
+class TimeSource;
 
 // The clock tile. It picks its time source from the options and the surface
 // on every environment change, rebuilds its body when the time it shows
@@ -36,13 +39,16 @@ public:
     ClockHandMode handMode() const { return m_handMode; }
     QDateTime shownTime() const { return m_now; }
     // The separate second hand, while one runs.
-    SecondHandView* secondHand() const { return m_secondHand; }
-    PacedTimelineView* pacedTimeline() const { return m_paced; }
+    SecondHandView* secondHand() const;
+    PacedTimelineView* pacedTimeline() const;
     const kit::Layout& bodyLayout() const { return m_layout; }
     // The rolling digits' state between passes.
     kit::Motion& motion() { return m_motion; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
+    // What the last new time asked to repaint: the whole tile after a new
+    // layout, else only where the hands were and are (benchmarks).
+    QRegion tickRegion() const { return m_tickRegion; }
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
 
@@ -59,6 +65,8 @@ private:
     // Lays the body out and places the second hand; `layoutBody` only the former.
     void relayout();
     ClockBody layoutBody();
+    // A new time whose texts are unchanged: the hands move, nothing is laid out.
+    void moveHands(ClockBody& body);
     bool renderAnyPace() const;
     // The time last delivered, else the pinned time, else the wall clock.
     QDateTime shownOrCurrentTime() const;
@@ -77,6 +85,10 @@ private:
     kit::Layout m_layout;
     kit::Motion m_motion{[this] { update(); }};
     QRectF m_dialRect;
+    // The dial reads its hands' time here at paint time.
+    std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();
+    QString m_textKey;
+    QRegion m_tickRegion;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden
     double m_colonOpacity = 1;

@@ -1,0 +1,72 @@
+#include "host/TileContentShadow.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstring>
+
+// Qt's own blur, the one its drop shadow uses, so the picture stays the same.
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
+
+namespace qv {
+
+TileContentShadow::TileContentShadow(QObject* parent)
+    : QGraphicsDropShadowEffect(parent)
+{
+}
+
+void TileContentShadow::draw(QPainter* painter)
+{
+    QPoint at;
+    // Device pixels: neither the content nor its shadow is scaled when drawn.
+    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (content.isNull())
+        return;
+
+    Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
+    if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
+        // The content was drawn again: its pixels tell whether it changed
+        // (a compare stops at the first difference and needs no hash).
+        const QImage pixels = content.toImage();
+        const bool same = pixels.size() == m_content.size() && pixels.format() == m_content.format()
+            && pixels.bytesPerLine() == m_content.bytesPerLine()
+            && std::memcmp(pixels.constBits(), m_content.constBits(), size_t(pixels.sizeInBytes())) == 0;
+        if (!same) {
+            m_content = pixels.copy();
+            ++key.revision;
+        }
+        m_sourceKey = content.cacheKey();
+    }
+    if (!(key == m_key) || m_shadow.isNull()) {
+        QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(content.devicePixelRatio());
+        shape.fill(0);
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(offset(), content);
+        p.end();
+
+        QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        blurred.setDevicePixelRatio(content.devicePixelRatio());
+        blurred.fill(0);
+        p.begin(&blurred);
+        qt_blurImage(&p, shape, blurRadius(), false, true, 0);
+        p.end();
+
+        p.begin(&blurred);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), color());
+        p.end();
+        m_shadow = std::move(blurred);
+        m_key = key;
+        ++m_blurs;
+    }
+
+    const QTransform restore = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(at, m_shadow);
+    painter->drawPixmap(at, content);
+    painter->setWorldTransform(restore);
+}
+
+} // namespace qv

@@ -1,0 +1,135 @@
+#include "services/WeatherFetch.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <cmath>
+#include <memory>
+
+namespace qv::WeatherFetch {
+
+QNetworkAccessManager& manager()
+{
+    static QNetworkAccessManager* nam = [] {
+        auto* m = new QNetworkAccessManager; // lives as long as the process
+        m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
+
+static WxFetchError transportError(QNetworkReply::NetworkError error, bool capAborted)
+{
+    if (capAborted)
+        return WxFetchError::tooLarge;
+    switch (error) {
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+        return WxFetchError::offline;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // how the transfer timeout surfaces in Qt 6.4
+        return WxFetchError::timedOut;
+    default:
+        return WxFetchError::network;
+    }
+}
+
+QCoro::Task<WeatherReply> get(WeatherRequest request)
+{
+    WeatherReply result;
+    if (!request.url.isValid() || request.url.isEmpty()) {
+        result.error = WxFetchError::badURL;
+        co_return result;
+    }
+    QNetworkRequest nr(request.url);
+    nr.setTransferTimeout(request.timeoutMs);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    for (const auto& [name, value] : request.headers)
+        nr.setRawHeader(name, value);
+
+    QNetworkReply* reply = manager().get(nr);
+    auto capAborted = std::make_shared<bool>(false);
+    const qint64 cap = request.capBytes;
+    auto checkCap = [reply, cap, capAborted](qint64 received) {
+        if (!*capAborted && received > cap) {
+            *capAborted = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkCap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkCap(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [checkCap](qint64 received, qint64) { checkCap(received); });
+
+    QPointer<QNetworkReply> guard(reply);
+    co_await reply;
+    if (!guard) {
+        result.error = WxFetchError::network;
+        co_return result;
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    // Statuses outside 2xx come as content errors; judge them by the status.
+    if (*capAborted || (error != QNetworkReply::NoError && (result.status == 0 || error < QNetworkReply::ContentAccessDenied))) {
+        result.error = transportError(error, *capAborted);
+        result.detail = reply->errorString();
+        co_return result;
+    }
+    const bool accepted = request.exactly200 ? result.status == 200 : (result.status >= 200 && result.status <= 299);
+    if (!accepted) {
+        result.error = WxFetchError::badStatus;
+        co_return result;
+    }
+    result.body = reply->readAll();
+    if (result.body.size() > cap) {
+        result.error = WxFetchError::tooLarge;
+        result.body.clear();
+    }
+    co_return result;
+}
+
+WeatherRequest request(const QUrl& url, int timeoutMs, qint64 capBytes)
+{
+    WeatherRequest r;
+    r.url = url;
+    r.timeoutMs = timeoutMs;
+    r.capBytes = capBytes;
+    return r;
+}
+
+QUrl address(const QUrl& origin, const QString& path, const QList<QPair<QString, QString>>& items)
+{
+    if (origin.isEmpty() || !origin.isValid())
+        return QUrl();
+    QByteArray query;
+    for (const auto& [key, value] : items) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    QUrl url = origin;
+    url.setPath(path);
+    if (!items.isEmpty())
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+std::optional<QString> fixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace qv::WeatherFetch

@@ -1,0 +1,208 @@
+#include "services/WeatherForecast.h"
+
+#include "services/AirQualityCache.h"
+#include "services/WeatherFetch.h"
+#include "services/WeatherHosts.h"
+#include "settings/Localization.h"
+
+#include <QTimeZone>
+#include <climits>
+#include <cmath>
+
+namespace qv::WeatherForecast {
+
+QUrl forecastURL(double latitude, double longitude, const QUrl& origin)
+{
+    const auto lat = WeatherFetch::fixed(latitude, 4);
+    const auto lon = WeatherFetch::fixed(longitude, 4);
+    if (!lat || !lon)
+        return QUrl();
+    const QUrl host = origin.isEmpty() ? WeatherHosts::origin(WeatherHosts::Host::forecast) : origin;
+    return WeatherFetch::address(host, QStringLiteral("/v1/forecast"), {
+        {QStringLiteral("latitude"), *lat},
+        {QStringLiteral("longitude"), *lon},
+        {QStringLiteral("current"), QStringLiteral("temperature_2m,apparent_temperature,weather_code,is_day,wind_speed_10m,wind_direction_10m")},
+        {QStringLiteral("hourly"), QStringLiteral("temperature_2m,weather_code")},
+        {QStringLiteral("daily"), QStringLiteral("temperature_2m_max,temperature_2m_min,weather_code,sunrise,sunset,precipitation_probability_max,wind_gusts_10m_max,sunshine_duration")},
+        {QStringLiteral("wind_speed_unit"), QStringLiteral("kmh")},
+        {QStringLiteral("minutely_15"), QStringLiteral("precipitation")},
+        {QStringLiteral("forecast_minutely_15"), QStringLiteral("12")},
+        {QStringLiteral("forecast_days"), QStringLiteral("8")},
+        {QStringLiteral("timezone"), QStringLiteral("auto")},
+    });
+}
+
+std::optional<int> wholeDegrees(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::round(value); // halves away from zero
+    if (r < double(INT_MIN) || r > double(INT_MAX))
+        return std::nullopt;
+    return int(r);
+}
+
+namespace {
+
+// "yyyy-MM-ddTHH:mm" read in `zone`; invalid for any other form.
+QDateTime minuteTime(const QString& text, const QTimeZone& zone)
+{
+    if (text.size() != 16 || text.at(10) != QLatin1Char('T'))
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, zone);
+}
+
+QDate dayDate(const QString& text)
+{
+    if (text.size() != 10)
+        return QDate();
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+// The two characters after the first 11 of a time text ("09" of 2025-03-14T09:00).
+QString hourLabel(const QString& text)
+{
+    return text.mid(11, 2);
+}
+
+struct Malformed {};
+
+int degrees(double value)
+{
+    const auto d = wholeDegrees(value);
+    if (!d)
+        throw Malformed{};
+    return *d;
+}
+
+} // namespace
+
+WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
+{
+    try {
+        if (r.daily.tempMax.isEmpty() || r.daily.tempMin.isEmpty())
+            throw Malformed{};
+
+        const int offset = r.utcOffsetSeconds && std::llabs(*r.utcOffsetSeconds) <= 14 * 3600
+                               ? int(*r.utcOffsetSeconds)
+                               : QDateTime::currentDateTime().offsetFromUtc();
+        QTimeZone zone(offset);
+        if (!zone.isValid())
+            zone = QTimeZone::systemTimeZone();
+
+        const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
+        const qsizetype n = std::min({r.hourly.time.size(), r.hourly.temps.size(), r.hourly.codes.size()});
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (r.hourly.time.at(i).startsWith(hourText)) {
+                start = i;
+                break;
+            }
+        }
+
+        WxLive live;
+        for (qsizetype i = start; i < std::min(n, start + 12); ++i) {
+            live.hourly.append(WxLiveHour{live.hourly.isEmpty() ? QStringLiteral("Now") : hourLabel(r.hourly.time.at(i)),
+                                          WxConditions::fromWmo(r.hourly.codes.at(i)), degrees(r.hourly.temps.at(i))});
+        }
+        if (live.hourly.isEmpty())
+            throw Malformed{};
+
+        auto firstTime = [&](const std::optional<QList<QString>>& list) -> std::optional<QDateTime> {
+            if (!list || list->isEmpty())
+                return std::nullopt;
+            const QDateTime t = minuteTime(list->first(), zone);
+            return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+        };
+        live.sunrise = firstTime(r.daily.sunrise);
+        live.sunset = firstTime(r.daily.sunset);
+
+        const qsizetype m = std::min({r.daily.time.size(), r.daily.tempMax.size(), r.daily.tempMin.size(), r.daily.codes.size()});
+        for (qsizetype i = 1; i < m && live.daily.size() < 7; ++i) {
+            const QString& dayText = r.daily.time.at(i);
+            const QDate date = dayDate(dayText);
+            if (!date.isValid())
+                continue;
+            WxLiveDay day;
+            day.date = QDateTime(date, QTime(0, 0), zone);
+            day.condition = WxConditions::fromWmo(r.daily.codes.at(i));
+            day.lo = degrees(r.daily.tempMin.at(i));
+            day.hi = degrees(r.daily.tempMax.at(i));
+            day.details = r.daily.details(i);
+            for (qsizetype h = 0; h < n; ++h) {
+                const QString& t = r.hourly.time.at(h);
+                if (!t.startsWith(dayText))
+                    continue;
+                const QString label = hourLabel(t);
+                bool ok = false;
+                const int hour = label.toInt(&ok);
+                if (label.isEmpty() || !ok || hour % 2 != 0)
+                    continue;
+                day.hours.append(WxLiveHour{label, WxConditions::fromWmo(r.hourly.codes.at(h)), degrees(r.hourly.temps.at(h))});
+            }
+            live.daily.append(day);
+        }
+
+        if (r.minutely) {
+            const auto& mt = r.minutely->time;
+            const auto& mp = r.minutely->precipitation;
+            for (qsizetype i = 0; i < mt.size(); ++i) {
+                if (i >= mp.size())
+                    continue;
+                const QDateTime t = minuteTime(mt.at(i), zone);
+                const std::optional<double> mm = mp.at(i);
+                if (!t.isValid() || !mm || !std::isfinite(*mm) || *mm < 0)
+                    continue;
+                live.rain.append(WxRainStep{t.addSecs(-900), *mm});
+            }
+        }
+
+        live.city = L(QStringLiteral("weather.currentLocation"), QStringLiteral("Current Location"));
+        live.temp = degrees(r.current.temperature);
+        live.feels = degrees(r.current.apparent);
+        live.hi = degrees(r.daily.tempMax.first());
+        live.lo = degrees(r.daily.tempMin.first());
+        live.condition = WxConditions::fromWmo(r.current.code);
+        if (r.current.code < INT_MIN || r.current.code > INT_MAX)
+            throw Malformed{};
+        live.code = int(r.current.code);
+        live.windKmh = r.current.windSpeed;
+        live.windFrom = r.current.windDirection;
+        live.isDay = r.current.isDay == 1;
+        live.timeZone = zone;
+        return WxResult<WxLive>::ok(std::move(live));
+    } catch (const Malformed&) {
+        return WxResult<WxLive>::fail(WxFetchError::malformed);
+    }
+}
+
+QCoro::Task<WxResult<WxLive>> fetchForecast(double latitude, double longitude, AirQualityCache& cache)
+{
+    const QUrl url = forecastURL(latitude, longitude);
+    if (url.isEmpty())
+        co_return WxResult<WxLive>::fail(WxFetchError::badURL);
+    WeatherRequest request = WeatherFetch::request(url, 10000, WeatherFetch::ForecastCap);
+    const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
+    if (reply.error)
+        co_return WxResult<WxLive>::fail(*reply.error);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::optional<OMResponse> decoded = OMResponse::decode(reply.body);
+    if (!decoded)
+        co_return WxResult<WxLive>::fail(WxFetchError::undecodable);
+    WxResult<WxLive> mapped = mapResponse(*decoded, now);
+    if (!mapped)
+        co_return mapped;
+    mapped.value->air = co_await cache.cachedAirQuality(latitude, longitude);
+    co_return mapped;
+}
+
+QCoro::Task<WxResult<WxLive>> fetchForecast(double latitude, double longitude)
+{
+    return fetchForecast(latitude, longitude, AirQualityCache::shared());
+}
+
+} // namespace qv::WeatherForecast

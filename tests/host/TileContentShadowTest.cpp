@@ -1,0 +1,73 @@
+#include "host/TileContentShadow.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// A card whose colour and width the test changes.
+class Card : public QWidget {
+public:
+    QColor color = Qt::white;
+    int width = 40;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(10, 10, width, 40), color);
+    }
+};
+
+QImage draw(QWidget& host)
+{
+    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+TEST(TileContentShadow, BlursOnlyWhenTheContentsPixelsChange)
+{
+    QWidget host;
+    host.resize(120, 100);
+    auto* card = new Card;
+    card->setParent(&host);
+    card->setGeometry(10, 10, 80, 70);
+    auto* shadow = new TileContentShadow;
+    shadow->setColor(QColor(0, 0, 0, 160));
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 3);
+    card->setGraphicsEffect(shadow);
+
+    const QImage first = draw(host);
+    EXPECT_EQ(shadow->blurs(), 1);
+    // The shadow falls below the card: dark, partly transparent pixels under its lower edge.
+    const QRgb below = first.pixel(2 * 40, 2 * 62);
+    EXPECT_GT(qAlpha(below), 20);
+    EXPECT_LT(qAlpha(below), 255);
+
+    // Repainted, and recoloured without a change of shape: the pixels differ, so it blurs again...
+    EXPECT_EQ(draw(host), first);
+    card->update();
+    EXPECT_EQ(draw(host), first);
+    EXPECT_EQ(shadow->blurs(), 1);
+    card->color = Qt::yellow;
+    card->update();
+    draw(host);
+    EXPECT_EQ(shadow->blurs(), 2);
+
+    // ...and a wider card casts a wider shadow.
+    card->width = 60;
+    card->update();
+    const QImage wider = draw(host);
+    EXPECT_EQ(shadow->blurs(), 3);
+    EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+}

@@ -1,0 +1,107 @@
+#include "services/WeatherFetch.h"
+#include "support/LocalHttpServer.h"
+
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::LocalHttpServer;
+
+namespace {
+
+WeatherReply fetchUrl(const QUrl& url, int timeoutMs = 3000, qint64 cap = WeatherFetch::SmallCap, bool exactly200 = false)
+{
+    return QCoro::waitFor(WeatherFetch::get({url, timeoutMs, cap, exactly200, {}}));
+}
+
+} // namespace
+
+TEST(WeatherFetch, StatusesOutside2xxAreBadStatusAndWarningsTakeOnly200)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    struct Case { int status; bool exactly200; std::optional<WxFetchError> error; };
+    const std::vector<Case> cases{
+        {200, false, std::nullopt},
+        {201, false, std::nullopt},
+        {201, true, WxFetchError::badStatus},
+        {304, false, WxFetchError::badStatus},
+        {404, false, WxFetchError::badStatus},
+        {429, false, WxFetchError::badStatus},
+        {500, false, WxFetchError::badStatus},
+    };
+    for (const Case& c : cases) {
+        server.serve(QStringLiteral("/a"), QByteArray("{}"), c.status);
+        const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/a"))), 3000, 1024, c.exactly200);
+        EXPECT_EQ(reply.error, c.error) << c.status;
+        if (!c.error) {
+            EXPECT_EQ(reply.body, QByteArray("{}"));
+        }
+    }
+}
+
+TEST(WeatherFetch, AServerThatNeverAnswersTimesOut)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    LocalHttpServer::Answer hang;
+    hang.hang = true;
+    server.serve(QStringLiteral("/hang"), hang);
+    const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/hang"))), 300);
+    EXPECT_EQ(reply.error, WxFetchError::timedOut);
+}
+
+TEST(WeatherFetch, ABodyOverTheCapIsAbortedWhetherDeclaredOrStreamed)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    LocalHttpServer::Answer declared;
+    declared.body = QByteArray(300 * 1024, 'x');
+    server.serve(QStringLiteral("/declared"), declared);
+    LocalHttpServer::Answer streamed = declared;
+    streamed.omitLength = true;
+    server.serve(QStringLiteral("/streamed"), streamed);
+    LocalHttpServer::Answer fits;
+    fits.body = QByteArray(1024, 'x');
+    server.serve(QStringLiteral("/fits"), fits);
+
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/declared")))).error, WxFetchError::tooLarge);
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/streamed")))).error, WxFetchError::tooLarge);
+    EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/fits"))), 3000, 1024).body.size(), 1024);
+}
+
+TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)
+{
+    QUrl origin;
+    {
+        LocalHttpServer server;
+        ASSERT_TRUE(server.start());
+        origin = server.origin();
+    } // the port is closed now
+    const WeatherReply reply = fetchUrl(origin.resolved(QUrl(QStringLiteral("/x"))));
+    EXPECT_EQ(reply.error, WxFetchError::network);
+    EXPECT_EQ(fetchUrl(WeatherFetch::address(QUrl(), QStringLiteral("/x"), {})).error, WxFetchError::badURL);
+}
+
+TEST(WeatherFetch, QueryValuesArriveLiterallyAndNoCookieIsSentBack)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    LocalHttpServer::Answer answer;
+    answer.body = "{}";
+    answer.headers = {{"Set-Cookie", "track=1; Path=/"}};
+    server.serve(QStringLiteral("/v1/search"), answer);
+
+    const std::vector<QString> texts{QStringLiteral("C++"), QStringLiteral("a&b=c#d%e"), QStringLiteral("\"Köln\" 東京")};
+    for (const QString& text : texts) {
+        const QUrl url = WeatherFetch::address(server.origin(), QStringLiteral("/v1/search"),
+                                               {{QStringLiteral("name"), text}, {QStringLiteral("count"), QStringLiteral("6")}});
+        ASSERT_FALSE(fetchUrl(url).error);
+        const QString target = server.targets().last();
+        const QUrlQuery query(target.section(QLatin1Char('?'), 1));
+        ASSERT_EQ(query.queryItems().size(), 2) << target.toStdString();
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), text) << target.toStdString();
+    }
+    for (const QByteArray& head : server.requestHeaders())
+        EXPECT_FALSE(head.toLower().contains("\r\ncookie:"));
+}

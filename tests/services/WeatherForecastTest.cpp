@@ -1,0 +1,221 @@
+#include "services/AirQualityCache.h"
+#include "services/WeatherFetch.h"
+#include "services/WeatherForecast.h"
+#include "services/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
+
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace qv;
+using qv::test::LocalHttpServer;
+using Json = nlohmann::json;
+
+namespace {
+
+QByteArray berlinAnswer()
+{
+    return qv::test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS), QStringLiteral("berlin-forecast.json"));
+}
+
+Json berlinJson()
+{
+    const QByteArray b = berlinAnswer();
+    return Json::parse(b.constData(), b.constData() + b.size());
+}
+
+WxResult<WxLive> mapJson(const Json& j, const QDateTime& now)
+{
+    const std::string text = j.dump();
+    const auto decoded = OMResponse::decode(QByteArray::fromStdString(text));
+    if (!decoded)
+        return WxResult<WxLive>::fail(WxFetchError::undecodable);
+    return WeatherForecast::mapResponse(*decoded, now);
+}
+
+// 09:40 local (UTC+1) on the answer's first day.
+QDateTime morning()
+{
+    return QDateTime(QDate(2025, 3, 14), QTime(9, 40), QTimeZone(3600));
+}
+
+QStringList labels(const QList<WxLiveHour>& hours)
+{
+    QStringList out;
+    for (const WxLiveHour& h : hours)
+        out << h.label;
+    return out;
+}
+
+} // namespace
+
+TEST(ForecastURL, TheRequestLineCarriesTheTenItemsInOrder)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
+    const QUrl url = WeatherForecast::forecastURL(52.52, 13.405, server.origin());
+    ASSERT_FALSE(QCoro::waitFor(WeatherFetch::get({url, 3000, WeatherFetch::ForecastCap, false, {}})).error);
+    ASSERT_EQ(server.requestLines().size(), 1);
+    EXPECT_EQ(server.requestLines().first(),
+              QStringLiteral("GET /v1/forecast?latitude=52.5200&longitude=13.4050"
+                             "&current=temperature_2m%2Capparent_temperature%2Cweather_code%2Cis_day%2Cwind_speed_10m%2Cwind_direction_10m"
+                             "&hourly=temperature_2m%2Cweather_code"
+                             "&daily=temperature_2m_max%2Ctemperature_2m_min%2Cweather_code%2Csunrise%2Csunset%2Cprecipitation_probability_max%2Cwind_gusts_10m_max%2Csunshine_duration"
+                             "&wind_speed_unit=kmh&minutely_15=precipitation&forecast_minutely_15=12&forecast_days=8&timezone=auto HTTP/1.1"));
+    EXPECT_TRUE(WeatherForecast::forecastURL(std::nan(""), 13.4, server.origin()).isEmpty());
+    EXPECT_TRUE(WeatherForecast::forecastURL(52.5, INFINITY, server.origin()).isEmpty());
+}
+
+TEST(MapResponse, TheBerlinAnswerGivesStripDaysRainAndDetails)
+{
+    const WxResult<WxLive> r = mapJson(berlinJson(), morning());
+    ASSERT_TRUE(r);
+    const WxLive& live = *r.value;
+    EXPECT_EQ(live.temp, 3);   // 2.5 rounds away from zero
+    EXPECT_EQ(live.feels, -2); // -1.5
+    EXPECT_EQ(live.condition, WxCondition::rain);
+    EXPECT_EQ(live.code, 61);
+    EXPECT_TRUE(live.isDay);
+    EXPECT_EQ(live.hi, 6);
+    EXPECT_EQ(live.lo, -1); // -0.5
+    EXPECT_EQ(live.timeZone.offsetFromUtc(QDateTime::currentDateTimeUtc()), 3600);
+    EXPECT_EQ(live.city, QStringLiteral("Current Location"));
+    EXPECT_EQ(labels(live.hourly), QStringList({"Now", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"}));
+    ASSERT_TRUE(live.sunrise);
+    EXPECT_EQ(*live.sunrise, QDateTime(QDate(2025, 3, 14), QTime(6, 24), QTimeZone(3600)));
+
+    ASSERT_EQ(live.daily.size(), 7);
+    EXPECT_EQ(live.daily.first().date, QDateTime(QDate(2025, 3, 15), QTime(0, 0), QTimeZone(3600)));
+    EXPECT_EQ(labels(live.daily.first().hours),
+              QStringList({"00", "02", "04", "06", "08", "10", "12", "14", "16", "18", "20", "22"}));
+    EXPECT_EQ(live.daily[0].details.sunshineHours, 10.0);           // 36000 s
+    EXPECT_EQ(live.daily[1].details.sunshineHours, std::nullopt);   // 90000 s is more than a day
+    EXPECT_EQ(live.daily[2].details.precipitationChance, std::nullopt); // 101 %
+    EXPECT_EQ(live.daily[3].details.precipitationChance, std::nullopt); // null
+    EXPECT_EQ(live.daily[0].details.gustKmh, 20.0);
+
+    // 0.0, null, 0.3, -1: two steps, each 15 minutes before its time.
+    ASSERT_EQ(live.rain.size(), 2);
+    EXPECT_EQ(live.rain[0], (WxRainStep{QDateTime(QDate(2025, 3, 14), QTime(9, 15), QTimeZone(3600)), 0.0}));
+    EXPECT_EQ(live.rain[1], (WxRainStep{QDateTime(QDate(2025, 3, 14), QTime(9, 45), QTimeZone(3600)), 0.3}));
+}
+
+TEST(MapResponse, StripStartAndLengthFollowTheCurrentHourText)
+{
+    struct Case { QTime now; int hours; QString second; };
+    Json oneDay = berlinJson();
+    for (const char* key : {"time", "temperature_2m", "weather_code"}) {
+        Json& list = oneDay["hourly"][key];
+        list.erase(list.begin() + 24, list.end());
+    }
+    const WxResult<WxLive> evening = mapJson(oneDay, QDateTime(QDate(2025, 3, 14), QTime(18, 10), QTimeZone(3600)));
+    ASSERT_TRUE(evening);
+    EXPECT_EQ(labels(evening.value->hourly), QStringList({"Now", "19", "20", "21", "22", "23"}));
+
+    // No hour matches (the series starts later): the strip starts at the first entry.
+    const WxResult<WxLive> before = mapJson(berlinJson(), QDateTime(QDate(2025, 3, 1), QTime(9, 0), QTimeZone(3600)));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(labels(before.value->hourly).mid(0, 2), QStringList({"Now", "01"}));
+}
+
+TEST(MapResponse, DayCountsFollowTheDailyEntries)
+{
+    for (const auto& [entries, days] : std::vector<std::pair<int, int>>{{8, 7}, {2, 1}, {1, 0}}) {
+        Json j = berlinJson();
+        for (auto& [key, value] : j["daily"].items())
+            if (value.is_array())
+                value.erase(value.begin() + entries, value.end());
+        const WxResult<WxLive> r = mapJson(j, morning());
+        ASSERT_TRUE(r) << entries;
+        EXPECT_EQ(r.value->daily.size(), days) << entries;
+        EXPECT_EQ(r.value->hi, 6);
+    }
+    Json unreadableDay = berlinJson();
+    unreadableDay["daily"]["time"][2] = "15.03.2025";
+    EXPECT_EQ(mapJson(unreadableDay, morning()).value->daily.size(), 6);
+}
+
+TEST(MapResponse, RoundingIsDayAndZoneRules)
+{
+    struct Case { double value; int expected; };
+    for (const Case& c : std::vector<Case>{{2.5, 3}, {-2.5, -3}, {21.5, 22}, {-0.5, -1}, {0.49, 0}, {-0.4, 0}})
+        EXPECT_EQ(WeatherForecast::wholeDegrees(c.value), c.expected) << c.value;
+
+    for (const auto& [isDay, expected] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}}) {
+        Json j = berlinJson();
+        j["current"]["is_day"] = isDay;
+        EXPECT_EQ(mapJson(j, morning()).value->isDay, expected) << isDay;
+    }
+    Json noOffset = berlinJson();
+    noOffset.erase("utc_offset_seconds");
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(mapJson(noOffset, now).value->timeZone.offsetFromUtc(now), now.offsetFromUtc());
+}
+
+TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
+{
+    struct Case { const char* name; std::function<void(Json&)> change; WxFetchError error; };
+    const std::vector<Case> cases{
+        {"no daily maximum", [](Json& j) { j["daily"]["temperature_2m_max"] = Json::array(); }, WxFetchError::malformed},
+        {"no hourly entries", [](Json& j) { j["hourly"]["time"] = Json::array(); }, WxFetchError::malformed},
+        {"temperature beyond int", [](Json& j) { j["current"]["temperature_2m"] = 1e300; }, WxFetchError::malformed},
+        {"hour beyond int", [](Json& j) { j["hourly"]["temperature_2m"][12] = -1e20; }, WxFetchError::malformed},
+        {"null in a required list", [](Json& j) { j["hourly"]["temperature_2m"][3] = nullptr; }, WxFetchError::undecodable},
+        {"wrong type", [](Json& j) { j["current"]["weather_code"] = "61"; }, WxFetchError::undecodable},
+        {"offset of another type", [](Json& j) { j["utc_offset_seconds"] = "3600"; }, WxFetchError::undecodable},
+        {"missing current", [](Json& j) { j.erase("current"); }, WxFetchError::undecodable},
+    };
+    for (const Case& c : cases) {
+        Json j = berlinJson();
+        c.change(j);
+        const WxResult<WxLive> r = mapJson(j, morning());
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+    }
+    // An unreadable optional part costs only that part.
+    Json badMinutely = berlinJson();
+    badMinutely["minutely_15"]["time"] = 5;
+    badMinutely["daily"]["sunshine_duration"] = "lots";
+    const WxResult<WxLive> r = mapJson(badMinutely, morning());
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.value->rain.isEmpty());
+    EXPECT_EQ(r.value->daily[0].details.sunshineHours, std::nullopt);
+
+    for (const char* body : {"", "garbage", "[1,2]", "{\"current\":", "null", "\x1f\x8b\x08\x00"})
+        EXPECT_FALSE(OMResponse::decode(QByteArray(body))) << body;
+    EXPECT_FALSE(OMResponse::decode(berlinAnswer().replace("2.5", "1e400")));
+}
+
+TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
+{
+    qv::test::ScopedDataHome home;
+    Preferences::resetStandard();
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
+    server.serve(QStringLiteral("/v1/air-quality"),
+                 qv::test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS), QStringLiteral("berlin-air-quality.json")));
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::forecast), server.origin().toString());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::airQuality), server.origin().toString());
+
+    AirQualityCache cache;
+    const WxResult<WxLive> r = QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache));
+    ASSERT_TRUE(r) << WxFetchErrors::name(r.error).toStdString();
+    EXPECT_EQ(r.value->temp, 3);
+    EXPECT_EQ(r.value->condition, WxCondition::rain);
+    EXPECT_EQ(r.value->hourly.size(), 12);
+    EXPECT_EQ(r.value->daily.size(), 7);
+    ASSERT_TRUE(r.value->air);
+    EXPECT_EQ(r.value->air->index, 43);
+    EXPECT_EQ(r.value->air->pm10, 0.0);
+
+    server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"current\": 1"));
+    EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::undecodable);
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer(), 500);
+    EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::badStatus);
+    Preferences::resetStandard();
+}
