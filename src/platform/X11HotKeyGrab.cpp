@@ -1,5 +1,7 @@
 #include "X11HotKeyGrab.h"
 
+#include "XcbReply.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -16,17 +18,11 @@ namespace qv::platform {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
 constexpr quint16 kLockMask = 0x02;
 constexpr quint16 kComboMask = 0x01 | 0x04 | 0x08 | 0x40; // Shift, Control, Mod1 (Alt), Mod4 (Super)
 constexpr quint32 kNumLock = 0xFF7F;
 
-quint32 rootOf(xcb_connection_t* connection, int screen)
+quint32 rootWindowOf(xcb_connection_t* connection, int screen)
 {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; it.rem && screen > 0; --screen)
@@ -55,7 +51,7 @@ X11HotKeyGrab* X11HotKeyGrab::connectTo(const QByteArray& display, QObject* pare
         return nullptr;
     }
     auto* grab = new X11HotKeyGrab(connection, true, parent);
-    grab->m_root = rootOf(connection, screen);
+    grab->m_root = rootWindowOf(connection, screen);
     return grab;
 }
 
@@ -63,7 +59,7 @@ X11HotKeyGrab::X11HotKeyGrab(xcb_connection_t* connection, bool owned, QObject* 
     : HotKeyBackend(parent)
     , m_connection(connection)
     , m_owned(owned)
-    , m_root(rootOf(connection, 0))
+    , m_root(rootWindowOf(connection, 0))
 {
     if (owned) {
         m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
@@ -89,7 +85,7 @@ QList<quint8> X11HotKeyGrab::keycodesOf(quint32 keysym) const
     QList<quint8> codes;
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+    XcbReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
         m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr));
     if (!map || map->keysyms_per_keycode == 0)
         return codes;
@@ -112,7 +108,7 @@ QList<quint8> X11HotKeyGrab::keycodesOf(quint32 keysym) const
 quint16 X11HotKeyGrab::numLockMask() const
 {
     const QList<quint8> numLock = keycodesOf(kNumLock);
-    Reply<xcb_get_modifier_mapping_reply_t> map(
+    XcbReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!map)
         return 0x10;

@@ -130,28 +130,58 @@ bool isPng(const QByteArray& bytes)
     return reader.canRead() && reader.size().isValid();
 }
 
-// Keeps click actions to web and own links and lock-screen showing to kinds
-// without a privacy note.
+// The settings a picked file may bring: click actions only to web and own
+// links, lock-screen showing only for kinds without a privacy note.
+void tameSettings(const QString& kind, WidgetSettings& settings)
+{
+    if (settings.contains(QStringLiteral("clickAction"))) {
+        const auto action = WidgetAction::kindFromString(settings.value(QStringLiteral("clickAction")));
+        const bool allowed = action == WidgetActionKind::none
+                             || (action == WidgetActionKind::url
+                                 && WidgetAction::resolvedURL(settings.value(QStringLiteral("clickTarget"))));
+        if (!allowed) {
+            settings.remove(QStringLiteral("clickAction"));
+            settings.remove(QStringLiteral("clickTarget"));
+        }
+    }
+    if (settings.value(LockScreenPolicy::key) == QLatin1String("show") && LockScreenPolicy::privacyNote(kind))
+        settings.remove(LockScreenPolicy::key);
+}
+
 void tameForOutside(QList<WidgetInstance>& instances)
 {
-    for (WidgetInstance& instance : instances) {
-        if (!instance.settings)
-            continue;
-        WidgetSettings& settings = *instance.settings;
-        if (settings.contains(QStringLiteral("clickAction"))) {
-            const auto kind = WidgetAction::kindFromString(settings.value(QStringLiteral("clickAction")));
-            const bool allowed = kind == WidgetActionKind::none
-                                 || (kind == WidgetActionKind::url
-                                     && WidgetAction::resolvedURL(settings.value(QStringLiteral("clickTarget"))));
-            if (!allowed) {
-                settings.remove(QStringLiteral("clickAction"));
-                settings.remove(QStringLiteral("clickTarget"));
-            }
-        }
-        if (settings.value(LockScreenPolicy::key) == QLatin1String("show")
-            && LockScreenPolicy::privacyNote(instance.kind))
-            settings.remove(LockScreenPolicy::key);
+    for (WidgetInstance& instance : instances)
+        if (instance.settings)
+            tameSettings(instance.kind, *instance.settings);
+}
+
+// The same for instances inside other documents (the arrangements kept in
+// layout profiles): every object with a text "kind" and an object "settings".
+// Parsing bounded the depth, so the walk is bounded too.
+void tameJsonInstances(json& value)
+{
+    if (value.is_array()) {
+        for (json& element : value)
+            tameJsonInstances(element);
+        return;
     }
+    if (!value.is_object())
+        return;
+    const auto kind = value.find("kind");
+    const auto settings = value.find("settings");
+    if (kind != value.end() && kind->is_string() && settings != value.end() && settings->is_object()) {
+        WidgetSettings texts;
+        for (auto it = settings->begin(); it != settings->end(); ++it)
+            if (it.value().is_string())
+                texts.insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
+        const WidgetSettings before = texts;
+        tameSettings(QString::fromStdString(kind->get<std::string>()), texts);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!texts.contains(it.key()))
+                settings->erase(it.key().toStdString());
+    }
+    for (auto it = value.begin(); it != value.end(); ++it)
+        tameJsonInstances(it.value());
 }
 
 // Why a carried file is refused by its owner's reader; empty when it reads.
@@ -183,6 +213,9 @@ QString checkCarried(const QString& name, QByteArray& bytes, LayoutBackup::Origi
     } else if (name == QLatin1String("personal-palettes.json")) {
         if (!PersonalPalette::listFromJson(doc, &why))
             return why.isEmpty() ? QStringLiteral("not a list of palettes") : why;
+    } else if (name == QLatin1String("layout-profiles.json") && origin == LayoutBackup::Origin::picked) {
+        tameJsonInstances(doc);
+        bytes = QByteArray::fromStdString(doc.dump());
     }
     return {};
 }

@@ -203,7 +203,12 @@ TEST_F(BackupTest, PickedImportReplacesTheSetupTamedThenRestarts)
     LayoutBackup::Snapshot snapshot;
     snapshot.appVersion = "1.0";
     snapshot.exportedAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
-    snapshot.files = {{"grid.json", gridBytes(incoming)}, {"custom-widgets.json", "[]"}, {"notes.txt", "x"}};
+    snapshot.files = {{"grid.json", gridBytes(incoming)},
+                      {"custom-widgets.json", "[]"},
+                      {"notes.txt", "x"},
+                      {"layout-profiles.json", R"({"profiles": [{"snapshot": {"layout": {"instances": [
+                          {"kind": "clock", "settings": {"clickAction": "app", "clickTarget": "x", "tint": "red"}},
+                          {"kind": "calendar", "settings": {"lockScreen": "show"}}]}}}]})"}};
     snapshot.wallpapers = {{"new.png", png()}, {"../x.png", png()}, {".hidden", png()}, {"a/b", png()},
                            {QString("n") + QChar(0), png()}};
     snapshot.defaults = R"({"quorvane.backup.auto": false, "quorvane.allowURLValues": true,
@@ -237,6 +242,11 @@ TEST_F(BackupTest, PickedImportReplacesTheSetupTamedThenRestarts)
     EXPECT_EQ(read("custom-widgets.json"), "[]");
     EXPECT_EQ(QDir(data("Wallpapers")).entryList(QDir::Files | QDir::Hidden), (QStringList{"kept.png", "new.png"}));
     EXPECT_FALSE(QFileInfo::exists(home.dataDir() + "/x.png"));
+
+    const json profiles = json::parse(read("layout-profiles.json").toStdString());
+    const json& kept = profiles["profiles"][0]["snapshot"]["layout"]["instances"];
+    EXPECT_EQ(kept[0]["settings"], (json{{"tint", "red"}}));
+    EXPECT_EQ(kept[1]["settings"], json::object());
 
     json doc = json::parse(read("grid.json").toStdString());
     const auto layout = GridLayout::fromJson(doc);
