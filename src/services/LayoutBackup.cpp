@@ -530,14 +530,13 @@ bool LayoutBackup::importChecked(const Checked& checked, const QString& fileName
     if (const auto current = makeSnapshot(true))
         rollback = check(*current, Origin::own).checked;
     if (!backUpCurrentSetup(&why)) {
-        qCWarning(lcLayoutBackup, "The current setup could not be backed up (%s); nothing was loaded.",
-                  qUtf8Printable(why));
+        qCWarning(lcLayoutBackup, "The current setup could not be backed up; %s was not loaded.",
+                  qUtf8Printable(fileName));
         dialogs().warn(failed, why);
         return false;
     }
     if (!apply(checked, &why)) {
-        qCWarning(lcLayoutBackup, "Loading %s failed (%s); the previous setup is put back.", qUtf8Printable(fileName),
-                  qUtf8Printable(why));
+        qCWarning(lcLayoutBackup, "Loading %s failed; the previous setup is put back.", qUtf8Printable(fileName));
         if (rollback)
             apply(*rollback);
         dialogs().warn(failed, why);
