@@ -55,23 +55,29 @@ void resetPeak()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
-double peakMegabytes()
+// A "VmHWM" or "VmRSS" figure of /proc/self/status, in megabytes.
+double statusMegabytes(const QByteArray& field)
 {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
-double residentMegabytes()
+
+// Runs `step` once an iteration; the most memory a step added at its peak.
+template <typename Step>
+double peakAdded(benchmark::State& state, Step step)
 {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
+    double added = 0;
+    for (auto _ : state) {
+        const double base = statusMegabytes("VmRSS");
+        resetPeak();
+        step();
+        added = std::max(added, statusMegabytes("VmHWM") - base);
+    }
+    return added;
 }
 
 } // namespace
@@ -81,16 +87,12 @@ static void BM_Export50MB(benchmark::State& state)
     Home home;
     const qint64 payload = writeWallpapers(home, 50'000'000);
     const QString file = home.dir.path() + "/setup.qvnlayout";
-    double added = 0;
-    for (auto _ : state) {
-        const double base = residentMegabytes();
-        resetPeak();
+    const double added = peakAdded(state, [&] {
         const auto snapshot = LayoutBackup::makeSnapshot(true);
         QFile out(file);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(LayoutBackup::encode(*snapshot));
-        added = std::max(added, peakMegabytes() - base);
-    }
+    });
     state.counters["payload_MB"] = payload / 1e6;
     state.counters["peak_added_MB"] = added;
 }
@@ -106,16 +108,12 @@ static void BM_Import50MB(benchmark::State& state)
         out.open(QIODevice::WriteOnly);
         out.write(LayoutBackup::encode(*LayoutBackup::makeSnapshot(true)));
     }
-    double added = 0;
-    for (auto _ : state) {
-        const double base = residentMegabytes();
-        resetPeak();
+    const double added = peakAdded(state, [&] {
         auto decoded = LayoutBackup::readFile(file);
         auto checked = LayoutBackup::check(std::move(*decoded.snapshot), LayoutBackup::Origin::picked);
         if (!checked.checked || !LayoutBackup::apply(*checked.checked))
             state.SkipWithError("import failed");
-        added = std::max(added, peakMegabytes() - base);
-    }
+    });
     state.counters["payload_MB"] = payload / 1e6;
     state.counters["peak_added_MB"] = added;
 }
