@@ -3,6 +3,7 @@
 #include "ActionsService.h"
 #include "BusObject.h"
 #include "InstanceService.h"
+#include "app/LockScreenLaunch.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -136,6 +137,7 @@ AppDelegate::~AppDelegate()
 {
     delete m_configWindow;
     if (m_desktop) {
+        LockScreenLaunch::stop();
         AppSettings::setShowDesktopSwitch({});
         ShowDesktopWatcher::shared().setDesktop(nullptr);
         ShowDesktopWatcher::shared().setEnabled(false);
@@ -235,6 +237,7 @@ void AppDelegate::startDesktop()
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
     m_desktopVisibility = new ControllerVisibility(*m_desktop, this);
+    LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
         NoticeHub::shared().post(Notices::editWidget,
                                  {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("kind"), kind}});
