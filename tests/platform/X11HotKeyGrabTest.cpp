@@ -89,5 +89,17 @@ TEST(X11HotKeyGrabTest, PressesToggleOnceWithOrWithoutNumLockAndTakenCombination
     ASSERT_EQ(error, nullptr);
     grab->grab('j', kControlAlt);
     EXPECT_EQ(answers, (QList<bool>{true, false}));
+
+    // A keymap change grabs again: "k" moves from its key to a spare one.
+    grab->grab('k', kControlAlt);
+    const int perKey = 4;
+    const xcb_keysym_t moved[perKey] = {'k', 'K', 'k', 'K'};
+    const xcb_keysym_t none[perKey] = {0, 0, 0, 0};
+    ASSERT_EQ(xcb_request_check(other, xcb_change_keyboard_mapping_checked(other, 1, 250, perKey, moved)), nullptr);
+    ASSERT_EQ(xcb_request_check(other, xcb_change_keyboard_mapping_checked(other, 1, 45, perKey, none)), nullptr);
+    test::waitUntil([] { return false; }, 300);
+    presses = 0;
+    ASSERT_TRUE(server.xdotool({"key", "ctrl+alt+k"}));
+    EXPECT_TRUE(test::waitUntil([&] { return presses == 1; }));
     xcb_disconnect(other);
 }
