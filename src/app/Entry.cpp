@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "EntryModes.h"
+#include "liquid/LiquidWallpaper.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
@@ -44,6 +45,7 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
+        {QStringLiteral("--probe-wallpaper"), [](const ModeRequest&) { return report(LiquidWallpaper::shared().probeReport()); }},
         {QStringLiteral("--probe-skylight"), [](const ModeRequest&) { return report(SkyLightProbe::run()); }},
         {QStringLiteral("--probe-skylight-hold"),
          [](const ModeRequest& r) {

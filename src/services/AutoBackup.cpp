@@ -13,9 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QObject>
 #include <QRegularExpression>
-#include <QTimer>
 #include <nlohmann/json.hpp>
 
 Q_LOGGING_CATEGORY(lcAutoBackup, "quorvane.AutoBackup")
@@ -143,11 +141,6 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
     prune(folder);
     qCInfo(lcAutoBackup, "auto backup written: %s", qUtf8Printable(name));
     return true;
-}
-
-void AutoBackup::scheduleAfterLaunch(QObject* context)
-{
-    QTimer::singleShot(LaunchDelayMs, context, [] { runIfDue(QDateTime::currentDateTime()); });
 }
 
 void AutoBackup::restore(const Entry& entry)

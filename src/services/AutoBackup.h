@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class QObject;
-
 namespace qv {
 
 // A daily safety copy of the whole setup (without wallpapers) in the data
@@ -25,7 +23,6 @@ struct Entry {
 
 inline constexpr int Kept = 5;
 inline constexpr qint64 DueSeconds = 86400;
-inline constexpr int LaunchDelayMs = 25000;
 
 // "quorvane.backup.auto"; on when absent or not a Boolean.
 bool isEnabled();
@@ -34,8 +31,6 @@ bool isEnabled();
 // after `now`, and the setup changed); `force` skips those tests. True when
 // one was written.
 bool runIfDue(const QDateTime& now, bool force = false);
-// Runs runIfDue once, 25 s from now, while `context` lives.
-void scheduleAfterLaunch(QObject* context);
 
 // The readable automatic backups, newest first.
 QList<Entry> entries();
