@@ -4,6 +4,7 @@
 
 #include "../support/ScopedZone.h"
 #include "kit/Layout.h"
+#include "parts/GradientRamp.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/common/SegmentedSelector.h"
@@ -186,6 +187,13 @@ TEST(DayProgressBody, TileShowsShareTimeLeftAndTheMoonAtNight)
     ASSERT_EQ(stops.size(), 7);
     EXPECT_EQ(stops.first(), DayProgressModel::arcColor(0));
     EXPECT_EQ(stops.last(), DayProgressModel::arcColor(12));
+
+    // The theme's palette: from the accent toward the ramp's second colour.
+    const WidgetInstance themed = dayWith({{"palette", "theme"}});
+    Theme theme;
+    const QVector<QColor> own = DayProgressBody(WidgetSize::wide, noon, &themed, theme).arcStops();
+    EXPECT_EQ(own.first(), GradientRamp::progress(theme).colors.first());
+    EXPECT_EQ(own.last(), GradientRamp::progress(theme).colors.last());
 
     // Moon phases drawn at new, first quarter, full and last quarter.
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/dayprogress");

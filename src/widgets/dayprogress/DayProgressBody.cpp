@@ -3,6 +3,7 @@
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/DateTexts.h"
+#include "parts/GradientRamp.h"
 #include "parts/RollingNumber.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -19,12 +20,6 @@ using namespace kit;
 using TileTheme::withOpacity;
 
 namespace {
-
-QColor mixed(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
 
 // Shares of the calendar week (from the locale's first day), month and year containing `day`.
 double weekShare(const QDateTime& now)
@@ -96,10 +91,11 @@ QVector<QColor> DayProgressBody::arcStops() const
 {
     QVector<QColor> stops;
     if (m_model.themed) {
-        const QColor a = m_theme.accent.toQColor();
-        const QColor b = mixed(a, Qt::white, 0.3);
+        const GradientRamp ramp = GradientRamp::progress(m_theme);
+        const QColor a = ramp.colors.value(0, m_theme.accent.toQColor());
+        const QColor b = ramp.colors.value(1, a);
         for (int i = 0; i <= 6; ++i)
-            stops << mixed(a, b, i / 6.0);
+            stops << GradientRamp::mix(a, b, i / 6.0);
         return stops;
     }
     const double span = m_model.spanHours();

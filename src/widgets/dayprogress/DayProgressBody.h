@@ -22,6 +22,8 @@ public:
     DayProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme);
 
     void setMotion(kit::Motion* motion) { m_motion = motion; }
+    // Uniform colours: the arc takes the theme's progress colours whatever "palette" says.
+    void setUniformColors(bool on) { m_model.themed = m_model.themed || on; }
 
     double fraction() const { return m_fraction; }
     double remaining() const { return m_remaining; }

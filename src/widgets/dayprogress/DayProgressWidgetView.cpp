@@ -50,6 +50,7 @@ void DayProgressWidgetView::relayout()
     const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
     DayProgressBody body(m_size, now, instance, TileTheme::resolve(m_env));
     body.setMotion(&m_motion);
+    body.setUniformColors(m_env.tint.has_value());
     m_layout.run(body.view(size()), size());
     update();
 }
