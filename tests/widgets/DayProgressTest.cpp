@@ -230,7 +230,10 @@ TEST(DayProgressSettingsView, SpanAndHoursWriteOnlyWhatIsChosen)
     EXPECT_EQ(view.endPicker()->currentText(), QStringLiteral("17:00"));
     EXPECT_EQ(view.startPicker()->count(), 24);
 
+    // As a pick from the list does: the row changes, then it is reported.
+    view.startPicker()->setCurrentIndex(0);
     emit view.startPicker()->activated(0);
+    view.endPicker()->setCurrentIndex(23);
     emit view.endPicker()->activated(23);
     EXPECT_EQ(stored.settings->value("start"), QStringLiteral("0"));
     EXPECT_EQ(stored.settings->value("end"), QStringLiteral("23"));
