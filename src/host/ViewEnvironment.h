@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class GridStore;
 class ThemeStore;
 class TickCoordinator;
 
@@ -68,6 +69,8 @@ public:
     // Shared objects; views that need them and find none use their own.
     ThemeStore* themeStore = nullptr;
     TickCoordinator* tickerReference = nullptr;
+    // Where tiles that keep run state in their settings write it; none: they write nothing.
+    GridStore* gridStore = nullptr;
 
     bool isDark() const { return colorScheme == ColorScheme::dark; }
     // Motion plays only when nothing holds it; otherwise views show the end state at once.

@@ -171,6 +171,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
     {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
+    {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
+    {"chevron.backward", 0xe5cb},                                   // chevron_left
     {"cursorarrow", 0xe323},                                        // mouse
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
