@@ -6,6 +6,7 @@
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -38,9 +39,15 @@ double epochSeconds(const QDateTime& t)
     return double(t.toMSecsSinceEpoch()) / 1000.0;
 }
 
+// Plain decimals (no exponent) with a fractional part: "0.0", "1800000000.25".
 QString secondsText(double v)
 {
-    return Numbers::text(v).value_or(QStringLiteral("0.0"));
+    if (!std::isfinite(v))
+        return QStringLiteral("0.0");
+    QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (!t.contains(QLatin1Char('.')))
+        t += QStringLiteral(".0");
+    return t;
 }
 
 } // namespace
