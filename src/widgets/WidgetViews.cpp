@@ -2,6 +2,7 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 
 namespace qv {
@@ -23,6 +24,7 @@ void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
     install<StopwatchWidget>();
+    install<PomodoroWidget>();
 }
 
 } // namespace qv

@@ -5,8 +5,8 @@
 #include "model/WidgetCommand.h"
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
+#include "widgets/common/RunStateNumbers.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -14,40 +14,28 @@ namespace qv {
 
 namespace {
 
-const QString kind = QStringLiteral("stopwatch");
-const QString anchorKey = QStringLiteral("swAnchor");
-const QString accKey = QStringLiteral("swAcc");
-const QString lapsKey = QStringLiteral("swLaps");
-const QString droppedKey = QStringLiteral("swDropped");
+const QString stopwatchKind = QStringLiteral("stopwatch");
+const QString swAnchorKey = QStringLiteral("swAnchor");
+const QString swAccKey = QStringLiteral("swAcc");
+const QString swLapsKey = QStringLiteral("swLaps");
+const QString swDroppedKey = QStringLiteral("swDropped");
 
-// Run-state times beyond this (about 3,000 years) are not believed: they
-// would overflow the conversions to milliseconds and integers.
-constexpr double largestSeconds = 1e11;
+constexpr double swLargestSeconds = RunStateNumbers::largestSeconds;
 
-std::optional<double> storedSeconds(const WidgetSettings& s, const QString& key)
+std::optional<double> swStoredSeconds(const WidgetSettings& s, const QString& key)
 {
-    if (!s.contains(key))
-        return std::nullopt;
-    const auto v = Numbers::fractional(s.value(key));
-    if (!v || !std::isfinite(*v))
-        return std::nullopt;
-    return std::clamp(*v, -largestSeconds, largestSeconds);
+    const auto v = RunStateNumbers::seconds(s, key);
+    return v ? std::optional(std::clamp(*v, -swLargestSeconds, swLargestSeconds)) : std::nullopt;
 }
 
-double epochSeconds(const QDateTime& t)
+double swEpochSeconds(const QDateTime& t)
 {
     return double(t.toMSecsSinceEpoch()) / 1000.0;
 }
 
-// Plain decimals (no exponent) with a fractional part: "0.0", "1800000000.25".
-QString secondsText(double v)
+QString swSecondsText(double v)
 {
-    if (!std::isfinite(v))
-        return QStringLiteral("0.0");
-    QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
-    if (!t.contains(QLatin1Char('.')))
-        t += QStringLiteral(".0");
-    return t;
+    return RunStateNumbers::text(v);
 }
 
 } // namespace
@@ -64,7 +52,7 @@ StopwatchEngine::StopwatchEngine(std::optional<WidgetInstance> instance, GridSto
     if (m_instance)
         id = m_instance->id;
     NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
-        if (const auto c = WidgetCommand::matching(notice, kind, id))
+        if (const auto c = WidgetCommand::matching(notice, stopwatchKind, id))
             command(int(c->action));
     });
 }
@@ -73,7 +61,7 @@ StopwatchEngine::Components StopwatchEngine::components(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
-    const qint64 centis = qint64(std::llround(std::min(seconds, largestSeconds) * 100));
+    const qint64 centis = qint64(std::llround(std::min(seconds, swLargestSeconds) * 100));
     const qint64 whole = centis / 100;
     return {QString::asprintf("%02lld:%02lld", whole / 60, whole % 60),
             QString::asprintf(".%02lld", centis % 100)};
@@ -83,7 +71,7 @@ double StopwatchEngine::elapsed(const QDateTime& at) const
 {
     if (!running())
         return m_accumulated;
-    return std::max(0.0, m_accumulated + (epochSeconds(at) - *m_anchor));
+    return std::max(0.0, m_accumulated + (swEpochSeconds(at) - *m_anchor));
 }
 
 void StopwatchEngine::restore()
@@ -93,24 +81,24 @@ void StopwatchEngine::restore()
     const WidgetSettings& s = *m_instance->settings;
     if (m_live)
         m_book = StopwatchLapBook(s);
-    if (const auto acc = storedSeconds(s, accKey))
+    if (const auto acc = swStoredSeconds(s, swAccKey))
         m_accumulated = std::max(0.0, *acc);
-    if (s.contains(lapsKey)) {
+    if (s.contains(swLapsKey)) {
         QList<double> laps;
-        for (const QString& piece : s.value(lapsKey).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& piece : s.value(swLapsKey).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const auto v = Numbers::fractional(piece);
             if (v && std::isfinite(*v))
-                laps << std::clamp(*v, 0.0, largestSeconds);
+                laps << std::clamp(*v, 0.0, swLargestSeconds);
         }
         m_laps = laps;
     }
-    const QStringList dropped = s.value(droppedKey).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList dropped = s.value(swDroppedKey).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (dropped.size() == 2) {
         const auto count = Numbers::clampedWhole(dropped[0], 0, std::numeric_limits<qint64>::max() / 2);
         const auto secs = Numbers::fractional(dropped[1]);
         if (count && secs && std::isfinite(*secs)) {
             m_droppedLaps = *count;
-            m_droppedElapsed = std::clamp(*secs, 0.0, largestSeconds);
+            m_droppedElapsed = std::clamp(*secs, 0.0, swLargestSeconds);
         }
     }
     // A longer list than the writer keeps: the oldest fold into the dropped count.
@@ -118,7 +106,7 @@ void StopwatchEngine::restore()
         m_droppedElapsed = m_laps.takeFirst();
         ++m_droppedLaps;
     }
-    if (const auto anchor = storedSeconds(s, anchorKey)) {
+    if (const auto anchor = swStoredSeconds(s, swAnchorKey)) {
         m_anchor = *anchor;
         m_running = true;
     }
@@ -133,7 +121,7 @@ void StopwatchEngine::toggle()
         m_running = false;
         m_anchor.reset();
     } else {
-        m_anchor = epochSeconds(now);
+        m_anchor = swEpochSeconds(now);
         m_running = true;
     }
     persist();
@@ -204,11 +192,11 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
         return;
     QStringList laps;
     for (double t : m_laps)
-        laps << secondsText(t);
+        laps << swSecondsText(t);
     const bool run = running();
     const double anchor = m_anchor.value_or(0);
-    const QString acc = secondsText(m_accumulated);
-    const QString dropped = QString::number(m_droppedLaps) + QLatin1Char(',') + secondsText(m_droppedElapsed);
+    const QString acc = swSecondsText(m_accumulated);
+    const QString dropped = QString::number(m_droppedLaps) + QLatin1Char(',') + swSecondsText(m_droppedElapsed);
     std::optional<StopwatchLapBook> edited;
     m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
         WidgetSettings s = instance.settings.value_or(WidgetSettings{});
@@ -219,12 +207,12 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
             edited = book;
         }
         if (run)
-            s.insert(anchorKey, secondsText(anchor));
+            s.insert(swAnchorKey, swSecondsText(anchor));
         else
-            s.remove(anchorKey);
-        s.insert(accKey, acc);
-        s.insert(lapsKey, laps.join(QLatin1Char(',')));
-        s.insert(droppedKey, dropped);
+            s.remove(swAnchorKey);
+        s.insert(swAccKey, acc);
+        s.insert(swLapsKey, laps.join(QLatin1Char(',')));
+        s.insert(swDroppedKey, dropped);
         instance.settings = s;
     });
     if (edited)

@@ -13,7 +13,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr qsizetype maximumBookBytes = 4 * 1024 * 1024;
+constexpr qsizetype lapBookMaxBytes = 4 * 1024 * 1024;
 
 // A JSON integer within 64 bits; floats and anything else are refused.
 std::optional<qint64> lapBookInteger(const json& v)
@@ -32,17 +32,17 @@ std::optional<double> lapBookNumber(const json& v)
     return Numbers::stored(v);
 }
 
-QStringList nonEmptyPieces(const std::optional<WidgetSettings>& settings, const QString& key)
+QStringList lapBookPieces(const std::optional<WidgetSettings>& settings, const QString& key)
 {
     if (!settings)
         return {};
     return settings->value(key).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-StopwatchLapBook rebuilt(const std::optional<WidgetSettings>& settings)
+StopwatchLapBook lapBookRebuilt(const std::optional<WidgetSettings>& settings)
 {
     StopwatchLapBook book;
-    const QStringList dropped = nonEmptyPieces(settings, QStringLiteral("swDropped"));
+    const QStringList dropped = lapBookPieces(settings, QStringLiteral("swDropped"));
     qint64 droppedCount = 0;
     double baseline = 0;
     if (!dropped.isEmpty())
@@ -50,7 +50,7 @@ StopwatchLapBook rebuilt(const std::optional<WidgetSettings>& settings)
     if (dropped.size() == 2)
         baseline = Numbers::fractional(dropped[1]).value_or(0);
     double previous = baseline;
-    const QStringList pieces = nonEmptyPieces(settings, QStringLiteral("swLaps"));
+    const QStringList pieces = lapBookPieces(settings, QStringLiteral("swLaps"));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const auto v = Numbers::fractional(pieces[i]);
         if (!v || !std::isfinite(*v) || *v < 0)
@@ -67,14 +67,14 @@ StopwatchLapBook rebuilt(const std::optional<WidgetSettings>& settings)
     return book;
 }
 
-QString csvCell(const QString& text)
+QString lapBookCsvCell(const QString& text)
 {
     QString doubled = text;
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-QString guardedName(const QString& name)
+QString lapBookGuarded(const QString& name)
 {
     static const QString starters = QStringLiteral("=+-@\t\r\n");
     if (!name.isEmpty() && starters.contains(name.front()))
@@ -82,13 +82,13 @@ QString guardedName(const QString& name)
     return name;
 }
 
-QString posixThreeDecimals(double v)
+QString lapBookDecimals(double v)
 {
     // QString::number is locale-independent: always a point, never grouping.
     return QString::number(v, 'f', 3);
 }
 
-QString cutToGraphemes(const QString& text, int count)
+QString lapBookCut(const QString& text, int count)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int seen = 0;
@@ -112,12 +112,12 @@ StopwatchLapBook::StopwatchLapBook(const std::optional<WidgetSettings>& settings
             return;
         }
     }
-    *this = rebuilt(settings);
+    *this = lapBookRebuilt(settings);
 }
 
 std::optional<StopwatchLapBook> StopwatchLapBook::decode(const QByteArray& bytes)
 {
-    if (bytes.size() > maximumBookBytes)
+    if (bytes.size() > lapBookMaxBytes)
         return std::nullopt;
     const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (!doc.is_object() || !doc.contains("run") || !doc.contains("laps") || !doc["laps"].is_array())
@@ -193,7 +193,7 @@ std::optional<StopwatchLapBook::EditError> StopwatchLapBook::rename(const Lap::I
             continue;
         if (lap.name.normalized(QString::NormalizationForm_C) != from.normalized(QString::NormalizationForm_C))
             return EditError::changed;
-        lap.name = cutToGraphemes(to.trimmed(), maximumNameLength);
+        lap.name = lapBookCut(to.trimmed(), maximumNameLength);
         return std::nullopt;
     }
     return EditError::missing;
@@ -204,12 +204,12 @@ QByteArray StopwatchLapBook::csv(const QStringList& headers) const
     static const QString crlf = QStringLiteral("\r\n");
     QStringList cells;
     for (const QString& h : headers)
-        cells << csvCell(h);
+        cells << lapBookCsvCell(h);
     QString text = cells.join(QLatin1Char(',')) + crlf;
     for (const Lap& lap : laps) {
-        text += QStringList{csvCell(QString::number(lap.id.run)), csvCell(QString::number(lap.id.number)),
-                            csvCell(guardedName(lap.name)), csvCell(posixThreeDecimals(lap.split)),
-                            csvCell(posixThreeDecimals(lap.elapsed))}
+        text += QStringList{lapBookCsvCell(QString::number(lap.id.run)), lapBookCsvCell(QString::number(lap.id.number)),
+                            lapBookCsvCell(lapBookGuarded(lap.name)), lapBookCsvCell(lapBookDecimals(lap.split)),
+                            lapBookCsvCell(lapBookDecimals(lap.elapsed))}
                     .join(QLatin1Char(','))
                 + crlf;
     }

@@ -16,7 +16,7 @@ namespace qv {
 
 namespace {
 
-QString twoDecimals(double v)
+QString lapTableDecimals(double v)
 {
     return Localization::locale().toString(v, 'f', 2);
 }
@@ -137,8 +137,8 @@ void StopwatchLapTable::refresh()
                     rename(run, number, shown, name->text());
             });
             h->addWidget(name, 1);
-            h->addWidget(lapTableLabel(twoDecimals(lap.split), row, primary, 13));
-            h->addWidget(lapTableLabel(twoDecimals(lap.elapsed), row, secondary, 13));
+            h->addWidget(lapTableLabel(lapTableDecimals(lap.split), row, primary, 13));
+            h->addWidget(lapTableLabel(lapTableDecimals(lap.elapsed), row, secondary, 13));
             m_rowsLayout->addWidget(row);
         }
     }

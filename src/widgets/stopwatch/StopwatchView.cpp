@@ -5,60 +5,28 @@
 #include "model/NoticeHub.h"
 #include "parts/DialFamilyLayout.h"
 #include "parts/DialRing.h"
-#include "parts/PlateMaterial.h"
-#include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/stopwatch/StopwatchOptions.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
-#include <functional>
 
 namespace qv {
 
 namespace {
 
-constexpr double tileInset = 0; // the host pads the tile
+constexpr double swTileInset = 0; // the host pads the tile
 
 const WidgetInstance* stopwatchInstance(const ViewEnvironment& env)
 {
     return env.widgetInstance ? &*env.widgetInstance : nullptr;
 }
-
-// An invisible button over a drawn control, so that a click on it on the
-// desktop reaches the control instead of starting a drag of the tile.
-class StopwatchHitArea : public QWidget {
-public:
-    StopwatchHitArea(QWidget* parent, std::function<void()> action)
-        : QWidget(parent)
-        , m_action(std::move(action))
-    {
-        ReceivesOwnClicks::receivesOwnClicks(this, true);
-        setCursor(Qt::PointingHandCursor);
-    }
-    void place(const QRectF& r)
-    {
-        setVisible(!r.isEmpty());
-        setGeometry(r.toAlignedRect());
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && m_action)
-            m_action();
-        e->accept();
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 QFont stopwatchFont(double pixelSize, QFont::Weight weight)
 {
@@ -67,22 +35,6 @@ QFont stopwatchFont(double pixelSize, QFont::Weight weight)
     f.setWeight(weight);
     f.setStyleHint(QFont::SansSerif);
     return f;
-}
-
-void paintCircleButton(QPainter& p, const QRectF& r, const QString& icon, const QColor& fg, const QColor& plate,
-                       double iconShare, double opacity)
-{
-    if (r.isEmpty())
-        return;
-    p.save();
-    p.setOpacity(opacity);
-    p.translate(r.topLeft());
-    PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF()}.paint(
-        p, r.size());
-    const double s = iconShare * r.width();
-    const QRectF box((r.width() - s) / 2, (r.height() - s) / 2, s, s);
-    SymbolLibrary::instance().draw(p, icon, box, QBrush(fg));
-    p.restore();
 }
 
 } // namespace
@@ -145,7 +97,7 @@ void StopwatchView::configure()
 {
     delete m_paced;
     for (QObject* child : children())
-        if (auto* area = dynamic_cast<StopwatchHitArea*>(child))
+        if (auto* area = dynamic_cast<DrawnButtonArea*>(child))
             area->deleteLater();
     m_engine = std::make_unique<StopwatchEngine>(m_env.widgetInstance, m_env.gridStore, live(),
                                                  [] { return SnapshotClock::now(); });
@@ -157,14 +109,10 @@ void StopwatchView::configure()
             m_paced->setPaused(!m_engine->running());
         update();
     });
-    auto* start = new StopwatchHitArea(this, [this] { m_engine->toggle(); });
-    start->setObjectName(QStringLiteral("start"));
-    auto* lap = new StopwatchHitArea(this, [this] { m_engine->addLap(); });
-    lap->setObjectName(QStringLiteral("lap"));
-    auto* reset = new StopwatchHitArea(this, [this] { m_engine->reset(); });
-    reset->setObjectName(QStringLiteral("reset"));
-    auto* table = new StopwatchHitArea(this, [this] { openLapTable(); });
-    table->setObjectName(QStringLiteral("table"));
+    new DrawnButtonArea(this, QStringLiteral("start"), [this] { m_engine->toggle(); });
+    new DrawnButtonArea(this, QStringLiteral("lap"), [this] { m_engine->addLap(); });
+    new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
+    new DrawnButtonArea(this, QStringLiteral("table"), [this] { openLapTable(); });
 }
 
 void StopwatchView::openLapTable()
@@ -243,7 +191,7 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const double controlsW = (o.laps ? sideButton + gap : 0) + sideStart + gap + sideButton;
     const QSizeF controlsSize(controlsW, sideStart);
 
-    const QRectF content = QRectF(rect()).adjusted(tileInset, tileInset, -tileInset, -tileInset);
+    const QRectF content = QRectF(rect()).adjusted(swTileInset, swTileInset, -swTileInset, -swTileInset);
     DialFamilyLayout::Arrangement a = DialFamilyLayout::arrange(
         m_size, content.size(), small ? QSizeF() : infoSize, small ? QSizeF() : controlsSize,
         infoSize.height() + 8 + controlsSize.height());
@@ -298,11 +246,11 @@ void StopwatchView::paintEvent(QPaintEvent*)
         if (controlsOffered()) {
             if (running && o.laps) {
                 m_lap = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
-                paintCircleButton(p, m_lap, QStringLiteral("flag.fill"), ink, TileTheme::withOpacity(accent, 0.12),
+                paintDrawnCircleButton(p, m_lap, QStringLiteral("flag.fill"), ink, TileTheme::withOpacity(accent, 0.12),
                                   0.4, 1);
             } else if (!running && e.hasContent()) {
                 m_reset = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
-                paintCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4, 1);
+                paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4, 1);
             }
         }
     } else {
@@ -342,13 +290,13 @@ void StopwatchView::paintEvent(QPaintEvent*)
         const double cy = a.controls.center().y();
         if (o.laps) {
             m_lap = QRectF(cx, cy - sideButton / 2, sideButton, sideButton);
-            paintCircleButton(p, m_lap, QStringLiteral("flag.fill"), secondary, plate, 0.4, running ? 1 : 0.52);
+            paintDrawnCircleButton(p, m_lap, QStringLiteral("flag.fill"), secondary, plate, 0.4, running ? 1 : 0.52);
             cx += sideButton + gap;
         }
         m_start = QRectF(cx, cy - sideStart / 2, sideStart, sideStart);
         cx += sideStart + gap;
         m_reset = QRectF(cx, cy - sideButton / 2, sideButton, sideButton);
-        paintCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
+        paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
                           e.hasContent() ? 1 : 0.52);
         if (!running)
             m_lap = o.laps ? QRectF() : m_lap;
@@ -361,11 +309,11 @@ void StopwatchView::paintEvent(QPaintEvent*)
     p.setBrush(TileTheme::withOpacity(dialColor, 0.35));
     p.drawEllipse(m_start.adjusted(-1.5, -1.5, 1.5, 1.5));
     p.restore();
-    paintCircleButton(p, m_start, running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white,
+    paintDrawnCircleButton(p, m_start, running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white,
                       dialColor, 0.42, 1);
 
     for (QObject* child : children())
-        if (auto* area = dynamic_cast<StopwatchHitArea*>(child)) {
+        if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
             const QString name = area->objectName();
             area->place(name == QLatin1String("start") ? m_start
                         : name == QLatin1String("lap")  ? m_lap
