@@ -2,6 +2,7 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<WordClockWidget>();
     install<YearProgressWidget>();
 }
 
