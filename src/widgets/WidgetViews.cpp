@@ -3,6 +3,7 @@
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
@@ -24,6 +25,7 @@ void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
     install<WordClockWidget>();
+    install<WorldClockWidget>();
     install<YearProgressWidget>();
 }
 
