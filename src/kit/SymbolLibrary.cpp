@@ -147,6 +147,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"checkmark.circle.fill", 0xe86c},                              // check_circle
     {"checkmark.seal", 0xef76}, {"checkmark.seal.fill", 0xef76},    // verified
     {"exclamationmark.triangle", 0xe002}, {"exclamationmark.triangle.fill", 0xe002}, // warning
+    {"display.trianglebadge.exclamationmark", 0xe99d},              // desktop_access_disabled
     {"info.circle", 0xe88e}, {"info.circle.fill", 0xe88e},          // info
     {"questionmark.square.dashed", 0xeb8b},                         // question_mark
     {"square.dashed", 0xe3c2},                                      // crop_free
@@ -168,6 +169,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up", 0xe5d8}, {"arrow.down", 0xe5db},                   // arrow_upward, arrow_downward
     {"arrow.right", 0xe5c8}, {"arrow.left", 0xe5c4},                // arrow_forward, arrow_back
     {"arrow.up.right", 0xf1e1},                                     // north_east
+    {"arrow.up.right.circle", 0xe89e},                              // open_in_new
+    {"hand.raised", 0xe925},                                        // pan_tool
     {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
     {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
