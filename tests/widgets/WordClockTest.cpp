@@ -2,6 +2,7 @@
 #include "widgets/wordclock/WordClockView.h"
 #include "widgets/wordclock/WordClockWidget.h"
 
+#include "TileInstance.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -35,16 +36,9 @@ public:
     }
 };
 
-WidgetInstance wordClock(std::initializer_list<std::pair<const char*, const char*>> values)
+WidgetInstance wordClock(std::initializer_list<std::pair<const char*, QString>> values)
 {
-    WidgetInstance i;
-    i.kind = WordClockWidget::kind;
-    i.size = WidgetSize::large;
-    WidgetSettings s;
-    for (const auto& [k, v] : values)
-        s.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    i.settings = s;
-    return i;
+    return test::tileInstance(WordClockWidget::kind, WidgetSize::large, values);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include "TileInstance.h"
 #include "parts/ScrollStepReceiver.h"
 #include "time/SnapshotClock.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 WidgetInstance worldClock(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> values)
 {
-    WidgetInstance i;
-    i.kind = WorldClockWidget::kind;
-    i.size = size;
-    WidgetSettings s;
-    for (const auto& [k, v] : values)
-        s.insert(QString::fromUtf8(k), v);
-    i.settings = s;
-    return i;
+    return test::tileInstance(WorldClockWidget::kind, size, values);
 }
 
 QStringList names(const QList<WorldClockBody::City>& cities)

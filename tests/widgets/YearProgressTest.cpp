@@ -4,6 +4,7 @@
 #include "widgets/yearprogress/YearProgressWidget.h"
 
 #include "kit/Layout.h"
+#include "TileInstance.h"
 #include "widgets/common/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,9 @@ QDateTime at(const char* zoneId, int y, int mo, int d, int h, int mi = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi), zone(zoneId));
 }
 
-WidgetInstance instanceWith(WidgetSize size, std::initializer_list<std::pair<const char*, const char*>> values)
+WidgetInstance instanceWith(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> values)
 {
-    WidgetInstance i;
-    i.kind = YearProgressWidget::kind;
-    i.size = size;
-    WidgetSettings s;
-    for (const auto& [k, v] : values)
-        s.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    i.settings = s;
-    return i;
+    return test::tileInstance(YearProgressWidget::kind, size, values);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "widgets/wordclock/WordClockSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -12,21 +13,6 @@
 #include <cmath>
 
 namespace qv {
-
-namespace {
-
-QLabel* wordClockLabel(const QString& text, int pixels, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixels);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-} // namespace
 
 WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome,
                                              QWidget* parent)
@@ -46,7 +32,7 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     stack->setSpacing(0);
 
     auto* languageRow = new QHBoxLayout;
-    languageRow->addWidget(wordClockLabel(L(QStringLiteral("wordclock.language"), QStringLiteral("Language")), 15,
+    languageRow->addWidget(OptionRows::text(L(QStringLiteral("wordclock.language"), QStringLiteral("Language")), 15,
                                           primary, this));
     languageRow->addStretch(1);
     languageRow->addWidget(m_language);
@@ -56,9 +42,9 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     auto* restRow = new QHBoxLayout;
     restRow->setSpacing(8);
     const QString restTitle = L(QStringLiteral("wordclock.rest"), QStringLiteral("Unused letters"));
-    restRow->addWidget(wordClockLabel(restTitle, 15, primary, this));
+    restRow->addWidget(OptionRows::text(restTitle, 15, primary, this));
     restRow->addStretch(1);
-    m_value = wordClockLabel(QString(), 11, primary, this);
+    m_value = OptionRows::text(QString(), 11, primary, this);
     m_value->setObjectName(QStringLiteral("restValue"));
     restRow->addWidget(m_value);
     stack->addLayout(restRow);
@@ -79,7 +65,7 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     stack->addSpacing(4);
     stack->addWidget(m_slider);
     stack->addSpacing(4);
-    auto* hint = wordClockLabel(L(QStringLiteral("wordclock.rest.hint"),
+    auto* hint = OptionRows::text(L(QStringLiteral("wordclock.rest.hint"),
                                   QStringLiteral("All the way down leaves only the sentence. Turned up you get the "
                                                  "whole wall of letters.")),
                                 12, chrome.textSecondary.toQColor(), this);

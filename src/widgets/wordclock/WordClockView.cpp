@@ -15,18 +15,11 @@ namespace qv {
 using namespace kit;
 
 WordClockView::WordClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     showTime(m_now);
 }
-
-QSize WordClockView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 QSizeF WordClockView::cellSize(const QSizeF& tile)
 {
@@ -48,7 +41,7 @@ void WordClockView::showTime(const QDateTime& now)
     const QDateTime shown = m_env.pinnedTime ? *m_env.pinnedTime
         : m_now.isValid()                    ? m_now
                                              : SnapshotClock::systemNow();
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
+    const WidgetInstance* instance = this->instance();
     const QSet<int> lit = WordClockWidget::litCells(shown.toLocalTime().time(), WordClockWidget::language(instance));
     if (lit != m_lit) {
         const bool first = m_lit.isEmpty();
@@ -83,7 +76,7 @@ void WordClockView::resizeEvent(QResizeEvent* event)
 
 void WordClockView::relayout()
 {
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
+    const WidgetInstance* instance = this->instance();
     const Theme theme = TileTheme::resolve(m_env);
     const QStringList& rows = WordClockWidget::rows(WordClockWidget::language(instance));
     const bool white = m_env.solidWhiteTile;
@@ -115,14 +108,6 @@ void WordClockView::relayout()
     }
     m_layout.run(VStack(std::move(lines)).spacing(0).frame(tile.width(), tile.height()), tile);
     QWidget::update();
-}
-
-void WordClockView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    m_layout.paint(p);
 }
 
 } // namespace qv

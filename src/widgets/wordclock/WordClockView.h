@@ -1,9 +1,6 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
-#include "kit/Layout.h"
-#include "model/WidgetSize.h"
+#include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -17,36 +14,30 @@ class TimeSource;
 
 // The word clock tile: its wall of letters, laid out again each minute; the
 // letters whose state changes fade over 0.45 s unless motion is held.
-class WordClockView : public TileView {
+class WordClockView : public LaidOutTileView {
     Q_OBJECT
 public:
     WordClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
-    const kit::Layout& bodyLayout() const { return m_layout; }
     const QSet<int>& litCells() const { return m_lit; }
 
     // The letter grid's cell height and column width in a W x H tile.
     static QSizeF cellSize(const QSizeF& tile);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showTime(const QDateTime& now);
     void relayout();
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
     QDateTime m_now;
     QSet<int> m_lit;
     QSet<int> m_wasLit;
     double m_fade = 1; // 0 shows m_wasLit, 1 shows m_lit
     QPointer<TimeSource> m_source;
     QPointer<QVariantAnimation> m_animation;
-    kit::Layout m_layout;
 };
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/worldclock/WorldClockWidget.h"
@@ -21,29 +22,6 @@
 namespace qv {
 
 namespace {
-
-QLabel* worldClockText(const QString& text, int pixels, const QColor& color, QWidget* parent, bool wrap = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    QFont f = label->font();
-    f.setPixelSize(pixels);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
-QWidget* worldClockRow(const QString& title, QWidget* control, const Theme& chrome, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(worldClockText(title, 15, chrome.textPrimary.toQColor(), row));
-    layout->addStretch(1);
-    layout->addWidget(control);
-    return row;
-}
 
 QIcon symbolIcon(const QString& name, const QColor& color, int side)
 {
@@ -68,19 +46,6 @@ QToolButton* symbolButton(const QString& name, const QColor& color, int side, bo
     c.setAlphaF(enabled ? 0.85f : 0.25f);
     b->setIcon(symbolIcon(name, c, side));
     return b;
-}
-
-// Tabs and spaces of any width at both ends, not line breaks.
-QString trimBlanks(const QString& s)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && blank(s[a]))
-        ++a;
-    while (b > a && blank(s[b - 1]))
-        --b;
-    return s.mid(a, b - a);
 }
 
 } // namespace
@@ -142,7 +107,7 @@ QStringList WorldClockSettingsView::matches(const QString& query, const QStringL
 QStringList WorldClockSettingsView::matches(const QString& query, const QStringList& listed,
                                             const QStringList& zones)
 {
-    const QString q = trimBlanks(query);
+    const QString q = WorldClockWidget::trimmed(query).toString();
     QStringList out;
     if (q.isEmpty())
         return out;
@@ -191,11 +156,11 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
 
     auto* options = new QVBoxLayout;
     options->setSpacing(5);
-    options->addWidget(worldClockRow(L(QStringLiteral("clock.timeFormat"), QStringLiteral("Time format")), m_format,
+    options->addWidget(OptionRows::row(L(QStringLiteral("clock.timeFormat"), QStringLiteral("Time format")), m_format,
                                      chrome, this));
-    options->addWidget(worldClockRow(L(QStringLiteral("worldclock.secondHand"), QStringLiteral("Second hand")),
+    options->addWidget(OptionRows::row(L(QStringLiteral("worldclock.secondHand"), QStringLiteral("Second hand")),
                                      m_seconds, chrome, this));
-    options->addWidget(worldClockText(L(QStringLiteral("worldclock.secondHand.note"),
+    options->addWidget(OptionRows::text(L(QStringLiteral("worldclock.secondHand.note"),
                                         QStringLiteral("The small dials have a second hand. Without it the tile only "
                                                        "changes once a minute.")),
                                       12, secondary, this, true));
@@ -203,12 +168,12 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
 
     auto* cities = new QVBoxLayout;
     cities->setSpacing(5);
-    cities->addWidget(worldClockText(L(QStringLiteral("worldclock.cities"), QStringLiteral("Cities")), 15, primary,
+    cities->addWidget(OptionRows::text(L(QStringLiteral("worldclock.cities"), QStringLiteral("Cities")), 15, primary,
                                      this));
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(5);
     cities->addLayout(m_rowsLayout);
-    m_overflow = worldClockText(QString(), 12, QColor::fromRgbF(0.95f, 0.6f, 0.15f), this, true);
+    m_overflow = OptionRows::text(QString(), 12, QColor::fromRgbF(0.95f, 0.6f, 0.15f), this, true);
     m_overflow->setObjectName(QStringLiteral("overflow"));
     cities->addWidget(m_overflow);
     stack->addLayout(cities);
@@ -217,7 +182,7 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     auto* add = new QVBoxLayout(m_addGroup);
     add->setContentsMargins(0, 0, 0, 0);
     add->setSpacing(5);
-    add->addWidget(worldClockText(L(QStringLiteral("worldclock.add"), QStringLiteral("Add a city")), 15, primary,
+    add->addWidget(OptionRows::text(L(QStringLiteral("worldclock.add"), QStringLiteral("Add a city")), 15, primary,
                                   m_addGroup));
     m_search = new QLineEdit(m_addGroup);
     m_search->setPlaceholderText(
@@ -226,15 +191,15 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     m_matchesLayout = new QVBoxLayout;
     m_matchesLayout->setSpacing(0);
     add->addLayout(m_matchesLayout);
-    m_noMatch = worldClockText(L(QStringLiteral("worldclock.noMatch"), QStringLiteral("No city by that name.")), 12,
+    m_noMatch = OptionRows::text(L(QStringLiteral("worldclock.noMatch"), QStringLiteral("No city by that name.")), 12,
                                secondary, m_addGroup);
     add->addWidget(m_noMatch);
     stack->addWidget(m_addGroup);
-    m_full = worldClockText(L(QStringLiteral("worldclock.full"),
+    m_full = OptionRows::text(L(QStringLiteral("worldclock.full"),
                               QStringLiteral("Twelve cities is the maximum, as many as the largest size can draw.")),
                             12, secondary, this, true);
     stack->addWidget(m_full);
-    stack->addWidget(worldClockText(
+    stack->addWidget(OptionRows::text(
         L(QStringLiteral("worldclock.note"),
           QStringLiteral("Each size draws as many as it has room for, from the top of this list: "
                          "1 \u00B7 2 \u00B7 4 \u00B7 6 \u00B7 8 \u00B7 12 as the tile grows. Use the arrows to "
@@ -320,14 +285,14 @@ void WorldClockSettingsView::rebuild()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(9, 6, 9, 6);
         h->setSpacing(8);
-        auto* number = worldClockText(Localization::locale().toString(i + 1), 11, secondary, row);
+        auto* number = OptionRows::text(Localization::locale().toString(i + 1), 11, secondary, row);
         number->setFixedWidth(14);
         number->setAlignment(Qt::AlignCenter);
         h->addWidget(number);
-        auto* name = worldClockText(WorldClockWidget::label(list[i]), 14, primary, row);
+        auto* name = OptionRows::text(WorldClockWidget::label(list[i]), 14, primary, row);
         name->setObjectName(QStringLiteral("name"));
         h->addWidget(name);
-        auto* time = worldClockText(nowIn(list[i]), 12, secondary, row);
+        auto* time = OptionRows::text(nowIn(list[i]), 12, secondary, row);
         time->setObjectName(QStringLiteral("time"));
         h->addWidget(time);
         h->addStretch(1);

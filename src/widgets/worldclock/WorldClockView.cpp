@@ -20,11 +20,6 @@ using namespace kit;
 
 namespace {
 
-const WidgetInstance* worldClockInstance(const ViewEnvironment& env)
-{
-    return env.widgetInstance ? &*env.widgetInstance : nullptr;
-}
-
 // The instant `hours` from `t`; an instant out of range shows the present.
 QDateTime shiftedBy(const QDateTime& t, qint64 hours)
 {
@@ -38,13 +33,8 @@ QDateTime shiftedBy(const QDateTime& t, qint64 hours)
 } // namespace
 
 WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     m_minutes = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         relayout();
@@ -54,8 +44,6 @@ WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environme
 }
 
 WorldClockView::~WorldClockView() = default;
-
-QSize WorldClockView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 void WorldClockView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -67,7 +55,7 @@ qint64 WorldClockView::hours() const
 {
     if (m_shift != 0)
         return m_shift;
-    return WorldClockWidget::shiftSeed(worldClockInstance(m_env)).value_or(0);
+    return WorldClockWidget::shiftSeed(instance()).value_or(0);
 }
 
 QString WorldClockView::chipText(qint64 hours)
@@ -120,7 +108,7 @@ QList<SecondHandView*> WorldClockView::secondHands() const
 void WorldClockView::configure()
 {
     const WorldClockHands mode = WorldClockBody::handMode(
-        m_env.snapshotMode, hours() != 0, WorldClockWidget::showsSeconds(worldClockInstance(m_env)),
+        m_env.snapshotMode, hours() != 0, WorldClockWidget::showsSeconds(instance()),
         m_env.isLiveSurface, m_env.coreAnimationAtAnyPace, m_env.reduceMotion, m_env.animationPace);
     m_motion.setHeld(!m_env.allowsMotion());
     if (mode != m_mode || !m_handClock) {
@@ -162,7 +150,7 @@ void WorldClockView::resizeEvent(QResizeEvent* event)
 
 void WorldClockView::relayout()
 {
-    const WidgetInstance* instance = worldClockInstance(m_env);
+    const WidgetInstance* instance = this->instance();
     const qint64 shift = hours();
     const Theme theme = TileTheme::resolve(m_env);
     WorldClockBody body(m_size, shownTime(), instance, theme);
@@ -220,14 +208,6 @@ void WorldClockView::repaintDials()
 {
     for (const QRectF& r : std::as_const(m_dials))
         update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
-}
-
-void WorldClockView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    m_layout.paint(p);
 }
 
 } // namespace qv

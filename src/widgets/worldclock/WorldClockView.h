@@ -1,10 +1,7 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
-#include "kit/Layout.h"
+#include "widgets/common/LaidOutTileView.h"
 #include "kit/Motion.h"
-#include "model/WidgetSize.h"
 #include "widgets/worldclock/WorldClockBody.h"
 
 #include <QDateTime>
@@ -23,7 +20,7 @@ class TimeSource;
 // hands move by themselves in the mode the surface allows, repainting only
 // the dials. Scroll steps move every clock by whole hours (-24...+24) until
 // the pointer leaves.
-class WorldClockView : public TileView {
+class WorldClockView : public LaidOutTileView {
     Q_OBJECT
 public:
     static constexpr int maxShift = 24;
@@ -31,7 +28,6 @@ public:
     WorldClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~WorldClockView() override;
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
 
     // The shift in effect: the user's, else the instance's "_shift" seed.
@@ -45,12 +41,10 @@ public:
     // The pointer left: back to the present.
     void resetShift();
 
-    const kit::Layout& bodyLayout() const { return m_layout; }
     const QList<QRectF>& dialRects() const { return m_dials; }
     QList<SecondHandView*> secondHands() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -60,8 +54,6 @@ private:
     void repaintDials();
     QDateTime shownTime() const;
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
     QDateTime m_now;
     int m_shift = 0;
     WorldClockHands m_mode = WorldClockHands::still;
@@ -69,7 +61,6 @@ private:
     QPointer<QObject> m_handClock; // the second-hand mode's time source
     QList<QPointer<SecondHandView>> m_hands;
     std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();
-    kit::Layout m_layout;
     kit::Motion m_motion{[this] { update(); }};
     QList<QRectF> m_dials;
 };

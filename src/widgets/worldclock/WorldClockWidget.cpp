@@ -20,7 +20,9 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QStringView trimmedEntry(QStringView piece)
+} // namespace
+
+QStringView WorldClockWidget::trimmed(QStringView piece)
 {
     qsizetype a = 0;
     qsizetype b = piece.size();
@@ -30,6 +32,8 @@ QStringView trimmedEntry(QStringView piece)
         --b;
     return piece.mid(a, b - a);
 }
+
+namespace {
 
 // The entry split once on "|", empty pieces left out.
 QStringList entryParts(const QString& entry)
@@ -102,7 +106,7 @@ QStringList WorldClockWidget::zoneIDs(const QString& stored)
     QStringList out;
     // One pass that stops at twelve: a huge stored text costs no more than its scan.
     for (const QStringView piece : QStringView(stored).tokenize(u',', Qt::SkipEmptyParts)) {
-        const QString entry = trimmedEntry(piece).toString();
+        const QString entry = trimmed(piece).toString();
         if (zoneKnown(zoneID(entry)))
             out << entry;
         if (out.size() == maxCities)

@@ -36,6 +36,8 @@ struct WorldClockWidget {
     static QStringList allZones();
     // The city name of a zone id: its last part with spaces for "_".
     static QString cityName(const QString& zoneID);
+    // Without tabs and spaces of any width (no-break included) at either end; line breaks stay.
+    static QStringView trimmed(QStringView text);
     // The demo seed "_shift" as whole hours: a plain decimal 64-bit integer, else none.
     static std::optional<qint64> shiftSeed(const WidgetInstance* instance);
 };

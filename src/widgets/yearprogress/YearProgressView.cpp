@@ -11,21 +11,14 @@
 namespace qv {
 
 YearProgressView::YearProgressView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         relayout();
     });
     relayout();
 }
-
-QSize YearProgressView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 void YearProgressView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -44,19 +37,11 @@ void YearProgressView::relayout()
     const QDateTime now = m_env.pinnedTime ? *m_env.pinnedTime
         : m_now.isValid()                  ? m_now
                                            : SnapshotClock::systemNow();
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
+    const WidgetInstance* instance = this->instance();
     const YearProgressBody body(m_size, now, instance, TileTheme::resolve(m_env), QTimeZone::systemTimeZone(),
                                 QLocale::system().firstDayOfWeek());
     m_layout.run(body.view(size()), size());
     update();
-}
-
-void YearProgressView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    m_layout.paint(p);
 }
 
 } // namespace qv
