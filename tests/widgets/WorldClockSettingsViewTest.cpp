@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -119,6 +120,11 @@ TEST_F(WorldClockSettingsStore, AddingRemovingAndMovingWriteTheStoredList)
     ASSERT_TRUE(view.addGroup()->isVisibleTo(&view));
 
     typeInto(view.searchField(), QStringLiteral("tokyo"));
+    // A picture to look at: eleven cities, the search and its suggestions.
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/worldclock");
+    QDir().mkpath(dir);
+    view.resize(420, view.sizeHint().height());
+    view.grab().save(dir + QStringLiteral("/settings-search.png"));
     ASSERT_TRUE(view.shownMatches().contains(QStringLiteral("Asia/Tokyo")));
     view.add(QStringLiteral("Asia/Tokyo"));
     expected << QStringLiteral("Asia/Tokyo");

@@ -276,8 +276,12 @@ void WorldClockSettingsView::rebuild()
     const int capacity = WorldClockWidget::capacity(inst.size);
     const QColor primary = m_chrome.textPrimary.toQColor();
     const QColor secondary = m_chrome.textSecondary.toQColor();
-    for (QWidget* r : std::as_const(m_rows))
+    // Gone at once; deleted later, as the click that asked for this may come from a row.
+    for (QWidget* r : std::as_const(m_rows)) {
+        r->hide();
+        m_rowsLayout->removeWidget(r);
         r->deleteLater();
+    }
     m_rows.clear();
     for (int i = 0; i < list.size(); ++i) {
         auto* row = new QWidget(this);
@@ -334,8 +338,11 @@ void WorldClockSettingsView::rebuild()
 
 void WorldClockSettingsView::rebuildMatches()
 {
-    for (QWidget* b : std::as_const(m_matchButtons))
+    for (QWidget* b : std::as_const(m_matchButtons)) {
+        b->hide();
+        m_matchesLayout->removeWidget(b);
         b->deleteLater();
+    }
     m_matchButtons.clear();
     m_shownMatches = matches(m_search->text(), entries());
     const QColor accent = m_chrome.accent.toQColor();
