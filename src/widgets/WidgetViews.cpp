@@ -2,6 +2,8 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -24,6 +26,8 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<SimpleClockWidget>();
+    install<FlipClockWidget>();
     install<WordClockWidget>();
     install<WorldClockWidget>();
     install<YearProgressWidget>();

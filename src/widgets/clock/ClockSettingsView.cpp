@@ -28,18 +28,11 @@ ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, cons
         stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
         if (option == &ClockOptions::seconds()) {
             stack->addSpacing(4);
-            auto* hint = new QLabel(L(QStringLiteral("clock.styleNote"),
-                                      QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides "
-                                                     "the sweeping second hand.")),
-                                    this);
-            hint->setTextFormat(Qt::PlainText);
-            hint->setWordWrap(true);
-            QFont f = hint->font();
-            f.setPixelSize(12); // 11.5 points, to the nearest whole pixel Qt allows
-            hint->setFont(f);
-            hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
-            hint->setObjectName(QStringLiteral("hint"));
-            stack->addWidget(hint);
+            stack->addWidget(OptionRows::hint(
+                L(QStringLiteral("clock.styleNote"),
+                  QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides the sweeping second "
+                                 "hand.")),
+                chrome, this));
         }
     }
     stack->addStretch(1);
@@ -53,10 +46,7 @@ void ClockSettingsView::refresh()
 
 SegmentedSelector* ClockSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv

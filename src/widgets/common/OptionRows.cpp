@@ -1,5 +1,7 @@
 #include "widgets/common/OptionRows.h"
 
+#include "widgets/common/SegmentedSelector.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -26,6 +28,27 @@ QWidget* row(const QString& title, QWidget* control, const Theme& chrome, QWidge
     layout->addStretch(1);
     layout->addWidget(control);
     return row;
+}
+
+QWidget* hint(const QString& text, const Theme& chrome, QWidget* parent)
+{
+    auto* hint = new QLabel(text, parent);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    QFont f = hint->font();
+    f.setPixelSize(12); // 11.5 points, to the nearest whole pixel Qt allows
+    hint->setFont(f);
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
+    hint->setObjectName(QStringLiteral("hint"));
+    return hint;
+}
+
+SegmentedSelector* selector(const QList<SegmentedSelector*>& selectors, const QString& key)
+{
+    for (auto* s : selectors)
+        if (s->objectName() == key)
+            return s;
+    return nullptr;
 }
 
 } // namespace qv::OptionRows

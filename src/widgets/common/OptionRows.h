@@ -3,6 +3,7 @@
 #include "look/Theme.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -10,13 +11,20 @@ class QWidget;
 
 namespace qv {
 
-// The settings views' plain parts: a text line and a titled row holding a control.
+class SegmentedSelector;
+
+// The pieces settings views lay their option rows out with.
 namespace OptionRows {
 
 // Plain text (never rich text) at `pixels` in `color`.
 QLabel* text(const QString& text, int pixels, const QColor& color, QWidget* parent, bool wrap = false);
-// The title at the row size in the chrome's primary colour, a stretch, then the control.
+// A title on the left and its control on the right.
 QWidget* row(const QString& title, QWidget* control, const Theme& chrome, QWidget* parent);
+// A wrapped note under a row, in the secondary ink; named "hint".
+QWidget* hint(const QString& text, const Theme& chrome, QWidget* parent);
+// The selector bound to a settings key, none when absent.
+SegmentedSelector* selector(const QList<SegmentedSelector*>& selectors, const QString& key);
 
 } // namespace OptionRows
+
 } // namespace qv
