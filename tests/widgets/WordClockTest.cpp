@@ -9,6 +9,7 @@
 #include "widgets/common/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSlider>
 

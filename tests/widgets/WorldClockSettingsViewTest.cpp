@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCoreApplication>
