@@ -2,8 +2,13 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
 
@@ -23,6 +28,11 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<SimpleClockWidget>();
+    install<FlipClockWidget>();
+    install<WordClockWidget>();
+    install<WorldClockWidget>();
+    install<YearProgressWidget>();
     install<StopwatchWidget>();
     install<PomodoroWidget>();
 }
