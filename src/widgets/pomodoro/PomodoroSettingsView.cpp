@@ -1,6 +1,7 @@
 #include "widgets/pomodoro/PomodoroSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/pomodoro/PomodoroPlan.h"
@@ -35,17 +36,6 @@ const PomodoroStepper pomodoroSteppers[] = {
      false, [](const PomodoroPlan& p) { return p.roundsBeforeLongBreak; }},
 };
 
-QLabel* pomodoroLabel(const QString& text, QWidget* parent, const QColor& color, int px)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return l;
-}
-
 } // namespace
 
 PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome,
@@ -60,12 +50,12 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
     for (const PomodoroStepper& s : pomodoroSteppers) {
         const QString key = QString::fromLatin1(s.key);
         auto* row = new QHBoxLayout;
-        row->addWidget(pomodoroLabel(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), this, ink, 12));
+        row->addWidget(OptionRows::text(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), 12, ink, this));
         row->addStretch(1);
         auto* minus = new QToolButton(this);
         minus->setText(QStringLiteral("\u2212"));
         minus->setObjectName(key + QStringLiteral("-minus"));
-        auto* value = pomodoroLabel(QString(), this, ink, 12);
+        auto* value = OptionRows::text(QString(), 12, ink, this);
         value->setObjectName(key + QStringLiteral("-value"));
         value->setMinimumWidth(52);
         value->setAlignment(Qt::AlignCenter);
@@ -93,11 +83,7 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
     for (const WidgetOption* option : {&PomodoroPlan::autoOption(), &PomodoroPlan::soundOption()}) {
         auto* selector = new SegmentedSelector(*option, instance, chrome, this);
         m_selectors << selector;
-        auto* row = new QHBoxLayout;
-        row->addWidget(pomodoroLabel(L(option->labelKey, option->label), this, ink, 15));
-        row->addStretch(1);
-        row->addWidget(selector);
-        stack->addLayout(row);
+        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
     }
     stack->addStretch(1);
     refresh();
@@ -135,10 +121,7 @@ QLabel* PomodoroSettingsView::value(const QString& key) const
 
 SegmentedSelector* PomodoroSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv

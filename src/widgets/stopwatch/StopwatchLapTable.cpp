@@ -1,6 +1,7 @@
 #include "widgets/stopwatch/StopwatchLapTable.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/stopwatch/StopwatchLapBook.h"
 
 #include <QFileDialog>
@@ -21,15 +22,15 @@ QString lapTableDecimals(double v)
     return Localization::locale().toString(v, 'f', 2);
 }
 
-QLabel* lapTableLabel(const QString& text, QWidget* parent, const QColor& color, int px, bool bold = false)
+// Plain text at `px`, optionally bold.
+QLabel* lapTableText(const QString& text, QWidget* parent, const QColor& color, int px, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    QLabel* l = OptionRows::text(text, px, color, parent);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
     return l;
 }
 
@@ -76,7 +77,7 @@ StopwatchLapTable::StopwatchLapTable(const WidgetInstanceBinding& instance, cons
     m_rowsLayout->setSpacing(4);
     m_scroll->setWidget(m_rows);
     stack->addWidget(m_scroll);
-    m_message = lapTableLabel(QString(), this, QColor(255, 59, 48), 12);
+    m_message = lapTableText(QString(), this, QColor(255, 59, 48), 12);
     m_message->setWordWrap(true);
     m_message->hide();
     stack->addWidget(m_message);
@@ -106,7 +107,7 @@ void StopwatchLapTable::refresh()
     const QColor primary = m_chrome.textPrimary.toQColor();
     const QColor secondary = m_chrome.textSecondary.toQColor();
     if (book.laps.isEmpty())
-        m_rowsLayout->addWidget(lapTableLabel(L(QStringLiteral("stopwatch.noLaps"), QStringLiteral("No laps yet")),
+        m_rowsLayout->addWidget(lapTableText(L(QStringLiteral("stopwatch.noLaps"), QStringLiteral("No laps yet")),
                                               m_rows, secondary, 13));
     // Runs newest first, each run's laps in the order taken.
     QList<qint64> runs;
@@ -115,7 +116,7 @@ void StopwatchLapTable::refresh()
             runs << lap.id.run;
     std::sort(runs.begin(), runs.end(), std::greater<>());
     for (qint64 run : runs) {
-        auto* heading = lapTableLabel(L(QStringLiteral("stopwatch.runHeading"), QStringLiteral("Run %d"), run), m_rows,
+        auto* heading = lapTableText(L(QStringLiteral("stopwatch.runHeading"), QStringLiteral("Run %d"), run), m_rows,
                                       secondary, 12, true);
         heading->setObjectName(QStringLiteral("runHeading"));
         m_rowsLayout->addWidget(heading);
@@ -125,7 +126,7 @@ void StopwatchLapTable::refresh()
             auto* row = new QWidget(m_rows);
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(lapTableLabel(QString::number(lap.id.number), row, secondary, 13));
+            h->addWidget(lapTableText(QString::number(lap.id.number), row, secondary, 13));
             auto* name = new QLineEdit(lap.name, row);
             name->setPlaceholderText(L(QStringLiteral("stopwatch.lap"), QStringLiteral("Lap %d"), lap.id.number));
             name->setMaxLength(StopwatchLapBook::maximumNameLength * 4);
@@ -137,8 +138,8 @@ void StopwatchLapTable::refresh()
                     rename(run, number, shown, name->text());
             });
             h->addWidget(name, 1);
-            h->addWidget(lapTableLabel(lapTableDecimals(lap.split), row, primary, 13));
-            h->addWidget(lapTableLabel(lapTableDecimals(lap.elapsed), row, secondary, 13));
+            h->addWidget(lapTableText(lapTableDecimals(lap.split), row, primary, 13));
+            h->addWidget(lapTableText(lapTableDecimals(lap.elapsed), row, secondary, 13));
             m_rowsLayout->addWidget(row);
         }
     }

@@ -1,12 +1,11 @@
 #include "widgets/stopwatch/StopwatchSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/stopwatch/StopwatchLapTable.h"
 #include "widgets/stopwatch/StopwatchOptions.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -18,21 +17,10 @@ StopwatchSettingsView::StopwatchSettingsView(const WidgetInstanceBinding& instan
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
-    const QString ink = QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name());
     for (const WidgetOption* option : StopwatchOptions::schema()) {
         auto* selector = new SegmentedSelector(*option, instance, chrome, this);
         m_selectors << selector;
-        auto* row = new QHBoxLayout;
-        auto* title = new QLabel(L(option->labelKey, option->label), this);
-        title->setTextFormat(Qt::PlainText);
-        QFont f = title->font();
-        f.setPixelSize(15);
-        title->setFont(f);
-        title->setStyleSheet(ink);
-        row->addWidget(title);
-        row->addStretch(1);
-        row->addWidget(selector);
-        stack->addLayout(row);
+        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
     }
     m_table = new StopwatchLapTable(instance, chrome, this);
     stack->addWidget(m_table);
@@ -48,10 +36,7 @@ void StopwatchSettingsView::refresh()
 
 SegmentedSelector* StopwatchSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv
