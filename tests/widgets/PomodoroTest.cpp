@@ -206,6 +206,9 @@ TEST(PomodoroSettingsView, SteppersStepFromTheShownValueAndSelectorsStoreTheirVa
 {
     PomodoroFixture f({{QStringLiteral("long"), QStringLiteral("200")}});
     PomodoroSettingsView view(instanceBinding(f.store, f.id));
+    view.resize(420, view.sizeHint().height());
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    view.grab().save(pictures.filePath(QStringLiteral("pomodoro-settings.png")));
     view.plus(QStringLiteral("work"))->click();
     EXPECT_EQ(f.stored().value(QStringLiteral("work")), QStringLiteral("26"));
     EXPECT_EQ(view.value(QStringLiteral("long"))->text(), QStringLiteral("120 min"));

@@ -114,6 +114,9 @@ TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
     StopwatchLapTable* table = view.lapTable();
     EXPECT_EQ(table->headings(), (QStringList{QStringLiteral("Run 2"), QStringLiteral("Run 1")}));
     EXPECT_EQ(table->scrollArea()->height(), StopwatchLapTable::scrollHeight);
+    view.resize(420, view.sizeHint().height());
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    view.grab().save(pictures.filePath(QStringLiteral("stopwatch-settings.png")));
 
     QLineEdit* name = table->nameEditor(2, 3);
     ASSERT_TRUE(name);
