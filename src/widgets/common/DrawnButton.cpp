@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace qv {
 
@@ -44,6 +45,14 @@ void paintDrawnCircleButton(QPainter& p, const QRectF& r, const QString& symbol,
     const double s = iconShare * r.width();
     SymbolLibrary::instance().draw(p, symbol, QRectF((r.width() - s) / 2, (r.height() - s) / 2, s, s), QBrush(fg));
     p.restore();
+}
+
+QFont drawnFont(double pixelSize, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setWeight(weight);
+    return f;
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -28,5 +29,8 @@ private:
 // A round control: a symbol at `iconShare` of the side on a raised circular plate.
 void paintDrawnCircleButton(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& symbolColor,
                             const QColor& plate, double iconShare, double opacity);
+
+// The font of a tile's drawn texts: the system face at a whole pixel size (at least 1).
+QFont drawnFont(double pixelSize, QFont::Weight weight);
 
 } // namespace qv

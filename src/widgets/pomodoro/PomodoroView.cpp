@@ -19,14 +19,6 @@ namespace qv {
 
 namespace {
 
-QFont pomodoroFont(double pixelSize, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setWeight(weight);
-    return f;
-}
-
 struct PomodoroChip {
     const char* symbol;
     const char* key;
@@ -137,7 +129,7 @@ void PomodoroView::paintEvent(QPaintEvent*)
     const PomodoroChip chip = pomodoroChip(e.phase());
     const QString label = L(QString::fromLatin1(chip.key), QString::fromLatin1(chip.english)).toUpper();
     const double chipType = wide ? 8.5 : 10;
-    QFont chipFont = pomodoroFont(chipType, QFont::DemiBold);
+    QFont chipFont = drawnFont(chipType, QFont::DemiBold);
     chipFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     const QFontMetricsF cm(chipFont);
     const double padX = wide ? 6 : 8, padY = wide ? 2 : 3;
@@ -154,12 +146,12 @@ void PomodoroView::paintEvent(QPaintEvent*)
     // Time left, shrinking to half size at most.
     m_shownTime = PomodoroEngine::timeText(left);
     double type = 0.22 * side;
-    QFont timeFont = pomodoroFont(type, QFont::Bold);
+    QFont timeFont = drawnFont(type, QFont::Bold);
     const double room = 0.68 * side;
     const double w = QFontMetricsF(timeFont).horizontalAdvance(m_shownTime);
     if (w > room) {
         type *= std::max(0.5, room / w);
-        timeFont = pomodoroFont(type, QFont::Bold);
+        timeFont = drawnFont(type, QFont::Bold);
     }
     const QFontMetricsF tm(timeFont);
     const double playSmall = std::max(0.28 * side, 20.0);

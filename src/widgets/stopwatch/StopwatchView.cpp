@@ -28,15 +28,6 @@ const WidgetInstance* stopwatchInstance(const ViewEnvironment& env)
     return env.widgetInstance ? &*env.widgetInstance : nullptr;
 }
 
-QFont stopwatchFont(double pixelSize, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setWeight(weight);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
 } // namespace
 
 StopwatchView::StopwatchView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
@@ -182,8 +173,8 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const double sideStart = large ? 36 : 30;
     const double gap = large ? 14 : 8;
     const QString status = statusText();
-    const QFont statusFont = stopwatchFont(9, QFont::DemiBold);
-    const QFont lapFont = stopwatchFont(10, QFont::Medium);
+    const QFont statusFont = drawnFont(9, QFont::DemiBold);
+    const QFont lapFont = drawnFont(10, QFont::Medium);
     const QList<double> splits = e.lapSplits();
     const int lapRows = large && o.laps ? int(std::min<qsizetype>(2, e.laps().size())) : 0;
     const double statusW = QFontMetricsF(statusFont).horizontalAdvance(status) + (offersTable ? 36 : 0);
@@ -210,14 +201,14 @@ void StopwatchView::paintEvent(QPaintEvent*)
     m_shownHundredths = (!small && o.centiseconds) ? c.hundredths : QString();
     double fontSize = 0.17 * side;
     const double room = 0.66 * side;
-    QFont mainFont = stopwatchFont(fontSize, QFont::DemiBold);
-    QFont hundFont = stopwatchFont(0.55 * fontSize, QFont::DemiBold);
+    QFont mainFont = drawnFont(fontSize, QFont::DemiBold);
+    QFont hundFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
     double width = QFontMetricsF(mainFont).horizontalAdvance(m_shownMain)
                    + QFontMetricsF(hundFont).horizontalAdvance(m_shownHundredths);
     if (width > room) {
         fontSize *= std::max(0.5, room / width);
-        mainFont = stopwatchFont(fontSize, QFont::DemiBold);
-        hundFont = stopwatchFont(0.55 * fontSize, QFont::DemiBold);
+        mainFont = drawnFont(fontSize, QFont::DemiBold);
+        hundFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
         width = QFontMetricsF(mainFont).horizontalAdvance(m_shownMain)
                 + QFontMetricsF(hundFont).horizontalAdvance(m_shownHundredths);
     }
