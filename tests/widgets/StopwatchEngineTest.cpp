@@ -191,6 +191,12 @@ TEST(StopwatchEngine, ALapFromOneProcessAndARenameFromTheOtherBothSurvive)
     EXPECT_EQ(e->lapTitle(1), QStringLiteral("Warm-up"));
     EXPECT_EQ(e->lapTitle(2), QStringLiteral("Lap 2"));
 
+    // A rename elsewhere reaches a shown tile through its host's new copy.
+    other.reloadFromOtherProcess();
+    ASSERT_TRUE(table.rename(1, 2, QString(), QStringLiteral("Cool-down")));
+    e->instanceChanged(*other.layout().find(f.id));
+    EXPECT_EQ(e->lapTitle(2), QStringLiteral("Cool-down"));
+
     // The editor of the settings process still shows the old name: refused, nothing lost.
     f.store.reloadFromOtherProcess();
     StopwatchLapTable stale(instanceBinding(f.store, f.id), Theme::appChrome());

@@ -113,6 +113,19 @@ void StopwatchEngine::restore()
     emit changed();
 }
 
+void StopwatchEngine::instanceChanged(const WidgetInstance& instance)
+{
+    const auto bookText = [](const std::optional<WidgetInstance>& i) {
+        return i && i->settings ? i->settings->value(StopwatchLapBook::key) : QString();
+    };
+    const bool bookChanged = bookText(m_instance) != bookText(instance);
+    m_instance = instance;
+    if (bookChanged && m_live) {
+        m_book = StopwatchLapBook(instance.settings);
+        emit changed();
+    }
+}
+
 void StopwatchEngine::toggle()
 {
     const QDateTime now = m_clock();

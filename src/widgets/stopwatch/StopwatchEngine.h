@@ -39,6 +39,9 @@ public:
     double elapsed(const QDateTime& at) const;
     double elapsedNow() const { return elapsed(m_clock()); }
     void restore();
+    // The host's newer copy of the instance: a lap book renamed elsewhere is
+    // read again (live only); the run state is read only by restore().
+    void instanceChanged(const WidgetInstance& instance);
     void toggle();
     void addLap();
     void reset();

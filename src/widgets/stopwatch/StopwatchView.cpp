@@ -77,10 +77,14 @@ void StopwatchView::setEnvironment(const ViewEnvironment& environment)
                               && (!environment.widgetInstance || environment.widgetInstance->id == m_env.widgetInstance->id);
     const bool wasLive = live();
     m_env = environment;
-    if (!sameInstance || wasLive != live() || !m_engine)
+    if (!sameInstance || wasLive != live() || !m_engine) {
         configure();
-    else if (m_paced)
-        m_paced->setInterval(pacedInterval());
+    } else {
+        if (m_env.widgetInstance)
+            m_engine->instanceChanged(*m_env.widgetInstance);
+        if (m_paced)
+            m_paced->setInterval(pacedInterval());
+    }
     update();
 }
 
