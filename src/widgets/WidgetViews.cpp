@@ -2,6 +2,7 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/timer/TimerWidget.h"
 
 namespace qv {
 
@@ -21,6 +22,7 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<TimerWidget>();
 }
 
 } // namespace qv
