@@ -2,6 +2,8 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/timer/TimerWidget.h"
 
 namespace qv {
@@ -22,6 +24,8 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<SimpleClockWidget>();
+    install<FlipClockWidget>();
     install<TimerWidget>();
 }
 
