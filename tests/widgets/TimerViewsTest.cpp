@@ -179,6 +179,8 @@ TEST_F(TimerStoreFixture, SettingsViewEditsTheStoredInstance)
 TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
 {
     QStringList played;
+    const QByteArray keychain = qgetenv("QVX_NO_KEYCHAIN");
+    qunsetenv("QVX_NO_KEYCHAIN");
     for (const bool silent : {false, true}) {
         qputenv("QVX_SILENT", silent ? "1" : "0");
         played.clear();
@@ -188,4 +190,6 @@ TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
         EXPECT_EQ(played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
     }
     qputenv("QVX_SILENT", "1");
+    if (!keychain.isNull())
+        qputenv("QVX_NO_KEYCHAIN", keychain);
 }
