@@ -4,6 +4,10 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "widgets/common/SegmentedSelector.h"
+#include "time/SnapshotClock.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -192,4 +196,45 @@ TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
     qputenv("QVX_SILENT", "1");
     if (!keychain.isNull())
         qputenv("QVX_NO_KEYCHAIN", keychain);
+}
+
+namespace {
+
+class RingingAlarm : public TimerAlarm {
+public:
+    void start(const QString&, const QString&) override { ringing = true; }
+    void stop() override { ringing = false; }
+    bool isRinging() const override { return ringing; }
+    bool ringing = false;
+};
+
+} // namespace
+
+TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    auto owned = std::make_unique<RingingAlarm>();
+    RingingAlarm* alarm = owned.get();
+    TimerWidgetView view(WidgetSize::wide, env, std::move(owned));
+    view.click(QStringLiteral("preset.1"));
+    t = t.addSecs(61);
+    view.engine().tick(t);
+    ASSERT_TRUE(alarm->ringing);
+    EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
+
+    // The corner holds no button: only the full-tile area takes the click there.
+    QWidget* area = view.childAt(1, view.height() - 1);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->geometry(), view.rect());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    EXPECT_FALSE(alarm->ringing);
+    EXPECT_FALSE(view.engine().doneFlashing() && view.engine().alarmRinging());
+    SnapshotClock::setSystemSource({});
 }
