@@ -321,3 +321,24 @@ TEST(TimerEngine, WithoutAnInstanceNothingIsStored)
     engine.handle({QStringLiteral("timer"), WidgetCommand::Action::reset, std::nullopt, {QUuid::createUuid()}});
     EXPECT_TRUE(engine.running());
 }
+
+TEST_F(TimerFixture, DemoSeedsDriveTheRunWithoutTheViewState)
+{
+    open({{QStringLiteral("_elapsed"), QStringLiteral("60")}});
+    engine->setDemo(true);
+    EXPECT_EQ(text(), QStringLiteral("4:00"));
+    EXPECT_FALSE(engine->running());
+    EXPECT_TRUE(engine->canReset());
+
+    WidgetInstance seeded = *store->layout().find(id);
+    seeded.settings->insert(QStringLiteral("_run"), QStringLiteral("1"));
+    engine->setInstance(seeded, nullptr);
+    advance(30);
+    EXPECT_TRUE(engine->running());
+    EXPECT_EQ(text(), QStringLiteral("3:30"));
+    // The end of a demo run never flashes.
+    advance(300);
+    engine->tick(now);
+    EXPECT_FALSE(engine->doneFlashing());
+
+}

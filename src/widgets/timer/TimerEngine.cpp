@@ -49,8 +49,36 @@ const QList<qint64>& TimerEngine::presets()
 
 void TimerEngine::setInstance(const std::optional<WidgetInstance>& instance, GridStore* store)
 {
+    const QString before = setting(m_instance, QStringLiteral("_run")).value_or(QString());
+    const bool first = !m_instance;
     m_instance = instance;
     m_store = store;
+    // A demo run starts when its seed appears, not when the tile first shows it.
+    const QString after = setting(m_instance, QStringLiteral("_run")).value_or(QString());
+    if (!first && before != after) {
+        if (after.isEmpty())
+            m_filmRunSince.reset();
+        else
+            m_filmRunSince = m_clock();
+    }
+}
+
+bool TimerEngine::running() const
+{
+    if (m_demo)
+        return !setting(m_instance, QStringLiteral("_run")).value_or(QString()).isEmpty();
+    return m_running;
+}
+
+std::optional<QDateTime> TimerEngine::startDate() const { return m_demo ? m_filmRunSince : m_startDate; }
+
+double TimerEngine::remainingWhenPaused() const
+{
+    if (!m_demo)
+        return m_remaining;
+    const auto elapsed = setting(m_instance, QStringLiteral("_elapsed"));
+    const auto value = elapsed ? readNumber(*elapsed) : std::nullopt;
+    return std::max(0.0, wholeDuration() - value.value_or(0));
 }
 
 void TimerEngine::setSurface(bool isLiveSurface, bool snapshotMode)
@@ -161,29 +189,30 @@ void TimerEngine::restore()
 
 double TimerEngine::remaining(const QDateTime& at) const
 {
-    if (!m_running || !m_startDate)
-        return m_remaining;
-    return std::max(0.0, m_remaining - secondsBetween(*m_startDate, at));
+    const auto start = startDate();
+    if (!running() || !start)
+        return remainingWhenPaused();
+    return std::max(0.0, remainingWhenPaused() - secondsBetween(*start, at));
 }
 
 bool TimerEngine::canReset() const
 {
-    return m_running || m_didFinish || m_remaining < wholeDuration();
+    return running() || (!m_demo && m_didFinish) || remainingWhenPaused() < wholeDuration();
 }
 
 bool TimerEngine::stepperDisabled() const
 {
-    if (m_running)
+    if (running())
         return true;
-    if (m_didFinish || m_remaining <= 0)
+    if ((!m_demo && m_didFinish) || remainingWhenPaused() <= 0)
         return false;
     // A part-used, paused countdown keeps its duration until reset.
-    return m_remaining < wholeDuration();
+    return remainingWhenPaused() < wholeDuration();
 }
 
 bool TimerEngine::doneFlashing() const
 {
-    if (!m_didFinish || m_reduceMotion || !m_finishedAt)
+    if (m_demo || !m_didFinish || m_reduceMotion || !m_finishedAt)
         return false;
     if (alarmRinging())
         return true;
@@ -196,7 +225,7 @@ TimerEngine::LiveFrame TimerEngine::liveFrame(const QDateTime& at) const
     const double b = remaining(at);
     const double whole = wholeDuration();
     f.fraction = whole > 0 ? std::clamp(b / whole, 0.0, 1.0) : 0;
-    f.pulse = m_running && !m_reduceMotion ? pulse(b) : 0;
+    f.pulse = running() && !m_reduceMotion ? pulse(b) : 0;
     f.flashing = doneFlashing();
     f.flashOsc = f.flashing ? flashOscillator(at) : 0;
     f.timeText = format(b);
@@ -215,12 +244,12 @@ void TimerEngine::toggle()
     if (m_alarm)
         m_alarm->stop();
     const QDateTime now = m_clock();
-    if (m_running) {
+    if (running()) {
         m_remaining = remaining(now);
         m_running = false;
         m_startDate.reset();
     } else {
-        if (m_didFinish || m_remaining <= 0) {
+        if ((!m_demo && m_didFinish) || remainingWhenPaused() <= 0) {
             m_remaining = wholeDuration();
             m_didFinish = false;
             m_finishedAt.reset();
@@ -277,7 +306,7 @@ void TimerEngine::adjustMinutes(qint64 delta)
 void TimerEngine::tick(const QDateTime& t)
 {
     checkCompletion(t);
-    if (m_didFinish && m_finishedAt && secondsBetween(*m_finishedAt, t) < 4) {
+    if (!m_demo && m_didFinish && m_finishedAt && secondsBetween(*m_finishedAt, t) < 4) {
         m_now = t;
         emit changed();
     }
@@ -285,9 +314,10 @@ void TimerEngine::tick(const QDateTime& t)
 
 void TimerEngine::checkCompletion(const QDateTime& t)
 {
-    if (!m_running || !m_startDate)
+    const auto start = startDate();
+    if (!running() || !start)
         return;
-    if (m_remaining - secondsBetween(*m_startDate, t) > 0)
+    if (remainingWhenPaused() - secondsBetween(*start, t) > 0)
         return;
     m_running = false;
     m_startDate.reset();
@@ -309,11 +339,11 @@ void TimerEngine::handle(const WidgetCommand& command)
     case WidgetCommand::Action::start:
         if (command.minutes)
             setPreset(*command.minutes);
-        else if (!m_running)
+        else if (!running())
             toggle();
         break;
     case WidgetCommand::Action::pause:
-        if (m_running)
+        if (running())
             toggle();
         break;
     case WidgetCommand::Action::reset:
@@ -331,9 +361,9 @@ void TimerEngine::persist()
         return;
     const QString minutes = QString::number(m_selectedMinutes);
     std::optional<double> endsAt;
-    if (m_running && m_startDate)
-        endsAt = double(m_startDate->toMSecsSinceEpoch()) / 1000.0 + m_remaining;
-    const double paused = m_remaining;
+    if (const auto start = startDate(); running() && start)
+        endsAt = double(start->toMSecsSinceEpoch()) / 1000.0 + remainingWhenPaused();
+    const double paused = remainingWhenPaused();
     auto change = [&](WidgetInstance& instance) {
         WidgetSettings s = instance.settings.value_or(WidgetSettings());
         s.insert(QStringLiteral("minutes"), minutes);

@@ -44,6 +44,8 @@ public:
     // The alarm rings only on a live surface outside captures.
     void setSurface(bool isLiveSurface, bool snapshotMode);
     void setReduceMotion(bool on) { m_reduceMotion = on; }
+    // A scripted demo: the seeds "_run" and "_elapsed" drive the run instead.
+    void setDemo(bool on) { m_demo = on; }
 
     // Picks up the stored state (on appear); writes nothing.
     void restore();
@@ -61,7 +63,8 @@ public:
 
     double remaining(const QDateTime& at) const;
     LiveFrame liveFrame(const QDateTime& at) const;
-    bool running() const { return m_running; }
+    // Running, as the demo seeds say while a scripted demo plays.
+    bool running() const;
     bool finished() const { return m_didFinish; }
     bool canReset() const;
     bool stepperDisabled() const;
@@ -91,6 +94,8 @@ signals:
 private:
     void persist();
     double wholeDuration() const { return double(m_selectedMinutes) * 60; }
+    std::optional<QDateTime> startDate() const;
+    double remainingWhenPaused() const;
 
     Clock m_clock;
     TimerAlarm* m_alarm;
@@ -99,6 +104,8 @@ private:
     bool m_live = false;
     bool m_snapshot = false;
     bool m_reduceMotion = false;
+    bool m_demo = false;
+    std::optional<QDateTime> m_filmRunSince;
 
     qint64 m_selectedMinutes = defaultMinutes;
     bool m_running = false;

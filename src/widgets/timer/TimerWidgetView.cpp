@@ -147,6 +147,7 @@ void TimerWidgetView::configure()
     m_engine->setInstance(m_env.widgetInstance, m_env.gridStore);
     m_engine->setSurface(m_env.isLiveSurface, m_env.snapshotMode);
     m_engine->setReduceMotion(m_env.reduceMotion);
+    m_engine->setDemo(m_env.interactionDemo);
     if (!m_restored) {
         m_restored = true;
         m_engine->restore();
