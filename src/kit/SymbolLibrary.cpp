@@ -139,6 +139,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"plus.circle", 0xe148},                                        // add_circle_outline
     {"plus.circle.fill", 0xe147},                                   // add_circle
     {"minus", 0xe15b},                                              // remove
+    {"minus.circle.fill", 0xe15c},                                  // remove_circle
     {"xmark", 0xe5cd},                                              // close
     {"xmark.circle", 0xe888},                                       // highlight_off
     {"xmark.circle.fill", 0xe5c9},                                  // cancel

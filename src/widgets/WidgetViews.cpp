@@ -5,6 +5,9 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
 
@@ -26,6 +29,9 @@ void registerBuiltInWidgetViews()
     install<ClockWidget>();
     install<SimpleClockWidget>();
     install<FlipClockWidget>();
+    install<WordClockWidget>();
+    install<WorldClockWidget>();
+    install<YearProgressWidget>();
     install<TimerWidget>();
 }
 
