@@ -6,6 +6,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/timer/TimerWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -33,6 +34,7 @@ void registerBuiltInWidgetViews()
     install<WordClockWidget>();
     install<WorldClockWidget>();
     install<YearProgressWidget>();
+    install<TimerWidget>();
     install<StopwatchWidget>();
     install<PomodoroWidget>();
 }
