@@ -15,7 +15,6 @@
 
 namespace qv {
 
-class GridStore;
 class ThemeStore;
 class TickCoordinator;
 class GridStore;
@@ -70,12 +69,7 @@ public:
     // Shared objects; views that need them and find none use their own.
     ThemeStore* themeStore = nullptr;
     TickCoordinator* tickerReference = nullptr;
-<<<<<<< HEAD
-    // Where tiles that keep run state in their settings write it; none: they write nothing.
-    GridStore* gridStore = nullptr;
-=======
     GridStore* gridStore = nullptr; // where a tile writes its own run state
->>>>>>> main
 
     bool isDark() const { return colorScheme == ColorScheme::dark; }
     // Motion plays only when nothing holds it; otherwise views show the end state at once.
