@@ -3,6 +3,7 @@
 #include "ActionsService.h"
 #include "BusObject.h"
 #include "InstanceService.h"
+#include "SmartLayouts.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -202,6 +203,8 @@ void AppDelegate::applicationDidFinishLaunching()
     actions.desktop = m_desktopVisibility;
     actions.grid = m_grid.get();
     actions.settings = m_settings.get();
+    smartLayouts().start();
+    actions.layouts = &smartLayouts();
     actions.openSettings = [self] {
         if (self)
             self->showConfigWindow();
@@ -278,8 +281,17 @@ void AppDelegate::frontCheck()
         bringForward(m_configWindow);
 }
 
+SmartLayouts& AppDelegate::smartLayouts()
+{
+    if (!m_smartLayouts)
+        m_smartLayouts = std::make_unique<SmartLayouts>(*m_grid);
+    return *m_smartLayouts;
+}
+
 void AppDelegate::applicationWillTerminate()
 {
+    if (m_smartLayouts)
+        m_smartLayouts->stop();
     if (m_role == AppRole::Agent)
         AgentLink::shared().send(AgentCommand{AgentCommand::Quit{}});
 }

@@ -17,6 +17,7 @@ class AppSettings;
 class DesktopController;
 class DesktopVisibility;
 class GridStore;
+class SmartLayouts;
 class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
@@ -42,6 +43,8 @@ public:
     AppSettings& settings() const { return *m_settings; }
     // The desktop panels; none in the settings role.
     DesktopController* desktop() const { return m_desktop.get(); }
+    // The layout profiles and their automation, made on first use.
+    SmartLayouts& smartLayouts();
 
     // The start of the single and agent roles; in the settings role it goes
     // on with launchAsSettings().
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<SurfaceViewModel> m_surface;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<DesktopController> m_desktop;
+    std::unique_ptr<SmartLayouts> m_smartLayouts;
     DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
     QPointer<QWidget> m_configWindow;
     QObject* m_busObject = nullptr;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The running program switches layout profiles by the active window: an
+# xterm brings the profile "Terminal", another window the one before.
+# Every process started here is stopped by its pid.
+# Usage: smart-x11.sh QUORVANE STARTER_GRID_TOOL SMART_SEED
+set -euo pipefail
+app="$1"
+starter="$2"
+seed="$3"
+command -v xterm >/dev/null || { echo "xterm is not installed"; exit 1; }
+source "$(dirname "$0")/../x11/session.sh"
+
+desk="$work/desk"
+mkdir -p "$desk"
+"$starter" "$desk"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" QVX_APP_SUPPORT_DIR="$desk"
+"$seed"
+"$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+
+failures=0
+state() {
+    python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+active = [p["name"] for p in d["profiles"] if p["id"].lower().strip("{}") == d["activeProfileID"].lower().strip("{}")]
+print(active[0] if active else "?", len(json.load(open(sys.argv[2]))["instances"]))' "$desk/layout-profiles.json" "$desk/grid.json" 2>/dev/null || true
+}
+expect() { # name, expected, command... (10 s at most)
+    local name="$1" expected="$2" out=""
+    shift 2
+    for _ in $(seq 100); do
+        out="$("$@")"
+        [[ "$out" == "$expected" ]] && break
+        sleep 0.1
+    done
+    if [[ "$out" == "$expected" ]]; then echo "ok   $name"; else echo "FAIL $name: expected [$expected], got [$out]"; failures=$((failures + 1)); fi
+}
+
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null
+for _ in $(seq 100); do [[ "$(state)" == Default* ]] && break; sleep 0.1; done
+before="$(state)"
+[[ "$before" == Default* && "$before" != "Default 0" ]] || { echo "FAIL Default with the starter widgets at start: [$before]"; exit 1; }
+xterm &
+pids+=($!)
+xterm -class QvOther &
+pids+=($!)
+timeout 20 xdotool search --sync --class '^XTerm$' windowactivate --sync >/dev/null
+expect "an xterm brings Terminal" "Terminal 0" state
+timeout 20 xdotool search --sync --class '^QvOther$' windowactivate --sync >/dev/null
+expect "another window brings Default back" "$before" state
+[[ "$failures" == 0 ]] || { cat "$work/app.log"; exit 1; }
