@@ -32,6 +32,7 @@ bench: build
 	@bash bench/snapshot-widget.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/capture-live.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/desktop-idle.sh $(BUILD_DIR)
+	@bash bench/shell-tray.sh $(BUILD_DIR)/src/app/quorvane
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -3,18 +3,28 @@
 #include "ActionsService.h"
 #include "BusObject.h"
 #include "InstanceService.h"
+#include "LayoutStores.h"
 #include "SmartLayouts.h"
+#include "ShellHooks.h"
+#include "UpdateService.h"
+#include "app/LockScreenLaunch.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
 #include "desktop/WidgetAction.h"
+#include "host/WidgetWallpaper.h"
+#include "liquid/LiquidCache.h"
+#include "layouts/LayoutProfileStore.h"
+#include "layouts/SmartLayoutRuleStore.h"
 #include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/InstanceBus.h"
+#include "platform/LoginItem.h"
+#include "platform/TaskbarPresence.h"
 #include "services/AgentCommand.h"
 #include "services/AgentLink.h"
 #include "services/CustomVariables.h"
@@ -26,10 +36,16 @@
 #include "services/URLCommands.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
+#include "settings/DockPolicy.h"
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
+#include "ui/ConfigWindowRoot.h"
+#include "ui/QuitQuestion.h"
+#include "ui/SettingsWindow.h"
+#include "ui/StatusBarController.h"
 
 #include <QApplication>
+#include <malloc.h>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -48,28 +64,28 @@ namespace {
 
 const QString kObjectPath = QStringLiteral("/io/quorvane/Quorvane");
 const QString kSettingsPage = QStringLiteral("quorvane.settings.page");
+const QString kHideDockIcon = QStringLiteral("quorvane.hideDockIcon");
 constexpr int kSelectDelayMs = 400;
+constexpr int kHintDelayMs = 500;
 
-// Closing the settings window ends the settings process.
-class CloseWatcher : public QObject {
-public:
-    CloseWatcher(AppRole role, QObject* parent)
-        : QObject(parent)
-        , m_role(role)
-    {
-    }
+bool hideDockIconNow() { return Preferences::standard().boolValue(kHideDockIcon); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && m_role == AppRole::Settings)
-            QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
-        return QObject::eventFilter(watched, event);
-    }
+// A call of a delegate action that does nothing once the delegate is gone.
+std::function<void()> weakCall(QPointer<AppDelegate> self, void (AppDelegate::*action)())
+{
+    return [self, action] {
+        if (self)
+            (self.data()->*action)();
+    };
+}
 
-private:
-    AppRole m_role;
-};
+void logDockReport(const QString& report) { qCWarning(lcLaunch, "%s", qPrintable(report)); }
+
+void logConfigOnly()
+{
+    if (AppDelegate::configOnly())
+        qCInfo(lcLaunch, "configuration only: the desktop and the hot key stay off");
+}
 
 // The desktop panels as the Shortcuts actions and the mailbox see them.
 class ControllerVisibility : public DesktopVisibility {
@@ -129,12 +145,16 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_grid = std::make_unique<GridStore>();
     m_surface = std::make_unique<SurfaceViewModel>();
     m_settings = std::make_unique<AppSettings>();
+    m_layouts = std::make_unique<LayoutStores>(
+        [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
+        [] { return std::make_unique<SmartLayoutRuleStore>(); });
 }
 
 AppDelegate::~AppDelegate()
 {
     delete m_configWindow;
     if (m_desktop) {
+        LockScreenLaunch::stop();
         AppSettings::setShowDesktopSwitch({});
         ShowDesktopWatcher::shared().setDesktop(nullptr);
         ShowDesktopWatcher::shared().setEnabled(false);
@@ -186,45 +206,71 @@ void AppDelegate::applicationDidFinishLaunching()
         launchAsSettings();
         return;
     }
-    PrefsSync::shared().start();
+    LaunchSequence::run(*this, configOnly(), [](int ms, std::function<void()> later) {
+        QTimer::singleShot(ms, QCoreApplication::instance(), std::move(later));
+    });
+    qCInfo(lcLaunch, "started as %s", qPrintable(AppRoles::toString(m_role)));
+}
+
+void AppDelegate::startPrefsSync() { PrefsSync::shared().start(); }
+
+void AppDelegate::startMailbox()
+{
     QPointer<AppDelegate> self(this);
     AgentLink::shared().start([self](const AgentCommand& command) {
         if (self)
             self->handleAgentCommand(command);
     });
-    observeNavigation();
-    ScreenTopologyWatcher::shared().start();
-    TopologyMemory::install();
-    m_ticker->followEnergyMode(*m_settings);
-    startDesktop();
-
-    ShortcutActions& actions = ShortcutActions::shared();
-    actions.theme = m_theme.get();
-    actions.desktop = m_desktopVisibility;
-    actions.grid = m_grid.get();
-    actions.settings = m_settings.get();
-    smartLayouts().start();
-    actions.layouts = &smartLayouts();
-    actions.openSettings = [self] {
-        if (self)
-            self->showConfigWindow();
-    };
-    if (!configOnly()) {
-        ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
-        watcher.setDesktop(m_desktop.get());
-        AppSettings::setShowDesktopSwitch([](bool on) {
-            if (ShowDesktopWatcher::showsSetting())
-                ShowDesktopWatcher::shared().setEnabled(on);
-        });
-        if (m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())
-            watcher.setEnabled(true);
-        else
-            m_desktop->show();
-    }
-    qCInfo(lcLaunch, "started as %s", qPrintable(AppRoles::toString(m_role)));
 }
 
-void AppDelegate::startDesktop()
+void AppDelegate::applyDockPolicy()
+{
+    if (m_role == AppRole::Agent) {
+        platform::TaskbarPresence::shared().request(platform::TaskbarPresence::Policy::accessory);
+        return;
+    }
+    // The wish is applied and re-checked a few times, since windows opened
+    // meanwhile may not follow it yet.
+    const bool hide = hideDockIconNow();
+    DockPolicy::keepChecking(&hideDockIconNow, &logDockReport, this);
+    if (AppSettings::applyActivationPolicy(hide, false))
+        return;
+    qCWarning(lcLaunch, "Dock icon policy (hidden=%d) refused at launch — retrying", hide);
+    QTimer::singleShot(0, this, [hide] {
+        if (AppSettings::applyActivationPolicy(hide, false))
+            qCInfo(lcLaunch, "Dock icon policy retry: applied");
+        else
+            qCWarning(lcLaunch, "Dock icon policy retry: still refused");
+    });
+}
+
+void AppDelegate::startUpdater()
+{
+    // Debian delivers updates through its package manager: no updater here.
+    UpdateService::shared().start(nullptr);
+}
+
+void AppDelegate::startTopologyWatcher()
+{
+    ScreenTopologyWatcher::shared().start();
+    TopologyMemory::install();
+}
+
+void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings); }
+
+void AppDelegate::startSmartLayouts()
+{
+    m_layouts->prepareSmartLayouts();
+    if (!m_smartLayouts)
+        m_smartLayouts = std::make_unique<SmartLayouts>(m_layouts->profiles(), m_layouts->rules(), *m_grid);
+    m_smartLayouts->start();
+}
+
+void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
+
+void AppDelegate::setTickInterval() { m_ticker->followEnergyMode(*m_settings); }
+
+void AppDelegate::createDesktop()
 {
     m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
@@ -233,6 +279,120 @@ void AppDelegate::startDesktop()
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
         NoticeHub::shared().post(Notices::editWidget,
                                  {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("kind"), kind}});
+    });
+}
+
+void AppDelegate::createStatusBar()
+{
+    QPointer<AppDelegate> self(this);
+    TrayHooks hooks;
+    hooks.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
+    hooks.desktopVisible = [self] { return self && self->m_desktop && self->m_desktop->isVisible(); };
+    hooks.setDesktopVisible = [self](bool visible) {
+        if (!self || !self->m_desktop)
+            return;
+        visible ? self->m_desktop->show() : self->m_desktop->hide();
+    };
+    hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->visitorCount() : 0; };
+    hooks.canUndo = [self] { return self && self->m_grid->canUndo(); };
+    hooks.canRedo = [self] { return self && self->m_grid->canRedo(); };
+    hooks.undo = weakCall(self, &AppDelegate::undo);
+    hooks.redo = weakCall(self, &AppDelegate::redo);
+    hooks.updaterRunning = [] { return UpdateService::shared().isRunning(); };
+    hooks.availableUpdate = [] { return UpdateService::shared().availableVersion(); };
+    hooks.checkForUpdates = [] { UpdateService::shared().checkForUpdates(); };
+    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.hotKey = [] { return ShellHooks::hotKey(); };
+    m_statusBar = std::make_unique<StatusBarController>(std::move(hooks), Preferences::standard());
+}
+
+void AppDelegate::handShortcutActions()
+{
+    QPointer<AppDelegate> self(this);
+    ShortcutActions& actions = ShortcutActions::shared();
+    actions.theme = m_theme.get();
+    actions.desktop = m_desktopVisibility;
+    actions.grid = m_grid.get();
+    actions.settings = m_settings.get();
+    actions.layouts = m_smartLayouts.get();
+    actions.openSettings = [self] {
+        if (self)
+            self->showConfigWindow();
+    };
+}
+
+void AppDelegate::showDesktop()
+{
+    // With widgets only on Show Desktop the watcher shows them instead.
+    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting()))
+        m_desktop->show();
+}
+
+void AppDelegate::startHotKey()
+{
+    QPointer<DesktopController> desktop(m_desktop.get());
+    ShellHooks::startHotKey([desktop] {
+        if (desktop)
+            desktop->isVisible() ? desktop->hide() : desktop->show();
+    });
+}
+
+void AppDelegate::startShowDesktopWatcher()
+{
+    ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
+    watcher.setDesktop(m_desktop.get());
+    AppSettings::setShowDesktopSwitch([](bool on) {
+        if (ShowDesktopWatcher::showsSetting())
+            ShowDesktopWatcher::shared().setEnabled(on);
+    });
+    if (m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())
+        watcher.setEnabled(true);
+}
+
+bool AppDelegate::launchedAsLoginItem()
+{
+    if (!m_launchedAsLoginItem)
+        m_launchedAsLoginItem = platform::LoginItem::launchedAsLoginItem(m_arguments);
+    return *m_launchedAsLoginItem;
+}
+
+bool AppDelegate::firstLaunchAfterUpdate()
+{
+    if (!m_firstLaunchAfterUpdate)
+        m_firstLaunchAfterUpdate = AppSettings::checkAndRecordUpdateLaunch();
+    return *m_firstLaunchAfterUpdate;
+}
+
+bool AppDelegate::shouldOpenWindowAtLaunch()
+{
+    LaunchSequence::WindowInputs inputs;
+    inputs.arguments = m_arguments;
+    inputs.configOnly = configOnly();
+    inputs.launchedAsLoginItem = launchedAsLoginItem();
+    inputs.openWindowAtLaunch = m_settings->openWindowAtLaunch();
+    inputs.firstLaunchAfterUpdate = [this] { return firstLaunchAfterUpdate(); };
+    return LaunchSequence::shouldOpenWindow(inputs);
+}
+
+void AppDelegate::openWindowAtLaunch()
+{
+    logConfigOnly();
+    showConfigWindow();
+    platform::TaskbarPresence::shared().activate();
+}
+
+void AppDelegate::launchedQuietly()
+{
+    logConfigOnly();
+    qCInfo(lcLaunch, "launched quietly (login item or window-at-launch off)");
+}
+
+void AppDelegate::observeDockIconSetting()
+{
+    connect(m_settings.get(), &AppSettings::hideDockIconChanged, this, [this](bool) {
+        if (m_configWindow)
+            bringForward(m_configWindow);
+        DockPolicy::keepChecking(&hideDockIconNow, &logDockReport, this);
     });
 }
 
@@ -281,18 +441,13 @@ void AppDelegate::frontCheck()
         bringForward(m_configWindow);
 }
 
-SmartLayouts& AppDelegate::smartLayouts()
-{
-    if (!m_smartLayouts)
-        m_smartLayouts = std::make_unique<SmartLayouts>(*m_grid);
-    return *m_smartLayouts;
-}
-
 void AppDelegate::applicationWillTerminate()
 {
     if (m_smartLayouts)
         m_smartLayouts->stop();
-    if (m_role == AppRole::Agent)
+    // Only a running settings process is told: a command left in its inbox
+    // would end the next one started within the minute.
+    if (m_role == AppRole::Agent && platform::InstanceBus::hasOwner(AgentLink::settingsBusName()))
         AgentLink::shared().send(AgentCommand{AgentCommand::Quit{}});
 }
 
@@ -345,7 +500,7 @@ void AppDelegate::handleAgentCommand(const AgentCommand& command)
                 if (m_desktop)
                     m_desktop->show();
             } else if constexpr (std::is_same_v<T, AgentCommand::CheckForUpdates>) {
-                qCInfo(lcLaunch, "No update check: this build has no updater.");
+                UpdateService::shared().checkForUpdates();
             } else if constexpr (std::is_same_v<T, AgentCommand::QuitAll>) {
                 QCoreApplication::quit();
             }
@@ -387,18 +542,115 @@ void AppDelegate::showConfigWindow()
         AgentLink::shared().openSettings();
         return;
     }
-    if (!m_configWindow) {
-        auto* window = new QWidget;
-        window->setWindowTitle(QStringLiteral("Quorvane"));
-        window->setMinimumSize(800, 500);
-        QSize size(1340, 940);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size());
-        window->resize(size);
-        window->installEventFilter(new CloseWatcher(m_role, window));
-        m_configWindow = window;
+    if (m_keptWidgetsInMenuBar) {
+        m_keptWidgetsInMenuBar = false;
+        AppSettings::applyActivationPolicy(hideDockIconNow(), false);
     }
-    bringForward(m_configWindow);
+    if (m_configWindow) {
+        if (!m_configWindow->hasContent())
+            installConfigContent();
+        bringForward(m_configWindow);
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    MainMenuHandler handler;
+    handler.requestQuit = weakCall(self, &AppDelegate::requestQuit);
+    handler.canUndo = [self] { return self && self->m_grid->canUndo(); };
+    handler.canRedo = [self] { return self && self->m_grid->canRedo(); };
+    handler.undo = weakCall(self, &AppDelegate::undo);
+    handler.redo = weakCall(self, &AppDelegate::redo);
+    handler.exportLayout = ShellHooks::exportLayout();
+    handler.importLayout = ShellHooks::importLayout();
+    auto* window = new SettingsWindow(std::move(handler), Preferences::standard());
+    m_configWindow = window;
+    installConfigContent();
+    window->restoreFrame();
+    connect(m_grid.get(), &GridStore::historyRevisionChanged, window, &SettingsWindow::validateMenus);
+    connect(window, &SettingsWindow::seenChanged, this, [this](bool seen) { m_settings->setConfigWindowVisible(seen); });
+    connect(window, &SettingsWindow::closed, this, &AppDelegate::configWindowClosed);
+    bringForward(window);
+    m_settings->setConfigWindowVisible(window->isSeen());
+}
+
+void AppDelegate::installConfigContent()
+{
+    QPointer<AppDelegate> self(this);
+    auto onShowDesktop = [self] {
+        if (!self)
+            return;
+        if (self->m_role == AppRole::Settings)
+            AgentLink::shared().send(AgentCommand{AgentCommand::ShowDesktop{}});
+        else if (self->m_desktop)
+            self->m_desktop->show();
+    };
+    const std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
+    m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section ? section : ConfigWindowRoot::lastSelection()));
+}
+
+void AppDelegate::configWindowClosed()
+{
+    if (m_role == AppRole::Settings) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    QTimer::singleShot(kHintDelayMs, this, [self] {
+        if (self && self->m_statusBar)
+            self->m_statusBar->showHintIfPending();
+    });
+    // On the next turn, so that a window shown again at once keeps its content.
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_configWindow || self->m_configWindow->isVisible() || !self->m_configWindow->hasContent())
+            return;
+        self->m_configWindow->releaseContent();
+        LiquidCache::shared().clear();
+        WidgetWallpaper::clearCaches();
+        ::malloc_trim(0); // hands the freed pages back to the system
+        qCInfo(lcLaunch, "settings content released");
+    });
+}
+
+void AppDelegate::undo() { m_grid->undo(); }
+
+void AppDelegate::redo() { m_grid->redo(); }
+
+void AppDelegate::requestQuit()
+{
+    if (m_role == AppRole::Settings) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (m_quitPromptOpen)
+        return;
+    if (!m_keptWidgetsInMenuBar && !m_grid->layout().instances.isEmpty()) {
+        const std::optional<bool> keep = m_settings->keepWidgetsOnQuit();
+        if (keep && *keep) {
+            keepWidgets();
+            return;
+        }
+        if (!keep) {
+            m_quitPromptOpen = true;
+            const QuitQuestion::Answer answer = QuitQuestion::ask(m_configWindow);
+            m_quitPromptOpen = false;
+            if (answer == QuitQuestion::Answer::keep) {
+                m_settings->setKeepWidgetsOnQuit(true);
+                keepWidgets();
+            } else if (answer == QuitQuestion::Answer::quit) {
+                m_settings->setKeepWidgetsOnQuit(false);
+                QCoreApplication::quit();
+            }
+            return;
+        }
+    }
+    QCoreApplication::quit();
+}
+
+void AppDelegate::keepWidgets()
+{
+    m_keptWidgetsInMenuBar = true;
+    if (m_configWindow)
+        m_configWindow->close();
+    platform::TaskbarPresence::shared().request(platform::TaskbarPresence::Policy::accessory);
 }
 
 QWidget* AppDelegate::configWindow() const { return m_configWindow.data(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LaunchSequence.h"
 #include "settings/AppRole.h"
 
 #include <QObject>
@@ -17,7 +18,10 @@ class AppSettings;
 class DesktopController;
 class DesktopVisibility;
 class GridStore;
+class LayoutStores;
 class SmartLayouts;
+class SettingsWindow;
+class StatusBarController;
 class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
@@ -27,7 +31,7 @@ class TickCoordinator;
 // agent or settings), carries out the commands of the other process, answers
 // the navigation notices, opens links handed to it, and shows the settings
 // window (or, in the agent, asks the settings process to). Main thread only.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, private LaunchSteps {
     Q_OBJECT
 public:
     // Creates the theme store, the clock, the grid store, the surface state
@@ -43,8 +47,6 @@ public:
     AppSettings& settings() const { return *m_settings; }
     // The desktop panels; none in the settings role.
     DesktopController* desktop() const { return m_desktop.get(); }
-    // The layout profiles and their automation, made on first use.
-    SmartLayouts& smartLayouts();
 
     // The start of the single and agent roles; in the settings role it goes
     // on with launchAsSettings().
@@ -59,6 +61,11 @@ public:
     // Shows the settings window; in the agent role the settings process.
     void showConfigWindow();
     QWidget* configWindow() const;
+    StatusBarController* statusBar() const { return m_statusBar.get(); }
+    // The main menu's Quit: asks once whether the widgets stay on the desktop.
+    void requestQuit();
+    void undo();
+    void redo();
     // A later launch asked this instance to come forward.
     void reopen();
     // Links and board files handed to this instance, handled on a later turn.
@@ -66,13 +73,44 @@ public:
 
     // QVX_CONFIG_ONLY is exactly "1".
     static bool configOnly();
+    // Started by the autostart entry ("--login-item"); fixed at the first read.
+    bool launchedAsLoginItem();
     // The version after the first "--version-before"; none when nothing follows it.
     static std::optional<QString> versionBefore(const QStringList& arguments);
 
 private:
+    // The start steps of the single and agent roles.
+    void makeMainMenu() override {}
+    void startPrefsSync() override;
+    void startMailbox() override;
+    void observeNavigation() override;
+    void applyDockPolicy() override;
+    void configureNotices() override {}
+    void startLockScreen() override;
+    void startUpdater() override;
+    void startTopologyWatcher() override;
+    void startPowerWatcher() override {}
+    void runBackupIfDue() override;
+    void copyPowerState() override {}
+    void setTickInterval() override;
+    void startSmartLayouts() override;
+    void createDesktop() override;
+    void createStatusBar() override;
+    void handShortcutActions() override;
+    void showDesktop() override;
+    void startHotKey() override;
+    void startShowDesktopWatcher() override;
+    bool shouldOpenWindowAtLaunch() override;
+    bool whatsNewPending() override { return false; }
+    void openWindowAtLaunch() override;
+    void launchedQuietly() override;
+    void observeDockIconSetting() override;
+
+    bool firstLaunchAfterUpdate();
+    void keepWidgets();
+    void installConfigContent();
+    void configWindowClosed();
     void exportBusInterfaces();
-    void startDesktop();
-    void observeNavigation();
     void openOnLaterTurn(const QStringList& items);
     void bringForward(QWidget* window);
     void frontCheck();
@@ -86,9 +124,15 @@ private:
     std::unique_ptr<SurfaceViewModel> m_surface;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<DesktopController> m_desktop;
-    std::unique_ptr<SmartLayouts> m_smartLayouts;
     DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
-    QPointer<QWidget> m_configWindow;
+    std::unique_ptr<LayoutStores> m_layouts;
+    std::unique_ptr<SmartLayouts> m_smartLayouts; // made on first use, over m_layouts
+    std::unique_ptr<StatusBarController> m_statusBar;
+    QPointer<SettingsWindow> m_configWindow;
+    std::optional<bool> m_launchedAsLoginItem;
+    std::optional<bool> m_firstLaunchAfterUpdate;
+    bool m_quitPromptOpen = false;
+    bool m_keptWidgetsInMenuBar = false;
     QObject* m_busObject = nullptr;
     bool m_started = false;
 };

@@ -1,7 +1,9 @@
 #include "Entry.h"
 
 #include "EntryModes.h"
+#include "liquid/LiquidWallpaper.h"
 #include "ResultLine.h"
+#include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
 #include "tools/CatalogCounts.h"
 #include "tools/DesktopPanelCapture.h"
@@ -43,6 +45,12 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
         {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
         {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
+        {QStringLiteral("--probe-wallpaper"), [](const ModeRequest&) { return report(LiquidWallpaper::shared().probeReport()); }},
+        {QStringLiteral("--probe-skylight"), [](const ModeRequest&) { return report(SkyLightProbe::run()); }},
+        {QStringLiteral("--probe-skylight-hold"),
+         [](const ModeRequest& r) {
+             return report(SkyLightHoldProbe::run(r.options.value(QStringLiteral("seconds")).toLongLong()));
+         }},
     };
     return table;
 }
@@ -54,6 +62,8 @@ std::optional<Outcome> runCapture(const ModeRequest& request)
         return captured(Snapshot::renderWidget(*picture));
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
         return captured(Snapshot::renderPreview(*preview));
+    if (const auto* lock = std::get_if<LockPictureRequest>(&request.capture))
+        return captured(Snapshot::renderLock(*lock));
     if (const auto* live = std::get_if<LiveCaptureRequest>(&request.capture)) {
         if (live->variant == LiveCaptureRequest::Variant::panel)
             return captured(Snapshot::renderDesktopPanel(*live, [](const QString& line) { writeOut(stderr, line); }));
@@ -73,7 +83,9 @@ void writeOut(FILE* stream, const QString& text)
 
 bool drawsNothing(const ModeRequest& request)
 {
-    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag);
+    // The window-server probes show a test window.
+    const bool probe = request.flag.startsWith(QLatin1String("--probe-skylight"));
+    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag) && !probe;
 }
 
 int run(const ModeRequest& request)

@@ -281,6 +281,10 @@ const std::vector<ModeRow>& rows()
                           {QStringLiteral("regions"), cl.has(QStringLiteral("--regions"))},
                           {QStringLiteral("all"), cl.has(QStringLiteral("--all"))},
                           {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kLockScale, 1)}};
+             r.capture = LockPictureRequest{r.options.value(QStringLiteral("path")).toString(),
+                                            r.options.value(QStringLiteral("regions")).toBool(),
+                                            r.options.value(QStringLiteral("all")).toBool(),
+                                            r.options.value(QStringLiteral("scale")).toDouble()};
          }},
         {"--snapshot-store", 2, "store", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

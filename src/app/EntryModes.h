@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/LockPicture.h"
 #include "tools/LiveCaptureRequest.h"
 #include "tools/SnapshotBoard.h"
 #include "tools/WidgetPicture.h"
@@ -27,7 +28,8 @@ enum class ModeOutput {
 using ResultFields = std::vector<std::pair<QString, QVariant>>; // in order; invalid prints "default"
 
 // The typed request of a capture this build draws; none for the other modes.
-using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest, LiveCaptureRequest>;
+using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest, LockPictureRequest,
+                                    LiveCaptureRequest>;
 
 // A command-line mode the arguments asked for, with its options read by the
 // mode's rules before anything runs, ready for its runner.

@@ -11,10 +11,10 @@
 
 namespace qv {
 
-SmartLayouts::SmartLayouts(GridStore& grid, QObject* parent)
+SmartLayouts::SmartLayouts(LayoutProfileStore& profiles, SmartLayoutRuleStore& rules, GridStore& grid,
+                           QObject* parent)
     : LayoutSwitching(parent)
-    , m_profiles(std::make_unique<LayoutProfileStore>(std::nullopt, grid.layout()))
-    , m_rules(std::make_unique<SmartLayoutRuleStore>())
+    , m_profiles(profiles)
     , m_activeApplication(new platform::ActiveApplication(platform::DesktopWindowSystem::current(), {}, this))
 {
     SmartLayoutFacts facts;
@@ -30,7 +30,7 @@ SmartLayouts::SmartLayouts(GridStore& grid, QObject* parent)
         }
         return sun;
     };
-    m_coordinator = std::make_unique<SmartLayoutCoordinator>(*m_profiles, *m_rules, grid, std::move(facts));
+    m_coordinator = std::make_unique<SmartLayoutCoordinator>(m_profiles, rules, grid, std::move(facts));
 
     connect(m_activeApplication, &platform::ActiveApplication::activated, m_coordinator.get(),
             [c = m_coordinator.get()](const std::optional<QString>& id) { c->applicationActivated(id); });
@@ -47,7 +47,7 @@ void SmartLayouts::stop() { m_coordinator->stop(); }
 QList<LayoutSwitching::Profile> SmartLayouts::profiles() const
 {
     QList<Profile> out;
-    for (const LayoutProfile& p : m_profiles->profiles())
+    for (const LayoutProfile& p : m_profiles.profiles())
         out.append({p.id, p.name});
     return out;
 }

@@ -2,6 +2,7 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/LaunchHandoff.h"
+#include "app/TerminationSignals.h"
 #include "app/Version.h"
 #include "services/AgentMode.h"
 #include "services/ShortcutActions.h"
@@ -138,8 +139,8 @@ int main(int argc, char** argv)
         break;
     }
     qv::registerBuiltInWidgetViews();
+    qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);
-    qv::AppSettings::checkAndRecordUpdateLaunch();
     qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked
     delegate.applicationDidFinishLaunching();
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });

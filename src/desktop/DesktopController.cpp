@@ -20,6 +20,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -369,6 +370,12 @@ void DesktopController::updatePlacement(const QUuid& id)
     if (!p || !state || state->liquid().dragging())
         return;
     const QRectF tile = PanelGeometry::tileFrame(p->frame());
+    // The screen under the tile's centre: its desktop picture is behind the glass.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRectF qtTile = QtScreenProvider::toQtRect(tile, QRectF(primary->geometry()));
+        if (QScreen* screen = QGuiApplication::screenAt(qtTile.center().toPoint()))
+            state->liquid().setScreen(screen);
+    }
     if (state->liquid().tileRect() != tile)
         state->liquid().setTileRect(tile);
 }

@@ -8,6 +8,7 @@
 #include "desktop/SharpHostingView.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
+#include "liquid/LiquidBackdropSource.h"
 #include "parts/StackControls.h"
 #include "platform/MotionPreference.h"
 #include "look/ThemeStore.h"
@@ -142,6 +143,9 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     env.animationPace = DesktopRootRules::pace(in);
     env.hardwareSamplingAllowed = DesktopRootRules::hardwareSamplingAllowed(in);
     env.allowsTransitions = DesktopRootRules::allowsTransitions(in);
+    // Liquid glass refracts the desktop picture behind the panel.
+    if (m_state)
+        env.liquidBackdrop = LiquidBackdropSource::desktop(&m_state->liquid());
     return env;
 }
 

@@ -4,6 +4,7 @@
 #include "liquid/LiquidCache.h"
 #include "liquid/LiquidGlassRenderer.h"
 #include "liquid/LiquidRenderRunner.h"
+#include "platform/ScreenProvider.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,6 +20,8 @@ LiquidGlassTileBackground::LiquidGlassTileBackground(QObject* parent)
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, &LiquidGlassTileBackground::startRender);
+    // A new desktop picture: the host asks again and repaints.
+    connect(&LiquidWallpaper::shared(), &LiquidWallpaper::revisionChanged, this, &LiquidGlassTileBackground::changed);
 }
 
 LiquidGlassTileBackground::~LiquidGlassTileBackground()
@@ -47,6 +50,31 @@ std::optional<QRectF> LiquidGlassTileBackground::frameInSpace(const QWidget* vie
     return std::nullopt;
 }
 
+QRectF LiquidGlassTileBackground::screenFrame(const QScreen* screen)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return QtScreenProvider::toGlobalPoints(QRectF(screen->geometry()),
+                                            QRectF(primary ? primary->geometry() : screen->geometry()));
+}
+
+std::optional<LiquidWallpaper::Backdrop> LiquidGlassTileBackground::screenBackdrop(QScreen* screen)
+{
+    return LiquidWallpaper::shared().backdrop(screen, true);
+}
+
+LiquidRequest LiquidGlassTileBackground::onBackdrop(const std::optional<LiquidWallpaper::Backdrop>& backdrop,
+                                                    const QRectF& onScreen, const LiquidGlassParams& params)
+{
+    if (!backdrop || backdrop->image.isNull())
+        return LiquidRequest::bare(params);
+    LiquidRequest request;
+    request.backdrop = backdrop->image;
+    request.identity = backdrop->identity;
+    request.source = backdrop->transform.mapRect(onScreen);
+    request.params = params;
+    return request;
+}
+
 LiquidGlassTileBackground::Placement LiquidGlassTileBackground::place(const std::optional<LiquidBackdropSource>& source,
                                                                       const QWidget* view, const QRectF& tileRect,
                                                                       const LiquidGlassParams& base, bool snapshotMode)
@@ -72,10 +100,12 @@ LiquidGlassTileBackground::Placement LiquidGlassTileBackground::place(const std:
         return {request, snapshotMode, false};
     }
     case LiquidBackdropSource::Kind::fullScreen: {
-        // The desktop picture of a screen is not known to this build yet: bare glass at the screen's scale.
         QScreen* screen = source->screen ? source->screen.data() : QGuiApplication::primaryScreen();
         params.scale = screen ? screen->devicePixelRatio() : 2.0;
-        return {LiquidRequest::bare(params), snapshotMode, false};
+        if (!screen || !view)
+            return {LiquidRequest::bare(params), snapshotMode, false};
+        const QPointF topLeft = view->mapToGlobal(tileRect.topLeft()) - QPointF(screen->geometry().topLeft());
+        return {onBackdrop(screenBackdrop(screen), QRectF(topLeft, tileRect.size()), params), snapshotMode, false};
     }
     case LiquidBackdropSource::Kind::desktop: {
         QScreen* screen = nullptr;
@@ -89,7 +119,8 @@ LiquidGlassTileBackground::Placement LiquidGlassTileBackground::place(const std:
         }
         const double ratio = params.size.width() > 0 ? source->placement->tileRect().width() / params.size.width() : 1;
         params.scale = ratio * screen->devicePixelRatio();
-        return {LiquidRequest::bare(params), false, source->placement->dragging()};
+        const QRectF onScreen = LiquidPlacement::rectOnScreen(source->placement->tileRect(), screenFrame(screen));
+        return {onBackdrop(screenBackdrop(screen), onScreen, params), false, source->placement->dragging()};
     }
     }
     return {LiquidRequest::bare(params), true, false};

@@ -2,6 +2,7 @@
 
 #include "liquid/LiquidCancelToken.h"
 #include "liquid/LiquidRequest.h"
+#include "liquid/LiquidWallpaper.h"
 
 #include <QImage>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QPainter;
+class QScreen;
 class QVariantAnimation;
 class QWidget;
 
@@ -43,6 +45,14 @@ public:
     // `space`: the nearest ancestor whose "qvCoordinateSpace" property names it.
     static std::optional<QRectF> frameInSpace(const QWidget* view, const QRectF& rect, const QString& space);
     static QString identityOf(const QImage& picture);
+    // A screen's frame in global y-up points.
+    static QRectF screenFrame(const QScreen* screen);
+    // The backdrop of a screen's desktop, watched for changes.
+    static std::optional<LiquidWallpaper::Backdrop> screenBackdrop(QScreen* screen);
+    // The request for the piece of `backdrop` under `onScreen` (screen
+    // points, top-left origin); bare glass without a backdrop.
+    static LiquidRequest onBackdrop(const std::optional<LiquidWallpaper::Backdrop>& backdrop, const QRectF& onScreen,
+                                    const LiquidGlassParams& params);
 
     // Paints the background for `placement` into `rect`; schedules the real
     // render when needed.

@@ -6,12 +6,15 @@
 #include "host/TileContentShadow.h"
 #include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
+#include "liquid/LiquidWallpaper.h"
 #include "liquid/WidgetBackdropInk.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,6 +52,11 @@ WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, con
     setAttribute(Qt::WA_TranslucentBackground);
     m_liquid = new LiquidGlassTileBackground(this);
     connect(m_liquid, &LiquidGlassTileBackground::changed, this, qOverload<>(&QWidget::update));
+    // A new desktop picture may change the ink under the tile.
+    connect(&LiquidWallpaper::shared(), &LiquidWallpaper::revisionChanged, this, [this] {
+        if (m_environment.liquidBackdrop && m_environment.liquidBackdrop->kind != LiquidBackdropSource::Kind::image)
+            refreshPlacement();
+    });
     m_overlay = new Overlay(this);
     rebuild();
 }
@@ -112,7 +120,7 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
     // A desktop tile repaints when its panel moves or a drag ends.
     if (m_environment.liquidBackdrop && m_environment.liquidBackdrop->placement)
         connect(m_environment.liquidBackdrop->placement, &LiquidPlacement::changed, this,
-                qOverload<>(&QWidget::update), Qt::UniqueConnection);
+                &WidgetHostView::refreshPlacement, Qt::UniqueConnection);
     refresh();
 }
 
@@ -301,7 +309,9 @@ void WidgetHostView::relayout()
 WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
 {
     const auto& source = m_environment.liquidBackdrop;
-    if (!source || source->kind != LiquidBackdropSource::Kind::image || source->image.isNull())
+    if (source && source->kind != LiquidBackdropSource::Kind::image)
+        return screenTone(*source);
+    if (!source || source->image.isNull())
         return WidgetBackdropInk::Tone::regular();
     const QRectF tile = tileTransform().mapRect(glassRect());
     const auto frame = LiquidGlassTileBackground::frameInSpace(this, tile, source->space);
@@ -310,6 +320,32 @@ WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
     const double s = source->scale;
     return WidgetBackdropInk::tone(source->image,
                                    QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s));
+}
+
+WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& source) const
+{
+    QScreen* screen = nullptr;
+    QRectF onScreen;
+    if (source.kind == LiquidBackdropSource::Kind::desktop) {
+        if (!source.placement || source.placement->tileRect().isEmpty())
+            return WidgetBackdropInk::Tone::regular();
+        screen = source.placement->screen() ? source.placement->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            onScreen = LiquidPlacement::rectOnScreen(source.placement->tileRect(),
+                                                     LiquidGlassTileBackground::screenFrame(screen));
+    } else {
+        screen = source.screen ? source.screen.data() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRectF tile = tileTransform().mapRect(glassRect());
+            onScreen = QRectF(mapToGlobal(tile.topLeft()) - QPointF(screen->geometry().topLeft()), tile.size());
+        }
+    }
+    if (!screen)
+        return WidgetBackdropInk::Tone::regular();
+    const auto backdrop = LiquidWallpaper::shared().backdrop(screen, false);
+    if (!backdrop)
+        return WidgetBackdropInk::Tone::regular();
+    return WidgetBackdropInk::toneOnScreen(backdrop->image, backdrop->transform, onScreen);
 }
 
 void WidgetHostView::resizeEvent(QResizeEvent*)

@@ -85,6 +85,8 @@ private:
     QRectF glassRect() const;
     QTransform tileTransform() const;
     WidgetBackdropInk::Tone backdropTone() const;
+    // The tone under the tile on its screen's desktop picture.
+    WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
     void paintOverlayLayer(QPainter& painter);
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
                              const GlassTileModifier::LiquidPainter& liquid, const QString& liquidKey);

@@ -146,6 +146,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"checkmark.circle.fill", 0xe86c},                              // check_circle
     {"checkmark.seal", 0xef76}, {"checkmark.seal.fill", 0xef76},    // verified
     {"exclamationmark.triangle", 0xe002}, {"exclamationmark.triangle.fill", 0xe002}, // warning
+    {"display.trianglebadge.exclamationmark", 0xe99d},              // desktop_access_disabled
     {"info.circle", 0xe88e}, {"info.circle.fill", 0xe88e},          // info
     {"questionmark.square.dashed", 0xeb8b},                         // question_mark
     {"square.dashed", 0xe3c2},                                      // crop_free

@@ -23,6 +23,8 @@ public:
 
     qint64 totalBytes() const;
     int count() const { return int(m_entries.size()); }
+    // Drops every entry (the settings window released its previews).
+    void clear() { m_entries.clear(); }
 
 private:
     std::vector<std::pair<LiquidRequest, QImage>> m_entries;

@@ -1,4 +1,5 @@
 #include "PortalMotionPreference.h"
+#include "platform/PortalValue.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -12,23 +13,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-
-// The portal's older Read wraps the value in one more variant.
-QVariant unwrapped(QVariant value)
-{
-    for (int depth = 0; depth < 3; ++depth) {
-        if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-            value = value.value<QDBusVariant>().variant();
-        else if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-            const auto arg = value.value<QDBusArgument>();
-            if (arg.currentType() != QDBusArgument::VariantType)
-                break;
-            value = qdbus_cast<QDBusVariant>(arg).variant();
-        } else
-            break;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -69,7 +53,7 @@ void PortalMotionPreference::settingChanged(const QString& ns, const QString& ke
 
 void PortalMotionPreference::take(const QString& ns, const QString& key, const QVariant& raw)
 {
-    const QVariant value = unwrapped(raw);
+    const QVariant value = portalValue(raw);
     if (ns == QLatin1String(appearanceNamespace) && key == QLatin1String(reducedMotionKey)) {
         // 0 no preference, 1 reduced motion.
         bool ok = false;

@@ -1,3 +1,4 @@
+#include "platform/PortalColorScheme.h"
 #include "platform/PortalMotionPreference.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,31 @@ TEST(PortalMotionPreference, OlderPortalAndGnomeAnimationsOff)
     // An odd value is no answer: motion stays as the other keys say (none: on).
     fake.changed("org.gnome.desktop.interface", "enable-animations", QStringLiteral("yes"));
     EXPECT_TRUE(settlesOn(preference, false));
+}
+
+TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    for (const bool readOne : {true, false}) {
+        SCOPED_TRACE(readOne ? "ReadOne" : "Read");
+        PortalBus fake;
+        fake.portal.withReadOne = readOne;
+        fake.portal.values.insert("org.freedesktop.appearance color-scheme", 1u);
+        platform::PortalColorScheme scheme;
+        const auto settles = [&](std::optional<uint> want) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 2000 && scheme.scheme() != want)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return scheme.scheme() == want;
+        };
+        EXPECT_TRUE(settles(1u));
+        fake.changed("org.freedesktop.appearance", "color-scheme", 2u);
+        EXPECT_TRUE(settles(2u));
+        fake.changed("org.freedesktop.appearance", "color-scheme", QStringLiteral("dark"));
+        EXPECT_TRUE(settles(std::nullopt));
+    }
 }
 
 #include "PortalMotionPreferenceTest.moc"

@@ -20,3 +20,8 @@ eventually() { # expected, command...
     done
     printf '%s' "$out"
 }
+# The process id of the owner of a session bus name, or nothing.
+bus_pid() {
+    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
+}

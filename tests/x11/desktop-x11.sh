@@ -14,6 +14,9 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+# Only the desktop's windows: the settings window stays closed at launch.
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 
 start_app() { # folder, arguments...
     local folder="$1"
@@ -115,7 +118,7 @@ stop_app
 only="$work/only"
 mkdir -p "$only" "$XDG_CONFIG_HOME/quorvane"
 "$starter" "$only"
-printf '{\n  "quorvane.onlyOnShowDesktop": true\n}\n' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+printf '{\n  "quorvane.onlyOnShowDesktop": true,\n  "quorvane.openWindowAtLaunch": false\n}\n' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 start_app "$only" --show-desktop-option
 sleep 1.5
 check "nothing mapped before Show Desktop" 0 "$(mapped_count)"

@@ -5,26 +5,11 @@
 # Usage: sleep-wake.sh SLEEP_BUS_HELPER
 set -euo pipefail
 helper="$1"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    exec 4>&- || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/private-bus.sh"
+private_bus system
+export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")"
 
-dbus-daemon --session --nofork --print-address=3 3>"$work/address" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/address" ]] && break; sleep 0.05; done
-export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/address")"
-
-mkfifo "$work/commands"
-"$helper" own <"$work/commands" >"$work/owner.log" &
-pids+=($!)
-exec 4>"$work/commands"
-for _ in $(seq 100); do grep -q owned "$work/owner.log" 2>/dev/null && break; sleep 0.05; done
+stand_in_logind "$helper"
 
 "$helper" watch >"$work/watch.log" &
 pids+=($!)

@@ -46,10 +46,6 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quorvane" && chmod 700 "$XDG_RUNTI
 data="$XDG_DATA_HOME/quorvane"
 inbox="$data/agent-link/to-agent"
 
-bus_pid() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
-}
 action() { # destination, method, arguments...
     local dest="$1" method="$2"
     shift 2
@@ -97,6 +93,8 @@ mailbox)
     ;;
 
 restart)
+    # The agent would otherwise open the settings process itself at launch.
+    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
     start agent --agent
     check "the agent owns its name" yes "$(eventually yes owned io.quorvane.Quorvane)"
     start settings --settings

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace qv {
+
+class AppSettings;
+class GridStore;
+class ThemeStore;
+class TickCoordinator;
+
+// The lock-screen part of start-up in the processes that host the desktop:
+// installs the space releaser and starts the lock-screen controller. No
+// elevator is installed: no Linux desktop lets a program draw over its locked
+// screen, so each lock is logged and skipped.
+namespace LockScreenLaunch {
+void start(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid, AppSettings& settings);
+void stop();
+} // namespace LockScreenLaunch
+
+} // namespace qv

@@ -1,0 +1,74 @@
+// GIO first: its headers use "signals" as a name, which Qt defines as a macro.
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
+
+#include "platform/GSettingsReader.h"
+
+#include <QHash>
+
+namespace qv::platform {
+
+namespace {
+
+QString& keyfilePath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void GSettingsReader::useKeyfile(const QString& path)
+{
+    keyfilePath() = path;
+}
+
+std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& schemaId, const QStringList& keys)
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source)
+        return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE);
+    if (!schema)
+        return std::nullopt;
+    // One settings object per schema for the whole run: making one subscribes
+    // to the settings service, which a check every few seconds should not
+    // repeat. Tests with their own keyfile get a fresh one each time.
+    static QHash<QString, GSettings*> kept;
+    GSettingsBackend* backend = nullptr;
+    GSettings* settings = nullptr;
+    if (!keyfilePath().isEmpty()) {
+        backend = g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
+        settings = g_settings_new_full(schema, backend, nullptr);
+    } else {
+        settings = kept.value(schemaId);
+        if (!settings) {
+            settings = g_settings_new_full(schema, nullptr, nullptr);
+            kept.insert(schemaId, settings);
+        }
+    }
+    Values values;
+    for (const QString& key : keys) {
+        const QByteArray name = key.toUtf8();
+        if (!g_settings_schema_has_key(schema, name.constData()))
+            continue;
+        GVariant* value = g_settings_get_value(settings, name.constData());
+        if (!value)
+            continue;
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            values.text.insert(key, QString::fromUtf8(g_variant_get_string(value, nullptr)));
+        gchar* printed = g_variant_print(value, FALSE);
+        values.printed.insert(key, QString::fromUtf8(printed));
+        g_free(printed);
+        g_variant_unref(value);
+    }
+    if (backend) {
+        g_object_unref(settings);
+        g_object_unref(backend);
+    }
+    g_settings_schema_unref(schema);
+    return values;
+}
+
+} // namespace qv::platform

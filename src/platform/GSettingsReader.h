@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv::platform {
+
+// Reads GSettings keys through GIO, only once the schema is known (GIO aborts
+// the process on an unknown schema).
+class GSettingsReader {
+public:
+    struct Values {
+        QHash<QString, QString> text;    // string keys, as text
+        QHash<QString, QString> printed; // every key read, as GVariant text ('…' for strings)
+    };
+
+    // The keys of `schema` that it has; none when the schema is not installed.
+    static std::optional<Values> read(const QString& schema, const QStringList& keys);
+
+    // Tests read this keyfile instead of the default backend; empty: default.
+    static void useKeyfile(const QString& path);
+};
+
+} // namespace qv::platform

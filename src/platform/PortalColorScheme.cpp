@@ -1,0 +1,95 @@
+#include "platform/PortalColorScheme.h"
+
+#include "platform/PortalValue.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QLoggingCategory>
+
+namespace qv::platform {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearance = QStringLiteral("org.freedesktop.appearance");
+const QString colorScheme = QStringLiteral("color-scheme");
+
+Q_LOGGING_CATEGORY(lcPortal, "quorvane.platform.portal", QtWarningMsg)
+
+} // namespace
+
+PortalColorScheme& PortalColorScheme::shared()
+{
+    static auto* instance = new PortalColorScheme;
+    return *instance;
+}
+
+PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+{
+    if (!m_bus.isConnected())
+        return;
+    qRegisterMetaType<QDBusVariant>();
+    m_bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
+                  SLOT(settingChanged(QString, QString, QDBusVariant)));
+    read(QStringLiteral("ReadOne"));
+}
+
+void PortalColorScheme::read(const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
+    call << appearance << colorScheme;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            take(reply.arguments().constFirst());
+        else if (method == QLatin1String("ReadOne")
+                 && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            read(QStringLiteral("Read"));
+    });
+}
+
+void PortalColorScheme::readNow()
+{
+    if (m_answered || !m_bus.isConnected())
+        return;
+    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
+        call << appearance << colorScheme;
+        const QDBusMessage reply = m_bus.call(call, QDBus::Block, 1000);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            take(reply.arguments().constFirst());
+            return;
+        }
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            return;
+    }
+}
+
+void PortalColorScheme::settingChanged(const QString& ns, const QString& key, const QDBusVariant& value)
+{
+    if (ns == appearance && key == colorScheme)
+        take(value.variant());
+}
+
+void PortalColorScheme::take(const QVariant& raw)
+{
+    m_answered = true;
+    const QVariant value = portalValue(raw);
+    std::optional<uint> scheme;
+    if (value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Int)
+        scheme = value.toUInt();
+    else
+        qCInfo(lcPortal) << "the portal's colour scheme is not a number; following GNOME's setting";
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    emit changed();
+}
+
+} // namespace qv::platform

@@ -1,0 +1,83 @@
+#include "LockPicture.h"
+
+#include "CaptureStores.h"
+#include "PictureWriter.h"
+#include "desktop/LockScreenContext.h"
+#include "desktop/LockScreenLayout.h"
+#include "desktop/LockScreenPolicy.h"
+#include "desktop/LockScreenSurface.h"
+#include "look/Theme.h"
+#include "time/SnapshotClock.h"
+
+#include <QUuid>
+
+namespace qv {
+
+namespace {
+
+const QSizeF kScreen(1440, 900);
+
+LockScreenContext pictureContext()
+{
+    return LockScreenContext::fromPreferences({QRectF(QPointF(), kScreen)}, &LockScreenContext::registryAllowedSizes);
+}
+
+} // namespace
+
+QList<WidgetInstance> Snapshot::lockSamples()
+{
+    const std::pair<const char*, WidgetSize> table[] = {
+        {"weather", WidgetSize::large},  {"battery", WidgetSize::wide},       {"system", WidgetSize::large},
+        {"worldclock", WidgetSize::wideTall}, {"stickynote", WidgetSize::large}, {"nowplaying", WidgetSize::wide},
+        {"calendar", WidgetSize::large},
+    };
+    QList<WidgetInstance> samples;
+    for (const auto& [kind, size] : table)
+        samples.append(WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), size));
+    return samples;
+}
+
+QList<WidgetInstance> Snapshot::placedLockSamples(bool all)
+{
+    QList<WidgetInstance> selected;
+    for (const WidgetInstance& sample : lockSamples())
+        if (all || LockScreenPolicy::shows(sample))
+            selected.append(sample);
+    const QHash<QUuid, QPointF> centres = LockScreenLayout::autoArrange(selected, kScreen, pictureContext());
+    QList<WidgetInstance> placed;
+    for (WidgetInstance instance : std::as_const(selected)) {
+        const auto at = centres.constFind(instance.id);
+        if (at == centres.constEnd())
+            continue;
+        instance.setSetting(LockScreenLayout::xKey, QString::asprintf("%.4f", at->x()));
+        instance.setSetting(LockScreenLayout::yKey, QString::asprintf("%.4f", at->y()));
+        placed.append(instance);
+    }
+    return placed;
+}
+
+CaptureResult Snapshot::renderLock(const LockPictureRequest& request)
+{
+    QString why;
+    const auto stores = CaptureStores::make({}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    ViewEnvironment environment;
+    environment.snapshotMode = true;
+    environment.themeStore = stores->theme.get();
+    environment.tickerReference = stores->clock.get();
+    environment.pinnedTime = SnapshotClock::pinned();
+    environment.chrome = Theme::appChromeDark();
+    environment.colorScheme = ColorScheme::dark;
+
+    LockScreenSurface::Config config;
+    config.showsSystemUI = true;
+    config.showsSystemRegions = request.regions;
+    config.design = kScreen;
+    LockScreenSurface surface(placedLockSamples(request.all), config, environment, pictureContext());
+    if (!PictureWriter::writePNG(&surface, request.path, request.scale, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+} // namespace qv

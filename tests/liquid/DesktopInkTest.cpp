@@ -1,0 +1,117 @@
+#include "host/LiquidGlassTileBackground.h"
+#include "host/WidgetHostView.h"
+#include "liquid/LiquidBackdropSource.h"
+#include "liquid/LiquidPlacement.h"
+#include "liquid/LiquidWallpaper.h"
+#include "look/ThemeStore.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+#include "widgets/WidgetViews.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QUuid>
+
+using namespace qv;
+
+// Clock tiles on a desktop whose picture is black on the left, white on the
+// right: light writing on black, dark writing on white.
+TEST(ScreenBackdrop, ClockTilesTakeTheirInkFromTheDesktopPicture)
+{
+    registerBuiltInWidgetViews();
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QSize size = screen->geometry().size();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(0, 0, size.width() / 2, size.height(), Qt::black);
+    const QString file = home.path() + QStringLiteral("/desktop.png");
+    ASSERT_TRUE(picture.save(file));
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), file);
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.placement"), QStringLiteral("stretch"));
+    LiquidWallpaper::shared().invalidate();
+
+    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    const QRectF frame = LiquidGlassTileBackground::screenFrame(screen);
+    const double side = 150;
+    struct Tile {
+        QRectF rect; // global, y up
+        bool darkInk;
+    };
+    const Tile tiles[] = {
+        {QRectF(frame.left() + 40, frame.top() + 40, side, side), false},
+        {QRectF(frame.right() - 40 - side, frame.top() + 40, side, side), true},
+    };
+    QImage sheet = picture.copy();
+    for (const Tile& t : tiles) {
+        LiquidPlacement placement;
+        placement.setScreen(screen);
+        placement.setTileRect(t.rect);
+        ViewEnvironment env;
+        env.themeStore = &store;
+        env.liquidBackdrop = LiquidBackdropSource::desktop(&placement);
+        const WidgetInstance clock(QUuid::createUuid(), QStringLiteral("clock"), WidgetSize::small, 0, 0, -1, -1, {}, {},
+                                   WidgetSettings{{QStringLiteral("glass"), QStringLiteral("liquid")}});
+        WidgetHostView host(clock, false, env);
+        host.resize(int(side), int(side));
+        EXPECT_EQ(host.ink().useDarkInk, t.darkInk);
+        // Let the real render fade in, then draw the tile where it sits.
+        host.grab();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QRectF onScreen = LiquidPlacement::rectOnScreen(t.rect, frame);
+        QPainter p(&sheet);
+        p.drawImage(onScreen.topLeft(), host.grab().toImage());
+    }
+    const QString out = qEnvironmentVariable("QVX_TEST_PICTURES");
+    if (!out.isEmpty()) {
+        EXPECT_TRUE(sheet.save(out + QStringLiteral("/desktop-ink.png")));
+    }
+    Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
+    LiquidWallpaper::shared().invalidate();
+    Preferences::resetStandard();
+}
+
+TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIsNeverRead)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString file = home.path() + QStringLiteral("/desktop.png");
+    ASSERT_TRUE(picture.save(file));
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), file);
+    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), true);
+    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
+    wallpaper.invalidate();
+    const int decodes = wallpaper.decodeCount();
+    const auto sky = wallpaper.backdrop(screen, false);
+    ASSERT_TRUE(sky);
+    EXPECT_TRUE(sky->identity.startsWith(QStringLiteral("sky|") + LiquidWallpaper::screenID(screen) + QLatin1Char('|')));
+    EXPECT_LE(sky->image.width(), 1280);
+    EXPECT_EQ(wallpaper.decodeCount(), decodes);
+
+    // Switching the sky off is noticed by the next check, which publishes.
+    const int revision = wallpaper.revision();
+    wallpaper.checkForChange(true);
+    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), false);
+    wallpaper.checkForChange(true);
+    EXPECT_GT(wallpaper.revision(), revision);
+    const auto desk = wallpaper.backdrop(screen, false);
+    ASSERT_TRUE(desk);
+    EXPECT_FALSE(desk->identity.startsWith(QStringLiteral("sky|")));
+    Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
+    wallpaper.invalidate();
+    Preferences::resetStandard();
+}

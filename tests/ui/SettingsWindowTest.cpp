@@ -1,0 +1,194 @@
+#include "support/TestEnv.h"
+#include "model/NoticeHub.h"
+#include "settings/Preferences.h"
+#include "ui/ConfigWindowFrame.h"
+#include "ui/ConfigWindowRoot.h"
+#include "ui/SettingsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+struct Fixture {
+    Fixture() { Preferences::resetStandard(); }
+    ~Fixture() { Preferences::resetStandard(); }
+    test::ScopedDataHome home;
+    Preferences prefs{home.configDir() + QStringLiteral("/p.json")};
+};
+
+} // namespace
+
+TEST(SettingsWindow, MenusCarryTheirKeysAndValidateUndoAgainstTheArrangement)
+{
+    Fixture f;
+    bool canUndo = false;
+    int undone = 0, quits = 0;
+    MainMenuHandler handler;
+    handler.canUndo = [&] { return canUndo; };
+    handler.canRedo = [] { return false; };
+    handler.undo = [&] { ++undone; };
+    handler.requestQuit = [&] { ++quits; };
+    SettingsWindow window(handler, f.prefs);
+    const struct {
+        const char* name;
+        QKeySequence key;
+        bool enabled;
+    } items[] = {
+        {"hide", QKeySequence(Qt::CTRL | Qt::Key_H), true},
+        {"exportLayout", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false},
+        {"importLayout", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), false},
+        {"quit", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
+        {"undo", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+        {"redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false},
+        {"close", QKeySequence(Qt::CTRL | Qt::Key_W), true},
+        {"minimize", QKeySequence(Qt::CTRL | Qt::Key_M), true},
+        {"fullScreen", QKeySequence(Qt::Key_F11), true},
+    };
+    for (const auto& item : items) {
+        QAction* action = window.action(QString::fromUtf8(item.name));
+        ASSERT_TRUE(action) << item.name;
+        EXPECT_EQ(action->shortcut(), item.key) << item.name;
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
+    }
+    QStringList titles;
+    for (QAction* menu : window.menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"Quorvane", "Edit", "Window"}));
+
+    canUndo = true;
+    window.validateMenus();
+    ASSERT_TRUE(window.action(QStringLiteral("undo"))->isEnabled());
+    window.action(QStringLiteral("undo"))->trigger();
+    window.action(QStringLiteral("quit"))->trigger();
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(SettingsWindow, EditItemsGoToTheFocusedEditorFirst)
+{
+    Fixture f;
+    int undone = 0;
+    MainMenuHandler handler;
+    handler.canUndo = [] { return false; };
+    handler.undo = [&] { ++undone; };
+    SettingsWindow window(handler, f.prefs);
+    auto* editor = new QLineEdit;
+    window.setContent(editor);
+    window.show();
+    window.activateWindow();
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != editor)
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    editor->insert(QStringLiteral("abc"));
+    window.validateMenus();
+    EXPECT_TRUE(window.action(QStringLiteral("undo"))->isEnabled());
+    window.action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(editor->text(), QString());
+    EXPECT_EQ(undone, 0);
+}
+
+TEST(SettingsWindow, ReleasingFreesMarkedContentOnly)
+{
+    Fixture f;
+    SettingsWindow window({}, f.prefs);
+    EXPECT_FALSE(window.hasContent());
+    QPointer<QWidget> root = new ConfigWindowRoot({}, ConfigSection::of(ConfigSection::Kind::layouts));
+    window.setContent(root);
+    EXPECT_TRUE(window.hasContent());
+    window.releaseContent();
+    EXPECT_TRUE(root.isNull());
+    EXPECT_FALSE(window.hasContent());
+    EXPECT_TRUE(window.content());
+}
+
+TEST(SettingsWindow, StoredFramesAreFittedAndBadOnesIgnored)
+{
+    Fixture f;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    ASSERT_GE(area.width(), 800); // the offscreen screen is 800 x 600
+    ASSERT_GE(area.height(), 550);
+    const qreal height = screen->geometry().height();
+    const struct {
+        const char* name;
+        QVariant stored;
+        QSize size; // expected
+        bool inside;
+    } cases[] = {
+        {"none", QVariant(), ConfigWindowFrame::initialSize(QSizeF(area.size())).toSize(), true},
+        {"wrong type", QVariant(QStringLiteral("0 0 900 600")), ConfigWindowFrame::initialSize(QSizeF(area.size())).toSize(), true},
+        {"off every screen", ConfigWindowFrame::toJson({50000, 40000, 800, 520}).toVariant(), QSize(800, 520), true},
+        {"too small", ConfigWindowFrame::toJson({10, 10, 300, 200}).toVariant(), QSize(800, 500), true},
+    };
+    for (const auto& c : cases) {
+        if (c.stored.isValid())
+            f.prefs.setValue(SettingsWindow::frameKey(), c.stored);
+        else
+            f.prefs.remove(SettingsWindow::frameKey());
+        SettingsWindow window({}, f.prefs);
+        window.restoreFrame();
+        EXPECT_EQ(window.size(), c.size) << c.name;
+        if (c.inside)
+            EXPECT_TRUE(area.contains(window.geometry())) << c.name;
+    }
+    // A frame stored y-up comes back at the same place.
+    f.prefs.setValue(SettingsWindow::frameKey(), ConfigWindowFrame::toJson(ConfigWindowFrame::toYUp(QRectF(0, 30, 800, 520), height)).toVariant());
+    SettingsWindow window({}, f.prefs);
+    window.restoreFrame();
+    EXPECT_EQ(window.geometry(), QRect(0, 30, 800, 520));
+}
+
+TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(), QStringLiteral("weather"));
+    NoticeHub::shared().post(Notices::selectGlass);
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::appearance));
+    EXPECT_EQ(Preferences::standard().stringValue(QStringLiteral("quorvane.settings.page")), QStringLiteral("look"));
+    const QUuid id = QUuid::createUuid();
+    NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")},
+                                                     {QStringLiteral("id"), id.toString(QUuid::WithoutBraces)}});
+    EXPECT_EQ(root.selection(), ConfigSection::widget(QStringLiteral("clock")));
+    EXPECT_EQ(root.focusedInstance(), id);
+    NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), 5}}); // not a text: ignored
+    EXPECT_EQ(root.selection(), ConfigSection::widget(QStringLiteral("clock")));
+    NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("notes")}, {QStringLiteral("id"), QStringLiteral("nope")}});
+    EXPECT_FALSE(root.focusedInstance());
+    EXPECT_EQ(ConfigWindowRoot::lastSelection(), ConfigSection::widget(QStringLiteral("notes")));
+}
+
+TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
+{
+    Fixture f;
+    SettingsWindow window({}, f.prefs);
+    QList<bool> reports;
+    QObject::connect(&window, &SettingsWindow::seenChanged, [&](bool seen) { reports << seen; });
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    window.show();
+    settle();
+    EXPECT_TRUE(window.isSeen());
+    window.showMinimized();
+    settle();
+    EXPECT_FALSE(window.isSeen());
+    window.showNormal();
+    settle();
+    window.close();
+    settle();
+    EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
+}
