@@ -7,6 +7,7 @@
 #include "model/GridStore.h"
 #include "platform/ActiveApplication.h"
 #include "platform/DesktopWindowSystem.h"
+#include "services/BatteryReader.h"
 #include "services/WeatherService.h"
 
 namespace qv {
@@ -29,6 +30,14 @@ SmartLayouts::SmartLayouts(LayoutProfileStore& profiles, SmartLayoutRuleStore& r
             sun.sunset = live->sunset;
         }
         return sun;
+    };
+    facts.power = [] {
+        const BatterySnapshot battery = BatteryReader::read();
+        SmartLayoutFacts::Power power;
+        power.onBattery = battery.hasBattery && !battery.isPluggedIn;
+        if (battery.hasBattery)
+            power.batteryPercent = battery.percent;
+        return power;
     };
     m_coordinator = std::make_unique<SmartLayoutCoordinator>(m_profiles, rules, grid, std::move(facts));
 
