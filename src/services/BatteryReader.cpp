@@ -1,5 +1,7 @@
 #include "BatteryReader.h"
 
+#include "services/UPowerState.h"
+
 #include <QDir>
 #include <QFile>
 #include <cmath>
@@ -113,6 +115,8 @@ BatterySnapshot read()
 {
     if (pinned)
         return *pinned;
+    if (const std::optional<BatterySnapshot> upower = UPowerState::shared().snapshot())
+        return *upower;
     return readFrom(kPowerSupplyRoot);
 }
 

@@ -37,7 +37,8 @@ expect() { # name, expected, command... (10 s at most)
     if [[ "$out" == "$expected" ]]; then echo "ok   $name"; else echo "FAIL $name: expected [$expected], got [$out]"; failures=$((failures + 1)); fi
 }
 
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null
+# Windows of the program come and go while it starts: poll rather than sync.
+for _ in $(seq 200); do [[ -n "$(xdotool search --onlyvisible --class quorvane 2>/dev/null)" ]] && break; sleep 0.1; done
 for _ in $(seq 100); do [[ "$(state)" == Default* ]] && break; sleep 0.1; done
 before="$(state)"
 [[ "$before" == Default* && "$before" != "Default 0" ]] || { echo "FAIL Default with the starter widgets at start: [$before]"; exit 1; }
