@@ -6,6 +6,7 @@
 #include "layouts/SmartLayoutRuleStore.h"
 #include "model/GridStore.h"
 #include "platform/ActiveApplication.h"
+#include "platform/DefaultAudioOutput.h"
 #include "platform/DesktopWindowSystem.h"
 #include "services/BatteryReader.h"
 #include "services/WeatherService.h"
@@ -38,6 +39,16 @@ SmartLayouts::SmartLayouts(LayoutProfileStore& profiles, SmartLayoutRuleStore& r
         if (battery.hasBattery)
             power.batteryPercent = battery.percent;
         return power;
+    };
+    facts.audio = [this] {
+        if (!m_audio)
+            m_audio = new platform::DefaultAudioOutput(this);
+        SmartLayoutFacts::Audio audio;
+        if (const std::optional<platform::DefaultAudioOutput::Device> device = m_audio->current()) {
+            audio.uid = device->uid;
+            audio.name = device->name;
+        }
+        return audio;
     };
     m_coordinator = std::make_unique<SmartLayoutCoordinator>(m_profiles, rules, grid, std::move(facts));
 

@@ -12,6 +12,7 @@ class SmartLayoutCoordinator;
 class SmartLayoutRuleStore;
 namespace platform {
 class ActiveApplication;
+class DefaultAudioOutput;
 }
 
 // The automation over the layout stores of the running program: the
@@ -36,6 +37,7 @@ public:
 private:
     LayoutProfileStore& m_profiles;
     platform::ActiveApplication* m_activeApplication = nullptr; // child
+    platform::DefaultAudioOutput* m_audio = nullptr; // child, made once an audio rule asks
     std::unique_ptr<SmartLayoutCoordinator> m_coordinator;
 };
 
