@@ -99,6 +99,7 @@ void SmartLayoutCoordinator::start()
         m_tasks.start(kCaptureTask, {captureDelay}, [this] {
             if (m_facts.displaysSettling && m_facts.displaysSettling())
                 return;
+            qCDebug(lcSmartLayouts, "capturing the arrangement");
             captureLive();
         });
     });
@@ -198,6 +199,7 @@ bool SmartLayoutCoordinator::evaluateNow(bool ignoringManualPause, bool afterTop
         return false;
     }
     m_manualPauseUntil.reset();
+    qCDebug(lcSmartLayouts, "evaluating the rules");
 
     const SmartLayoutContext context = makeContext();
     const QList<LayoutProfile> profiles = m_profiles.profiles();
