@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "ActionsService.h"
+#include "BoardDialogBoxes.h"
 #include "BusObject.h"
 #include "InstanceService.h"
 #include "LayoutStores.h"
@@ -29,6 +30,7 @@
 #include "services/AgentLink.h"
 #include "services/CustomVariables.h"
 #include "services/DesktopVisibility.h"
+#include "services/LayoutShare.h"
 #include "services/ServicesLog.h"
 #include "services/ShortcutActions.h"
 #include "services/SourceReloader.h"
@@ -679,8 +681,10 @@ void AppDelegate::openOnLaterTurn(const QStringList& items)
             board = url.toLocalFile();
         }
     }
-    if (board)
-        qCInfo(lcLaunch, "A board file was not opened: this build cannot add shared boards yet.");
+    if (board) {
+        BoardDialogBoxes dialogs;
+        LayoutShare::offer(*board, grid(), theme(), dialogs);
+    }
 }
 
 } // namespace qv

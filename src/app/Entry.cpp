@@ -5,6 +5,7 @@
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
+#include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/LiveWidgetCapture.h"
@@ -62,6 +63,10 @@ std::optional<Outcome> runCapture(const ModeRequest& request)
         return captured(Snapshot::renderWidget(*picture));
     if (const auto* preview = std::get_if<PreviewPictureRequest>(&request.capture))
         return captured(Snapshot::renderPreview(*preview));
+    if (const auto* board = std::get_if<BoardCaptureRequest>(&request.capture))
+        return captured(Snapshot::renderBoard(*board));
+    if (const auto* share = std::get_if<ShareCaptureRequest>(&request.capture))
+        return captured(Snapshot::renderShare(*share));
     if (const auto* lock = std::get_if<LockPictureRequest>(&request.capture))
         return captured(Snapshot::renderLock(*lock));
     if (const auto* live = std::get_if<LiveCaptureRequest>(&request.capture)) {

@@ -296,9 +296,10 @@ const std::vector<ModeRow>& rows()
          }},
         {"--snapshot-board", 1, "board", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
-             const double width = bounded(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 1)), kPoints, 600);
-             const double height = bounded(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 2)), kPoints, 600);
-             QVariantList layout;
+             BoardCaptureRequest board;
+             board.path = arg(cl, "--snapshot-board", 1);
+             board.width = BoardCaptureRequest::canvasSide(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 1)));
+             board.height = BoardCaptureRequest::canvasSide(CommandLine::fractionalNumber(cl.val(QStringLiteral("--canvas"), 2)));
              const QString text = cl.val(QStringLiteral("--layout"), 1).value_or(QString());
              for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                  const QStringList parts = piece.split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -308,18 +309,19 @@ const std::vector<ModeRow>& rows()
                  const auto y = CommandLine::fractionalNumber(parts[3]);
                  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
                      continue;
-                 layout.append(QVariantMap{{QStringLiteral("kind"), parts[0]}, {QStringLiteral("size"), parts[1]},
-                                           {QStringLiteral("x"), *x}, {QStringLiteral("y"), *y}});
+                 board.layout.append({parts[0], *widgetSizeFromRaw(parts[1]), *x, *y});
              }
-             r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-board", 1)},
-                          {QStringLiteral("width"), width}, {QStringLiteral("height"), height},
-                          {QStringLiteral("layout"), layout},
-                          {QStringLiteral("style"), glassStyleName(cl.val(QStringLiteral("--glass"), 1)).value_or(QStringLiteral("liquid"))},
-                          {QStringLiteral("tint"), orDefault(glassTintName(cl.val(QStringLiteral("--tint"), 1)))},
-                          {QStringLiteral("wallpaper"), orDefault(cl.val(QStringLiteral("--wallpaper"), 1))}};
-             if (auto pairs = cl.settingsPairs())
-                 r.options[QStringLiteral("settings")] = *pairs;
-             r.fields = {{QStringLiteral("widgets"), qint64(layout.size())}};
+             board.style = GlassStyles::fromRaw(cl.val(QStringLiteral("--glass"), 1).value_or(QString())).value_or(GlassStyle::liquid);
+             board.tint = GlassTints::fromRaw(glassTintName(cl.val(QStringLiteral("--tint"), 1)).value_or(QString()));
+             board.wallpaperPath = cl.val(QStringLiteral("--wallpaper"), 1).value_or(QString());
+             if (auto pairs = cl.settingsPairs()) {
+                 WidgetSettings settings;
+                 for (auto it = pairs->cbegin(); it != pairs->cend(); ++it)
+                     settings.insert(it.key(), it.value().toString());
+                 board.settings = settings;
+             }
+             r.fields = {{QStringLiteral("widgets"), qint64(board.layout.size())}};
+             r.capture = board;
          }},
         {"--snapshot-glass-hero", 2, "glass-hero", ModeOutput::ResultLine, glassPicture("--snapshot-glass-hero", true)},
         {"--snapshot-lockshot", 1, "lockshot", ModeOutput::ResultLine,
@@ -414,7 +416,11 @@ const std::vector<ModeRow>& rows()
              r.fields = {{QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames}, {QStringLiteral("dir"), dir}};
          }},
         // The mode table: an output file, then an optional theme id.
-        {"--snapshot-share", 1, "--snapshot-share", ModeOutput::ResultLine, themedTable("--snapshot-share")},
+        {"--snapshot-share", 1, "--snapshot-share", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             themedTable("--snapshot-share")(cl, r);
+             r.capture = ShareCaptureRequest{arg(cl, "--snapshot-share", 1)};
+         }},
         {"--snapshot-livebg", 1, "--snapshot-livebg", ModeOutput::ResultLine, themedTable("--snapshot-livebg")},
         {"--snapshot-glassintro", 1, "--snapshot-glassintro", ModeOutput::ResultLine, themedTable("--snapshot-glassintro")},
         {"--snapshot-gallery", 1, "--snapshot-gallery", ModeOutput::ResultLine, themedTable("--snapshot-gallery")},

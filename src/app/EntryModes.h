@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/BoardCapture.h"
 #include "tools/LockPicture.h"
 #include "tools/LiveCaptureRequest.h"
 #include "tools/SnapshotBoard.h"
@@ -29,7 +30,7 @@ using ResultFields = std::vector<std::pair<QString, QVariant>>; // in order; inv
 
 // The typed request of a capture this build draws; none for the other modes.
 using CaptureRequest = std::variant<std::monostate, WidgetPictureRequest, PreviewPictureRequest, LockPictureRequest,
-                                    LiveCaptureRequest>;
+                                    LiveCaptureRequest, BoardCaptureRequest, ShareCaptureRequest>;
 
 // A command-line mode the arguments asked for, with its options read by the
 // mode's rules before anything runs, ready for its runner.

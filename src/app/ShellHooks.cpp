@@ -1,15 +1,51 @@
 #include "ShellHooks.h"
 
+#include "services/AutoBackup.h"
+#include "services/GlobalHotKey.h"
+#include "services/LayoutBackup.h"
+
+#include <QDateTime>
+
 namespace qv::ShellHooks {
 
-void runBackupIfDue() {}
+void runBackupIfDue()
+{
+    AutoBackup::runIfDue(QDateTime::currentDateTime());
+}
 
-bool startHotKey(std::function<void()>) { return false; }
+bool startHotKey(std::function<void()> onToggle)
+{
+    GlobalHotKey& hotKey = GlobalHotKey::shared();
+    hotKey.onToggle = std::move(onToggle);
+    hotKey.start();
+    return hotKey.toggleCombo().has_value() && !hotKey.registrationFailed();
+}
 
-std::pair<QString, Qt::KeyboardModifiers> hotKey() { return {}; }
+std::pair<QString, Qt::KeyboardModifiers> hotKey()
+{
+    const auto& combo = GlobalHotKey::shared().toggleCombo();
+    if (!combo)
+        return {};
+    Qt::KeyboardModifiers modifiers;
+    if (combo->modifiers & HotKeyCombo::Shift)
+        modifiers |= Qt::ShiftModifier;
+    if (combo->modifiers & HotKeyCombo::Control)
+        modifiers |= Qt::ControlModifier;
+    if (combo->modifiers & HotKeyCombo::Alt)
+        modifiers |= Qt::AltModifier;
+    if (combo->modifiers & HotKeyCombo::Super)
+        modifiers |= Qt::MetaModifier;
+    return {combo->display, modifiers};
+}
 
-std::function<void()> exportLayout() { return {}; }
+std::function<void()> exportLayout()
+{
+    return [] { LayoutBackup::exportInteractively(); };
+}
 
-std::function<void()> importLayout() { return {}; }
+std::function<void()> importLayout()
+{
+    return [] { LayoutBackup::importInteractively(); };
+}
 
 } // namespace qv::ShellHooks

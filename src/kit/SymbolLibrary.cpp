@@ -168,6 +168,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up", 0xe5d8}, {"arrow.down", 0xe5db},                   // arrow_upward, arrow_downward
     {"arrow.right", 0xe5c8}, {"arrow.left", 0xe5c4},                // arrow_forward, arrow_back
     {"arrow.up.right", 0xf1e1},                                     // north_east
+    {"arrow.up.right.circle", 0xe89e},                              // open_in_new
+    {"hand.raised", 0xe925},                                        // pan_tool
     {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
     {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more

@@ -1,5 +1,7 @@
 #include "X11WindowSystem.h"
 
+#include "XcbReply.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -17,11 +19,8 @@ namespace qv::platform {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using Reply = XcbReply<T>;
 
 // Longest property read, in 32-bit units: twice the window cap leaves room for
 // lists the cap then cuts.

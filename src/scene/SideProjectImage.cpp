@@ -53,7 +53,11 @@ std::optional<QImage> load(const QString& name)
         if (!info.isFile())
             continue;
         QImageReader reader(path);
-        reader.setAllocationLimit(64);
+        // The reader's allocation limit is process-wide, so the cap is checked
+        // here: at most 64 MiB of pixels.
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > qint64(4096) * 4096)
+            return std::nullopt;
         QImage img = reader.read();
         if (img.isNull())
             return std::nullopt;

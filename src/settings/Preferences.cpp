@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -571,6 +572,53 @@ void Preferences::sync()
     }
     if (write())
         setProblem({});
+}
+
+QByteArray Preferences::writeJsonMap(const QStringList& keys) const
+{
+    json doc = json::object();
+    for (const QString& key : keys) {
+        const QVariant v = object(key);
+        if (v.isValid())
+            doc[key.toStdString()] = toJson(v);
+    }
+    return QByteArray::fromStdString(doc.dump());
+}
+
+std::optional<QVariantMap> Preferences::readJsonMap(const QByteArray& bytes, QString* why)
+{
+    json doc;
+    QString problem;
+    if (!JsonFile::parse(bytes, doc, &problem)) {
+        if (why)
+            *why = problem;
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        if (why)
+            *why = QStringLiteral("not an object of preferences");
+        return std::nullopt;
+    }
+    // Parsing bounded the depth, so this walk is bounded too.
+    const std::function<bool(const json&)> typed = [&typed](const json& j) {
+        if (j.is_null())
+            return false;
+        if (j.is_number_float())
+            return std::isfinite(j.get<double>());
+        if (j.is_structured())
+            return std::all_of(j.begin(), j.end(), typed);
+        return true;
+    };
+    QVariantMap map;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (!typed(it.value())) {
+            if (why)
+                *why = QStringLiteral("a preference holds no typed value");
+            return std::nullopt;
+        }
+        map.insert(QString::fromStdString(it.key()), fromJson(it.value()));
+    }
+    return map;
 }
 
 void Preferences::setVolatileOverlay(bool on)

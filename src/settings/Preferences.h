@@ -76,6 +76,13 @@ public:
     // The values stay in memory meanwhile; the next sync tries again.
     QString lastError() const { return m_lastError; }
 
+    // The given keys' values as one JSON object, typed as this file keeps them
+    // (data as {"$data": Base64}); absent keys are left out.
+    QByteArray writeJsonMap(const QStringList& keys) const;
+    // Reads such an object back. None, with the reason, unless it is one
+    // object whose every value is typed: no null, no non-finite number.
+    static std::optional<QVariantMap> readJsonMap(const QByteArray& bytes, QString* why = nullptr);
+
     void setVolatileOverlay(bool on);
     bool volatileOverlay() const { return m_overlayOn; }
 

@@ -2,6 +2,8 @@
 
 #include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 
 namespace qv {
 
@@ -21,6 +23,8 @@ void install()
 void registerBuiltInWidgetViews()
 {
     install<ClockWidget>();
+    install<SimpleClockWidget>();
+    install<FlipClockWidget>();
 }
 
 } // namespace qv

@@ -117,8 +117,6 @@ TEST(EntryModes, OptionRulesAndClamps)
         {argv({"--snapshot-store", "o", "k", "--scale", "1e308"}), "scale", 16.0},
         {argv({"--snapshot-store", "o", "k", "--scale", "-2"}), "scale", 0.1},
         {argv({"--snapshot-promo", "o", "--scale", "1e999"}), "scale", 2.0},
-        {argv({"--snapshot-board", "o", "--canvas", "1e999", "-5"}), "width", 600.0},
-        {argv({"--snapshot-board", "o", "--canvas", "1e999", "-5"}), "height", 1.0},
         {argv({"--snapshot-glass", "o", "--strength", "7"}), "strength", 1.0},
         {argv({"--snapshot-glass", "o", "--strength", "1e999"}), "strength", QVariant()},
         {argv({"--film", "d", "s", "0"}), "frames", qint64(1)},
@@ -134,10 +132,35 @@ TEST(EntryModes, OptionRulesAndClamps)
     EXPECT_EQ(opt(argv({"--custom-prompt", "DE"}), "german").toBool(), false);
     EXPECT_EQ(opt(argv({"--custom-prompt", "de"}), "german").toBool(), true);
     EXPECT_FALSE(opt(argv({"--custom-check-templates", "-v"}), "only").isValid());
-    const auto board = decideEntry(argv({"--snapshot-board", "o", "--canvas", "300", "--layout", "clock:small:1e999:2,clock:small:1:2"})).mode;
-    EXPECT_EQ(board->options.value("width").toDouble(), 300);
-    EXPECT_EQ(board->options.value("height").toDouble(), 600);
-    EXPECT_EQ(board->options.value("layout").toList().size(), 1); // a coordinate beyond reach drops its piece
+}
+
+// The board capture: a canvas side that is not a positive number takes 600,
+// a huge one the largest picture side; malformed layout pieces and "--set"
+// without "=" are dropped.
+TEST(EntryModes, BoardCaptureRequest)
+{
+    const auto request = [](QStringList args) { return std::get<BoardCaptureRequest>(decideEntry(args).mode->capture); };
+    struct Case { QStringList canvas; double width, height; };
+    const Case cases[] = {
+        {{"300"}, 300, 600},
+        {{"1e999", "-5"}, 600, 600},
+        {{"NaN", "0"}, 600, 600},
+        {{"1e9", "abc"}, 8192, 600},
+    };
+    for (const Case& c : cases) {
+        const auto board = request(argv({"--snapshot-board", "o", "--canvas"}) + c.canvas);
+        EXPECT_EQ(board.width, c.width) << c.canvas.join(' ').toStdString();
+        EXPECT_EQ(board.height, c.height) << c.canvas.join(' ').toStdString();
+    }
+    const auto board = request(argv({"--snapshot-board", "o", "--wallpaper", "w.png", "--glass", "frosted", "--tint", "dark",
+                                     "--layout", "clock:small:1e999:2,clock:large:40:40,a:b,weather:wide:x:1,,",
+                                     "--set", "noequals", "--set", "k=v=w"}));
+    EXPECT_EQ(board.layout, (QList<BoardCaptureRequest::Entry>{{"clock", WidgetSize::large, 40, 40}}));
+    EXPECT_EQ(board.wallpaperPath, "w.png");
+    EXPECT_EQ(board.style, GlassStyle::frosted);
+    EXPECT_EQ(board.tint, GlassTint::dark);
+    EXPECT_EQ(board.settings, (WidgetSettings{{"k", "v=w"}}));
+    EXPECT_EQ(request(argv({"--snapshot-board", "o"})).settings, std::nullopt);
 }
 
 // The widget picture gets a typed request: nothing is read twice.

@@ -222,5 +222,6 @@ TEST(ScreenBackdrop, TenConfigWritesFiftyMillisecondsApartMakeOneCheck)
     QObject::disconnect(connection);
     wallpaper.folderWatcher().removePath(dir.path());
     EXPECT_EQ(checks, 1);
-    EXPECT_GE(delay, LiquidWallpaper::debounceMs - 5);
+    // Coarse timers may fire up to 5 % early, and the clock here is not the timer's.
+    EXPECT_GE(delay, LiquidWallpaper::debounceMs * 9 / 10);
 }

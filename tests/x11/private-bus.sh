@@ -15,7 +15,7 @@ trap private_bus_cleanup EXIT
 private_bus() { # name
     dbus-daemon --session --nofork --print-address=3 3>"$work/$1.address" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [[ -s "$work/$1.address" ]] && break; sleep 0.05; done
+    for _ in $(seq 600); do [[ -s "$work/$1.address" ]] && break; sleep 0.05; done
 }
 # stand_in_logind HELPER starts the helper's stand-in logind on the system bus
 # in this shell; its commands go to descriptor 4.

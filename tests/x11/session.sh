@@ -14,9 +14,9 @@ trap x11_cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+for _ in $(seq 600); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox --sm-disable 2>"$work/openbox.log" &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 unset QT_QPA_PLATFORM

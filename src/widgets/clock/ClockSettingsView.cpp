@@ -1,6 +1,7 @@
 #include "widgets/clock/ClockSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/clock/ClockOptions.h"
 
@@ -9,27 +10,6 @@
 #include <QVBoxLayout>
 
 namespace qv {
-
-namespace {
-
-QWidget* optionRow(const QString& title, QWidget* control, const Theme& chrome, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(15);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
-    layout->addWidget(label);
-    layout->addStretch(1);
-    layout->addWidget(control);
-    return row;
-}
-
-} // namespace
 
 ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
@@ -45,21 +25,14 @@ ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, cons
         if (!first)
             stack->addSpacing(16);
         first = false;
-        stack->addWidget(optionRow(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
         if (option == &ClockOptions::seconds()) {
             stack->addSpacing(4);
-            auto* hint = new QLabel(L(QStringLiteral("clock.styleNote"),
-                                      QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides "
-                                                     "the sweeping second hand.")),
-                                    this);
-            hint->setTextFormat(Qt::PlainText);
-            hint->setWordWrap(true);
-            QFont f = hint->font();
-            f.setPixelSize(12); // 11.5 points, to the nearest whole pixel Qt allows
-            hint->setFont(f);
-            hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
-            hint->setObjectName(QStringLiteral("hint"));
-            stack->addWidget(hint);
+            stack->addWidget(OptionRows::hint(
+                L(QStringLiteral("clock.styleNote"),
+                  QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides the sweeping second "
+                                 "hand.")),
+                chrome, this));
         }
     }
     stack->addStretch(1);
@@ -73,10 +46,7 @@ void ClockSettingsView::refresh()
 
 SegmentedSelector* ClockSettingsView::selector(const QString& key) const
 {
-    for (auto* s : m_selectors)
-        if (s->objectName() == key)
-            return s;
-    return nullptr;
+    return OptionRows::selector(m_selectors, key);
 }
 
 } // namespace qv

@@ -1,0 +1,67 @@
+#include "host/ViewEnvironment.h"
+#include "widgets/flipclock/FlipCard.h"
+#include "widgets/flipclock/FlipClockView.h"
+#include "widgets/simpleclock/OutlineText.h"
+#include "widgets/simpleclock/SimpleClockView.h"
+
+#include <QImage>
+#include <QVariantAnimation>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+WidgetInstance faceInstance(const char* kind, const WidgetSettings& settings)
+{
+    WidgetInstance i;
+    i.kind = QString::fromLatin1(kind);
+    i.settings = settings;
+    return i;
+}
+
+// One frame of a six-card flip on a wide tile at 2x: every card mid-flip,
+// stepped through the 0.38 s, the whole tile painted.
+void BM_FlipClockFrameDuringFlip(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.widgetInstance = faceInstance("flipclock", {{QStringLiteral("seconds"), QStringLiteral("show")}});
+    FlipClockView view(WidgetSize::wide, env);
+    view.showTime(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
+    view.showTime(QDateTime(QDate(2026, 10, 18), QTime(10, 52, 18)));
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    int ms = 0;
+    for (auto _ : state) {
+        ms = (ms + 19) % FlipCard::flipMs;
+        for (int g = 0; g < view.groupCount(); ++g)
+            for (int d = 0; d < 2; ++d)
+                if (FlipCard* c = view.card(g, d); c && c->animation())
+                    c->animation()->setCurrentTime(ms);
+        img.fill(Qt::transparent);
+        view.render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_FlipClockFrameDuringFlip)->Unit(benchmark::kMillisecond);
+
+// A wideTall outline tile's paint at 2x, and how many outlines it built.
+void BM_SimpleClockOutlinePaint(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.pinnedTime = QDateTime(QDate(2026, 10, 18), QTime(9, 41));
+    env.widgetInstance = faceInstance("simpleclock", {});
+    SimpleClockView view(WidgetSize::wideTall, env);
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    const int before = OutlineText::builds();
+    for (auto _ : state) {
+        img.fill(Qt::transparent);
+        view.render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["outlineBuilds"] = OutlineText::builds() - before;
+}
+BENCHMARK(BM_SimpleClockOutlinePaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// What a widget kind reads, where data from it goes and which permission it
+// needs, each with the sentence the privacy card shows.
+struct WidgetPrivacy {
+    enum class Reads {
+        nothing, time, location, calendars, reminders, system, battery, bluetooth, power, nowPlaying, frontApp,
+        clipboard, chosenFiles, camera, audio, typed, trash, webPage, customAddresses, salesKey, github, smartHome,
+        prices, speedTest, commands, gitProject, savedLinks, backups, systemProcesses, newsSites, sensorUse, league,
+        pastedText,
+    };
+    enum class Destination {
+        nowhere, openMeteo, coingecko, frankfurter, yahoo, github, cloudflare, artwork, homeAssistant, webPage,
+        revenue, customAddresses, onOpen, newsSites, dwd, ourSite,
+    };
+    enum class Permission {
+        none, calendars, reminders, location, bluetooth, camera, chosenFolder, systemAudio, finder, keychain,
+        backupHistory,
+    };
+
+    Reads reads = Reads::nothing;
+    Destination goesTo = Destination::nowhere;
+    Permission permission = Permission::none;
+    friend bool operator==(const WidgetPrivacy&, const WidgetPrivacy&) = default;
+
+    // Custom kinds: their own addresses; kinds without an entry: nothing at all.
+    static WidgetPrivacy of(const QString& kind);
+    // The kinds the table holds.
+    static QStringList tableKinds();
+
+    static QList<Reads> allReads();
+    static QList<Destination> allDestinations();
+    static QList<Permission> allPermissions();
+
+    static QString text(Reads reads);
+    // `ipLocationHosts`: the hosts the weather service asks for an approximate
+    // place, named by the forecast and radar sentences.
+    static QString text(Destination destination, const QStringList& ipLocationHosts);
+    static QString text(Permission permission);
+    // The localisation key of each sentence.
+    static QString key(Reads reads);
+    static QString key(Destination destination);
+    static QString key(Permission permission);
+};
+
+} // namespace qv

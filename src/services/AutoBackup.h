@@ -1,0 +1,48 @@
+#pragma once
+
+#include "LayoutBackup.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// A daily safety copy of the whole setup (without wallpapers) in the data
+// folder's Backups, written only when something changed; the five newest are
+// kept. Main thread only.
+namespace AutoBackup {
+
+struct Entry {
+    QString path;
+    QDateTime date; // the snapshot's exportedAt
+    int widgets = 0;
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+inline constexpr int Kept = 5;
+inline constexpr qint64 DueSeconds = 86400;
+
+// "quorvane.backup.auto"; on when absent or not a Boolean.
+bool isEnabled();
+
+// Writes a backup when due (enabled, the newest at least a day old or dated
+// after `now`, and the setup changed); `force` skips those tests. True when
+// one was written.
+bool runIfDue(const QDateTime& now, bool force = false);
+
+// The readable automatic backups, newest first.
+QList<Entry> entries();
+// Puts an entry back and restarts; an alert on failure.
+void restore(const Entry& entry);
+
+// The names "auto-yyyy-MM-dd-HHmmss.qvnlayout" of regular files in `folder`, newest first.
+QStringList autoNames(const QString& folder);
+// SHA-256 of what counts as a change, in hex.
+QString fingerprint(const LayoutBackup::Snapshot& snapshot);
+// Deletes the automatic backups after the five newest.
+void prune(const QString& folder);
+
+} // namespace AutoBackup
+} // namespace qv

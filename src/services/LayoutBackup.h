@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class BackupDialogs;
+class Preferences;
+
+// The whole setup in one ".qvnlayout" document and back: the configuration
+// files of the data folder, the generated wallpapers and the portable
+// preferences. Putting one back checks everything first, keeps the current
+// setup as a backup, writes the files and restarts the application, so every
+// store reads its state afresh. Main thread only.
+namespace LayoutBackup {
+
+struct Snapshot {
+    qint64 format = 1;
+    QString appVersion;
+    QDateTime exportedAt; // UTC, whole seconds
+    QMap<QString, QByteArray> files;
+    QMap<QString, QByteArray> wallpapers;
+    QByteArray defaults; // Preferences::writeJsonMap of the portable keys
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+enum class BackupError { unreadable, wrongFormat, newerFormat };
+// The localised sentence of an error.
+QString describe(BackupError error);
+
+// Where a document came from: a file the user picked is outside input; the
+// application's own backups and rollbacks are not.
+enum class Origin { picked, own };
+
+// The carried configuration files, in the order they are read, written and deleted.
+const QStringList& configurationFiles();
+
+inline constexpr qint64 MaxDocumentBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 MaxCarriedFileBytes = 16LL * 1024 * 1024;
+inline constexpr qint64 MaxWallpaperBytes = 64LL * 1024 * 1024;
+
+// Whether a preference key travels in snapshots.
+bool isPortableDefault(const QString& key);
+// Whether a picked file may set or clear the key: portable, and not a switch
+// of what links may do or the address of a service.
+bool isPortableFromOutside(const QString& key);
+
+// The current setup; none (with the reason) when the preferences cannot be written out.
+std::optional<Snapshot> makeSnapshot(bool includeWallpapers, QString* why = nullptr);
+QByteArray encode(const Snapshot& snapshot);
+
+struct Decoded {
+    std::optional<Snapshot> snapshot;
+    BackupError error = BackupError::wrongFormat;
+};
+Decoded decode(QByteArray bytes);
+// Reads (at most MaxDocumentBytes, regular files only) and decodes a file.
+Decoded readFile(const QString& path);
+
+// A snapshot that passed every check, ready to be applied.
+struct Checked {
+    Snapshot snapshot;
+    QVariantMap defaults;
+    Origin origin = Origin::own;
+    bool carriesCustomWidgets = false;
+};
+struct CheckResult {
+    std::optional<Checked> checked;
+    QString problem; // why it was refused, naming no path
+};
+// Every carried file through its owner's reader, every wallpaper a PNG under a
+// plain name (other names are dropped), the preferences typed. A picked file
+// loses click actions other than web and own links, lock-screen showing of
+// kinds with a privacy note, and the keys isPortableFromOutside refuses.
+CheckResult check(Snapshot snapshot, Origin origin);
+
+// Writes "Backups/before-import-<stamp>.qvnlayout"; false with the reason on failure.
+bool backUpCurrentSetup(QString* why = nullptr);
+// The folder of the backups, made with mode 0700; empty (with the reason) when
+// it cannot be made or is not a plain folder.
+QString backupsFolder(QString* why = nullptr);
+// Writes the files, wallpapers and preferences, then syncs the preferences;
+// false with the reason at the first failure.
+bool apply(const Checked& checked, QString* why = nullptr);
+
+// The whole load after the user's choice (and, for a picked file, the
+// confirmation): before-import backup, apply with a rollback on failure, and
+// the restart. False after a failure (the alert was shown).
+bool importChecked(const Checked& checked, const QString& fileName);
+
+// Starts the application again once this process (and the other process of
+// the split mode) has ended, and ends this process at once.
+void relaunch();
+
+QString exportInteractively();
+void importInteractively();
+
+// Seams: the dialogs, the restart and the clock (tests).
+void setDialogs(BackupDialogs* dialogs);
+BackupDialogs& dialogs();
+void setRelauncher(std::function<void()> relaunch);
+void setClock(std::function<QDateTime()> now);
+QDateTime now();
+
+} // namespace LayoutBackup
+} // namespace qv

@@ -1,0 +1,125 @@
+#include "BoardCapture.h"
+
+#include "BoardComposition.h"
+#include "BoardPicture.h"
+#include "CaptureStores.h"
+#include "PictureWriter.h"
+#include "look/ThemeStore.h"
+#include "model/WidgetRegistry.h"
+#include "services/LayoutShare.h"
+
+#include <QDateTime>
+#include <QImageReader>
+#include <QUuid>
+#include <cmath>
+
+namespace qv {
+
+double BoardCaptureRequest::canvasSide(const std::optional<double>& given)
+{
+    if (!given || !std::isfinite(*given) || *given <= 0)
+        return defaultSide;
+    return std::min(*given, BoardComposition::maxCanvasSide);
+}
+
+namespace {
+
+std::optional<QImage> readWallpaper(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+LayoutShare::Board calmDesk()
+{
+    using S = WidgetSize;
+    struct Row {
+        const char* kind;
+        S size;
+        double dx, dy;
+        std::optional<WidgetSettings> settings;
+    };
+    const QList<Row> rows{
+        {"clock", S::wide, 0, 0, {}},
+        {"weather", S::large, 0, 108, {}},
+        {"moon", S::large, 216, 0, {}},
+        {"airquality", S::small, 432, 0, {}},
+        {"activity", S::wide, 432, 108, {}},
+        {"companion", S::large, 216, 216, WidgetSettings{{"species", "fox"}, {"name", "Momo"}}},
+        {"nowplaying", S::wide, 432, 216, {}},
+    };
+    LayoutShare::Board board;
+    board.format = 1;
+    board.app = LayoutShare::appName;
+    board.appVersion = QStringLiteral("2.6.0");
+    board.name = QStringLiteral("Calm desk");
+    board.createdAt = QDateTime::currentDateTimeUtc();
+    board.width = 636;
+    board.height = 420;
+    for (const Row& row : rows) {
+        // Only kinds this build knows; held kinds are left out unless shown.
+        if (WidgetRegistry::definition(QString::fromLatin1(row.kind)))
+            board.items.append({QString::fromLatin1(row.kind), row.size, row.dx, row.dy, row.settings});
+    }
+    return board;
+}
+
+} // namespace
+
+CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
+{
+    QString why;
+    auto stores = CaptureStores::make({std::nullopt, CaptureStores::Glass::capture, false}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    stores->theme->setGlassStyle(request.style);
+    if (request.tint)
+        stores->theme->setGlassTint(*request.tint);
+    const auto wallpaper = readWallpaper(request.wallpaperPath);
+    if (!wallpaper)
+        return CaptureResult::failed(request.wallpaperPath.isEmpty() ? QStringLiteral("no wallpaper given")
+                                                                     : QStringLiteral("the wallpaper is no picture"));
+    const QSizeF canvas(BoardCaptureRequest::canvasSide(request.width), BoardCaptureRequest::canvasSide(request.height));
+    const QImage backdrop = BoardComposition::renderBackdrop(canvas, wallpaper, request.scale);
+    if (backdrop.isNull())
+        return CaptureResult::failed(QStringLiteral("the picture would be too large"));
+    QList<BoardComposition::Tile> tiles;
+    for (const BoardCaptureRequest::Entry& entry : request.layout) {
+        if (!std::isfinite(entry.x) || !std::isfinite(entry.y) || std::abs(entry.x) > LayoutShare::maxOffset
+            || std::abs(entry.y) > LayoutShare::maxOffset)
+            continue;
+        tiles << BoardComposition::Tile{
+            WidgetInstance(QUuid::createUuid(), entry.kind, entry.size, 0, 0, -1, -1, {}, {}, request.settings),
+            QPointF(entry.x, entry.y)};
+    }
+    BoardComposition::Spec spec;
+    spec.canvas = canvas;
+    spec.backdrop = backdrop;
+    spec.scale = request.scale;
+    spec.space = QStringLiteral("glassBoard");
+    spec.theme = stores->theme.get();
+    spec.ticker = stores->clock.get();
+    BoardComposition composition(spec, tiles);
+    if (!PictureWriter::writePNG(&composition, request.path, request.scale, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+CaptureResult Snapshot::renderShare(const ShareCaptureRequest& request)
+{
+    QString why;
+    auto stores = CaptureStores::make({std::nullopt, CaptureStores::Glass::capture, false}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    if (!BoardPicture::render(calmDesk(), stores->theme.get(), stores->clock.get(), request.path, request.scale,
+                              std::nullopt, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+} // namespace qv

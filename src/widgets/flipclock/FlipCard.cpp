@@ -1,0 +1,180 @@
+#include "widgets/flipclock/FlipCard.h"
+
+#include "parts/InsettableShape.h"
+#include "widgets/flipclock/FlipGeometry.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+void paintCardFace(QPainter& p, double w, double h, double px, double radius, const QString& value,
+                   const FlipFaceColors& colors)
+{
+    const QRectF card(0, 0, w, h);
+    QLinearGradient fill(0, 0, 0, h);
+    fill.setColorAt(0, colors.fillTop);
+    fill.setColorAt(1, colors.fillBottom);
+    const QPainterPath shape = InsettableShape::continuousRoundedRect(card, radius);
+    p.fillPath(shape, fill);
+
+    QLinearGradient edge(0, 0, w, h);
+    edge.setColorAt(0, QColor(255, 255, 255, int(0.31 * 255)));
+    edge.setColorAt(0.5, QColor(255, 255, 255, int(0.07 * 255)));
+    edge.setColorAt(1, QColor(0, 0, 0, int(0.27 * 255)));
+    p.setPen(QPen(QBrush(edge), px));
+    p.setBrush(Qt::NoBrush);
+    const QRectF inner = card.adjusted(px / 2, px / 2, -px / 2, -px / 2);
+    p.drawPath(InsettableShape::continuousRoundedRect(inner, std::max(0.0, radius - px / 2)));
+
+    if (value.isEmpty() || !(h > 0))
+        return;
+    // Drawn as a path so fractional sizes stay exact.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setWeight(QFont::DemiBold);
+    font.setPixelSize(100);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QPainterPath glyph;
+    glyph.addText(QPointF(0, 0), font, value);
+    const double k = 0.62 * h / 100;
+    const QFontMetricsF fm(font);
+    // Centre the line box (ascent over descent) on the card's middle.
+    QTransform t;
+    t.translate(w / 2, h / 2);
+    t.scale(k, k);
+    t.translate(-fm.horizontalAdvance(value) / 2, (fm.ascent() - fm.descent()) / 2);
+    const QPainterPath digit = t.map(glyph);
+    p.fillPath(digit.translated(0, 1), QColor(0, 0, 0, int(0.28 * 255)));
+    p.fillPath(digit, colors.digit);
+}
+
+// One half of a card through its window, with its seam shadow or lip and its tilt shade.
+void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const QString& value, bool top,
+               double tilt, const FlipFaceColors& colors)
+{
+    const double windowTop = top ? 0 : g.topHeight + g.seam;
+    const double windowHeight = top ? g.topHeight : g.bottomHeight;
+    if (!(windowHeight > 0))
+        return;
+    const QRectF window(0, windowTop, w, windowHeight);
+    p.save();
+    p.setClipRect(window, Qt::IntersectClip);
+    paintCardFace(p, w, h, g.pixel, g.radius, value, colors);
+    if (top) {
+        const double band = std::max(g.pixel, 0.055 * h);
+        QLinearGradient shade(0, window.bottom() - band, 0, window.bottom());
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, int(0.22 * 255)));
+        p.fillRect(QRectF(0, window.bottom() - band, w, band), shade);
+    } else {
+        p.fillRect(QRectF(0, window.top(), w, g.pixel), colors.lip);
+    }
+    if (tilt > 0.001)
+        p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    p.restore();
+}
+
+} // namespace
+
+FlipCard::FlipCard(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void FlipCard::setValue(const QString& value, bool animate)
+{
+    if (m_shown.isEmpty()) {
+        m_shown = m_previous = value;
+        m_progress = 1;
+        return;
+    }
+    if (value == m_shown)
+        return;
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    if (!animate) {
+        m_shown = m_previous = value;
+        m_progress = 1;
+        emit changed();
+        return;
+    }
+    m_previous = m_shown;
+    m_shown = value;
+    m_progress = 0;
+    auto* a = new QVariantAnimation(this);
+    a->setDuration(flipMs);
+    a->setStartValue(0.0);
+    a->setEndValue(1.0);
+    a->setEasingCurve(QEasingCurve::Linear);
+    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_progress = v.toDouble();
+        emit changed();
+    });
+    connect(a, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1;
+        emit changed();
+    });
+    m_animation = a;
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+    emit changed();
+}
+
+QString FlipCard::precedingDigit(const QString& value)
+{
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    const qlonglong base = ok ? n : 0;
+    return QString::number(((base % 10) + 9 + 10) % 10);
+}
+
+void FlipCard::paint(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale,
+                     std::optional<double> pinnedFold) const
+{
+    if (pinnedFold) {
+        paintFaces(p, rect, *pinnedFold, precedingDigit(m_shown), m_shown, face, accent, scale);
+        return;
+    }
+    paintFaces(p, rect, m_progress, m_previous.isEmpty() ? m_shown : m_previous, m_shown, face, accent, scale);
+}
+
+void FlipCard::paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
+                          FlipFace face, const QColor& accent, double scale)
+{
+    const double w = rect.width();
+    const double h = rect.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return;
+    const FlipCardGeometry g = FlipCardGeometry::of(w, h, scale);
+    const FlipFold fold = FlipFold::at(progress);
+    const FlipFaceColors colors = FlipFaceColors::of(face, accent);
+
+    p.save();
+    p.translate(rect.topLeft());
+    p.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
+    // The still layer: the new upper half, the seam, the old lower half.
+    paintHalf(p, w, h, g, to, true, 0, colors);
+    p.fillRect(QRectF(0, g.topHeight, w, g.seam), colors.seam);
+    paintHalf(p, w, h, g, from, false, 0, colors);
+    // The moving flap, turned about the seam.
+    p.save();
+    if (fold.showsTop) {
+        p.setTransform(FlipCardGeometry::turn(fold.topAngle, g.topHeight, w, h), true);
+        paintHalf(p, w, h, g, from, true, std::abs(std::sin(fold.topAngle * M_PI / 180)), colors);
+    } else {
+        const double hinge = g.topHeight + g.seam;
+        p.setTransform(FlipCardGeometry::turn(fold.bottomAngle, hinge, w, h), true);
+        paintHalf(p, w, h, g, to, false, std::abs(std::sin(fold.bottomAngle * M_PI / 180)), colors);
+    }
+    p.restore();
+    p.restore();
+}
+
+} // namespace qv

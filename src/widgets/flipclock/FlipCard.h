@@ -1,0 +1,59 @@
+#pragma once
+
+#include "widgets/flipclock/FlipFace.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QString>
+#include <optional>
+
+class QPainter;
+class QRectF;
+
+namespace qv {
+
+// One split-flap card's flip state. Its first value shows at rest; a new
+// value flips over in 0.38 s, cutting a running flip short.
+class FlipCard : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int flipMs = 380;
+
+    explicit FlipCard(QObject* parent = nullptr);
+
+    // Whether a change may animate: not under reduce motion, and not with the
+    // pace paused unless transitions are allowed.
+    static bool flips(bool reduceMotion, bool pacePaused, bool allowsTransitions)
+    {
+        return !reduceMotion && (!pacePaused || allowsTransitions);
+    }
+    void setValue(const QString& value, bool animate);
+
+    QString shown() const { return m_shown; }
+    QString previous() const { return m_previous; }
+    double progress() const { return m_progress; }
+    // The running flip's animation (tests step it), none at rest.
+    QVariantAnimation* animation() const { return m_animation; }
+
+    // Draws the card at its progress, or frozen at `pinnedFold` in a flip
+    // from the preceding digit.
+    void paint(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale,
+               std::optional<double> pinnedFold) const;
+    // A card drawn at any progress between two values.
+    static void paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
+                           FlipFace face, const QColor& accent, double scale);
+    // The digit before a value (a text that is no number counts as 0).
+    static QString precedingDigit(const QString& value);
+
+signals:
+    void changed();
+
+private:
+    QString m_shown;
+    QString m_previous;
+    double m_progress = 1;
+    QPointer<QVariantAnimation> m_animation;
+};
+
+} // namespace qv

@@ -1,0 +1,237 @@
+#include "widgets/flipclock/FlipClockView.h"
+
+#include "parts/DateTexts.h"
+#include "parts/TileTheme.h"
+#include "settings/Formatters.h"
+#include "time/SnapshotClock.h"
+#include "time/TimeSource.h"
+#include "widgets/flipclock/FlipCard.h"
+#include "widgets/flipclock/FlipClockMetrics.h"
+#include "widgets/flipclock/FlipClockOptions.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+const WidgetInstance* flipInstance(const ViewEnvironment& env)
+{
+    return env.widgetInstance ? &*env.widgetInstance : nullptr;
+}
+
+QFont flipFont(double size, QFont::Weight weight, double tracking)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setWeight(weight);
+    f.setPixelSize(std::max(1, int(std::lround(std::min(size, 2000.0)))));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return f;
+}
+
+// One line in `rect`, shrunk to fit down to 60 %, aligned as asked.
+void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment align)
+{
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    const double k = width > rect.width() && width > 0 ? std::max(rect.width() / width, 0.6) : 1.0;
+    p.save();
+    p.setFont(font);
+    p.setPen(color);
+    p.translate(rect.topLeft());
+    p.scale(k, k);
+    p.drawText(QRectF(0, 0, rect.width() / k, rect.height() / k), align | Qt::AlignVCenter | Qt::TextSingleLine,
+               text);
+    p.restore();
+}
+
+void paintDot(QPainter& p, const QPointF& centre, double d, const QColor& color)
+{
+    if (!(d > 0))
+        return;
+    QRadialGradient g(centre - QPointF(d * 0.15, d * 0.2), d * 0.7);
+    g.setColorAt(0, color.lighter(140));
+    g.setColorAt(1, color);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.drawEllipse(QRectF(centre.x() - d / 2, centre.y() - d / 2 + 0.5, d, d));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d));
+}
+
+} // namespace
+
+FlipClockView::FlipClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : TileView(parent)
+    , m_size(size)
+    , m_env(environment)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(sizeHint());
+    configure();
+}
+
+QSize FlipClockView::sizeHint() const { return nominalPoints(m_size).toSize(); }
+
+void FlipClockView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    configure();
+}
+
+void FlipClockView::configure()
+{
+    const bool everySecond = FlipClockOptions::read(flipInstance(m_env)).wantsSeconds(m_size);
+    if (!m_hasSource || everySecond != m_everySecond || !m_source) {
+        delete m_source;
+        m_everySecond = everySecond;
+        m_hasSource = true;
+        m_source = TimeSource::make(everySecond, m_env.tickerReference, this,
+                                    [this](const QDateTime& t) { showTime(t); });
+    }
+    if (!m_now.isValid())
+        showTime(m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow());
+    else
+        showTime(m_now);
+}
+
+void FlipClockView::showTime(const QDateTime& time)
+{
+    m_now = time;
+    const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_env));
+    const QStringList groups = FlipClockMetrics::groups(time, options.is24h, options.wantsSeconds(m_size));
+    while (m_cards.size() > groups.size())
+        qDeleteAll(m_cards.takeLast());
+    const bool animate = FlipCard::flips(m_env.reduceMotion, m_env.animationPace.kind() == AnimationPace::Kind::paused,
+                                         m_env.allowsTransitions);
+    for (int g = 0; g < groups.size(); ++g) {
+        if (g == m_cards.size())
+            m_cards.append(QList<FlipCard*>());
+        QList<FlipCard*>& pair = m_cards[g];
+        while (pair.size() < groups[g].size()) {
+            auto* card = new FlipCard(this);
+            connect(card, &FlipCard::changed, this, qOverload<>(&QWidget::update));
+            pair.append(card);
+        }
+        for (int d = 0; d < groups[g].size(); ++d)
+            pair[d]->setValue(groups[g].mid(d, 1), animate);
+    }
+    update();
+}
+
+FlipCard* FlipClockView::card(int group, int digit) const
+{
+    if (group < 0 || group >= m_cards.size() || digit < 0 || digit >= m_cards[group].size())
+        return nullptr;
+    return m_cards[group][digit];
+}
+
+double FlipClockView::displayScale(const QPaintDevice* device) const
+{
+    // The device painted on knows its scale (a 2x capture on a 1x screen).
+    const double s = device ? device->devicePixelRatioF() : devicePixelRatioF();
+    return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
+void FlipClockView::paintEvent(QPaintEvent*)
+{
+    const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_env));
+    const Theme theme = TileTheme::resolve(m_env);
+    const bool seconds = options.wantsSeconds(m_size);
+    const int n = int(m_cards.size());
+    const FlipClockMetrics m = FlipClockMetrics::of(size(), n, m_size, options.showsDate, seconds, options.is24h);
+    const double cw = m.cardWidth;
+    const double ch = m.cardHeight;
+    const bool stacked = FlipClockMetrics::stacked(m_size);
+    const bool dateColumn = m_size == WidgetSize::banner && options.showsDate && !seconds;
+    const bool dateLine = options.showsDate && m.roomForDate && !dateColumn;
+    const double dot = 0.11 * cw;
+
+    // The board's size.
+    const double pairWidth = 2 * cw + m.pairGap;
+    double boardW = 0;
+    double boardH = 0;
+    if (stacked) {
+        boardW = pairWidth;
+        boardH = n * ch + std::max(n - 1, 0) * 0.12 * ch;
+    } else {
+        boardW = n * pairWidth + std::max(n - 1, 0) * (dot + 2 * m.groupGap);
+        boardH = ch;
+    }
+    const double rowW = dateColumn ? boardW + 12 + 58 : boardW;
+    const double spacing = 0.14 * ch;
+    const QFont dateFont = flipFont(std::max(0.16 * ch, 9.0), QFont::DemiBold, 1.1);
+    const QFont meridiemFont = flipFont(std::max(0.14 * ch, 8.0), QFont::Bold, 1.4);
+    const double dateH = QFontMetricsF(dateFont).height();
+    const double meridiemH = QFontMetricsF(meridiemFont).height();
+    double totalH = boardH;
+    if (dateLine)
+        totalH += spacing + dateH;
+    if (!options.is24h)
+        totalH += spacing + meridiemH;
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = displayScale(p.device());
+    double y = (height() - totalH) / 2;
+    const double rowLeft = (width() - rowW) / 2;
+    const QColor accent = theme.accent.toQColor();
+
+    auto paintPair = [&](int g, double x, double top) {
+        for (int d = 0; d < m_cards[g].size(); ++d)
+            m_cards[g][d]->paint(p, QRectF(x + d * (cw + m.pairGap), top, cw, ch), options.cardFace, accent, scale,
+                                 options.pinnedFold);
+    };
+    if (stacked) {
+        for (int g = 0; g < n; ++g)
+            paintPair(g, rowLeft, y + g * (ch + 0.12 * ch));
+    } else {
+        double x = rowLeft;
+        const QColor dotColor = TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.55);
+        for (int g = 0; g < n; ++g) {
+            if (g > 0) {
+                x += m.groupGap;
+                const double cx = x + dot / 2;
+                const double gapY = 0.2 * ch / 2 + dot / 2;
+                paintDot(p, QPointF(cx, y + ch / 2 - gapY), dot, dotColor);
+                paintDot(p, QPointF(cx, y + ch / 2 + gapY), dot, dotColor);
+                x += dot + m.groupGap;
+            }
+            paintPair(g, x, y);
+            x += pairWidth;
+        }
+    }
+    if (dateColumn) {
+        const double left = rowLeft + boardW + 12;
+        const QFont weekdayFont = flipFont(std::max(0.26 * ch, 10.0), QFont::Bold, 1.1);
+        const QFont dayFont = flipFont(std::max(0.2 * ch, 9.0), QFont::DemiBold, 0.8);
+        const double a = QFontMetricsF(weekdayFont).height();
+        const double b = QFontMetricsF(dayFont).height();
+        const double top = y + (ch - (a + 2 + b)) / 2;
+        drawLine(p, QRectF(left, top, 58, a), DateTexts::skeleton(QStringLiteral("EEE"))->format(m_now).toUpper(),
+                 weekdayFont, theme.textPrimary.toQColor(), Qt::AlignLeft);
+        drawLine(p, QRectF(left, top + a + 2, 58, b),
+                 DateTexts::skeleton(QStringLiteral("dMMM"))->format(m_now).toUpper(), dayFont,
+                 theme.textSecondary.toQColor(), Qt::AlignLeft);
+    }
+    y += boardH;
+    if (dateLine) {
+        y += spacing;
+        drawLine(p, QRectF(0, y, width(), dateH),
+                 DateTexts::skeleton(QStringLiteral("EEEdMMM"))->format(m_now).toUpper(), dateFont,
+                 theme.textSecondary.toQColor(), Qt::AlignHCenter);
+        y += dateH;
+    }
+    if (!options.is24h) {
+        y += spacing;
+        const QString mark = m_now.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        drawLine(p, QRectF(0, y, width(), meridiemH), mark, meridiemFont,
+                 TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.85), Qt::AlignHCenter);
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#include "widgets/flipclock/FlipClockWidget.h"
+
+#include "model/WidgetRegistry.h"
+#include "widgets/flipclock/FlipClockSettingsView.h"
+#include "widgets/flipclock/FlipClockView.h"
+
+namespace qv {
+
+const QString FlipClockWidget::kind = QStringLiteral("flipclock");
+
+const WidgetMetadata& FlipClockWidget::metadata()
+{
+    static const WidgetMetadata metadata = [] {
+        const auto def = WidgetRegistry::definition(kind);
+        return def ? def->metadata : WidgetMetadata();
+    }();
+    return metadata;
+}
+
+WidgetTraits FlipClockWidget::traits() { return {}; }
+
+const WidgetDefinition& FlipClockWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
+            return new FlipClockView(size, environment);
+        },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new FlipClockSettingsView(instance); },
+    };
+    return definition;
+}
+
+} // namespace qv

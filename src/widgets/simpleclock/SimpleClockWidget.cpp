@@ -1,0 +1,34 @@
+#include "widgets/simpleclock/SimpleClockWidget.h"
+
+#include "model/WidgetRegistry.h"
+#include "widgets/simpleclock/SimpleClockSettingsView.h"
+#include "widgets/simpleclock/SimpleClockView.h"
+
+namespace qv {
+
+const QString SimpleClockWidget::kind = QStringLiteral("simpleclock");
+
+const WidgetMetadata& SimpleClockWidget::metadata()
+{
+    static const WidgetMetadata metadata = [] {
+        const auto def = WidgetRegistry::definition(kind);
+        return def ? def->metadata : WidgetMetadata();
+    }();
+    return metadata;
+}
+
+WidgetTraits SimpleClockWidget::traits() { return {}; }
+
+const WidgetDefinition& SimpleClockWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
+            return new SimpleClockView(size, environment);
+        },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SimpleClockSettingsView(instance); },
+    };
+    return definition;
+}
+
+} // namespace qv

@@ -1,0 +1,67 @@
+#include "model/WidgetPrivacy.h"
+#include "model/WidgetRegistry.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using WP = WidgetPrivacy;
+
+TEST(WidgetPrivacy, TableMatchesTheCatalogueAndUsesEveryCase)
+{
+    QStringList catalogue;
+    for (const auto& definition : WidgetRegistry::catalog())
+        catalogue << definition->kind();
+    const QStringList table = WP::tableKinds();
+    EXPECT_EQ(table.size(), catalogue.size());
+    EXPECT_EQ(QSet<QString>(table.begin(), table.end()), QSet<QString>(catalogue.begin(), catalogue.end()));
+
+    QSet<WP::Reads> reads{WP::Reads::customAddresses};
+    QSet<WP::Destination> destinations{WP::Destination::customAddresses};
+    QSet<WP::Permission> permissions;
+    for (const QString& kind : WP::tableKinds()) {
+        const WP facts = WP::of(kind);
+        reads << facts.reads;
+        destinations << facts.goesTo;
+        permissions << facts.permission;
+    }
+    EXPECT_EQ(reads.size(), WP::allReads().size());
+    EXPECT_EQ(destinations.size(), WP::allDestinations().size());
+    EXPECT_EQ(permissions.size(), WP::allPermissions().size());
+}
+
+TEST(WidgetPrivacy, FactsOfKinds)
+{
+    using R = WP::Reads;
+    using D = WP::Destination;
+    using P = WP::Permission;
+    struct Case { const char* kind; WP facts; };
+    const Case cases[] = {
+        {"weather", {R::location, D::openMeteo, P::location}},
+        {"rainradar", {R::location, D::dwd, P::location}},
+        {"custom.anything", {R::customAddresses, D::customAddresses, P::none}},
+        {"analogclock", {R::nothing, D::nowhere, P::none}},
+        {"revenue", {R::salesKey, D::revenue, P::keychain}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WP::of(c.kind), c.facts) << c.kind;
+    EXPECT_EQ(WP::key(D::dwd), "privacy.goes.radar");
+    EXPECT_EQ(WP::key(R::salesKey), "privacy.reads.salesFigures");
+    EXPECT_EQ(WP::key(D::revenue), "privacy.goes.revenue.pages");
+}
+
+TEST(WidgetPrivacy, SentencesSpeakOfThisComputerAndNameTheHostsAsked)
+{
+    EXPECT_EQ(WP::text(WP::Reads::nothing), "Nothing. It works on this computer without any data.");
+    EXPECT_EQ(WP::text(WP::Destination::nowhere, {}), "Nowhere. Nothing leaves this computer.");
+    EXPECT_EQ(WP::text(WP::Permission::keychain), "Your key stays in the system keyring");
+    EXPECT_EQ(WP::text(WP::Permission::finder), "None");
+    for (WP::Reads r : WP::allReads())
+        EXPECT_FALSE(WP::text(r).contains("Mac")) << WP::key(r).toStdString();
+    for (WP::Destination d : WP::allDestinations())
+        EXPECT_FALSE(WP::text(d, {"a.example"}).contains("Mac") || WP::text(d, {"a.example"}).contains("Apple"))
+            << WP::key(d).toStdString();
+    EXPECT_TRUE(WP::text(WP::Destination::openMeteo, {"a.example", "b.example", "c.example"})
+                    .endsWith("your IP address to a.example, b.example or c.example for an approximate place"));
+    EXPECT_TRUE(WP::text(WP::Destination::dwd, {"a.example"}).endsWith("your IP address to a.example for an approximate place"));
+}

@@ -1,0 +1,155 @@
+#include "BackupFixture.h"
+
+#include "services/AutoBackup.h"
+
+#include <QFile>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QString autoName(const QDateTime& moment)
+{
+    return "auto-" + moment.toString("yyyy-MM-dd-HHmmss") + ".qvnlayout";
+}
+
+} // namespace
+
+TEST_F(BackupTest, AutoBackupIsWrittenOnlyWhenDueAndChanged)
+{
+    QList<WidgetInstance> widgets = {instance("clock", 0), instance("calendar", 1)};
+    write("grid.json", gridBytes(widgets));
+    const QDateTime start = clock;
+
+    // One step after another, each against the state the steps before left.
+    struct Step {
+        const char* what;
+        qint64 secondsAfterStart;
+        std::function<void()> change;
+        bool force;
+        bool written;
+    };
+    const std::vector<Step> steps = {
+        {"an empty folder", 0, [] {}, false, true},
+        {"an hour later", 3600, [] {}, false, false},
+        {"a day later, nothing changed", 86400, [] {}, false, false},
+        {"a new saving time of the same arrangement",
+         86400, [&] {
+             GridLayout layout;
+             layout.instances = widgets;
+             layout.savedAt = QDateTime::currentDateTimeUtc();
+             nlohmann::ordered_json doc;
+             layout.toJson(doc);
+             write("grid.json", QByteArray::fromStdString(doc.dump()));
+         },
+         false, false},
+        {"only topology and palettes changed", 86400, [&] { write("topology.json", "{\"new\": 1}"); }, false, false},
+        {"a widget moved", 86400, [&] {
+             widgets[0].col = 5;
+             write("grid.json", gridBytes(widgets));
+         },
+         false, true},
+        {"a text preference changed, an hour later", 90000, [] {
+             Preferences::standard().setValue("quorvane.energyMode", "saver");
+         },
+         false, false},
+        {"the same change a day later", 2 * 86400 + 3600, [] {}, false, true},
+        {"a number preference changed", 3 * 86400 + 3600, [] {
+             Preferences::standard().setValue("quorvane.glassStrength", 0.5);
+         },
+         false, true},
+        {"a Boolean preference changed", 4 * 86400 + 3600, [] {
+             Preferences::standard().setValue("quorvane.haptics", false);
+         },
+         false, true},
+        {"the clock set back before the newest", 86400, [] {
+             Preferences::standard().setValue("quorvane.haptics", true);
+         },
+         false, true},
+        {"switched off", 9 * 86400, [] {
+             Preferences::standard().setValue("quorvane.backup.auto", false);
+         },
+         false, false},
+        {"switched off but forced, minutes later", 9 * 86400 + 60, [] {}, true, true},
+        {"a non-Boolean switch counts as on", 11 * 86400, [] {
+             Preferences::standard().setValue("quorvane.backup.auto", "no");
+             Preferences::standard().setValue("quorvane.energyMode", "high");
+         },
+         false, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QDateTime now = start.addSecs(step.secondsAfterStart);
+        const QStringList before = backups();
+        EXPECT_EQ(AutoBackup::runIfDue(now, step.force), step.written) << step.what;
+        if (step.written)
+            EXPECT_TRUE(backups().contains(autoName(now))) << step.what;
+        else
+            EXPECT_EQ(backups(), before) << step.what;
+    }
+    EXPECT_LE(backups().size(), AutoBackup::Kept);
+}
+
+TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)
+{
+    write("grid.json", gridBytes({instance("clock", 0), instance("clock", 1)}));
+    QDateTime moment = clock;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(AutoBackup::runIfDue(moment, true));
+        moment = moment.addSecs(60);
+    }
+    write("Backups/before-import-2020-01-01-000000.qvnlayout", "x");
+    write("Backups/auto-junk.qvnlayout", "x");
+    write("Backups/auto-2099-01-01-000000.qvnlayout.tmp", "x");
+    QFile::link(data("Backups/before-import-2020-01-01-000000.qvnlayout"),
+                data("Backups/auto-2099-12-31-235959.qvnlayout"));
+    ASSERT_TRUE(AutoBackup::runIfDue(moment, true));
+
+    QStringList autos = backups();
+    autos.removeIf([](const QString& n) { return !n.startsWith("auto-2025"); });
+    EXPECT_EQ(autos.size(), AutoBackup::Kept);
+    EXPECT_EQ(autos.last(), autoName(moment));
+    for (const char* kept : {"before-import-2020-01-01-000000.qvnlayout", "auto-junk.qvnlayout",
+                             "auto-2099-01-01-000000.qvnlayout.tmp", "auto-2099-12-31-235959.qvnlayout"})
+        EXPECT_TRUE(QFileInfo(data(QString("Backups/") + kept)).isSymLink() || backups().contains(kept)) << kept;
+
+    // A newer format is not listed; a snapshot without a grid counts no widgets.
+    LayoutBackup::Snapshot newer;
+    newer.format = 2;
+    newer.exportedAt = moment.addSecs(60).toUTC();
+    newer.defaults = "{}";
+    write("Backups/" + autoName(moment.addSecs(60)), LayoutBackup::encode(newer));
+    LayoutBackup::Snapshot bare = newer;
+    bare.format = 1;
+    bare.exportedAt = moment.addSecs(120).toUTC();
+    write("Backups/" + autoName(moment.addSecs(120)), LayoutBackup::encode(bare));
+
+    const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+    ASSERT_EQ(entries.size(), AutoBackup::Kept + 1);
+    EXPECT_EQ(entries[0].date, bare.exportedAt);
+    EXPECT_EQ(entries[0].widgets, 0);
+    EXPECT_EQ(entries[1].date, moment.toUTC());
+    EXPECT_EQ(entries[1].widgets, 2);
+}
+
+TEST_F(BackupTest, RestoringAnEntryPutsItBackOrAlerts)
+{
+    const QByteArray first = gridBytes({instance("clock", 0)});
+    write("grid.json", first);
+    ASSERT_TRUE(AutoBackup::runIfDue(clock, true));
+    write("grid.json", gridBytes({}));
+    write("topology.json", "{}");
+
+    AutoBackup::restore(AutoBackup::entries().first());
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(read("grid.json"), first);
+    EXPECT_FALSE(QFileInfo::exists(data("topology.json")));
+
+    AutoBackup::Entry gone{data("Backups/auto-2000-01-01-000000.qvnlayout"), clock, 0};
+    AutoBackup::restore(gone);
+    ASSERT_EQ(dialogs.warnings.size(), 1);
+    EXPECT_EQ(dialogs.warnings[0], qMakePair(QString("The layout could not be loaded."),
+                                             QString("The file could not be read.")));
+    EXPECT_EQ(relaunches, 1);
+}

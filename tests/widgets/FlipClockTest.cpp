@@ -1,0 +1,351 @@
+#include "widgets/flipclock/FlipCard.h"
+#include "widgets/flipclock/FlipClockMetrics.h"
+#include "widgets/flipclock/FlipClockOptions.h"
+#include "widgets/flipclock/FlipClockSettingsView.h"
+#include "widgets/flipclock/FlipClockView.h"
+#include "widgets/flipclock/FlipGeometry.h"
+
+#include "host/ViewEnvironment.h"
+#include "model/GridStore.h"
+#include "support/TestEnv.h"
+#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/SettingsBinding.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <cmath>
+
+using namespace qv;
+
+namespace {
+
+WidgetInstance flipInstance(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    WidgetInstance i;
+    i.kind = QStringLiteral("flipclock");
+    WidgetSettings s;
+    for (const auto& [k, v] : pairs)
+        s.insert(QString::fromLatin1(k), QString::fromLatin1(v));
+    i.settings = s;
+    return i;
+}
+
+QString flipOutput()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/flipclock");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Steps a card's running flip to `ms` into it.
+void step(FlipCard& card, int ms)
+{
+    ASSERT_TRUE(card.animation());
+    card.animation()->setCurrentTime(ms);
+}
+
+} // namespace
+
+TEST(FlipFold, AnglesAndTheFlapDrawn)
+{
+    const struct {
+        double p, top, bottom;
+        bool showsTop;
+    } cases[] = {{-1, 0, 90, true},    {qQNaN(), 0, 90, true},  {0, 0, 90, true},       {0.25, -22.5, 90, true},
+                 {0.5, -90, 90, false}, {0.75, -90, 22.5, false}, {1, -90, 0, false},    {2, -90, 0, false}};
+    for (const auto& c : cases) {
+        const FlipFold f = FlipFold::at(c.p);
+        EXPECT_DOUBLE_EQ(f.topAngle, c.top) << c.p;
+        EXPECT_DOUBLE_EQ(f.bottomAngle, c.bottom) << c.p;
+        EXPECT_EQ(f.showsTop, c.showsTop) << c.p;
+        EXPECT_NE(f.showsTop, f.showsBottom) << c.p;
+    }
+}
+
+TEST(FlipCardGeometry, SeamAndHalvesSnapToDevicePixels)
+{
+    const struct {
+        double h, scale, seam, top, bottom;
+    } cases[] = {{40, 2, 0.5, 20, 19.5}, {40, 1, 1, 20, 19},       {1, 1, 1, 0, 0},
+                 {0.5, 2, 0.5, 0, 0},    {40, 0, 1, 20, 19},       {40, qQNaN(), 1, 20, 19},
+                 {0, 1, 0, 0, 0},        {-5, 1, 0, 0, 0}};
+    for (const auto& c : cases) {
+        const FlipCardGeometry g = FlipCardGeometry::of(30, c.h, c.scale);
+        EXPECT_DOUBLE_EQ(g.seam, c.seam) << c.h << "@" << c.scale;
+        EXPECT_DOUBLE_EQ(g.topHeight, c.top) << c.h << "@" << c.scale;
+        EXPECT_DOUBLE_EQ(g.bottomHeight, c.bottom) << c.h << "@" << c.scale;
+    }
+    // The turn keeps the hinge line still, folds the flap edge-on at 90° and
+    // leaves it as it is at 0°.
+    const QTransform t = FlipCardGeometry::turn(-45, 20, 30, 40);
+    EXPECT_NEAR(t.map(QPointF(3, 20)).y(), 20, 1e-9);
+    EXPECT_NEAR(FlipCardGeometry::turn(-90, 20, 30, 40).map(QPointF(3, 0)).y(), 20, 1e-9);
+    EXPECT_TRUE(FlipCardGeometry::turn(0, 20, 30, 40).isIdentity());
+    // Upper flap turning down: its free edge comes towards the viewer, so it
+    // is drawn wider than the hinge.
+    const QLineF free(t.map(QPointF(0, 0)), t.map(QPointF(30, 0)));
+    EXPECT_GT(free.length(), 30);
+    // Lower flap at 22.5° still swinging down towards the viewer: wider too.
+    const QTransform b = FlipCardGeometry::turn(22.5, 20.5, 30, 40);
+    EXPECT_GT(QLineF(b.map(QPointF(0, 40)), b.map(QPointF(30, 40))).length(), 30);
+}
+
+TEST(FlipClockMetrics, WorkedValues)
+{
+    const struct {
+        WidgetSize size;
+        double w, h;
+        bool seconds, hour24;
+        double cw, ch;
+        bool room;
+    } cases[] = {
+        {WidgetSize::small, 96, 96, false, true, 32.34, 35.16, false},
+        {WidgetSize::large, 204, 204, false, true, 71.16, 77.34, true},
+        {WidgetSize::wide, 204, 96, false, true, 38.19, 59.67, true},
+        {WidgetSize::wide, 204, 96, true, true, 24.07, 37.61, true},
+        {WidgetSize::banner, 312, 96, false, true, 45.67, 71.36, true},
+        {WidgetSize::banner, 312, 96, true, true, 37.47, 58.55, true},
+        {WidgetSize::wideTall, 312, 204, false, true, 59.45, 92.89, true},
+        {WidgetSize::panorama, 420, 204, false, true, 80.71, 126.11, true},
+        {WidgetSize::panorama, 420, 204, true, true, 50.87, 79.48, true},
+        {WidgetSize::small, 96, 96, false, false, 28.95, 31.47, false},
+    };
+    for (const auto& c : cases) {
+        const FlipClockMetrics m =
+            FlipClockMetrics::of({c.w, c.h}, c.seconds ? 3 : 2, c.size, true, c.seconds, c.hour24);
+        SCOPED_TRACE(rawValue(c.size).toStdString() + (c.seconds ? " seconds" : "") + (c.hour24 ? "" : " 12h"));
+        EXPECT_NEAR(m.cardWidth, c.cw, 0.01);
+        EXPECT_NEAR(m.cardHeight, c.ch, 0.01);
+        EXPECT_NEAR(m.pairGap, 0.1 * m.cardWidth, 1e-9);
+        EXPECT_NEAR(m.groupGap, 0.44 * m.cardWidth, 1e-9);
+        EXPECT_EQ(m.roomForDate, c.room);
+    }
+    // A tiny or broken area counts as 10 × 10 after the margins.
+    for (QSizeF area : {QSizeF(0, 0), QSizeF(19, 15), QSizeF(-50, -50), QSizeF(qQNaN(), qInf())}) {
+        const FlipClockMetrics tiny = FlipClockMetrics::of(area, 2, WidgetSize::wide, true, false, true);
+        const FlipClockMetrics ten = FlipClockMetrics::of({20, 16}, 2, WidgetSize::wide, true, false, true);
+        EXPECT_DOUBLE_EQ(tiny.cardWidth, ten.cardWidth);
+        EXPECT_GT(tiny.cardHeight, 0);
+    }
+    EXPECT_GT(FlipClockMetrics::of({0, 0}, 2, WidgetSize::banner, true, false, true).cardWidth, 0);
+}
+
+TEST(FlipClockMetrics, Groups)
+{
+    const struct {
+        int h, m, s;
+        bool hour24, seconds;
+        const char* groups;
+    } cases[] = {{0, 5, 0, false, false, "12 05"},  {12, 0, 0, false, false, "12 00"},
+                 {13, 7, 0, false, false, "01 07"}, {13, 7, 9, true, true, "13 07 09"},
+                 {0, 5, 0, true, false, "00 05"}};
+    for (const auto& c : cases) {
+        const QDateTime t(QDate(2026, 10, 18), QTime(c.h, c.m, c.s));
+        EXPECT_EQ(FlipClockMetrics::groups(t, c.hour24, c.seconds).join(QLatin1Char(' ')),
+                  QString::fromLatin1(c.groups));
+    }
+}
+
+TEST(FlipClockOptions, ExactMatchAndThePin)
+{
+    const FlipClockOptions d = FlipClockOptions::read(nullptr);
+    EXPECT_EQ(d.cardFace, FlipFace::slate);
+    EXPECT_TRUE(d.is24h);
+    EXPECT_FALSE(d.secondsWanted);
+    EXPECT_TRUE(d.showsDate);
+    EXPECT_FALSE(d.pinnedFold);
+
+    const WidgetInstance odd = flipInstance({{"face", "Ivory"}, {"hour24", "24 "}, {"seconds", "SHOW"}});
+    const FlipClockOptions o = FlipClockOptions::read(&odd);
+    EXPECT_EQ(o.cardFace, FlipFace::slate);
+    EXPECT_FALSE(o.is24h);
+    EXPECT_FALSE(o.secondsWanted);
+
+    const WidgetInstance shown = flipInstance({{"seconds", "show"}, {"face", "accent"}});
+    EXPECT_EQ(FlipClockOptions::read(&shown).cardFace, FlipFace::accent);
+    for (WidgetSize s : {WidgetSize::small, WidgetSize::large})
+        EXPECT_FALSE(FlipClockOptions::read(&shown).wantsSeconds(s));
+    for (WidgetSize s : {WidgetSize::wide, WidgetSize::banner, WidgetSize::wideTall, WidgetSize::panorama})
+        EXPECT_TRUE(FlipClockOptions::read(&shown).wantsSeconds(s));
+
+    for (const char* bad : {"nan", "inf", "1e308x", "abc", "", "-inf"}) {
+        const WidgetInstance i = flipInstance({{"_fold", bad}});
+        EXPECT_FALSE(FlipClockOptions::read(&i).pinnedFold) << bad;
+    }
+    const WidgetInstance big = flipInstance({{"_fold", "1e308"}});
+    ASSERT_TRUE(FlipClockOptions::read(&big).pinnedFold);
+    EXPECT_TRUE(FlipFold::at(*FlipClockOptions::read(&big).pinnedFold).showsBottom);
+}
+
+TEST(FlipCard, StateMachine)
+{
+    FlipCard card;
+    card.setValue(QStringLiteral("7"), true);
+    EXPECT_EQ(card.shown(), QStringLiteral("7"));
+    EXPECT_EQ(card.progress(), 1);
+    EXPECT_FALSE(card.animation()); // the first value never flips
+
+    card.setValue(QStringLiteral("7"), true);
+    EXPECT_FALSE(card.animation());
+
+    card.setValue(QStringLiteral("8"), true);
+    EXPECT_EQ(card.previous(), QStringLiteral("7"));
+    EXPECT_EQ(card.shown(), QStringLiteral("8"));
+    EXPECT_EQ(card.progress(), 0);
+    ASSERT_TRUE(card.animation());
+    EXPECT_EQ(card.animation()->duration(), 380);
+    step(card, 95);
+    EXPECT_NEAR(card.progress(), 0.25, 1e-9); // linear
+    step(card, 190);
+    EXPECT_NEAR(card.progress(), 0.5, 1e-9);
+
+    // A new value mid-flip starts over from the value being flipped to.
+    card.setValue(QStringLiteral("9"), true);
+    EXPECT_EQ(card.previous(), QStringLiteral("8"));
+    EXPECT_EQ(card.shown(), QStringLiteral("9"));
+    EXPECT_EQ(card.progress(), 0);
+    step(card, 380);
+    EXPECT_EQ(card.progress(), 1);
+
+    // Held motion changes the digit at once.
+    card.setValue(QStringLiteral("3"), false);
+    EXPECT_EQ(card.shown(), QStringLiteral("3"));
+    EXPECT_EQ(card.previous(), QStringLiteral("3"));
+    EXPECT_EQ(card.progress(), 1);
+    EXPECT_FALSE(card.animation());
+
+    EXPECT_FALSE(FlipCard::flips(true, false, true));   // reduce motion
+    EXPECT_FALSE(FlipCard::flips(false, true, false));  // paused, transitions off
+    EXPECT_TRUE(FlipCard::flips(false, true, true));    // paused, transitions on
+    EXPECT_TRUE(FlipCard::flips(false, false, false));
+
+    EXPECT_EQ(FlipCard::precedingDigit(QStringLiteral("0")), QStringLiteral("9"));
+    EXPECT_EQ(FlipCard::precedingDigit(QStringLiteral("5")), QStringLiteral("4"));
+    EXPECT_EQ(FlipCard::precedingDigit(QStringLiteral("x")), QStringLiteral("9"));
+}
+
+TEST(FlipCard, PinnedFoldDrawsTheFlipFromThePrecedingDigit)
+{
+    auto draw = [](auto paint) {
+        QImage img(120, 160, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+        return img;
+    };
+    const QRectF r(0, 0, 120, 160);
+    FlipCard card;
+    card.setValue(QStringLiteral("0"), true);
+    const QImage pinned = draw([&](QPainter& p) { card.paint(p, r, FlipFace::slate, Qt::blue, 1, 0.25); });
+    const QImage direct = draw([&](QPainter& p) {
+        FlipCard::paintFaces(p, r, 0.25, QStringLiteral("9"), QStringLiteral("0"), FlipFace::slate, Qt::blue, 1);
+    });
+    EXPECT_EQ(pinned, direct);
+    // At 0.25 the flap of 9 still hides the new upper half; at 0.5 it is gone.
+    const QImage atRest9 = draw([&](QPainter& p) {
+        FlipCard::paintFaces(p, r, 1, QStringLiteral("9"), QStringLiteral("9"), FlipFace::slate, Qt::blue, 1);
+    });
+    const QImage half = draw([&](QPainter& p) { card.paint(p, r, FlipFace::slate, Qt::blue, 1, 0.5); });
+    EXPECT_NE(pinned, half);
+    EXPECT_NE(pinned, atRest9); // turned and shaded
+
+    // Strips of one flip for each face, for a look.
+    for (FlipFace face : FlipFaces::all()) {
+        QImage strip(5 * 64, 80, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(QColor(30, 32, 60));
+        QPainter p(&strip);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double steps[] = {0, 0.25, 0.5, 0.75, 1};
+        for (int i = 0; i < 5; ++i)
+            FlipCard::paintFaces(p, QRectF(i * 64 + 4, 4, 56, 72), steps[i], QStringLiteral("7"),
+                                 QStringLiteral("8"), face, QColor(0, 122, 255), 1);
+        p.end();
+        EXPECT_TRUE(strip.save(flipOutput() + QStringLiteral("/flip-") + FlipFaces::id(face) + QStringLiteral(".png")));
+    }
+}
+
+TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
+{
+    ViewEnvironment env;
+    env.widgetInstance = flipInstance({{"seconds", "show"}});
+    FlipClockView view(WidgetSize::wide, env);
+    view.showTime(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
+    EXPECT_TRUE(view.tickEverySecond());
+    ASSERT_EQ(view.groupCount(), 3);
+    FlipCard* last = view.card(2, 1);
+    ASSERT_TRUE(last);
+    view.showTime(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 8)));
+    EXPECT_EQ(view.card(2, 1), last);
+    EXPECT_EQ(last->previous(), QStringLiteral("7"));
+    EXPECT_EQ(last->shown(), QStringLiteral("8"));
+    EXPECT_TRUE(last->animation());
+    EXPECT_FALSE(view.card(0, 0)->animation());
+
+    // Seconds off: two groups, a minute source.
+    ViewEnvironment small = env;
+    FlipClockView square(WidgetSize::small, small);
+    EXPECT_FALSE(square.tickEverySecond());
+    EXPECT_EQ(square.groupCount(), 2);
+
+    // Reduce motion: digits change at once.
+    env.reduceMotion = true;
+    view.setEnvironment(env);
+    view.showTime(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 9)));
+    EXPECT_FALSE(view.card(2, 1)->animation());
+    EXPECT_EQ(view.card(2, 1)->shown(), QStringLiteral("9"));
+
+    // An enormous or empty tile draws without trouble.
+    for (QSize s : {QSize(0, 0), QSize(1, 1), QSize(20000, 20000)}) {
+        view.resize(s);
+        QImage img(std::max(1, std::min(s.width(), 64)), std::max(1, std::min(s.height(), 64)),
+                   QImage::Format_ARGB32_Premultiplied);
+        view.render(&img);
+    }
+}
+
+TEST(FlipClockSettingsView, DefaultsAndWritesThroughTheStore)
+{
+    test::ScopedDataHome home;
+    const QString path = home.path() + QStringLiteral("/grid.json");
+    QUuid id;
+    {
+        GridStore store(path);
+        const auto added = store.addFree(QStringLiteral("flipclock"), WidgetSize::wide);
+        ASSERT_TRUE(added);
+        id = added->id;
+        FlipClockSettingsView view(instanceBinding(store, id));
+        const struct {
+            const char* key;
+            const char* shown;
+            const char* label;
+        } rows[] = {{"face", "slate", "Slate"}, {"hour24", "24", "24-hour"}, {"seconds", "hide", "Hide"},
+                    {"date", "show", "Show"}};
+        for (const auto& r : rows) {
+            SegmentedSelector* s = view.selector(QString::fromLatin1(r.key));
+            ASSERT_TRUE(s) << r.key;
+            EXPECT_EQ(s->selectedValue(), QString::fromLatin1(r.shown)) << r.key;
+            EXPECT_EQ(s->button(QString::fromLatin1(r.shown))->text(), QString::fromLatin1(r.label)) << r.key;
+        }
+        EXPECT_FALSE(store.layout().find(id)->settings);
+        view.selector(QStringLiteral("hour24"))->button(QStringLiteral("12"))->click();
+        view.selector(QStringLiteral("face"))->button(QStringLiteral("accent"))->click();
+
+        view.resize(360, view.sizeHint().height());
+        QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Theme::appChrome().surface.toQColor());
+        view.render(&img);
+        EXPECT_TRUE(img.save(flipOutput() + QStringLiteral("/flipclock-settings.png")));
+    }
+    GridStore reread(path);
+    const WidgetInstance* stored = reread.layout().find(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->settings, (WidgetSettings{{QStringLiteral("hour24"), QStringLiteral("12")},
+                                                {QStringLiteral("face"), QStringLiteral("accent")}}));
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A wide flip clock with seconds, placed on the desktop from grid.json under a
+# real X server: two pictures of the root window a second apart differ where
+# the seconds cards stand. Every process started here is stopped by its pid.
+# Usage: flipclock-live.sh QUORVANE STARTER_GRID_TOOL
+set -euo pipefail
+app="$1"
+starter="$2"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+
+desk="$work/desk"
+mkdir -p "$desk"
+"$starter" "$desk"
+python3 - "$desk/grid.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+grid = json.load(open(path))
+clock = grid["instances"][0]
+clock.update(kind="flipclock", size="wide", settings={"seconds": "show"})
+grid["instances"] = [clock]
+json.dump(grid, open(path, "w"))
+PY
+
+QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+check "the flip clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+sleep 1
+import -window root "$work/first.png"
+sleep 1.1
+import -window root "$work/second.png"
+# Only the tile changes: the pixels that differ lie inside its window.
+differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
+check "pictures a second apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
+geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
+convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
+convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
+inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
+check "the change lies in the tile" "$differing" "$inside"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
