@@ -1,11 +1,12 @@
 #include "platform/DefaultAudioOutput.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv::platform;
@@ -45,7 +46,7 @@ struct SoundServer : ::testing::Test {
                       "-L", "module-null-sink sink_name=qvspeakers",
                       "-L", "module-null-sink sink_name=qvtest sink_properties=device.description=QV-Test"});
         ASSERT_TRUE(server.waitForStarted());
-        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(socket()); }));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return QFileInfo::exists(socket()); }, 10000));
     }
     void stopServer()
     {
@@ -63,14 +64,6 @@ struct SoundServer : ::testing::Test {
         ASSERT_TRUE(p.waitForFinished());
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
-    template <typename F>
-    static bool eventually(F condition)
-    {
-        QDeadlineTimer deadline(10000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
-    }
 };
 
 } // namespace
@@ -78,14 +71,14 @@ struct SoundServer : ::testing::Test {
 TEST_F(SoundServer, FollowsTheDefaultOutputAndASoundServerThatComesAndGoes)
 {
     DefaultAudioOutput output;
-    EXPECT_TRUE(eventually([&] { return output.current() == Device{"qvspeakers", "Null Output"}; }))
+    EXPECT_TRUE(qv::test::waitUntil([&] { return output.current() == Device{"qvspeakers", "Null Output"}; }, 10000))
         << (output.current() ? output.current()->name.toStdString() : "none");
 
     pactl({"set-default-sink", "qvtest"});
-    EXPECT_TRUE(eventually([&] { return output.current() == Device{"qvtest", "QV-Test"}; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return output.current() == Device{"qvtest", "QV-Test"}; }, 10000));
 
     stopServer();
-    EXPECT_TRUE(eventually([&] { return !output.current(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return !output.current(); }, 10000));
     startServer();
-    EXPECT_TRUE(eventually([&] { return output.current().has_value(); }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return output.current().has_value(); }, 10000));
 }

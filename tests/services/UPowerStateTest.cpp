@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QProcess>
+#include "support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -73,14 +74,6 @@ struct UPowerBus : ::testing::Test {
         signal << interface << values << QStringList();
         bus.send(signal);
     }
-    template <typename F>
-    static bool eventually(F condition)
-    {
-        QDeadlineTimer deadline(5000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
-    }
 };
 
 BatterySnapshot onBattery(int percent, int empty) { return {percent, false, false, true, empty, -1}; }
@@ -93,22 +86,22 @@ TEST_F(UPowerBus, FollowsTheOwnersSignalsOnly)
     serve(owner);
     QDBusConnection intruder = connect("intruder");
     UPowerState state(connect("reader"));
-    ASSERT_TRUE(eventually([&] { return state.snapshot() == onBattery(57, 120); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() == onBattery(57, 120); }));
 
     changed(intruder, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", false}});
     changed(owner, UPowerState::displayDevicePath, "org.freedesktop.UPower.Device",
             {{"Percentage", 58.0}, {"State", 1u}, {"TimeToEmpty", qlonglong(0)}});
-    ASSERT_TRUE(eventually([&] { return state.snapshot() && state.snapshot()->percent == 58; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() && state.snapshot()->percent == 58; }));
     EXPECT_EQ(state.snapshot(), (BatterySnapshot{58, true, false, true, -1, -1}));
 
     // Wrong types are passed over; the value before stays.
     changed(owner, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", QStringLiteral("no")}});
     changed(owner, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", false}});
-    ASSERT_TRUE(eventually([&] { return state.snapshot() && state.snapshot()->isPluggedIn; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() && state.snapshot()->isPluggedIn; }));
 
     // UPower goes away: nothing is known until it is back.
     owner.unregisterService(UPowerState::serviceName);
-    ASSERT_TRUE(eventually([&] { return !state.snapshot(); }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !state.snapshot(); }));
 }
 
 TEST_F(UPowerBus, NoServiceNoSnapshot)
