@@ -4,6 +4,10 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/timer/TimerWidget.h"
+#include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
 
@@ -25,6 +29,10 @@ void registerBuiltInWidgetViews()
     install<ClockWidget>();
     install<SimpleClockWidget>();
     install<FlipClockWidget>();
+    install<WordClockWidget>();
+    install<WorldClockWidget>();
+    install<YearProgressWidget>();
+    install<TimerWidget>();
 }
 
 } // namespace qv
