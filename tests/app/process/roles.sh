@@ -188,6 +188,8 @@ timers)
     kill "$last_pid"
     wait "$last_pid" 2>/dev/null
     printf '{"instances":[],"pageCount":1}' > "$data/grid.json"
+    # The active layout profile would otherwise bring the widgets back.
+    rm -f "$data/layout-profiles.json"
     start single-empty
     check "the single process owns the name again" yes "$(eventually yes owned io.quorvane.Quorvane)"
     check "no timer" "Error: GDBus.Error:io.quorvane.Quorvane.Error.NoWidget: Put a Timer widget on your desktop first." \
