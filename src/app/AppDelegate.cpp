@@ -5,6 +5,7 @@
 #include "BusObject.h"
 #include "InstanceService.h"
 #include "LayoutStores.h"
+#include "SmartLayouts.h"
 #include "ShellHooks.h"
 #include "UpdateService.h"
 #include "app/LockScreenLaunch.h"
@@ -259,7 +260,13 @@ void AppDelegate::startTopologyWatcher()
 
 void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings); }
 
-void AppDelegate::startSmartLayouts() { m_layouts->prepareSmartLayouts(); }
+void AppDelegate::startSmartLayouts()
+{
+    m_layouts->prepareSmartLayouts();
+    if (!m_smartLayouts)
+        m_smartLayouts = std::make_unique<SmartLayouts>(m_layouts->profiles(), m_layouts->rules(), *m_grid);
+    m_smartLayouts->start();
+}
 
 void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
 
@@ -309,6 +316,7 @@ void AppDelegate::handShortcutActions()
     actions.desktop = m_desktopVisibility;
     actions.grid = m_grid.get();
     actions.settings = m_settings.get();
+    actions.layouts = m_smartLayouts.get();
     actions.openSettings = [self] {
         if (self)
             self->showConfigWindow();
@@ -437,6 +445,8 @@ void AppDelegate::frontCheck()
 
 void AppDelegate::applicationWillTerminate()
 {
+    if (m_smartLayouts)
+        m_smartLayouts->stop();
     // Only a running settings process is told: a command left in its inbox
     // would end the next one started within the minute.
     if (m_role == AppRole::Agent && platform::InstanceBus::hasOwner(AgentLink::settingsBusName()))

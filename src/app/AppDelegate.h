@@ -19,6 +19,7 @@ class DesktopController;
 class DesktopVisibility;
 class GridStore;
 class LayoutStores;
+class SmartLayouts;
 class SettingsWindow;
 class StatusBarController;
 class SurfaceViewModel;
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<DesktopController> m_desktop;
     DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
     std::unique_ptr<LayoutStores> m_layouts;
+    std::unique_ptr<SmartLayouts> m_smartLayouts; // made on first use, over m_layouts
     std::unique_ptr<StatusBarController> m_statusBar;
     QPointer<SettingsWindow> m_configWindow;
     std::optional<bool> m_launchedAsLoginItem;

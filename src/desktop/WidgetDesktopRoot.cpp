@@ -132,6 +132,7 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     env.fetchesLiveData = true;
     env.themeStore = &m_controller.theme();
     env.tickerReference = &m_controller.ticker();
+    env.gridStore = &m_controller.grid();
     const AppSettings& settings = m_controller.settings();
     DesktopRootRules::Inputs in;
     in.animatesWhenCovered = settings.animatesWhenCovered();

@@ -17,6 +17,7 @@ namespace qv {
 
 class ThemeStore;
 class TickCoordinator;
+class GridStore;
 
 enum class ColorScheme { light, dark };
 
@@ -68,6 +69,7 @@ public:
     // Shared objects; views that need them and find none use their own.
     ThemeStore* themeStore = nullptr;
     TickCoordinator* tickerReference = nullptr;
+    GridStore* gridStore = nullptr; // where a tile writes its own run state
 
     bool isDark() const { return colorScheme == ColorScheme::dark; }
     // Motion plays only when nothing holds it; otherwise views show the end state at once.

@@ -139,6 +139,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"plus.circle", 0xe148},                                        // add_circle_outline
     {"plus.circle.fill", 0xe147},                                   // add_circle
     {"minus", 0xe15b},                                              // remove
+    {"minus.circle.fill", 0xe15c},                                  // remove_circle
     {"xmark", 0xe5cd},                                              // close
     {"xmark.circle", 0xe888},                                       // highlight_off
     {"xmark.circle.fill", 0xe5c9},                                  // cancel
@@ -159,6 +160,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
+    {"bell.slash.fill", 0xe7f6},                                    // notifications_off
     {"forward.fill", 0xe044}, {"backward.fill", 0xe045},            // skip_next, skip_previous
     {"arrow.clockwise", 0xe5d5},                                    // refresh
     {"arrow.counterclockwise", 0xe042},                             // replay
@@ -173,6 +175,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
     {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
+    {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
+    {"chevron.backward", 0xe5cb},                                   // chevron_left
+    {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
+    {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle

@@ -5,7 +5,13 @@
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/timer/TimerWidget.h"
+#include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
 
@@ -29,6 +35,12 @@ void registerBuiltInWidgetViews()
     install<DayProgressWidget>();
     install<SimpleClockWidget>();
     install<FlipClockWidget>();
+    install<WordClockWidget>();
+    install<WorldClockWidget>();
+    install<YearProgressWidget>();
+    install<TimerWidget>();
+    install<StopwatchWidget>();
+    install<PomodoroWidget>();
 }
 
 } // namespace qv

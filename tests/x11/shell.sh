@@ -55,6 +55,7 @@ pref() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1
 one_widget() {
     printf '{"instances":[{"id":"%s","kind":"clock","size":"small","order":0,"page":0,"col":0,"row":0}],"pageCount":1}' \
         "$(cat /proc/sys/kernel/random/uuid)" >"$data/grid.json"
+    rm -f "$data/layout-profiles.json" # else the active profile brings its widgets back
 }
 
 case "$scenario" in
@@ -97,6 +98,7 @@ settings)
     ;;
 quit)
     printf '{"instances":[],"pageCount":1}' >"$data/grid.json"
+    rm -f "$data/layout-profiles.json"
     start empty
     check "the window opens" yes "$(eventually yes has_window)"
     key ctrl+q

@@ -7,18 +7,24 @@
 
 namespace qv::OptionRows {
 
+QLabel* text(const QString& text, int pixels, const QColor& color, QWidget* parent, bool wrap)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    QFont f = label->font();
+    f.setPixelSize(pixels);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
 QWidget* row(const QString& title, QWidget* control, const Theme& chrome, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(15);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
-    layout->addWidget(label);
+    layout->addWidget(text(title, 15, chrome.textPrimary.toQColor(), row));
     layout->addStretch(1);
     layout->addWidget(control);
     return row;

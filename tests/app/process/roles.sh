@@ -63,6 +63,20 @@ owned() { [[ -n "$(bus_pid "$1")" ]] && echo yes || echo no; }
 count() { grep -c "$1" "$2" 2>/dev/null || true; }
 allow_values() { echo "{\"quorvane.allowURLValues\": $1}" > "$XDG_CONFIG_HOME/quorvane/defaults.json"; }
 uuid() { tr a-z A-Z < /proc/sys/kernel/random/uuid; }
+# How many timers grid.json shows running MINUTES minutes, ending 50 to 70 s per minute from now.
+running_timers() {
+    python3 - "$data/grid.json" "$1" <<'PY'
+import json, sys, time
+minutes = int(sys.argv[2])
+n = 0
+for i in json.load(open(sys.argv[1])).get("instances", []):
+    s = i.get("settings") or {}
+    if i.get("kind") == "timer" and s.get("minutes") == str(minutes) and "endsAt" in s:
+        left = float(s["endsAt"]) - time.time()
+        n += minutes * 60 - 10 < left <= minutes * 60
+print(n)
+PY
+}
 
 case "$scenario" in
 mailbox)
@@ -162,6 +176,7 @@ timers)
     check "StartTimer 25 answers" "()" "$(action io.quorvane.Quorvane StartTimer 25)"
     check "one command for both timers" 1 \
         "$(eventually 1 count 'widget command timer start 25 minutes for 2 widgets' "$work/single.log")"
+    check "both placed timers store their 25-minute run" 2 "$(eventually 2 running_timers 25)"
     check "StartTimer 0 is refused" "Error: GDBus.Error:org.freedesktop.DBus.Error.InvalidArgs: Minutes run from 1 to 999." \
         "$(action io.quorvane.Quorvane StartTimer 0)"
     check "an unknown energy mode is refused" \
@@ -173,6 +188,8 @@ timers)
     kill "$last_pid"
     wait "$last_pid" 2>/dev/null
     printf '{"instances":[],"pageCount":1}' > "$data/grid.json"
+    # The active layout profile would otherwise bring the widgets back.
+    rm -f "$data/layout-profiles.json"
     start single-empty
     check "the single process owns the name again" yes "$(eventually yes owned io.quorvane.Quorvane)"
     check "no timer" "Error: GDBus.Error:io.quorvane.Quorvane.Error.NoWidget: Put a Timer widget on your desktop first." \

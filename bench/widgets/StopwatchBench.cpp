@@ -1,0 +1,59 @@
+#include "model/GridStore.h"
+#include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/stopwatch/StopwatchView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+// One lap with `state.range(0)` laps already in the book: reload, parse the
+// book, add the lap, store it and save grid.json.
+void BM_StopwatchAddLap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    GridStore store(dir.path() + QStringLiteral("/grid.json"));
+    const QUuid id = store.addFree(QStringLiteral("stopwatch"), WidgetSize::small)->id;
+    StopwatchLapBook book;
+    for (qint64 i = 1; i <= state.range(0); ++i)
+        book.addLap(i, double(i), double(i - 1));
+    store.updateInstance(id, [&](WidgetInstance& w) {
+        WidgetSettings s;
+        book.store(s);
+        w.settings = s;
+    });
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    StopwatchEngine engine(*store.layout().find(id), &store, true, [&] { return now; });
+    engine.restore();
+    engine.toggle();
+    for (auto _ : state) {
+        now = now.addMSecs(1500);
+        engine.addLap();
+    }
+}
+BENCHMARK(BM_StopwatchAddLap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A running large tile painted at 2x, as each frame of its timeline does.
+void BM_StopwatchRunningFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    WidgetInstance instance(QUuid::createUuid(), QStringLiteral("stopwatch"), WidgetSize::large);
+    instance.settings = WidgetSettings{{QStringLiteral("swAnchor"), QStringLiteral("1800000000.0")},
+                                       {QStringLiteral("swLaps"), QStringLiteral("20.5,41.25")}};
+    env.widgetInstance = instance;
+    StopwatchView view(WidgetSize::large, env);
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        view.render(&p);
+    }
+}
+BENCHMARK(BM_StopwatchRunningFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

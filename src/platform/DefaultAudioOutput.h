@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace qv::platform {
+
+// The sound server's default output (PulseAudio's API, which PipeWire serves
+// too): the default sink's name as uid and its description as name, kept by
+// subscription on the server's own thread and handed to the main thread.
+// Without a server both stay empty; the next read tries again.
+class DefaultAudioOutput : public QObject {
+    Q_OBJECT
+public:
+    struct Device {
+        QString uid;
+        QString name;
+        friend bool operator==(const Device&, const Device&) = default;
+    };
+
+    explicit DefaultAudioOutput(QObject* parent = nullptr);
+    ~DefaultAudioOutput() override;
+
+    // The last default output seen; none while no server answers.
+    std::optional<Device> current();
+
+signals:
+    void changed();
+
+private:
+    struct Connection;
+    void deliver(std::optional<Device> device);
+
+    std::unique_ptr<Connection> m_connection;
+    std::optional<Device> m_current;
+};
+
+} // namespace qv::platform

@@ -1,0 +1,58 @@
+#include "widgets/common/DrawnButton.h"
+
+#include "kit/SymbolLibrary.h"
+#include "parts/PlateMaterial.h"
+#include "parts/ReceivesOwnClicks.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace qv {
+
+DrawnButtonArea::DrawnButtonArea(QWidget* parent, const QString& name, std::function<void()> action)
+    : QWidget(parent)
+    , m_action(std::move(action))
+{
+    setObjectName(name);
+    ReceivesOwnClicks::receivesOwnClicks(this, true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DrawnButtonArea::place(const QRectF& rect)
+{
+    setVisible(!rect.isEmpty());
+    setGeometry(rect.toAlignedRect());
+}
+
+void DrawnButtonArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_action)
+        m_action();
+    event->accept();
+}
+
+void paintDrawnCircleButton(QPainter& p, const QRectF& r, const QString& symbol, const QColor& fg, const QColor& plate,
+                            double iconShare, double opacity)
+{
+    if (r.isEmpty())
+        return;
+    p.save();
+    p.setOpacity(opacity);
+    p.translate(r.topLeft());
+    PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF()}.paint(
+        p, r.size());
+    const double s = iconShare * r.width();
+    SymbolLibrary::instance().draw(p, symbol, QRectF((r.width() - s) / 2, (r.height() - s) / 2, s, s), QBrush(fg));
+    p.restore();
+}
+
+QFont drawnFont(double pixelSize, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setWeight(weight);
+    return f;
+}
+
+} // namespace qv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/TileView.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "model/WidgetSize.h"
+
+namespace qv {
+
+// A tile that draws one laid-out kit body: it keeps its size, its
+// environment and the layout, and paints the layout. Subclasses lay out.
+class LaidOutTileView : public TileView {
+    Q_OBJECT
+public:
+    LaidOutTileView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    WidgetSize widgetSize() const { return m_size; }
+    const kit::Layout& bodyLayout() const { return m_layout; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    const WidgetInstance* instance() const { return m_env.widgetInstance ? &*m_env.widgetInstance : nullptr; }
+
+    WidgetSize m_size;
+    ViewEnvironment m_env;
+    kit::Layout m_layout;
+};
+
+} // namespace qv

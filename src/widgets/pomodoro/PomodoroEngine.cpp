@@ -1,0 +1,237 @@
+#include "widgets/pomodoro/PomodoroEngine.h"
+
+#include "model/GridStore.h"
+#include "model/NoticeHub.h"
+#include "model/WidgetCommand.h"
+#include "settings/Numbers.h"
+#include "widgets/common/RunStateNumbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+const QString phaseKey = QStringLiteral("pomoPhase");
+const QString doneKey = QStringLiteral("pomoDone");
+const QString endsKey = QStringLiteral("pomoEnds");
+const QString leftKey = QStringLiteral("pomoLeft");
+
+constexpr double pomodoroLargestSeconds = RunStateNumbers::largestSeconds;
+
+// A stored time beyond belief is refused rather than clamped: no end in 3,000 years.
+std::optional<double> pomodoroSeconds(const WidgetSettings& s, const QString& key)
+{
+    const auto v = RunStateNumbers::seconds(s, key);
+    return v && std::abs(*v) <= pomodoroLargestSeconds ? v : std::nullopt;
+}
+
+
+qint64 plusOne(qint64 n)
+{
+    return n == std::numeric_limits<qint64>::max() ? n : n + 1;
+}
+
+} // namespace
+
+PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime,
+                               QObject* parent)
+    : QObject(parent)
+    , m_instance(std::move(instance))
+    , m_store(store)
+    , m_clock(std::move(clock))
+    , m_chime(std::move(chime))
+    , m_now(m_clock())
+{
+    std::optional<QUuid> id;
+    if (m_instance)
+        id = m_instance->id;
+    NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
+        if (const auto c = WidgetCommand::matching(notice, QStringLiteral("pomodoro"), id))
+            command(int(c->action));
+    });
+}
+
+QString PomodoroEngine::timeText(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    const qint64 whole = qint64(std::ceil(std::min(seconds, pomodoroLargestSeconds)));
+    return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
+}
+
+std::optional<WidgetSettings> PomodoroEngine::settings() const
+{
+    return m_instance ? m_instance->settings : std::nullopt;
+}
+
+double PomodoroEngine::remaining(const QDateTime& at) const
+{
+    if (m_left)
+        return *m_left;
+    if (m_endsAt)
+        return std::max(0.0, double(at.msecsTo(*m_endsAt)) / 1000.0);
+    return plan().duration(m_phase);
+}
+
+void PomodoroEngine::restore()
+{
+    if (!m_instance || !m_instance->settings)
+        return;
+    const WidgetSettings& s = *m_instance->settings;
+    const PomodoroPlan p(s);
+    PomodoroPhase phase = pomodoroPhaseFromRaw(s.value(phaseKey)).value_or(m_phase);
+    qint64 count = m_completed;
+    if (const auto done = Numbers::whole(s.value(doneKey)))
+        count = std::max<qint64>(0, *done);
+    const QDateTime current = m_clock();
+    if (const auto ends = pomodoroSeconds(s, endsKey)) {
+        const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(*ends * 1000)));
+        if (end > current) {
+            m_phase = phase;
+            m_completed = count;
+            m_endsAt = end;
+            m_left.reset();
+            m_now = current;
+            m_running = true;
+        } else {
+            // Ran out while not shown: counted, silent, not started, not written.
+            if (phase == PomodoroPhase::work) {
+                count = plusOne(count);
+                phase = p.breakAfter(count);
+            } else {
+                phase = PomodoroPhase::work;
+            }
+            m_phase = phase;
+            m_completed = count;
+            m_endsAt.reset();
+            m_left.reset();
+            m_running = false;
+        }
+    } else {
+        m_phase = phase;
+        m_completed = count;
+        if (const auto left = pomodoroSeconds(s, leftKey))
+            m_left = std::clamp(*left, 0.0, p.duration(phase));
+    }
+    m_wasDone = m_running && remaining(m_now) <= 0;
+    emit changed();
+}
+
+void PomodoroEngine::toggle()
+{
+    const QDateTime current = m_clock();
+    if (m_running) {
+        m_left = remaining(current);
+        m_endsAt.reset();
+        m_running = false;
+    } else {
+        const double length = m_left.value_or(plan().duration(m_phase));
+        m_now = current;
+        m_endsAt = current.addMSecs(qint64(std::llround(length * 1000)));
+        m_left.reset();
+        m_running = true;
+        m_wasDone = false;
+    }
+    persist();
+    emit changed();
+}
+
+void PomodoroEngine::advance(bool byHand)
+{
+    const PomodoroPlan p = plan();
+    qint64 count = m_completed;
+    PomodoroPhase next = PomodoroPhase::work;
+    if (m_phase == PomodoroPhase::work) {
+        count = plusOne(count);
+        next = p.breakAfter(count);
+    }
+    if (!byHand && m_chime)
+        m_chime(PomodoroPlan::sound(settings()));
+    m_phase = next;
+    m_completed = count;
+    m_left.reset();
+    m_running = !byHand && PomodoroPlan::autoContinues(settings());
+    m_now = m_clock();
+    m_endsAt = m_running ? std::optional(m_now.addMSecs(qint64(p.duration(next) * 1000))) : std::nullopt;
+    m_wasDone = false;
+    persist();
+    emit changed();
+}
+
+void PomodoroEngine::reset()
+{
+    m_running = false;
+    m_endsAt.reset();
+    m_left.reset();
+    m_phase = PomodoroPhase::work;
+    m_completed = 0;
+    persist();
+    emit changed();
+}
+
+void PomodoroEngine::tick(const QDateTime& date)
+{
+    if (!m_running)
+        return;
+    if (date > m_now)
+        m_now = date;
+    const bool done = remaining(m_now) <= 0;
+    const bool edge = done && !m_wasDone;
+    m_wasDone = done;
+    if (edge)
+        advance(false);
+    else
+        emit changed();
+}
+
+void PomodoroEngine::persist()
+{
+    if (!m_instance || !m_store)
+        return;
+    m_store->reloadFromOtherProcess();
+    if (!m_store->layout().find(m_instance->id))
+        return;
+    const QString phase = pomodoroPhaseRaw(m_phase);
+    const QString done = QString::number(m_completed);
+    const std::optional<QDateTime> ends = m_running ? m_endsAt : std::nullopt;
+    const std::optional<double> left = m_left;
+    m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
+        WidgetSettings s = instance.settings.value_or(WidgetSettings{});
+        s.insert(phaseKey, phase);
+        s.insert(doneKey, done);
+        if (ends) {
+            s.insert(endsKey, RunStateNumbers::text(double(ends->toMSecsSinceEpoch()) / 1000.0));
+            s.remove(leftKey);
+        } else {
+            s.remove(endsKey);
+            if (left)
+                s.insert(leftKey, RunStateNumbers::text(*left));
+            else
+                s.remove(leftKey);
+        }
+        instance.settings = s;
+    });
+    if (const WidgetInstance* now = m_store->layout().find(m_instance->id))
+        m_instance = *now;
+}
+
+void PomodoroEngine::command(int action)
+{
+    switch (WidgetCommand::Action(action)) {
+    case WidgetCommand::Action::start:
+        if (!m_running)
+            toggle();
+        break;
+    case WidgetCommand::Action::pause:
+        if (m_running)
+            toggle();
+        break;
+    case WidgetCommand::Action::reset:
+        reset();
+        break;
+    }
+}
+
+} // namespace qv

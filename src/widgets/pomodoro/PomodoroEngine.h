@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/WidgetInstance.h"
+#include "widgets/pomodoro/PomodoroPlan.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class GridStore;
+
+// The focus timer's state machine: work and breaks, rounds, pause and resume,
+// completion with its sound, restore after a relaunch. The run state is
+// mirrored into the instance's settings through the grid store, reloading the
+// other process's writes first. The clock and the completion sound are injected.
+class PomodoroEngine : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    using Chime = std::function<void(const QString& sound)>;
+
+    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime = {},
+                   QObject* parent = nullptr);
+
+    // "%d:%02d" of the seconds left, rounded up (59.2 s reads 1:00).
+    static QString timeText(double seconds);
+
+    PomodoroPlan plan() const { return PomodoroPlan(settings()); }
+    PomodoroPhase phase() const { return m_phase; }
+    qint64 completed() const { return m_completed; }
+    bool running() const { return m_running; }
+    std::optional<QDateTime> endsAt() const { return m_endsAt; }
+    std::optional<double> storedLeft() const { return m_left; }
+    double remaining(const QDateTime& at) const;
+    double remainingNow() const { return remaining(m_now); }
+    QDateTime now() const { return m_now; }
+
+    void restore();
+    void toggle();
+    void advance(bool byHand);
+    void reset();
+    // A published clock date: moves `now` forward while running and ends
+    // the phase on the edge to no time left.
+    void tick(const QDateTime& date);
+
+signals:
+    void changed();
+
+private:
+    std::optional<WidgetSettings> settings() const;
+    void persist();
+    void command(int action);
+
+    std::optional<WidgetInstance> m_instance;
+    GridStore* m_store;
+    Clock m_clock;
+    Chime m_chime;
+    PomodoroPhase m_phase = PomodoroPhase::work;
+    qint64 m_completed = 0;
+    bool m_running = false;
+    std::optional<QDateTime> m_endsAt;
+    std::optional<double> m_left;
+    QDateTime m_now;
+    bool m_wasDone = false;
+};
+
+} // namespace qv

@@ -1,0 +1,127 @@
+#include "widgets/pomodoro/PomodoroSettingsView.h"
+
+#include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
+#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/SettingsBinding.h"
+#include "widgets/pomodoro/PomodoroPlan.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+struct PomodoroStepper {
+    const char* key;
+    const char* labelKey;
+    const char* english;
+    qint64 lo, hi;
+    bool minutes;
+    qint64 (*read)(const PomodoroPlan&);
+};
+
+const PomodoroStepper pomodoroSteppers[] = {
+    {"work", "pomodoro.work", "Focus", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
+     [](const PomodoroPlan& p) { return p.workMinutes; }},
+    {"short", "pomodoro.short", "Break", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
+     [](const PomodoroPlan& p) { return p.shortBreakMinutes; }},
+    {"long", "pomodoro.long", "Long break", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
+     [](const PomodoroPlan& p) { return p.longBreakMinutes; }},
+    {"rounds", "pomodoro.rounds", "Rounds before the long break", PomodoroPlan::minRounds, PomodoroPlan::maxRounds,
+     false, [](const PomodoroPlan& p) { return p.roundsBeforeLongBreak; }},
+};
+
+} // namespace
+
+PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_instance(instance)
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    const QColor ink = chrome.textPrimary.toQColor();
+    for (const PomodoroStepper& s : pomodoroSteppers) {
+        const QString key = QString::fromLatin1(s.key);
+        auto* row = new QHBoxLayout;
+        row->addWidget(OptionRows::text(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), 12, ink, this));
+        row->addStretch(1);
+        auto* minus = new QToolButton(this);
+        minus->setText(QStringLiteral("\u2212"));
+        minus->setObjectName(key + QStringLiteral("-minus"));
+        auto* value = OptionRows::text(QString(), 12, ink, this);
+        value->setObjectName(key + QStringLiteral("-value"));
+        value->setMinimumWidth(52);
+        value->setAlignment(Qt::AlignCenter);
+        auto* plus = new QToolButton(this);
+        plus->setText(QStringLiteral("+"));
+        plus->setObjectName(key + QStringLiteral("-plus"));
+        row->addWidget(minus);
+        row->addWidget(value);
+        row->addWidget(plus);
+        stack->addLayout(row);
+        // Each step starts from the value shown: the clamped plan, not the raw text.
+        const PomodoroStepper* stepper = &s;
+        auto step = [this, stepper, key](qint64 by) {
+            const qint64 shown = stepper->read(PomodoroPlan(m_instance.get().settings));
+            bind(m_instance, key, QString()).set(QString::number(std::clamp(shown + by, stepper->lo, stepper->hi)));
+            refresh();
+        };
+        connect(minus, &QToolButton::clicked, this, [step] { step(-1); });
+        connect(plus, &QToolButton::clicked, this, [step] { step(+1); });
+    }
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(127,127,127,64);"));
+    stack->addWidget(divider);
+    for (const WidgetOption* option : {&PomodoroPlan::autoOption(), &PomodoroPlan::soundOption()}) {
+        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        m_selectors << selector;
+        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
+    }
+    stack->addStretch(1);
+    refresh();
+}
+
+void PomodoroSettingsView::refresh()
+{
+    const PomodoroPlan plan(m_instance.get().settings);
+    for (const PomodoroStepper& s : pomodoroSteppers) {
+        const QString key = QString::fromLatin1(s.key);
+        const qint64 v = s.read(plan);
+        value(key)->setText(s.minutes ? QStringLiteral("%1 %2").arg(v).arg(L(QStringLiteral("unit.min"), QStringLiteral("min")))
+                                      : QString::number(v));
+        minus(key)->setEnabled(v > s.lo);
+        plus(key)->setEnabled(v < s.hi);
+    }
+    for (auto* s : m_selectors)
+        s->refresh();
+}
+
+QAbstractButton* PomodoroSettingsView::minus(const QString& key) const
+{
+    return findChild<QAbstractButton*>(key + QStringLiteral("-minus"));
+}
+
+QAbstractButton* PomodoroSettingsView::plus(const QString& key) const
+{
+    return findChild<QAbstractButton*>(key + QStringLiteral("-plus"));
+}
+
+QLabel* PomodoroSettingsView::value(const QString& key) const
+{
+    return findChild<QLabel*>(key + QStringLiteral("-value"));
+}
+
+SegmentedSelector* PomodoroSettingsView::selector(const QString& key) const
+{
+    return OptionRows::selector(m_selectors, key);
+}
+
+} // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "host/TileView.h"
+#include "host/ViewEnvironment.h"
+#include "model/WidgetSize.h"
+#include "time/PacedTimelineView.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <memory>
+
+namespace qv {
+
+class PomodoroEngine;
+
+// The focus timer tile: a ring that lights up as the phase runs around the
+// time left, the phase chip, the round dots and reset, play/pause and skip.
+class PomodoroView : public TileView {
+    Q_OBJECT
+public:
+    PomodoroView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~PomodoroView() override;
+
+    QSize sizeHint() const override;
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    PomodoroEngine& engine() const { return *m_engine; }
+    QString shownTime() const { return m_shownTime; }
+    QColor phaseColor() const { return m_phaseColor; }
+    QRectF playButton() const { return m_play; }
+    // How many of the round dots are filled for `count` completed work phases.
+    static int filledDots(qint64 count, qint64 rounds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void configure();
+
+    WidgetSize m_size;
+    ViewEnvironment m_env;
+    std::unique_ptr<PomodoroEngine> m_engine;
+    QPointer<PacedTimelineView> m_paced;
+    QRectF m_play, m_reset, m_skip;
+    QString m_shownTime;
+    QColor m_phaseColor;
+};
+
+} // namespace qv

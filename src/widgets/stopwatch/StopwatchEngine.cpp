@@ -1,0 +1,254 @@
+#include "widgets/stopwatch/StopwatchEngine.h"
+
+#include "model/GridStore.h"
+#include "model/NoticeHub.h"
+#include "model/WidgetCommand.h"
+#include "settings/Localization.h"
+#include "settings/Numbers.h"
+#include "widgets/common/RunStateNumbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+const QString stopwatchKind = QStringLiteral("stopwatch");
+const QString swAnchorKey = QStringLiteral("swAnchor");
+const QString swAccKey = QStringLiteral("swAcc");
+const QString swLapsKey = QStringLiteral("swLaps");
+const QString swDroppedKey = QStringLiteral("swDropped");
+
+constexpr double swLargestSeconds = RunStateNumbers::largestSeconds;
+
+std::optional<double> swStoredSeconds(const WidgetSettings& s, const QString& key)
+{
+    const auto v = RunStateNumbers::seconds(s, key);
+    return v ? std::optional(std::clamp(*v, -swLargestSeconds, swLargestSeconds)) : std::nullopt;
+}
+
+double swEpochSeconds(const QDateTime& t)
+{
+    return double(t.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QString swSecondsText(double v)
+{
+    return RunStateNumbers::text(v);
+}
+
+} // namespace
+
+StopwatchEngine::StopwatchEngine(std::optional<WidgetInstance> instance, GridStore* store, bool live, Clock clock,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_instance(std::move(instance))
+    , m_store(store)
+    , m_live(live)
+    , m_clock(std::move(clock))
+{
+    std::optional<QUuid> id;
+    if (m_instance)
+        id = m_instance->id;
+    NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
+        if (const auto c = WidgetCommand::matching(notice, stopwatchKind, id))
+            command(int(c->action));
+    });
+}
+
+StopwatchEngine::Components StopwatchEngine::components(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    const qint64 centis = qint64(std::llround(std::min(seconds, swLargestSeconds) * 100));
+    const qint64 whole = centis / 100;
+    return {QString::asprintf("%02lld:%02lld", whole / 60, whole % 60),
+            QString::asprintf(".%02lld", centis % 100)};
+}
+
+double StopwatchEngine::elapsed(const QDateTime& at) const
+{
+    if (!running())
+        return m_accumulated;
+    return std::max(0.0, m_accumulated + (swEpochSeconds(at) - *m_anchor));
+}
+
+void StopwatchEngine::restore()
+{
+    if (!m_instance || !m_instance->settings)
+        return;
+    const WidgetSettings& s = *m_instance->settings;
+    if (m_live)
+        m_book = StopwatchLapBook(s);
+    if (const auto acc = swStoredSeconds(s, swAccKey))
+        m_accumulated = std::max(0.0, *acc);
+    if (s.contains(swLapsKey)) {
+        QList<double> laps;
+        for (const QString& piece : s.value(swLapsKey).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const auto v = Numbers::fractional(piece);
+            if (v && std::isfinite(*v))
+                laps << std::clamp(*v, 0.0, swLargestSeconds);
+        }
+        m_laps = laps;
+    }
+    const QStringList dropped = s.value(swDroppedKey).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (dropped.size() == 2) {
+        const auto count = Numbers::clampedWhole(dropped[0], 0, std::numeric_limits<qint64>::max() / 2);
+        const auto secs = Numbers::fractional(dropped[1]);
+        if (count && secs && std::isfinite(*secs)) {
+            m_droppedLaps = *count;
+            m_droppedElapsed = std::clamp(*secs, 0.0, swLargestSeconds);
+        }
+    }
+    // A longer list than the writer keeps: the oldest fold into the dropped count.
+    while (m_laps.size() > visibleLaps) {
+        m_droppedElapsed = m_laps.takeFirst();
+        ++m_droppedLaps;
+    }
+    if (const auto anchor = swStoredSeconds(s, swAnchorKey)) {
+        m_anchor = *anchor;
+        m_running = true;
+    }
+    emit changed();
+}
+
+void StopwatchEngine::instanceChanged(const WidgetInstance& instance)
+{
+    const auto bookText = [](const std::optional<WidgetInstance>& i) {
+        return i && i->settings ? i->settings->value(StopwatchLapBook::key) : QString();
+    };
+    const bool bookChanged = bookText(m_instance) != bookText(instance);
+    m_instance = instance;
+    if (bookChanged && m_live) {
+        m_book = StopwatchLapBook(instance.settings);
+        emit changed();
+    }
+}
+
+void StopwatchEngine::toggle()
+{
+    const QDateTime now = m_clock();
+    if (running()) {
+        m_accumulated = elapsed(now);
+        m_running = false;
+        m_anchor.reset();
+    } else {
+        m_anchor = swEpochSeconds(now);
+        m_running = true;
+    }
+    persist();
+    emit changed();
+}
+
+void StopwatchEngine::addLap()
+{
+    if (!running())
+        return;
+    const double total = elapsed(m_clock());
+    const double previous = m_laps.isEmpty() ? m_droppedElapsed : m_laps.last();
+    const qint64 number = m_droppedLaps + m_laps.size() + 1;
+    m_laps << total;
+    if (m_laps.size() > visibleLaps) {
+        m_droppedElapsed = m_laps.takeFirst();
+        ++m_droppedLaps;
+    }
+    persist([=](StopwatchLapBook& book) { book.addLap(number, total, previous); });
+    emit changed();
+}
+
+void StopwatchEngine::reset()
+{
+    m_running = false;
+    m_anchor.reset();
+    m_accumulated = 0;
+    m_laps.clear();
+    m_droppedLaps = 0;
+    m_droppedElapsed = 0;
+    persist([](StopwatchLapBook& book) { book.startNewRun(); });
+    emit changed();
+}
+
+QList<double> StopwatchEngine::lapSplits() const
+{
+    QList<double> splits;
+    double previous = m_droppedElapsed;
+    for (double t : m_laps) {
+        splits << std::max(0.0, t - previous);
+        previous = t;
+    }
+    return splits;
+}
+
+QString StopwatchEngine::lapTitle(qint64 number) const
+{
+    if (m_live) {
+        for (auto it = m_book.laps.crbegin(); it != m_book.laps.crend(); ++it)
+            if (it->id == StopwatchLapBook::Lap::ID{m_book.run, number}) {
+                if (!it->name.isEmpty())
+                    return it->name;
+                break;
+            }
+    }
+    return L(QStringLiteral("stopwatch.lap"), QStringLiteral("Lap %d"), number);
+}
+
+void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit)
+{
+    if (!m_live || !m_store || !m_instance) {
+        if (edit)
+            edit(m_book);
+        return;
+    }
+    m_store->reloadFromOtherProcess();
+    if (!m_store->layout().find(m_instance->id))
+        return;
+    QStringList laps;
+    for (double t : m_laps)
+        laps << swSecondsText(t);
+    const bool run = running();
+    const double anchor = m_anchor.value_or(0);
+    const QString acc = swSecondsText(m_accumulated);
+    const QString dropped = QString::number(m_droppedLaps) + QLatin1Char(',') + swSecondsText(m_droppedElapsed);
+    std::optional<StopwatchLapBook> edited;
+    m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
+        WidgetSettings s = instance.settings.value_or(WidgetSettings{});
+        if (edit) {
+            StopwatchLapBook book(s);
+            edit(book);
+            book.store(s);
+            edited = book;
+        }
+        if (run)
+            s.insert(swAnchorKey, swSecondsText(anchor));
+        else
+            s.remove(swAnchorKey);
+        s.insert(swAccKey, acc);
+        s.insert(swLapsKey, laps.join(QLatin1Char(',')));
+        s.insert(swDroppedKey, dropped);
+        instance.settings = s;
+    });
+    if (edited)
+        m_book = *edited;
+    if (const WidgetInstance* now = m_store->layout().find(m_instance->id))
+        m_instance = *now;
+}
+
+void StopwatchEngine::command(int action)
+{
+    switch (WidgetCommand::Action(action)) {
+    case WidgetCommand::Action::start:
+        if (!running())
+            toggle();
+        break;
+    case WidgetCommand::Action::pause:
+        if (running())
+            toggle();
+        break;
+    case WidgetCommand::Action::reset:
+        reset();
+        break;
+    }
+}
+
+} // namespace qv

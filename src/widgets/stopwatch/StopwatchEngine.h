@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/WidgetInstance.h"
+#include "widgets/stopwatch/StopwatchLapBook.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class GridStore;
+
+// The stopwatch's run state: restored from the instance's settings and, for a
+// live tile, written back through the grid store after reloading the other
+// process's writes. The clock is injected so tests drive the time.
+class StopwatchEngine : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr int visibleLaps = 50;
+
+    // `store` may be null (previews and pictures write nothing); `live`
+    // tells whether this engine may write.
+    StopwatchEngine(std::optional<WidgetInstance> instance, GridStore* store, bool live, Clock clock,
+                    QObject* parent = nullptr);
+
+    // Minutes and seconds ("%02d:%02d", minutes unbounded) and hundredths
+    // (".%02d"), rounded to the hundredth; anything not finite or below 0 reads 0.
+    struct Components {
+        QString main;
+        QString hundredths;
+    };
+    static Components components(double seconds);
+
+    double elapsed(const QDateTime& at) const;
+    double elapsedNow() const { return elapsed(m_clock()); }
+    void restore();
+    // The host's newer copy of the instance: a lap book renamed elsewhere is
+    // read again (live only); the run state is read only by restore().
+    void instanceChanged(const WidgetInstance& instance);
+    void toggle();
+    void addLap();
+    void reset();
+
+    bool running() const { return m_running && m_anchor.has_value(); }
+    double accumulated() const { return m_accumulated; }
+    const QList<double>& laps() const { return m_laps; }
+    qint64 droppedLaps() const { return m_droppedLaps; }
+    double droppedElapsed() const { return m_droppedElapsed; }
+    bool hasContent() const { return running() || m_accumulated > 0 || !m_laps.isEmpty(); }
+    QList<double> lapSplits() const;
+    const StopwatchLapBook& lapBook() const { return m_book; }
+    // The name of lap `number` of the current run, else "Lap n".
+    QString lapTitle(qint64 number) const;
+
+signals:
+    void changed();
+
+private:
+    void persist(const std::function<void(StopwatchLapBook&)>& edit = {});
+    void command(int action);
+
+    std::optional<WidgetInstance> m_instance;
+    GridStore* m_store;
+    bool m_live;
+    Clock m_clock;
+    bool m_running = false;
+    std::optional<double> m_anchor; // seconds since 1970
+    double m_accumulated = 0;
+    QList<double> m_laps;
+    qint64 m_droppedLaps = 0;
+    double m_droppedElapsed = 0;
+    StopwatchLapBook m_book;
+};
+
+} // namespace qv

@@ -1,0 +1,384 @@
+#include "widgets/timer/TimerEngine.h"
+
+#include "model/GridStore.h"
+#include "widgets/timer/TimerOptions.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace qv {
+
+namespace {
+
+// The longest remainder a restored or commanded timer can hold.
+constexpr double longestSeconds = TimerEngine::longestCommandMinutes * 60.0;
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+std::optional<QString> setting(const std::optional<WidgetInstance>& instance, const QString& key)
+{
+    if (!instance || !instance->settings)
+        return std::nullopt;
+    const auto it = instance->settings->constFind(key);
+    if (it == instance->settings->constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+TimerEngine::TimerEngine(Clock clock, TimerAlarm* alarm, QObject* parent)
+    : QObject(parent)
+    , m_clock(std::move(clock))
+    , m_alarm(alarm)
+{
+    m_now = m_clock();
+}
+
+const QList<qint64>& TimerEngine::presets()
+{
+    static const QList<qint64> all{1, 3, 5, 10, 25};
+    return all;
+}
+
+void TimerEngine::setInstance(const std::optional<WidgetInstance>& instance, GridStore* store)
+{
+    const QString before = setting(m_instance, QStringLiteral("_run")).value_or(QString());
+    const bool first = !m_instance;
+    m_instance = instance;
+    m_store = store;
+    // A demo run starts when its seed appears, not when the tile first shows it.
+    const QString after = setting(m_instance, QStringLiteral("_run")).value_or(QString());
+    if (!first && before != after) {
+        if (after.isEmpty())
+            m_filmRunSince.reset();
+        else
+            m_filmRunSince = m_clock();
+    }
+}
+
+bool TimerEngine::running() const
+{
+    if (m_demo)
+        return !setting(m_instance, QStringLiteral("_run")).value_or(QString()).isEmpty();
+    return m_running;
+}
+
+std::optional<QDateTime> TimerEngine::startDate() const { return m_demo ? m_filmRunSince : m_startDate; }
+
+double TimerEngine::remainingWhenPaused() const
+{
+    if (!m_demo)
+        return m_remaining;
+    const auto elapsed = setting(m_instance, QStringLiteral("_elapsed"));
+    const auto value = elapsed ? readNumber(*elapsed) : std::nullopt;
+    return std::max(0.0, wholeDuration() - value.value_or(0));
+}
+
+void TimerEngine::setSurface(bool isLiveSurface, bool snapshotMode)
+{
+    m_live = isLiveSurface;
+    m_snapshot = snapshotMode;
+}
+
+QString TimerEngine::label() const { return setting(m_instance, QStringLiteral("label")).value_or(QString()); }
+
+QString TimerEngine::sound() const
+{
+    return TimerOptions::read(TimerOptions::sound(), m_instance ? &*m_instance : nullptr);
+}
+
+QString TimerEngine::alarmLength() const
+{
+    return TimerOptions::read(TimerOptions::alarm(), m_instance ? &*m_instance : nullptr);
+}
+
+std::optional<double> TimerEngine::readNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString TimerEngine::doubleText(double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(r.ptr - buffer));
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::isfinite(value))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+qint64 TimerEngine::minutesFrom(const std::optional<WidgetSettings>& settings)
+{
+    if (!settings)
+        return defaultMinutes;
+    const QString text = settings->value(QStringLiteral("minutes"));
+    // Plain integer text only: Qt's reader would also take surrounding spaces.
+    static const QRegularExpression plain(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!plain.match(text).hasMatch())
+        return defaultMinutes;
+    bool ok = false;
+    const qint64 m = text.toLongLong(&ok);
+    if (!ok)
+        return defaultMinutes;
+    return std::clamp<qint64>(m, 1, 120);
+}
+
+QString TimerEngine::format(double seconds)
+{
+    // Clamped before the integer conversion: a NaN or huge value stays defined.
+    const double bounded = std::isfinite(seconds) ? std::clamp(seconds, 0.0, longestSeconds) : 0.0;
+    const auto s = qint64(std::ceil(bounded));
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+double TimerEngine::pulse(double remaining)
+{
+    if (!(remaining > 0 && remaining <= 10))
+        return 0;
+    return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (1 - (remaining - std::trunc(remaining))));
+}
+
+double TimerEngine::flashOscillator(const QDateTime& at)
+{
+    // Seconds since 1 January 2001, the reference of the flash cycle.
+    const double r = double(at.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
+    return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * std::fmod(std::fmod(r, 0.8) + 0.8, 0.8) / 0.8);
+}
+
+void TimerEngine::restore()
+{
+    if (!m_instance || !m_instance->settings)
+        return;
+    m_selectedMinutes = minutesFrom(m_instance->settings);
+    const QDateTime now = m_clock();
+    if (const auto ends = setting(m_instance, QStringLiteral("endsAt")); ends && readNumber(*ends)) {
+        const double left = *readNumber(*ends) - double(now.toMSecsSinceEpoch()) / 1000.0;
+        if (left > 0) {
+            m_remaining = std::min(left, longestSeconds);
+            m_startDate = now;
+            m_running = true;
+            m_didFinish = false;
+            m_finishedAt.reset();
+        } else {
+            // The end passed unseen: finished, without alarm or flash.
+            m_running = false;
+            m_startDate.reset();
+            m_remaining = 0;
+            m_didFinish = true;
+            m_finishedAt.reset();
+        }
+        emit changed();
+        return;
+    }
+    const auto paused = setting(m_instance, QStringLiteral("paused"));
+    const auto value = paused ? readNumber(*paused) : std::nullopt;
+    m_remaining = value ? std::clamp(*value, 0.0, wholeDuration()) : wholeDuration();
+    emit changed();
+}
+
+double TimerEngine::remaining(const QDateTime& at) const
+{
+    const auto start = startDate();
+    if (!running() || !start)
+        return remainingWhenPaused();
+    return std::max(0.0, remainingWhenPaused() - secondsBetween(*start, at));
+}
+
+bool TimerEngine::canReset() const
+{
+    return running() || (!m_demo && m_didFinish) || remainingWhenPaused() < wholeDuration();
+}
+
+bool TimerEngine::stepperDisabled() const
+{
+    if (running())
+        return true;
+    if ((!m_demo && m_didFinish) || remainingWhenPaused() <= 0)
+        return false;
+    // A part-used, paused countdown keeps its duration until reset.
+    return remainingWhenPaused() < wholeDuration();
+}
+
+bool TimerEngine::doneFlashing() const
+{
+    if (m_demo || !m_didFinish || m_reduceMotion || !m_finishedAt)
+        return false;
+    if (alarmRinging())
+        return true;
+    return secondsBetween(*m_finishedAt, m_now) < flashSeconds;
+}
+
+TimerEngine::LiveFrame TimerEngine::liveFrame(const QDateTime& at) const
+{
+    LiveFrame f;
+    const double b = remaining(at);
+    const double whole = wholeDuration();
+    f.fraction = whole > 0 ? std::clamp(b / whole, 0.0, 1.0) : 0;
+    f.pulse = running() && !m_reduceMotion ? pulse(b) : 0;
+    f.flashing = doneFlashing();
+    f.flashOsc = f.flashing ? flashOscillator(at) : 0;
+    f.timeText = format(b);
+    return f;
+}
+
+void TimerEngine::stopAlarm()
+{
+    if (m_alarm)
+        m_alarm->stop();
+    emit changed();
+}
+
+void TimerEngine::toggle()
+{
+    if (m_alarm)
+        m_alarm->stop();
+    const QDateTime now = m_clock();
+    if (running()) {
+        m_remaining = remaining(now);
+        m_running = false;
+        m_startDate.reset();
+    } else {
+        if ((!m_demo && m_didFinish) || remainingWhenPaused() <= 0) {
+            m_remaining = wholeDuration();
+            m_didFinish = false;
+            m_finishedAt.reset();
+        }
+        m_startDate = now;
+        m_running = true;
+    }
+    persist();
+    emit changed();
+}
+
+void TimerEngine::setPreset(qint64 minutes)
+{
+    if (m_alarm)
+        m_alarm->stop();
+    // Whatever the sender did, a duration stays within what a command may set.
+    m_selectedMinutes = std::clamp<qint64>(minutes, 1, longestCommandMinutes);
+    m_remaining = wholeDuration();
+    m_didFinish = false;
+    m_finishedAt.reset();
+    m_startDate = m_clock();
+    m_running = true;
+    persist();
+    emit changed();
+}
+
+void TimerEngine::reset()
+{
+    if (m_alarm)
+        m_alarm->stop();
+    m_running = false;
+    m_startDate.reset();
+    m_remaining = wholeDuration();
+    m_didFinish = false;
+    m_finishedAt.reset();
+    persist();
+    emit changed();
+}
+
+void TimerEngine::adjustMinutes(qint64 delta)
+{
+    if (stepperDisabled())
+        return;
+    if (m_alarm)
+        m_alarm->stop();
+    m_selectedMinutes = std::clamp<qint64>(m_selectedMinutes + delta, 1, 120);
+    m_remaining = wholeDuration();
+    m_didFinish = false;
+    m_finishedAt.reset();
+    persist();
+    emit changed();
+}
+
+void TimerEngine::tick(const QDateTime& t)
+{
+    checkCompletion(t);
+    if (!m_demo && m_didFinish && m_finishedAt && secondsBetween(*m_finishedAt, t) < 4) {
+        m_now = t;
+        emit changed();
+    }
+}
+
+void TimerEngine::checkCompletion(const QDateTime& t)
+{
+    const auto start = startDate();
+    if (!running() || !start)
+        return;
+    if (remainingWhenPaused() - secondsBetween(*start, t) > 0)
+        return;
+    m_running = false;
+    m_startDate.reset();
+    m_remaining = 0;
+    m_didFinish = true;
+    m_finishedAt = t;
+    m_now = t;
+    persist();
+    if (m_live && !m_snapshot && m_alarm)
+        m_alarm->start(sound(), alarmLength());
+    emit changed();
+}
+
+void TimerEngine::handle(const WidgetCommand& command)
+{
+    if (command.kind != QLatin1String("timer") || !m_instance || !command.targets.contains(m_instance->id))
+        return;
+    switch (command.action) {
+    case WidgetCommand::Action::start:
+        if (command.minutes)
+            setPreset(*command.minutes);
+        else if (!running())
+            toggle();
+        break;
+    case WidgetCommand::Action::pause:
+        if (running())
+            toggle();
+        break;
+    case WidgetCommand::Action::reset:
+        reset();
+        break;
+    }
+    // Every command silences the alarm, even one that changes nothing else.
+    if (m_alarm)
+        m_alarm->stop();
+}
+
+void TimerEngine::persist()
+{
+    if (!m_instance)
+        return;
+    const QString minutes = QString::number(m_selectedMinutes);
+    std::optional<double> endsAt;
+    if (const auto start = startDate(); running() && start)
+        endsAt = double(start->toMSecsSinceEpoch()) / 1000.0 + remainingWhenPaused();
+    const double paused = remainingWhenPaused();
+    auto change = [&](WidgetInstance& instance) {
+        WidgetSettings s = instance.settings.value_or(WidgetSettings());
+        s.insert(QStringLiteral("minutes"), minutes);
+        if (endsAt) {
+            s.insert(QStringLiteral("endsAt"), doubleText(*endsAt));
+            s.remove(QStringLiteral("paused"));
+        } else {
+            s.remove(QStringLiteral("endsAt"));
+            s.insert(QStringLiteral("paused"), doubleText(paused));
+        }
+        instance.settings = s;
+    };
+    change(*m_instance);
+    if (m_store)
+        m_store->updateInstance(m_instance->id, change);
+}
+
+} // namespace qv

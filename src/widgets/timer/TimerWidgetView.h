@@ -1,0 +1,81 @@
+#pragma once
+
+#include "host/TileView.h"
+#include "host/ViewEnvironment.h"
+#include "model/WidgetSize.h"
+#include "time/PacedTimelineView.h"
+#include "widgets/timer/TimerEngine.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+
+// The timer tile: the ring, the digits, the play and reset buttons, the
+// preset chips and (on large tiles) the minute steppers, drawn from the
+// engine's frame at the animation pace while it runs or flashes.
+class TimerWidgetView : public TileView {
+    Q_OBJECT
+public:
+    // One button's square and what a click on it does.
+    struct Control {
+        QString name; // "play", "reset", "minus", "plus", "preset.N"
+        QRectF rect;
+        bool enabled = true;
+    };
+
+    TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
+                    std::unique_ptr<TimerAlarm> alarm = nullptr, QWidget* parent = nullptr);
+    ~TimerWidgetView() override;
+
+    QSize sizeHint() const override;
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    TimerEngine& engine() { return *m_engine; }
+    PacedTimelineView* pacedTimeline() const { return m_paced; }
+    // The buttons as laid out for the current state.
+    QList<Control> controls() const;
+    // Runs a control's action as a click would.
+    void click(const QString& name);
+    int framesDrawn() const { return m_frames; }
+
+    // Wide tiles: the ring's side and the play button's diameter for a tile height.
+    static double wideRingSide(double height);
+    static double widePlayDiameter(double ringSide);
+    // Dial digits' size as a share of the ring side, by character count.
+    static double dialDigitShare(int characters);
+    // The frame period for a pace; 0 means no frames.
+    static double frameInterval(const AnimationPace& pace, bool reduceMotion);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void configure();
+    void stateChanged();
+    void syncClickAreas();
+    QString subtitle() const;
+    double largeRingSide() const;
+    double largeBelowRing() const;
+    double largeTop() const;
+
+    WidgetSize m_size;
+    ViewEnvironment m_env;
+    std::unique_ptr<TimerAlarm> m_alarm;
+    std::unique_ptr<TimerEngine> m_engine;
+    QPointer<PacedTimelineView> m_paced;
+    QDateTime m_frameDate;
+    QList<QPointer<QWidget>> m_areas;
+    QMetaObject::Connection m_tickConnection;
+    bool m_restored = false;
+    int m_frames = 0;
+};
+
+} // namespace qv

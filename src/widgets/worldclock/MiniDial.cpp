@@ -1,0 +1,130 @@
+#include "widgets/worldclock/MiniDial.h"
+
+#include "parts/Sphere3D.h"
+#include "parts/TileTheme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace qv {
+
+using TileTheme::withOpacity;
+
+MiniDial::Angles MiniDial::angles(const QDateTime& now, int offsetSeconds)
+{
+    if (!now.isValid())
+        return {};
+    const double s = double(now.toMSecsSinceEpoch()) / 1000.0 + offsetSeconds;
+    const auto turn = [](double value, double period) {
+        const double r = std::fmod(value, period);
+        return (r < 0 ? r + period : r) / period * 360.0;
+    };
+    return {turn(s / 3600.0, 12), turn(s / 60.0, 60), turn(s, 60)};
+}
+
+void MiniDial::paintFace(QPainter& p, const QRectF& square, bool isDay, const Colors& colors)
+{
+    const double d = std::min(square.width(), square.height());
+    const QPointF c = square.center();
+    const double r = d / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isDay ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.2));
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withOpacity(colors.secondary, 0.35), 1, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(c, r - 0.5, r - 0.5);
+    QLinearGradient shine(c - QPointF(r, r), c + QPointF(r, r));
+    shine.setColorAt(0, withOpacity(Qt::white, 0.3));
+    shine.setColorAt(1, withOpacity(Qt::white, 0.02));
+    p.setPen(QPen(QBrush(shine), 1));
+    p.drawEllipse(c, r - 1.5, r - 1.5);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i / 12.0 * 2 * M_PI;
+        const bool major = i % 3 == 0;
+        const QPointF dir(std::cos(a), std::sin(a));
+        p.setPen(QPen(withOpacity(colors.secondary, major ? 0.65 : 0.3), 1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + (r - 1.5) * dir, c + (r - 1.5 - r * (major ? 0.14 : 0.08)) * dir);
+    }
+    p.restore();
+}
+
+namespace {
+
+void miniHand(QPainter& p, const QPointF& c, double angle, double width, double length, const QColor& color,
+              std::optional<QColor> glow = std::nullopt)
+{
+    p.save();
+    p.translate(c);
+    p.rotate(angle);
+    const QRectF body(-width / 2, -length, width, length);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(Qt::black, 0.25));
+    p.drawRoundedRect(body.translated(0, 0.5), width / 2, width / 2);
+    if (glow) {
+        p.setBrush(withOpacity(*glow, 0.25));
+        p.drawRoundedRect(body.adjusted(-1, -1, 1, 1), width / 2 + 1, width / 2 + 1);
+    }
+    QLinearGradient g(body.topLeft(), body.topRight());
+    g.setColorAt(0, TileTheme::mix(color, Qt::white, 0.2));
+    g.setColorAt(1, color);
+    p.setBrush(g);
+    p.drawRoundedRect(body, width / 2, width / 2);
+    p.restore();
+}
+
+} // namespace
+
+void MiniDial::paintHands(QPainter& p, const QRectF& square, const QDateTime& now, int offsetSeconds,
+                          bool withSeconds, const Colors& colors)
+{
+    const double d = std::min(square.width(), square.height());
+    const QPointF c = square.center();
+    const Angles a = angles(now, offsetSeconds);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    miniHand(p, c, a.hour, 2.4, 0.24 * d, colors.primary);
+    miniHand(p, c, a.minute, 1.7, 0.34 * d, colors.primary);
+    if (withSeconds)
+        miniHand(p, c, a.second, 1.0, 0.4 * d, colors.accent, colors.accent);
+    p.restore();
+    Sphere3D::paint(p, QRectF(c - QPointF(1.75, 1.75), QSizeF(3.5, 3.5)), colors.accent);
+}
+
+void DayNightGlyph::paint(QPainter& p, const QRectF& square, bool isDay)
+{
+    const QPointF c = square.center();
+    const double r = (std::min(square.width(), square.height()) - 4) / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (isDay) {
+        QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
+        g.setColorAt(0, QColor::fromRgbF(1, 0.86f, 0.4f));
+        g.setColorAt(1, QColor::fromRgbF(1, 0.62f, 0.16f));
+        p.setBrush(g);
+        p.drawEllipse(c, 0.5 * r, 0.5 * r);
+        p.setPen(QPen(QBrush(g), std::max(0.8, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            const QPointF dir(std::cos(a), std::sin(a));
+            p.drawLine(c + 0.72 * r * dir, c + r * dir);
+        }
+    } else {
+        QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
+        g.setColorAt(0, QColor::fromRgbF(0.78f, 0.84f, 1));
+        g.setColorAt(1, QColor::fromRgbF(0.48f, 0.58f, 0.96f));
+        QPainterPath moon;
+        moon.addEllipse(c, r * 0.9, r * 0.9);
+        QPainterPath bite;
+        bite.addEllipse(c + QPointF(0.45 * r, -0.35 * r), r * 0.75, r * 0.75);
+        p.setBrush(g);
+        p.drawPath(moon.subtracted(bite));
+    }
+    p.restore();
+}
+
+} // namespace qv

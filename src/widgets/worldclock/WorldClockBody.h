@@ -1,0 +1,87 @@
+#pragma once
+
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+#include "model/WidgetSize.h"
+#include "settings/AnimationPace.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSizeF>
+#include <QTimeZone>
+#include <memory>
+
+namespace qv::kit {
+class Motion;
+}
+
+namespace qv {
+
+// How the dials' second hands move.
+enum class WorldClockHands {
+    still,        // at the shown time (a still hand only when seconds show and no shift)
+    renderServer, // hands step every 10 s, a separate sweeping second hand
+    ticks,        // redrawn at each tick of the application clock
+    paced,        // redrawn every 0.05 s
+};
+
+// The world clock's content for one instant (already shifted): the roster of
+// cities and their texts, arranged by tile size. Dials carry the ids
+// "dial0", "dial1", ... in roster order.
+class WorldClockBody {
+public:
+    struct City {
+        QString name;
+        QString zoneID;
+        friend bool operator==(const City&, const City&) = default;
+    };
+
+    WorldClockBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme,
+                   const QTimeZone& localZone = QTimeZone::systemTimeZone());
+
+    static WorldClockHands handMode(bool snapshot, bool shifted, bool showsSeconds, bool live, bool anyPace,
+                                    bool reduceMotion, const AnimationPace& pace);
+
+    // The stored cities, then the missing defaults, cut to the size's capacity.
+    static QList<City> roster(const WidgetInstance* instance, WidgetSize size);
+    static QTimeZone zoneOf(const QString& zoneID, const QTimeZone& fallback);
+    // Day is 06:00 to 18:59 in the zone.
+    static bool isDay(const QTimeZone& zone, const QDateTime& now);
+    // "local", "+9h", "\u22126h", "+5.5h".
+    static QString offsetLabel(const QTimeZone& zone, const QDateTime& now, const QTimeZone& local);
+
+    QString timeString(const QTimeZone& zone) const;
+    QString meridiem(const QTimeZone& zone) const;
+    const QList<City>& cities() const { return m_cities; }
+
+    // Where dials read their hands' time at paint time; none: the shown time.
+    void setHandSource(std::shared_ptr<const QDateTime> source) { m_handSource = std::move(source); }
+    void setDrawsSecondHand(bool draws) { m_drawsSecondHand = draws; }
+    void setMotion(kit::Motion* motion) { m_motion = motion; }
+
+    kit::View view(const QSizeF& size) const;
+
+private:
+    kit::View dial(int index, double diameter) const;
+    kit::View timeLabel(int index, double size, kit::Weight weight, const QColor& digits) const;
+    kit::View offsetText(int index, double size) const;
+    kit::View smallLayout() const;
+    kit::View cityRow(int index, double nameSize, double timeSize, double offsetSize, double diameter) const;
+    kit::View rows(int count, double nameSize, double timeSize, double offsetSize, double diameter) const;
+    kit::View dialGrid(int columns, int perColumn) const;
+    kit::View dialCell(int index) const;
+
+    WidgetSize m_size;
+    QDateTime m_now;
+    Theme m_theme;
+    QTimeZone m_local;
+    bool m_is24h;
+    QList<City> m_cities;
+    QList<QTimeZone> m_zones;
+    std::shared_ptr<const QDateTime> m_handSource;
+    bool m_drawsSecondHand = true;
+    kit::Motion* m_motion = nullptr;
+};
+
+} // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "model/WidgetInstance.h"
+#include "model/WidgetSize.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
+
+#include <QDateTime>
+#include <QSizeF>
+#include <QTimeZone>
+
+namespace qv {
+
+// What the year progress tile shows at one moment: the bar, the ring or the
+// four rows, from the instance's span and style, in the given calendar.
+class YearProgressBody {
+public:
+    YearProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme,
+                     const QTimeZone& zone, Qt::DayOfWeek firstWeekday);
+
+    YearProgressWidget::Span span() const { return m_span; }
+    const QString& style() const { return m_style; }
+    bool showsAll() const { return YearProgressWidget::showsAll(m_style, m_size); }
+    std::optional<YearProgressWidget::Progress> progress(YearProgressWidget::Span span) const;
+    // "170/365 days".
+    static QString countText(const YearProgressWidget::Progress& p, YearProgressWidget::Span span);
+
+    kit::View view(const QSizeF& size) const;
+
+private:
+    kit::View bar(const YearProgressWidget::Progress& p) const;
+    kit::View ring(const YearProgressWidget::Progress& p, double w, double h) const;
+    kit::View allSpans() const;
+    kit::View segments(double fraction, int count, double height) const;
+
+    WidgetSize m_size;
+    QDateTime m_now;
+    Theme m_theme;
+    QTimeZone m_zone;
+    Qt::DayOfWeek m_firstWeekday;
+    YearProgressWidget::Span m_span;
+    QString m_style;
+};
+
+} // namespace qv

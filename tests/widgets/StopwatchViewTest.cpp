@@ -1,0 +1,162 @@
+#include "host/ViewEnvironment.h"
+#include "model/GridStore.h"
+#include "support/TestEnv.h"
+#include "time/SnapshotClock.h"
+#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/SettingsBinding.h"
+#include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/stopwatch/StopwatchLapTable.h"
+#include "widgets/stopwatch/StopwatchSettingsView.h"
+#include "widgets/stopwatch/StopwatchView.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QDir>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+struct PinnedStopwatchTime {
+    QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    PinnedStopwatchTime() { SnapshotClock::setPinned(at); }
+    ~PinnedStopwatchTime() { SnapshotClock::setPinned(std::nullopt); }
+};
+
+ViewEnvironment stopwatchPicture(const WidgetSettings& settings)
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    WidgetInstance instance(QUuid::createUuid(), QStringLiteral("stopwatch"), WidgetSize::wide);
+    instance.settings = settings;
+    env.widgetInstance = instance;
+    return env;
+}
+
+} // namespace
+
+TEST(StopwatchView, ReadoutFollowsTheStoredStateAndTheSize)
+{
+    PinnedStopwatchTime pinned;
+    const QString anchor = QString::number(pinned.at.toSecsSinceEpoch() - 75) + QStringLiteral(".0");
+    const struct {
+        WidgetSize size;
+        WidgetSettings settings;
+        const char* main;
+        const char* hundredths;
+        bool running;
+    } cases[] = {
+        {WidgetSize::small, {}, "00:00", "", false},
+        {WidgetSize::wide, {}, "00:00", ".00", false},
+        {WidgetSize::wide, {{"swAcc", "3725.456"}}, "62:05", ".46", false},
+        {WidgetSize::small, {{"swAcc", "3725.456"}}, "62:05", "", false},
+        {WidgetSize::large, {{"swAnchor", anchor}}, "01:15", ".00", true},
+        {WidgetSize::large, {{"swAcc", "1.0"}, {"centiseconds", "off"}}, "00:01", "", false},
+    };
+    for (const auto& c : cases) {
+        StopwatchView view(c.size, stopwatchPicture(c.settings));
+        view.grab();
+        EXPECT_EQ(view.shownMain(), QString::fromUtf8(c.main));
+        EXPECT_EQ(view.shownHundredths(), QString::fromUtf8(c.hundredths));
+        EXPECT_EQ(view.engine().running(), c.running);
+        EXPECT_EQ(view.pacedTimeline()->paused(), !c.running);
+    }
+}
+
+TEST(StopwatchView, ButtonsDriveTheEngineAndAPictureWritesNothing)
+{
+    PinnedStopwatchTime pinned;
+    StopwatchView view(WidgetSize::wide, stopwatchPicture({}));
+    view.grab();
+    EXPECT_FALSE(view.startButton().isEmpty());
+    EXPECT_TRUE(view.lapButton().isEmpty()); // not running: no lap
+    EXPECT_TRUE(view.resetButton().isEmpty()); // nothing to reset
+    auto* start = view.findChild<QWidget*>(QStringLiteral("start"));
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->geometry(), view.startButton().toAlignedRect());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), start->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(start, &press);
+    EXPECT_TRUE(view.engine().running());
+    view.grab();
+    EXPECT_FALSE(view.lapButton().isEmpty());
+    EXPECT_EQ(view.statusText(), QStringLiteral("Running"));
+}
+
+TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
+{
+    test::ScopedDataHome home;
+    const QString path = home.path() + QStringLiteral("/grid.json");
+    GridStore store(path);
+    const QUuid id = store.addFree(QStringLiteral("stopwatch"), WidgetSize::large)->id;
+    StopwatchLapBook book;
+    for (int i = 1; i <= 3; ++i)
+        book.addLap(i, i * 2.0, i * 2.0 - 2);
+    book.startNewRun();
+    for (int i = 1; i <= 3; ++i)
+        book.addLap(i, i * 1.0, i - 1.0);
+    store.updateInstance(id, [&](WidgetInstance& w) {
+        WidgetSettings s;
+        book.store(s);
+        w.settings = s;
+    });
+
+    StopwatchSettingsView view(instanceBinding(store, id));
+    view.selector(QStringLiteral("laps"))->button(QStringLiteral("off"))->click();
+    EXPECT_EQ(GridStore(path).layout().find(id)->settings->value(QStringLiteral("laps")), QStringLiteral("off"));
+
+    StopwatchLapTable* table = view.lapTable();
+    EXPECT_EQ(table->headings(), (QStringList{QStringLiteral("Run 2"), QStringLiteral("Run 1")}));
+    EXPECT_EQ(table->scrollArea()->height(), StopwatchLapTable::scrollHeight);
+    view.resize(420, view.sizeHint().height());
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    view.grab().save(pictures.filePath(QStringLiteral("stopwatch-settings.png")));
+
+    QLineEdit* name = table->nameEditor(2, 3);
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("  Last \"one\"  "));
+    emit name->editingFinished();
+    EXPECT_EQ(StopwatchLapBook(GridStore(path).layout().find(id)->settings).laps.last().name,
+              QStringLiteral("Last \"one\""));
+
+    QString written;
+    QByteArray bytes;
+    StopwatchExportTarget target;
+    target.choosePath = [](QWidget*, const QString& suggested) {
+        EXPECT_EQ(suggested, QStringLiteral("Quorvane-Stopwatch.csv"));
+        return QStringLiteral("/chosen.csv");
+    };
+    target.write = [&](const QString& p, const QByteArray& b) {
+        written = p;
+        bytes = b;
+        return QString();
+    };
+    table->setExportTarget(target);
+    table->exportCsv();
+    EXPECT_EQ(written, QStringLiteral("/chosen.csv"));
+    EXPECT_EQ(bytes, StopwatchLapBook(GridStore(path).layout().find(id)->settings).csv(StopwatchLapTable::csvHeaders()));
+
+    // The real writer into a folder that cannot be made (its parent is a file): a message and no file.
+    const QString blocker = home.path() + QStringLiteral("/blocker");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString folder = blocker + QStringLiteral("/sub");
+    StopwatchExportTarget real = StopwatchExportTarget::fileDialog();
+    real.choosePath = [&](QWidget*, const QString& suggested) { return folder + QLatin1Char('/') + suggested; };
+    table->setExportTarget(real);
+    table->exportCsv();
+    EXPECT_FALSE(table->message()->text().isEmpty());
+    EXPECT_EQ(QFileInfo(blocker).size(), 0);
+
+    // Cancelled: silent.
+    table->message()->clear();
+    real.choosePath = [](QWidget*, const QString&) { return QString(); };
+    table->setExportTarget(real);
+    table->exportCsv();
+    EXPECT_TRUE(table->message()->text().isEmpty());
+}

@@ -1,0 +1,240 @@
+#include "widgets/timer/TimerSettingsView.h"
+#include "widgets/timer/TimerWidgetView.h"
+
+#include "model/GridStore.h"
+#include "model/NoticeHub.h"
+#include "widgets/common/SegmentedSelector.h"
+#include "time/SnapshotClock.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace qv;
+
+namespace {
+
+// The instance's settings as grid.json holds them on disk.
+WidgetSettings onDisk(const QString& path, const QUuid& id)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const auto doc = QJsonDocument::fromJson(f.readAll()).toVariant().toMap();
+    WidgetSettings out;
+    const QString wanted = id.toString(QUuid::WithoutBraces);
+    std::function<void(const QVariant&)> walk = [&](const QVariant& v) {
+        if (v.typeId() == QMetaType::QVariantMap) {
+            const auto m = v.toMap();
+            if (m.value(QStringLiteral("id")).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+                const auto s = m.value(QStringLiteral("settings")).toMap();
+                for (auto it = s.begin(); it != s.end(); ++it)
+                    out.insert(it.key(), it.value().toString());
+            }
+            for (const auto& child : m)
+                walk(child);
+        } else if (v.typeId() == QMetaType::QVariantList) {
+            for (const auto& child : v.toList())
+                walk(child);
+        }
+    };
+    walk(doc);
+    return out;
+}
+
+struct TimerStoreFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<GridStore> store;
+    QUuid id;
+    void SetUp() override
+    {
+        qputenv("QVX_APP_SUPPORT_DIR", dir.path().toUtf8());
+        qputenv("QVX_SILENT", "1");
+        path = dir.filePath(QStringLiteral("grid.json"));
+        store = std::make_unique<GridStore>(path);
+        id = store->addFree(QStringLiteral("timer"), WidgetSize::large)->id;
+    }
+    void put(const WidgetSettings& s)
+    {
+        store->updateInstance(id, [&](WidgetInstance& i) { i.settings = s; });
+    }
+    WidgetSettings disk() const { return onDisk(path, id); }
+};
+
+} // namespace
+
+TEST(TimerWidgetView, LayoutFigures)
+{
+    EXPECT_DOUBLE_EQ(TimerWidgetView::wideRingSide(40), 11);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::widePlayDiameter(11), 7.04);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::wideRingSide(90), 48);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::widePlayDiameter(48), 28);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::wideRingSide(10), 1);
+    const struct {
+        QString text;
+        double share;
+    } digits[] = {{QStringLiteral("9:59"), 0.225}, {QStringLiteral("25:00"), 0.18}, {QStringLiteral("120:00"), 0.15},
+                  {QStringLiteral("1000:00"), 0.13}};
+    for (const auto& d : digits)
+        EXPECT_DOUBLE_EQ(TimerWidgetView::dialDigitShare(int(d.text.size())), d.share) << d.text.toStdString();
+    EXPECT_DOUBLE_EQ(TimerWidgetView::frameInterval(AnimationPace::smooth(), false), 0.05);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::frameInterval(AnimationPace::efficient(), false), 0.125);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::frameInterval(AnimationPace::smooth(), true), 1);
+    EXPECT_DOUBLE_EQ(TimerWidgetView::frameInterval(AnimationPace::paused(), false), 1);
+}
+
+TEST_F(TimerStoreFixture, TileButtonsDriveTheEngineAndTheStore)
+{
+    put({{QStringLiteral("minutes"), QStringLiteral("1")}});
+    ViewEnvironment env;
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    TimerWidgetView view(WidgetSize::large, env);
+    auto enabled = [&](const QString& name) {
+        for (const auto& c : view.controls())
+            if (c.name == name)
+                return c.enabled;
+        ADD_FAILURE() << name.toStdString();
+        return false;
+    };
+    EXPECT_FALSE(enabled(QStringLiteral("minus"))) << "off at 1 minute";
+    EXPECT_TRUE(enabled(QStringLiteral("plus")));
+    EXPECT_FALSE(enabled(QStringLiteral("reset"))) << "an untouched timer has nothing to reset";
+    EXPECT_TRUE(view.pacedTimeline()->paused()) << "an idle timer draws no frames";
+
+    view.click(QStringLiteral("preset.25"));
+    EXPECT_TRUE(view.engine().running());
+    EXPECT_EQ(disk().value(QStringLiteral("minutes")), QStringLiteral("25"));
+    EXPECT_TRUE(disk().contains(QStringLiteral("endsAt")));
+    EXPECT_FALSE(view.pacedTimeline()->paused());
+    EXPECT_FALSE(enabled(QStringLiteral("minus")));
+    EXPECT_FALSE(enabled(QStringLiteral("plus")));
+
+    // A Shortcuts command reaches the placed tile through the notice hub.
+    NoticeHub::shared().post(Notices::widgetCommand, {},
+                             QVariant::fromValue(WidgetCommand{QStringLiteral("timer"), WidgetCommand::Action::reset,
+                                                               std::nullopt, {id}}));
+    EXPECT_FALSE(view.engine().running());
+    EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("1500.0"));
+}
+
+TEST_F(TimerStoreFixture, SettingsViewEditsTheStoredInstance)
+{
+    TimerSettingsView view(instanceBinding(*store, id));
+    EXPECT_EQ(view.minutesText()->text(), QStringLiteral("5 min"));
+    EXPECT_TRUE(view.presetButton(5)->isChecked());
+    EXPECT_EQ(view.soundChips()->selectedValue(), QStringLiteral("glass"));
+    EXPECT_EQ(view.lengthChips()->selectedValue(), QStringLiteral("tenSeconds"));
+
+    view.presetButton(25)->click();
+    EXPECT_EQ(disk().value(QStringLiteral("minutes")), QStringLiteral("25"));
+    EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("1500.0"));
+
+    // With an end stored, even a past one, only the duration changes.
+    put({{QStringLiteral("endsAt"), QStringLiteral("1000.0")}});
+    view.refresh();
+    view.presetButton(3)->click();
+    EXPECT_EQ(disk(), (WidgetSettings{{QStringLiteral("endsAt"), QStringLiteral("1000.0")},
+                                      {QStringLiteral("minutes"), QStringLiteral("3")}}));
+
+    put({{QStringLiteral("minutes"), QStringLiteral("120")}});
+    view.refresh();
+    EXPECT_FALSE(view.plusButton()->isEnabled());
+    put({{QStringLiteral("minutes"), QStringLiteral("1")}});
+    view.refresh();
+    EXPECT_FALSE(view.minusButton()->isEnabled());
+
+    view.lengthChips()->button(QStringLiteral("once"))->click();
+    view.soundChips()->button(QStringLiteral("none"))->click();
+    EXPECT_EQ(disk().value(QStringLiteral("alarm")), QStringLiteral("once"));
+    EXPECT_FALSE(view.lengthChips()->isEnabled());
+    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(view.lengthChips()->graphicsEffect())->opacity(), 0.35);
+
+    // Every edit of the label is stored as typed, markup and all.
+    view.labelField()->setFocus();
+    for (const QString& typed : {QStringLiteral("T"), QStringLiteral("<b>x</b>"), QString()}) {
+        view.labelField()->selectAll();
+        view.labelField()->del();
+        view.labelField()->insert(typed);
+        emit view.labelField()->textEdited(view.labelField()->text());
+        EXPECT_EQ(disk().value(QStringLiteral("label")), typed);
+    }
+
+    view.resize(view.sizeHint().expandedTo(QSize(420, 0)));
+    QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Theme::appChrome().surface.toQColor());
+    view.render(&img);
+    if (const QByteArray out = qgetenv("QVX_TIMER_SETTINGS_PNG"); !out.isEmpty())
+        img.save(QString::fromLocal8Bit(out));
+}
+
+TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
+{
+    QStringList played;
+    const QByteArray keychain = qgetenv("QVX_NO_KEYCHAIN");
+    qunsetenv("QVX_NO_KEYCHAIN");
+    for (const bool silent : {false, true}) {
+        qputenv("QVX_SILENT", silent ? "1" : "0");
+        played.clear();
+        TimerSettingsView view(instanceBinding(*store, id), [&](const QString& s) { played << s; });
+        view.soundChips()->button(QStringLiteral("ping"))->click();
+        view.soundChips()->button(QStringLiteral("none"))->click();
+        EXPECT_EQ(played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
+    }
+    qputenv("QVX_SILENT", "1");
+    if (!keychain.isNull())
+        qputenv("QVX_NO_KEYCHAIN", keychain);
+}
+
+namespace {
+
+class RingingAlarm : public TimerAlarm {
+public:
+    void start(const QString&, const QString&) override { ringing = true; }
+    void stop() override { ringing = false; }
+    bool isRinging() const override { return ringing; }
+    bool ringing = false;
+};
+
+} // namespace
+
+TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    auto owned = std::make_unique<RingingAlarm>();
+    RingingAlarm* alarm = owned.get();
+    TimerWidgetView view(WidgetSize::wide, env, std::move(owned));
+    view.click(QStringLiteral("preset.1"));
+    t = t.addSecs(61);
+    view.engine().tick(t);
+    ASSERT_TRUE(alarm->ringing);
+    EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
+
+    // The corner holds no button: only the full-tile area takes the click there.
+    QWidget* area = view.childAt(1, view.height() - 1);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->geometry(), view.rect());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    EXPECT_FALSE(alarm->ringing);
+    EXPECT_FALSE(view.engine().doneFlashing() && view.engine().alarmRinging());
+    SnapshotClock::setSystemSource({});
+}

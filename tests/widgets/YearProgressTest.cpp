@@ -1,0 +1,169 @@
+#include "widgets/yearprogress/SegmentedProgress.h"
+#include "widgets/yearprogress/YearProgressBody.h"
+#include "widgets/yearprogress/YearProgressSettingsView.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
+
+#include "kit/Layout.h"
+#include "TileInstance.h"
+#include "widgets/common/SegmentedSelector.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+
+using namespace qv;
+using Span = YearProgressWidget::Span;
+
+namespace {
+
+QTimeZone zone(const char* id) { return QTimeZone(QByteArray(id)); }
+
+QDateTime at(const char* zoneId, int y, int mo, int d, int h, int mi = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), zone(zoneId));
+}
+
+WidgetInstance instanceWith(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> values)
+{
+    return test::tileInstance(YearProgressWidget::kind, size, values);
+}
+
+} // namespace
+
+TEST(YearProgress, SpansCountUnitsInTheirZoneAndFirstWeekday)
+{
+    const struct {
+        Span span;
+        const char* zone;
+        QDateTime when;
+        Qt::DayOfWeek first;
+        double fraction;
+        int done, total;
+    } cases[] = {
+        {Span::year, "UTC", at("UTC", 2026, 1, 1, 0), Qt::Monday, 0, 0, 365},
+        {Span::year, "UTC", at("UTC", 2024, 1, 1, 0), Qt::Monday, 0, 0, 366},
+        {Span::year, "UTC", at("UTC", 2026, 7, 2, 12), Qt::Monday, 0.5, 182, 365},
+        {Span::year, "UTC", at("UTC", 2026, 12, 31, 23, 59), Qt::Monday, 1 - 1.0 / (365 * 24 * 60), 364, 365},
+        {Span::month, "UTC", at("UTC", 2024, 2, 15, 12), Qt::Monday, 14.5 / 29, 14, 29},
+        // 15 March 2026 is a Sunday.
+        {Span::week, "UTC", at("UTC", 2026, 3, 15, 12), Qt::Monday, 6.5 / 7, 6, 7},
+        {Span::week, "UTC", at("UTC", 2026, 3, 15, 12), Qt::Sunday, 0.5 / 7, 0, 7},
+        {Span::day, "UTC", at("UTC", 2026, 3, 15, 6), Qt::Monday, 0.25, 6, 24},
+        // Clock changes: 23 and 25 hours.
+        {Span::day, "Europe/Berlin", at("Europe/Berlin", 2026, 3, 29, 12), Qt::Monday, 11.0 / 23, 11, 23},
+        {Span::day, "Europe/Berlin", at("Europe/Berlin", 2026, 10, 25, 12), Qt::Monday, 13.0 / 25, 13, 25},
+        // A day whose midnight never happened starts at 01:00.
+        {Span::day, "America/Sao_Paulo", at("America/Sao_Paulo", 2018, 11, 4, 12), Qt::Monday, 11.0 / 23, 11, 23},
+        // The instant is read in the zone given, not in its own.
+        {Span::year, "Asia/Tokyo", at("UTC", 2026, 12, 31, 16), Qt::Monday, 1.0 / (365 * 24), 0, 365},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const auto p = YearProgressWidget::progress(c.span, c.when, zone(c.zone), c.first);
+        ASSERT_TRUE(p) << "row " << row;
+        EXPECT_NEAR(p->fraction, c.fraction, 1e-9) << "row " << row;
+        EXPECT_EQ(p->done, c.done) << "row " << row;
+        EXPECT_EQ(p->total, c.total) << "row " << row;
+        ++row;
+    }
+    EXPECT_FALSE(YearProgressWidget::progress(Span::year, QDateTime(), zone("UTC"), Qt::Monday));
+}
+
+TEST(YearProgress, PercentTextsSegmentCountsAndAllSpansRule)
+{
+    EXPECT_EQ(YearProgressWidget::percent(0.466, true), QStringLiteral("47 %"));
+    EXPECT_EQ(YearProgressWidget::percent(0.466, false), QStringLiteral("46.6 %"));
+    EXPECT_EQ(YearProgressWidget::percent(0, false), QStringLiteral("0.0 %"));
+    EXPECT_EQ(YearProgressWidget::percent(std::nan(""), true), QStringLiteral("0 %"));
+
+    const struct {
+        int total;
+        int bar, small;
+    } counts[] = {{365, 52, 26}, {366, 52, 26}, {61, 52, 26}, {31, 31, 26}, {28, 28, 26}, {24, 24, 24},
+                  {23, 23, 23},  {7, 7, 7},     {1, 7, 7}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(YearProgressWidget::barSegments(c.total, false), c.bar) << c.total;
+        EXPECT_EQ(YearProgressWidget::barSegments(c.total, true), c.small) << c.total;
+    }
+
+    using S = WidgetSize;
+    const struct {
+        const char* style;
+        S size;
+        bool all;
+    } rules[] = {{"bar", S::large, true},   {"bar", S::wideTall, true}, {"bar", S::wide, false},
+                 {"all", S::wide, false},   {"all", S::small, false},   {"all", S::banner, false},
+                 {"all", S::large, true},   {"ring", S::large, false},  {"Bar", S::large, false}};
+    for (const auto& r : rules)
+        EXPECT_EQ(YearProgressWidget::showsAll(QString::fromUtf8(r.style), r.size), r.all) << r.style;
+}
+
+TEST(YearProgress, SegmentGeometryAndTheGlowingSegment)
+{
+    const auto wide = SegmentedProgress::geometry(300, 52);
+    EXPECT_DOUBLE_EQ(wide.gap, 1.5);
+    EXPECT_NEAR(wide.width, 4.30, 0.005);
+    const auto week = SegmentedProgress::geometry(300, 7);
+    EXPECT_DOUBLE_EQ(week.gap, 2.5);
+    EXPECT_NEAR(week.width, 40.71, 0.005);
+    const auto one = SegmentedProgress::geometry(300, 0);
+    EXPECT_EQ(one.count, 1);
+    EXPECT_DOUBLE_EQ(one.width, 300);
+    EXPECT_DOUBLE_EQ(SegmentedProgress::geometry(2, 52).width, 0.8);
+
+    const struct {
+        double fraction;
+        int count;
+        std::optional<int> leading;
+    } glow[] = {{0.5, 52, 25}, {0.001, 52, 0}, {1.0, 52, 51}, {0, 52, std::nullopt}, {-0.2, 52, std::nullopt},
+                {2.0, 7, 6},   {0.3, 1, 0},    {std::nan(""), 7, std::nullopt}};
+    for (const auto& g : glow)
+        EXPECT_EQ(SegmentedProgress::leading(g.fraction, g.count), g.leading) << g.fraction;
+    EXPECT_DOUBLE_EQ(SegmentedProgress::filled(0.5, 52), 26);
+}
+
+TEST(YearProgress, TileShowsTheStoredSpanAndStyleAndIgnoresJunk)
+{
+    const QDateTime july = at("UTC", 2026, 7, 2, 12);
+    const auto laidOut = [&](const WidgetInstance& i) {
+        YearProgressBody body(i.size, july, &i, Theme(), zone("UTC"), Qt::Monday);
+        const QSizeF size = nominalPoints(i.size);
+        auto layout = std::make_unique<kit::Layout>();
+        layout->run(body.view(size), size);
+        return layout;
+    };
+    const auto wide = laidOut(instanceWith(WidgetSize::wide, {}));
+    EXPECT_TRUE(wide->frame(QStringLiteral("count")));
+    EXPECT_FALSE(wide->frame(QStringLiteral("row-year")));
+    EXPECT_EQ(YearProgressBody::countText({0.5, 182, 365}, Span::year), QStringLiteral("182/365 days"));
+
+    EXPECT_TRUE(laidOut(instanceWith(WidgetSize::wide, {{"style", "ring"}}))->frame(QStringLiteral("ring")));
+    // "all" on a wide tile (after a resize) draws the bar; junk reads as the defaults.
+    EXPECT_TRUE(laidOut(instanceWith(WidgetSize::wide, {{"style", "all"}}))->frame(QStringLiteral("count")));
+    const WidgetInstance junk = instanceWith(WidgetSize::wide, {{"span", "decade"}, {"style", "\u202Ering"}});
+    EXPECT_TRUE(laidOut(junk)->frame(QStringLiteral("count")));
+    EXPECT_EQ(YearProgressBody(WidgetSize::wide, july, &junk, Theme(), zone("UTC"), Qt::Monday).span(), Span::year);
+
+    const auto large = laidOut(instanceWith(WidgetSize::large, {}));
+    for (const char* row : {"row-year", "row-month", "row-week", "row-day"})
+        EXPECT_TRUE(large->frame(QString::fromUtf8(row))) << row;
+    EXPECT_TRUE(laidOut(instanceWith(WidgetSize::large, {{"style", "ring"}}))->frame(QStringLiteral("ring")));
+}
+
+TEST(YearProgress, SettingsOfferStylesBySizeAndWriteTheChoice)
+{
+    for (const auto& [size, offersAll] :
+         {std::pair{WidgetSize::small, false}, {WidgetSize::wide, false}, {WidgetSize::banner, false},
+          {WidgetSize::large, true}, {WidgetSize::wideTall, true}}) {
+        WidgetInstance stored = instanceWith(size, {});
+        stored.settings.reset();
+        YearProgressSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+        EXPECT_EQ(view.spanSelector()->selectedValue(), QStringLiteral("year"));
+        EXPECT_EQ(view.styleSelector()->selectedValue(), QStringLiteral("bar"));
+        EXPECT_EQ(view.styleSelector()->button(QStringLiteral("all")) != nullptr, offersAll);
+        view.spanSelector()->button(QStringLiteral("week"))->click();
+        view.styleSelector()->button(QStringLiteral("ring"))->click();
+        ASSERT_TRUE(stored.settings);
+        EXPECT_EQ(stored.settings->value(QStringLiteral("span")), QStringLiteral("week"));
+        EXPECT_EQ(stored.settings->value(QStringLiteral("style")), QStringLiteral("ring"));
+    }
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A grand world clock placed from grid.json under a real X server: pictures
+# a second apart differ only in the tile (the dials' second hands), three
+# wheel notches over it show the shift chip, and moving the pointer away
+# brings the present back. Every process started here is stopped by its pid.
+# Usage: worldclock-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
+set -euo pipefail
+app="$1"
+starter="$2"
+keep="${3:-}"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+
+desk="$work/desk"
+mkdir -p "$desk"
+"$starter" "$desk"
+python3 - "$desk/grid.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+grid = json.load(open(path))
+clock = grid["instances"][0]
+clock.update(kind="worldclock", size="grand", settings={})
+grid["instances"] = [clock]
+json.dump(grid, open(path, "w"))
+PY
+
+QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+check "the world clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
+read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
+xdotool mousemove 0 0
+sleep 1
+import -window root "$work/first.png"
+sleep 1.1
+import -window root "$work/second.png"
+differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
+check "pictures a second apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
+convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
+convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
+inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
+check "the change lies in the tile" "$differing" "$inside"
+
+# The chip stands at the top of the tile, where no dial is.
+strip="${w}x40+${x}+${y}"
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+sleep 0.3
+xdotool click 4 click 4 click 4
+sleep 0.6
+import -window root "$work/shifted.png"
+convert "$work/first.png" -crop "$strip" +repage "$work/top-present.png"
+convert "$work/shifted.png" -crop "$strip" +repage "$work/top-shifted.png"
+chip="$(compare -metric AE "$work/top-present.png" "$work/top-shifted.png" null: 2>&1 || true)"
+check "wheel notches show the shift chip" yes "$([[ "$chip" =~ ^[0-9]+$ && "$chip" -gt 50 ]] && echo yes || echo no)"
+
+xdotool mousemove 0 0
+sleep 0.6
+import -window root "$work/back.png"
+convert "$work/back.png" -crop "$strip" +repage "$work/top-back.png"
+back="$(compare -metric AE "$work/top-present.png" "$work/top-back.png" null: 2>&1 || true)"
+check "leaving the tile brings the present back" 0 "$back"
+
+if [[ -n "$keep" ]]; then
+    mkdir -p "$keep"
+    cp "$work/first.png" "$work/shifted.png" "$work/back.png" "$keep/"
+fi
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
