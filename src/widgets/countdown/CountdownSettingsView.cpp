@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/countdown/CountdownModel.h"
 
@@ -14,17 +15,6 @@
 namespace qv {
 
 namespace {
-
-QLabel* countdownRowTitle(const QString& text, const Theme& chrome, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(15);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
-    return label;
-}
 
 QString fieldStyle(const char* type, const Theme& chrome)
 {
@@ -67,7 +57,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    stack->addWidget(countdownRowTitle(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), chrome, this));
+    stack->addWidget(OptionRows::text(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), 15, chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("title"));
@@ -80,7 +70,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
 
     stack->addSpacing(16);
     stack->addWidget(
-        countdownRowTitle(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), chrome, this));
+        OptionRows::text(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), 15, chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_picker = new QDateTimeEdit(shownTarget(instance.get()).toLocalTime(), this);
     m_picker->setObjectName(QStringLiteral("target"));
@@ -94,16 +84,10 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->addWidget(m_picker);
 
     stack->addSpacing(4);
-    auto* hint = new QLabel(L(QStringLiteral("countdown.note"),
-                              QStringLiteral("Progress on the larger sizes measures from the moment you set the date.")),
-                            this);
-    hint->setObjectName(QStringLiteral("hint"));
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    QFont f = hint->font();
-    f.setPixelSize(12);
-    hint->setFont(f);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textSecondary.toQColor().name()));
+    auto* hint = OptionRows::hint(
+        L(QStringLiteral("countdown.note"),
+          QStringLiteral("Progress on the larger sizes measures from the moment you set the date.")),
+        chrome, this);
     stack->addWidget(hint);
     stack->addStretch(1);
 }

@@ -1,6 +1,7 @@
 #include "widgets/dayprogress/DayProgressSettingsView.h"
 
 #include "settings/Localization.h"
+#include "widgets/common/OptionRows.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/dayprogress/DayProgressModel.h"
@@ -13,17 +14,6 @@
 namespace qv {
 
 namespace {
-
-QLabel* dayProgressLabel(const QString& text, const Theme& chrome, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(15);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
-    return label;
-}
 
 // An hour picker over `key`: shows the stored hour, else `fallback`, without storing it.
 QComboBox* hourPicker(const WidgetInstanceBinding& instance, const QString& key, int fallback, int last,
@@ -57,11 +47,7 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     };
     m_span = new SegmentedSelector(spans, bind(instance, QStringLiteral("span"), QStringLiteral("day")), chrome, this);
     m_span->setObjectName(QStringLiteral("span"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(dayProgressLabel(L(QStringLiteral("dayprogress.span"), QStringLiteral("Span")), chrome, this));
-    row->addStretch(1);
-    row->addWidget(m_span);
-    stack->addLayout(row);
+    stack->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.span"), QStringLiteral("Span")), m_span, chrome, this));
 
     m_hours = new QWidget(this);
     auto* hours = new QHBoxLayout(m_hours);
@@ -69,10 +55,10 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     m_start = hourPicker(instance, QStringLiteral("start"), 9, 23, m_hours);
     // The end may be midnight of the next day, written 24.
     m_end = hourPicker(instance, QStringLiteral("end"), 17, 24, m_hours);
-    hours->addWidget(dayProgressLabel(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), chrome, m_hours));
+    hours->addWidget(OptionRows::text(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), 15, chrome.textPrimary.toQColor(), m_hours));
     hours->addWidget(m_start);
     hours->addSpacing(12);
-    hours->addWidget(dayProgressLabel(L(QStringLiteral("dayprogress.to"), QStringLiteral("To")), chrome, m_hours));
+    hours->addWidget(OptionRows::text(L(QStringLiteral("dayprogress.to"), QStringLiteral("To")), 15, chrome.textPrimary.toQColor(), m_hours));
     hours->addWidget(m_end);
     hours->addStretch(1);
     stack->addWidget(m_hours);

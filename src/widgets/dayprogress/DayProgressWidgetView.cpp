@@ -5,18 +5,12 @@
 #include "time/TimeSource.h"
 #include "widgets/dayprogress/DayProgressBody.h"
 
-#include <QPainter>
 
 namespace qv {
 
 DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         relayout();
@@ -26,8 +20,6 @@ DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironm
 }
 
 DayProgressWidgetView::~DayProgressWidgetView() = default;
-
-QSize DayProgressWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 void DayProgressWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -47,20 +39,11 @@ void DayProgressWidgetView::relayout()
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
-    DayProgressBody body(m_size, now, instance, TileTheme::resolve(m_env));
+    DayProgressBody body(m_size, now, instance(), TileTheme::resolve(m_env));
     body.setMotion(&m_motion);
     body.setUniformColors(m_env.tint.has_value());
     m_layout.run(body.view(size()), size());
     update();
-}
-
-void DayProgressWidgetView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    m_layout.paint(p);
 }
 
 } // namespace qv
