@@ -7,18 +7,12 @@
 #include "widgets/countdown/CountdownBody.h"
 #include "widgets/countdown/PulsingDotView.h"
 
-#include <QPainter>
 
 namespace qv {
 
 CountdownWidgetView::CountdownWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
@@ -29,8 +23,6 @@ CountdownWidgetView::~CountdownWidgetView() = default;
 PulsingDotView* CountdownWidgetView::pulsingDot() const { return m_pulse; }
 
 PacedTimelineView* CountdownWidgetView::pacedTimeline() const { return m_paced; }
-
-QSize CountdownWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -73,8 +65,7 @@ void CountdownWidgetView::layoutBody()
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
-    CountdownBody body(m_size, now, instance, TileTheme::resolve(m_env));
+    CountdownBody body(m_size, now, instance(), TileTheme::resolve(m_env));
     body.setMotion(&m_motion);
     using R = CountdownPulseDot::Rendering;
     const CountdownPulseDot dot = CountdownPulseDot::choose(m_env.animationPace, m_env.reduceMotion,
@@ -111,14 +102,12 @@ void CountdownWidgetView::layoutBody()
     }
 }
 
-void CountdownWidgetView::paintEvent(QPaintEvent*)
+void CountdownWidgetView::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    // A tile hidden when its time arrived lays out when it is drawn.
     if (m_dirty)
         layoutBody();
-    m_layout.paint(p);
+    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
-#include "kit/Layout.h"
 #include "kit/Motion.h"
-#include "model/WidgetSize.h"
+#include "widgets/common/LaidOutTileView.h"
 #include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
@@ -18,16 +15,14 @@ class PulsingDotView;
 class TimeSource;
 
 // The countdown tile: a new body every second of the application clock.
-class CountdownWidgetView : public TileView {
+class CountdownWidgetView : public LaidOutTileView {
     Q_OBJECT
 public:
     CountdownWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~CountdownWidgetView() override;
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
 
-    const kit::Layout& bodyLayout() const { return m_layout; }
     QDateTime shownTime() const { return m_now; }
     // The status dot's rendering and, while they run, its layer view or paced timeline.
     const CountdownPulseDot& dot() const { return m_dot; }
@@ -44,11 +39,8 @@ private:
     void relayout();
     void layoutBody();
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
     QDateTime m_now;
     QPointer<TimeSource> m_source;
-    kit::Layout m_layout;
     kit::Motion m_motion{[this] { update(); }};
     bool m_dirty = false;
     CountdownPulseDot m_dot;
