@@ -9,23 +9,8 @@ starter="$2"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
-
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_CONFIG_HOME/quorvane"
-printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
-
-desk="$work/desk"
-mkdir -p "$desk"
-"$starter" "$desk"
-python3 - "$desk/grid.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-grid = json.load(open(path))
-clock = grid["instances"][0]
-clock.update(kind="flipclock", size="wide", settings={"seconds": "show"})
-grid["instances"] = [clock]
-json.dump(grid, open(path, "w"))
-PY
+source "$(dirname "$0")/one-tile.sh"
+place_one_tile "$starter" flipclock wide '{"seconds": "show"}'
 
 QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)

@@ -1,0 +1,21 @@
+# Sourced after session.sh by the live tests of one widget: private XDG
+# folders, no settings window at launch, and a desktop folder `desk` whose
+# grid.json holds one tile.
+# Usage: place_one_tile STARTER_GRID_TOOL KIND SIZE SETTINGS_JSON
+place_one_tile() {
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    mkdir -p "$XDG_CONFIG_HOME/quorvane"
+    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    desk="$work/desk"
+    mkdir -p "$desk"
+    "$1" "$desk"
+    python3 - "$desk/grid.json" "$2" "$3" "$4" <<'PY'
+import json, sys
+path, kind, size, settings = sys.argv[1:5]
+grid = json.load(open(path))
+tile = grid["instances"][0]
+tile.update(kind=kind, size=size, settings=json.loads(settings))
+grid["instances"] = [tile]
+json.dump(grid, open(path, "w"))
+PY
+}
