@@ -8,9 +8,12 @@
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
+#include "time/CalendarInterval.h"
 
 #include <QPainter>
+#include <QLocale>
 #include <QPainterPath>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -21,26 +24,16 @@ using TileTheme::withOpacity;
 
 namespace {
 
-// Shares of the calendar week (from the locale's first day), month and year containing `day`.
-double weekShare(const QDateTime& now)
+// The share of the calendar week (from the locale's first day) or month that
+// has passed at `now`.
+double calendarShare(CalendarInterval::Unit unit, const QDateTime& now)
 {
-    const QDateTime local = now.toLocalTime();
-    const int first = int(QLocale().firstDayOfWeek());
-    const int back = (local.date().dayOfWeek() - first + 7) % 7;
-    const QDateTime start = local.date().addDays(-back).startOfDay();
-    const QDateTime end = local.date().addDays(7 - back).startOfDay();
-    const double total = double(start.msecsTo(end));
-    return total > 0 ? std::clamp(double(start.msecsTo(local)) / total, 0.0, 1.0) : 0.0;
-}
-
-double monthShare(const QDateTime& now)
-{
-    const QDateTime local = now.toLocalTime();
-    const QDate first(local.date().year(), local.date().month(), 1);
-    const QDateTime start = first.startOfDay();
-    const QDateTime end = first.addMonths(1).startOfDay();
-    const double total = double(start.msecsTo(end));
-    return total > 0 ? std::clamp(double(start.msecsTo(local)) / total, 0.0, 1.0) : 0.0;
+    const auto interval =
+        CalendarInterval::containing(unit, now, QTimeZone::systemTimeZone(), QLocale().firstDayOfWeek());
+    if (!interval)
+        return 0.0;
+    const double total = double(interval->start.msecsTo(interval->end));
+    return total > 0 ? std::clamp(double(interval->start.msecsTo(now)) / total, 0.0, 1.0) : 0.0;
 }
 
 // The moon as a disc lit by `phase`: the dark part drawn over a lit disc.
@@ -286,9 +279,9 @@ View DayProgressBody::view(const QSizeF& size) const
         body = HStack({scene().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
                        VStack({percentText(40), ofHours, remainingLine(13), moon, Spacer(0),
                                shareBar(L(QStringLiteral("dayprogress.week"), QStringLiteral("WEEK")),
-                                        weekShare(m_shown), QStringLiteral("week")),
+                                        calendarShare(CalendarInterval::Unit::week, m_shown), QStringLiteral("week")),
                                shareBar(L(QStringLiteral("dayprogress.month"), QStringLiteral("MONTH")),
-                                        monthShare(m_shown), QStringLiteral("month")),
+                                        calendarShare(CalendarInterval::Unit::month, m_shown), QStringLiteral("month")),
                                shareBar(L(QStringLiteral("dayprogress.year"), QStringLiteral("YEAR")),
                                         DateTexts::yearFraction(m_shown), QStringLiteral("year"))})
                            .alignment(HAlign::Leading)

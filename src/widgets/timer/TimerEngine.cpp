@@ -1,11 +1,12 @@
 #include "widgets/timer/TimerEngine.h"
 
 #include "model/GridStore.h"
+#include "settings/Numbers.h"
+#include "widgets/common/RunStateNumbers.h"
 #include "widgets/timer/TimerOptions.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -99,24 +100,14 @@ QString TimerEngine::alarmLength() const
     return TimerOptions::read(TimerOptions::alarm(), m_instance ? &*m_instance : nullptr);
 }
 
+// Run state reads and writes numbers as the other run-state widgets do.
 std::optional<double> TimerEngine::readNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    const auto v = Numbers::fractional(text);
+    return v && std::isfinite(*v) ? v : std::nullopt;
 }
 
-QString TimerEngine::doubleText(double value)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, int(r.ptr - buffer));
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::isfinite(value))
-        text += QStringLiteral(".0");
-    return text;
-}
+QString TimerEngine::doubleText(double value) { return RunStateNumbers::text(value); }
 
 qint64 TimerEngine::minutesFrom(const std::optional<WidgetSettings>& settings)
 {
