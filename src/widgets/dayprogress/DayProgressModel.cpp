@@ -128,6 +128,19 @@ QVector<DayProgressModel::Mark> DayProgressModel::scaleHours() const
     return {{startHour, 0, true}, {middle, 0.5, d % 2 == 0}, {endHour, 1, true}};
 }
 
+std::optional<DayProgressModel::SunHours> DayProgressModel::sunHours(const std::optional<WxLive>& reading,
+                                                                    const QDateTime& moment)
+{
+    if (!reading || !reading->sunrise || !reading->sunset || !reading->sunrise->isValid()
+        || !reading->sunset->isValid())
+        return std::nullopt;
+    const QDateTime rise = reading->sunrise->toLocalTime();
+    const QDateTime set = reading->sunset->toLocalTime();
+    if (rise.date() != moment.toLocalTime().date())
+        return std::nullopt;
+    return SunHours{rise.time().hour() + rise.time().minute() / 60.0, set.time().hour() + set.time().minute() / 60.0};
+}
+
 double DayProgressModel::canonicalHour(double h, std::optional<SunHours> sun)
 {
     if (!sun || !(sun->rise + 2 < sun->set))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
+#include "services/WxLive.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -46,6 +47,8 @@ struct DayProgressModel {
     int spanHours() const;
     QVector<Mark> scaleHours() const;
 
+    // Sunrise and sunset of a weather reading, in hours, when its sunrise falls on the moment's day.
+    static std::optional<SunHours> sunHours(const std::optional<WxLive>& reading, const QDateTime& moment);
     static double canonicalHour(double hour, std::optional<SunHours> sun);
     static QColor skyColor(double canonicalHour);
     static QColor arcColor(double canonicalHour);
