@@ -92,6 +92,9 @@ void DayProgressWidgetView::relayout()
                                DayProgressScene::buildLive(root, sz, scale, widgetSize, fraction, night, isDay, ink);
                            },
                            std::nullopt, m_env.animationPace, pacing.frameRate > 0, true);
+        // The layer tree is painted on this machine's CPU: no more frames than the software scene would take.
+        if (pacing.frameRate > 0 && (m_scene->frameRate() == 0 || m_scene->frameRate() > pacing.frameRate))
+            m_scene->setFrameRate(pacing.frameRate);
         m_scene->show();
     } else if (!m_paced) {
         const double rate = pacing.frameRate;
