@@ -1,5 +1,6 @@
 #include "parts/NightSky.h"
 
+#include "parts/TileTheme.h"
 #include "scene/SceneModelCache.h"
 #include "scene/SceneRandom.h"
 #include "scene/SceneScript.h"
@@ -21,12 +22,6 @@ std::atomic<int> s_skiesMade{0};
 QColor skyRgb(double r, double g, double b, double a = 1)
 {
     return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
-
-QColor skyFaded(QColor c, double opacity)
-{
-    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
-    return c;
 }
 
 // One sky under composition: every draw comes from one generator, in a fixed order.
@@ -92,9 +87,9 @@ private:
         return picture(name, QSizeF(size * 4, size * 4), [c](QPainter& p, QSizeF sz) {
             QRadialGradient g(QPointF(sz.width() / 2, sz.height() / 2), sz.width() / 2);
             g.setColorAt(0, c);
-            g.setColorAt(0.42, skyFaded(c, 0.92));
-            g.setColorAt(0.66, skyFaded(c, 0.22));
-            g.setColorAt(1, skyFaded(c, 0));
+            g.setColorAt(0.42, TileTheme::withOpacity(c, 0.92));
+            g.setColorAt(0.66, TileTheme::withOpacity(c, 0.22));
+            g.setColorAt(1, TileTheme::withOpacity(c, 0));
             p.setPen(Qt::NoPen);
             p.setBrush(g);
             p.drawEllipse(QRectF(QPointF(0, 0), sz));
@@ -112,9 +107,9 @@ private:
             const QPointF centre(w / 2, sz.height() / 2);
             p.setPen(Qt::NoPen);
             QRadialGradient halo(centre, w / 2);
-            halo.setColorAt(0, skyFaded(c, 0.34));
-            halo.setColorAt(0.4, skyFaded(c, 0.1));
-            halo.setColorAt(1, skyFaded(c, 0));
+            halo.setColorAt(0, TileTheme::withOpacity(c, 0.34));
+            halo.setColorAt(0.4, TileTheme::withOpacity(c, 0.1));
+            halo.setColorAt(1, TileTheme::withOpacity(c, 0));
             p.setBrush(halo);
             p.drawEllipse(QRectF(QPointF(0, 0), sz));
             for (int spike = 0; spike < 2; ++spike) {
@@ -122,9 +117,9 @@ private:
                 p.translate(centre);
                 p.rotate(spike * 90);
                 QLinearGradient g(QPointF(-0.46 * w, 0), QPointF(0.46 * w, 0));
-                g.setColorAt(0, skyFaded(c, 0));
-                g.setColorAt(0.5, skyFaded(c, 0.7));
-                g.setColorAt(1, skyFaded(c, 0));
+                g.setColorAt(0, TileTheme::withOpacity(c, 0));
+                g.setColorAt(0.5, TileTheme::withOpacity(c, 0.7));
+                g.setColorAt(1, TileTheme::withOpacity(c, 0));
                 p.setBrush(g);
                 p.drawEllipse(QRectF(-0.46 * w, -0.16 * size, 0.92 * w, 0.32 * size));
                 p.restore();
@@ -132,7 +127,7 @@ private:
             QRadialGradient g(centre, size);
             g.setColorAt(0, core);
             g.setColorAt(0.55, core);
-            g.setColorAt(1, skyFaded(core, 0));
+            g.setColorAt(1, TileTheme::withOpacity(core, 0));
             p.setBrush(g);
             p.drawEllipse(centre, size, size);
         });
@@ -344,14 +339,14 @@ private:
             const double w = sz.width();
             p.setPen(Qt::NoPen);
             QLinearGradient tail(QPointF(0, 0), QPointF(w, 0));
-            tail.setColorAt(0, skyFaded(c, 0));
-            tail.setColorAt(0.5, skyFaded(c, 0.1));
-            tail.setColorAt(1, skyFaded(c, 0.32));
+            tail.setColorAt(0, TileTheme::withOpacity(c, 0));
+            tail.setColorAt(0.5, TileTheme::withOpacity(c, 0.1));
+            tail.setColorAt(1, TileTheme::withOpacity(c, 0.32));
             p.setBrush(tail);
             p.drawRoundedRect(QRectF(0, 0.6, w, 2.8), 1.4, 1.4);
             QLinearGradient streak(QPointF(0.25 * w, 0), QPointF(w, 0));
-            streak.setColorAt(0, skyFaded(c, 0));
-            streak.setColorAt(0.5, skyFaded(c, 0.5));
+            streak.setColorAt(0, TileTheme::withOpacity(c, 0));
+            streak.setColorAt(0.5, TileTheme::withOpacity(c, 0.5));
             streak.setColorAt(1, c);
             p.setBrush(streak);
             p.drawRoundedRect(QRectF(0.25 * w, 1.45, 0.75 * w, 1.1), 0.55, 0.55);
@@ -430,9 +425,9 @@ private:
                                       p.scale(1, 0.42);
                                       const double R = pf.r * sz.width();
                                       QRadialGradient g(QPointF(0, 0), R);
-                                      g.setColorAt(0, skyFaded(c, pf.a * 0.5));
-                                      g.setColorAt(0.5, skyFaded(c, pf.a * 0.24));
-                                      g.setColorAt(1, skyFaded(c, 0));
+                                      g.setColorAt(0, TileTheme::withOpacity(c, pf.a * 0.5));
+                                      g.setColorAt(0.5, TileTheme::withOpacity(c, pf.a * 0.24));
+                                      g.setColorAt(1, TileTheme::withOpacity(c, 0));
                                       p.setBrush(g);
                                       p.drawEllipse(QPointF(0, 0), R, R);
                                       p.restore();

@@ -1,6 +1,7 @@
 #include "widgets/dayprogress/DayProgressScene.h"
 
 #include "parts/NightSky.h"
+#include "parts/TileTheme.h"
 #include "scene/Layer.h"
 #include "scene/SceneMotion.h"
 #include "scene/Sprite.h"
@@ -21,12 +22,6 @@ namespace {
 QColor dayRgb(double r, double g, double b, double a = 1)
 {
     return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
-
-QColor dayFaded(QColor c, double opacity)
-{
-    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
-    return c;
 }
 
 bool hasHourMarks(WidgetSize s)
@@ -129,7 +124,7 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
     }
     progress.lineTo(sun);
 
-    QPen dotted(dayFaded(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen dotted(TileTheme::withOpacity(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
     dotted.setDashPattern({0.3 / 0.78, 2.6 / 0.78});
     p.setPen(dotted);
     p.setBrush(Qt::NoBrush);
@@ -156,7 +151,7 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
     p.drawPath(progress);
     p.restore();
 
-    p.setPen(QPen(dayFaded(ink, 0.18), 1));
+    p.setPen(QPen(TileTheme::withOpacity(ink, 0.18), 1));
     p.drawLine(QPointF(a.cx - a.rx - 3 * lw, a.cy), QPointF(a.cx + a.rx + 3 * lw, a.cy));
 
     if (hasHourMarks(widgetSize)) {
@@ -167,14 +162,14 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
         const QFontMetricsF fm(font);
         for (const auto& mark : m.marks) {
             const double x = a.cx + a.rx * std::cos((1 - mark.at) * M_PI);
-            p.setPen(QPen(dayFaded(ink, 0.3), 1));
+            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 1));
             p.drawLine(QPointF(x, a.cy), QPointF(x, a.cy + 4));
             if (!mark.named || widgetSize == WidgetSize::large || !(mark.at == 0.5 || a.rx >= 60))
                 continue;
             const QString text = DayProgressModel::hm(mark.hour % 24);
             const double tw = fm.horizontalAdvance(text);
             const double x0 = mark.at == 0 ? x : mark.at == 1 ? x - tw : x - tw / 2;
-            p.setPen(dayFaded(ink, 0.5));
+            p.setPen(TileTheme::withOpacity(ink, 0.5));
             p.drawText(QPointF(x0, a.cy + 6 + fm.ascent()), text);
         }
     }
