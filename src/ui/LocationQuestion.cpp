@@ -24,9 +24,9 @@ QMessageBox* LocationQuestion::ask(std::function<void(bool allowed)> answer, QWi
     QPushButton* refuse = box->addButton(L(QStringLiteral("weather.location.deny"), QStringLiteral("Don\u2019t Allow")), QMessageBox::RejectRole);
     box->setDefaultButton(allow);
     box->setEscapeButton(refuse);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [allow, refuse, answer = std::move(answer)](QAbstractButton* button) {
-        if (button == allow || button == refuse)
-            answer(button == allow);
+    // Every way of closing the box (a button, Escape, the window's close button) answers.
+    QObject::connect(box, &QMessageBox::finished, box, [box, allow, answer = std::move(answer)] {
+        answer(box->clickedButton() == allow);
     });
     box->show();
     box->raise();

@@ -10,11 +10,11 @@
 
 using qv::LocationQuestion;
 
-TEST(LocationQuestion, AllowAndDontAllowAnswerOnceWithoutBlockingAndEscapeRefuses)
+TEST(LocationQuestion, AllowAnswersYesAndEveryOtherWayOfClosingNoWithoutBlocking)
 {
-    enum class Act { allow, refuse, escape };
+    enum class Act { allow, refuse, escape, close };
     struct Case { Act act; bool allowed; };
-    for (const Case& c : {Case{Act::allow, true}, Case{Act::refuse, false}, Case{Act::escape, false}}) {
+    for (const Case& c : {Case{Act::allow, true}, Case{Act::refuse, false}, Case{Act::escape, false}, Case{Act::close, false}}) {
         std::vector<bool> answers;
         QPointer<QMessageBox> box = LocationQuestion::ask([&](bool allowed) { answers.push_back(allowed); });
         ASSERT_TRUE(box);
@@ -27,7 +27,9 @@ TEST(LocationQuestion, AllowAndDontAllowAnswerOnceWithoutBlockingAndEscapeRefuse
             const qv::test::ReviewPictureDir dir("QVX_TEST_PICTURES");
             EXPECT_TRUE(box->grab().save(dir.filePath(QStringLiteral("location-question.png"))));
         }
-        if (c.act == Act::escape) {
+        if (c.act == Act::close) {
+            box->close();
+        } else if (c.act == Act::escape) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(box, &escape);
         } else {
