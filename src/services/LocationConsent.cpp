@@ -38,6 +38,7 @@ LocationConsent read(const Preferences& preferences)
 void write(Preferences& preferences, LocationConsent consent)
 {
     preferences.setValue(key(), toString(consent));
+    preferences.sync(); // the user's answer outlives a process that ends early
 }
 
 } // namespace qv::LocationConsents
