@@ -160,6 +160,9 @@ TEST(DayProgressModel, SkyMoonAndTexts)
     EXPECT_EQ(DayProgressModel::remainingText(3900), QStringLiteral("1 h 5 min left"));
     EXPECT_EQ(DayProgressModel::hm(6.75), QStringLiteral("6:45"));
     EXPECT_EQ(DayProgressModel::hm(6.999), QStringLiteral("6:59"));
+    EXPECT_FALSE(DayProgressModel::hourName(18).isEmpty());
+    EXPECT_EQ(DayProgressModel::hourName(42), DayProgressModel::hourName(18));
+    EXPECT_EQ(DayProgressModel::hourName(-6), DayProgressModel::hourName(18));
 }
 
 TEST(DayProgressBody, TileShowsShareTimeLeftAndTheMoonAtNight)

@@ -62,6 +62,8 @@ struct DayProgressModel {
     static QString percent(double fraction);
     static QString remainingText(double seconds);
     static QString hm(double hour);
+    // The label of an hour mark, written the locale's way ("6 PM", "18"); the hour is taken modulo 24.
+    static QString hourName(int hour);
 };
 
 } // namespace qv

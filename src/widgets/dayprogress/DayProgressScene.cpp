@@ -137,9 +137,9 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
     if (n == 0)
         ramp.setColorAt(0, ink);
     // A soft glow under the progress: wide faint strokes in place of a blur.
-    for (int k = 3; k >= 1; --k) {
-        p.setOpacity(0.55 / 3);
-        p.setPen(QPen(QBrush(ramp), (1.4 + 1.2 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (int k = 6; k >= 1; --k) {
+        p.setOpacity(0.55 / 6);
+        p.setPen(QPen(QBrush(ramp), (1.4 + 0.6 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(progress);
     }
     p.setOpacity(1);
@@ -166,7 +166,7 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
             p.drawLine(QPointF(x, a.cy), QPointF(x, a.cy + 4));
             if (!mark.named || widgetSize == WidgetSize::large || !(mark.at == 0.5 || a.rx >= 60))
                 continue;
-            const QString text = DayProgressModel::hm(mark.hour % 24);
+            const QString text = DayProgressModel::hourName(mark.hour);
             const double tw = fm.horizontalAdvance(text);
             const double x0 = mark.at == 0 ? x : mark.at == 1 ? x - tw : x - tw / 2;
             p.setPen(TileTheme::withOpacity(ink, 0.5));
