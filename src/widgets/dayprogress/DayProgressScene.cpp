@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 namespace qv {
@@ -38,6 +39,116 @@ void paintSunGlow(QPainter& p, QPointF at, double radius)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(at, radius, radius);
+}
+
+} // namespace
+
+namespace {
+
+struct ArcPictureKey {
+    QSizeF size;
+    WidgetSize widgetSize;
+    double fraction;
+    QVector<QColor> stops;
+    QVector<DayProgressModel::Mark> marks;
+    QRgb ink;
+    double scale;
+    bool operator==(const ArcPictureKey&) const = default;
+};
+
+// The arc through `fraction` with its glow, the dotted track, the horizon and the hour marks.
+void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgressScene::Moment& m, const QColor& ink)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const DayProgressScene::Arc a = DayProgressScene::arcGeometry(size, widgetSize);
+    const double lw = DayProgressScene::lineWidth(size);
+    const double fraction = std::clamp(m.fraction, 0.0, 1.0);
+    const QPointF sun = a.point(fraction);
+    const QPointF left(a.cx - a.rx, a.cy);
+
+    QPainterPath track, progress;
+    track.moveTo(left);
+    progress.moveTo(left);
+    for (int i = 1; i <= 80; ++i) {
+        const QPointF q = a.point(i / 80.0);
+        track.lineTo(q);
+        if (i / 80.0 <= fraction)
+            progress.lineTo(q);
+    }
+    progress.lineTo(sun);
+
+    QPen dotted(TileTheme::withOpacity(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+    dotted.setDashPattern({0.3 / 0.78, 2.6 / 0.78});
+    p.setPen(dotted);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(track);
+
+    QLinearGradient ramp(left, sun == left ? left + QPointF(1, 0) : sun);
+    const int n = int(m.stops.size());
+    for (int i = 0; i < n; ++i)
+        ramp.setColorAt(n > 1 ? double(i) / (n - 1) : 0, m.stops[i]);
+    if (n == 0)
+        ramp.setColorAt(0, ink);
+    // A soft glow under the progress: wide faint strokes in place of a blur.
+    for (int k = 6; k >= 1; --k) {
+        p.setOpacity(0.55 / 6);
+        p.setPen(QPen(QBrush(ramp), (1.4 + 0.6 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(progress);
+    }
+    p.setOpacity(1);
+    p.setPen(QPen(QBrush(ramp), 1.4 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(progress);
+    p.save();
+    p.translate(0, -0.32 * lw);
+    p.setPen(QPen(QColor(255, 255, 255, 97), 0.42 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(progress);
+    p.restore();
+
+    p.setPen(QPen(TileTheme::withOpacity(ink, 0.18), 1));
+    p.drawLine(QPointF(a.cx - a.rx - 3 * lw, a.cy), QPointF(a.cx + a.rx + 3 * lw, a.cy));
+
+    if (hasHourMarks(widgetSize)) {
+        QFont font = p.font();
+        font.setPointSizeF(8.5);
+        font.setWeight(QFont::DemiBold);
+        p.setFont(font);
+        const QFontMetricsF fm(font);
+        for (const auto& mark : m.marks) {
+            const double x = a.cx + a.rx * std::cos((1 - mark.at) * M_PI);
+            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 1));
+            p.drawLine(QPointF(x, a.cy), QPointF(x, a.cy + 4));
+            if (!mark.named || widgetSize == WidgetSize::large || !(mark.at == 0.5 || a.rx >= 60))
+                continue;
+            const QString text = DayProgressModel::hourName(mark.hour);
+            const double tw = fm.horizontalAdvance(text);
+            const double x0 = mark.at == 0 ? x : mark.at == 1 ? x - tw : x - tw / 2;
+            p.setPen(TileTheme::withOpacity(ink, 0.5));
+            p.drawText(QPointF(x0, a.cy + 6 + fm.ascent()), text);
+        }
+    }
+
+}
+
+// A few tiles of different sizes each keep their picture.
+QImage arcPicture(QSizeF size, WidgetSize widgetSize, const DayProgressScene::Moment& m, const QColor& ink,
+                  double scale)
+{
+    static std::deque<std::pair<ArcPictureKey, QImage>> kept;
+    ArcPictureKey key{size, widgetSize, m.fraction, m.stops, m.marks, ink.rgba(), scale};
+    for (const auto& entry : kept)
+        if (entry.first == key)
+            return entry.second;
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    QImage img(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    paintArc(p, size, widgetSize, m, ink);
+    p.end();
+    kept.emplace_back(std::move(key), img);
+    while (kept.size() > 4)
+        kept.pop_front();
+    return img;
 }
 
 } // namespace
@@ -106,73 +217,12 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
     if (m.night > 0.02 && !live)
         NightSky::model(skySpec(size, m.night, isDarkInk(ink))).draw(p, t);
 
-    const Arc a = arcGeometry(size, widgetSize);
-    const double lw = lineWidth(size);
     const double R = sunRadius(size, widgetSize);
-    const double fraction = std::clamp(m.fraction, 0.0, 1.0);
-    const QPointF sun = a.point(fraction);
-    const QPointF left(a.cx - a.rx, a.cy);
+    const QPointF sun = arcGeometry(size, widgetSize).point(std::clamp(m.fraction, 0.0, 1.0));
 
-    QPainterPath track, progress;
-    track.moveTo(left);
-    progress.moveTo(left);
-    for (int i = 1; i <= 80; ++i) {
-        const QPointF q = a.point(i / 80.0);
-        track.lineTo(q);
-        if (i / 80.0 <= fraction)
-            progress.lineTo(q);
-    }
-    progress.lineTo(sun);
-
-    QPen dotted(TileTheme::withOpacity(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
-    dotted.setDashPattern({0.3 / 0.78, 2.6 / 0.78});
-    p.setPen(dotted);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(track);
-
-    QLinearGradient ramp(left, sun == left ? left + QPointF(1, 0) : sun);
-    const int n = int(m.stops.size());
-    for (int i = 0; i < n; ++i)
-        ramp.setColorAt(n > 1 ? double(i) / (n - 1) : 0, m.stops[i]);
-    if (n == 0)
-        ramp.setColorAt(0, ink);
-    // A soft glow under the progress: wide faint strokes in place of a blur.
-    for (int k = 6; k >= 1; --k) {
-        p.setOpacity(0.55 / 6);
-        p.setPen(QPen(QBrush(ramp), (1.4 + 0.6 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(progress);
-    }
-    p.setOpacity(1);
-    p.setPen(QPen(QBrush(ramp), 1.4 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(progress);
-    p.save();
-    p.translate(0, -0.32 * lw);
-    p.setPen(QPen(QColor(255, 255, 255, 97), 0.42 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(progress);
-    p.restore();
-
-    p.setPen(QPen(TileTheme::withOpacity(ink, 0.18), 1));
-    p.drawLine(QPointF(a.cx - a.rx - 3 * lw, a.cy), QPointF(a.cx + a.rx + 3 * lw, a.cy));
-
-    if (hasHourMarks(widgetSize)) {
-        QFont font = p.font();
-        font.setPointSizeF(8.5);
-        font.setWeight(QFont::DemiBold);
-        p.setFont(font);
-        const QFontMetricsF fm(font);
-        for (const auto& mark : m.marks) {
-            const double x = a.cx + a.rx * std::cos((1 - mark.at) * M_PI);
-            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 1));
-            p.drawLine(QPointF(x, a.cy), QPointF(x, a.cy + 4));
-            if (!mark.named || widgetSize == WidgetSize::large || !(mark.at == 0.5 || a.rx >= 60))
-                continue;
-            const QString text = DayProgressModel::hourName(mark.hour);
-            const double tw = fm.horizontalAdvance(text);
-            const double x0 = mark.at == 0 ? x : mark.at == 1 ? x - tw : x - tw / 2;
-            p.setPen(TileTheme::withOpacity(ink, 0.5));
-            p.drawText(QPointF(x0, a.cy + 6 + fm.ascent()), text);
-        }
-    }
+    // The arc, its marks and the horizon change once a minute: drawn once into a picture, not every frame.
+    const double scale = std::abs(p.transform().m11()) * (p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    p.drawImage(QRectF(QPointF(0, 0), size), arcPicture(size, widgetSize, m, ink, scale));
 
     if (m.isDay) {
         if (!live) {
