@@ -41,6 +41,13 @@ void paintSunGlow(QPainter& p, QPointF at, double radius)
     p.drawEllipse(at, radius, radius);
 }
 
+// The glow fades out before the scene's top edge, which clips it: near the
+// apex of a flat arc a full-size glow showed a hard horizontal cut.
+double sunGlowRadius(QPointF sun, double R)
+{
+    return std::min(3.2 * R, std::max(sun.y() / 1.08, 1.4 * R));
+}
+
 } // namespace
 
 namespace {
@@ -226,7 +233,7 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
 
     if (m.isDay) {
         if (!live) {
-            paintSunGlow(p, sun, R * 3.2 * (1 + 0.08 * std::sin(1.3 * t)));
+            paintSunGlow(p, sun, sunGlowRadius(sun, R) * (1 + 0.08 * std::sin(1.3 * t)));
             for (int j = 0; j < 10; ++j) {
                 const double angle = 0.25 * t + j * M_PI / 5;
                 const QPointF dir(std::cos(angle), std::sin(angle));
@@ -315,7 +322,7 @@ void DayProgressScene::buildLive(Layer& root, QSizeF size, double scale, WidgetS
     const double R = sunRadius(size, widgetSize);
     const QPointF sun = arcGeometry(size, widgetSize).point(std::clamp(fraction, 0.0, 1.0));
 
-    const double G = 3.2 * R;
+    const double G = sunGlowRadius(sun, R);
     auto glow = Layer::create();
     glow->contents = Sprite::image(QSizeF(2 * G, 2 * G), scale,
                                    [G](QPainter& p, QSizeF) { paintSunGlow(p, QPointF(G, G), G); });
