@@ -2,7 +2,6 @@
 
 #include <QAudioDevice>
 #include <QFile>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -16,8 +15,7 @@ Q_LOGGING_CATEGORY(lcSound, "quorvane.platform.sound", QtInfoMsg)
 
 QString tonePath(const QString& name) { return QStringLiteral(":/qv/sounds/%1.wav").arg(name); }
 
-// One loaded effect per tone, kept for the life of the program so a repeat
-// plays without reloading.
+// Plays each tone on an effect of its own that goes once it has played.
 class SoundEffectPlayer final : public SoundPlayer {
 public:
     void play(const QString& name) override
@@ -30,18 +28,24 @@ public:
             m_toldSilent = true;
             return;
         }
-        QSoundEffect*& effect = m_effects[name];
-        if (!effect) {
-            effect = new QSoundEffect;
-            effect->setSource(QUrl(QStringLiteral("qrc") + tonePath(name)));
-            effect->setVolume(1.0);
-        }
+        // A fresh effect for every play: a reused one skips some of its
+        // repeats on the 6.4 sound backend.
+        auto* effect = new QSoundEffect;
+        effect->setSource(QUrl(QStringLiteral("qrc") + tonePath(name)));
+        effect->setVolume(1.0);
+        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+            if (!effect->isPlaying())
+                effect->deleteLater();
+        });
+        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+            if (effect->status() == QSoundEffect::Error)
+                effect->deleteLater();
+        });
         // An effect still loading starts once it has loaded.
         effect->play();
     }
 
 private:
-    QHash<QString, QSoundEffect*> m_effects;
     bool m_toldSilent = false;
 };
 
@@ -49,7 +53,7 @@ private:
 
 SoundPlayer& SoundPlayer::system()
 {
-    // Never destroyed: effects must not outlive the audio backend at exit.
+    // Lives as long as the program.
     static auto* player = new SoundEffectPlayer;
     return *player;
 }

@@ -1,0 +1,154 @@
+#include "services/Alarm.h"
+
+#include "support/FakeSound.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// What happens to one alarm from a start until it falls idle.
+struct AlarmRun {
+    int plays = 0;
+    int idleAfter = 0; // milliseconds of waits until idle
+    bool ringingAfterStart = false;
+};
+
+AlarmRun ringOut(test::FakeAlarm& fake, WidgetSound sound, AlarmLength length)
+{
+    AlarmRun run;
+    const int firedBefore = fake.timer->elapsed;
+    fake.alarm->start(sound, length);
+    run.ringingAfterStart = fake.alarm->isRinging();
+    while (fake.alarm->isRinging() && fake.timer->fire()) {
+    }
+    run.plays = int(fake.player.played.size());
+    run.idleAfter = fake.timer->elapsed - firedBefore;
+    return run;
+}
+
+} // namespace
+
+TEST(Alarm, RingsEachLengthForItsNumberOfPlaysThenFallsIdle)
+{
+    const struct {
+        const char* silent;
+        WidgetSound sound;
+        AlarmLength length;
+        int plays;
+        int idleAfter;
+    } cases[] = {
+        {nullptr, WidgetSound::glass, AlarmLength::once, 1, 0},
+        {nullptr, WidgetSound::ping, AlarmLength::tenSeconds, 9, 10'350},
+        {nullptr, WidgetSound::purr, AlarmLength::thirtySeconds, 27, 31'050},
+        {nullptr, WidgetSound::hero, AlarmLength::untilStopped, 522, 600'300},
+        {nullptr, WidgetSound::none, AlarmLength::untilStopped, 0, 0},
+        {"1", WidgetSound::glass, AlarmLength::tenSeconds, 0, 0},
+        {"0", WidgetSound::glass, AlarmLength::once, 1, 0},
+    };
+    test::ScopedUnsilenced unsilenced;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sound.rawValue().toStdString() << " " << c.length.rawValue().toStdString()
+                                        << " QVX_SILENT=" << (c.silent ? c.silent : "(unset)"));
+        if (c.silent)
+            qputenv("QVX_SILENT", c.silent);
+        else
+            qunsetenv("QVX_SILENT");
+        test::FakeAlarm fake;
+        QList<bool> changes;
+        QObject::connect(fake.alarm, &Alarm::ringingChanged, [&](bool on) { changes << on; });
+        const AlarmRun run = ringOut(fake, c.sound, c.length);
+        EXPECT_EQ(run.plays, c.plays);
+        EXPECT_EQ(run.idleAfter, c.idleAfter);
+        EXPECT_EQ(run.ringingAfterStart, c.idleAfter > 0);
+        EXPECT_EQ(changes, c.idleAfter > 0 ? (QList<bool>{true, false}) : QList<bool>());
+        EXPECT_FALSE(fake.alarm->isRinging());
+        EXPECT_FALSE(fake.timer->waiting());
+        if (c.plays > 0)
+            EXPECT_EQ(fake.player.played.first(), c.sound.rawValue());
+        EXPECT_EQ(fake.timer->interval, c.idleAfter > 0 ? Alarm::repeatMilliseconds : 0);
+    }
+}
+
+TEST(Alarm, StopEndsTheRingingAndANewStartReplacesIt)
+{
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm fake;
+    fake.alarm->start(WidgetSound::glass, AlarmLength::thirtySeconds);
+    fake.timer->fire();
+    fake.timer->fire(); // 2.3 s in: three plays
+    fake.alarm->stop();
+    EXPECT_FALSE(fake.alarm->isRinging());
+    EXPECT_FALSE(fake.timer->fire());
+    EXPECT_EQ(fake.player.played.size(), 3);
+    fake.alarm->stop(); // stopping an idle alarm changes nothing
+    EXPECT_FALSE(fake.alarm->isRinging());
+
+    // A start during a long ringing plays the new sound at once and rings on.
+    fake.player.played.clear();
+    fake.alarm->start(WidgetSound::glass, AlarmLength::untilStopped);
+    fake.timer->fire();
+    fake.alarm->start(WidgetSound::tink, AlarmLength::untilStopped);
+    EXPECT_TRUE(fake.alarm->isRinging());
+    fake.timer->fire();
+    EXPECT_EQ(fake.player.played, (QStringList{"glass", "glass", "tink", "tink"}));
+    fake.alarm->stop();
+    EXPECT_FALSE(fake.timer->waiting());
+
+    // Silenced or none, a start still ends the ringing before it.
+    fake.alarm->start(WidgetSound::ping, AlarmLength::untilStopped);
+    fake.alarm->start(WidgetSound::none, AlarmLength::untilStopped);
+    EXPECT_FALSE(fake.alarm->isRinging());
+    EXPECT_FALSE(fake.timer->waiting());
+    fake.alarm->start(WidgetSound::ping, AlarmLength::untilStopped);
+    qputenv("QVX_SILENT", "1");
+    fake.alarm->start(WidgetSound::ping, AlarmLength::untilStopped);
+    EXPECT_FALSE(fake.alarm->isRinging());
+    EXPECT_FALSE(fake.timer->waiting());
+}
+
+TEST(WidgetSound, ResolvesExactRawValuesAndReadsTheSilenceSwitchEachTime)
+{
+    EXPECT_EQ(WidgetSound::resolve(QStringLiteral("tink"), WidgetSound::glass), WidgetSound::tink);
+    for (const std::optional<QString>& raw : {std::optional<QString>(QStringLiteral("Tink")),
+                                              std::optional<QString>(QStringLiteral("bell")),
+                                              std::optional<QString>(QString()), std::optional<QString>()})
+        EXPECT_EQ(WidgetSound::resolve(raw, WidgetSound::glass), WidgetSound::glass);
+    EXPECT_EQ(AlarmLength::resolve(QStringLiteral("thirtySeconds"), AlarmLength::once), AlarmLength::thirtySeconds);
+    EXPECT_EQ(AlarmLength::resolve(QStringLiteral("30s"), AlarmLength::tenSeconds), AlarmLength::tenSeconds);
+    for (WidgetSound s : WidgetSound::allCases())
+        EXPECT_EQ(WidgetSound::resolve(s.rawValue(), WidgetSound::none), s);
+    for (AlarmLength a : AlarmLength::allCases())
+        EXPECT_EQ(AlarmLength::resolve(a.rawValue(), AlarmLength::once), a);
+    EXPECT_EQ(WidgetSound(WidgetSound::none).englishLabel(), QStringLiteral("Off"));
+
+    test::ScopedUnsilenced unsilenced;
+    const struct {
+        const char* silent;
+        const char* keychain;
+        bool silenced;
+    } cases[] = {{nullptr, nullptr, false}, {"1", nullptr, true}, {nullptr, "1", true},
+                 {"yes", "0", false},       {"0", "1", true},     {"", "", false}};
+    for (const auto& c : cases) {
+        for (const auto& [name, value] : {std::pair{"QVX_SILENT", c.silent}, std::pair{"QVX_NO_KEYCHAIN", c.keychain}}) {
+            if (value)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        EXPECT_EQ(WidgetSound::silenced(), c.silenced) << (c.silent ? c.silent : "-") << (c.keychain ? c.keychain : "-");
+        test::RecordingSoundPlayer player;
+        WidgetSound(WidgetSound::hero).play(player);
+        WidgetSound(WidgetSound::none).play(player);
+        EXPECT_EQ(player.played, c.silenced ? QStringList() : QStringList{QStringLiteral("hero")});
+    }
+}
+
+TEST(SoundPlayer, CarriesATonePerSoundAndNoOther)
+{
+    for (WidgetSound s : WidgetSound::allCases())
+        EXPECT_EQ(platform::SoundPlayer::hasTone(s.rawValue()), s != WidgetSound::none) << s.rawValue().toStdString();
+    for (const char* other : {"", "Glass", "../glass", "bell"})
+        EXPECT_FALSE(platform::SoundPlayer::hasTone(QString::fromLatin1(other))) << other;
+}
