@@ -26,8 +26,6 @@ public:
     static QList<WidgetOptionValue> optionValues();
 
     QString rawValue() const;
-    QString labelKey() const;
-    QString englishLabel() const;
     QString label() const;
     // How long the sound repeats, in milliseconds; 0 for a single play.
     int ringingMilliseconds() const;

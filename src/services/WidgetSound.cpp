@@ -1,51 +1,35 @@
 #include "services/WidgetSound.h"
 
 #include "platform/SoundPlayer.h"
-#include "settings/Localization.h"
+#include "services/CaseText.h"
 
 namespace qv {
 
 namespace {
 
-struct SoundRow {
-    WidgetSound::Case sound;
-    const char* raw;
-    const char* key;
-    const char* english;
+// In the order of the cases.
+constexpr CaseText soundTexts[] = {
+    {"none", "sound.none", "Off"},
+    {"glass", "sound.glass", "Glass"},
+    {"ping", "sound.ping", "Ping"},
+    {"tink", "sound.tink", "Tink"},
+    {"submarine", "sound.submarine", "Submarine"},
+    {"hero", "sound.hero", "Hero"},
+    {"purr", "sound.purr", "Purr"},
 };
-
-constexpr SoundRow soundRows[] = {
-    {WidgetSound::none, "none", "sound.none", "Off"},
-    {WidgetSound::glass, "glass", "sound.glass", "Glass"},
-    {WidgetSound::ping, "ping", "sound.ping", "Ping"},
-    {WidgetSound::tink, "tink", "sound.tink", "Tink"},
-    {WidgetSound::submarine, "submarine", "sound.submarine", "Submarine"},
-    {WidgetSound::hero, "hero", "sound.hero", "Hero"},
-    {WidgetSound::purr, "purr", "sound.purr", "Purr"},
-};
-
-const SoundRow& soundRow(WidgetSound s) { return soundRows[int(WidgetSound::Case(s))]; }
 
 } // namespace
 
 const QList<WidgetSound>& WidgetSound::allCases()
 {
-    static const QList<WidgetSound> all = [] {
-        QList<WidgetSound> out;
-        for (const SoundRow& row : soundRows)
-            out << row.sound;
-        return out;
-    }();
+    static const QList<WidgetSound> all{none, glass, ping, tink, submarine, hero, purr};
     return all;
 }
 
 WidgetSound WidgetSound::resolve(const std::optional<QString>& raw, WidgetSound fallback)
 {
-    if (raw)
-        for (const SoundRow& row : soundRows)
-            if (*raw == QLatin1String(row.raw))
-                return row.sound;
-    return fallback;
+    const auto i = CaseText::find(soundTexts, raw);
+    return i ? WidgetSound(Case(*i)) : fallback;
 }
 
 bool WidgetSound::silenced()
@@ -53,21 +37,11 @@ bool WidgetSound::silenced()
     return qgetenv("QVX_SILENT") == "1" || qgetenv("QVX_NO_KEYCHAIN") == "1";
 }
 
-QList<WidgetOptionValue> WidgetSound::optionValues()
-{
-    QList<WidgetOptionValue> out;
-    for (WidgetSound s : allCases())
-        out.append({s.rawValue(), s.labelKey(), s.englishLabel()});
-    return out;
-}
+QList<WidgetOptionValue> WidgetSound::optionValues() { return CaseText::optionValues(soundTexts); }
 
-QString WidgetSound::rawValue() const { return QString::fromLatin1(soundRow(*this).raw); }
+QString WidgetSound::rawValue() const { return QString::fromLatin1(soundTexts[m_case].raw); }
 
-QString WidgetSound::labelKey() const { return QString::fromLatin1(soundRow(*this).key); }
-
-QString WidgetSound::englishLabel() const { return QString::fromLatin1(soundRow(*this).english); }
-
-QString WidgetSound::label() const { return L(labelKey(), englishLabel()); }
+QString WidgetSound::label() const { return soundTexts[m_case].label(); }
 
 void WidgetSound::play(platform::SoundPlayer& player) const
 {

@@ -33,8 +33,6 @@ public:
     static QList<WidgetOptionValue> optionValues();
 
     QString rawValue() const;
-    QString labelKey() const;
-    QString englishLabel() const;
     // The label in the interface language.
     QString label() const;
     // Plays the sound once unless it is none or sounds are silenced.

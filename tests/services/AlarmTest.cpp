@@ -121,7 +121,7 @@ TEST(WidgetSound, ResolvesExactRawValuesAndReadsTheSilenceSwitchEachTime)
         EXPECT_EQ(WidgetSound::resolve(s.rawValue(), WidgetSound::none), s);
     for (AlarmLength a : AlarmLength::allCases())
         EXPECT_EQ(AlarmLength::resolve(a.rawValue(), AlarmLength::once), a);
-    EXPECT_EQ(WidgetSound(WidgetSound::none).englishLabel(), QStringLiteral("Off"));
+    EXPECT_EQ(WidgetSound::optionValues().first().label, QStringLiteral("Off"));
 
     test::ScopedUnsilenced unsilenced;
     const struct {
