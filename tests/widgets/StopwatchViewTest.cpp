@@ -160,3 +160,50 @@ TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
     table->exportCsv();
     EXPECT_TRUE(table->message()->text().isEmpty());
 }
+
+TEST(StopwatchView, APictureOpensTheExampleReportAndADemoFollowsItsSeeds)
+{
+    PinnedStopwatchTime pinned;
+    const auto click = [](QWidget* area) {
+        ASSERT_TRUE(area);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), area->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &press);
+    };
+    const QString anchor = QString::number(pinned.at.toSecsSinceEpoch() - 30) + QStringLiteral(".0");
+    StopwatchView view(WidgetSize::wide, stopwatchPicture({{QStringLiteral("swAnchor"), anchor}}));
+    view.grab();
+    for (int i = 0; i < 4; ++i)
+        view.engine().addLap();
+    view.grab();
+    ASSERT_FALSE(view.tableButton().isEmpty());
+    click(view.findChild<QWidget*>(QStringLiteral("table")));
+    view.grab();
+    EXPECT_TRUE(view.showsExampleReport());
+    // The three newest laps, newest first (all at the same pinned moment).
+    EXPECT_EQ(view.exampleReportLines(),
+              (QStringList{QStringLiteral("4 · 00:00.00"), QStringLiteral("3 · 00:00.00"),
+                           QStringLiteral("2 · 00:00.00")}));
+    EXPECT_TRUE(view.startButton().isEmpty());
+    click(view.findChild<QWidget*>(QStringLiteral("back")));
+    view.grab();
+    EXPECT_FALSE(view.showsExampleReport());
+    EXPECT_FALSE(view.startButton().isEmpty());
+
+    // A demo shows the seeded time standing still, running or not as "_run" says.
+    ViewEnvironment demo = stopwatchPicture({{QStringLiteral("_run"), QStringLiteral("1")},
+                                             {QStringLiteral("_elapsed"), QStringLiteral("61.25")}});
+    demo.snapshotMode = false;
+    demo.showsDemoContent = true;
+    demo.interactionDemo = true;
+    StopwatchView film(WidgetSize::wide, demo);
+    film.grab();
+    EXPECT_TRUE(film.engine().running());
+    EXPECT_EQ(film.shownMain() + film.shownHundredths(), QStringLiteral("01:01.25"));
+    SnapshotClock::setPinned(pinned.at.addSecs(5));
+    film.grab();
+    EXPECT_EQ(film.shownMain() + film.shownHundredths(), QStringLiteral("01:01.25"));
+    demo.widgetInstance->settings->remove(QStringLiteral("_run"));
+    film.setEnvironment(demo);
+    EXPECT_FALSE(film.engine().running());
+}

@@ -26,6 +26,7 @@ public:
     void setEnvironment(const ViewEnvironment& environment) override;
 
     PomodoroEngine& engine() const { return *m_engine; }
+    PacedTimelineView* pacedTimeline() const { return m_paced; }
     QString shownTime() const { return m_shownTime; }
     QColor phaseColor() const { return m_phaseColor; }
     QRectF playButton() const { return m_play; }

@@ -299,8 +299,11 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const QColor plate = TileTheme::withOpacity(secondary, 0.12);
     if (small) {
         const double y = top + mm.height() + 0.04 * side;
-        const double cx = a.dial.center().x();
-        m_start = QRectF(cx - startSmall / 2, y, startSmall, startSmall);
+        // The row is centred as a whole: lap or reset, start/pause, table.
+        const bool leading = controlsOffered() && ((running && o.laps) || (!running && e.hasContent()));
+        const double rowW = (leading ? 18 + 2 : 0) + startSmall + (offersTable ? 2 + 22 : 0);
+        const double rowLeft = a.dial.center().x() - rowW / 2;
+        m_start = QRectF(rowLeft + (leading ? 20 : 0), y, startSmall, startSmall);
         if (controlsOffered()) {
             if (running && o.laps) {
                 m_lap = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
