@@ -150,7 +150,7 @@ TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
     real.choosePath = [&](QWidget*, const QString& suggested) { return folder + QLatin1Char('/') + suggested; };
     table->setExportTarget(real);
     table->exportCsv();
-    EXPECT_FALSE(table->message()->text().isEmpty());
+    EXPECT_EQ(table->message()->text(), QStringLiteral("The lap table could not be exported."));
     EXPECT_EQ(QFileInfo(blocker).size(), 0);
 
     // Cancelled: silent.
@@ -206,4 +206,39 @@ TEST(StopwatchView, APictureOpensTheExampleReportAndADemoFollowsItsSeeds)
     demo.widgetInstance->settings->remove(QStringLiteral("_run"));
     film.setEnvironment(demo);
     EXPECT_FALSE(film.engine().running());
+}
+
+TEST(StopwatchSettingsView, ARenameRacingTheOtherProcessIsRefusedAndKeepsTheTypedName)
+{
+    test::ScopedDataHome home;
+    const QString path = home.path() + QStringLiteral("/grid.json");
+    GridStore desktop(path);
+    const QUuid id = desktop.addFree(QStringLiteral("stopwatch"), WidgetSize::wide)->id;
+    StopwatchLapBook book;
+    book.addLap(1, 2.0, 0);
+    desktop.updateInstance(id, [&](WidgetInstance& w) {
+        WidgetSettings s;
+        book.store(s);
+        w.settings = s;
+    });
+    GridStore settings(path); // the settings process, opened before the race
+    StopwatchSettingsView view(instanceBinding(settings, id));
+    EXPECT_TRUE(view.lapTable()->headings().isEmpty()); // one run: no headings
+    QLineEdit* name = view.lapTable()->nameEditor(1, 1);
+    ASSERT_TRUE(name);
+
+    // The desktop process names the lap and records another before the settings process saves.
+    desktop.updateInstance(id, [&](WidgetInstance& w) {
+        StopwatchLapBook b(w.settings);
+        b.rename({1, 1}, QString(), QStringLiteral("Desk"));
+        b.addLap(2, 5.0, 2.0);
+        b.store(*w.settings);
+    });
+    name->setText(QStringLiteral("Mine"));
+    emit name->editingFinished();
+    EXPECT_EQ(view.lapTable()->message()->text(), QStringLiteral("This lap changed. Open it again to edit its name."));
+    EXPECT_EQ(name->text(), QStringLiteral("Mine"));
+    const StopwatchLapBook stored(GridStore(path).layout().find(id)->settings);
+    ASSERT_EQ(stored.laps.size(), 2);
+    EXPECT_EQ(stored.laps[0].name, QStringLiteral("Desk"));
 }

@@ -115,11 +115,15 @@ void StopwatchLapTable::refresh()
         if (!runs.contains(lap.id.run))
             runs << lap.id.run;
     std::sort(runs.begin(), runs.end(), std::greater<>());
+    // A book that never went past its first run needs no headings.
+    const bool showRuns = book.run > 1;
     for (qint64 run : runs) {
-        auto* heading = lapTableText(L(QStringLiteral("stopwatch.runHeading"), QStringLiteral("Run %d"), run), m_rows,
-                                      secondary, 12, true);
-        heading->setObjectName(QStringLiteral("runHeading"));
-        m_rowsLayout->addWidget(heading);
+        if (showRuns) {
+            auto* heading = lapTableText(L(QStringLiteral("stopwatch.runNumber"), QStringLiteral("Run %d"), run),
+                                          m_rows, secondary, 12, true);
+            heading->setObjectName(QStringLiteral("runHeading"));
+            m_rowsLayout->addWidget(heading);
+        }
         for (const auto& lap : book.laps) {
             if (lap.id.run != run)
                 continue;
@@ -158,6 +162,9 @@ void StopwatchLapTable::refresh()
 
 bool StopwatchLapTable::rename(qint64 run, qint64 number, const QString& from, const QString& to)
 {
+    // The desktop process may have recorded or renamed laps meanwhile.
+    if (m_instance.reload)
+        m_instance.reload();
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
     StopwatchLapBook book(settings);
@@ -186,8 +193,7 @@ void StopwatchLapTable::exportCsv()
         m_message->hide();
         return;
     }
-    m_message->setText(L(QStringLiteral("stopwatch.exportFailed"), QStringLiteral("The laps could not be saved: %@"),
-                         failure));
+    m_message->setText(L(QStringLiteral("stopwatch.exportError"), QStringLiteral("The lap table could not be exported.")));
     m_message->show();
 }
 
