@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QLabel>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -173,17 +174,23 @@ TEST(StopwatchView, APictureOpensTheExampleReportAndADemoFollowsItsSeeds)
     const QString anchor = QString::number(pinned.at.toSecsSinceEpoch() - 30) + QStringLiteral(".0");
     StopwatchView view(WidgetSize::wide, stopwatchPicture({{QStringLiteral("swAnchor"), anchor}}));
     view.grab();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
+        SnapshotClock::setPinned(pinned.at.addMSecs(i * 1250 + (i == 4 ? 500 : 0)));
         view.engine().addLap();
+    }
     view.grab();
     ASSERT_FALSE(view.tableButton().isEmpty());
     click(view.findChild<QWidget*>(QStringLiteral("table")));
-    view.grab();
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    QPixmap report(view.size());
+    report.fill(QColor(40, 44, 60)); // the host's tile backdrop
+    view.render(&report);
+    report.save(pictures.filePath(QStringLiteral("stopwatch-example-report.png")));
     EXPECT_TRUE(view.showsExampleReport());
-    // The three newest laps, newest first (all at the same pinned moment).
+    // The three newest laps, newest first, with their splits.
     EXPECT_EQ(view.exampleReportLines(),
-              (QStringList{QStringLiteral("4 · 00:00.00"), QStringLiteral("3 · 00:00.00"),
-                           QStringLiteral("2 · 00:00.00")}));
+              (QStringList{QStringLiteral("4 · 00:01.75"), QStringLiteral("3 · 00:01.25"),
+                           QStringLiteral("2 · 00:01.25")}));
     EXPECT_TRUE(view.startButton().isEmpty());
     click(view.findChild<QWidget*>(QStringLiteral("back")));
     view.grab();
