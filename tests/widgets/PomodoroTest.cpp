@@ -310,6 +310,8 @@ TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
     view.grab();
     EXPECT_TRUE(view.engine().running());
     EXPECT_EQ(view.shownTime(), QStringLiteral("14:00"));
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("play"))->accessibleName(), QStringLiteral("Pause"));
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("skip"))->accessibleName(), QStringLiteral("Skip phase"));
 
     // A live tile reports a focus phase that ran out; a preview does not.
     QList<QUuid> counted;

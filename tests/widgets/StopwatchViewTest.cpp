@@ -86,6 +86,7 @@ TEST(StopwatchView, ButtonsDriveTheEngineAndAPictureWritesNothing)
     QCoreApplication::sendEvent(start, &press);
     EXPECT_TRUE(view.engine().running());
     view.grab();
+    EXPECT_EQ(start->accessibleName(), QStringLiteral("Pause"));
     EXPECT_FALSE(view.lapButton().isEmpty());
     EXPECT_EQ(view.statusText(), QStringLiteral("Running"));
 }

@@ -249,6 +249,14 @@ void PomodoroView::paintEvent(QPaintEvent*)
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
             const QString name = area->objectName();
             area->place(name == QLatin1String("play") ? m_play : name == QLatin1String("reset") ? m_reset : m_skip);
+            const QString label =
+                name == QLatin1String("play")
+                    ? (e.running() ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                   : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
+                : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
+                                                 : L(QStringLiteral("controls.skipPhase"), QStringLiteral("Skip phase"));
+            if (area->accessibleName() != label)
+                area->setAccessibleName(label);
         }
 }
 

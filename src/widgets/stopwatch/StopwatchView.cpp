@@ -211,6 +211,7 @@ void StopwatchView::paintEvent(QPaintEvent*)
 
     m_start = m_lap = m_reset = m_table = m_back = QRectF();
     const auto placeAreas = [this] {
+        const bool running = m_engine->running();
         for (QObject* child : children())
             if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
                 const QString name = area->objectName();
@@ -219,6 +220,15 @@ void StopwatchView::paintEvent(QPaintEvent*)
                             : name == QLatin1String("reset") ? m_reset
                             : name == QLatin1String("back")  ? m_back
                                                              : m_table);
+                const QString label =
+                    name == QLatin1String("start")
+                        ? (running ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                   : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
+                    : name == QLatin1String("lap")   ? L(QStringLiteral("controls.lap"), QStringLiteral("Record lap"))
+                    : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
+                                                     : L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table"));
+                if (area->accessibleName() != label)
+                    area->setAccessibleName(label);
             }
     };
     if (m_exampleTable && (m_env.snapshotMode || m_env.showsDemoContent)) {
