@@ -40,6 +40,18 @@ ViewEnvironment stopwatchPicture(const WidgetSettings& settings)
     return env;
 }
 
+// A stopwatch in `store` whose settings hold `book` alone.
+QUuid stopwatchWithBook(GridStore& store, const StopwatchLapBook& book)
+{
+    const QUuid id = store.addFree(QStringLiteral("stopwatch"), WidgetSize::large)->id;
+    store.updateInstance(id, [&](WidgetInstance& w) {
+        WidgetSettings s;
+        book.store(s);
+        w.settings = s;
+    });
+    return id;
+}
+
 } // namespace
 
 TEST(StopwatchView, ReadoutFollowsTheStoredStateAndTheSize)
@@ -96,18 +108,13 @@ TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
     test::ScopedDataHome home;
     const QString path = home.path() + QStringLiteral("/grid.json");
     GridStore store(path);
-    const QUuid id = store.addFree(QStringLiteral("stopwatch"), WidgetSize::large)->id;
     StopwatchLapBook book;
     for (int i = 1; i <= 3; ++i)
         book.addLap(i, i * 2.0, i * 2.0 - 2);
     book.startNewRun();
     for (int i = 1; i <= 3; ++i)
         book.addLap(i, i * 1.0, i - 1.0);
-    store.updateInstance(id, [&](WidgetInstance& w) {
-        WidgetSettings s;
-        book.store(s);
-        w.settings = s;
-    });
+    const QUuid id = stopwatchWithBook(store, book);
 
     StopwatchSettingsView view(instanceBinding(store, id));
     view.selector(QStringLiteral("laps"))->button(QStringLiteral("off"))->click();
@@ -221,14 +228,9 @@ TEST(StopwatchSettingsView, ARenameRacingTheOtherProcessIsRefusedAndKeepsTheType
     test::ScopedDataHome home;
     const QString path = home.path() + QStringLiteral("/grid.json");
     GridStore desktop(path);
-    const QUuid id = desktop.addFree(QStringLiteral("stopwatch"), WidgetSize::wide)->id;
     StopwatchLapBook book;
     book.addLap(1, 2.0, 0);
-    desktop.updateInstance(id, [&](WidgetInstance& w) {
-        WidgetSettings s;
-        book.store(s);
-        w.settings = s;
-    });
+    const QUuid id = stopwatchWithBook(desktop, book);
     GridStore settings(path); // the settings process, opened before the race
     StopwatchSettingsView view(instanceBinding(settings, id));
     EXPECT_TRUE(view.lapTable()->headings().isEmpty()); // one run: no headings
