@@ -91,10 +91,9 @@ void PomodoroView::applyEnvironment()
         m_engine->setFocusReward({});
 }
 
-double PomodoroView::shownFraction() const
+double PomodoroView::shownFraction()
 {
-    const auto ring = const_cast<kit::Motion&>(m_motion).part<SweepingRing>(QStringLiteral("ring"));
-    return ring->fractionAt(m_motion.now());
+    return m_motion.part<SweepingRing>(QStringLiteral("ring"))->fractionAt(m_motion.now());
 }
 
 void PomodoroView::configure()

@@ -31,7 +31,7 @@ public:
     QColor phaseColor() const { return m_phaseColor; }
     QRectF playButton() const { return m_play; }
     // The ring's fraction as drawn now (it sweeps towards the progress).
-    double shownFraction() const;
+    double shownFraction();
     kit::Motion& motion() { return m_motion; }
     // How many of the round dots are filled for `count` completed work phases.
     static int filledDots(qint64 count, qint64 rounds);
