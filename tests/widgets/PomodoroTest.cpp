@@ -5,6 +5,7 @@
 #include "time/PacedClock.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
+#include "support/FakeSound.h"
 #include "support/TestEnv.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
@@ -28,7 +29,9 @@ struct PomodoroFixture {
     GridStore store{path};
     QUuid id;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    QStringList chimes;
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm sound;
+    QStringList& chimes = sound.player.played;
     QList<QDateTime> rewards;
 
     explicit PomodoroFixture(const WidgetSettings& settings = {})
@@ -38,7 +41,7 @@ struct PomodoroFixture {
     std::unique_ptr<PomodoroEngine> engine(GridStore& on)
     {
         auto e = std::make_unique<PomodoroEngine>(*on.layout().find(id), &on, [this] { return now; },
-                                                  [this](const QString& s) { chimes << s; });
+                                                  sound.alarm);
         e->setFocusReward([this](const QUuid& widget, const QDateTime& end) {
             EXPECT_EQ(widget, id);
             rewards << end;

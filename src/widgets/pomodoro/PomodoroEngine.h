@@ -11,21 +11,22 @@
 
 namespace qv {
 
+class Alarm;
 class GridStore;
 
 // The focus timer's state machine: work and breaks, rounds, pause and resume,
 // completion with its sound, restore after a relaunch. The run state is
 // mirrored into the instance's settings through the grid store, reloading the
-// other process's writes first. The clock and the completion sound are injected.
+// other process's writes first. The clock and the alarm are injected.
 class PomodoroEngine : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    using Chime = std::function<void(const QString& sound)>;
     // Told of each focus phase that ran out, with the instance and its end.
     using Reward = std::function<void(const QUuid& widgetID, const QDateTime& end)>;
 
-    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime = {},
+    // A null alarm keeps completions silent (previews and pictures).
+    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm = nullptr,
                    QObject* parent = nullptr);
 
     // "%d:%02d" of the seconds left, rounded up (59.2 s reads 1:00).
@@ -49,6 +50,7 @@ public:
     double remainingNow() const { return remaining(m_now); }
     QDateTime now() const { return m_now; }
 
+    void setAlarm(Alarm* alarm) { m_alarm = alarm; }
     void restore();
     void toggle();
     void advance(bool byHand);
@@ -70,7 +72,7 @@ private:
     std::optional<WidgetInstance> m_instance;
     GridStore* m_store;
     Clock m_clock;
-    Chime m_chime;
+    Alarm* m_alarm;
     Reward m_reward;
     bool m_demo = false;
     std::optional<QDateTime> m_filmRunSince;

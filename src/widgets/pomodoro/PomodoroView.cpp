@@ -7,6 +7,7 @@
 #include "parts/SweepingRing.h"
 #include "parts/TileTheme.h"
 #include "services/FocusCompanionProgress.h"
+#include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
@@ -45,6 +46,7 @@ PomodoroView::PomodoroView(WidgetSize size, const ViewEnvironment& environment, 
     : TileView(parent)
     , m_size(size)
     , m_env(environment)
+    , m_alarm(std::make_unique<Alarm>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(sizeHint());
@@ -75,6 +77,7 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
         if (m_env.widgetInstance)
             m_engine->instanceChanged(*m_env.widgetInstance);
     }
+    m_engine->setAlarm(ringingAlarm());
     update();
 }
 
@@ -104,7 +107,7 @@ void PomodoroView::configure()
             area->deleteLater();
     // Previews and pictures have no store: they run in the view and write nothing.
     m_engine = std::make_unique<PomodoroEngine>(m_env.widgetInstance, m_env.gridStore,
-                                                [] { return SnapshotClock::now(); });
+                                                [] { return SnapshotClock::now(); }, ringingAlarm());
     applyEnvironment();
     m_engine->restore();
     m_paced = new PacedTimelineView(1.0, !m_engine->running(), {}, this, [this](const PacedContext& c) {
@@ -121,6 +124,11 @@ void PomodoroView::configure()
     new DrawnButtonArea(this, QStringLiteral("play"), [this] { m_engine->toggle(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("skip"), [this] { m_engine->advance(true); });
+}
+
+Alarm* PomodoroView::ringingAlarm() const
+{
+    return m_env.isLiveSurface && !m_env.snapshotMode ? m_alarm.get() : nullptr;
 }
 
 void PomodoroView::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetSize.h"
+#include "services/Alarm.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 namespace qv {
-
 
 // The timer tile: the ring, the digits, the play and reset buttons, the
 // preset chips and (on large tiles) the minute steppers, drawn from the
@@ -28,7 +28,7 @@ public:
     };
 
     TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                    std::unique_ptr<TimerAlarm> alarm = nullptr, QWidget* parent = nullptr);
+                    std::unique_ptr<Alarm> alarm = nullptr, QWidget* parent = nullptr);
     ~TimerWidgetView() override;
 
     QSize sizeHint() const override;
@@ -68,7 +68,7 @@ private:
 
     WidgetSize m_size;
     ViewEnvironment m_env;
-    std::unique_ptr<TimerAlarm> m_alarm;
+    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
