@@ -3,7 +3,9 @@
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "parts/RollingNumber.h"
 #include "widgets/common/SegmentedSelector.h"
+#include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
 
 #include <QCoreApplication>
@@ -237,4 +239,30 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     EXPECT_FALSE(alarm->ringing);
     EXPECT_FALSE(view.engine().doneFlashing() && view.engine().alarmRinging());
     SnapshotClock::setSystemSource({});
+}
+
+TEST_F(TimerStoreFixture, RunningDigitsRollUnlessMotionIsHeld)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    PacedClock::setTimeSource([&t] { return t; });
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        ViewEnvironment env;
+        env.reduceMotion = reduceMotion;
+        env.widgetInstance = *store->layout().find(id);
+        env.gridStore = store.get();
+        TimerWidgetView view(WidgetSize::large, env);
+        view.click(QStringLiteral("preset.1"));
+        view.grab();
+        const auto digits = view.motion().part<RollingNumber>(QStringLiteral("digits"));
+        EXPECT_EQ(digits->text(), QStringLiteral("1:00"));
+        EXPECT_FALSE(view.motion().isMoving());
+        t = t.addSecs(1);
+        view.grab();
+        EXPECT_EQ(digits->text(), QStringLiteral("0:59"));
+        EXPECT_EQ(view.motion().isMoving(), !reduceMotion);
+    }
+    SnapshotClock::setSystemSource({});
+    PacedClock::setTimeSource({});
 }

@@ -1,9 +1,11 @@
 #include "widgets/timer/TimerWidgetView.h"
 
+#include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "model/NoticeHub.h"
 #include "parts/DialRing.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
@@ -148,6 +150,7 @@ void TimerWidgetView::configure()
     m_engine->setSurface(m_env.isLiveSurface, m_env.snapshotMode);
     m_engine->setReduceMotion(m_env.reduceMotion);
     m_engine->setDemo(m_env.interactionDemo);
+    m_motion.setHeld(!m_env.allowsMotion());
     if (!m_restored) {
         m_restored = true;
         m_engine->restore();
@@ -173,6 +176,9 @@ void TimerWidgetView::configure()
 
 void TimerWidgetView::stateChanged()
 {
+    // A frame date from before a pause or a restart would show a wrong time
+    // (and roll the digits to it) until the next frame comes.
+    m_frameDate = QDateTime();
     if (m_paced)
         m_paced->setPaused(m_env.animationPace.fps(20) <= 0
                            || (!m_engine->running() && !m_engine->doneFlashing()));
@@ -378,18 +384,20 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    auto drawDigits = [&](const QRectF& box, double px, double minScale, Qt::Alignment align) {
+    // The digits roll through the shared rolling number, beat in the last ten
+    // seconds and glow while the done flash is on.
+    auto drawDigits = [&](const QRectF& box, double px, kit::Alignment align) {
+        kit::View digits = RollingNumber::view(&m_motion, QStringLiteral("digits"), f.timeText,
+                                               kit::Font::system(px, kit::Weight::Semibold, kit::Design::Rounded),
+                                               {0.28, QEasingCurve::OutCubic})
+                               .foreground(digitColor);
+        if (f.flashing)
+            digits = digits.shadow(TileTheme::withOpacity(accent, 0.3 + 0.5 * f.flashOsc), 2 + 4 * f.flashOsc);
+        const kit::View placed = digits.scale(1 + 0.03 * f.pulse).frame(box.width(), box.height(), align);
+        m_digits.run(placed, box.size());
         p.save();
-        const double scale = 1 + 0.03 * f.pulse;
-        p.translate(box.center());
-        p.scale(scale, scale);
-        p.translate(-box.center());
-        if (f.flashing) {
-            QColor halo = accent;
-            halo.setAlphaF(0.3 + 0.5 * f.flashOsc);
-            drawLine(p, box.adjusted(-1, -1, 1, 1), f.timeText, timerFont(px, QFont::DemiBold), minScale, halo, align);
-        }
-        drawLine(p, box, f.timeText, timerFont(px, QFont::DemiBold), minScale, digitColor, align);
+        p.translate(box.topLeft());
+        m_digits.paint(p);
         p.restore();
     };
 
@@ -452,7 +460,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
         const double textX = ring.right() + 9;
         const double textW = W - pad - 28 - 9 - textX;
         const QRectF digits(textX, pad + rowH / 2 - 20, textW, 26);
-        drawDigits(digits, 20, 0.7, Qt::AlignLeft | Qt::AlignVCenter);
+        drawDigits(digits, 20, kit::Alignment::Leading);
         drawLine(p, QRectF(textX, digits.bottom() + 1, textW, 13), subtitle(), timerFont(10, QFont::Medium), 0.75,
                  secondary, Qt::AlignLeft | Qt::AlignVCenter);
         return;
@@ -463,7 +471,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
     const double px = s * dialDigitShare(int(f.timeText.size()));
     const double inner = s * 0.62;
     const QRectF digits(ring.center().x() - inner / 2, ring.center().y() - px * 0.75, inner, px * 1.3);
-    drawDigits(digits, px, 0.6, Qt::AlignCenter);
+    drawDigits(digits, px, kit::Alignment::Center);
     if (m_size == WidgetSize::small)
         return;
     if (f.flashing || (m_engine->finished() && !m_engine->running())) {

@@ -2,6 +2,8 @@
 
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
@@ -12,7 +14,6 @@
 #include <memory>
 
 namespace qv {
-
 
 // The timer tile: the ring, the digits, the play and reset buttons, the
 // preset chips and (on large tiles) the minute steppers, drawn from the
@@ -41,6 +42,8 @@ public:
     // Runs a control's action as a click would.
     void click(const QString& name);
     int framesDrawn() const { return m_frames; }
+    // The rolling digits' state between frames.
+    kit::Motion& motion() { return m_motion; }
 
     // Wide tiles: the ring's side and the play button's diameter for a tile height.
     static double wideRingSide(double height);
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
+    kit::Motion m_motion{[this] { update(); }};
+    kit::Layout m_digits;
     QList<QPointer<QWidget>> m_areas;
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;
