@@ -266,3 +266,16 @@ TEST_F(TimerStoreFixture, RunningDigitsRollUnlessMotionIsHeld)
     SnapshotClock::setSystemSource({});
     PacedClock::setTimeSource({});
 }
+
+TEST_F(TimerStoreFixture, ADesktopTileNobodyHoversStillCountsOnceASecond)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::paused();
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    TimerWidgetView view(WidgetSize::small, env);
+    EXPECT_TRUE(view.pacedTimeline()->paused());
+    view.click(QStringLiteral("play"));
+    EXPECT_FALSE(view.pacedTimeline()->paused());
+    EXPECT_DOUBLE_EQ(view.pacedTimeline()->interval(), 1);
+}

@@ -159,8 +159,8 @@ void TimerWidgetView::configure()
     if (m_env.tickerReference)
         m_tickConnection = m_env.tickerReference->subscribe(this, [this](const QDateTime& t) { m_engine->tick(t); });
     const double interval = frameInterval(m_env.animationPace, m_env.reduceMotion);
-    const bool paused = m_env.animationPace.fps(20) <= 0
-        || (!m_engine->running() && !m_engine->doneFlashing());
+    // A held pace still draws once a second: a running countdown must move.
+    const bool paused = !m_engine->running() && !m_engine->doneFlashing();
     if (!m_paced) {
         m_paced = new PacedTimelineView(interval, paused, {}, this, [this](const PacedContext& c) {
             m_frameDate = c.date;
@@ -180,8 +180,7 @@ void TimerWidgetView::stateChanged()
     // (and roll the digits to it) until the next frame comes.
     m_frameDate = QDateTime();
     if (m_paced)
-        m_paced->setPaused(m_env.animationPace.fps(20) <= 0
-                           || (!m_engine->running() && !m_engine->doneFlashing()));
+        m_paced->setPaused(!m_engine->running() && !m_engine->doneFlashing());
     syncClickAreas();
     update();
 }
