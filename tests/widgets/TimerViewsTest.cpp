@@ -3,6 +3,7 @@
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "time/PacedClock.h"
@@ -229,8 +230,9 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     ASSERT_TRUE(alarm->ringing);
     EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
 
-    // The corner holds no button: only the full-tile area takes the click there.
-    QWidget* area = view.childAt(1, view.height() - 1);
+    // The corner holds no button: only the full-tile area takes the click
+    // there, and a desktop panel routes the press to it.
+    QWidget* area = ReceivesOwnClicks::controlAt(&view, QPoint(1, view.height() - 1), false);
     ASSERT_TRUE(area);
     EXPECT_EQ(area->geometry(), view.rect());
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
