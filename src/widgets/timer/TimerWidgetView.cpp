@@ -193,27 +193,37 @@ QString TimerWidgetView::subtitle() const
     return L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), m_engine->selectedMinutes());
 }
 
-double TimerWidgetView::largeBelowRing() const
+double TimerWidgetView::PresetRow::width(int chips) const
 {
-    // Spacing, label line, minutes line, preset row, spacing, controls.
-    return 10 + (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + 19 + 10 + 38;
+    return chips * chipWidth + (chips - 1) * 4 + (step > 0 ? 2 * (step + 4) : 0);
 }
 
-double TimerWidgetView::largeRingSide() const
+TimerWidgetView::PresetRow TimerWidgetView::presetRow() const
 {
-    return std::max(std::min(height() - largeBelowRing(), width() * 0.68), 56.0);
+    static constexpr PresetRow rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
+    const int n = int(TimerEngine::presets().size());
+    for (const PresetRow& r : rows) {
+        if (r.width(n) <= width() - 24)
+            return r;
+    }
+    return rows[2];
 }
 
-double TimerWidgetView::largeTop() const
+DialFamilyLayout::Arrangement TimerWidgetView::dialArrangement() const
 {
-    return std::max(0.0, (height() - largeRingSide() - largeBelowRing()) / 2);
+    if (m_size == WidgetSize::small)
+        return DialFamilyLayout::arrange(m_size, size(), {}, {}, 0);
+    // Label line, minutes line and preset row, 7 apart; reset and play side by side.
+    const double infoHeight = (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + presetRow().height();
+    const QSizeF info(std::max(width() - 24.0, 1.0), infoHeight);
+    const QSizeF controls(26 + 16 + 38, 38);
+    return DialFamilyLayout::arrange(m_size, size(), info, controls, info.height() + 8 + controls.height());
 }
 
 QList<TimerWidgetView::Control> TimerWidgetView::controls() const
 {
     QList<Control> out;
     const double W = width(), H = height();
-    const bool running = m_engine->running();
     const auto& presets = TimerEngine::presets();
     const qint64 selected = m_engine->selectedMinutes();
     if (m_size == WidgetSize::wide) {
@@ -240,26 +250,15 @@ QList<TimerWidgetView::Control> TimerWidgetView::controls() const
         return out;
     }
     // Large: ring, info (label, minutes line, presets with steppers), controls.
-    const double s = largeRingSide();
-    double y = largeTop() + s + 10;
+    const DialFamilyLayout::Arrangement a = dialArrangement();
+    double y = a.info.top();
     if (!m_engine->label().isEmpty())
         y += 16 + 7;
     y += 14 + 7;
-    // The first preset row that fits the width.
-    struct Row { double step, chipW, chipH; };
-    const Row rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
+    const PresetRow row = presetRow();
     const int n = int(presets.size());
-    Row row = rows[2];
-    for (const Row& r : rows) {
-        const double w = n * r.chipW + (n - 1) * 4 + (r.step > 0 ? 2 * (r.step + 4) : 0);
-        if (w <= W - 24) {
-            row = r;
-            break;
-        }
-    }
-    const double rowW = n * row.chipW + (n - 1) * 4 + (row.step > 0 ? 2 * (row.step + 4) : 0);
-    double x = (W - rowW) / 2;
-    const double rowH = std::max(row.step, row.chipH);
+    double x = (W - row.width(n)) / 2;
+    const double rowH = row.height();
     if (row.step > 0) {
         out << Control{QStringLiteral("minus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
                        !m_engine->stepperDisabled() && selected >= 2};
@@ -267,17 +266,15 @@ QList<TimerWidgetView::Control> TimerWidgetView::controls() const
     }
     for (int i = 0; i < n; ++i) {
         out << Control{QStringLiteral("preset.%1").arg(presets[i]),
-                       QRectF(x, y + (rowH - row.chipH) / 2, row.chipW, row.chipH), true};
-        x += row.chipW + 4;
+                       QRectF(x, y + (rowH - row.chipHeight) / 2, row.chipWidth, row.chipHeight), true};
+        x += row.chipWidth + 4;
     }
     if (row.step > 0)
         out << Control{QStringLiteral("plus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
                        !m_engine->stepperDisabled() && selected <= 119};
-    y += rowH + 10;
-    const double cx = W / 2;
-    out << Control{QStringLiteral("reset"), QRectF(cx - (26 + 16 + 38) / 2, y + 6, 26, 26), m_engine->canReset()};
-    out << Control{QStringLiteral("play"), QRectF(cx - (26 + 16 + 38) / 2 + 26 + 16, y, 38, 38), true};
-    (void)running;
+    const QRectF c = a.controls;
+    out << Control{QStringLiteral("reset"), QRectF(c.left(), c.top() + 6, 26, 26), m_engine->canReset()};
+    out << Control{QStringLiteral("play"), QRectF(c.left() + 26 + 16, c.top(), 38, 38), true};
     return out;
 }
 
@@ -464,8 +461,9 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
                  secondary, Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
-    const double s = m_size == WidgetSize::small ? std::min(W, H) : largeRingSide();
-    const QRectF ring(m_size == WidgetSize::small ? (W - s) / 2 : (W - s) / 2, m_size == WidgetSize::small ? (H - s) / 2 : largeTop(), s, s);
+    const DialFamilyLayout::Arrangement a = dialArrangement();
+    const double s = a.side;
+    const QRectF ring = a.dial;
     DialRing::paint(p, ring, f.fraction, accent, std::nullopt, false, glow);
     const double px = s * dialDigitShare(int(f.timeText.size()));
     const double inner = s * 0.62;
@@ -480,7 +478,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
         drawLine(p, QRectF(ring.center().x() - inner / 2, digits.bottom() + s * 0.04, inner, tp * 1.4), text,
                  timerFont(tp, QFont::Bold), 0.6, accent);
     }
-    double y = ring.bottom() + 10;
+    double y = a.info.top();
     if (const QString label = m_engine->label(); !label.isEmpty()) {
         drawLine(p, QRectF(12, y, W - 24, 16), label, timerFont(12, QFont::DemiBold), 0.7, primary);
         y += 16 + 7;

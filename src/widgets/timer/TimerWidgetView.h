@@ -5,6 +5,7 @@
 #include "kit/Layout.h"
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
+#include "parts/DialFamilyLayout.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
 
@@ -65,9 +66,15 @@ private:
     void stateChanged();
     void syncClickAreas();
     QString subtitle() const;
-    double largeRingSide() const;
-    double largeBelowRing() const;
-    double largeTop() const;
+    // The first preset row that fits the width: step diameter (0: no steppers), chip size.
+    struct PresetRow {
+        double step, chipWidth, chipHeight;
+        double width(int chips) const;
+        double height() const { return std::max(step, chipHeight); }
+    };
+    PresetRow presetRow() const;
+    // Where the ring, the information block and the controls go on dial tiles.
+    DialFamilyLayout::Arrangement dialArrangement() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
