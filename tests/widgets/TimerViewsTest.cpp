@@ -281,3 +281,29 @@ TEST_F(TimerStoreFixture, ADesktopTileNobodyHoversStillCountsOnceASecond)
     EXPECT_FALSE(view.pacedTimeline()->paused());
     EXPECT_DOUBLE_EQ(view.pacedTimeline()->interval(), 1);
 }
+
+TEST_F(TimerStoreFixture, AnyLabelStaysOneLineAboveTheMinutes)
+{
+    auto picture = [&](const QString& label, QRectF* minus) {
+        put({{QStringLiteral("label"), label}});
+        ViewEnvironment env;
+        env.widgetInstance = *store->layout().find(id);
+        TimerWidgetView view(WidgetSize::large, env);
+        for (const auto& c : view.controls())
+            if (c.name == QLatin1String("minus"))
+                *minus = c.rect;
+        return view.grab().toImage();
+    };
+    QRectF shortMinus, longMinus, markupMinus;
+    const QImage plain = picture(QStringLiteral("Tea"), &shortMinus);
+    const QImage endless = picture(QStringLiteral("Tea ").repeated(2'500), &longMinus);
+    const QImage markup = picture(QStringLiteral("<b>x</b>"), &markupMinus);
+    EXPECT_EQ(longMinus, shortMinus);
+    EXPECT_EQ(markupMinus, shortMinus);
+    // Below the label line, the tiles are the same: nothing wrapped into the minutes line.
+    const int below = int(shortMinus.top()) - 14 - 7;
+    const QRect rest(0, below, plain.width(), plain.height() - below);
+    EXPECT_EQ(endless.copy(rest), plain.copy(rest));
+    EXPECT_EQ(markup.copy(rest), plain.copy(rest));
+    EXPECT_NE(markup, plain);
+}
