@@ -1,6 +1,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
+#include "support/FakeSound.h"
 #include "support/TestEnv.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
@@ -23,7 +24,9 @@ struct PomodoroFixture {
     GridStore store{path};
     QUuid id;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    QStringList chimes;
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm sound;
+    QStringList& chimes = sound.player.played;
 
     explicit PomodoroFixture(const WidgetSettings& settings = {})
     {
@@ -32,7 +35,7 @@ struct PomodoroFixture {
     std::unique_ptr<PomodoroEngine> engine(GridStore& on)
     {
         auto e = std::make_unique<PomodoroEngine>(*on.layout().find(id), &on, [this] { return now; },
-                                                  [this](const QString& s) { chimes << s; });
+                                                  sound.alarm);
         e->restore();
         return e;
     }

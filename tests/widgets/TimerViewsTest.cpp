@@ -5,6 +5,7 @@
 #include "model/NoticeHub.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
+#include "support/FakeSound.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
@@ -185,33 +186,23 @@ TEST_F(TimerStoreFixture, SettingsViewEditsTheStoredInstance)
 
 TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
 {
-    QStringList played;
-    const QByteArray keychain = qgetenv("QVX_NO_KEYCHAIN");
-    qunsetenv("QVX_NO_KEYCHAIN");
+    test::ScopedUnsilenced unsilenced;
     for (const bool silent : {false, true}) {
         qputenv("QVX_SILENT", silent ? "1" : "0");
-        played.clear();
-        TimerSettingsView view(instanceBinding(*store, id), [&](const QString& s) { played << s; });
+        test::RecordingSoundPlayer player;
+        TimerSettingsView view(instanceBinding(*store, id), &player);
         view.soundChips()->button(QStringLiteral("ping"))->click();
         view.soundChips()->button(QStringLiteral("none"))->click();
-        EXPECT_EQ(played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
+        EXPECT_EQ(player.played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
+        EXPECT_EQ(disk().value(QStringLiteral("sound")), QStringLiteral("none"));
     }
-    qputenv("QVX_SILENT", "1");
-    if (!keychain.isNull())
-        qputenv("QVX_NO_KEYCHAIN", keychain);
 }
 
-namespace {
-
-class RingingAlarm : public TimerAlarm {
-public:
-    void start(const QString&, const QString&) override { ringing = true; }
-    void stop() override { ringing = false; }
-    bool isRinging() const override { return ringing; }
-    bool ringing = false;
-};
-
-} // namespace
+TEST_F(TimerStoreFixture, SoundChipsReadOffForNone)
+{
+    TimerSettingsView view(instanceBinding(*store, id));
+    EXPECT_EQ(view.soundChips()->button(QStringLiteral("none"))->text(), QStringLiteral("Off"));
+}
 
 TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
 {
@@ -221,13 +212,14 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     env.isLiveSurface = true;
     env.widgetInstance = *store->layout().find(id);
     env.gridStore = store.get();
-    auto owned = std::make_unique<RingingAlarm>();
-    RingingAlarm* alarm = owned.get();
-    TimerWidgetView view(WidgetSize::wide, env, std::move(owned));
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm fake;
+    TimerWidgetView view(WidgetSize::wide, env, fake.take());
     view.click(QStringLiteral("preset.1"));
     t = t.addSecs(61);
     view.engine().tick(t);
-    ASSERT_TRUE(alarm->ringing);
+    ASSERT_TRUE(view.engine().alarmRinging());
+    EXPECT_EQ(fake.player.played, QStringList{QStringLiteral("glass")});
     EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
 
     // The corner holds no button: only the full-tile area takes the click
@@ -238,8 +230,8 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(area, &press);
-    EXPECT_FALSE(alarm->ringing);
-    EXPECT_FALSE(view.engine().doneFlashing() && view.engine().alarmRinging());
+    EXPECT_FALSE(view.engine().alarmRinging());
+    EXPECT_FALSE(fake.timer->waiting());
     SnapshotClock::setSystemSource({});
 }
 

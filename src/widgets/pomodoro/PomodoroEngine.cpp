@@ -3,6 +3,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
+#include "services/Alarm.h"
 #include "settings/Numbers.h"
 #include "widgets/common/RunStateNumbers.h"
 
@@ -35,13 +36,13 @@ qint64 plusOne(qint64 n)
 
 } // namespace
 
-PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime,
+PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm,
                                QObject* parent)
     : QObject(parent)
     , m_instance(std::move(instance))
     , m_store(store)
     , m_clock(std::move(clock))
-    , m_chime(std::move(chime))
+    , m_alarm(alarm)
     , m_now(m_clock())
 {
     std::optional<QUuid> id;
@@ -147,8 +148,8 @@ void PomodoroEngine::advance(bool byHand)
         count = plusOne(count);
         next = p.breakAfter(count);
     }
-    if (!byHand && m_chime)
-        m_chime(PomodoroPlan::sound(settings()));
+    if (!byHand && m_alarm)
+        m_alarm->start(WidgetSound::resolve(PomodoroPlan::sound(settings()), WidgetSound::glass), AlarmLength::once);
     m_phase = next;
     m_completed = count;
     m_left.reset();

@@ -10,19 +10,20 @@
 
 namespace qv {
 
+class Alarm;
 class GridStore;
 
 // The focus timer's state machine: work and breaks, rounds, pause and resume,
 // completion with its sound, restore after a relaunch. The run state is
 // mirrored into the instance's settings through the grid store, reloading the
-// other process's writes first. The clock and the completion sound are injected.
+// other process's writes first. The clock and the alarm are injected.
 class PomodoroEngine : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    using Chime = std::function<void(const QString& sound)>;
 
-    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime = {},
+    // A null alarm keeps completions silent (previews and pictures).
+    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm = nullptr,
                    QObject* parent = nullptr);
 
     // "%d:%02d" of the seconds left, rounded up (59.2 s reads 1:00).
@@ -38,6 +39,7 @@ public:
     double remainingNow() const { return remaining(m_now); }
     QDateTime now() const { return m_now; }
 
+    void setAlarm(Alarm* alarm) { m_alarm = alarm; }
     void restore();
     void toggle();
     void advance(bool byHand);
@@ -57,7 +59,7 @@ private:
     std::optional<WidgetInstance> m_instance;
     GridStore* m_store;
     Clock m_clock;
-    Chime m_chime;
+    Alarm* m_alarm;
     PomodoroPhase m_phase = PomodoroPhase::work;
     qint64 m_completed = 0;
     bool m_running = false;

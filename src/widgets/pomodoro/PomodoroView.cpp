@@ -6,6 +6,7 @@
 #include "parts/DialRing.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
+#include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
@@ -44,6 +45,7 @@ PomodoroView::PomodoroView(WidgetSize size, const ViewEnvironment& environment, 
     : TileView(parent)
     , m_size(size)
     , m_env(environment)
+    , m_alarm(std::make_unique<Alarm>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(sizeHint());
@@ -69,6 +71,7 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
     m_env = environment;
     if (!sameInstance)
         configure();
+    m_engine->setAlarm(ringingAlarm());
     update();
 }
 
@@ -80,7 +83,7 @@ void PomodoroView::configure()
             area->deleteLater();
     // Previews and pictures have no store: they run in the view and write nothing.
     m_engine = std::make_unique<PomodoroEngine>(m_env.widgetInstance, m_env.gridStore,
-                                                [] { return SnapshotClock::now(); });
+                                                [] { return SnapshotClock::now(); }, ringingAlarm());
     m_engine->restore();
     m_paced = new PacedTimelineView(1.0, !m_engine->running(), {}, this,
                                     [this](const PacedContext& c) { m_engine->tick(c.date); });
@@ -92,6 +95,11 @@ void PomodoroView::configure()
     new DrawnButtonArea(this, QStringLiteral("play"), [this] { m_engine->toggle(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("skip"), [this] { m_engine->advance(true); });
+}
+
+Alarm* PomodoroView::ringingAlarm() const
+{
+    return m_env.isLiveSurface && !m_env.snapshotMode ? m_alarm.get() : nullptr;
 }
 
 void PomodoroView::showEvent(QShowEvent* event)

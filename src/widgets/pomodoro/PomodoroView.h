@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class Alarm;
 class PomodoroEngine;
 
 // The focus timer tile: a ring that lights up as the phase runs around the
@@ -37,9 +38,12 @@ protected:
 
 private:
     void configure();
+    // Only a live tile outside pictures rings.
+    Alarm* ringingAlarm() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
+    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<PomodoroEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QRectF m_play, m_reset, m_skip;

@@ -7,6 +7,7 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
+#include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -83,11 +84,11 @@ void drawSymbol(QPainter& p, const QString& name, const QPointF& centre, double 
 } // namespace
 
 TimerWidgetView::TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                                 std::unique_ptr<TimerAlarm> alarm, QWidget* parent)
+                                 std::unique_ptr<Alarm> alarm, QWidget* parent)
     : TileView(parent)
     , m_size(size)
     , m_env(environment)
-    , m_alarm(alarm ? std::move(alarm) : std::make_unique<TimerAlarm>())
+    , m_alarm(alarm ? std::move(alarm) : std::make_unique<Alarm>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -6,6 +6,7 @@
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "parts/DialFamilyLayout.h"
+#include "services/Alarm.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
 
@@ -30,7 +31,7 @@ public:
     };
 
     TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                    std::unique_ptr<TimerAlarm> alarm = nullptr, QWidget* parent = nullptr);
+                    std::unique_ptr<Alarm> alarm = nullptr, QWidget* parent = nullptr);
     ~TimerWidgetView() override;
 
     QSize sizeHint() const override;
@@ -78,7 +79,7 @@ private:
 
     WidgetSize m_size;
     ViewEnvironment m_env;
-    std::unique_ptr<TimerAlarm> m_alarm;
+    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
