@@ -58,6 +58,11 @@ SoundPlayer& SoundPlayer::system()
     return *player;
 }
 
+bool SoundPlayer::silencedByEnvironment()
+{
+    return qgetenv("QVX_SILENT") == "1" || qgetenv("QVX_NO_KEYCHAIN") == "1";
+}
+
 bool SoundPlayer::hasTone(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(tonePath(name));

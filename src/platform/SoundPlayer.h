@@ -16,6 +16,9 @@ public:
     // The player on the sound server; main thread only. Without a server it
     // stays silent and says so once in the log.
     static SoundPlayer& system();
+    // The process-wide silence switch: QVX_SILENT or QVX_NO_KEYCHAIN is "1".
+    // Read at every call, never cached; sounds and haptic feedback obey it.
+    static bool silencedByEnvironment();
     // Whether the program carries a tone of that name.
     static bool hasTone(const QString& name);
 };

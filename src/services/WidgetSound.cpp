@@ -34,7 +34,7 @@ WidgetSound WidgetSound::resolve(const std::optional<QString>& raw, WidgetSound 
 
 bool WidgetSound::silenced()
 {
-    return qgetenv("QVX_SILENT") == "1" || qgetenv("QVX_NO_KEYCHAIN") == "1";
+    return platform::SoundPlayer::silencedByEnvironment();
 }
 
 QList<WidgetOptionValue> WidgetSound::optionValues() { return CaseText::optionValues(soundTexts); }
