@@ -218,17 +218,21 @@ TEST_F(TimerFixture, CommandsReachOnlyThisTimer)
 
 TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
 {
+    // How the ringing ends: by a click, or by running out (its plays counted).
     const struct {
         const char* sound;
         const char* length;
         bool live;
-        bool ringsOn;
-    } cases[] = {{"none", "once", true, false},
-                 {"glass", "untilStopped", true, true},
-                 {"glass", "untilStopped", false, false},
-                 {"bogus", "bogus", true, true}};
+        int plays; // at the end
+        bool rings;
+        bool click;
+    } cases[] = {{"none", "once", true, 0, false, false},
+                 {"glass", "once", true, 1, false, false},
+                 {"glass", "untilStopped", true, 1, true, true},
+                 {"glass", "untilStopped", false, 0, false, false},
+                 {"bogus", "bogus", true, 9, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sound);
+        SCOPED_TRACE(std::string(c.sound) + " " + c.length + (c.live ? " live" : ""));
         engine.reset();
         alarm = std::make_unique<test::FakeAlarm>();
         open({{QStringLiteral("minutes"), QStringLiteral("1")},
@@ -244,16 +248,8 @@ TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
         EXPECT_TRUE(engine->finished());
         EXPECT_EQ(stored().value(QStringLiteral("paused")), QStringLiteral("0.0"));
         EXPECT_FALSE(stored().contains(QStringLiteral("endsAt")));
-        EXPECT_EQ(alarm->player.played, c.ringsOn ? QStringList{QStringLiteral("glass")} : QStringList());
-        EXPECT_EQ(engine->alarmRinging(), c.ringsOn);
-        if (c.live && QLatin1String(c.sound) == QLatin1String("bogus")) {
-            // An unknown length rings ten seconds: nine plays.
-            while (alarm->timer->fire()) {
-            }
-            EXPECT_EQ(alarm->player.played.size(), 9);
-            EXPECT_FALSE(engine->alarmRinging());
-            continue;
-        }
+        EXPECT_EQ(alarm->player.played, c.plays ? QStringList{QStringLiteral("glass")} : QStringList());
+        EXPECT_EQ(engine->alarmRinging(), c.rings);
         EXPECT_TRUE(engine->doneFlashing());
         advance(1);
         engine->tick(now);
@@ -262,9 +258,19 @@ TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
         EXPECT_TRUE(engine->doneFlashing());
         advance(1); // 3 s past the finish
         engine->tick(now);
-        EXPECT_EQ(engine->doneFlashing(), c.ringsOn);
-        // A click stops the alarm and with it the flash.
-        engine->stopAlarm();
+        EXPECT_EQ(engine->doneFlashing(), c.rings);
+        if (c.click) {
+            engine->stopAlarm();
+        } else {
+            // A ringing that runs out ends the flash and tells the tile.
+            int changes = 0;
+            QObject::connect(engine.get(), &TimerEngine::changed, [&changes] { ++changes; });
+            while (alarm->timer->fire()) {
+            }
+            EXPECT_EQ(changes > 0, c.rings);
+        }
+        EXPECT_EQ(alarm->player.played.size(), c.plays);
+        EXPECT_FALSE(engine->alarmRinging());
         EXPECT_FALSE(engine->doneFlashing());
     }
 }

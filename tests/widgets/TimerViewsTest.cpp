@@ -3,8 +3,11 @@
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "support/FakeSound.h"
 #include "widgets/common/SegmentedSelector.h"
+#include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
 
 #include <QCoreApplication>
@@ -219,8 +222,9 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     EXPECT_EQ(fake.player.played, QStringList{QStringLiteral("glass")});
     EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
 
-    // The corner holds no button: only the full-tile area takes the click there.
-    QWidget* area = view.childAt(1, view.height() - 1);
+    // The corner holds no button: only the full-tile area takes the click
+    // there, and a desktop panel routes the press to it.
+    QWidget* area = ReceivesOwnClicks::controlAt(&view, QPoint(1, view.height() - 1), false);
     ASSERT_TRUE(area);
     EXPECT_EQ(area->geometry(), view.rect());
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
@@ -229,4 +233,69 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     EXPECT_FALSE(view.engine().alarmRinging());
     EXPECT_FALSE(fake.timer->waiting());
     SnapshotClock::setSystemSource({});
+}
+
+TEST_F(TimerStoreFixture, RunningDigitsRollUnlessMotionIsHeld)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    PacedClock::setTimeSource([&t] { return t; });
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        ViewEnvironment env;
+        env.reduceMotion = reduceMotion;
+        env.widgetInstance = *store->layout().find(id);
+        env.gridStore = store.get();
+        TimerWidgetView view(WidgetSize::large, env);
+        view.click(QStringLiteral("preset.1"));
+        view.grab();
+        const auto digits = view.motion().part<RollingNumber>(QStringLiteral("digits"));
+        EXPECT_EQ(digits->text(), QStringLiteral("1:00"));
+        EXPECT_FALSE(view.motion().isMoving());
+        t = t.addSecs(1);
+        view.grab();
+        EXPECT_EQ(digits->text(), QStringLiteral("0:59"));
+        EXPECT_EQ(view.motion().isMoving(), !reduceMotion);
+    }
+    SnapshotClock::setSystemSource({});
+    PacedClock::setTimeSource({});
+}
+
+TEST_F(TimerStoreFixture, ADesktopTileNobodyHoversStillCountsOnceASecond)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::paused();
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    TimerWidgetView view(WidgetSize::small, env);
+    EXPECT_TRUE(view.pacedTimeline()->paused());
+    view.click(QStringLiteral("play"));
+    EXPECT_FALSE(view.pacedTimeline()->paused());
+    EXPECT_DOUBLE_EQ(view.pacedTimeline()->interval(), 1);
+}
+
+TEST_F(TimerStoreFixture, AnyLabelStaysOneLineAboveTheMinutes)
+{
+    auto picture = [&](const QString& label, QRectF* minus) {
+        put({{QStringLiteral("label"), label}});
+        ViewEnvironment env;
+        env.widgetInstance = *store->layout().find(id);
+        TimerWidgetView view(WidgetSize::large, env);
+        for (const auto& c : view.controls())
+            if (c.name == QLatin1String("minus"))
+                *minus = c.rect;
+        return view.grab().toImage();
+    };
+    QRectF shortMinus, longMinus, markupMinus;
+    const QImage plain = picture(QStringLiteral("Tea"), &shortMinus);
+    const QImage endless = picture(QStringLiteral("Tea ").repeated(2'500), &longMinus);
+    const QImage markup = picture(QStringLiteral("<b>x</b>"), &markupMinus);
+    EXPECT_EQ(longMinus, shortMinus);
+    EXPECT_EQ(markupMinus, shortMinus);
+    // Below the label line, the tiles are the same: nothing wrapped into the minutes line.
+    const int below = int(shortMinus.top()) - 14 - 7;
+    const QRect rest(0, below, plain.width(), plain.height() - below);
+    EXPECT_EQ(endless.copy(rest), plain.copy(rest));
+    EXPECT_EQ(markup.copy(rest), plain.copy(rest));
+    EXPECT_NE(markup, plain);
 }

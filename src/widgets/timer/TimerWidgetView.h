@@ -2,7 +2,10 @@
 
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
+#include "parts/DialFamilyLayout.h"
 #include "services/Alarm.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
@@ -41,6 +44,8 @@ public:
     // Runs a control's action as a click would.
     void click(const QString& name);
     int framesDrawn() const { return m_frames; }
+    // The rolling digits' state between frames.
+    kit::Motion& motion() { return m_motion; }
 
     // Wide tiles: the ring's side and the play button's diameter for a tile height.
     static double wideRingSide(double height);
@@ -62,9 +67,15 @@ private:
     void stateChanged();
     void syncClickAreas();
     QString subtitle() const;
-    double largeRingSide() const;
-    double largeBelowRing() const;
-    double largeTop() const;
+    // The first preset row that fits the width: step diameter (0: no steppers), chip size.
+    struct PresetRow {
+        double step, chipWidth, chipHeight;
+        double width(int chips) const;
+        double height() const { return std::max(step, chipHeight); }
+    };
+    PresetRow presetRow() const;
+    // Where the ring, the information block and the controls go on dial tiles.
+    DialFamilyLayout::Arrangement dialArrangement() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -72,6 +83,8 @@ private:
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
+    kit::Motion m_motion{[this] { update(); }};
+    kit::Layout m_digits;
     QList<QPointer<QWidget>> m_areas;
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;
