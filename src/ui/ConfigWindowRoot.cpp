@@ -1,6 +1,7 @@
 #include "ConfigWindowRoot.h"
 
 #include "model/NoticeHub.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
 
 #include <QLabel>
@@ -19,7 +20,15 @@ ConfigSection& lastSelectionStore()
     return section;
 }
 
+ConfigWindowRoot::InstanceBinder& binderStore()
+{
+    static ConfigWindowRoot::InstanceBinder binder;
+    return binder;
+}
+
 } // namespace
+
+void ConfigWindowRoot::setInstanceBinder(InstanceBinder binder) { binderStore() = std::move(binder); }
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
                                    QWidget* parent)
@@ -60,6 +69,24 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
     m_instance = section.kind == Kind::widget ? instanceID : std::nullopt;
     setLastSelection(shown);
     m_title->setText(shown.title());
+    if (m_pane) {
+        m_pane->hide();
+        m_pane->deleteLater();
+        m_pane = nullptr;
+    }
+    if (section.kind == Kind::widget && binderStore()) {
+        const WidgetDefinitionPtr definition = WidgetRegistry::definition(section.widgetKind);
+        if (definition && definition->makeSettingsView) {
+            if (const auto bound = binderStore()(section.widgetKind, instanceID)) {
+                m_instance = bound->id;
+                m_pane = definition->makeSettingsView(bound->binding);
+            }
+        }
+        if (m_pane) {
+            m_pane->setParent(this);
+            static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
+        }
+    }
     emit selectionChanged();
 }
 

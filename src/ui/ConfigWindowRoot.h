@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigSection.h"
+#include "model/WidgetDefinition.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -11,9 +12,9 @@ class QLabel;
 
 namespace qv {
 
-// The content of the settings window: for now a shell that names the section
-// shown, where the panes will go. It follows the navigation notices while it
-// exists.
+// The content of the settings window: names the section shown and, for a
+// widget section, hosts that kind's settings view over one placed instance.
+// It follows the navigation notices while it exists.
 class ConfigWindowRoot : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,16 @@ public:
                               std::optional<ConfigSection> initialSelection = std::nullopt,
                               QWidget* parent = nullptr);
     ~ConfigWindowRoot() override;
+
+    // Finds the instance a widget section edits (the given one, else the first
+    // placed of that kind) and binds to it; nothing when none is placed. The
+    // application fills it at start-up: the instances live above this layer.
+    struct BoundInstance {
+        QUuid id;
+        WidgetInstanceBinding binding;
+    };
+    using InstanceBinder = std::function<std::optional<BoundInstance>(const QString& kind, std::optional<QUuid> id)>;
+    static void setInstanceBinder(InstanceBinder binder);
 
     // The section shown last; the widget section of "clock" at first.
     static ConfigSection lastSelection();
@@ -42,6 +53,7 @@ private:
     ConfigSection m_selection;
     std::optional<QUuid> m_instance;
     QLabel* m_title = nullptr;
+    QWidget* m_pane = nullptr;
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 #include "model/NoticeHub.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
 #include "ui/ConfigWindowFrame.h"
 #include "ui/ConfigWindowRoot.h"
@@ -168,6 +169,41 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
     NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("notes")}, {QStringLiteral("id"), QStringLiteral("nope")}});
     EXPECT_FALSE(root.focusedInstance());
     EXPECT_EQ(ConfigWindowRoot::lastSelection(), ConfigSection::widget(QStringLiteral("notes")));
+}
+
+TEST(ConfigWindowRoot, AWidgetSectionHostsItsKindsSettingsViewOverThePlacedInstance)
+{
+    Fixture f;
+    const QUuid placed = QUuid::createUuid();
+    WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, [](const WidgetInstanceBinding& binding) {
+        auto* view = new QLabel(binding.get().id.toString());
+        view->setObjectName(QStringLiteral("stopwatchSettings"));
+        return view;
+    });
+    // Only a stopwatch tile is placed; the binder hands out the placed one whatever id was asked for.
+    ConfigWindowRoot::setInstanceBinder([&](const QString& kind, std::optional<QUuid>)
+                                            -> std::optional<ConfigWindowRoot::BoundInstance> {
+        if (kind != QStringLiteral("stopwatch"))
+            return std::nullopt;
+        WidgetInstance instance;
+        instance.id = placed;
+        instance.kind = kind;
+        return ConfigWindowRoot::BoundInstance{placed, {[instance] { return instance; }, {}, {}}};
+    });
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("stopwatch")));
+    auto* pane = root.findChild<QLabel*>(QStringLiteral("stopwatchSettings"));
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->text(), placed.toString());
+    EXPECT_EQ(root.focusedInstance(), placed);
+
+    // A kind without a placed instance (or without a settings view) shows its title only.
+    root.select(ConfigSection::widget(QStringLiteral("clock")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(root.findChild<QLabel*>(QStringLiteral("stopwatchSettings")));
+    EXPECT_FALSE(root.focusedInstance());
+
+    ConfigWindowRoot::setInstanceBinder({});
+    WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, {});
 }
 
 TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
