@@ -18,7 +18,9 @@ HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n --
     -L "module-null-sink sink_name=qvspeakers" \
     -L "module-null-sink sink_name=qvtest sink_properties=device.description=QV-Test" 2>"$work/pulse.log" &
 pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take seconds to start the sound server.
+for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "FAIL the private sound server did not start"; cat "$work/pulse.log"; exit 1; }
 
 desk="$work/desk"
 mkdir -p "$desk"
