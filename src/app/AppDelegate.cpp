@@ -36,12 +36,14 @@
 #include "services/SourceReloader.h"
 #include "services/URLCommandHandler.h"
 #include "services/URLCommands.h"
+#include "services/WeatherService.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/DockPolicy.h"
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "ui/ConfigWindowRoot.h"
+#include "ui/LocationQuestion.h"
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
@@ -199,6 +201,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_started = true;
     exportBusInterfaces();
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
+    WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
             self->open({link});

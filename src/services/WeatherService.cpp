@@ -1,15 +1,35 @@
 #include "services/WeatherService.h"
 
+#include "platform/GeoLocationProvider.h"
 #include "services/AirQualityCache.h"
+#include "services/LocationConsent.h"
 #include "services/ReverseGeocoder.h"
 #include "services/WeatherForecast.h"
 #include "services/WeatherHub.h"
 #include "services/WeatherLog.h"
+#include "settings/Preferences.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace qv {
+
+namespace {
+WeatherService::ConsentQuestion& consentQuestionSlot()
+{
+    static WeatherService::ConsentQuestion question;
+    return question;
+}
+
+const QString userPlacedKey = QStringLiteral("quorvane.weather.userPlaced");
+} // namespace
+
+void WeatherService::setConsentQuestion(ConsentQuestion question)
+{
+    consentQuestionSlot() = std::move(question);
+}
 
 WeatherService::Environment WeatherService::Environment::standard()
 {
@@ -21,6 +41,26 @@ WeatherService::Environment WeatherService::Environment::standard()
     env.forecast = [](double latitude, double longitude) { return WeatherForecast::fetchForecast(latitude, longitude); };
     env.ipLookup = [] { return IPLocator::fetchIPLocation(); };
     env.placeInfo = [](double latitude, double longitude) { return ReverseGeocoder::placeInfo(latitude, longitude); };
+    env.locationProvider = [](QObject* parent) -> platform::LocationProvider* {
+        return new platform::GeoLocationProvider(parent);
+    };
+    env.appActive = [] {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    env.whenActive = [](QObject* context, std::function<void()> work) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, context,
+                                       [connection, work = std::move(work)](Qt::ApplicationState state) {
+                                           if (state != Qt::ApplicationActive)
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           work();
+                                       });
+    };
+    env.question = &consentQuestionSlot();
     return env;
 }
 
@@ -72,6 +112,8 @@ void WeatherService::refreshIfStale(const QDateTime& now)
         if (!m_refreshStarted || m_refreshStarted->secsTo(now) <= 120)
             return;
         const qint64 seconds = m_refreshStarted->secsTo(now);
+        stopContinuousUpdates();
+        m_locating = false; // a late fix of the abandoned attempt is ignored
         m_refreshing = false;
         const bool wasAwaiting = m_awaitingAuthorization;
         m_awaitingAuthorization = false;
@@ -112,10 +154,234 @@ void WeatherService::beginRefresh(const QDateTime& now)
         completeFetch(m_fixed->latitude, m_fixed->longitude, m_fixed->name, m_fixed->countryCode, m_generation, false, false);
         return;
     }
-    // Device location is not part of this build: the place comes from the
-    // network address, as when location use is restricted.
+    ++m_generation;
+    switch (authorization()) {
+    case Authorization::authorized:
+        startLocationRequest();
+        return;
+    case Authorization::notDetermined: {
+        const bool canAsk = m_env.question && *m_env.question;
+        if (!m_hasPromptedThisSession && canAsk && Preferences::standard().boolValue(userPlacedKey)) {
+            m_hasPromptedThisSession = true;
+            m_awaitingAuthorization = true;
+            m_refreshStarted = now;
+            if (!m_lastGood)
+                setState({Status::loading, std::nullopt, QString()});
+            promptWhenActive();
+            scheduleQuickApproximate(1);
+        } else {
+            // Nobody is asked before they placed a weather widget.
+            beginIPFallback(false);
+        }
+        return;
+    }
+    case Authorization::restricted:
+    case Authorization::denied:
+        break;
+    }
     qCInfo(lcWeather).noquote() << "authorization denied/restricted \u2014 using approximate IP location";
     beginIPFallback(true);
+}
+
+platform::LocationProvider* WeatherService::provider()
+{
+    if (m_provider || m_fixed || !m_env.locationProvider)
+        return m_provider;
+    m_provider = m_env.locationProvider(this);
+    if (!m_provider)
+        return nullptr;
+    connect(m_provider, &platform::LocationProvider::positionUpdated, this, [this](double latitude, double longitude) {
+        if (!m_locating)
+            return; // nothing asked, or the attempt was abandoned
+        m_locating = false;
+        locationResolved(latitude, longitude);
+    });
+    connect(m_provider, &platform::LocationProvider::failed, this,
+            [this](platform::LocationProvider::Failure failure, int code) {
+                if (m_locating)
+                    locationFailed(failure, code);
+            });
+    return m_provider;
+}
+
+WeatherService::Authorization WeatherService::authorization()
+{
+    if (m_fixed)
+        return Authorization::restricted;
+    switch (LocationConsents::read(Preferences::standard())) {
+    case LocationConsent::notDetermined:
+        return Authorization::notDetermined;
+    case LocationConsent::denied:
+        return Authorization::denied;
+    case LocationConsent::granted:
+        break;
+    }
+    platform::LocationProvider* source = provider();
+    return source && source->hasSource() ? Authorization::authorized : Authorization::restricted;
+}
+
+void WeatherService::startLocationRequest()
+{
+    m_refreshing = true;
+    m_refreshStarted = now();
+    m_usingContinuousFallback = false;
+    m_locating = true;
+    if (!m_lastGood)
+        setState({Status::loading, std::nullopt, QString()});
+    qCInfo(lcWeather) << "requesting one-shot location fix";
+    scheduleQuickApproximate(4);
+    if (platform::LocationProvider* source = provider())
+        source->requestUpdate();
+}
+
+void WeatherService::promptWhenActive()
+{
+    if (!m_env.appActive || m_env.appActive()) {
+        qCInfo(lcWeather).noquote() << "authorization not determined \u2014 prompting";
+        askConsent();
+        return;
+    }
+    if (m_activateObserverPending || !m_env.whenActive)
+        return;
+    qCInfo(lcWeather).noquote() << "authorization not determined \u2014 deferring prompt until the app is active";
+    m_activateObserverPending = true;
+    QPointer<WeatherService> self(this);
+    m_env.whenActive(this, [self] {
+        if (!self)
+            return;
+        self->m_activateObserverPending = false;
+        self->m_refreshStarted = self->now();
+        qCInfo(lcWeather).noquote() << "app became active \u2014 prompting for location";
+        self->askConsent();
+    });
+}
+
+void WeatherService::askConsent()
+{
+    if (m_asking || !m_env.question || !*m_env.question)
+        return;
+    m_asking = true;
+    QPointer<WeatherService> self(this);
+    (*m_env.question)([self](bool allowed) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        LocationConsents::write(Preferences::standard(), allowed ? LocationConsent::granted : LocationConsent::denied);
+        self->authorizationChanged();
+    });
+}
+
+void WeatherService::openLocationSettings()
+{
+    if (m_fixed)
+        return;
+    askConsent();
+}
+
+void WeatherService::requestPreciseLocation()
+{
+    if (m_fixed)
+        return;
+    switch (authorization()) {
+    case Authorization::authorized:
+        m_lastFetch.reset();
+        ++m_generation;
+        startLocationRequest();
+        return;
+    case Authorization::notDetermined:
+        m_hasPromptedThisSession = true;
+        m_awaitingAuthorization = true;
+        m_refreshStarted = now();
+        qCInfo(lcWeather).noquote() << "user requested precise location \u2014 prompting";
+        askConsent();
+        return;
+    case Authorization::restricted:
+    case Authorization::denied:
+        break;
+    }
+    qCInfo(lcWeather).noquote() << "precise location denied \u2014 asking again";
+    openLocationSettings();
+}
+
+void WeatherService::authorizationChanged()
+{
+    const Authorization status = authorization();
+    qCInfo(lcWeather).noquote() << QStringLiteral("authorization changed \u2192 %1").arg(int(status));
+    switch (status) {
+    case Authorization::notDetermined:
+        return;
+    case Authorization::restricted:
+    case Authorization::denied: {
+        const bool wasAwaiting = m_awaitingAuthorization;
+        m_awaitingAuthorization = false;
+        m_refreshing = false;
+        m_locating = false;
+        stopContinuousUpdates();
+        if (m_fixed)
+            return;
+        if (wasAwaiting)
+            beginIPFallback(true);
+        else if (!m_lastGood)
+            setState({Status::permissionDenied, std::nullopt, QString()});
+        return;
+    }
+    case Authorization::authorized:
+        break;
+    }
+    if (m_awaitingAuthorization) {
+        m_awaitingAuthorization = false;
+        startLocationRequest();
+    } else if (m_state.status == Status::permissionDenied) {
+        m_lastFetch.reset();
+        setState({Status::idle, std::nullopt, QString()});
+    }
+}
+
+void WeatherService::stopContinuousUpdates()
+{
+    if (!m_usingContinuousFallback)
+        return;
+    m_usingContinuousFallback = false;
+    if (m_provider)
+        m_provider->stopUpdates();
+}
+
+void WeatherService::locationResolved(double latitude, double longitude)
+{
+    stopContinuousUpdates();
+    if (m_fixed)
+        return;
+    qCInfo(lcWeather) << "location fix acquired";
+    completeFetch(latitude, longitude, std::nullopt, std::nullopt, m_generation, false, false);
+}
+
+void WeatherService::locationFailed(platform::LocationProvider::Failure failure, int code)
+{
+    using Failure = platform::LocationProvider::Failure;
+    if (m_fixed)
+        return;
+    if (failure == Failure::denied) {
+        m_awaitingAuthorization = false;
+        m_locating = false;
+        stopContinuousUpdates();
+        qCInfo(lcWeather).noquote() << "location denied mid-request \u2014 using approximate IP location";
+        beginIPFallback(true);
+        return;
+    }
+    if (failure == Failure::locationUnknown && !m_usingContinuousFallback) {
+        qCInfo(lcWeather).noquote() << "one-shot fix failed (locationUnknown) \u2014 falling back to continuous updates";
+        m_usingContinuousFallback = true;
+        m_refreshStarted = now();
+        if (m_provider)
+            m_provider->startUpdates();
+        return;
+    }
+    qCWarning(lcWeather).noquote() << QStringLiteral("location failed (error %1) \u2014 using approximate IP location")
+                                          .arg(code < 0 ? QStringLiteral("nil") : QString::number(code));
+    m_locating = false;
+    stopContinuousUpdates();
+    m_awaitingAuthorization = false;
+    beginIPFallback(false);
 }
 
 void WeatherService::beginIPFallback(bool denied)

@@ -2,6 +2,7 @@
 
 #include "services/FixedLocation.h"
 #include "services/IPLocation.h"
+#include "platform/LocationProvider.h"
 #include "services/WxFetchError.h"
 #include "services/WxLive.h"
 
@@ -35,6 +36,13 @@ public:
         QString message;               // error only
         bool operator==(const State&) const = default;
     };
+    // Whether the device location may be used, from the user's consent record
+    // and the system's position source.
+    enum class Authorization { notDetermined, restricted, denied, authorized };
+    // Asks the user whether the device location may be used; the answer may
+    // come later, or never when the question is closed unanswered.
+    using ConsentQuestion = std::function<void(std::function<void(bool allowed)> answer)>;
+
     struct Coordinate {
         double latitude = 0;
         double longitude = 0;
@@ -49,6 +57,13 @@ public:
         std::function<QCoro::Task<IPLookup>()> ipLookup;
         // None: place names are off.
         std::function<QCoro::Task<std::optional<PlaceInfo>>(double, double)> placeInfo;
+        // Device location, made on first use by the shared service only.
+        std::function<platform::LocationProvider*(QObject* parent)> locationProvider;
+        // Whether the application is active, and work to run once it becomes so.
+        std::function<bool()> appActive;
+        std::function<void(QObject* context, std::function<void()> work)> whenActive;
+        // The consent question; an empty one means nobody can be asked.
+        const ConsentQuestion* question = nullptr;
         static Environment standard();
     };
 
@@ -57,6 +72,9 @@ public:
     // kept for the life of the process (the first name given wins).
     static WeatherService& service(const std::optional<FixedLocation>& place);
     static QString cityKey(const FixedLocation& place);
+    // The application's consent question, filled at start-up by the layer that
+    // draws it.
+    static void setConsentQuestion(ConsentQuestion question);
 
     WeatherService(std::optional<FixedLocation> place, Environment environment, QObject* parent = nullptr);
 
@@ -74,6 +92,14 @@ public:
 
     static QString message(WxFetchError error) { return WxFetchErrors::message(error); }
 
+    Authorization authorization();
+    // The user asks for the precise place: a fix when allowed, else the question.
+    void requestPreciseLocation();
+    // Asks the consent question again, whatever the record says.
+    void openLocationSettings();
+    // The consent record or the source changed.
+    void authorizationChanged();
+
     // The network-address road (approximate place).
     void beginIPFallback(bool denied);
     void scheduleQuickApproximate(int seconds);
@@ -85,6 +111,13 @@ private:
     QDateTime now() const;
     void setState(State state);
     void beginRefresh(const QDateTime& now);
+    platform::LocationProvider* provider();
+    void startLocationRequest();
+    void promptWhenActive();
+    void askConsent();
+    void stopContinuousUpdates();
+    void locationResolved(double latitude, double longitude);
+    void locationFailed(platform::LocationProvider::Failure failure, int code);
     QCoro::Task<> runIPFetch(int generation, bool keepInFlight, bool deniedOnFailure);
     QCoro::Task<> completeFetch(double latitude, double longitude, std::optional<QString> city,
                                 std::optional<QString> country, int generation, bool approximate, bool keepInFlight);
@@ -98,6 +131,12 @@ private:
     bool m_refreshing = false;
     bool m_lastGoodIsPrecise = false;
     bool m_awaitingAuthorization = false;
+    bool m_hasPromptedThisSession = false;
+    bool m_activateObserverPending = false;
+    bool m_asking = false;            // the consent question is on screen
+    bool m_locating = false;          // a fix is awaited from the provider
+    bool m_usingContinuousFallback = false;
+    platform::LocationProvider* m_provider = nullptr;
     std::optional<QDateTime> m_refreshStarted;
     int m_generation = 0;
     std::optional<IPLocation> m_cachedIP;

@@ -38,7 +38,8 @@ TEST_F(BackupTest, ExportReadsBackExactly)
     write("topology.json", "{\"x\": 1}");
     Preferences& prefs = Preferences::standard();
     for (const char* key : {"quorvane.hasSeenGuide.v225", "quorvane.lastLaunchedVersion",
-                            "quorvane.btdevices.remembered", "quorvane.glassReset.v2", "other.app.key"})
+                            "quorvane.btdevices.remembered", "quorvane.glassReset.v2", "quorvane.weather.locationConsent",
+                            "other.app.key"})
         prefs.setValue(key, true);
     prefs.setValue("quorvane.backup.auto", false);
     prefs.setValue("qvn_active_wallpaper", "aurora");

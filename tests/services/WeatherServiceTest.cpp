@@ -1,3 +1,5 @@
+#include "platform/GeoLocationProvider.h"
+#include "services/LocationConsent.h"
 #include "services/WeatherHosts.h"
 #include "services/WeatherHub.h"
 #include "services/WeatherService.h"
@@ -113,6 +115,81 @@ struct RecordedBerlin {
     ~RecordedBerlin() { Preferences::resetStandard(); }
 };
 
+// A device location the test drives: it records what it was asked and
+// answers when the test says so.
+class FakeLocation : public platform::LocationProvider {
+public:
+    using LocationProvider::LocationProvider;
+    bool source = true;
+    int oneShots = 0, starts = 0, stops = 0;
+    bool hasSource() const override { return source; }
+    void requestUpdate() override { ++oneShots; }
+    void startUpdates() override { ++starts; }
+    void stopUpdates() override { ++stops; }
+};
+
+// The shared service with a fake location, a consent question the test
+// answers, and an application that is active unless the test says otherwise.
+struct LocationScene {
+    qv::test::ScopedDataHome home;
+    World world;
+    QDateTime start = world.now;
+    FakeLocation* location = nullptr;
+    bool source = true;
+    bool active = true;
+    std::vector<std::function<void()>> onActive;
+    std::vector<std::function<void(bool)>> asked;
+    WeatherService::ConsentQuestion question;
+    std::unique_ptr<WeatherService> service;
+
+    LocationScene(LocationConsent consent, bool userPlaced)
+    {
+        Preferences::resetStandard();
+        if (consent != LocationConsent::notDetermined)
+            LocationConsents::write(Preferences::standard(), consent);
+        Preferences::standard().setValue(QStringLiteral("quorvane.weather.userPlaced"), userPlaced);
+        world.lookup = IPLookup{};
+    }
+    ~LocationScene() { Preferences::resetStandard(); }
+
+    WeatherService& make()
+    {
+        WeatherService::Environment env = world.environment();
+        env.locationProvider = [this](QObject* parent) -> platform::LocationProvider* {
+            location = new FakeLocation(parent);
+            location->source = source;
+            return location;
+        };
+        env.appActive = [this] { return active; };
+        env.whenActive = [this](QObject*, std::function<void()> work) { onActive.push_back(std::move(work)); };
+        question = [this](std::function<void(bool)> answer) { asked.push_back(std::move(answer)); };
+        env.question = &question;
+        service = std::make_unique<WeatherService>(std::nullopt, env);
+        return *service;
+    }
+    void at(qint64 seconds) { world.now = start.addSecs(seconds); }
+    void refresh(qint64 seconds)
+    {
+        at(seconds);
+        service->refreshIfStale(world.now);
+    }
+    void fix()
+    {
+        ASSERT_TRUE(location);
+        emit location->positionUpdated(52.52, 13.405);
+    }
+    void fail(platform::LocationProvider::Failure failure) { emit location->failed(failure, -1); }
+    void answer(bool allowed) { asked.back()(allowed); }
+    void activate()
+    {
+        auto work = std::move(onActive);
+        onActive.clear();
+        for (auto& w : work)
+            w();
+    }
+    void findsPlace() { world.lookup = IPLookup{IPLocation{52.5, 13.4, QStringLiteral("Berlin"), QStringLiteral("DE")}, false}; }
+};
+
 } // namespace
 
 TEST(WeatherServiceCycle, StalenessThresholdsByState)
@@ -137,10 +214,10 @@ TEST(WeatherServiceCycle, StalenessThresholdsByState)
         EXPECT_EQ(world.forecasts, 2) << c.name;
     }
 
-    // permissionDenied: 180 s without a reading, 1800 s with one.
-    World world;
-    world.lookup = IPLookup{};
-    WeatherService shared(std::nullopt, world.environment());
+    // permissionDenied: 180 s without a reading.
+    LocationScene scene(LocationConsent::denied, false);
+    World& world = scene.world;
+    WeatherService& shared = scene.make();
     const QDateTime start = world.now;
     shared.refreshIfStale(world.now);
     EXPECT_EQ(shared.state().status, Status::permissionDenied);
@@ -285,21 +362,226 @@ TEST(WeatherServiceAddressRoad, TheBridgeRunsOnlyForItsOwnStillPendingAttempt)
     EXPECT_FALSE(shared.isRefreshing());
 }
 
-TEST(WeatherServiceLive, BerlinThroughTheRecordedAnswersForACityAndTheSharedService)
+TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
+{
+    using Failure = platform::LocationProvider::Failure;
+    using C = LocationConsent;
+    struct Expected {
+        Status status;
+        std::optional<bool> approximate; // of the reading on show, when there is one
+        int oneShots = 0, starts = 0, stops = 0, asked = 0, lookups = 0;
+        std::optional<LocationConsent> stored = std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        LocationConsent consent;
+        bool userPlaced;
+        std::function<void(LocationScene&)> run;
+        Expected expected;
+    };
+    const std::vector<Case> cases{
+        {"a fix becomes a precise reading", C::granted, true,
+         [](LocationScene& s) { s.refresh(0); s.fix(); },
+         {Status::ready, false, 1}},
+        {"an answer without a coordinate runs the estimate as not denied", C::granted, true,
+         [](LocationScene& s) { s.refresh(0); s.fail(Failure::noFix); },
+         {Status::noLocation, std::nullopt, 1, 0, 0, 0, 1}},
+        {"locationUnknown twice: continuous updates, then the estimate", C::granted, true,
+         [](LocationScene& s) {
+             s.refresh(0);
+             s.fail(Failure::locationUnknown);
+             EXPECT_TRUE(s.service->isRefreshing());
+             EXPECT_EQ(s.world.lookups, 0);
+             s.fail(Failure::locationUnknown);
+         },
+         {Status::noLocation, std::nullopt, 1, 1, 1, 0, 1}},
+        {"continuous updates end at their first fix", C::granted, true,
+         [](LocationScene& s) { s.refresh(0); s.fail(Failure::locationUnknown); s.fix(); },
+         {Status::ready, false, 1, 1, 1}},
+        {"a refusal mid-request runs the estimate as denied", C::granted, true,
+         [](LocationScene& s) { s.refresh(0); s.fail(Failure::denied); },
+         {Status::permissionDenied, std::nullopt, 1, 0, 0, 0, 1}},
+        {"granted without a position source reads as restricted", C::granted, true,
+         [](LocationScene& s) { s.source = false; s.refresh(0); },
+         {Status::permissionDenied, std::nullopt, 0, 0, 0, 0, 1}},
+        {"nobody is asked before a weather widget was placed", C::notDetermined, false,
+         [](LocationScene& s) { s.refresh(0); },
+         {Status::noLocation, std::nullopt, 0, 0, 0, 0, 1}},
+        {"a refused question is stored and runs the estimate as denied", C::notDetermined, true,
+         [](LocationScene& s) {
+             s.refresh(0);
+             EXPECT_EQ(s.service->state().status, Status::loading);
+             s.answer(false);
+         },
+         {Status::permissionDenied, std::nullopt, 0, 0, 0, 1, 1, C::denied}},
+        {"an allowed question is stored and asks for one fix", C::notDetermined, true,
+         [](LocationScene& s) { s.refresh(0); s.answer(true); s.fix(); },
+         {Status::ready, false, 1, 0, 0, 1, 0, C::granted}},
+        {"the question waits until the application is active", C::notDetermined, true,
+         [](LocationScene& s) {
+             s.active = false;
+             s.refresh(0);
+             s.refresh(60);
+             EXPECT_TRUE(s.asked.empty());
+             EXPECT_EQ(s.onActive.size(), 1u); // one observer, however often it is due
+             s.activate();
+             s.answer(true);
+             s.fix();
+         },
+         {Status::ready, false, 1, 0, 0, 1, 0, C::granted}},
+        {"an unanswered question is given up after 120 s and asked once per process", C::notDetermined, true,
+         [](LocationScene& s) {
+             s.refresh(0);
+             s.refresh(120);
+             EXPECT_EQ(s.world.lookups, 0);
+             s.refresh(121);
+             EXPECT_EQ(s.service->state().status, Status::permissionDenied);
+             s.refresh(121 + 180);
+         },
+         {Status::noLocation, std::nullopt, 0, 0, 0, 1, 2}},
+        {"an answer after the 120 s limit counts as a later grant", C::notDetermined, true,
+         [](LocationScene& s) {
+             s.active = false;
+             s.refresh(0);
+             s.refresh(121);
+             s.activate();
+             s.answer(true);
+             EXPECT_EQ(s.service->state().status, Status::idle);
+             s.refresh(122);
+             s.fix();
+         },
+         {Status::ready, false, 1, 0, 0, 1, 1, C::granted}},
+        {"a later grant turns permissionDenied into idle and refreshes at once", C::denied, true,
+         [](LocationScene& s) {
+             s.refresh(0);
+             EXPECT_EQ(s.service->state().status, Status::permissionDenied);
+             s.service->openLocationSettings();
+             s.answer(true);
+             EXPECT_EQ(s.service->state().status, Status::idle);
+             s.refresh(1);
+             s.fix();
+         },
+         {Status::ready, false, 1, 0, 0, 1, 1, C::granted}},
+        {"a fix after the attempt was abandoned is ignored", C::granted, true,
+         [](LocationScene& s) {
+             s.findsPlace();
+             s.refresh(0);
+             s.refresh(121);
+             s.fix();
+         },
+         {Status::ready, true, 1, 0, 0, 0, 1}},
+        {"the 4 s bridge shows an estimate until the fix replaces it", C::granted, true,
+         [](LocationScene& s) {
+             s.findsPlace();
+             s.refresh(0);
+             ASSERT_EQ(s.world.scheduledMs.back(), 4000);
+             s.world.scheduled.back()();
+             EXPECT_TRUE(s.service->lastGood()->approximate);
+             EXPECT_TRUE(s.service->isRefreshing());
+             s.fix();
+         },
+         {Status::ready, false, 1, 0, 0, 0, 1}},
+        {"two precise requests on a refusal ask once", C::denied, true,
+         [](LocationScene& s) {
+             s.service->requestPreciseLocation();
+             s.service->requestPreciseLocation();
+         },
+         {Status::idle, std::nullopt, 0, 0, 0, 1, 0, C::denied}},
+        {"a precise request when allowed fetches at once despite a fresh reading", C::granted, true,
+         [](LocationScene& s) {
+             s.refresh(0);
+             s.fix();
+             s.at(60);
+             s.service->requestPreciseLocation();
+             s.fix();
+         },
+         {Status::ready, false, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocationScene scene(c.consent, c.userPlaced);
+        scene.make();
+        c.run(scene);
+        const Expected& e = c.expected;
+        const WeatherService& service = *scene.service;
+        EXPECT_EQ(service.state().status, e.status);
+        EXPECT_EQ(service.lastGood() ? std::optional<bool>(service.lastGood()->approximate) : std::nullopt, e.approximate);
+        EXPECT_EQ(scene.location ? scene.location->oneShots : 0, e.oneShots);
+        EXPECT_EQ(scene.location ? scene.location->starts : 0, e.starts);
+        EXPECT_EQ(scene.location ? scene.location->stops : 0, e.stops);
+        EXPECT_EQ(int(scene.asked.size()), e.asked);
+        EXPECT_EQ(scene.world.lookups, e.lookups);
+        if (e.stored)
+            EXPECT_EQ(LocationConsents::read(Preferences::standard()), *e.stored);
+    }
+}
+
+TEST(WeatherServiceLocation, AnEstimateNeverReplacesAPreciseReadingYoungerThanHalfAnHour)
+{
+    LocationScene scene(LocationConsent::granted, true);
+    WeatherService& service = scene.make();
+    scene.findsPlace();
+    scene.refresh(0);
+    scene.fix();
+    ASSERT_FALSE(service.lastGood()->approximate);
+    const int precise = service.lastGood()->temp;
+
+    scene.at(600);
+    service.beginIPFallback(false);
+    EXPECT_EQ(scene.world.lookups, 1);
+    EXPECT_FALSE(service.lastGood()->approximate); // dropped: the precise reading stays
+    EXPECT_EQ(service.lastGood()->temp, precise);
+    EXPECT_FALSE(service.isRefreshing());
+
+    scene.at(31 * 60);
+    service.beginIPFallback(false);
+    ASSERT_EQ(service.state().status, Status::ready);
+    EXPECT_TRUE(service.lastGood()->approximate);
+
+    // After a retry, which forgets the last fetch, an estimate replaces a precise reading at once.
+    scene.refresh(32 * 60 + 1800);
+    scene.fix();
+    ASSERT_FALSE(service.lastGood()->approximate);
+    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    service.retryLocation();
+    EXPECT_TRUE(service.lastGood()->approximate);
+}
+
+TEST(WeatherServiceLive, BerlinForACityByNetworkAddressAndByDeviceLocation)
 {
     RecordedBerlin recorded;
     qv::test::LocalHttpServer& server = recorded.server;
     server.serve(QStringLiteral("/json/"), QByteArray(R"({"success":false})"));
     server.serve(QStringLiteral("/"), qv::test::recordedAnswer(recorded.answers, QStringLiteral("berlin-ip.json")));
+    server.serve(QStringLiteral("/reverse"), qv::test::recordedAnswer(recorded.answers, QStringLiteral("berlin-reverse.json")));
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::reverseGeocoding), server.origin().toString());
+    qputenv(platform::GeoLocationProvider::NmeaVariable, (recorded.answers + QStringLiteral("/berlin.nmea")).toUtf8());
+    struct Unset {
+        ~Unset() { qunsetenv(platform::GeoLocationProvider::NmeaVariable); }
+    } unset;
 
-    WeatherService city(FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")},
-                        WeatherService::Environment::standard());
-    WeatherService shared(std::nullopt, WeatherService::Environment::standard());
-    for (WeatherService* service : {&city, &shared}) {
-        service->refreshIfStale(QDateTime::currentDateTimeUtc());
-        ASSERT_TRUE(qv::test::waitUntil([&] { return service->state().status == Status::ready; }));
-        const WxLive& live = *service->lastGood();
+    struct Way {
+        const char* name;
+        std::optional<FixedLocation> place;
+        LocationConsent consent;
+        bool approximate;
+    };
+    const std::vector<Way> ways{
+        {"a city", FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")}, LocationConsent::denied, false},
+        {"the network address", std::nullopt, LocationConsent::denied, true},
+        {"the device location", std::nullopt, LocationConsent::granted, false},
+    };
+    std::vector<std::unique_ptr<WeatherService>> services;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        LocationConsents::write(Preferences::standard(), way.consent);
+        services.push_back(std::make_unique<WeatherService>(way.place, WeatherService::Environment::standard()));
+        WeatherService& service = *services.back();
+        service.refreshIfStale(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(qv::test::waitUntil([&] { return service.state().status == Status::ready; }));
+        const WxLive& live = *service.lastGood();
         EXPECT_EQ(live.city, QStringLiteral("Berlin"));
+        EXPECT_EQ(live.countryCode, QStringLiteral("DE"));
         EXPECT_EQ(live.temp, 3);
         EXPECT_EQ(live.condition, WxCondition::rain);
         EXPECT_EQ(live.hourly.size(), 12);
@@ -307,17 +589,32 @@ TEST(WeatherServiceLive, BerlinThroughTheRecordedAnswersForACityAndTheSharedServ
         EXPECT_EQ(live.rain.size(), 2);
         ASSERT_TRUE(live.air);
         EXPECT_EQ(live.air->index, 43);
-        EXPECT_EQ(live.approximate, service == &shared);
+        EXPECT_EQ(live.approximate, way.approximate);
     }
+    // Only the network-address way asked the providers; only the device location was named by the geocoder.
     EXPECT_EQ(server.count(QStringLiteral("/json/")), 1);
     EXPECT_EQ(server.count(QStringLiteral("/")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("/reverse")), 1);
 
-    // A failure publishes its state and keeps the reading.
+    // A failure publishes its state and keeps the last good reading, now stale.
+    WeatherService& city = *services[0];
     server.serve(QStringLiteral("/v1/forecast"), QByteArray("[]"));
     city.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(1800));
     ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::error; }));
     EXPECT_EQ(city.state().message, QStringLiteral("Weather data unavailable"));
     EXPECT_EQ(city.lastGood()->temp, 3);
+
+    WeatherService& shared = *services[1];
+    server.serve(QStringLiteral("/"), QByteArray(), 500);
+    LocationConsents::write(Preferences::standard(), LocationConsent::notDetermined);
+    WeatherService fresh(std::nullopt, WeatherService::Environment::standard());
+    fresh.refreshIfStale(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(qv::test::waitUntil([&] { return fresh.state().status == Status::noLocation; }, 10000));
+    EXPECT_FALSE(fresh.lastGood());
+    shared.retryLocation(); // no place now, but the reading stays on show
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !shared.isRefreshing(); }, 10000));
+    EXPECT_EQ(shared.state().status, Status::ready);
+    EXPECT_EQ(shared.lastGood()->city, QStringLiteral("Berlin"));
 }
 
 TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)
