@@ -2,7 +2,9 @@
 # The idle cost of the starter desktop (four tiles, an analogue clock with its
 # second hand among them) beside conky with a six-line panel refreshed every
 # second (bench/conky-panel.conf), both running at once under a private Xvfb
-# with openbox. After a warm-up each round reads from /proc, per program: CPU
+# with openbox, the settings window closed. After a warm-up that outlasts the
+# start-up work (the occlusion checks end 11 s after the panels show) each
+# round reads from /proc, per program: CPU
 # seconds per minute (the scheduler's run time of every thread, in ns, so that
 # a few milliseconds are not lost to 10 ms clock ticks), wake-ups per second
 # (context switches of all its threads) and resident memory. Each round then
@@ -16,7 +18,7 @@ set -euo pipefail
 build="${1:-build}"
 span="${2:-20}"
 rounds="${3:-3}"
-warm=5
+warm=15
 here="$(cd "$(dirname "$0")" && pwd)"
 app="$build/src/app/quorvane"
 starter="$build/tests/desktop/desktop_starter_grid"
@@ -50,6 +52,9 @@ for round in $(seq "$rounds"); do
     data="$work/data$round"
     mkdir -p "$data"
     "$starter" "$data"
+    # A first launch opens the settings window over the desktop: not idle.
+    mkdir -p "$work/config$round/quorvane"
+    printf '{\n  "quorvane.openWindowAtLaunch": false\n}\n' >"$work/config$round/quorvane/defaults.json"
     XDG_CONFIG_HOME="$work/config$round" XDG_CACHE_HOME="$work/cache$round" QVX_APP_SUPPORT_DIR="$data" \
         "$app" >"$work/app.log" 2>&1 &
     app_pid=$!
