@@ -1,6 +1,11 @@
 #include "model/GridStore.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/pomodoro/PomodoroView.h"
 #include "widgets/stopwatch/StopwatchView.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QImage>
 #include <QPainter>
@@ -55,5 +60,55 @@ void BM_StopwatchRunningFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StopwatchRunningFrame)->Unit(benchmark::kMillisecond);
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A stopped tile on screen for as long as ten ticks of its running timeline
+// take: counter "paints" is the repaints it made meanwhile (0 expected).
+template<typename View>
+void stoppedTilePaints(benchmark::State& state, const QString& kind, double tickSeconds)
+{
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    WidgetInstance instance(QUuid::createUuid(), kind, WidgetSize::wide);
+    instance.settings = WidgetSettings{};
+    env.widgetInstance = instance;
+    for (auto _ : state) {
+        View view(WidgetSize::wide, env);
+        view.show();
+        const auto wait = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        wait(100); // the first exposure
+        PaintCounter counter;
+        view.installEventFilter(&counter);
+        wait(int(10 * tickSeconds * 1000));
+        state.counters["paints"] = counter.paints;
+    }
+}
+
+void BM_StoppedStopwatchTenTicks(benchmark::State& state)
+{
+    stoppedTilePaints<StopwatchView>(state, QStringLiteral("stopwatch"), 1.0 / 30);
+}
+BENCHMARK(BM_StoppedStopwatchTenTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoppedPomodoroTenTicks(benchmark::State& state)
+{
+    stoppedTilePaints<PomodoroView>(state, QStringLiteral("pomodoro"), 1.0);
+}
+BENCHMARK(BM_StoppedPomodoroTenTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

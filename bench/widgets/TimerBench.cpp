@@ -2,7 +2,10 @@
 #include "time/TickCoordinator.h"
 #include "widgets/timer/TimerWidgetView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -35,23 +38,28 @@ void BM_TimerRunningFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TimerRunningFrame)->Unit(benchmark::kMillisecond);
 
-// An idle tile over ten clock ticks: its timeline stays paused, so nothing is drawn.
-void BM_TimerIdleTicks(benchmark::State& state)
+// Frames drawn over ten clock ticks, with 50 ms of the event loop after each:
+// an idle tile (0) keeps its timeline paused and draws none; a running one
+// (1) draws at its pace, which shows the counter counts.
+void BM_TimerFramesOverTenTicks(benchmark::State& state)
 {
     TickCoordinator ticker;
     TimerWidgetView view(WidgetSize::large, timerEnvironment(&ticker));
+    if (state.range(0))
+        view.engine().setPreset(5);
     view.show();
+    QCoreApplication::processEvents();
     const int before = view.framesDrawn();
-    double paused = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 10; ++i) {
             ticker.fire();
-        paused += view.pacedTimeline()->paused() ? 1 : 0;
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
-    state.counters["frames_drawn_over_10_ticks"] =
-        double(view.framesDrawn() - before) / double(state.iterations());
-    state.counters["timeline_paused"] = paused / double(state.iterations());
+    state.counters["frames_over_10_ticks"] = double(view.framesDrawn() - before) / double(state.iterations());
 }
-BENCHMARK(BM_TimerIdleTicks);
+BENCHMARK(BM_TimerFramesOverTenTicks)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

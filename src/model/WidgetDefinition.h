@@ -17,6 +17,8 @@ class ViewEnvironment;
 struct WidgetInstanceBinding {
     std::function<WidgetInstance()> get;
     std::function<void(const WidgetInstance&)> set;
+    // Reads what the other process saved meanwhile; empty where nothing else writes.
+    std::function<void()> reload;
 };
 
 // Factories run on the main thread and hand over a parentless widget. A tile

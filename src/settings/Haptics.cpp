@@ -1,6 +1,7 @@
 #include "Haptics.h"
 
 #include "Preferences.h"
+#include "platform/SoundPlayer.h"
 
 #include <chrono>
 
@@ -31,7 +32,7 @@ bool silenced()
 {
     if (state().silenced)
         return state().silenced();
-    return !qEnvironmentVariableIsEmpty("QVX_SILENT");
+    return platform::SoundPlayer::silencedByEnvironment();
 }
 
 void feedback(double minimumGap)

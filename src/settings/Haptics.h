@@ -24,7 +24,7 @@ public:
     static void hover();
 
     // Seams: what performs the feedback, the uptime clock in seconds, and the
-    // check for silenced sounds (by default the QVX_SILENT switch).
+    // check for silenced sounds (by default the process's silence switch).
     static void setPerformer(std::function<void()> perform);
     static void setClock(std::function<double()> uptimeSeconds);
     static void setSilencedCheck(std::function<bool()> silenced);

@@ -8,6 +8,12 @@ namespace qv {
 // second per reading, and reads the pinned picture time in captures.
 class SceneClock {
 public:
+    // Scenes start part way into their loops, so a new view does not open on every loop's first frame.
+    explicit SceneClock(double accumulated = 0)
+        : m_accumulated(accumulated)
+    {
+    }
+
     double time(double now, bool paused);
 
     double accumulated() const { return m_accumulated; }

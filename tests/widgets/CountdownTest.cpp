@@ -4,6 +4,8 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 #include "widgets/countdown/PulsingDotView.h"
 #include "scene/Layer.h"
+#include "scene/MediaClock.h"
+#include "time/SnapshotClock.h"
 #include "time/PacedTimelineView.h"
 
 #include "../support/ScopedZone.h"
@@ -268,11 +270,38 @@ TEST(CountdownPulseDot, LayerDotKeepsItsAnimationsAndBreathesInPhase)
     view.update(Qt::blue, 12);
     EXPECT_EQ(view.dot()->fillColor, QColor(Qt::blue));
 
-    // Dots made a second apart, read at one moment, show the same breath.
+    // The paced dot glides: a quarter of the way the breath is half drawn, not a step.
     const QDateTime t(QDate(2026, 6, 1), QTime(9, 41, 10), Qt::UTC);
     EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t), CountdownPulseDot::breath(t.addSecs(2)));
     EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t), 0);
+    EXPECT_NEAR(CountdownPulseDot::breath(t.addMSecs(500)), 0.5, 1e-9);
     EXPECT_DOUBLE_EQ(CountdownPulseDot::breath(t.addSecs(1)), 1);
+}
+
+TEST(CountdownPulseDot, LayerDotsMadeApartBreatheInStepWithThePacedDot)
+{
+    QDateTime wall(QDate(2026, 6, 1), QTime(9, 41, 10, 300), Qt::UTC);
+    double media = 5000;
+    SnapshotClock::setSystemSource([&] { return wall; });
+    MediaClock::setOverride(media);
+    PulsingDotView first;
+    first.update(Qt::red, 0);
+    wall = wall.addMSecs(1700);
+    media += 1.7;
+    MediaClock::setOverride(media);
+    PulsingDotView second;
+    second.update(Qt::red, 0);
+    for (const double later : {0.0, 0.45, 1.3}) {
+        const double m = media + later;
+        const double expected = CountdownPulseDot::opacity(CountdownPulseDot::breath(wall.addMSecs(qint64(later * 1000))));
+        for (const PulsingDotView* dot : {&first, &second}) {
+            const auto value = dot->dot()->presentedValue(QStringLiteral("opacity"), m);
+            ASSERT_TRUE(value);
+            EXPECT_NEAR(value->x, expected, 0.03) << later;
+        }
+    }
+    MediaClock::setOverride(std::nullopt);
+    SnapshotClock::setSystemSource({});
 }
 
 TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)

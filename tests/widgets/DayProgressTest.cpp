@@ -1,9 +1,17 @@
 #include "widgets/dayprogress/DayProgressBody.h"
 #include "widgets/dayprogress/DayProgressModel.h"
+#include "widgets/dayprogress/DayProgressScene.h"
 #include "widgets/dayprogress/DayProgressSettingsView.h"
+#include "widgets/dayprogress/DayProgressWidgetView.h"
 
 #include "../support/ScopedZone.h"
+#include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "parts/NightSky.h"
+#include "scene/CASceneHostView.h"
+#include "scene/Layer.h"
+#include "scene/SceneModelCache.h"
+#include "time/PacedTimelineView.h"
 #include "parts/GradientRamp.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
@@ -152,6 +160,9 @@ TEST(DayProgressModel, SkyMoonAndTexts)
     EXPECT_EQ(DayProgressModel::remainingText(3900), QStringLiteral("1 h 5 min left"));
     EXPECT_EQ(DayProgressModel::hm(6.75), QStringLiteral("6:45"));
     EXPECT_EQ(DayProgressModel::hm(6.999), QStringLiteral("6:59"));
+    EXPECT_FALSE(DayProgressModel::hourName(18).isEmpty());
+    EXPECT_EQ(DayProgressModel::hourName(42), DayProgressModel::hourName(18));
+    EXPECT_EQ(DayProgressModel::hourName(-6), DayProgressModel::hourName(18));
 }
 
 TEST(DayProgressBody, TileShowsShareTimeLeftAndTheMoonAtNight)
@@ -213,6 +224,192 @@ TEST(DayProgressBody, TileShowsShareTimeLeftAndTheMoonAtNight)
         p.end();
         EXPECT_TRUE(img.save(dir + QStringLiteral("/moon-%1.png").arg(int(phase * 100))));
     }
+}
+
+TEST(DayProgressModel, SunHoursComeOnlyFromTodaysReading)
+{
+    test::ScopedZone zone("UTC");
+    const QDateTime evening(QDate(2026, 6, 1), QTime(20, 0), Qt::UTC);
+    const auto reading = [](const QDateTime& rise, std::optional<QDateTime> set) {
+        WxLive r;
+        r.sunrise = rise;
+        r.sunset = set;
+        return std::optional<WxLive>(r);
+    };
+    const QDateTime rise(QDate(2026, 6, 1), QTime(5, 12, 40), Qt::UTC);
+    const QDateTime set(QDate(2026, 6, 1), QTime(21, 3, 50), Qt::UTC);
+    const auto today = DayProgressModel::sunHours(reading(rise, set), evening);
+    ASSERT_TRUE(today);
+    EXPECT_DOUBLE_EQ(today->rise, 5.2); // seconds ignored
+    EXPECT_DOUBLE_EQ(today->set, 21.05);
+    EXPECT_FALSE(DayProgressModel::sunHours(reading(rise.addDays(-1), set.addDays(-1)), evening));
+    EXPECT_FALSE(DayProgressModel::sunHours(reading(rise, std::nullopt), evening));
+    EXPECT_FALSE(DayProgressModel::sunHours(std::nullopt, evening));
+
+    // At 20:00 the real sun is still up; fixed dusk (19:15) would show the moon.
+    const WidgetInstance plain = dayWith({});
+    DayProgressBody lit(WidgetSize::large, evening, &plain, Theme(), today);
+    EXPECT_TRUE(lit.isDay());
+    EXPECT_FALSE(DayProgressBody(WidgetSize::large, evening, &plain, Theme()).isDay());
+    kit::Layout layout;
+    layout.run(lit.view(nominalPoints(WidgetSize::large)), nominalPoints(WidgetSize::large));
+    EXPECT_TRUE(layout.frame(QStringLiteral("sunset")));
+    EXPECT_FALSE(layout.frame(QStringLiteral("date")));
+    kit::Layout fixed;
+    fixed.run(DayProgressBody(WidgetSize::large, evening.addSecs(-6 * 3600), &plain, Theme()).view(
+                  nominalPoints(WidgetSize::large)),
+              nominalPoints(WidgetSize::large));
+    EXPECT_TRUE(fixed.frame(QStringLiteral("date")));
+}
+
+TEST(DayProgressScene, GeometryAndSkyFollowSizeAndNight)
+{
+    const QSizeF small(96, 96);
+    EXPECT_DOUBLE_EQ(DayProgressScene::lineWidth(small), 1.728);
+    EXPECT_DOUBLE_EQ(DayProgressScene::sunRadius(small, WidgetSize::small), 8.16);
+    EXPECT_DOUBLE_EQ(DayProgressScene::lineWidth(QSizeF(40, 40)), 1.5);
+    EXPECT_DOUBLE_EQ(DayProgressScene::sunRadius(QSizeF(40, 40), WidgetSize::large), 6);
+
+    struct ArcCase {
+        WidgetSize size;
+        double cy, rx, ry;
+    };
+    for (const ArcCase& c : {ArcCase{WidgetSize::small, 50, 36, 37}, ArcCase{WidgetSize::banner, 50, 40, 37},
+                             ArcCase{WidgetSize::tall, 62, 40, 35}, ArcCase{WidgetSize::grand, 62, 40, 35}}) {
+        const auto a = DayProgressScene::arcGeometry(QSizeF(100, 100), c.size);
+        EXPECT_DOUBLE_EQ(a.cx, 50);
+        EXPECT_DOUBLE_EQ(a.cy, c.cy);
+        EXPECT_DOUBLE_EQ(a.rx, c.rx);
+        EXPECT_DOUBLE_EQ(a.ry, c.ry);
+        EXPECT_NEAR(a.point(0).x(), 50 - c.rx, 1e-9);
+        EXPECT_NEAR(a.point(0).y(), c.cy, 1e-9);
+        EXPECT_NEAR(a.point(0.5).y(), c.cy - c.ry, 1e-9);
+        EXPECT_NEAR(a.point(1).x(), 50 + c.rx, 1e-9);
+    }
+
+    struct SkyCase {
+        double night;
+        double strength;
+        bool shooting;
+    };
+    for (const SkyCase& c : {SkyCase{0.03, 0.0, false}, SkyCase{0.5, 0.3, false}, SkyCase{0.71, 0.4, true},
+                             SkyCase{1, 0.6, true}, SkyCase{3, 0.6, true}}) {
+        const NightSkySpec spec = DayProgressScene::skySpec(QSizeF(96.4, 95.6), c.night, false);
+        EXPECT_DOUBLE_EQ(spec.strength, c.strength) << c.night;
+        EXPECT_EQ(spec.shootingEvery.has_value(), c.shooting) << c.night;
+        EXPECT_EQ(spec.width, 96);
+        EXPECT_EQ(spec.height, 96);
+        EXPECT_EQ(spec.stars, 17);
+        EXPECT_EQ(spec.seed, QStringLiteral("dayprogress"));
+    }
+    EXPECT_EQ(DayProgressScene::skySpec(QSizeF(20, 20), 1, false).stars, 6);
+    EXPECT_TRUE(DayProgressScene::isDarkInk(Qt::black));
+    EXPECT_FALSE(DayProgressScene::isDarkInk(Qt::white));
+
+    // One sky model per key: frames of one moment reuse it; none is made at 0.02.
+    SceneModelCache::clear();
+    QImage img(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    const auto draw = [&](double night, double t) {
+        DayProgressScene::Moment m;
+        m.night = night;
+        m.isDay = false;
+        DayProgressScene::drawScene(p, small, WidgetSize::small, m, t, Qt::white, false);
+    };
+    const int before = NightSky::madeCount();
+    draw(0.02, 137);
+    EXPECT_EQ(NightSky::madeCount(), before);
+    draw(1, 137);
+    draw(1, 138);
+    draw(0.99, 139);
+    EXPECT_EQ(NightSky::madeCount(), before + 1);
+    draw(0.03, 140);
+    EXPECT_EQ(NightSky::madeCount(), before + 2);
+}
+
+TEST(DayProgressScene, LiveTreeCarriesTheSunByDayAndOnlyTheSkyByNight)
+{
+    const auto keys = [](const Layer& root) {
+        QStringList found;
+        std::function<void(const Layer&)> walk = [&](const Layer& l) {
+            for (const QString& k : l.animationKeys())
+                found << k;
+            for (const auto& sub : l.sublayers())
+                walk(*sub);
+        };
+        walk(root);
+        return found;
+    };
+    auto day = Layer::create();
+    DayProgressScene::buildLive(*day, QSizeF(170, 170), 2, WidgetSize::large, 0.5, 0, true, Qt::white);
+    const QStringList dayKeys = keys(*day);
+    EXPECT_EQ(dayKeys.count(QStringLiteral("breathe")), 1);
+    EXPECT_EQ(dayKeys.count(QStringLiteral("turn")), 1);
+    EXPECT_EQ(dayKeys.count(QStringLiteral("ripple")), 10);
+
+    auto night = Layer::create();
+    DayProgressScene::buildLive(*night, QSizeF(170, 170), 2, WidgetSize::large, 0.95, 1, false, Qt::white);
+    const QStringList nightKeys = keys(*night);
+    EXPECT_FALSE(nightKeys.contains(QStringLiteral("breathe")));
+    EXPECT_FALSE(nightKeys.contains(QStringLiteral("ripple")));
+    EXPECT_FALSE(night->sublayers().empty()); // the sky
+}
+
+TEST(DayProgressWidgetView, PacingFollowsPictureSurfaceAndPace)
+{
+    struct Case {
+        const char* name;
+        AnimationPace pace;
+        bool liveSurface, anyPace, snapshot, reduceMotion;
+        bool live;
+        double rate;
+    };
+    const Case cases[] = {
+        {"smooth on the desktop", AnimationPace::smooth(), true, false, false, false, true, 24},
+        {"paused on the desktop", AnimationPace::paused(), true, false, false, false, true, 0},
+        {"capped(30) on the desktop", AnimationPace::capped(30), true, false, false, false, false, 24},
+        {"capped(12) on the desktop", AnimationPace::capped(12), true, false, false, false, false, 12},
+        {"efficient on the desktop", AnimationPace::efficient(), true, false, false, false, false, 8},
+        {"any pace", AnimationPace::capped(30), false, true, false, false, true, 24},
+        {"any pace in a picture", AnimationPace::smooth(), true, true, true, false, false, 24},
+        {"reduce motion", AnimationPace::smooth(), true, false, false, true, true, 0},
+        {"reduce motion off the desktop", AnimationPace::smooth(), false, false, false, true, false, 0},
+        {"off the desktop", AnimationPace::smooth(), false, false, false, false, false, 24},
+    };
+    for (const Case& c : cases) {
+        ViewEnvironment env;
+        env.animationPace = c.pace;
+        env.isLiveSurface = c.liveSurface;
+        env.coreAnimationAtAnyPace = c.anyPace;
+        env.snapshotMode = c.snapshot;
+        env.reduceMotion = c.reduceMotion;
+        const auto pacing = DayProgressWidgetView::pacing(env);
+        EXPECT_EQ(pacing.live, c.live) << c.name;
+        EXPECT_DOUBLE_EQ(pacing.frameRate, c.rate) << c.name;
+    }
+
+    // The tile follows its pacing: software frames every 1/24 s, a still scene, or a layer tree.
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::capped(30);
+    env.isLiveSurface = true;
+    DayProgressWidgetView tile(WidgetSize::large, env);
+    tile.resize(nominalPoints(WidgetSize::large).toSize());
+    ASSERT_TRUE(tile.pacedTimeline());
+    EXPECT_FALSE(tile.layerScene());
+    EXPECT_DOUBLE_EQ(tile.pacedTimeline()->interval(), 1.0 / 24);
+    EXPECT_FALSE(tile.pacedTimeline()->paused());
+    EXPECT_DOUBLE_EQ(tile.sceneTime(), 137);
+    env.reduceMotion = true;
+    tile.setEnvironment(env);
+    ASSERT_TRUE(tile.pacedTimeline());
+    EXPECT_TRUE(tile.pacedTimeline()->paused());
+    env.reduceMotion = false;
+    env.animationPace = AnimationPace::smooth();
+    tile.setEnvironment(env);
+    EXPECT_FALSE(tile.pacedTimeline());
+    ASSERT_TRUE(tile.layerScene());
+    EXPECT_TRUE(tile.layerScene()->controller().isPlaying());
+    EXPECT_FALSE(tile.layerScene()->controller().root()->sublayers().empty());
 }
 
 TEST(DayProgressSettingsView, SpanAndHoursWriteOnlyWhatIsChosen)

@@ -1,6 +1,11 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
+#include "services/FocusCompanionProgress.h"
+#include "time/PacedClock.h"
+#include "time/PacedTimelineView.h"
+#include "time/SnapshotClock.h"
+#include "support/FakeSound.h"
 #include "support/TestEnv.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
@@ -10,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -23,7 +29,10 @@ struct PomodoroFixture {
     GridStore store{path};
     QUuid id;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    QStringList chimes;
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm sound;
+    QStringList& chimes = sound.player.played;
+    QList<QDateTime> rewards;
 
     explicit PomodoroFixture(const WidgetSettings& settings = {})
     {
@@ -32,7 +41,11 @@ struct PomodoroFixture {
     std::unique_ptr<PomodoroEngine> engine(GridStore& on)
     {
         auto e = std::make_unique<PomodoroEngine>(*on.layout().find(id), &on, [this] { return now; },
-                                                  [this](const QString& s) { chimes << s; });
+                                                  sound.alarm);
+        e->setFocusReward([this](const QUuid& widget, const QDateTime& end) {
+            EXPECT_EQ(widget, id);
+            rewards << end;
+        });
         e->restore();
         return e;
     }
@@ -88,6 +101,7 @@ TEST(PomodoroEngine, FourRoundsGiveThreeShortBreaksThenALongOneWithAChimeEach)
     EXPECT_EQ(e->completed(), 4);
     EXPECT_EQ(f.chimes.size(), 8);
     EXPECT_EQ(f.chimes.first(), QStringLiteral("ping"));
+    EXPECT_EQ(f.rewards.size(), 4); // one per focus phase that ran out, none per break
     EXPECT_EQ(f.stored().value(QStringLiteral("pomoDone")), QStringLiteral("4"));
     EXPECT_TRUE(f.stored().contains(QStringLiteral("pomoEnds")));
 }
@@ -104,13 +118,16 @@ TEST(PomodoroEngine, SkipCountsSilentlyAndAutoOffLeavesTheNextPhaseReady)
     EXPECT_EQ(e->phase(), PomodoroPhase::work);
     EXPECT_EQ(e->completed(), 1);
     EXPECT_TRUE(f.chimes.isEmpty());
+    EXPECT_TRUE(f.rewards.isEmpty());
 
     e->toggle();
+    const QDateTime focusEnd = f.now.addSecs(25 * 60);
     f.advance(25 * 60 + 0.5);
     e->tick(f.now);
     EXPECT_EQ(e->phase(), PomodoroPhase::shortBreak);
     EXPECT_FALSE(e->running());
     EXPECT_EQ(f.chimes.size(), 1);
+    EXPECT_EQ(f.rewards, QList<QDateTime>{focusEnd}); // the phase's end, not the moment it was seen
     EXPECT_FALSE(f.stored().contains(QStringLiteral("pomoEnds")));
 
     // Pause and resume from the time left.
@@ -145,6 +162,7 @@ TEST(PomodoroEngine, RestoreRunsOnOrCountsAPastEndWithoutWriting)
     EXPECT_EQ(ended->phase(), PomodoroPhase::shortBreak);
     EXPECT_EQ(ended->completed(), 1);
     EXPECT_TRUE(f.chimes.isEmpty());
+    EXPECT_EQ(f.rewards.size(), 1);
     EXPECT_EQ(f.stored(), before);
 }
 
@@ -218,4 +236,98 @@ TEST(PomodoroSettingsView, SteppersStepFromTheShownValueAndSelectorsStoreTheirVa
     view.selector(QStringLiteral("auto"))->button(QStringLiteral("off"))->click();
     EXPECT_EQ(f.stored().value(QStringLiteral("auto")), QStringLiteral("off"));
     EXPECT_FALSE(f.stored().contains(QStringLiteral("pomoPhase")));
+}
+
+TEST(PomodoroView, TheRingSweepsToActionsButTakesClockTicksAndHeldMotionAtOnce)
+{
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setPinned(at);
+    const auto restoreClock = qScopeGuard([] {
+        SnapshotClock::setPinned(std::nullopt);
+        PacedClock::setTimeSource({});
+    });
+    const auto environment = [](bool reduceMotion) {
+        ViewEnvironment env;
+        WidgetInstance instance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::wide);
+        instance.settings = WidgetSettings{{QStringLiteral("pomoLeft"), QStringLiteral("750.0")}};
+        env.widgetInstance = instance;
+        env.reduceMotion = reduceMotion;
+        return env;
+    };
+    double t = 0;
+    PomodoroView view(WidgetSize::wide, environment(false));
+    view.motion().setClockForTesting([&] { return t; });
+    view.show();
+    view.grab();
+    EXPECT_DOUBLE_EQ(view.shownFraction(), 0.5); // the first value shows at once
+    view.engine().reset();
+    view.grab();
+    t = 0.45;
+    EXPECT_NEAR(view.shownFraction(), 0.25, 1e-9); // linear, 0.9 s
+    EXPECT_TRUE(view.motion().isMoving());
+    t = 0.9;
+    EXPECT_DOUBLE_EQ(view.shownFraction(), 0);
+
+    // A running phase moves with the clock without a sweep on every tick.
+    view.engine().toggle();
+    PacedClock::setTimeSource([&] { return at.addSecs(150); });
+    view.pacedTimeline()->clock().fire();
+    view.grab();
+    EXPECT_NEAR(view.shownFraction(), 0.1, 1e-9);
+    EXPECT_FALSE(view.motion().isMoving());
+
+    PomodoroView still(WidgetSize::wide, environment(true));
+    still.grab();
+    still.engine().reset();
+    still.grab();
+    EXPECT_DOUBLE_EQ(still.shownFraction(), 0);
+}
+
+TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
+{
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setPinned(at);
+    const auto unpin = qScopeGuard([] {
+        SnapshotClock::setPinned(std::nullopt);
+        FocusCompanionProgress::shared().setRecorder({});
+    });
+    ViewEnvironment demo;
+    demo.interactionDemo = true;
+    demo.showsDemoContent = true;
+    WidgetInstance instance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::large);
+    instance.settings = WidgetSettings{{QStringLiteral("_phase"), QStringLiteral("longBreak")},
+                                       {QStringLiteral("_done"), QStringLiteral("4")},
+                                       {QStringLiteral("pomoPhase"), QStringLiteral("work")}};
+    demo.widgetInstance = instance;
+    PomodoroView view(WidgetSize::large, demo);
+    view.grab();
+    EXPECT_EQ(view.engine().phase(), PomodoroPhase::longBreak);
+    EXPECT_EQ(view.engine().completed(), 4);
+    EXPECT_FALSE(view.engine().running());
+    EXPECT_EQ(view.shownTime(), QStringLiteral("15:00"));
+    // The run is timed from when "_run" appears.
+    demo.widgetInstance->settings->insert(QStringLiteral("_run"), QStringLiteral("1"));
+    view.setEnvironment(demo);
+    SnapshotClock::setPinned(at.addSecs(60));
+    view.engine().tick(at.addSecs(60));
+    view.grab();
+    EXPECT_TRUE(view.engine().running());
+    EXPECT_EQ(view.shownTime(), QStringLiteral("14:00"));
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("play"))->accessibleName(), QStringLiteral("Pause"));
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("skip"))->accessibleName(), QStringLiteral("Skip phase"));
+
+    // A live tile reports a focus phase that ran out; a preview does not.
+    QList<QUuid> counted;
+    FocusCompanionProgress::shared().setRecorder([&](const QUuid& id, const QDateTime&) { counted << id; });
+    for (const bool live : {false, true}) {
+        ViewEnvironment env;
+        env.fetchesLiveData = live;
+        env.widgetInstance = WidgetInstance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::wide);
+        env.widgetInstance->settings = WidgetSettings{};
+        PomodoroView tile(WidgetSize::wide, env);
+        tile.engine().toggle();
+        tile.engine().tick(at.addSecs(24 * 3600));
+        EXPECT_EQ(tile.engine().phase(), PomodoroPhase::shortBreak);
+        EXPECT_EQ(counted.contains(env.widgetInstance->id), live);
+    }
 }

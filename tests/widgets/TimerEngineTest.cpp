@@ -2,6 +2,7 @@
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "support/FakeSound.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -11,29 +12,13 @@ using namespace qv;
 
 namespace {
 
-// Rings nothing; records what it was asked.
-class RecordingAlarm : public TimerAlarm {
-public:
-    void start(const QString& s, const QString& l) override
-    {
-        ringing = true;
-        ++starts;
-        sound = s;
-        length = l;
-    }
-    void stop() override { ringing = false; }
-    bool isRinging() const override { return ringing; }
-    bool ringing = false;
-    int starts = 0;
-    QString sound, length;
-};
-
 // A timer instance in a grid.json of its own, a settable clock and an alarm.
 struct TimerFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<GridStore> store;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    RecordingAlarm alarm;
+    test::ScopedUnsilenced unsilenced;
+    std::unique_ptr<test::FakeAlarm> alarm = std::make_unique<test::FakeAlarm>();
     std::unique_ptr<TimerEngine> engine;
     QUuid id;
     int opened = 0;
@@ -58,7 +43,7 @@ struct TimerFixture : ::testing::Test {
     // A tile coming on screen over what is stored now.
     void reopen(bool live = true)
     {
-        engine = std::make_unique<TimerEngine>([this] { return now; }, &alarm);
+        engine = std::make_unique<TimerEngine>([this] { return now; }, alarm->alarm);
         engine->setInstance(*store->layout().find(id), store.get());
         engine->setSurface(live, false);
         engine->restore();
@@ -131,7 +116,7 @@ TEST_F(TimerFixture, RestoreReadsTheStoredStateSafely)
         EXPECT_EQ(engine->running(), c.running);
         EXPECT_EQ(engine->finished(), c.finished);
         EXPECT_FALSE(engine->doneFlashing());
-        EXPECT_EQ(alarm.starts, 0);
+        EXPECT_TRUE(alarm->player.played.isEmpty());
         if (c.finished) {
             EXPECT_TRUE(engine->canReset());
             EXPECT_FALSE(engine->stepperDisabled());
@@ -233,18 +218,23 @@ TEST_F(TimerFixture, CommandsReachOnlyThisTimer)
 
 TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
 {
+    // How the ringing ends: by a click, or by running out (its plays counted).
     const struct {
         const char* sound;
         const char* length;
         bool live;
-        bool ringsOn;
-    } cases[] = {{"none", "once", true, false},
-                 {"glass", "untilStopped", true, true},
-                 {"glass", "untilStopped", false, false},
-                 {"bogus", "bogus", true, true}};
+        int plays; // at the end
+        bool rings;
+        bool click;
+    } cases[] = {{"none", "once", true, 0, false, false},
+                 {"glass", "once", true, 1, false, false},
+                 {"glass", "untilStopped", true, 1, true, true},
+                 {"glass", "untilStopped", false, 0, false, false},
+                 {"bogus", "bogus", true, 9, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sound);
-        alarm = RecordingAlarm();
+        SCOPED_TRACE(std::string(c.sound) + " " + c.length + (c.live ? " live" : ""));
+        engine.reset();
+        alarm = std::make_unique<test::FakeAlarm>();
         open({{QStringLiteral("minutes"), QStringLiteral("1")},
               {QStringLiteral("sound"), QString::fromLatin1(c.sound)},
               {QStringLiteral("alarm"), QString::fromLatin1(c.length)}},
@@ -258,14 +248,8 @@ TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
         EXPECT_TRUE(engine->finished());
         EXPECT_EQ(stored().value(QStringLiteral("paused")), QStringLiteral("0.0"));
         EXPECT_FALSE(stored().contains(QStringLiteral("endsAt")));
-        EXPECT_EQ(alarm.starts, c.live ? 1 : 0);
-        if (c.live && QLatin1String(c.sound) == QLatin1String("bogus")) {
-            EXPECT_EQ(alarm.sound, QStringLiteral("glass"));
-            EXPECT_EQ(alarm.length, QStringLiteral("tenSeconds"));
-        }
-        // A fake "none" sound rings nothing: model it as not ringing.
-        if (QLatin1String(c.sound) == QLatin1String("none"))
-            alarm.ringing = false;
+        EXPECT_EQ(alarm->player.played, c.plays ? QStringList{QStringLiteral("glass")} : QStringList());
+        EXPECT_EQ(engine->alarmRinging(), c.rings);
         EXPECT_TRUE(engine->doneFlashing());
         advance(1);
         engine->tick(now);
@@ -274,9 +258,19 @@ TEST_F(TimerFixture, CompletionStoresZeroFlashesAndRingsOnlyLive)
         EXPECT_TRUE(engine->doneFlashing());
         advance(1); // 3 s past the finish
         engine->tick(now);
-        EXPECT_EQ(engine->doneFlashing(), c.ringsOn);
-        // A click stops the alarm and with it the flash.
-        engine->stopAlarm();
+        EXPECT_EQ(engine->doneFlashing(), c.rings);
+        if (c.click) {
+            engine->stopAlarm();
+        } else {
+            // A ringing that runs out ends the flash and tells the tile.
+            int changes = 0;
+            QObject::connect(engine.get(), &TimerEngine::changed, [&changes] { ++changes; });
+            while (alarm->timer->fire()) {
+            }
+            EXPECT_EQ(changes > 0, c.rings);
+        }
+        EXPECT_EQ(alarm->player.played.size(), c.plays);
+        EXPECT_FALSE(engine->alarmRinging());
         EXPECT_FALSE(engine->doneFlashing());
     }
 }
@@ -289,9 +283,10 @@ TEST_F(TimerFixture, EveryCommandStopsTheAlarm)
         engine->setPreset(1);
         advance(61);
         engine->tick(now);
-        ASSERT_TRUE(alarm.isRinging());
+        ASSERT_TRUE(engine->alarmRinging());
         engine->handle(command(action));
-        EXPECT_FALSE(alarm.isRinging()) << WidgetCommand::rawValue(action).toStdString();
+        EXPECT_FALSE(engine->alarmRinging()) << WidgetCommand::rawValue(action).toStdString();
+        EXPECT_FALSE(alarm->timer->waiting());
     }
 }
 

@@ -3,7 +3,11 @@
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
+#include "support/FakeSound.h"
 #include "widgets/common/SegmentedSelector.h"
+#include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
 
 #include <QCoreApplication>
@@ -182,33 +186,23 @@ TEST_F(TimerStoreFixture, SettingsViewEditsTheStoredInstance)
 
 TEST_F(TimerStoreFixture, SoundChipsPreviewOnceUnlessSilenced)
 {
-    QStringList played;
-    const QByteArray keychain = qgetenv("QVX_NO_KEYCHAIN");
-    qunsetenv("QVX_NO_KEYCHAIN");
+    test::ScopedUnsilenced unsilenced;
     for (const bool silent : {false, true}) {
         qputenv("QVX_SILENT", silent ? "1" : "0");
-        played.clear();
-        TimerSettingsView view(instanceBinding(*store, id), [&](const QString& s) { played << s; });
+        test::RecordingSoundPlayer player;
+        TimerSettingsView view(instanceBinding(*store, id), &player);
         view.soundChips()->button(QStringLiteral("ping"))->click();
         view.soundChips()->button(QStringLiteral("none"))->click();
-        EXPECT_EQ(played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
+        EXPECT_EQ(player.played, silent ? QStringList() : QStringList{QStringLiteral("ping")});
+        EXPECT_EQ(disk().value(QStringLiteral("sound")), QStringLiteral("none"));
     }
-    qputenv("QVX_SILENT", "1");
-    if (!keychain.isNull())
-        qputenv("QVX_NO_KEYCHAIN", keychain);
 }
 
-namespace {
-
-class RingingAlarm : public TimerAlarm {
-public:
-    void start(const QString&, const QString&) override { ringing = true; }
-    void stop() override { ringing = false; }
-    bool isRinging() const override { return ringing; }
-    bool ringing = false;
-};
-
-} // namespace
+TEST_F(TimerStoreFixture, SoundChipsReadOffForNone)
+{
+    TimerSettingsView view(instanceBinding(*store, id));
+    EXPECT_EQ(view.soundChips()->button(QStringLiteral("none"))->text(), QStringLiteral("Off"));
+}
 
 TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
 {
@@ -218,23 +212,90 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     env.isLiveSurface = true;
     env.widgetInstance = *store->layout().find(id);
     env.gridStore = store.get();
-    auto owned = std::make_unique<RingingAlarm>();
-    RingingAlarm* alarm = owned.get();
-    TimerWidgetView view(WidgetSize::wide, env, std::move(owned));
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm fake;
+    TimerWidgetView view(WidgetSize::wide, env, fake.take());
     view.click(QStringLiteral("preset.1"));
     t = t.addSecs(61);
     view.engine().tick(t);
-    ASSERT_TRUE(alarm->ringing);
+    ASSERT_TRUE(view.engine().alarmRinging());
+    EXPECT_EQ(fake.player.played, QStringList{QStringLiteral("glass")});
     EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("0.0"));
 
-    // The corner holds no button: only the full-tile area takes the click there.
-    QWidget* area = view.childAt(1, view.height() - 1);
+    // The corner holds no button: only the full-tile area takes the click
+    // there, and a desktop panel routes the press to it.
+    QWidget* area = ReceivesOwnClicks::controlAt(&view, QPoint(1, view.height() - 1), false);
     ASSERT_TRUE(area);
     EXPECT_EQ(area->geometry(), view.rect());
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(area, &press);
-    EXPECT_FALSE(alarm->ringing);
-    EXPECT_FALSE(view.engine().doneFlashing() && view.engine().alarmRinging());
+    EXPECT_FALSE(view.engine().alarmRinging());
+    EXPECT_FALSE(fake.timer->waiting());
     SnapshotClock::setSystemSource({});
+}
+
+TEST_F(TimerStoreFixture, RunningDigitsRollUnlessMotionIsHeld)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    PacedClock::setTimeSource([&t] { return t; });
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        ViewEnvironment env;
+        env.reduceMotion = reduceMotion;
+        env.widgetInstance = *store->layout().find(id);
+        env.gridStore = store.get();
+        TimerWidgetView view(WidgetSize::large, env);
+        view.click(QStringLiteral("preset.1"));
+        view.grab();
+        const auto digits = view.motion().part<RollingNumber>(QStringLiteral("digits"));
+        EXPECT_EQ(digits->text(), QStringLiteral("1:00"));
+        EXPECT_FALSE(view.motion().isMoving());
+        t = t.addSecs(1);
+        view.grab();
+        EXPECT_EQ(digits->text(), QStringLiteral("0:59"));
+        EXPECT_EQ(view.motion().isMoving(), !reduceMotion);
+    }
+    SnapshotClock::setSystemSource({});
+    PacedClock::setTimeSource({});
+}
+
+TEST_F(TimerStoreFixture, ADesktopTileNobodyHoversStillCountsOnceASecond)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::paused();
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    TimerWidgetView view(WidgetSize::small, env);
+    EXPECT_TRUE(view.pacedTimeline()->paused());
+    view.click(QStringLiteral("play"));
+    EXPECT_FALSE(view.pacedTimeline()->paused());
+    EXPECT_DOUBLE_EQ(view.pacedTimeline()->interval(), 1);
+}
+
+TEST_F(TimerStoreFixture, AnyLabelStaysOneLineAboveTheMinutes)
+{
+    auto picture = [&](const QString& label, QRectF* minus) {
+        put({{QStringLiteral("label"), label}});
+        ViewEnvironment env;
+        env.widgetInstance = *store->layout().find(id);
+        TimerWidgetView view(WidgetSize::large, env);
+        for (const auto& c : view.controls())
+            if (c.name == QLatin1String("minus"))
+                *minus = c.rect;
+        return view.grab().toImage();
+    };
+    QRectF shortMinus, longMinus, markupMinus;
+    const QImage plain = picture(QStringLiteral("Tea"), &shortMinus);
+    const QImage endless = picture(QStringLiteral("Tea ").repeated(2'500), &longMinus);
+    const QImage markup = picture(QStringLiteral("<b>x</b>"), &markupMinus);
+    EXPECT_EQ(longMinus, shortMinus);
+    EXPECT_EQ(markupMinus, shortMinus);
+    // Below the label line, the tiles are the same: nothing wrapped into the minutes line.
+    const int below = int(shortMinus.top()) - 14 - 7;
+    const QRect rest(0, below, plain.width(), plain.height() - below);
+    EXPECT_EQ(endless.copy(rest), plain.copy(rest));
+    EXPECT_EQ(markup.copy(rest), plain.copy(rest));
+    EXPECT_NE(markup, plain);
 }

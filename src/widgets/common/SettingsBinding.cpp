@@ -65,6 +65,10 @@ WidgetInstanceBinding instanceBinding(GridStore& store, const QUuid& id)
         // instance (place, size, stack) stays as the store holds it.
         guard->updateInstance(id, [&settings](WidgetInstance& stored) { stored.settings = settings; });
     };
+    b.reload = [guard] {
+        if (guard)
+            guard->reloadFromOtherProcess();
+    };
     return b;
 }
 

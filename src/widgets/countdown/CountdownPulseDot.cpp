@@ -40,17 +40,13 @@ double CountdownPulseDot::phase(const QDateTime& now)
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     if (!now.isValid())
         return 0;
-    const qint64 ms = reference.msecsTo(now);
-    return double(((ms / 1000) % 2 + 2) % 2);
+    const qint64 ms = ((reference.msecsTo(now) % 2000) + 2000) % 2000;
+    return ms / 1000.0;
 }
 
-double CountdownPulseDot::breath(const QDateTime& now, bool whole)
+double CountdownPulseDot::breath(const QDateTime& now)
 {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    double phi = phase(now);
-    if (!whole && now.isValid())
-        phi = std::fmod(std::fmod(reference.msecsTo(now) / 1000.0, 2.0) + 2.0, 2.0);
-    return (1 - std::cos(M_PI * phi)) / 2;
+    return (1 - std::cos(M_PI * phase(now))) / 2;
 }
 
 } // namespace qv

@@ -23,10 +23,10 @@ struct CountdownPulseDot {
     static CountdownPulseDot choose(const AnimationPace& pace, bool reduceMotion, bool liveSurface,
                                     bool layersAtAnyPace, bool snapshot);
 
-    // The breath w(φ) = (1 − cos πφ) / 2 with φ the seconds since 2001-01-01
-    // UTC, whole when `whole`, mod 2: the same moment gives every dot one phase.
-    static double breath(const QDateTime& now, bool whole = true);
-    // Seconds since 2001-01-01 UTC truncated, mod 2.
+    // The breath w(φ) = (1 − cos πφ) / 2 with φ = phase(now): the same
+    // moment gives every dot one phase, and the dot glides between frames.
+    static double breath(const QDateTime& now);
+    // Seconds (to the millisecond) since 2001-01-01 UTC, mod 2.
     static double phase(const QDateTime& now);
     static double opacity(double breath) { return 0.35 + 0.5 * breath; }
     static constexpr double stillOpacity = 0.55;

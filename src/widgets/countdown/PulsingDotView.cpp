@@ -2,6 +2,7 @@
 
 #include "scene/Layer.h"
 #include "scene/LayerAnimation.h"
+#include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "widgets/countdown/CountdownPulseDot.h"
 
@@ -36,6 +37,8 @@ void PulsingDotView::update(const QColor& color, double frameRate)
     m_dot->shadowOffset = QPointF();
     m_dot->removeAllAnimations();
 
+    // Begun now at the wall clock's phase, so every dot, whenever made, breathes in step.
+    const double begin = MediaClock::now();
     const double offset = CountdownPulseDot::phase(SnapshotClock::systemNow());
     const auto breathing = [&](const char* keyPath, double base, double span) {
         LayerAnimation a = LayerAnimation::keyframe(QString::fromLatin1(keyPath));
@@ -47,6 +50,7 @@ void PulsingDotView::update(const QColor& color, double frameRate)
         a.duration = 2;
         a.repeatCount = LayerAnimation::infinite;
         a.removedOnCompletion = false;
+        a.beginTime = begin;
         a.timeOffset = offset;
         if (frameRate > 0)
             a.preferredFrameRateRange = FrameRateRange::forRate(frameRate);

@@ -36,47 +36,23 @@ double calendarShare(CalendarInterval::Unit unit, const QDateTime& now)
     return total > 0 ? std::clamp(double(interval->start.msecsTo(now)) / total, 0.0, 1.0) : 0.0;
 }
 
-// The moon as a disc lit by `phase`: the dark part drawn over a lit disc.
-void paintMoon(QPainter& p, const QRectF& disc, double phase)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(236, 236, 222));
-    p.drawEllipse(disc);
-    const double r = disc.width() / 2;
-    const QPointF c = disc.center();
-    // The terminator is an ellipse of half-width r·|cos 2πφ|.
-    const double k = std::cos(2 * M_PI * phase);
-    QPainterPath dark;
-    const bool waxing = phase < 0.5;
-    // The unlit half.
-    QPainterPath half;
-    half.moveTo(c.x(), c.y() - r);
-    half.arcTo(disc, 90, waxing ? 180 : -180);
-    half.closeSubpath();
-    QPainterPath terminator;
-    terminator.addEllipse(c, r * std::abs(k), r);
-    dark = k > 0 ? half.united(terminator) : half.subtracted(terminator);
-    p.setBrush(QColor(40, 44, 70, 215));
-    p.drawPath(dark);
-}
-
 } // namespace
 
 DayProgressBody::DayProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance,
-                                 const Theme& theme)
+                                 const Theme& theme, std::optional<DayProgressModel::SunHours> sun)
     : m_size(size)
     , m_shown(DayProgressModel::previewNow(instance, now))
     , m_theme(theme)
     , m_model(DayProgressModel::read(instance))
+    , m_sun(sun)
 {
     const QTime t = m_shown.toLocalTime().time();
     const qint64 n = qint64(t.hour()) * 3600 + t.minute() * 60 + t.second();
     m_hour = DayProgressModel::hourOf(m_shown);
     m_fraction = m_model.fraction(n);
     m_remaining = m_model.remaining(n);
-    // Sun hours come only from weather readings; without one, fixed dawn and dusk.
-    m_night = DayProgressModel::night(DayProgressModel::canonicalHour(m_hour, std::nullopt));
-    m_isDay = DayProgressModel::isDay(m_hour, std::nullopt);
+    m_night = DayProgressModel::night(DayProgressModel::canonicalHour(m_hour, m_sun));
+    m_isDay = DayProgressModel::isDay(m_hour, m_sun);
     m_phase = DayProgressModel::moonPhase(m_shown);
 }
 
@@ -94,9 +70,14 @@ QVector<QColor> DayProgressBody::arcStops() const
     const double span = m_model.spanHours();
     for (int i = 0; i <= 6; ++i) {
         const double h = std::fmod(m_fraction * span * i / 6.0 + m_model.startHour, 24.0);
-        stops << DayProgressModel::arcColor(DayProgressModel::canonicalHour(h, std::nullopt));
+        stops << DayProgressModel::arcColor(DayProgressModel::canonicalHour(h, m_sun));
     }
     return stops;
+}
+
+DayProgressScene::Moment DayProgressBody::moment() const
+{
+    return {m_fraction, m_night, m_isDay, m_phase, arcStops(), m_model.scaleHours()};
 }
 
 QString DayProgressBody::textKey() const
@@ -106,91 +87,14 @@ QString DayProgressBody::textKey() const
 
 View DayProgressBody::scene() const
 {
-    const double f = m_fraction;
-    const QVector<QColor> stops = arcStops();
-    const QColor track = withOpacity(m_theme.textSecondary.toQColor(), 0.22);
-    const QColor label = withOpacity(m_theme.textSecondary.toQColor(), 0.85);
-    const QColor skyTop = DayProgressModel::skyColor(DayProgressModel::canonicalHour(m_hour, std::nullopt));
-    const bool day = m_isDay;
-    const double phase = m_phase;
-    const double night = m_night;
-    const auto marks = m_model.scaleHours();
-    const bool showLabels = m_size != WidgetSize::small;
-    return Canvas([=](QPainter& p, const QRectF& r) {
+    const DayProgressScene::Moment m = moment();
+    const QColor ink = m_theme.textPrimary.toQColor();
+    const WidgetSize size = m_size;
+    const bool live = m_live;
+    return Canvas([=, time = m_sceneTime](QPainter& p, const QRectF& r) {
                p.save();
-               p.setRenderHint(QPainter::Antialiasing);
-               const double labelRoom = showLabels ? 12 : 0;
-               // The arc: a half ellipse standing on the horizon.
-               const double lw = std::max(1.0, std::min(r.width(), r.height()) * 0.018);
-               // Room for the sun's glow above the arc and for the end labels beside it.
-               const double R = std::max(1.0, std::min((r.width() / 2 - 14) / 1.1, (r.height() - labelRoom - 4) / 1.2));
-               const QPointF base(r.center().x(), r.bottom() - labelRoom - 2);
-               const QRectF circle(base.x() - R, base.y() - R, 2 * R, 2 * R);
-               // A faint wash of the sky's colour under the arc.
-               QRadialGradient wash(base, R * 1.2);
-               wash.setColorAt(0, withOpacity(skyTop, 0.55));
-               wash.setColorAt(1, withOpacity(skyTop, 0));
-               QPainterPath dome;
-               dome.moveTo(base.x() - R, base.y());
-               dome.arcTo(circle, 180, -180);
-               dome.closeSubpath();
-               p.fillPath(dome, wash);
-               if (night > 0.5) {
-                   // A few fixed stars over a night dome.
-                   p.setPen(Qt::NoPen);
-                   for (int i = 0; i < 14; ++i) {
-                       const double a = (i * 37 % 180) * M_PI / 180;
-                       const double d = R * (0.35 + 0.55 * ((i * 53) % 100) / 100.0);
-                       const QPointF s(base.x() - std::cos(a) * d, base.y() - std::sin(a) * d * 0.95);
-                       p.setBrush(withOpacity(Qt::white, 0.25 + 0.4 * ((i * 29) % 10) / 10.0 * night));
-                       p.drawEllipse(s, 0.7, 0.7);
-                   }
-               }
-               p.setBrush(Qt::NoBrush);
-               p.setPen(QPen(track, lw, Qt::SolidLine, Qt::RoundCap));
-               p.drawArc(circle, 180 * 16, -180 * 16);
-               // The passed part, in the sky's colours from the span's start to now.
-               if (f > 0) {
-                   QConicalGradient g(base, 180);
-                   for (int i = 0; i < stops.size(); ++i)
-                       g.setColorAt(std::min(0.999, 0.5 * f * i / 6.0), stops[i]);
-                   g.setColorAt(std::min(1.0, 0.5 * f + 0.001), stops.last());
-                   p.setPen(QPen(QBrush(g), lw * 1.6, Qt::SolidLine, Qt::RoundCap));
-                   p.drawArc(circle, 180 * 16, -int(std::round(180 * 16 * f)));
-               }
-               // The horizon.
-               p.setPen(QPen(withOpacity(label, 0.5), 0.8));
-               p.drawLine(QPointF(r.left() + 4, base.y()), QPointF(r.right() - 4, base.y()));
-               // Hour marks under the horizon.
-               if (showLabels) {
-                   QFont font = p.font();
-                   font.setPixelSize(8);
-                   p.setFont(font);
-                   p.setPen(label);
-                   for (const auto& m : marks) {
-                       if (!m.named)
-                           continue;
-                       const double x = base.x() - R * std::cos(M_PI * m.at);
-                       const QString text = DayProgressModel::hm(m.hour % 24);
-                       p.drawText(QRectF(x - 20, base.y() + 2, 40, labelRoom), Qt::AlignCenter, text);
-                   }
-               }
-               // The sun or the moon at the current place.
-               const double a = M_PI * f;
-               const QPointF at(base.x() - R * std::cos(a), base.y() - R * std::sin(a));
-               const double body = std::max(6.0, R * 0.2);
-               const QRectF disc(at.x() - body / 2, at.y() - body / 2, body, body);
-               if (day) {
-                   QRadialGradient glow(at, body * 1.4);
-                   glow.setColorAt(0, QColor(255, 214, 90, 200));
-                   glow.setColorAt(1, QColor(255, 214, 90, 0));
-                   p.setPen(Qt::NoPen);
-                   p.setBrush(glow);
-                   p.drawEllipse(at, body * 1.4, body * 1.4);
-                   Sphere3D::paint(p, disc, QBrush(QColor(255, 200, 60)));
-               } else {
-                   paintMoon(p, disc, phase);
-               }
+               p.translate(r.topLeft());
+               DayProgressScene::drawScene(p, r.size(), size, m, time ? *time : 0.0, ink, live);
                p.restore();
            })
         .id(QStringLiteral("scene"));
@@ -199,102 +103,136 @@ View DayProgressBody::scene() const
 View DayProgressBody::percentText(double size) const
 {
     return RollingNumber::view(m_motion, QStringLiteral("percent"), DayProgressModel::percent(m_fraction),
-                               Font::system(size, Weight::Semibold, Design::Rounded).monospacedDigit(),
-                               {0.28, QEasingCurve::OutCubic})
+                               Font::system(size, Weight::Bold).monospacedDigit(), {0.28, QEasingCurve::OutCubic})
         .foreground(m_theme.textPrimary.toQColor())
+        .lineLimit(1)
+        .fixedSize()
         .id(QStringLiteral("percent"));
 }
 
 View DayProgressBody::remainingLine(double size) const
 {
     return Text(DayProgressModel::remainingText(m_remaining))
-        .font(Font::system(size, Weight::Medium))
+        .font(Font::system(size, Weight::Semibold).monospacedDigit())
         .foreground(m_theme.textSecondary.toQColor())
         .lineLimit(1)
         .minimumScaleFactor(0.7)
         .id(QStringLiteral("left"));
 }
 
+View DayProgressBody::cornerLabel() const
+{
+    const Font font = Font::system(10.5, Weight::Semibold);
+    const QColor secondary = m_theme.textSecondary.toQColor();
+    const auto line = [&](const QString& symbol, const QString& text, const QString& id) {
+        Views parts;
+        if (!symbol.isEmpty())
+            parts.push_back(Symbol(symbol).font(font));
+        parts.push_back(Text(text).font(font).lineLimit(1).minimumScaleFactor(0.75).id(id));
+        return HStack(parts).spacing(3).foreground(secondary);
+    };
+    if (!m_isDay)
+        return line(QStringLiteral("moon.stars.fill"), DayProgressModel::moonName(m_phase), QStringLiteral("moonName"));
+    if (m_sun)
+        return line(QStringLiteral("sunset.fill"), DayProgressModel::hm(m_sun->set), QStringLiteral("sunset"));
+    return line(QString(), DateTexts::skeleton(QStringLiteral("dMMM"))->format(m_shown), QStringLiteral("date"));
+}
+
 View DayProgressBody::shareBar(const QString& title, double share, const QString& id) const
 {
     const QColor accent = m_theme.accent.toQColor();
-    const QColor secondary = m_theme.textSecondary.toQColor();
+    QColor from = withOpacity(accent, 0.55), to = accent;
+    if (m_model.themed) {
+        const GradientRamp ramp = GradientRamp::progress(m_theme);
+        from = ramp.colors.value(0, from);
+        to = ramp.colors.value(1, to);
+    }
     return VStack({
-                      HStack({Text(title).font(Font::system(9, Weight::Semibold)).foreground(secondary), Spacer(0),
-                              Text(DayProgressModel::percent(share)).font(Font::system(9, Weight::Semibold)
-                                                                              .monospacedDigit())
-                                  .foreground(secondary)}),
-                      ZStack({Capsule().fill(withOpacity(secondary, 0.18)),
-                              Canvas([share, accent](QPainter& p, const QRectF& r) {
-                                  p.setPen(Qt::NoPen);
-                                  p.setBrush(accent);
-                                  const double w = std::max(r.height(), r.width() * share);
-                                  p.drawRoundedRect(QRectF(r.left(), r.top(), w, r.height()), r.height() / 2,
-                                                    r.height() / 2);
-                              })})
-                          .frame({.height = 5}),
+                      HStack({Text(title.toUpper()).font(Font::system(8.5, Weight::Bold))
+                                  .foreground(m_theme.textSecondary.toQColor())
+                                  .lineLimit(1)
+                                  .minimumScaleFactor(0.7),
+                              Spacer(2),
+                              Text(DayProgressModel::percent(share))
+                                  .font(Font::system(10, Weight::Semibold).monospacedDigit())
+                                  .foreground(withOpacity(m_theme.textPrimary.toQColor(), 0.9))
+                                  .fixedSize()})
+                          .spacing(4),
+                      Canvas([share, from, to](QPainter& p, const QRectF& r) {
+                          p.setRenderHint(QPainter::Antialiasing);
+                          p.setPen(Qt::NoPen);
+                          const double h = r.height();
+                          p.setBrush(QColor(255, 255, 255, 26));
+                          p.drawRoundedRect(r, h / 2, h / 2);
+                          // Never narrower than the bar is high, even at a share of 0.
+                          const double w = std::max(std::clamp(share, 0.0, 1.0) * r.width(), 5.0);
+                          QLinearGradient g(r.topLeft(), QPointF(r.left() + w, r.top()));
+                          g.setColorAt(0, from);
+                          g.setColorAt(1, to);
+                          p.setBrush(g);
+                          p.drawRoundedRect(QRectF(r.left(), r.top(), w, h), h / 2, h / 2);
+                      }).frame({.height = 5, .maxWidth = kInfinity}),
                   })
-        .spacing(3)
+        .spacing(4)
+        .frame({.maxWidth = kInfinity})
         .id(id);
+}
+
+View DayProgressBody::labels() const
+{
+    using S = WidgetSize;
+    const S s = m_size;
+    const QColor secondary = m_theme.textSecondary.toQColor();
+    const bool topRow = s == S::large || s == S::wideTall || s == S::huge || s == S::panorama || s == S::grand
+        || s == S::extraLarge;
+    const bool bars = s == S::huge || s == S::grand || s == S::extraLarge;
+    const bool caption = s != S::small && s != S::tall && s != S::wide;
+    const bool leftInRow = s != S::small && s != S::tall && s != S::large;
+    const double percentSize = (s == S::small || s == S::tall) ? 22 : (s == S::wide || s == S::banner) ? 26 : 34;
+
+    Views rows;
+    if (topRow)
+        rows.push_back(HStack({Text(DateTexts::skeleton(QStringLiteral("EEEE"))->format(m_shown))
+                                   .font(Font::system(12, Weight::Semibold))
+                                   .foreground(secondary)
+                                   .lineLimit(1)
+                                   .fixedSize(),
+                               Spacer(0), cornerLabel()}));
+    rows.push_back(Spacer(0));
+    if (bars)
+        rows.push_back(HStack({shareBar(L(QStringLiteral("span.week"), QStringLiteral("Week")),
+                                        calendarShare(CalendarInterval::Unit::week, m_shown), QStringLiteral("week")),
+                               shareBar(L(QStringLiteral("span.month"), QStringLiteral("Month")),
+                                        calendarShare(CalendarInterval::Unit::month, m_shown), QStringLiteral("month")),
+                               shareBar(L(QStringLiteral("span.year"), QStringLiteral("Year")),
+                                        DateTexts::yearFraction(m_shown), QStringLiteral("year"))})
+                           .spacing(s == S::huge ? 12 : 18)
+                           .padding(Edge::Bottom, 10));
+    Views bottom{percentText(percentSize)};
+    if (caption)
+        bottom.push_back(Text(m_model.custom ? L(QStringLiteral("dayprogress.ofSpan"), QStringLiteral("of your hours"))
+                                             : L(QStringLiteral("dayprogress.ofDay"), QStringLiteral("of the day")))
+                             .font(Font::system(11, Weight::Semibold))
+                             .foreground(secondary)
+                             .lineLimit(1)
+                             .fixedSize()
+                             .id(m_model.custom ? QStringLiteral("ofHours") : QStringLiteral("ofDay")));
+    bottom.push_back(Spacer(0));
+    if (leftInRow)
+        bottom.push_back(remainingLine(11).fixedSize());
+    rows.push_back(HStack(bottom).alignment(VAlign::LastTextBaseline).spacing(6));
+    if (!leftInRow)
+        rows.push_back(remainingLine(s == S::large ? 11 : 9.5));
+    return VStack(rows).alignment(HAlign::Leading).spacing(2).padding(s == S::small ? 0 : 3);
 }
 
 View DayProgressBody::view(const QSizeF& size) const
 {
     const double w = std::isfinite(size.width()) ? std::max(size.width(), 0.0) : 0.0;
     const double h = std::isfinite(size.height()) ? std::max(size.height(), 0.0) : 0.0;
-    const QColor secondary = m_theme.textSecondary.toQColor();
-    const View ofHours = m_model.custom ? Text(L(QStringLiteral("dayprogress.ofHours"), QStringLiteral("of your hours")))
-                                              .font(Font::system(10, Weight::Medium))
-                                              .foreground(secondary)
-                                              .lineLimit(1)
-                                              .minimumScaleFactor(0.7)
-                                              .id(QStringLiteral("ofHours"))
-                                        : View();
-    const View moon = !m_isDay && (m_size == WidgetSize::large || m_size == WidgetSize::wideTall
-                                   || m_size == WidgetSize::huge || m_size == WidgetSize::grand
-                                   || m_size == WidgetSize::panorama)
-        ? Text(DayProgressModel::moonName(m_phase)).font(Font::system(10, Weight::Medium)).foreground(secondary)
-              .lineLimit(1).id(QStringLiteral("moonName"))
-        : View();
-    View body;
-    switch (m_size) {
-    case WidgetSize::small:
-        body = VStack({scene(), percentText(22)}).spacing(4);
-        break;
-    case WidgetSize::tall:
-        body = VStack({scene(), percentText(26), ofHours, remainingLine(11)}).spacing(4);
-        break;
-    case WidgetSize::wide:
-    case WidgetSize::banner:
-        body = HStack({scene().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
-                       VStack({percentText(28), ofHours, remainingLine(11), moon})
-                           .alignment(HAlign::Leading)
-                           .spacing(3)
-                           .frame({.width = std::min(140.0, w * 0.42), .alignment = Alignment::Leading})})
-                   .spacing(10);
-        break;
-    case WidgetSize::grand:
-    case WidgetSize::panorama:
-    case WidgetSize::extraLarge:
-        body = HStack({scene().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
-                       VStack({percentText(40), ofHours, remainingLine(13), moon, Spacer(0),
-                               shareBar(L(QStringLiteral("dayprogress.week"), QStringLiteral("WEEK")),
-                                        calendarShare(CalendarInterval::Unit::week, m_shown), QStringLiteral("week")),
-                               shareBar(L(QStringLiteral("dayprogress.month"), QStringLiteral("MONTH")),
-                                        calendarShare(CalendarInterval::Unit::month, m_shown), QStringLiteral("month")),
-                               shareBar(L(QStringLiteral("dayprogress.year"), QStringLiteral("YEAR")),
-                                        DateTexts::yearFraction(m_shown), QStringLiteral("year"))})
-                           .alignment(HAlign::Leading)
-                           .spacing(6)
-                           .frame({.width = std::min(240.0, w * 0.4), .maxHeight = kInfinity,
-                                   .alignment = Alignment::Leading})})
-                   .spacing(16);
-        break;
-    default: // large, wideTall, huge
-        body = VStack({scene(), percentText(30), ofHours, remainingLine(12), moon}).spacing(4);
-        break;
-    }
-    return body.frame(w, h);
+    return ZStack({scene().frame(w, h), labels().frame(w, h, Alignment::TopLeading)})
+        .alignment(Alignment::TopLeading)
+        .frame(w, h);
 }
 
 } // namespace qv

@@ -5,9 +5,12 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 #include "widgets/dayprogress/DayProgressModel.h"
+#include "widgets/dayprogress/DayProgressScene.h"
 
 #include <QDateTime>
 #include <QSizeF>
+#include <memory>
+#include <optional>
 
 namespace qv::kit {
 class Motion;
@@ -19,9 +22,17 @@ namespace qv {
 // with the sun or the moon, the share passed and the time left.
 class DayProgressBody {
 public:
-    DayProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme);
+    // `sun`: today's sun hours from a weather reading, if any; else fixed dawn and dusk.
+    DayProgressBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme,
+                    std::optional<DayProgressModel::SunHours> sun = std::nullopt);
 
     void setMotion(kit::Motion* motion) { m_motion = motion; }
+    // The scene's clock (read at each paint; none stands at 0) and whether a layer tree shows the sky and sun.
+    void setScene(std::shared_ptr<const double> time, bool live)
+    {
+        m_sceneTime = std::move(time);
+        m_live = live;
+    }
     // Uniform colours: the arc takes the theme's progress colours whatever "palette" says.
     void setUniformColors(bool on) { m_model.themed = m_model.themed || on; }
 
@@ -29,6 +40,9 @@ public:
     double remaining() const { return m_remaining; }
     bool isDay() const { return m_isDay; }
     double night() const { return m_night; }
+    double phase() const { return m_phase; }
+    // The scene's values for this moment.
+    DayProgressScene::Moment moment() const;
     // The seven colours along the passed part of the arc.
     QVector<QColor> arcStops() const;
     // The key under which nothing shown changes (whole minutes and the settings read).
@@ -38,8 +52,10 @@ public:
 
 private:
     kit::View scene() const;
+    kit::View labels() const;
     kit::View percentText(double size) const;
     kit::View remainingLine(double size) const;
+    kit::View cornerLabel() const;
     kit::View shareBar(const QString& title, double share, const QString& id) const;
 
     WidgetSize m_size;
@@ -52,7 +68,10 @@ private:
     double m_night = 0;
     bool m_isDay = true;
     double m_phase = 0;
+    std::optional<DayProgressModel::SunHours> m_sun;
     kit::Motion* m_motion = nullptr;
+    std::shared_ptr<const double> m_sceneTime;
+    bool m_live = false;
 };
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "widgets/dayprogress/DayProgressModel.h"
 
+#include "parts/DateTexts.h"
+#include "settings/Formatters.h"
 #include "settings/Localization.h"
 
 #include <QRegularExpression>
@@ -128,6 +130,19 @@ QVector<DayProgressModel::Mark> DayProgressModel::scaleHours() const
     return {{startHour, 0, true}, {middle, 0.5, d % 2 == 0}, {endHour, 1, true}};
 }
 
+std::optional<DayProgressModel::SunHours> DayProgressModel::sunHours(const std::optional<WxLive>& reading,
+                                                                    const QDateTime& moment)
+{
+    if (!reading || !reading->sunrise || !reading->sunset || !reading->sunrise->isValid()
+        || !reading->sunset->isValid())
+        return std::nullopt;
+    const QDateTime rise = reading->sunrise->toLocalTime();
+    const QDateTime set = reading->sunset->toLocalTime();
+    if (rise.date() != moment.toLocalTime().date())
+        return std::nullopt;
+    return SunHours{rise.time().hour() + rise.time().minute() / 60.0, set.time().hour() + set.time().minute() / 60.0};
+}
+
 double DayProgressModel::canonicalHour(double h, std::optional<SunHours> sun)
 {
     if (!sun || !(sun->rise + 2 < sun->set))
@@ -203,6 +218,16 @@ QString DayProgressModel::hm(double hour)
     const int whole = int(hour);
     const int minutes = std::min(int(std::lround((hour - whole) * 60)), 59);
     return QStringLiteral("%1:%2").arg(whole).arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
+QString DayProgressModel::hourName(int hour)
+{
+    const int h = ((hour % 24) + 24) % 24;
+    // A fixed ordinary day, so that a clock change today cannot drop an hour's label.
+    const QDate day = QDateTime::fromSecsSinceEpoch(1700000000).toLocalTime().date();
+    const QDateTime at(day, QTime(h, 0), Qt::LocalTime);
+    const QString text = at.isValid() ? DateTexts::skeleton(QStringLiteral("j"))->format(at) : QString();
+    return text.isEmpty() ? QString::number(h) : text;
 }
 
 } // namespace qv

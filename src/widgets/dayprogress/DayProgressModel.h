@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
+#include "services/WxLive.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -46,6 +47,8 @@ struct DayProgressModel {
     int spanHours() const;
     QVector<Mark> scaleHours() const;
 
+    // Sunrise and sunset of a weather reading, in hours, when its sunrise falls on the moment's day.
+    static std::optional<SunHours> sunHours(const std::optional<WxLive>& reading, const QDateTime& moment);
     static double canonicalHour(double hour, std::optional<SunHours> sun);
     static QColor skyColor(double canonicalHour);
     static QColor arcColor(double canonicalHour);
@@ -59,6 +62,8 @@ struct DayProgressModel {
     static QString percent(double fraction);
     static QString remainingText(double seconds);
     static QString hm(double hour);
+    // The label of an hour mark, written the locale's way ("6 PM", "18"); the hour is taken modulo 24.
+    static QString hourName(int hour);
 };
 
 } // namespace qv

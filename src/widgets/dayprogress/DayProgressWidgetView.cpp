@@ -1,10 +1,14 @@
 #include "widgets/dayprogress/DayProgressWidgetView.h"
 
 #include "parts/TileTheme.h"
+#include "scene/CASceneHostView.h"
+#include "services/WeatherHub.h"
+#include "services/WeatherService.h"
+#include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/dayprogress/DayProgressBody.h"
-
+#include "widgets/dayprogress/DayProgressScene.h"
 
 namespace qv {
 
@@ -15,11 +19,28 @@ DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironm
         m_now = t;
         relayout();
     });
+    // New sun hours come with a weather reading; the tile never asks for one.
+    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
 
 DayProgressWidgetView::~DayProgressWidgetView() = default;
+
+LayerScene* DayProgressWidgetView::layerScene() const { return m_scene; }
+
+PacedTimelineView* DayProgressWidgetView::pacedTimeline() const { return m_paced; }
+
+DayProgressWidgetView::Pacing DayProgressWidgetView::pacing(const ViewEnvironment& env)
+{
+    Pacing p;
+    p.frameRate = env.reduceMotion ? 0 : std::clamp(env.animationPace.fps(24), 0.0, 24.0);
+    const auto kind = env.animationPace.kind();
+    p.live = !env.snapshotMode
+        && (env.coreAnimationAtAnyPace
+            || (env.isLiveSurface && (kind == AnimationPace::Kind::paused || kind == AnimationPace::Kind::smooth)));
+    return p;
+}
 
 void DayProgressWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -39,10 +60,53 @@ void DayProgressWidgetView::relayout()
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    DayProgressBody body(m_size, now, instance(), TileTheme::resolve(m_env));
+    const Pacing pacing = DayProgressWidgetView::pacing(m_env);
+    if (!(pacing == m_pacing)) {
+        delete m_paced;
+        delete m_scene;
+    }
+    m_pacing = pacing;
+
+    const auto sun = DayProgressModel::sunHours(WeatherService::shared().lastGood(),
+                                                DayProgressModel::previewNow(instance(), now));
+    const Theme theme = TileTheme::resolve(m_env);
+    DayProgressBody body(m_size, now, instance(), theme, sun);
     body.setMotion(&m_motion);
     body.setUniformColors(m_env.tint.has_value());
+    body.setScene(m_sceneTime, pacing.live);
     m_layout.run(body.view(size()), size());
+
+    const QRectF place = m_layout.frame(QStringLiteral("scene")).value_or(QRectF(QPointF(), QSizeF(size())));
+    if (pacing.live) {
+        if (!m_scene)
+            m_scene = new LayerScene(this);
+        m_scene->setGeometry(place.toAlignedRect());
+        const QSizeF s = place.size();
+        const double fraction = body.fraction(), night = body.night();
+        const bool isDay = body.isDay();
+        const WidgetSize widgetSize = m_size;
+        const QColor ink = theme.textPrimary.toQColor();
+        const QVariant key = QVariantList{fraction, night, isDay, rawValue(m_size), s.width(), s.height()};
+        m_scene->configure(key,
+                           [=](Layer& root, QSizeF sz, double scale) {
+                               DayProgressScene::buildLive(root, sz, scale, widgetSize, fraction, night, isDay, ink);
+                           },
+                           std::nullopt, m_env.animationPace, pacing.frameRate > 0, true);
+        // The layer tree is painted on this machine's CPU: no more frames than the software scene would take.
+        if (pacing.frameRate > 0 && (m_scene->frameRate() == 0 || m_scene->frameRate() > pacing.frameRate))
+            m_scene->setFrameRate(pacing.frameRate);
+        m_scene->show();
+    } else if (!m_paced) {
+        const double rate = pacing.frameRate;
+        m_paced = new PacedTimelineView(rate > 0 ? 1.0 / rate : 1.0, !(rate > 0), {}, this,
+                                        [this, paused = !(rate > 0)](const PacedContext& c) {
+                                            const double seconds = c.date.isValid() ? c.date.toMSecsSinceEpoch() / 1000.0
+                                                                                    : 0.0;
+                                            *m_sceneTime = m_clock.time(seconds, paused);
+                                            if (const auto r = m_layout.frame(QStringLiteral("scene")))
+                                                update(r->toAlignedRect());
+                                        });
+    }
     update();
 }
 

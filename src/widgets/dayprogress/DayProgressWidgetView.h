@@ -1,16 +1,22 @@
 #pragma once
 
 #include "kit/Motion.h"
+#include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <memory>
 
 namespace qv {
 
+class LayerScene;
+class PacedTimelineView;
 class TimeSource;
 
-// The day progress tile: a new body each minute of the application clock.
+// The day progress tile: a new body each minute of the application clock,
+// and the scene's motion either in software at the pace's rate or as a layer
+// tree that moves by itself.
 class DayProgressWidgetView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -18,6 +24,18 @@ public:
     ~DayProgressWidgetView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
+
+    // How the scene moves: a layer tree (live) or software frames at `frameRate` (0: still).
+    struct Pacing {
+        bool live = false;
+        double frameRate = 0;
+        friend bool operator==(const Pacing&, const Pacing&) = default;
+    };
+    static Pacing pacing(const ViewEnvironment& environment);
+
+    LayerScene* layerScene() const;
+    PacedTimelineView* pacedTimeline() const;
+    double sceneTime() const { return *m_sceneTime; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -28,6 +46,11 @@ private:
     QDateTime m_now;
     QPointer<TimeSource> m_source;
     kit::Motion m_motion{[this] { update(); }};
+    SceneClock m_clock{137};
+    std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
+    Pacing m_pacing;
+    QPointer<LayerScene> m_scene;
+    QPointer<PacedTimelineView> m_paced;
 };
 
 } // namespace qv

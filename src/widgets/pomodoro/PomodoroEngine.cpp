@@ -3,6 +3,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
+#include "services/Alarm.h"
 #include "settings/Numbers.h"
 #include "widgets/common/RunStateNumbers.h"
 
@@ -35,13 +36,13 @@ qint64 plusOne(qint64 n)
 
 } // namespace
 
-PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Chime chime,
+PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm,
                                QObject* parent)
     : QObject(parent)
     , m_instance(std::move(instance))
     , m_store(store)
     , m_clock(std::move(clock))
-    , m_chime(std::move(chime))
+    , m_alarm(alarm)
     , m_now(m_clock())
 {
     std::optional<QUuid> id;
@@ -61,6 +62,52 @@ QString PomodoroEngine::timeText(double seconds)
     return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
 }
 
+QString PomodoroEngine::seed(const QString& key) const
+{
+    return m_instance && m_instance->settings ? m_instance->settings->value(key) : QString();
+}
+
+PomodoroPhase PomodoroEngine::phase() const
+{
+    if (m_demo)
+        return pomodoroPhaseFromRaw(seed(QStringLiteral("_phase"))).value_or(PomodoroPhase::work);
+    return m_phase;
+}
+
+qint64 PomodoroEngine::completed() const
+{
+    if (m_demo)
+        return std::max<qint64>(0, Numbers::whole(seed(QStringLiteral("_done"))).value_or(0));
+    return m_completed;
+}
+
+bool PomodoroEngine::running() const
+{
+    return m_demo ? !seed(QStringLiteral("_run")).isEmpty() : m_running;
+}
+
+std::optional<QDateTime> PomodoroEngine::endsAt() const
+{
+    if (!m_demo)
+        return m_endsAt;
+    if (!running() || !m_filmRunSince)
+        return std::nullopt;
+    return m_filmRunSince->addMSecs(qint64(plan().duration(phase()) * 1000));
+}
+
+void PomodoroEngine::instanceChanged(const WidgetInstance& instance)
+{
+    const QString before = seed(QStringLiteral("_run"));
+    m_instance = instance;
+    const QString after = seed(QStringLiteral("_run"));
+    if (before != after) {
+        // A demo run is timed from when its seed appears.
+        m_filmRunSince = after.isEmpty() ? std::nullopt : std::optional(m_clock());
+        m_now = m_clock();
+    }
+    emit changed();
+}
+
 std::optional<WidgetSettings> PomodoroEngine::settings() const
 {
     return m_instance ? m_instance->settings : std::nullopt;
@@ -68,11 +115,11 @@ std::optional<WidgetSettings> PomodoroEngine::settings() const
 
 double PomodoroEngine::remaining(const QDateTime& at) const
 {
-    if (m_left)
+    if (m_left && !m_demo)
         return *m_left;
-    if (m_endsAt)
-        return std::max(0.0, double(at.msecsTo(*m_endsAt)) / 1000.0);
-    return plan().duration(m_phase);
+    if (const auto end = endsAt())
+        return std::max(0.0, double(at.msecsTo(*end)) / 1000.0);
+    return plan().duration(phase());
 }
 
 void PomodoroEngine::restore()
@@ -98,6 +145,7 @@ void PomodoroEngine::restore()
         } else {
             // Ran out while not shown: counted, silent, not started, not written.
             if (phase == PomodoroPhase::work) {
+                rewardFocus(end);
                 count = plusOne(count);
                 phase = p.breakAfter(count);
             } else {
@@ -122,12 +170,12 @@ void PomodoroEngine::restore()
 void PomodoroEngine::toggle()
 {
     const QDateTime current = m_clock();
-    if (m_running) {
+    if (running()) {
         m_left = remaining(current);
         m_endsAt.reset();
         m_running = false;
     } else {
-        const double length = m_left.value_or(plan().duration(m_phase));
+        const double length = m_demo ? plan().duration(phase()) : m_left.value_or(plan().duration(m_phase));
         m_now = current;
         m_endsAt = current.addMSecs(qint64(std::llround(length * 1000)));
         m_left.reset();
@@ -138,17 +186,25 @@ void PomodoroEngine::toggle()
     emit changed();
 }
 
+void PomodoroEngine::rewardFocus(const std::optional<QDateTime>& end)
+{
+    if (m_reward && m_instance && end)
+        m_reward(m_instance->id, *end);
+}
+
 void PomodoroEngine::advance(bool byHand)
 {
     const PomodoroPlan p = plan();
-    qint64 count = m_completed;
+    qint64 count = completed();
     PomodoroPhase next = PomodoroPhase::work;
-    if (m_phase == PomodoroPhase::work) {
+    if (!byHand && phase() == PomodoroPhase::work)
+        rewardFocus(endsAt());
+    if (phase() == PomodoroPhase::work) {
         count = plusOne(count);
         next = p.breakAfter(count);
     }
-    if (!byHand && m_chime)
-        m_chime(PomodoroPlan::sound(settings()));
+    if (!byHand && m_alarm)
+        m_alarm->start(WidgetSound::resolve(PomodoroPlan::sound(settings()), WidgetSound::glass), AlarmLength::once);
     m_phase = next;
     m_completed = count;
     m_left.reset();
@@ -173,7 +229,7 @@ void PomodoroEngine::reset()
 
 void PomodoroEngine::tick(const QDateTime& date)
 {
-    if (!m_running)
+    if (!running())
         return;
     if (date > m_now)
         m_now = date;
@@ -193,10 +249,10 @@ void PomodoroEngine::persist()
     m_store->reloadFromOtherProcess();
     if (!m_store->layout().find(m_instance->id))
         return;
-    const QString phase = pomodoroPhaseRaw(m_phase);
-    const QString done = QString::number(m_completed);
-    const std::optional<QDateTime> ends = m_running ? m_endsAt : std::nullopt;
-    const std::optional<double> left = m_left;
+    const QString phase = pomodoroPhaseRaw(this->phase());
+    const QString done = QString::number(completed());
+    const std::optional<QDateTime> ends = running() ? endsAt() : std::nullopt;
+    const std::optional<double> left = storedLeft();
     m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
         WidgetSettings s = instance.settings.value_or(WidgetSettings{});
         s.insert(phaseKey, phase);
@@ -221,11 +277,11 @@ void PomodoroEngine::command(int action)
 {
     switch (WidgetCommand::Action(action)) {
     case WidgetCommand::Action::start:
-        if (!m_running)
+        if (!running())
             toggle();
         break;
     case WidgetCommand::Action::pause:
-        if (m_running)
+        if (running())
             toggle();
         break;
     case WidgetCommand::Action::reset:

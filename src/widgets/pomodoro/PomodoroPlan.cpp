@@ -1,7 +1,7 @@
 #include "widgets/pomodoro/PomodoroPlan.h"
 
+#include "services/WidgetSound.h"
 #include "settings/Numbers.h"
-
 
 namespace qv {
 
@@ -89,16 +89,10 @@ const WidgetOption& PomodoroPlan::autoOption()
 
 const WidgetOption& PomodoroPlan::soundOption()
 {
-    static const WidgetOption option = [] {
-        WidgetOption o{QStringLiteral("sound"), QStringLiteral("glass"), {}, std::nullopt, std::nullopt,
-                       QStringLiteral("pomodoro.sound"), QStringLiteral("Sound")};
-        for (const char* raw : {"none", "glass", "ping", "tink", "submarine", "hero", "purr"}) {
-            QString english = QString::fromLatin1(raw);
-            english[0] = english[0].toUpper();
-            o.values.append({QString::fromLatin1(raw), QStringLiteral("sound.") + QString::fromLatin1(raw), english});
-        }
-        return o;
-    }();
+    static const WidgetOption option{QStringLiteral("sound"),      QStringLiteral("glass"),
+                                     WidgetSound::optionValues(), std::nullopt,
+                                     std::nullopt,                QStringLiteral("pomodoro.sound"),
+                                     QStringLiteral("Sound")};
     return option;
 }
 

@@ -3,9 +3,11 @@
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
 #include "parts/DialFamilyLayout.h"
-#include "parts/DialRing.h"
 #include "parts/PlateMaterial.h"
+#include "parts/SweepingRing.h"
 #include "parts/TileTheme.h"
+#include "services/FocusCompanionProgress.h"
+#include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
@@ -44,6 +46,7 @@ PomodoroView::PomodoroView(WidgetSize size, const ViewEnvironment& environment, 
     : TileView(parent)
     , m_size(size)
     , m_env(environment)
+    , m_alarm(std::make_unique<Alarm>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(sizeHint());
@@ -67,9 +70,33 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
     const bool sameInstance = environment.widgetInstance.has_value() == m_env.widgetInstance.has_value()
                               && (!environment.widgetInstance || environment.widgetInstance->id == m_env.widgetInstance->id);
     m_env = environment;
-    if (!sameInstance)
+    if (!sameInstance) {
         configure();
+    } else {
+        applyEnvironment();
+        if (m_env.widgetInstance)
+            m_engine->instanceChanged(*m_env.widgetInstance);
+    }
+    m_engine->setAlarm(ringingAlarm());
     update();
+}
+
+void PomodoroView::applyEnvironment()
+{
+    m_motion.setHeld(!m_env.allowsMotion());
+    m_engine->setDemo(m_env.interactionDemo);
+    // Previews and pictures count no finished focus phase.
+    if (m_env.fetchesLiveData)
+        m_engine->setFocusReward([](const QUuid& id, const QDateTime& end) {
+            FocusCompanionProgress::shared().record(id, end);
+        });
+    else
+        m_engine->setFocusReward({});
+}
+
+double PomodoroView::shownFraction()
+{
+    return m_motion.part<SweepingRing>(QStringLiteral("ring"))->fractionAt(m_motion.now());
 }
 
 void PomodoroView::configure()
@@ -80,10 +107,15 @@ void PomodoroView::configure()
             area->deleteLater();
     // Previews and pictures have no store: they run in the view and write nothing.
     m_engine = std::make_unique<PomodoroEngine>(m_env.widgetInstance, m_env.gridStore,
-                                                [] { return SnapshotClock::now(); });
+                                                [] { return SnapshotClock::now(); }, ringingAlarm());
+    applyEnvironment();
     m_engine->restore();
-    m_paced = new PacedTimelineView(1.0, !m_engine->running(), {}, this,
-                                    [this](const PacedContext& c) { m_engine->tick(c.date); });
+    m_paced = new PacedTimelineView(1.0, !m_engine->running(), {}, this, [this](const PacedContext& c) {
+        // The clock's dates move the ring without a sweep; a phase change sweeps.
+        const PomodoroPhase before = m_engine->phase();
+        m_engine->tick(c.date);
+        m_quietChange = m_engine->phase() == before;
+    });
     connect(m_engine.get(), &PomodoroEngine::changed, this, [this] {
         if (m_paced)
             m_paced->setPaused(!m_engine->running());
@@ -92,6 +124,11 @@ void PomodoroView::configure()
     new DrawnButtonArea(this, QStringLiteral("play"), [this] { m_engine->toggle(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("skip"), [this] { m_engine->advance(true); });
+}
+
+Alarm* PomodoroView::ringingAlarm() const
+{
+    return m_env.isLiveSurface && !m_env.snapshotMode ? m_alarm.get() : nullptr;
 }
 
 void PomodoroView::showEvent(QShowEvent* event)
@@ -141,7 +178,10 @@ void PomodoroView::paintEvent(QPaintEvent*)
                                                                 small ? QSizeF() : controlsSize,
                                                                 infoSize.height() + 8 + controlsSize.height());
     const double side = a.side;
-    DialRing::paint(p, a.dial, progress, m_phaseColor, TileTheme::withOpacity(secondary, 0.28), false, 0.35);
+    const auto ring = m_motion.part<SweepingRing>(QStringLiteral("ring"));
+    ring->setFraction(progress, {m_phaseColor, TileTheme::withOpacity(secondary, 0.28), false, 0.35}, !m_quietChange);
+    m_quietChange = false;
+    ring->paint(p, a.dial);
 
     // Time left, shrinking to half size at most.
     m_shownTime = PomodoroEngine::timeText(left);
@@ -216,6 +256,14 @@ void PomodoroView::paintEvent(QPaintEvent*)
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
             const QString name = area->objectName();
             area->place(name == QLatin1String("play") ? m_play : name == QLatin1String("reset") ? m_reset : m_skip);
+            const QString label =
+                name == QLatin1String("play")
+                    ? (e.running() ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                   : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
+                : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
+                                                 : L(QStringLiteral("controls.skipPhase"), QStringLiteral("Skip phase"));
+            if (area->accessibleName() != label)
+                area->setAccessibleName(label);
         }
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "time/PacedTimelineView.h"
 
@@ -11,6 +12,7 @@
 
 namespace qv {
 
+class Alarm;
 class PomodoroEngine;
 
 // The focus timer tile: a ring that lights up as the phase runs around the
@@ -25,9 +27,13 @@ public:
     void setEnvironment(const ViewEnvironment& environment) override;
 
     PomodoroEngine& engine() const { return *m_engine; }
+    PacedTimelineView* pacedTimeline() const { return m_paced; }
     QString shownTime() const { return m_shownTime; }
     QColor phaseColor() const { return m_phaseColor; }
     QRectF playButton() const { return m_play; }
+    // The ring's fraction as drawn now (it sweeps towards the progress).
+    double shownFraction();
+    kit::Motion& motion() { return m_motion; }
     // How many of the round dots are filled for `count` completed work phases.
     static int filledDots(qint64 count, qint64 rounds);
 
@@ -37,14 +43,21 @@ protected:
 
 private:
     void configure();
+    void applyEnvironment();
+    // Only a live tile outside pictures rings.
+    Alarm* ringingAlarm() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
+    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<PomodoroEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QRectF m_play, m_reset, m_skip;
     QString m_shownTime;
     QColor m_phaseColor;
+    kit::Motion m_motion{[this] { update(); }};
+    // The next drawing follows a clock tick: the ring takes it without sweeping.
+    bool m_quietChange = false;
 };
 
 } // namespace qv

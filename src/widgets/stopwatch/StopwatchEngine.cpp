@@ -67,10 +67,26 @@ StopwatchEngine::Components StopwatchEngine::components(double seconds)
             QString::asprintf(".%02lld", centis % 100)};
 }
 
+bool StopwatchEngine::running() const
+{
+    if (m_demo)
+        return m_instance && m_instance->settings && !m_instance->settings->value(QStringLiteral("_run")).isEmpty();
+    return m_running && m_anchor.has_value();
+}
+
+double StopwatchEngine::accumulated() const
+{
+    if (!m_demo)
+        return m_accumulated;
+    const auto v = m_instance && m_instance->settings ? swStoredSeconds(*m_instance->settings, QStringLiteral("_elapsed"))
+                                                      : std::nullopt;
+    return std::max(0.0, v.value_or(0));
+}
+
 double StopwatchEngine::elapsed(const QDateTime& at) const
 {
-    if (!running())
-        return m_accumulated;
+    if (!running() || m_demo)
+        return accumulated();
     return std::max(0.0, m_accumulated + (swEpochSeconds(at) - *m_anchor));
 }
 
@@ -120,10 +136,10 @@ void StopwatchEngine::instanceChanged(const WidgetInstance& instance)
     };
     const bool bookChanged = bookText(m_instance) != bookText(instance);
     m_instance = instance;
-    if (bookChanged && m_live) {
+    if (bookChanged && m_live)
         m_book = StopwatchLapBook(instance.settings);
+    if ((bookChanged && m_live) || m_demo)
         emit changed();
-    }
 }
 
 void StopwatchEngine::toggle()
@@ -143,7 +159,7 @@ void StopwatchEngine::toggle()
 
 void StopwatchEngine::addLap()
 {
-    if (!running())
+    if (!running() || !m_anchor)
         return;
     const double total = elapsed(m_clock());
     const double previous = m_laps.isEmpty() ? m_droppedElapsed : m_laps.last();
@@ -206,9 +222,9 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
     QStringList laps;
     for (double t : m_laps)
         laps << swSecondsText(t);
-    const bool run = running();
+    const bool run = running() && m_anchor;
     const double anchor = m_anchor.value_or(0);
-    const QString acc = swSecondsText(m_accumulated);
+    const QString acc = swSecondsText(accumulated());
     const QString dropped = QString::number(m_droppedLaps) + QLatin1Char(',') + swSecondsText(m_droppedElapsed);
     std::optional<StopwatchLapBook> edited;
     m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {

@@ -45,13 +45,16 @@ public:
     void toggle();
     void addLap();
     void reset();
+    // A scripted demo: the seeds "_run" and "_elapsed" give the state shown,
+    // a time that stands still.
+    void setDemo(bool on) { m_demo = on; }
 
-    bool running() const { return m_running && m_anchor.has_value(); }
-    double accumulated() const { return m_accumulated; }
+    bool running() const;
+    double accumulated() const;
     const QList<double>& laps() const { return m_laps; }
     qint64 droppedLaps() const { return m_droppedLaps; }
     double droppedElapsed() const { return m_droppedElapsed; }
-    bool hasContent() const { return running() || m_accumulated > 0 || !m_laps.isEmpty(); }
+    bool hasContent() const { return running() || accumulated() > 0 || !m_laps.isEmpty(); }
     QList<double> lapSplits() const;
     const StopwatchLapBook& lapBook() const { return m_book; }
     // The name of lap `number` of the current run, else "Lap n".
@@ -75,6 +78,7 @@ private:
     qint64 m_droppedLaps = 0;
     double m_droppedElapsed = 0;
     StopwatchLapBook m_book;
+    bool m_demo = false;
 };
 
 } // namespace qv

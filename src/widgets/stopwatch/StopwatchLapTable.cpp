@@ -66,7 +66,33 @@ StopwatchLapTable::StopwatchLapTable(const WidgetInstanceBinding& instance, cons
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    stack->setSpacing(8);
+    // Title row: the table's name and its export.
+    auto* title = new QHBoxLayout;
+    title->addWidget(lapTableText(L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table")), this,
+                                  m_chrome.textPrimary.toQColor(), 15, true));
+    title->addStretch(1);
+    m_exportButton = new QPushButton(L(QStringLiteral("stopwatch.exportCSV"), QStringLiteral("Export CSV…")), this);
+    m_exportButton->setObjectName(QStringLiteral("export"));
+    connect(m_exportButton, &QPushButton::clicked, this, &StopwatchLapTable::exportCsv);
+    title->addWidget(m_exportButton);
+    stack->addLayout(title);
+    // Column headings over the rows.
+    m_columns = new QWidget(this);
+    auto* columns = new QHBoxLayout(m_columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    const QColor secondary = m_chrome.textSecondary.toQColor();
+    columns->addWidget(lapTableText(L(QStringLiteral("stopwatch.lapColumn"), QStringLiteral("Lap")), m_columns,
+                                    secondary, 11, true), 1);
+    for (const auto& [key, english] : {std::pair{"stopwatch.splitSeconds", "Split (s)"},
+                                       std::pair{"stopwatch.totalSeconds", "Total (s)"}}) {
+        QLabel* l = lapTableText(L(QString::fromLatin1(key), QString::fromLatin1(english)), m_columns, secondary, 11,
+                                 true);
+        l->setFixedWidth(columnWidth);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        columns->addWidget(l);
+    }
+    stack->addWidget(m_columns);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -81,10 +107,6 @@ StopwatchLapTable::StopwatchLapTable(const WidgetInstanceBinding& instance, cons
     m_message->setWordWrap(true);
     m_message->hide();
     stack->addWidget(m_message);
-    m_exportButton = new QPushButton(L(QStringLiteral("stopwatch.exportCSV"), QStringLiteral("Export CSV…")), this);
-    m_exportButton->setObjectName(QStringLiteral("export"));
-    connect(m_exportButton, &QPushButton::clicked, this, &StopwatchLapTable::exportCsv);
-    stack->addWidget(m_exportButton, 0, Qt::AlignLeft);
     refresh();
 }
 
@@ -115,11 +137,15 @@ void StopwatchLapTable::refresh()
         if (!runs.contains(lap.id.run))
             runs << lap.id.run;
     std::sort(runs.begin(), runs.end(), std::greater<>());
+    // A book that never went past its first run needs no headings.
+    const bool showRuns = book.run > 1;
     for (qint64 run : runs) {
-        auto* heading = lapTableText(L(QStringLiteral("stopwatch.runHeading"), QStringLiteral("Run %d"), run), m_rows,
-                                      secondary, 12, true);
-        heading->setObjectName(QStringLiteral("runHeading"));
-        m_rowsLayout->addWidget(heading);
+        if (showRuns) {
+            auto* heading = lapTableText(L(QStringLiteral("stopwatch.runNumber"), QStringLiteral("Run %d"), run),
+                                          m_rows, secondary, 12, true);
+            heading->setObjectName(QStringLiteral("runHeading"));
+            m_rowsLayout->addWidget(heading);
+        }
         for (const auto& lap : book.laps) {
             if (lap.id.run != run)
                 continue;
@@ -138,8 +164,12 @@ void StopwatchLapTable::refresh()
                     rename(run, number, shown, name->text());
             });
             h->addWidget(name, 1);
-            h->addWidget(lapTableText(lapTableDecimals(lap.split), row, primary, 13));
-            h->addWidget(lapTableText(lapTableDecimals(lap.elapsed), row, secondary, 13));
+            for (const double seconds : {lap.split, lap.elapsed}) {
+                QLabel* l = lapTableText(lapTableDecimals(seconds), row, primary, 13);
+                l->setFixedWidth(columnWidth);
+                l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                h->addWidget(l);
+            }
             m_rowsLayout->addWidget(row);
         }
     }
@@ -154,10 +184,14 @@ void StopwatchLapTable::refresh()
         m_scroll->setFixedHeight(m_rows->sizeHint().height());
     }
     m_exportButton->setEnabled(!book.laps.isEmpty());
+    m_columns->setVisible(!book.laps.isEmpty());
 }
 
 bool StopwatchLapTable::rename(qint64 run, qint64 number, const QString& from, const QString& to)
 {
+    // The desktop process may have recorded or renamed laps meanwhile.
+    if (m_instance.reload)
+        m_instance.reload();
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
     StopwatchLapBook book(settings);
@@ -186,8 +220,7 @@ void StopwatchLapTable::exportCsv()
         m_message->hide();
         return;
     }
-    m_message->setText(L(QStringLiteral("stopwatch.exportFailed"), QStringLiteral("The laps could not be saved: %@"),
-                         failure));
+    m_message->setText(L(QStringLiteral("stopwatch.exportError"), QStringLiteral("The lap table could not be exported.")));
     m_message->show();
 }
 

@@ -32,6 +32,7 @@ class StopwatchLapTable : public QWidget {
 public:
     static constexpr int scrollHeight = 182;
     static constexpr int lapsBeforeScrolling = 5;
+    static constexpr int columnWidth = 76;
 
     StopwatchLapTable(const WidgetInstanceBinding& instance, const Theme& chrome, QWidget* parent = nullptr);
 
@@ -57,6 +58,7 @@ private:
     QVBoxLayout* m_rowsLayout;
     QLabel* m_message;
     QPushButton* m_exportButton;
+    QWidget* m_columns;
 };
 
 } // namespace qv

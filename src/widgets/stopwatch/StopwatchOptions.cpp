@@ -14,9 +14,14 @@ QList<WidgetOptionValue> onOff()
 
 const WidgetOption& StopwatchOptions::centisecondsOption()
 {
-    static const WidgetOption option{QStringLiteral("centiseconds"), QStringLiteral("on"), onOff(), std::nullopt,
-                                     std::nullopt, QStringLiteral("stopwatch.centiseconds"),
-                                     QStringLiteral("Hundredths")};
+    static const WidgetOption option{QStringLiteral("centiseconds"),
+                                     QStringLiteral("on"),
+                                     {{QStringLiteral("on"), QStringLiteral("common.show"), QStringLiteral("Show")},
+                                      {QStringLiteral("off"), QStringLiteral("common.hide"), QStringLiteral("Hide")}},
+                                     std::nullopt,
+                                     std::nullopt,
+                                     QStringLiteral("stopwatch.centiseconds"),
+                                     QStringLiteral("Centiseconds")};
     return option;
 }
 

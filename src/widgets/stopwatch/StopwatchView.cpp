@@ -80,6 +80,7 @@ void StopwatchView::setEnvironment(const ViewEnvironment& environment)
     if (!sameInstance || wasLive != live() || !m_engine) {
         configure();
     } else {
+        m_engine->setDemo(m_env.interactionDemo);
         if (m_env.widgetInstance)
             m_engine->instanceChanged(*m_env.widgetInstance);
         if (m_paced)
@@ -96,6 +97,7 @@ void StopwatchView::configure()
             area->deleteLater();
     m_engine = std::make_unique<StopwatchEngine>(m_env.widgetInstance, m_env.gridStore, live(),
                                                  [] { return SnapshotClock::now(); });
+    m_engine->setDemo(m_env.interactionDemo);
     m_engine->restore();
     m_paced = new PacedTimelineView(pacedInterval(), !m_engine->running(), {}, this,
                                     [this](const PacedContext&) { update(); });
@@ -108,15 +110,59 @@ void StopwatchView::configure()
     new DrawnButtonArea(this, QStringLiteral("lap"), [this] { m_engine->addLap(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("table"), [this] { openLapTable(); });
+    new DrawnButtonArea(this, QStringLiteral("back"), [this] {
+        m_exampleTable = false;
+        update();
+    });
 }
 
 void StopwatchView::openLapTable()
 {
-    // The widget's settings hold the lap table.
-    if (live() && m_env.widgetInstance)
+    // The widget's settings hold the lap table; pictures and demos show a report instead.
+    if (live() && m_env.widgetInstance) {
         NoticeHub::shared().post(Notices::editWidget,
                                  {{QStringLiteral("id"), uuidText(m_env.widgetInstance->id)},
                                   {QStringLiteral("kind"), QStringLiteral("stopwatch")}});
+    } else if (m_env.snapshotMode || m_env.showsDemoContent) {
+        m_exampleTable = true;
+        update();
+    }
+}
+
+void StopwatchView::paintExampleReport(QPainter& p, const QColor& primary)
+{
+    // A back button, then the newest laps, newest first.
+    const QFont backFont = drawnFont(12, QFont::DemiBold);
+    const QFont lineFont = drawnFont(11, QFont::Normal);
+    const QString back = L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table"));
+    const QFontMetricsF bm(backFont), lm(lineFont);
+    const StopwatchLapBook& book = m_engine->lapBook();
+    m_reportLines.clear();
+    const qsizetype most = m_size == WidgetSize::small ? 1 : 3;
+    for (qsizetype i = book.laps.size() - 1; i >= 0 && m_reportLines.size() < most; --i) {
+        const auto c = StopwatchEngine::components(book.laps[i].split);
+        m_reportLines << QString::number(book.laps[i].id.number) + QStringLiteral(" · ") + c.main + c.hundredths;
+    }
+    const QStringList lines = m_reportLines.isEmpty()
+                                  ? QStringList{L(QStringLiteral("stopwatch.noLaps"), QStringLiteral("No laps yet"))}
+                                  : m_reportLines;
+    const double backH = std::max(20.0, bm.height());
+    const double height = backH + lines.size() * (4 + lm.height());
+    double y = (this->height() - height) / 2;
+    const double backW = 12 + 4 + bm.horizontalAdvance(back);
+    m_back = QRectF((width() - backW) / 2, y, backW, backH);
+    SymbolLibrary::instance().draw(p, QStringLiteral("chevron.backward"),
+                                   QRectF(m_back.left(), m_back.center().y() - 6, 12, 12), QBrush(primary));
+    p.setPen(primary);
+    p.setFont(backFont);
+    p.drawText(m_back.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, back);
+    y += backH;
+    p.setFont(lineFont);
+    for (const QString& line : lines) {
+        y += 4;
+        p.drawText(QRectF(0, y, width(), lm.height()), Qt::AlignCenter, line);
+        y += lm.height();
+    }
 }
 
 void StopwatchView::showEvent(QShowEvent* event)
@@ -162,6 +208,34 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const QColor runningColor = uniform ? accent
                                         : (m_env.themeStore ? m_env.themeStore->tint(orange, 0, &theme) : orange);
     const QColor ink = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
+
+    m_start = m_lap = m_reset = m_table = m_back = QRectF();
+    const auto placeAreas = [this] {
+        const bool running = m_engine->running();
+        for (QObject* child : children())
+            if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
+                const QString name = area->objectName();
+                area->place(name == QLatin1String("start")   ? m_start
+                            : name == QLatin1String("lap")   ? m_lap
+                            : name == QLatin1String("reset") ? m_reset
+                            : name == QLatin1String("back")  ? m_back
+                                                             : m_table);
+                const QString label =
+                    name == QLatin1String("start")
+                        ? (running ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                   : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
+                    : name == QLatin1String("lap")   ? L(QStringLiteral("controls.lap"), QStringLiteral("Record lap"))
+                    : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
+                                                     : L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table"));
+                if (area->accessibleName() != label)
+                    area->setAccessibleName(label);
+            }
+    };
+    if (m_exampleTable && (m_env.snapshotMode || m_env.showsDemoContent)) {
+        paintExampleReport(p, primary);
+        placeAreas();
+        return;
+    }
 
     const StopwatchEngine& e = *m_engine;
     const StopwatchOptions o = StopwatchOptions::read(stopwatchInstance(m_env));
@@ -233,11 +307,13 @@ void StopwatchView::paintEvent(QPaintEvent*)
     }
 
     const QColor plate = TileTheme::withOpacity(secondary, 0.12);
-    m_start = m_lap = m_reset = m_table = QRectF();
     if (small) {
         const double y = top + mm.height() + 0.04 * side;
-        const double cx = a.dial.center().x();
-        m_start = QRectF(cx - startSmall / 2, y, startSmall, startSmall);
+        // The row is centred as a whole: lap or reset, start/pause, table.
+        const bool leading = controlsOffered() && ((running && o.laps) || (!running && e.hasContent()));
+        const double rowW = (leading ? 18 + 2 : 0) + startSmall + (offersTable ? 2 + 22 : 0);
+        const double rowLeft = a.dial.center().x() - rowW / 2;
+        m_start = QRectF(rowLeft + (leading ? 20 : 0), y, startSmall, startSmall);
         if (controlsOffered()) {
             if (running && o.laps) {
                 m_lap = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
@@ -248,13 +324,22 @@ void StopwatchView::paintEvent(QPaintEvent*)
                 paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4, 1);
             }
         }
+        if (offersTable) {
+            // The compact table button: the icon alone on a capsule.
+            m_table = QRectF(m_start.right() + 2, y + (startSmall - 22) / 2, 22, 22);
+            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 0.7));
+            p.setBrush(TileTheme::withOpacity(accent, 0.10));
+            p.drawRoundedRect(m_table.adjusted(0.35, 0.35, -0.35, -0.35), 11, 11);
+            SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"), m_table.adjusted(5, 5, -5, -5),
+                                           QBrush(ink));
+        }
     } else {
         // Info column: table button or status line, then the latest laps.
         QRectF line(a.info.left(), a.info.top(), a.info.width(), 24);
         p.setFont(statusFont);
         if (offersTable) {
             const QRectF capsule = line.adjusted(0, 1, 0, -1);
-            m_table = live() ? capsule : QRectF();
+            m_table = capsule;
             p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 0.7));
             p.setBrush(TileTheme::withOpacity(accent, 0.10));
             p.drawRoundedRect(capsule.adjusted(0.35, 0.35, -0.35, -0.35), capsule.height() / 2, capsule.height() / 2);
@@ -307,14 +392,7 @@ void StopwatchView::paintEvent(QPaintEvent*)
     paintDrawnCircleButton(p, m_start, running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white,
                       dialColor, 0.42, 1);
 
-    for (QObject* child : children())
-        if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
-            const QString name = area->objectName();
-            area->place(name == QLatin1String("start") ? m_start
-                        : name == QLatin1String("lap")  ? m_lap
-                        : name == QLatin1String("reset") ? m_reset
-                                                          : m_table);
-        }
+    placeAreas();
 }
 
 } // namespace qv

@@ -31,6 +31,10 @@ public:
     QRectF startButton() const { return m_start; }
     QRectF lapButton() const { return m_lap; }
     QRectF resetButton() const { return m_reset; }
+    QRectF tableButton() const { return m_table; }
+    // Pictures and demos show a short lap report in place of the dial.
+    bool showsExampleReport() const { return m_exampleTable; }
+    QStringList exampleReportLines() const { return m_reportLines; }
     // The readout as last drawn: minutes and seconds, and hundredths or "".
     QString shownMain() const { return m_shownMain; }
     QString shownHundredths() const { return m_shownHundredths; }
@@ -47,12 +51,15 @@ private:
     bool controlsOffered() const;
     double pacedInterval() const;
     void openLapTable();
+    void paintExampleReport(QPainter& p, const QColor& primary);
 
     WidgetSize m_size;
     ViewEnvironment m_env;
     std::unique_ptr<StopwatchEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
-    QRectF m_start, m_lap, m_reset, m_table;
+    QRectF m_start, m_lap, m_reset, m_table, m_back;
+    bool m_exampleTable = false;
+    QStringList m_reportLines;
     QString m_shownMain, m_shownHundredths;
     int m_paints = 0;
 };

@@ -1,6 +1,7 @@
 #include "widgets/timer/TimerEngine.h"
 
 #include "model/GridStore.h"
+#include "services/Alarm.h"
 #include "settings/Numbers.h"
 #include "widgets/common/RunStateNumbers.h"
 #include "widgets/timer/TimerOptions.h"
@@ -34,13 +35,18 @@ std::optional<QString> setting(const std::optional<WidgetInstance>& instance, co
 
 } // namespace
 
-TimerEngine::TimerEngine(Clock clock, TimerAlarm* alarm, QObject* parent)
+TimerEngine::TimerEngine(Clock clock, Alarm* alarm, QObject* parent)
     : QObject(parent)
     , m_clock(std::move(clock))
     , m_alarm(alarm)
 {
     m_now = m_clock();
+    // A ringing that runs out by itself changes the tile too ("Tap to stop" to "Done").
+    if (m_alarm)
+        connect(m_alarm, &Alarm::ringingChanged, this, &TimerEngine::changed);
 }
+
+bool TimerEngine::alarmRinging() const { return m_alarm && m_alarm->isRinging(); }
 
 const QList<qint64>& TimerEngine::presets()
 {
@@ -318,7 +324,8 @@ void TimerEngine::checkCompletion(const QDateTime& t)
     m_now = t;
     persist();
     if (m_live && !m_snapshot && m_alarm)
-        m_alarm->start(sound(), alarmLength());
+        m_alarm->start(WidgetSound::resolve(sound(), WidgetSound::glass),
+                       AlarmLength::resolve(alarmLength(), AlarmLength::tenSeconds));
     emit changed();
 }
 

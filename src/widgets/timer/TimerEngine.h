@@ -2,7 +2,6 @@
 
 #include "model/WidgetCommand.h"
 #include "model/WidgetInstance.h"
-#include "widgets/timer/TimerAlarm.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -12,6 +11,7 @@
 
 namespace qv {
 
+class Alarm;
 class GridStore;
 
 // The timer's run state: idle, paused, running or finished, with the chosen
@@ -36,7 +36,8 @@ public:
     static constexpr int longestCommandMinutes = 999;
     static constexpr double flashSeconds = 2.5;
 
-    TimerEngine(Clock clock, TimerAlarm* alarm, QObject* parent = nullptr);
+    // The alarm may be null (nothing rings); it must outlive the engine.
+    TimerEngine(Clock clock, Alarm* alarm, QObject* parent = nullptr);
 
     // The instance whose settings are read and written; none keeps the state
     // in memory only. `store` may be null (nothing is written then).
@@ -69,7 +70,7 @@ public:
     bool canReset() const;
     bool stepperDisabled() const;
     bool doneFlashing() const;
-    bool alarmRinging() const { return m_alarm && m_alarm->isRinging(); }
+    bool alarmRinging() const;
     qint64 selectedMinutes() const { return m_selectedMinutes; }
     QString label() const;
     QString sound() const;
@@ -98,7 +99,7 @@ private:
     double remainingWhenPaused() const;
 
     Clock m_clock;
-    TimerAlarm* m_alarm;
+    Alarm* m_alarm;
     std::optional<WidgetInstance> m_instance;
     QPointer<GridStore> m_store;
     bool m_live = false;

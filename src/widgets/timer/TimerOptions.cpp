@@ -1,5 +1,8 @@
 #include "widgets/timer/TimerOptions.h"
 
+#include "services/AlarmLength.h"
+#include "services/WidgetSound.h"
+
 namespace qv {
 
 const WidgetOption& TimerOptions::sound()
@@ -7,13 +10,7 @@ const WidgetOption& TimerOptions::sound()
     static const WidgetOption option{
         QStringLiteral("sound"),
         QStringLiteral("glass"),
-        {{QStringLiteral("none"), QStringLiteral("sound.none"), QStringLiteral("Off")},
-         {QStringLiteral("glass"), QStringLiteral("sound.glass"), QStringLiteral("Glass")},
-         {QStringLiteral("ping"), QStringLiteral("sound.ping"), QStringLiteral("Ping")},
-         {QStringLiteral("tink"), QStringLiteral("sound.tink"), QStringLiteral("Tink")},
-         {QStringLiteral("submarine"), QStringLiteral("sound.submarine"), QStringLiteral("Submarine")},
-         {QStringLiteral("hero"), QStringLiteral("sound.hero"), QStringLiteral("Hero")},
-         {QStringLiteral("purr"), QStringLiteral("sound.purr"), QStringLiteral("Purr")}},
+        WidgetSound::optionValues(),
         std::nullopt,
         std::nullopt,
         QStringLiteral("timer.sound"),
@@ -27,10 +24,7 @@ const WidgetOption& TimerOptions::alarm()
     static const WidgetOption option{
         QStringLiteral("alarm"),
         QStringLiteral("tenSeconds"),
-        {{QStringLiteral("once"), QStringLiteral("alarm.once"), QStringLiteral("Once")},
-         {QStringLiteral("tenSeconds"), QStringLiteral("alarm.10s"), QStringLiteral("10 seconds")},
-         {QStringLiteral("thirtySeconds"), QStringLiteral("alarm.30s"), QStringLiteral("30 seconds")},
-         {QStringLiteral("untilStopped"), QStringLiteral("alarm.until"), QStringLiteral("Until I stop it")}},
+        AlarmLength::optionValues(),
         std::nullopt,
         std::nullopt,
         QStringLiteral("timer.alarm"),

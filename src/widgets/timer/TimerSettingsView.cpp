@@ -1,5 +1,7 @@
 #include "widgets/timer/TimerSettingsView.h"
 
+#include "platform/SoundPlayer.h"
+#include "services/WidgetSound.h"
 #include "settings/Localization.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/timer/TimerEngine.h"
@@ -31,17 +33,11 @@ QLabel* timerText(const QString& text, double pixels, const QColor& color, QWidg
 
 } // namespace
 
-bool TimerSettingsView::silenced()
-{
-    return qEnvironmentVariable("QVX_SILENT") == QLatin1String("1")
-        || qEnvironmentVariable("QVX_NO_KEYCHAIN") == QLatin1String("1");
-}
-
-TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, Preview preview, const Theme& chrome,
+TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, platform::SoundPlayer* player, const Theme& chrome,
                                      QWidget* parent)
     : QWidget(parent)
     , m_instance(instance)
-    , m_preview(std::move(preview))
+    , m_player(player ? player : &platform::SoundPlayer::system())
 {
     const QColor primary = chrome.textPrimary.toQColor();
     const QColor secondary = chrome.textSecondary.toQColor();
@@ -92,8 +88,8 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, Prev
     m_sound = new SegmentedSelector(TimerOptions::sound(), m_instance, chrome, this);
     connect(m_sound, &SegmentedSelector::chosen, this, [this](const QString& sound) {
         refresh();
-        if (sound != QLatin1String("none") && m_preview && !silenced())
-            m_preview(sound);
+        // A preview: plays once, nothing for "none" or while silenced.
+        WidgetSound::resolve(sound, WidgetSound::none).play(*m_player);
     });
     stack->addWidget(m_sound);
     stack->addWidget(timerText(L(TimerOptions::alarm().labelKey, TimerOptions::alarm().label), 15, primary, this));

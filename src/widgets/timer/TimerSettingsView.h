@@ -5,13 +5,16 @@
 #include "widgets/common/SettingsBinding.h"
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
 namespace qv {
+
+namespace platform {
+class SoundPlayer;
+}
 
 class SegmentedSelector;
 
@@ -21,10 +24,8 @@ class SegmentedSelector;
 class TimerSettingsView : public QWidget {
     Q_OBJECT
 public:
-    // Plays a sound once as a preview; called only when sounds are not silenced.
-    using Preview = std::function<void(const QString& sound)>;
-
-    explicit TimerSettingsView(const WidgetInstanceBinding& instance, Preview preview = {},
+    // `player` plays the chosen sound's preview; null takes the system's.
+    explicit TimerSettingsView(const WidgetInstanceBinding& instance, platform::SoundPlayer* player = nullptr,
                                const Theme& chrome = Theme::appChrome(), QWidget* parent = nullptr);
 
     void refresh();
@@ -37,12 +38,10 @@ public:
     SegmentedSelector* soundChips() const { return m_sound; }
     SegmentedSelector* lengthChips() const { return m_length; }
     QLabel* minutesText() const { return m_minutesText; }
-    // Whether sound previews are silenced by the environment.
-    static bool silenced();
 
 private:
     WidgetInstanceBinding m_instance;
-    Preview m_preview;
+    platform::SoundPlayer* m_player;
     QToolButton* m_minus = nullptr;
     QToolButton* m_plus = nullptr;
     QList<QToolButton*> m_presets;

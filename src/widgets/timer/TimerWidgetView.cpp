@@ -1,10 +1,13 @@
 #include "widgets/timer/TimerWidgetView.h"
 
+#include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "model/NoticeHub.h"
 #include "parts/DialRing.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
+#include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -81,11 +84,11 @@ void drawSymbol(QPainter& p, const QString& name, const QPointF& centre, double 
 } // namespace
 
 TimerWidgetView::TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                                 std::unique_ptr<TimerAlarm> alarm, QWidget* parent)
+                                 std::unique_ptr<Alarm> alarm, QWidget* parent)
     : TileView(parent)
     , m_size(size)
     , m_env(environment)
-    , m_alarm(alarm ? std::move(alarm) : std::make_unique<TimerAlarm>())
+    , m_alarm(alarm ? std::move(alarm) : std::make_unique<Alarm>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -148,6 +151,7 @@ void TimerWidgetView::configure()
     m_engine->setSurface(m_env.isLiveSurface, m_env.snapshotMode);
     m_engine->setReduceMotion(m_env.reduceMotion);
     m_engine->setDemo(m_env.interactionDemo);
+    m_motion.setHeld(!m_env.allowsMotion());
     if (!m_restored) {
         m_restored = true;
         m_engine->restore();
@@ -156,8 +160,8 @@ void TimerWidgetView::configure()
     if (m_env.tickerReference)
         m_tickConnection = m_env.tickerReference->subscribe(this, [this](const QDateTime& t) { m_engine->tick(t); });
     const double interval = frameInterval(m_env.animationPace, m_env.reduceMotion);
-    const bool paused = m_env.animationPace.fps(20) <= 0
-        || (!m_engine->running() && !m_engine->doneFlashing());
+    // A held pace still draws once a second: a running countdown must move.
+    const bool paused = !m_engine->running() && !m_engine->doneFlashing();
     if (!m_paced) {
         m_paced = new PacedTimelineView(interval, paused, {}, this, [this](const PacedContext& c) {
             m_frameDate = c.date;
@@ -173,9 +177,11 @@ void TimerWidgetView::configure()
 
 void TimerWidgetView::stateChanged()
 {
+    // A frame date from before a pause or a restart would show a wrong time
+    // (and roll the digits to it) until the next frame comes.
+    m_frameDate = QDateTime();
     if (m_paced)
-        m_paced->setPaused(m_env.animationPace.fps(20) <= 0
-                           || (!m_engine->running() && !m_engine->doneFlashing()));
+        m_paced->setPaused(!m_engine->running() && !m_engine->doneFlashing());
     syncClickAreas();
     update();
 }
@@ -188,27 +194,37 @@ QString TimerWidgetView::subtitle() const
     return L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), m_engine->selectedMinutes());
 }
 
-double TimerWidgetView::largeBelowRing() const
+double TimerWidgetView::PresetRow::width(int chips) const
 {
-    // Spacing, label line, minutes line, preset row, spacing, controls.
-    return 10 + (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + 19 + 10 + 38;
+    return chips * chipWidth + (chips - 1) * 4 + (step > 0 ? 2 * (step + 4) : 0);
 }
 
-double TimerWidgetView::largeRingSide() const
+TimerWidgetView::PresetRow TimerWidgetView::presetRow() const
 {
-    return std::max(std::min(height() - largeBelowRing(), width() * 0.68), 56.0);
+    static constexpr PresetRow rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
+    const int n = int(TimerEngine::presets().size());
+    for (const PresetRow& r : rows) {
+        if (r.width(n) <= width() - 24)
+            return r;
+    }
+    return rows[2];
 }
 
-double TimerWidgetView::largeTop() const
+DialFamilyLayout::Arrangement TimerWidgetView::dialArrangement() const
 {
-    return std::max(0.0, (height() - largeRingSide() - largeBelowRing()) / 2);
+    if (m_size == WidgetSize::small)
+        return DialFamilyLayout::arrange(m_size, size(), {}, {}, 0);
+    // Label line, minutes line and preset row, 7 apart; reset and play side by side.
+    const double infoHeight = (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + presetRow().height();
+    const QSizeF info(std::max(width() - 24.0, 1.0), infoHeight);
+    const QSizeF controls(26 + 16 + 38, 38);
+    return DialFamilyLayout::arrange(m_size, size(), info, controls, info.height() + 8 + controls.height());
 }
 
 QList<TimerWidgetView::Control> TimerWidgetView::controls() const
 {
     QList<Control> out;
     const double W = width(), H = height();
-    const bool running = m_engine->running();
     const auto& presets = TimerEngine::presets();
     const qint64 selected = m_engine->selectedMinutes();
     if (m_size == WidgetSize::wide) {
@@ -235,26 +251,15 @@ QList<TimerWidgetView::Control> TimerWidgetView::controls() const
         return out;
     }
     // Large: ring, info (label, minutes line, presets with steppers), controls.
-    const double s = largeRingSide();
-    double y = largeTop() + s + 10;
+    const DialFamilyLayout::Arrangement a = dialArrangement();
+    double y = a.info.top();
     if (!m_engine->label().isEmpty())
         y += 16 + 7;
     y += 14 + 7;
-    // The first preset row that fits the width.
-    struct Row { double step, chipW, chipH; };
-    const Row rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
+    const PresetRow row = presetRow();
     const int n = int(presets.size());
-    Row row = rows[2];
-    for (const Row& r : rows) {
-        const double w = n * r.chipW + (n - 1) * 4 + (r.step > 0 ? 2 * (r.step + 4) : 0);
-        if (w <= W - 24) {
-            row = r;
-            break;
-        }
-    }
-    const double rowW = n * row.chipW + (n - 1) * 4 + (row.step > 0 ? 2 * (row.step + 4) : 0);
-    double x = (W - rowW) / 2;
-    const double rowH = std::max(row.step, row.chipH);
+    double x = (W - row.width(n)) / 2;
+    const double rowH = row.height();
     if (row.step > 0) {
         out << Control{QStringLiteral("minus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
                        !m_engine->stepperDisabled() && selected >= 2};
@@ -262,17 +267,15 @@ QList<TimerWidgetView::Control> TimerWidgetView::controls() const
     }
     for (int i = 0; i < n; ++i) {
         out << Control{QStringLiteral("preset.%1").arg(presets[i]),
-                       QRectF(x, y + (rowH - row.chipH) / 2, row.chipW, row.chipH), true};
-        x += row.chipW + 4;
+                       QRectF(x, y + (rowH - row.chipHeight) / 2, row.chipWidth, row.chipHeight), true};
+        x += row.chipWidth + 4;
     }
     if (row.step > 0)
         out << Control{QStringLiteral("plus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
                        !m_engine->stepperDisabled() && selected <= 119};
-    y += rowH + 10;
-    const double cx = W / 2;
-    out << Control{QStringLiteral("reset"), QRectF(cx - (26 + 16 + 38) / 2, y + 6, 26, 26), m_engine->canReset()};
-    out << Control{QStringLiteral("play"), QRectF(cx - (26 + 16 + 38) / 2 + 26 + 16, y, 38, 38), true};
-    (void)running;
+    const QRectF c = a.controls;
+    out << Control{QStringLiteral("reset"), QRectF(c.left(), c.top() + 6, 26, 26), m_engine->canReset()};
+    out << Control{QStringLiteral("play"), QRectF(c.left() + 26 + 16, c.top(), 38, 38), true};
     return out;
 }
 
@@ -378,18 +381,20 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    auto drawDigits = [&](const QRectF& box, double px, double minScale, Qt::Alignment align) {
+    // The digits roll through the shared rolling number, beat in the last ten
+    // seconds and glow while the done flash is on.
+    auto drawDigits = [&](const QRectF& box, double px, kit::Alignment align) {
+        kit::View digits = RollingNumber::view(&m_motion, QStringLiteral("digits"), f.timeText,
+                                               kit::Font::system(px, kit::Weight::Semibold, kit::Design::Rounded),
+                                               {0.28, QEasingCurve::OutCubic})
+                               .foreground(digitColor);
+        if (f.flashing)
+            digits = digits.shadow(TileTheme::withOpacity(accent, 0.3 + 0.5 * f.flashOsc), 2 + 4 * f.flashOsc);
+        const kit::View placed = digits.scale(1 + 0.03 * f.pulse).frame(box.width(), box.height(), align);
+        m_digits.run(placed, box.size());
         p.save();
-        const double scale = 1 + 0.03 * f.pulse;
-        p.translate(box.center());
-        p.scale(scale, scale);
-        p.translate(-box.center());
-        if (f.flashing) {
-            QColor halo = accent;
-            halo.setAlphaF(0.3 + 0.5 * f.flashOsc);
-            drawLine(p, box.adjusted(-1, -1, 1, 1), f.timeText, timerFont(px, QFont::DemiBold), minScale, halo, align);
-        }
-        drawLine(p, box, f.timeText, timerFont(px, QFont::DemiBold), minScale, digitColor, align);
+        p.translate(box.topLeft());
+        m_digits.paint(p);
         p.restore();
     };
 
@@ -452,18 +457,19 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
         const double textX = ring.right() + 9;
         const double textW = W - pad - 28 - 9 - textX;
         const QRectF digits(textX, pad + rowH / 2 - 20, textW, 26);
-        drawDigits(digits, 20, 0.7, Qt::AlignLeft | Qt::AlignVCenter);
+        drawDigits(digits, 20, kit::Alignment::Leading);
         drawLine(p, QRectF(textX, digits.bottom() + 1, textW, 13), subtitle(), timerFont(10, QFont::Medium), 0.75,
                  secondary, Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
-    const double s = m_size == WidgetSize::small ? std::min(W, H) : largeRingSide();
-    const QRectF ring(m_size == WidgetSize::small ? (W - s) / 2 : (W - s) / 2, m_size == WidgetSize::small ? (H - s) / 2 : largeTop(), s, s);
+    const DialFamilyLayout::Arrangement a = dialArrangement();
+    const double s = a.side;
+    const QRectF ring = a.dial;
     DialRing::paint(p, ring, f.fraction, accent, std::nullopt, false, glow);
     const double px = s * dialDigitShare(int(f.timeText.size()));
     const double inner = s * 0.62;
     const QRectF digits(ring.center().x() - inner / 2, ring.center().y() - px * 0.75, inner, px * 1.3);
-    drawDigits(digits, px, 0.6, Qt::AlignCenter);
+    drawDigits(digits, px, kit::Alignment::Center);
     if (m_size == WidgetSize::small)
         return;
     if (f.flashing || (m_engine->finished() && !m_engine->running())) {
@@ -473,7 +479,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
         drawLine(p, QRectF(ring.center().x() - inner / 2, digits.bottom() + s * 0.04, inner, tp * 1.4), text,
                  timerFont(tp, QFont::Bold), 0.6, accent);
     }
-    double y = ring.bottom() + 10;
+    double y = a.info.top();
     if (const QString label = m_engine->label(); !label.isEmpty()) {
         drawLine(p, QRectF(12, y, W - 24, 16), label, timerFont(12, QFont::DemiBold), 0.7, primary);
         y += 16 + 7;

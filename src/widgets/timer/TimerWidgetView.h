@@ -2,7 +2,11 @@
 
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "kit/Motion.h"
 #include "model/WidgetSize.h"
+#include "parts/DialFamilyLayout.h"
+#include "services/Alarm.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
 
@@ -12,7 +16,6 @@
 #include <memory>
 
 namespace qv {
-
 
 // The timer tile: the ring, the digits, the play and reset buttons, the
 // preset chips and (on large tiles) the minute steppers, drawn from the
@@ -28,7 +31,7 @@ public:
     };
 
     TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                    std::unique_ptr<TimerAlarm> alarm = nullptr, QWidget* parent = nullptr);
+                    std::unique_ptr<Alarm> alarm = nullptr, QWidget* parent = nullptr);
     ~TimerWidgetView() override;
 
     QSize sizeHint() const override;
@@ -41,6 +44,8 @@ public:
     // Runs a control's action as a click would.
     void click(const QString& name);
     int framesDrawn() const { return m_frames; }
+    // The rolling digits' state between frames.
+    kit::Motion& motion() { return m_motion; }
 
     // Wide tiles: the ring's side and the play button's diameter for a tile height.
     static double wideRingSide(double height);
@@ -62,16 +67,24 @@ private:
     void stateChanged();
     void syncClickAreas();
     QString subtitle() const;
-    double largeRingSide() const;
-    double largeBelowRing() const;
-    double largeTop() const;
+    // The first preset row that fits the width: step diameter (0: no steppers), chip size.
+    struct PresetRow {
+        double step, chipWidth, chipHeight;
+        double width(int chips) const;
+        double height() const { return std::max(step, chipHeight); }
+    };
+    PresetRow presetRow() const;
+    // Where the ring, the information block and the controls go on dial tiles.
+    DialFamilyLayout::Arrangement dialArrangement() const;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
-    std::unique_ptr<TimerAlarm> m_alarm;
+    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
+    kit::Motion m_motion{[this] { update(); }};
+    kit::Layout m_digits;
     QList<QPointer<QWidget>> m_areas;
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;

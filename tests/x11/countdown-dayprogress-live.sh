@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A large countdown and a wide day progress, placed on the desktop from
+# grid.json under a real X server: both tiles are mapped, and two pictures
+# of the root window 2 s apart differ inside the countdown, whose chip counts
+# the seconds. Every process started here is stopped by its pid.
+# Usage: countdown-dayprogress-live.sh QUORVANE STARTER_GRID_TOOL
+set -euo pipefail
+app="$1"
+starter="$2"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/one-tile.sh"
+target="$(date -u -d '+3 days' +%FT%TZ)"
+place_one_tile "$starter" countdown large "{\"target\": \"$target\", \"title\": \"Trip\"}"
+python3 - "$desk/grid.json" <<'PY'
+import copy, json, sys
+path = sys.argv[1]
+grid = json.load(open(path))
+day = copy.deepcopy(grid["instances"][0])
+day.update(id="5D1F7C2E-0B7A-4C55-9C61-2A3C0D9E4B10", kind="dayprogress", size="wide", order=1, col=3, row=0,
+           settings={})
+grid["instances"].append(day)
+json.dump(grid, open(path, "w"))
+PY
+
+QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null || true; }
+for _ in $(seq 100); do [[ "$(windows | grep -c .)" -ge 2 ]] && break; sleep 0.1; done
+check "both tiles are mapped" 2 "$(windows | grep -c . || true)"
+# The countdown is the square tile; the day progress is twice as wide as high.
+countdown=""
+dayprogress=""
+for w in $(windows); do
+    read -r width height < <(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    if [[ "$width" -eq "$height" ]]; then countdown="$w"; elif [[ "$width" -gt "$height" ]]; then dayprogress="$w"; fi
+done
+check "the countdown's tile is found" yes "$([[ -n "$countdown" ]] && echo yes || echo no)"
+check "the day progress tile is found" yes "$([[ -n "$dayprogress" ]] && echo yes || echo no)"
+sleep 1
+import -window root "$work/first.png"
+sleep 2
+import -window root "$work/second.png"
+geometry="$(xwininfo -id "$countdown" | awk '/-geometry/ {print $2}')"
+convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
+convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
+inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
+check "the countdown's seconds move" yes "$([[ "$inside" =~ ^[0-9]+$ && "$inside" -gt 0 ]] && echo yes || echo no)"
+# The day progress draws something besides its background: its text is light on the dark sky.
+geometry="$(xwininfo -id "$dayprogress" | awk '/-geometry/ {print $2}')"
+convert "$work/second.png" -crop "$geometry" +repage "$work/day.png"
+light="$(convert "$work/day.png" -colorspace Gray -threshold 80% -format '%[fx:int(mean*w*h)]' info:)"
+check "the day progress shows its share" yes "$([[ "$light" -gt 50 ]] && echo yes || echo no)"
+if [[ -n "${QV_KEEP_PICTURES:-}" ]]; then cp "$work/first.png" "$work/second.png" "$QV_KEEP_PICTURES/"; fi
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]

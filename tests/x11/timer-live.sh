@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Two timers on the desktop under a real X server, started together by the
+# actions service's StartTimer 1: both store the one-minute run, both finish
+# a minute later, and root pictures show the done flash inside their windows,
+# gone again once it has ended. Every process started here is stopped by its pid.
+# Usage: timer-live.sh QUORVANE
+set -uo pipefail
+app="$1"
+
+if [[ -z "${QV_TIMER_INNER:-}" ]]; then
+    QV_TIMER_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
+fi
+
+here="$(cd "$(dirname "$0")" && pwd)"
+QV_XVFB_SCREEN=1024x600x24
+source "$here/session.sh"
+source "$here/../support/checks.sh"
+
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME/quorvane" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+# The default data folder: the actions service's bus name depends on it.
+unset QVX_APP_SUPPORT_DIR
+desk="$XDG_DATA_HOME/quorvane"
+mkdir -p "$desk"
+uuid() { tr a-z A-Z </proc/sys/kernel/random/uuid; }
+printf '{"instances":[{"id":"%s","kind":"timer","size":"small","order":0,"page":0,"col":0,"row":0},{"id":"%s","kind":"timer","size":"small","order":1,"page":0,"col":2,"row":0}],"pageCount":1}' \
+    "$(uuid)" "$(uuid)" >"$desk/grid.json"
+
+# The timers' stored run state, one line each: minutes, seconds to the end (or "-"), paused.
+timers() {
+    python3 - "$desk/grid.json" <<'PY'
+import json, sys, time
+for i in json.load(open(sys.argv[1])).get("instances", []):
+    if i.get("kind") != "timer":
+        continue
+    s = i.get("settings") or {}
+    left = "%.0f" % (float(s["endsAt"]) - time.time()) if "endsAt" in s else "-"
+    print(s.get("minutes", "-"), left, s.get("paused", "-"))
+PY
+}
+finished() { timers | grep -c '^1 - 0\.0$'; }
+
+"$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+for _ in $(seq 100); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
+check "both timers' windows are mapped" 2 "$(windows | wc -l)"
+owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes || echo no; }
+check "the actions service is on the bus" yes "$(eventually yes owned)"
+
+answer="$(timeout 15 gdbus call --session --dest io.quorvane.Quorvane --object-path /io/quorvane/Quorvane \
+    --method io.quorvane.Quorvane.Actions.StartTimer 1 2>&1 | head -n1)"
+check "StartTimer 1 answers" "()" "$answer"
+started() { timers | awk '$1 == 1 && $2 != "-" && $2 >= 58 && $2 <= 60' | wc -l; }
+check "both store one minute ending 60 s ahead" 2 "$(eventually 2 started)"
+
+import -window root "$work/run1.png"
+sleep 1.1
+import -window root "$work/run2.png"
+
+# The end is seen on the first clock tick after it: wait for it, then picture at once.
+sleep 56
+for _ in $(seq 60); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
+# A desktop tile nobody hovers draws once a second: span more than one frame.
+for n in 1 2 3; do import -window root "$work/flash$n.png"; sleep 0.45; done
+check "61 s later both hold paused 0.0" 2 "$(finished)"
+sleep 3.5
+import -window root "$work/quiet1.png"
+sleep 0.5
+import -window root "$work/quiet2.png"
+
+# Pixels that differ between two pictures inside one window.
+differ() { # window, first, second
+    local geometry
+    geometry="$(xwininfo -id "$1" | awk '/-geometry/ {print $2}')"
+    convert "$work/$2.png" -crop "$geometry" +repage "$work/a.png"
+    convert "$work/$3.png" -crop "$geometry" +repage "$work/b.png"
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+moving() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
+index=0
+for window in $(windows); do
+    index=$((index + 1))
+    flashing=no
+    for pair in "flash1 flash2" "flash2 flash3"; do
+        [[ "$(moving "$(differ "$window" $pair)")" == yes ]] && flashing=yes
+    done
+    check "timer $index counts down" yes "$(moving "$(differ "$window" run1 run2)")"
+    check "timer $index flashes" yes "$flashing"
+    check "timer $index looks otherwise after the flash" yes "$(moving "$(differ "$window" flash1 quiet1)")"
+    check "timer $index is still once the flash is over" 0 "$(differ "$window" quiet1 quiet2)"
+done
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
