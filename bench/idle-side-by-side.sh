@@ -11,7 +11,9 @@
 # hides the panels as a user does, with "Only with Show Desktop" on and the
 # window manager's Show Desktop switched on and off again, and measures the
 # hidden desktop the same way. Prints every round, then min/median/max over
-# the rounds and the ratio of the medians (quorvane / conky).
+# the rounds and the ratio of the medians (quorvane / conky). A last part of
+# each round measures the same desktop in the high energy mode, where the large
+# clock's second hand sweeps ("quorvane-sweeping").
 # conky is a benchmark tool only: install it with `apt-get install conky-std`.
 # Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_ROUND] [ROUNDS]
 set -euo pipefail
@@ -92,11 +94,29 @@ for round in $(seq "$rounds"); do
     threads "$app_pid" >"$work/h1"
     read -r h_cpu h_wake <<<"$(cost "$work/h0" "$work/h1" "$span")"
     stop "$app_pid"
+
+    # The same desktop in the high energy mode: the clock's second hand sweeps.
+    mkdir -p "$work/sweep$round/quorvane"
+    printf '{\n  "quorvane.energyMode": "high",\n  "quorvane.lastLaunchedVersion": "%s",\n  "quorvane.openWindowAtLaunch": false\n}\n' \
+        "$("$app" --version 2>/dev/null | awk '{print $2}' || true)" >"$work/sweep$round/quorvane/defaults.json"
+    XDG_CONFIG_HOME="$work/sweep$round" XDG_CACHE_HOME="$work/cache$round" QVX_APP_SUPPORT_DIR="$data" \
+        "$app" >"$work/app-sweep.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    until_visible 4
+    sleep "$warm"
+    threads "$app_pid" >"$work/s0"
+    sleep "$span"
+    threads "$app_pid" >"$work/s1"
+    read -r s_cpu s_wake <<<"$(cost "$work/s0" "$work/s1" "$span")"
+    s_rss=$(rss "$app_pid")
+    stop "$app_pid"
     stop "$conky_pid"
     {
         printf 'round %d quorvane cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$a_cpu" "$a_wake" "$a_rss"
         printf 'round %d conky cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$c_cpu" "$c_wake" "$c_rss"
         printf 'round %d quorvane-hidden cpu_s_per_min=%s wakeups_per_s=%s\n' "$round" "$h_cpu" "$h_wake"
+        printf 'round %d quorvane-sweeping cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$s_cpu" "$s_wake" "$s_rss"
     } | tee -a "$results"
 done
 
@@ -105,7 +125,7 @@ summary() { # program field
     grep " $1 " "$results" | sed -E "s/.* $2=([0-9.]+).*/\1/" | sort -g |
         awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f %.3f", v[1], m, v[NR]}'
 }
-for program in quorvane conky quorvane-hidden; do
+for program in quorvane conky quorvane-hidden quorvane-sweeping; do
     for field in cpu_s_per_min wakeups_per_s rss_mb; do
         [[ $program == quorvane-hidden && $field == rss_mb ]] && continue
         read -r lo mid hi <<<"$(summary "$program" "$field")"

@@ -15,11 +15,40 @@ TileContentShadow::TileContentShadow(QObject* parent)
 {
 }
 
+QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
+{
+    QImage source = shape;
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(shape.devicePixelRatio());
+    blurred.fill(0);
+    QPainter p(&blurred);
+    qt_blurImage(&p, source, blurRadius, false, true, 0);
+    p.end();
+
+    p.begin(&blurred);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(blurred.rect(), color);
+    p.end();
+    return blurred;
+}
+
 void TileContentShadow::draw(QPainter* painter)
 {
-    QPoint at;
-    // Device pixels: neither the content nor its shadow is scaled when drawn.
-    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+    // Qt keeps the last rendered content in its pixmap cache and drops it there
+    // when the content or a child of it is updated: while the cache still
+    // shares it, a repaint that only passes over the content (a piece moving
+    // above it) shows it as it is. An eviction only costs a render.
+    const bool kept = !m_source.isNull() && !m_source.isDetached()
+        && painter->worldTransform() == m_sourceTransform && painter->device()
+        && painter->device()->devicePixelRatio() == m_source.devicePixelRatio();
+    QPoint at = m_sourceAt;
+    QPixmap content = std::move(m_source);
+    m_source = QPixmap();
+    if (!kept) {
+        // Device pixels: neither the content nor its shadow is scaled when drawn.
+        content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+        ++m_renders;
+    }
     if (content.isNull())
         return;
 
@@ -46,18 +75,7 @@ void TileContentShadow::draw(QPainter* painter)
         p.drawPixmap(offset(), content);
         p.end();
 
-        QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-        blurred.setDevicePixelRatio(content.devicePixelRatio());
-        blurred.fill(0);
-        p.begin(&blurred);
-        qt_blurImage(&p, shape, blurRadius(), false, true, 0);
-        p.end();
-
-        p.begin(&blurred);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(blurred.rect(), color());
-        p.end();
-        m_shadow = std::move(blurred);
+        m_shadow = shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
     }
@@ -67,6 +85,9 @@ void TileContentShadow::draw(QPainter* painter)
     painter->drawImage(at, m_shadow);
     painter->drawPixmap(at, content);
     painter->setWorldTransform(restore);
+    m_sourceAt = at;
+    m_sourceTransform = restore;
+    m_source = std::move(content); // the last copy outside the cache
 }
 
 } // namespace qv

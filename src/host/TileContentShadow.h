@@ -2,13 +2,17 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
+#include <QPixmap>
+#include <QTransform>
 
 namespace qv {
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
 // but blurred only when the content's pixels, size or scale change: a repaint
 // of unchanged content (the glass below it moved, the host drew again) blits
-// the kept shadow at whole device pixels.
+// the kept shadow at whole device pixels. Pieces repainting above the
+// content (a second hand on the tile's overlay layer) do not render the content
+// again either: its pixels are kept until Qt marks the content changed.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -16,6 +20,11 @@ public:
 
     // How many times a shadow was blurred afresh (benchmarks, tests).
     int blurs() const { return m_blurs; }
+    // How many times the content was rendered for the shadow (benchmarks, tests).
+    int renders() const { return m_renders; }
+
+    // The blurred, tinted shadow of a premultiplied shape at device pixels.
+    static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
 
 protected:
     void draw(QPainter* painter) override;
@@ -36,6 +45,12 @@ private:
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
+    int m_renders = 0;
+    // The content as last rendered, where and through which transform; Qt's
+    // pixmap cache shares it until the content is marked changed.
+    QPixmap m_source;
+    QPoint m_sourceAt;
+    QTransform m_sourceTransform;
 };
 
 } // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace qv {
 
+class TileOverlayLayer;
 class ViewEnvironment;
 
 // The view a widget kind draws its tile with, as its host knows it. The
@@ -16,6 +18,18 @@ public:
     ~TileView() override;
 
     virtual void setEnvironment(const ViewEnvironment& environment) = 0;
+
+    // The layer above the content for pieces that repaint many times a
+    // second, placed in this view's coordinates; made on first use.
+    TileOverlayLayer* overlayLayer();
+    TileOverlayLayer* existingOverlayLayer() const;
+
+signals:
+    // The overlay layer was made: the host stacks it.
+    void overlayLayerMade();
+
+private:
+    QPointer<TileOverlayLayer> m_overlayLayer;
 };
 
 } // namespace qv

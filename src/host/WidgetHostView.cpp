@@ -4,6 +4,7 @@
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
 #include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
 #include "host/TileShapeClip.h"
 #include "kit/Drawing.h"
 #include "liquid/LiquidWallpaper.h"
@@ -138,6 +139,7 @@ void WidgetHostView::rebuild()
                                      m_widgetEnvironment);
     view->setParent(this);
     m_content = view;
+    connect(view, &TileView::overlayLayerMade, this, &WidgetHostView::relayout);
     // A view made while the tile shows is shown with it.
     if (isVisible())
         view->show();
@@ -303,6 +305,18 @@ void WidgetHostView::relayout()
         effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
+    }
+
+    // Pieces that repaint often sit above the content where it is drawn in
+    // place; cut to shape or scaled, they stay in it and are drawn with it.
+    if (TileOverlayLayer* layer = m_content->existingOverlayLayer()) {
+        const bool lifted = !scaledPath() && !clipped;
+        layer->setShadow(lifted ? shadow : std::nullopt);
+        layer->lift(lifted ? this : nullptr);
+        if (lifted) {
+            layer->raise();
+            m_overlay->raise();
+        }
     }
 }
 

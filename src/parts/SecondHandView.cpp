@@ -1,5 +1,6 @@
 #include "parts/SecondHandView.h"
 
+#include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
@@ -7,6 +8,7 @@
 
 #include "time/TickCoordinator.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -140,18 +142,63 @@ double SecondHandView::presentedAngle(double mediaTime) const
     return m_hand->model.rotation;
 }
 
-void SecondHandView::paintEvent(QPaintEvent*)
+QTransform SecondHandView::handTransform(double turn, QPointF shift) const
+{
+    const QPointF centre = m_hand->model.position + shift;
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.rotate(turn);
+    t.translate(-m_diameter / 2, -m_diameter / 2);
+    return t;
+}
+
+QRegion SecondHandView::handRegion(double turn) const
+{
+    if (m_diameter <= 0 || m_pictureBox.isEmpty())
+        return rect();
+    // Slices along the hand: a slanted hand covers far fewer pixels than its bounding box.
+    constexpr int slices = 6;
+    const QTransform t = handTransform(turn);
+    const QTransform s = m_shadow ? handTransform(turn, m_shadow->offset) : t;
+    const double step = m_pictureBox.height() / slices;
+    QRegion region;
+    for (int i = 0; i < slices; ++i) {
+        const QRectF slice(m_pictureBox.left(), m_pictureBox.top() + i * step, m_pictureBox.width(), step);
+        region += (t.mapRect(slice) | s.mapRect(slice)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return region & rect();
+}
+
+QRegion SecondHandView::frameRegion() const
+{
+    if (m_picture.isNull())
+        return rect();
+    // The hand moves on until the frame is painted: cover the next frame's place too.
+    const double media = MediaClock::now();
+    const double ahead = 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0);
+    return m_paintedRegion + handRegion(presentedAngle(media) * 180 / M_PI)
+        + handRegion(presentedAngle(media + ahead) * 180 / M_PI);
+}
+
+void SecondHandView::paintEvent(QPaintEvent* event)
 {
     const double media = MediaClock::now();
     QPainter p(this);
     if (m_diameter > 0) {
         const double scale = kit::pictureScale(p);
-        if (m_picture.isNull() || m_picture.devicePixelRatio() != scale) {
-            // The hand's parts and their glow, upright in the hand's own square.
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        const auto shadow = layer ? layer->shadow() : std::nullopt;
+        const bool shadowChanged = shadow.has_value() != m_shadow.has_value()
+            || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
+                           || shadow->offset != m_shadow->offset));
+        if (m_picture.isNull() || m_picture.devicePixelRatio() != scale || shadowChanged) {
+            // The hand's parts and their glow, upright in the hand's own square,
+            // with room for the shadow's blur.
+            m_shadow = shadow;
             QRectF box;
             for (const auto& layer : {m_forward, m_tail, m_weight})
                 box |= layer->path.boundingRect();
-            const double glow = std::ceil(3 * m_style.glowRadius) + 2;
+            const double glow = std::ceil(3 * m_style.glowRadius) + 2 + (m_shadow ? std::ceil(2 * m_shadow->radius) + 1 : 0);
             m_pictureBox = box.adjusted(-glow, -glow, glow, glow);
             QImage picture((m_pictureBox.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
             picture.fill(Qt::transparent);
@@ -163,20 +210,27 @@ void SecondHandView::paintEvent(QPaintEvent*)
                 LayerRenderer::render(ip, *layer, media);
             ip.end();
             m_picture = std::move(picture);
+            m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
         }
         const double turn = presentedAngle(media) * 180 / M_PI;
-        const QPointF centre = m_hand->model.position;
-        const QPointF corner(m_diameter / 2, m_diameter / 2);
-        QTransform t;
-        t.translate(centre.x(), centre.y());
-        t.rotate(turn);
-        t.translate(-corner.x(), -corner.y());
+        const QTransform t = handTransform(turn);
         const QRectF target(m_pictureBox.topLeft(), QSizeF(m_picture.size()) / scale);
-        kit::paintAsOnePicture(p, t.mapRect(target), [&](QPainter& hp) {
-            hp.setRenderHint(QPainter::SmoothPixmapTransform);
-            hp.setTransform(t, true);
-            hp.drawImage(target, m_picture);
-        });
+        const QRegion covered = handRegion(turn);
+        // The blur spreads the shadow in a straight frame around the upright
+        // hand, so it turns with it; only its offset stays put.
+        // Drawn in place: a small turned picture costs less than a hand-off to
+        // the thread pool and back on every frame.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!m_shadowPicture.isNull()) {
+            p.setTransform(handTransform(turn, m_shadow->offset));
+            p.drawImage(target, m_shadowPicture);
+        }
+        p.setTransform(t);
+        p.drawImage(target, m_picture);
+        // A frame painted later than planned may reach past what was repainted.
+        if (const QRegion missing = (covered - event->region()) & visibleRegion(); !missing.isEmpty())
+            update(missing);
+        m_paintedRegion = covered;
     }
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())

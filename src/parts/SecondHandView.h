@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/GlassTileModifier.h"
 #include "scene/LayerView.h"
 
 #include "settings/AnimationPace.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -75,10 +77,15 @@ protected:
     // Turns one kept upright picture of the hand instead of drawing the tree:
     // its glow is blurred once per size, colour and scale, not every frame.
     void paintEvent(QPaintEvent* event) override;
+    // Where the hand was painted and where it goes until the next frame.
+    QRegion frameRegion() const override;
 
 private:
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
     void onTick(const QDateTime& now);
+    // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
+    QRegion handRegion(double turn) const;
+    QTransform handTransform(double turn, QPointF shift = {}) const;
 
     std::shared_ptr<Layer> m_hand, m_forward, m_tail, m_weight;
     double m_diameter = 0;
@@ -89,6 +96,10 @@ private:
     bool m_sweeping = false;
     QImage m_picture; // upright, at device pixels; empty after the hand changed
     QRectF m_pictureBox; // its place in the hand's own d x d square
+    // Over a tile's lifted overlay layer the hand casts the content's shadow.
+    std::optional<GlassTileModifier::Shadow> m_shadow;
+    QImage m_shadowPicture; // the picture's shadow, upright, not yet offset
+    QRegion m_paintedRegion;
 };
 
 } // namespace qv

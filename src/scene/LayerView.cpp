@@ -83,7 +83,7 @@ void LayerView::frame()
         update(); // one last frame shows the resting state
         return;
     }
-    update();
+    update(frameRegion());
 }
 
 void LayerView::watchWindow()

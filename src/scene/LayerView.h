@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +42,9 @@ protected:
     virtual void layoutLayers() {}
     // Called when the view enters or leaves a shown window.
     virtual void windowChanged() {}
+    // What an animation frame repaints: all of the view unless a view knows
+    // where its moving pixels were and go.
+    virtual QRegion frameRegion() const { return rect(); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

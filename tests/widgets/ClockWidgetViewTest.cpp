@@ -8,6 +8,8 @@
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
 #include "host/WidgetHostView.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/clock/ClockDial.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <memory>
@@ -467,4 +470,88 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 6, 0)));
     EXPECT_EQ(view.layoutPasses(), passes + 1);
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+}
+
+namespace {
+
+// Counts the paint events a widget receives and the largest area one covers.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    QRect largest;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QRect r = static_cast<QPaintEvent*>(event)->rect();
+            if (r.width() * r.height() > largest.width() * largest.height())
+                largest = r;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    registerBuiltInWidgetViews();
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = QStringLiteral("clock");
+    instance.size = WidgetSize::large;
+    instance.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}};
+    ViewEnvironment live = env({}, false);
+    live.isLiveSurface = true;
+    WidgetHostView host(instance, false, live);
+    host.resize(host.sizeHint());
+    auto* clock = qobject_cast<ClockWidgetView*>(host.contentView());
+    ASSERT_TRUE(clock);
+    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    SecondHandView* hand = clock->secondHand();
+    ASSERT_TRUE(hand);
+    ASSERT_TRUE(hand->isSweeping());
+
+    // The hand and its hub sit on a layer above the content, in the host, and
+    // cast the content's shadow themselves; the rim stays on top.
+    TileOverlayLayer* layer = clock->existingOverlayLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(hand->parentWidget(), layer);
+    EXPECT_EQ(layer->parentWidget(), &host);
+    EXPECT_EQ(layer->geometry(), clock->geometry());
+    EXPECT_TRUE(layer->shadow());
+    const QObjectList stack = host.children();
+    EXPECT_GT(stack.indexOf(layer), stack.indexOf(clock));
+
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return hand->isDriving(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isMoving(); }, 2000));
+    test::waitUntil([] { return false; }, 50);
+    PaintCounter content, frames;
+    clock->installEventFilter(&content);
+    hand->installEventFilter(&frames);
+    const int blurs = shadow->blurs();
+    const int renders = shadow->renders();
+    test::waitUntil([] { return false; }, 300);
+    // The hand repaints only where it was and goes; the content under it is
+    // neither drawn again nor is its shadow blurred again.
+    EXPECT_GE(frames.paints, 5);
+    EXPECT_LT(frames.largest.width() * frames.largest.height(), hand->width() * hand->height() / 2);
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->renders(), renders);
+    EXPECT_EQ(shadow->blurs(), blurs);
+
+    // A change of the content itself is drawn, shadow and all.
+    clock->update();
+    ASSERT_TRUE(test::waitUntil([&] { return content.paints > 0; }, 2000));
+    EXPECT_GT(shadow->renders(), renders);
+
+    // Put back into the content (a host drawing the tile scaled), it covers it from inside.
+    layer->lift(nullptr);
+    EXPECT_EQ(layer->parentWidget(), clock);
+    EXPECT_EQ(layer->geometry(), clock->rect());
 }

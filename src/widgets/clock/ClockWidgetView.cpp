@@ -1,5 +1,7 @@
 #include "widgets/clock/ClockWidgetView.h"
 
+#include "host/TileOverlayLayer.h"
+#include "kit/Drawing.h"
 #include "parts/SecondHandView.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -17,6 +19,8 @@ namespace qv {
 namespace {
 
 // The dial's hub, kept above a second hand that runs in a layer view of its own.
+// Over a tile's lifted overlay layer it casts the content's shadow itself,
+// kept as one picture: the hand's frames repaint it many times a second.
 class HubView : public QWidget {
 public:
     explicit HubView(QWidget* parent)
@@ -27,13 +31,53 @@ public:
     }
     double diameter = 0;
     ClockDialColors colors;
+    // Room around the hub for its shadow's blur and offset, in points.
+    static constexpr int kShadowRoom = 8;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        ClockDial::paintHub(p, QRectF(rect()).center(), diameter, colors);
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        const auto shadow = layer ? layer->shadow() : std::nullopt;
+        if (!shadow) {
+            ClockDial::paintHub(p, QRectF(rect()).center(), diameter, colors);
+            return;
+        }
+        const double scale = kit::pictureScale(p);
+        const Key key{diameter, scale, size(), colors, shadow->color, shadow->radius, shadow->offset};
+        if (!(key == m_key) || m_picture.isNull()) {
+            QImage hub((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            hub.setDevicePixelRatio(scale);
+            hub.fill(Qt::transparent);
+            QPainter hp(&hub);
+            hp.setRenderHint(QPainter::Antialiasing);
+            ClockDial::paintHub(hp, QRectF(rect()).center(), diameter, colors);
+            hp.end();
+            QImage picture = hub;
+            picture.fill(Qt::transparent);
+            hp.begin(&picture);
+            hp.drawImage(shadow->offset, TileOverlayLayer::shadowOf(hub, *shadow));
+            hp.drawImage(QPointF(), hub);
+            hp.end();
+            m_picture = picture;
+            m_key = key;
+        }
+        p.drawImage(QPointF(), m_picture);
     }
+
+private:
+    struct Key {
+        double diameter = 0, scale = 0;
+        QSize size;
+        ClockDialColors colors;
+        QColor shadowColor;
+        double shadowRadius = 0;
+        QPointF shadowOffset;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    QImage m_picture;
+    Key m_key;
 };
 
 const WidgetInstance* instanceOf(const ViewEnvironment& env)
@@ -116,11 +160,11 @@ void ClockWidgetView::configure()
 
     if (m_handMode == ClockHandMode::renderServer) {
         if (!m_secondHand) {
-            m_secondHand = new SecondHandView(this);
+            m_secondHand = new SecondHandView(overlayLayer());
             m_secondHand->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         if (!m_hub)
-            m_hub = new HubView(this);
+            m_hub = new HubView(overlayLayer());
     } else {
         delete m_secondHand;
         delete m_hub;
@@ -259,7 +303,7 @@ void ClockWidgetView::relayout()
             const Theme& theme = body.theme();
             hub->diameter = d;
             hub->colors = {theme.textSecondary.toQColor(), theme.textPrimary.toQColor(), theme.accent.toQColor()};
-            const double side = ClockDial::hubDiameter(d) + 4;
+            const double side = ClockDial::hubDiameter(d) + 4 + 2 * HubView::kShadowRoom;
             hub->setGeometry(QRectF(m_dialRect.center() - QPointF(side / 2, side / 2), QSizeF(side, side))
                                  .toAlignedRect());
             hub->setVisible(d > 0 && options.showSeconds);

@@ -1,0 +1,79 @@
+#include "host/TileOverlayLayer.h"
+
+#include "host/TileContentShadow.h"
+
+#include <QEvent>
+
+namespace qv {
+
+TileOverlayLayer::TileOverlayLayer(QWidget* content)
+    : QWidget(content)
+    , m_content(content)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    content->installEventFilter(this);
+    follow();
+}
+
+bool TileOverlayLayer::isLifted() const { return m_content && parentWidget() != m_content; }
+
+void TileOverlayLayer::lift(QWidget* host)
+{
+    QWidget* parent = host ? host : m_content.data();
+    if (!m_content || parentWidget() == parent)
+        return;
+    setParent(parent); // hides it; follow() shows it again
+    follow();
+}
+
+void TileOverlayLayer::setShadow(const std::optional<GlassTileModifier::Shadow>& shadow)
+{
+    const auto same = [](const auto& a, const auto& b) {
+        return a.has_value() == b.has_value()
+            && (!a || (a->color == b->color && a->radius == b->radius && a->offset == b->offset));
+    };
+    if (same(shadow, m_shadow))
+        return;
+    m_shadow = shadow;
+    update();
+}
+
+QImage TileOverlayLayer::shadowOf(const QImage& shape, const GlassTileModifier::Shadow& shadow)
+{
+    // The content's shadow is blurred with twice the spec's radius at device pixels.
+    return TileContentShadow::shadowOf(shape, shadow.color, shadow.radius * 2);
+}
+
+void TileOverlayLayer::follow()
+{
+    if (!m_content)
+        return;
+    if (isLifted()) {
+        setGeometry(m_content->geometry());
+        setVisible(!m_content->isHidden());
+    } else {
+        setGeometry(m_content->rect());
+        show();
+    }
+}
+
+bool TileOverlayLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "host/GlassTileModifier.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace qv {
+
+// A see-through layer over a tile's content for pieces that repaint many times
+// a second (a sweeping second hand). The tile's host lifts it out of the
+// content and stacks it just above, so a frame of such a piece repaints only
+// its own pixels: the content is not drawn again and its shadow not blurred
+// again. Lifted, the pieces cast the content's shadow themselves (`shadow`).
+// Where the host draws the content scaled or cut to shape, the layer stays
+// inside the content and is drawn with it. It covers the content exactly, so
+// pieces are placed in the content's coordinates either way.
+class TileOverlayLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TileOverlayLayer(QWidget* content);
+
+    QWidget* content() const { return m_content; }
+    bool isLifted() const;
+
+    // Above the content as a child of `host`; nullptr: back inside the content.
+    void lift(QWidget* host);
+
+    // The shadow the pieces cast while lifted; none inside the content.
+    const std::optional<GlassTileModifier::Shadow>& shadow() const { return m_shadow; }
+    void setShadow(const std::optional<GlassTileModifier::Shadow>& shadow);
+
+    // The shadow of `shape` (premultiplied, at device pixels) as the content's
+    // shadow draws it: blurred at device pixels and tinted, not yet offset.
+    static QImage shadowOf(const QImage& shape, const GlassTileModifier::Shadow& shadow);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_content;
+    std::optional<GlassTileModifier::Shadow> m_shadow;
+};
+
+} // namespace qv
