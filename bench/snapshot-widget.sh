@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Time and peak memory of one widget picture as a whole process, start-up included:
-# a large tile (weather, extraLarge) at scale 2. Prints one line per run.
+# Time and peak memory of one-shot modes as whole processes, start-up included:
+# a widget picture (weather extraLarge; clock large) and the `--counts` report.
+# Prints one line per run: wall milliseconds (from the shell's clock, finer
+# than time's 10 ms) and peak resident memory. On a shared machine, pin it
+# (taskset -c N) and read the minimum over the runs.
+# Usage: snapshot-widget.sh [BINARY] [RUNS]
 set -euo pipefail
 bin="${1:-build/src/app/quorvane}"
+runs="${2:-5}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-for run in 1 2 3 4 5; do
-  QT_QPA_PLATFORM=offscreen QVX_APP_SUPPORT_DIR="$out/data" XDG_CONFIG_HOME="$out/config" \
-    /usr/bin/time -f "snapshot-widget run=$run seconds=%e peak_kb=%M" \
-    "$bin" --snapshot-widget "$out/xl.png" weather extraLarge 2>&1 >/dev/null | grep '^snapshot-widget'
-done
+measure() { # name, arguments...
+  local name="$1" run start end peak
+  shift
+  for run in $(seq "$runs"); do
+    start=$(date +%s%N)
+    peak=$(QT_QPA_PLATFORM=offscreen QVX_APP_SUPPORT_DIR="$out/data" XDG_CONFIG_HOME="$out/config" \
+      /usr/bin/time -f "%M" "$bin" "$@" 2>&1 >/dev/null | tail -n1)
+    end=$(date +%s%N)
+    echo "$name run=$run ms=$(((end - start) / 1000000)) peak_kb=$peak"
+  done
+}
+measure snapshot-widget-weather-extraLarge --snapshot-widget "$out/xl.png" weather extraLarge
+measure snapshot-widget-clock-large --snapshot-widget "$out/clock.png" clock large
+measure counts --counts

@@ -16,6 +16,9 @@ ShowDesktopWatcher::ShowDesktopWatcher(QObject* parent)
 {
     m_timer.setInterval(pollMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &ShowDesktopWatcher::tick);
+    m_confirm.setSingleShot(true);
+    m_confirm.setInterval(pollMilliseconds);
+    connect(&m_confirm, &QTimer::timeout, this, &ShowDesktopWatcher::tick);
 }
 
 ShowDesktopWatcher& ShowDesktopWatcher::shared()
@@ -39,17 +42,35 @@ bool ShowDesktopWatcher::showsSetting()
 void ShowDesktopWatcher::setEnabled(bool enabled)
 {
     if (!enabled) {
+        m_enabled = false;
         m_timer.stop();
+        m_confirm.stop();
+        disconnect(m_notice);
         m_lastActive.reset();
+        m_pending.reset();
         if (m_desktop)
             m_desktop->show();
         return;
     }
-    if (m_timer.isActive())
+    if (m_enabled)
         return;
+    m_enabled = true;
     m_lastActive.reset();
-    m_timer.start();
+    platform::DesktopWindowSystem& system = platform::DesktopWindowSystem::current();
+    if (!m_reader && system.showingDesktop())
+        // The window manager says when its state changes: nothing wakes in between.
+        m_notice = connect(&system, &platform::DesktopWindowSystem::showingDesktopChanged, this,
+                           &ShowDesktopWatcher::noticed);
+    else
+        m_timer.start();
     tick();
+}
+
+void ShowDesktopWatcher::noticed()
+{
+    tick();
+    if (m_pending)
+        m_confirm.start();
 }
 
 void ShowDesktopWatcher::tick()

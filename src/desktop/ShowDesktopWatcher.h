@@ -15,8 +15,10 @@ namespace qv {
 class DesktopController;
 
 // Shows the desktop widgets only while the window manager shows the desktop,
-// when the user asked for that. Polls every 0.3 s; the first reading after
-// enabling is acted on at once, a later change only when two readings agree.
+// when the user asked for that. Where the window manager announces its Show
+// Desktop state, each announcement is read and confirmed 0.3 s later; else it
+// polls every 0.3 s. The first reading after enabling is acted on at once, a
+// later change only when two readings agree.
 class ShowDesktopWatcher : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +40,9 @@ public:
 
     void setDesktop(DesktopController* desktop) { m_desktop = desktop; }
     void setEnabled(bool enabled);
-    bool isEnabled() const { return m_timer.isActive(); }
+    bool isEnabled() const { return m_enabled; }
+    // Whether it reads on a timer rather than on the window manager's notices.
+    bool isPolling() const { return m_timer.isActive(); }
     // One reading and the decision on it.
     void tick();
 
@@ -58,9 +62,13 @@ signals:
 
 private:
     void act(bool reading);
+    void noticed();
 
     QPointer<DesktopController> m_desktop;
+    bool m_enabled = false;
     QTimer m_timer;
+    QTimer m_confirm; // the second reading after a notice
+    QMetaObject::Connection m_notice;
     std::optional<bool> m_lastActive;
     std::optional<bool> m_pending;
     std::function<bool()> m_reader;

@@ -1,5 +1,7 @@
 #include "desktop/DesktopController.h"
 #include "desktop/ShowDesktopWatcher.h"
+#include "platform/DesktopWindowSystem.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,51 @@ TEST(ShowDesktopWatcher, FirstReadingActsAtOnceLaterChangesNeedTwo)
     watcher.setEnabled(false);
     EXPECT_FALSE(watcher.isEnabled());
     EXPECT_FALSE(watcher.lastActive().has_value());
+}
+
+namespace {
+// A window manager that says whether it shows the desktop and announces changes.
+class AnnouncingWindowSystem : public platform::DesktopWindowSystem {
+public:
+    std::optional<bool> showingDesktop() const override
+    {
+        ++reads;
+        return showing;
+    }
+    bool showing = false;
+    mutable int reads = 0;
+};
+} // namespace
+
+TEST(ShowDesktopWatcher, AnnouncedStateIsReadOnNoticesNotPolled)
+{
+    AnnouncingWindowSystem system;
+    platform::DesktopWindowSystem::setCurrent(&system);
+    ShowDesktopWatcher watcher;
+    QList<bool> acted;
+    QObject::connect(&watcher, &ShowDesktopWatcher::acted, [&](bool shown) { acted.append(shown); });
+    watcher.setEnabled(true);
+    EXPECT_TRUE(watcher.isEnabled());
+    EXPECT_FALSE(watcher.isPolling());
+    EXPECT_EQ(acted, QList<bool>{false});
+
+    // Unannounced, nothing reads the window manager again.
+    const int reads = system.reads;
+    test::waitUntil([] { return false; }, 2 * ShowDesktopWatcher::pollMilliseconds);
+    EXPECT_EQ(system.reads, reads);
+
+    // An announcement is confirmed by a second reading before the panels show.
+    system.showing = true;
+    emit system.showingDesktopChanged();
+    EXPECT_EQ(acted, QList<bool>{false});
+    EXPECT_TRUE(test::waitUntil([&] { return acted.size() == 2; }, 2000));
+    EXPECT_EQ(acted, (QList<bool>{false, true}));
+
+    watcher.setEnabled(false);
+    emit system.showingDesktopChanged();
+    test::waitUntil([] { return false; }, 2 * ShowDesktopWatcher::pollMilliseconds);
+    EXPECT_EQ(acted.size(), 2);
+    platform::DesktopWindowSystem::setCurrent(nullptr);
 }
 
 TEST(ShowDesktopWatcher, WindowSummaryCountsOtherNormalWindows)

@@ -3,6 +3,7 @@
 #include "kit/Font.h"
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
+#include "scene/Layer.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -143,6 +144,13 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     view.setEnvironment(live);
     ASSERT_TRUE(view.secondHand());
     EXPECT_FALSE(view.secondHand()->isSweeping());
+    // A still hand shows the tile's ten-second steps, not every tick of the clock.
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.secondHand()->isOnScreen(); }, 2000));
+    test::waitUntil([] { return false; }, 20);
+    ticker->fire();
+    EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(view.shownTime()), 1e-12);
+    view.hide();
 
     // A grand tile shows seconds in text: every tick.
     live.reduceMotion = false;

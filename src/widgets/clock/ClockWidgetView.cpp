@@ -248,7 +248,9 @@ void ClockWidgetView::relayout()
                 : m_env.animationPace.kind() == AnimationPace::Kind::smooth ? true
                                                                             : renderAnyPace();
             hand.style = {0.41, 1.4, 0.12, true, 1.5};
-            m_secondHand->configure(hand, m_env.animationPace, m_env.tickerReference);
+            // A sweeping hand checks its drift on every tick; a still one shows
+            // the time it is handed and wakes with the tile's own steps only.
+            m_secondHand->configure(hand, m_env.animationPace, hand.sweeping ? m_env.tickerReference : nullptr);
             m_secondHand->show();
         } else {
             m_secondHand->hide();
