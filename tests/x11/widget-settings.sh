@@ -11,10 +11,8 @@ source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" timer large '{"minutes": "25", "label": "Tea"}'
 
-QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-tile="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+start_on_desk
+tile="$window"
 check "the timer's window is mapped" yes "$([[ -n "$tile" ]] && echo yes || echo no)"
 eval "$(xdotool getwindowgeometry --shell "$tile")"
 # The menu's first item is Widget Settings…
