@@ -1,4 +1,6 @@
 #include "model/GridStore.h"
+#include "time/Cadence.h"
+#include "time/TickCoordinator.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/pomodoro/PomodoroView.h"
 #include "widgets/stopwatch/StopwatchView.h"
@@ -73,12 +75,17 @@ public:
     }
 };
 
-// A stopped tile on screen for as long as ten ticks of its running timeline
-// take: counter "paints" is the repaints it made meanwhile (0 expected).
+// A stopped tile on screen, under a running application clock as on the
+// desktop, for as long as ten ticks of its running timeline take: counter
+// "paints" is the repaints it made meanwhile (0 expected).
 template<typename View>
 void stoppedTilePaints(benchmark::State& state, const QString& kind, double tickSeconds)
 {
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    ticker.setActive(true);
     ViewEnvironment env;
+    env.tickerReference = &ticker;
     env.isLiveSurface = true;
     WidgetInstance instance(QUuid::createUuid(), kind, WidgetSize::wide);
     instance.settings = WidgetSettings{};

@@ -10,16 +10,18 @@
 namespace qv {
 
 kit::View RollingNumber::view(kit::Motion* motion, const QString& id, const QString& text, const kit::Font& font,
-                              const Animation& animation)
+                              const Animation& animation, double minimumScale)
 {
     const auto part = motion ? motion->part<RollingNumber>(id) : std::make_shared<RollingNumber>();
-    part->setText(text, font, animation);
+    part->setText(text, font, animation, minimumScale);
     return kit::Animated(part).id(id);
 }
 
-void RollingNumber::setText(const QString& text, const kit::Font& font, const Animation& animation)
+void RollingNumber::setText(const QString& text, const kit::Font& font, const Animation& animation,
+                            double minimumScale)
 {
     m_font = font;
+    m_minimumScale = minimumScale;
     if (text == m_text)
         return;
     m_animation = animation;
@@ -35,7 +37,7 @@ void RollingNumber::setText(const QString& text, const kit::Font& font, const An
 
 kit::View RollingNumber::textView(const QString& text) const
 {
-    return kit::Text(text).font(m_font.monospacedDigit()).lineLimit(1).minimumScaleFactor(minimumScale);
+    return kit::Text(text).font(m_font.monospacedDigit()).lineLimit(1).minimumScaleFactor(m_minimumScale);
 }
 
 kit::View RollingNumber::resting() const

@@ -15,7 +15,7 @@ struct RollingAnimation {
 };
 
 // A one-line text, usually a number, in monospaced digits that shrinks (down
-// to 40 %) rather than wraps. When its text changes and motion is allowed, the
+// to 40 % unless the caller sets another floor) rather than wraps. When its text changes and motion is allowed, the
 // characters that changed roll: the old one leaves upward while the new one
 // rises from below (a text of another length rolls as a whole); otherwise the
 // new text shows at once. The fill is inherited and stays put while the
@@ -24,14 +24,16 @@ class RollingNumber final : public kit::AnimatedPart {
 public:
     using Animation = RollingAnimation;
 
-    static constexpr double minimumScale = 0.4;
+    static constexpr double defaultMinimumScale = 0.4;
 
-    // The rolling number kept under `id` in `motion`, now showing `text`.
+    // The rolling number kept under `id` in `motion`, now showing `text`,
+    // shrinking to `minimumScale` of its size at most (then cut at the end).
     // Without a motion (a one-off picture) the text is simply shown.
     static kit::View view(kit::Motion* motion, const QString& id, const QString& text, const kit::Font& font,
-                          const Animation& animation = {});
+                          const Animation& animation = {}, double minimumScale = defaultMinimumScale);
 
-    void setText(const QString& text, const kit::Font& font, const Animation& animation = {});
+    void setText(const QString& text, const kit::Font& font, const Animation& animation = {},
+                 double minimumScale = defaultMinimumScale);
     const QString& text() const { return m_text; }
     bool isRolling() const { return movingAt(now()); }
     // How far the roll has come at `t`, eased: 0 at its start, 1 when done (and at rest).
@@ -47,6 +49,7 @@ private:
     QString m_text;
     QString m_previous;
     kit::Font m_font;
+    double m_minimumScale = defaultMinimumScale;
     Animation m_animation;
     double m_start = 0;
     bool m_rolling = false;

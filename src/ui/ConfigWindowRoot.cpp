@@ -83,6 +83,7 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
             }
         }
         if (m_pane) {
+            qCInfo(lcConfigRoot, "settings content edits a %s tile", qPrintable(section.widgetKind));
             m_pane->setParent(this);
             static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
         }

@@ -13,7 +13,8 @@ source "$(dirname "$0")/../x11/session.sh"
 
 export PULSE_SERVER="unix:$work/pulse/native"
 mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
-HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 --disable-shm=yes \
+# Off any session bus: two private servers on one bus clash over org.PulseAudio1.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 --disable-shm=yes \
     --use-pid-file=no -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
     -L "module-null-sink sink_name=qvspeakers" \
     -L "module-null-sink sink_name=qvtest sink_properties=device.description=QV-Test" 2>"$work/pulse.log" &

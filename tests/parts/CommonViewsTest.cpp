@@ -204,4 +204,11 @@ TEST(RollingNumber, OnlyTheChangedDigitsMoveAndTheTextNeverWraps)
     EXPECT_LE(half.width(), natural.width() / 2 + 0.5);
     EXPECT_LT(half.height(), natural.height() * 0.6);
     EXPECT_EQ(layout.textLines("w"), QStringList{longText});
+
+    // With a caller's floor it shrinks no further and cuts the end instead.
+    drawRolling(RollingNumber::view(nullptr, "w", longText, kit::Font::system(20), {}, 0.7),
+                QSize(int(natural.width() / 2), 40), layout);
+    EXPECT_GE(layout.frame("w")->height(), natural.height() * 0.7 - 0.5);
+    ASSERT_EQ(layout.textLines("w").size(), 1);
+    EXPECT_NE(layout.textLines("w").first(), longText);
 }

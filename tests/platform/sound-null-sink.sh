@@ -28,7 +28,8 @@ fi
 grep -q "widget sounds stay silent" "$work/silent.log" || { echo "FAIL no line about the missing sound server"; cat "$work/silent.log"; exit 1; }
 echo "ok   no sound server: silent, one line, exit"
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+# Off any session bus: two private servers on one bus clash over org.PulseAudio1.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
     --load="module-null-sink sink_name=qvtest" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse.log" &
 pids+=($!)

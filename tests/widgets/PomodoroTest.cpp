@@ -2,9 +2,9 @@
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
 #include "services/FocusCompanionProgress.h"
-#include "time/PacedClock.h"
-#include "time/PacedTimelineView.h"
+#include "time/Cadence.h"
 #include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
 #include "support/FakeSound.h"
 #include "support/TestEnv.h"
 #include "widgets/common/SegmentedSelector.h"
@@ -244,10 +244,13 @@ TEST(PomodoroView, TheRingSweepsToActionsButTakesClockTicksAndHeldMotionAtOnce)
     SnapshotClock::setPinned(at);
     const auto restoreClock = qScopeGuard([] {
         SnapshotClock::setPinned(std::nullopt);
-        PacedClock::setTimeSource({});
+        SnapshotClock::setSystemSource({});
     });
-    const auto environment = [](bool reduceMotion) {
+    Cadence cadence;
+    TickCoordinator ticker(cadence); // the host's clock
+    const auto environment = [&](bool reduceMotion) {
         ViewEnvironment env;
+        env.tickerReference = &ticker;
         WidgetInstance instance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::wide);
         instance.settings = WidgetSettings{{QStringLiteral("pomoLeft"), QStringLiteral("750.0")}};
         env.widgetInstance = instance;
@@ -270,8 +273,8 @@ TEST(PomodoroView, TheRingSweepsToActionsButTakesClockTicksAndHeldMotionAtOnce)
 
     // A running phase moves with the clock without a sweep on every tick.
     view.engine().toggle();
-    PacedClock::setTimeSource([&] { return at.addSecs(150); });
-    view.pacedTimeline()->clock().fire();
+    SnapshotClock::setSystemSource([&] { return at.addSecs(150); });
+    ticker.fire();
     view.grab();
     EXPECT_NEAR(view.shownFraction(), 0.1, 1e-9);
     EXPECT_FALSE(view.motion().isMoving());

@@ -7,12 +7,26 @@
 #include "widgets/stopwatch/StopwatchLapTable.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
+
+// Names a lap the way the user does: its row, the editor, Save.
+bool renameInTable(StopwatchLapTable& table, qint64 run, qint64 number, const QString& to)
+{
+    table.refresh();
+    QPushButton* row = table.lapButton(run, number);
+    if (!row)
+        return false;
+    row->click();
+    table.nameEditor()->setText(to);
+    return table.save();
+}
 
 // A grid.json in a temporary folder with one stopwatch, and a clock the test moves.
 struct StopwatchFixture {
@@ -181,7 +195,7 @@ TEST(StopwatchEngine, ALapFromOneProcessAndARenameFromTheOtherBothSurvive)
 
     GridStore other(f.path); // the settings process
     StopwatchLapTable table(instanceBinding(other, f.id), Theme::appChrome());
-    ASSERT_TRUE(table.rename(1, 1, QString(), QStringLiteral("Warm-up")));
+    ASSERT_TRUE(renameInTable(table, 1, 1, QStringLiteral("Warm-up")));
 
     f.advance(3);
     e->addLap(); // reloads the other process's write first
@@ -193,17 +207,19 @@ TEST(StopwatchEngine, ALapFromOneProcessAndARenameFromTheOtherBothSurvive)
 
     // A rename elsewhere reaches a shown tile through its host's new copy.
     other.reloadFromOtherProcess();
-    ASSERT_TRUE(table.rename(1, 2, QString(), QStringLiteral("Cool-down")));
+    ASSERT_TRUE(renameInTable(table, 1, 2, QStringLiteral("Cool-down")));
     e->instanceChanged(*other.layout().find(f.id));
     EXPECT_EQ(e->lapTitle(2), QStringLiteral("Cool-down"));
 
     // The editor of the settings process still shows the old name: refused, nothing lost.
     f.store.reloadFromOtherProcess();
     StopwatchLapTable stale(instanceBinding(f.store, f.id), Theme::appChrome());
+    stale.lapButton(1, 1)->click(); // opened on "Warm-up"
     other.reloadFromOtherProcess();
-    ASSERT_TRUE(table.rename(1, 1, QStringLiteral("Warm-up"), QStringLiteral("Sprint")));
-    f.store.reloadFromOtherProcess();
-    EXPECT_FALSE(stale.rename(1, 1, QStringLiteral("Warm-up"), QStringLiteral("Jog")));
+    ASSERT_TRUE(renameInTable(table, 1, 1, QStringLiteral("Sprint")));
+    stale.nameEditor()->setText(QStringLiteral("Jog"));
+    EXPECT_FALSE(stale.save());
     EXPECT_FALSE(stale.message()->text().isEmpty());
+    EXPECT_TRUE(stale.isEditing());
     EXPECT_EQ(StopwatchLapBook(GridStore(f.path).layout().find(f.id)->settings).laps[0].name, QStringLiteral("Sprint"));
 }

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -103,6 +105,16 @@ TEST(StopwatchView, ButtonsDriveTheEngineAndAPictureWritesNothing)
     EXPECT_EQ(view.statusText(), QStringLiteral("Running"));
 }
 
+namespace {
+
+void pressReturn(QWidget* field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &press);
+}
+
+} // namespace
+
 TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
 {
     test::ScopedDataHome home;
@@ -126,13 +138,52 @@ TEST(StopwatchSettingsView, OptionsAndLapTableWorkOnTheStoredInstance)
     view.resize(420, view.sizeHint().height());
     const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
     view.grab().save(pictures.filePath(QStringLiteral("stopwatch-settings.png")));
+    // Newest lap first, run 2 above run 1.
+    const auto rowY = [&](qint64 run, qint64 number) { return table->lapButton(run, number)->parentWidget()->y(); };
+    EXPECT_LT(rowY(2, 3), rowY(2, 1));
+    EXPECT_LT(rowY(2, 1), rowY(1, 3));
+    EXPECT_LT(rowY(1, 3), rowY(1, 1));
 
-    QLineEdit* name = table->nameEditor(2, 3);
-    ASSERT_TRUE(name);
-    name->setText(QStringLiteral("  Last \"one\"  "));
-    emit name->editingFinished();
+    // Each lap is a button; one editor opens below the list for the lap pressed.
+    const auto face = [&](qint64 run, qint64 number) {
+        QStringList out;
+        QPushButton* row = table->lapButton(run, number);
+        if (auto* number = row ? row->findChild<QLabel*>(QStringLiteral("number")) : nullptr)
+            out << number->text();
+        if (auto* name = row ? row->findChild<QLabel*>(QStringLiteral("name")) : nullptr)
+            out << name->property("fullText").toString();
+        return out;
+    };
+    EXPECT_EQ(face(2, 3), QStringList{QStringLiteral("Lap 3")});
+    ASSERT_TRUE(table->lapButton(2, 3));
+    EXPECT_EQ(table->lapButton(2, 3)->accessibleName(), QStringLiteral("Rename lap 3"));
+    EXPECT_TRUE(table->editorRow()->isHidden());
+    table->lapButton(2, 3)->click();
+    EXPECT_FALSE(table->editorRow()->isHidden());
+    EXPECT_EQ(table->nameEditor()->placeholderText(), QStringLiteral("Name"));
+    table->nameEditor()->setText(QStringLiteral("  Last \"one\"  "));
+    pressReturn(table->nameEditor());
     EXPECT_EQ(StopwatchLapBook(GridStore(path).layout().find(id)->settings).laps.last().name,
               QStringLiteral("Last \"one\""));
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_TRUE(table->editorRow()->isHidden());
+    // A named lap shows its number in small type before the name.
+    EXPECT_EQ(face(2, 3), (QStringList{QStringLiteral("3"), QStringLiteral("Last \"one\"")}));
+    EXPECT_EQ(table->lapButton(2, 3)->accessibleDescription(), QStringLiteral("Last \"one\""));
+
+    // Spaces only clear the name; Cancel closes the editor without writing.
+    table->lapButton(2, 3)->click();
+    EXPECT_EQ(table->nameEditor()->text(), QStringLiteral("Last \"one\""));
+    view.resize(420, 400); // room for the editor row
+    view.grab().save(pictures.filePath(QStringLiteral("stopwatch-settings-editing.png")));
+    table->nameEditor()->setText(QStringLiteral("   "));
+    table->editorRow()->findChild<QPushButton*>(QStringLiteral("save"))->click();
+    EXPECT_EQ(face(2, 3), QStringList{QStringLiteral("Lap 3")});
+    table->lapButton(2, 2)->click();
+    table->nameEditor()->setText(QStringLiteral("Unsaved"));
+    table->editorRow()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(StopwatchLapBook(GridStore(path).layout().find(id)->settings).laps[4].name, QString());
 
     QString written;
     QByteArray bytes;
@@ -234,8 +285,9 @@ TEST(StopwatchSettingsView, ARenameRacingTheOtherProcessIsRefusedAndKeepsTheType
     GridStore settings(path); // the settings process, opened before the race
     StopwatchSettingsView view(instanceBinding(settings, id));
     EXPECT_TRUE(view.lapTable()->headings().isEmpty()); // one run: no headings
-    QLineEdit* name = view.lapTable()->nameEditor(1, 1);
-    ASSERT_TRUE(name);
+    ASSERT_TRUE(view.lapTable()->lapButton(1, 1));
+    view.lapTable()->lapButton(1, 1)->click();
+    QLineEdit* name = view.lapTable()->nameEditor();
 
     // The desktop process names the lap and records another before the settings process saves.
     desktop.updateInstance(id, [&](WidgetInstance& w) {
@@ -245,9 +297,11 @@ TEST(StopwatchSettingsView, ARenameRacingTheOtherProcessIsRefusedAndKeepsTheType
         b.store(*w.settings);
     });
     name->setText(QStringLiteral("Mine"));
-    emit name->editingFinished();
+    pressReturn(name);
     EXPECT_EQ(view.lapTable()->message()->text(), QStringLiteral("This lap changed. Open it again to edit its name."));
+    EXPECT_FALSE(view.lapTable()->message()->isHidden());
     EXPECT_EQ(name->text(), QStringLiteral("Mine"));
+    EXPECT_TRUE(view.lapTable()->isEditing());
     const StopwatchLapBook stored(GridStore(path).layout().find(id)->settings);
     ASSERT_EQ(stored.laps.size(), 2);
     EXPECT_EQ(stored.laps[0].name, QStringLiteral("Desk"));

@@ -299,3 +299,23 @@ TEST_F(TimerStoreFixture, AnyLabelStaysOneLineAboveTheMinutes)
     EXPECT_EQ(markup.copy(rest), plain.copy(rest));
     EXPECT_NE(markup, plain);
 }
+
+TEST_F(TimerStoreFixture, WideDigitsShrinkToSeventyPercentAtMost)
+{
+    ViewEnvironment env;
+    env.widgetInstance = *store->layout().find(id);
+    TimerWidgetView view(WidgetSize::wide, env);
+    view.grab();
+    const QRectF natural = *view.digitsLayout().frame(QStringLiteral("digits"));
+    const QString text = view.motion().part<RollingNumber>(QStringLiteral("digits"))->text();
+    EXPECT_EQ(view.digitsLayout().textLines(QStringLiteral("digits")), QStringList{text});
+    // Squeezed to half its width (beside the ring and the reset button), the
+    // text keeps 70 % of its size and is cut.
+    const double besides = TimerWidgetView::wideRingSide(view.height()) + 9 + 9 + 28;
+    view.resize(int(besides + natural.width() / 2), view.height());
+    view.grab();
+    const QRectF squeezed = *view.digitsLayout().frame(QStringLiteral("digits"));
+    EXPECT_GE(squeezed.height(), natural.height() * TimerWidgetView::wideDigitsMinimumScale - 0.5);
+    EXPECT_LT(squeezed.height(), natural.height());
+    EXPECT_NE(view.digitsLayout().textLines(QStringLiteral("digits")), QStringList{text});
+}

@@ -24,9 +24,7 @@ grid["instances"].append(day)
 json.dump(grid, open(path, "w"))
 PY
 
-QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+start_on_desk
 windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null || true; }
 for _ in $(seq 100); do [[ "$(windows | grep -c .)" -ge 2 ]] && break; sleep 0.1; done
 check "both tiles are mapped" 2 "$(windows | grep -c . || true)"

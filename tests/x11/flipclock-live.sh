@@ -12,10 +12,7 @@ source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" flipclock wide '{"seconds": "show"}'
 
-QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+start_on_desk
 check "the flip clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 sleep 1
 import -window root "$work/first.png"

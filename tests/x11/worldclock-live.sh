@@ -14,10 +14,7 @@ source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" worldclock grand '{}'
 
-QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+start_on_desk
 check "the world clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')

@@ -10,6 +10,7 @@
 #include "services/Alarm.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/pomodoro/PomodoroEngine.h"
 
@@ -76,6 +77,7 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
         applyEnvironment();
         if (m_env.widgetInstance)
             m_engine->instanceChanged(*m_env.widgetInstance);
+        followClock();
     }
     m_engine->setAlarm(ringingAlarm());
     update();
@@ -101,7 +103,6 @@ double PomodoroView::shownFraction()
 
 void PomodoroView::configure()
 {
-    delete m_paced;
     for (QObject* child : children())
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child))
             area->deleteLater();
@@ -110,20 +111,24 @@ void PomodoroView::configure()
                                                 [] { return SnapshotClock::now(); }, ringingAlarm());
     applyEnvironment();
     m_engine->restore();
-    m_paced = new PacedTimelineView(1.0, !m_engine->running(), {}, this, [this](const PacedContext& c) {
-        // The clock's dates move the ring without a sweep; a phase change sweeps.
-        const PomodoroPhase before = m_engine->phase();
-        m_engine->tick(c.date);
-        m_quietChange = m_engine->phase() == before;
-    });
-    connect(m_engine.get(), &PomodoroEngine::changed, this, [this] {
-        if (m_paced)
-            m_paced->setPaused(!m_engine->running());
-        update();
-    });
+    followClock();
+    connect(m_engine.get(), &PomodoroEngine::changed, this, [this] { update(); });
     new DrawnButtonArea(this, QStringLiteral("play"), [this] { m_engine->toggle(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("skip"), [this] { m_engine->advance(true); });
+}
+
+void PomodoroView::followClock()
+{
+    disconnect(m_tickConnection);
+    m_tickConnection = TickCoordinator::orDetached(m_env.tickerReference).subscribe(this, [this](const QDateTime& t) {
+        if (!m_engine->running())
+            return;
+        // The clock's dates move the ring without a sweep; a phase change sweeps.
+        const PomodoroPhase before = m_engine->phase();
+        m_engine->tick(t);
+        m_quietChange = m_engine->phase() == before;
+    });
 }
 
 Alarm* PomodoroView::ringingAlarm() const

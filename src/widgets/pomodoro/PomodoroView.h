@@ -4,9 +4,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
-#include "time/PacedTimelineView.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <memory>
 
@@ -27,7 +25,6 @@ public:
     void setEnvironment(const ViewEnvironment& environment) override;
 
     PomodoroEngine& engine() const { return *m_engine; }
-    PacedTimelineView* pacedTimeline() const { return m_paced; }
     QString shownTime() const { return m_shownTime; }
     QColor phaseColor() const { return m_phaseColor; }
     QRectF playButton() const { return m_play; }
@@ -44,6 +41,9 @@ protected:
 private:
     void configure();
     void applyEnvironment();
+    // Follows the host's clock (a clock that never ticks without one); its
+    // ticks reach the engine only while it runs, so a stopped tile stays still.
+    void followClock();
     // Only a live tile outside pictures rings.
     Alarm* ringingAlarm() const;
 
@@ -51,7 +51,7 @@ private:
     ViewEnvironment m_env;
     std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<PomodoroEngine> m_engine;
-    QPointer<PacedTimelineView> m_paced;
+    QMetaObject::Connection m_tickConnection;
     QRectF m_play, m_reset, m_skip;
     QString m_shownTime;
     QColor m_phaseColor;

@@ -1,13 +1,15 @@
 #include "widgets/stopwatch/StopwatchLapTable.h"
 
+#include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
 #include "widgets/common/OptionRows.h"
-#include "widgets/stopwatch/StopwatchLapBook.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -100,10 +102,31 @@ StopwatchLapTable::StopwatchLapTable(const WidgetInstanceBinding& instance, cons
     m_rows = new QWidget(m_scroll);
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(4);
+    m_rowsLayout->setSpacing(5);
     m_scroll->setWidget(m_rows);
     stack->addWidget(m_scroll);
-    m_message = lapTableText(QString(), this, QColor(255, 59, 48), 12);
+    // One editor for the lap being renamed.
+    m_editor = new QWidget(this);
+    auto* editor = new QHBoxLayout(m_editor);
+    editor->setContentsMargins(0, 0, 0, 0);
+    m_draft = new QLineEdit(m_editor);
+    m_draft->setObjectName(QStringLiteral("draft"));
+    m_draft->setPlaceholderText(L(QStringLiteral("custom.field.name"), QStringLiteral("Name")));
+    m_draft->setMaxLength(StopwatchLapBook::maximumNameLength * 4);
+    m_draft->setClearButtonEnabled(false);
+    connect(m_draft, &QLineEdit::returnPressed, this, &StopwatchLapTable::save);
+    editor->addWidget(m_draft, 1);
+    auto* cancelButton = new QPushButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), m_editor);
+    cancelButton->setObjectName(QStringLiteral("cancel"));
+    connect(cancelButton, &QPushButton::clicked, this, &StopwatchLapTable::cancel);
+    editor->addWidget(cancelButton);
+    auto* saveButton = new QPushButton(L(QStringLiteral("custom.save"), QStringLiteral("Save")), m_editor);
+    saveButton->setObjectName(QStringLiteral("save"));
+    connect(saveButton, &QPushButton::clicked, this, &StopwatchLapTable::save);
+    editor->addWidget(saveButton);
+    m_editor->hide();
+    stack->addWidget(m_editor);
+    m_message = lapTableText(QString(), this, m_chrome.textSecondary.toQColor(), 12);
     m_message->setWordWrap(true);
     m_message->hide();
     stack->addWidget(m_message);
@@ -131,51 +154,34 @@ void StopwatchLapTable::refresh()
     if (book.laps.isEmpty())
         m_rowsLayout->addWidget(lapTableText(L(QStringLiteral("stopwatch.noLaps"), QStringLiteral("No laps yet")),
                                               m_rows, secondary, 13));
-    // Runs newest first, each run's laps in the order taken.
-    QList<qint64> runs;
-    for (const auto& lap : book.laps)
-        if (!runs.contains(lap.id.run))
-            runs << lap.id.run;
-    std::sort(runs.begin(), runs.end(), std::greater<>());
-    // A book that never went past its first run needs no headings.
+    // Newest first; a book that never went past its first run needs no headings.
     const bool showRuns = book.run > 1;
-    for (qint64 run : runs) {
-        if (showRuns) {
-            auto* heading = lapTableText(L(QStringLiteral("stopwatch.runNumber"), QStringLiteral("Run %d"), run),
-                                          m_rows, secondary, 12, true);
+    std::optional<qint64> runAbove;
+    for (auto lap = book.laps.crbegin(); lap != book.laps.crend(); ++lap) {
+        if (showRuns && runAbove != lap->id.run) {
+            auto* heading = lapTableText(
+                L(QStringLiteral("stopwatch.runNumber"), QStringLiteral("Run %d"), lap->id.run), m_rows, secondary,
+                11, true);
             heading->setObjectName(QStringLiteral("runHeading"));
             m_rowsLayout->addWidget(heading);
         }
-        for (const auto& lap : book.laps) {
-            if (lap.id.run != run)
-                continue;
-            auto* row = new QWidget(m_rows);
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(lapTableText(QString::number(lap.id.number), row, secondary, 13));
-            auto* name = new QLineEdit(lap.name, row);
-            name->setPlaceholderText(L(QStringLiteral("stopwatch.lap"), QStringLiteral("Lap %d"), lap.id.number));
-            name->setMaxLength(StopwatchLapBook::maximumNameLength * 4);
-            name->setObjectName(QStringLiteral("name-%1-%2").arg(lap.id.run).arg(lap.id.number));
-            const QString shown = lap.name;
-            const qint64 number = lap.id.number;
-            connect(name, &QLineEdit::editingFinished, this, [this, name, run, number, shown] {
-                if (name->text() != shown)
-                    rename(run, number, shown, name->text());
-            });
-            h->addWidget(name, 1);
-            for (const double seconds : {lap.split, lap.elapsed}) {
-                QLabel* l = lapTableText(lapTableDecimals(seconds), row, primary, 13);
-                l->setFixedWidth(columnWidth);
-                l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                h->addWidget(l);
-            }
-            m_rowsLayout->addWidget(row);
+        runAbove = lap->id.run;
+        auto* row = new QWidget(m_rows);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        h->addWidget(lapRow(*lap, row), 1);
+        for (const double seconds : {lap->split, lap->elapsed}) {
+            QLabel* l = lapTableText(lapTableDecimals(seconds), row, primary, 13);
+            l->setFixedWidth(columnWidth);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            h->addWidget(l);
         }
+        m_rowsLayout->addWidget(row);
     }
     m_rowsLayout->addStretch(1);
     const bool scrolls = book.laps.size() > lapsBeforeScrolling;
-    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     if (scrolls)
         m_scroll->setFixedHeight(scrollHeight);
     else {
@@ -187,24 +193,119 @@ void StopwatchLapTable::refresh()
     m_columns->setVisible(!book.laps.isEmpty());
 }
 
-bool StopwatchLapTable::rename(qint64 run, qint64 number, const QString& from, const QString& to)
+QPushButton* StopwatchLapTable::lapRow(const StopwatchLapBook::Lap& lap, QWidget* parent)
 {
+    const QColor secondary = m_chrome.textSecondary.toQColor();
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("lap-%1-%2").arg(lap.id.run).arg(lap.id.number));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    button->setAccessibleName(L(QStringLiteral("stopwatch.renameLap"), QStringLiteral("Rename lap %d"), lap.id.number));
+    button->setAccessibleDescription(lap.name);
+    // The face: the number in small type when the lap has a name, the name
+    // (or "Lap n") cut at the end, and a pencil. Laid out by eventFilter.
+    if (!lap.name.isEmpty()) {
+        QLabel* number = lapTableText(Localization::locale().toString(lap.id.number), button, secondary, 11);
+        number->setObjectName(QStringLiteral("number"));
+    }
+    const QString title =
+        lap.name.isEmpty() ? L(QStringLiteral("stopwatch.lap"), QStringLiteral("Lap %d"), lap.id.number) : lap.name;
+    QLabel* name = lapTableText(title, button, m_chrome.textPrimary.toQColor(), 13);
+    name->setObjectName(QStringLiteral("name"));
+    name->setProperty("fullText", title);
+    auto* pencil = new QLabel(button);
+    pencil->setObjectName(QStringLiteral("pencil"));
+    const int side = 11;
+    QPixmap glyph(side * 2, side * 2);
+    glyph.setDevicePixelRatio(2);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        SymbolLibrary::instance().draw(p, QStringLiteral("pencil"), QRectF(0, 0, side, side), secondary);
+    }
+    pencil->setPixmap(glyph);
+    pencil->setFixedSize(side, side);
+    for (QLabel* l : button->findChildren<QLabel*>())
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setMinimumHeight(name->sizeHint().height() + 4);
+    button->setMinimumWidth(side * 3);
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, lap] { edit(lap); });
+    return button;
+}
+
+bool StopwatchLapTable::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || (event->type() != QEvent::Resize && event->type() != QEvent::Show))
+        return QWidget::eventFilter(watched, event);
+    // Leading: number, name (cut to what is left) and pencil, 5 apart.
+    const int gap = 5;
+    const int height = button->height();
+    int x = 0;
+    if (auto* number = button->findChild<QLabel*>(QStringLiteral("number"))) {
+        const QSize hint = number->sizeHint();
+        number->setGeometry(x, (height - hint.height()) / 2, hint.width(), hint.height());
+        x += hint.width() + gap;
+    }
+    auto* name = button->findChild<QLabel*>(QStringLiteral("name"));
+    auto* pencil = button->findChild<QLabel*>(QStringLiteral("pencil"));
+    if (name && pencil) {
+        const QString full = name->property("fullText").toString();
+        const QFontMetrics metrics(name->font());
+        const int room = std::max(0, button->width() - x - gap - pencil->width());
+        const int width = std::min(metrics.horizontalAdvance(full) + 1, room);
+        name->setText(metrics.elidedText(full, Qt::ElideRight, width));
+        name->setGeometry(x, (height - metrics.height()) / 2, width, metrics.height());
+        x += width + gap;
+        pencil->move(x, (height - pencil->height()) / 2);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StopwatchLapTable::edit(const StopwatchLapBook::Lap& lap)
+{
+    m_editing = lap;
+    m_draft->setText(lap.name);
+    m_message->hide();
+    m_editor->show();
+    m_draft->setFocus();
+}
+
+void StopwatchLapTable::cancel()
+{
+    m_editing.reset();
+    m_message->hide();
+    m_editor->hide();
+}
+
+void StopwatchLapTable::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->show();
+}
+
+bool StopwatchLapTable::save()
+{
+    if (!m_editing)
+        return false;
     // The desktop process may have recorded or renamed laps meanwhile.
     if (m_instance.reload)
         m_instance.reload();
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
     StopwatchLapBook book(settings);
-    if (book.rename({run, number}, from, to)) {
-        m_message->setText(L(QStringLiteral("stopwatch.renameChanged"),
-                             QStringLiteral("This lap changed. Open it again to edit its name.")));
-        m_message->show();
+    // An instance that is gone reads as one without laps: the lap is missing.
+    if (book.rename(m_editing->id, m_editing->name, m_draft->text())) {
+        showMessage(L(QStringLiteral("stopwatch.renameChanged"),
+                      QStringLiteral("This lap changed. Open it again to edit its name.")));
         return false; // the editor keeps what was typed
     }
     book.store(settings);
     instance.settings = settings;
     m_instance.set(instance);
-    m_message->hide();
+    cancel();
     refresh();
     return true;
 }
@@ -220,8 +321,7 @@ void StopwatchLapTable::exportCsv()
         m_message->hide();
         return;
     }
-    m_message->setText(L(QStringLiteral("stopwatch.exportError"), QStringLiteral("The lap table could not be exported.")));
-    m_message->show();
+    showMessage(L(QStringLiteral("stopwatch.exportError"), QStringLiteral("The lap table could not be exported.")));
 }
 
 QStringList StopwatchLapTable::headings() const
@@ -232,9 +332,9 @@ QStringList StopwatchLapTable::headings() const
     return out;
 }
 
-QLineEdit* StopwatchLapTable::nameEditor(qint64 run, qint64 number) const
+QPushButton* StopwatchLapTable::lapButton(qint64 run, qint64 number) const
 {
-    return m_rows->findChild<QLineEdit*>(QStringLiteral("name-%1-%2").arg(run).arg(number));
+    return m_rows->findChild<QPushButton*>(QStringLiteral("lap-%1-%2").arg(run).arg(number));
 }
 
 } // namespace qv

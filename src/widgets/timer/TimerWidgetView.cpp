@@ -383,10 +383,10 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
 
     // The digits roll through the shared rolling number, beat in the last ten
     // seconds and glow while the done flash is on.
-    auto drawDigits = [&](const QRectF& box, double px, kit::Alignment align) {
+    auto drawDigits = [&](const QRectF& box, double px, double minimumScale, kit::Alignment align) {
         kit::View digits = RollingNumber::view(&m_motion, QStringLiteral("digits"), f.timeText,
                                                kit::Font::system(px, kit::Weight::Semibold, kit::Design::Rounded),
-                                               {0.28, QEasingCurve::OutCubic})
+                                               {0.28, QEasingCurve::OutCubic}, minimumScale)
                                .foreground(digitColor);
         if (f.flashing)
             digits = digits.shadow(TileTheme::withOpacity(accent, 0.3 + 0.5 * f.flashOsc), 2 + 4 * f.flashOsc);
@@ -457,7 +457,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
         const double textX = ring.right() + 9;
         const double textW = W - pad - 28 - 9 - textX;
         const QRectF digits(textX, pad + rowH / 2 - 20, textW, 26);
-        drawDigits(digits, 20, kit::Alignment::Leading);
+        drawDigits(digits, 20, wideDigitsMinimumScale, kit::Alignment::Leading);
         drawLine(p, QRectF(textX, digits.bottom() + 1, textW, 13), subtitle(), timerFont(10, QFont::Medium), 0.75,
                  secondary, Qt::AlignLeft | Qt::AlignVCenter);
         return;
@@ -469,7 +469,7 @@ void TimerWidgetView::paintEvent(QPaintEvent*)
     const double px = s * dialDigitShare(int(f.timeText.size()));
     const double inner = s * 0.62;
     const QRectF digits(ring.center().x() - inner / 2, ring.center().y() - px * 0.75, inner, px * 1.3);
-    drawDigits(digits, px, kit::Alignment::Center);
+    drawDigits(digits, px, dialDigitsMinimumScale, kit::Alignment::Center);
     if (m_size == WidgetSize::small)
         return;
     if (f.flashing || (m_engine->finished() && !m_engine->running())) {

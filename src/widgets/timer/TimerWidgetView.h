@@ -52,6 +52,11 @@ public:
     static double widePlayDiameter(double ringSide);
     // Dial digits' size as a share of the ring side, by character count.
     static double dialDigitShare(int characters);
+    // How far the digits shrink before they are cut: they stay readable.
+    static constexpr double wideDigitsMinimumScale = 0.7;
+    static constexpr double dialDigitsMinimumScale = 0.6;
+    // The digits as last laid out (their frame has the id "digits").
+    const kit::Layout& digitsLayout() const { return m_digits; }
     // The frame period for a pace; 0 means no frames.
     static double frameInterval(const AnimationPace& pace, bool reduceMotion);
 
