@@ -1,6 +1,7 @@
 #include "host/TileContentShadow.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <QPixmap>
 
 #include <cstring>
@@ -38,7 +39,7 @@ void TileContentShadow::draw(QPainter* painter)
     // when the content or a child of it is updated: while the cache still
     // shares it, a repaint that only passes over the content (a piece moving
     // above it) shows it as it is. An eviction only costs a render.
-    const bool kept = !m_source.isNull() && !m_source.isDetached()
+    const bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !m_source.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
         && painter->device()->devicePixelRatio() == m_source.devicePixelRatio();
     QPoint at = m_sourceAt;

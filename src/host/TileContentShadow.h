@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QTransform>
 
 namespace qv {
@@ -17,6 +18,10 @@ class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
     explicit TileContentShadow(QObject* parent = nullptr);
+
+    // The widget the effect is set on. Its last rendered pixels are reused
+    // only while it is shown: Qt tracks changes of shown widgets alone.
+    void setContentWidget(QWidget* content) { m_widget = content; }
 
     // How many times a shadow was blurred afresh (benchmarks, tests).
     int blurs() const { return m_blurs; }
@@ -51,6 +56,7 @@ private:
     QPixmap m_source;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
+    QPointer<QWidget> m_widget;
 };
 
 } // namespace qv

@@ -290,6 +290,7 @@ void WidgetHostView::relayout()
         auto* effect = qobject_cast<TileContentShadow*>(m_content->graphicsEffect());
         if (!effect) {
             effect = new TileContentShadow;
+            effect->setContentWidget(m_content);
             m_content->setGraphicsEffect(effect);
         }
         effect->setColor(shadow->color);

@@ -474,20 +474,21 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
 
 namespace {
 
-// Counts the paint events a widget receives and the largest area one covers.
+// Counts the paint events a widget receives and the most pixels one covers.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
-    QRect largest;
+    int largest = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            const QRect r = static_cast<QPaintEvent*>(event)->rect();
-            if (r.width() * r.height() > largest.width() * largest.height())
-                largest = r;
+            int area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += r.width() * r.height();
+            largest = std::max(largest, area);
         }
         return false;
     }
@@ -540,7 +541,7 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     // The hand repaints only where it was and goes; the content under it is
     // neither drawn again nor is its shadow blurred again.
     EXPECT_GE(frames.paints, 5);
-    EXPECT_LT(frames.largest.width() * frames.largest.height(), hand->width() * hand->height() / 2);
+    EXPECT_LT(frames.largest, hand->width() * hand->height() / 2);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);
