@@ -1,12 +1,10 @@
 #include "PictureWriter.h"
+#include "PngEncoder.h"
 
 #include "settings/StoredFile.h"
 
-#include <QBuffer>
-#include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
@@ -19,7 +17,8 @@ namespace qv::PictureWriter {
 
 namespace {
 
-constexpr int kPngQuality = 60;
+// A fast zlib level: about a third of the default's encoding time for a few more bytes.
+constexpr int kPngLevel = 3;
 
 bool fail(QString* why, const QString& reason)
 {
@@ -98,15 +97,9 @@ bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
         return fail(why, refused);
     // Converted in place where the picture is not shared: one copy less at the peak.
     QImage out = std::move(image).convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-    out.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // A faster zlib level: about a third of the encoding time for a little more bytes.
-    writer.setQuality(kPngQuality);
-    if (!writer.write(out))
-        return fail(why, QStringLiteral("the picture could not be encoded: %1").arg(writer.errorString()));
+    const QByteArray png = PngEncoder::encode(out, kPngLevel);
+    if (png.isEmpty())
+        return fail(why, QStringLiteral("the picture could not be encoded"));
     out = QImage();
     QString error;
     if (!StoredFile::writeAtomic(path, png, &error))

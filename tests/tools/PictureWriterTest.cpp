@@ -1,5 +1,6 @@
 #include "tools/JsonText.h"
 #include "tools/PictureWriter.h"
+#include "tools/PngEncoder.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,36 @@ TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWrittenAndSaysWhy)
         EXPECT_EQ(why, QStringLiteral("the output folder is not writable"));
         QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+TEST(PngEncoder, PixelsComeBackExactlyWithAndWithoutAlpha)
+{
+    // Noise and flat runs together, so every row filter gets chosen somewhere.
+    QImage source(37, 23, QImage::Format_RGBA8888);
+    quint32 seed = 7;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = int(seed >> 16) & 0xff;
+            source.setPixelColor(x, y, y < 8 ? QColor(noise, 255 - noise, x * 6, (noise * 3) & 0xff)
+                                             : QColor(x * 6, y * 10, 128, y > 16 ? 255 : 0));
+        }
+    for (const QImage::Format format : {QImage::Format_RGBA8888, QImage::Format_RGB888}) {
+        const QImage image = source.convertToFormat(format);
+        const QByteArray png = PngEncoder::encode(image, 3);
+        ASSERT_FALSE(png.isEmpty());
+        const QImage back = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        EXPECT_EQ(back.hasAlphaChannel(), format == QImage::Format_RGBA8888);
+        const QImage same = back.convertToFormat(format);
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            differing += std::memcmp(same.constScanLine(y), image.constScanLine(y), size_t(image.width()) * (format == QImage::Format_RGB888 ? 3 : 4)) != 0;
+        EXPECT_EQ(differing, 0) << int(format);
+    }
+    EXPECT_TRUE(PngEncoder::encode(source.convertToFormat(QImage::Format_ARGB32_Premultiplied), 3).isEmpty());
+    EXPECT_TRUE(PngEncoder::encode(QImage(), 3).isEmpty());
 }
 
 TEST(JsonText, SortedPrettyFormWithShortNumbers)
