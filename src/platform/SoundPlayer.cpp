@@ -1,6 +1,7 @@
 #include "platform/SoundPlayer.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMediaDevices>
@@ -30,7 +31,9 @@ public:
         }
         // A fresh effect for every play: a reused one skips some of its
         // repeats on the 6.4 sound backend.
-        auto* effect = new QSoundEffect;
+        // Owned by the application, so one still playing at quit is gone
+        // before the sound backend is torn down under it.
+        auto* effect = new QSoundEffect(QCoreApplication::instance());
         effect->setSource(QUrl(QStringLiteral("qrc") + tonePath(name)));
         effect->setVolume(1.0);
         QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {

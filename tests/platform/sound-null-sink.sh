@@ -33,14 +33,25 @@ DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no -
     --load="module-null-sink sink_name=qvtest" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse.log" &
 pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take seconds to start the sound server.
+for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "FAIL the sound server did not start"; cat "$work/pulse.log"; exit 1; }
 pactl set-default-sink qvtest
 
 parec -d qvtest.monitor --format=s16le --channels=1 --rate=44100 >"$work/rec.raw" &
 pids+=($!)
 sleep 0.5
-timeout 20 "$play" glass >"$work/play.log" 2>&1 || { echo "FAIL the player failed"; cat "$work/play.log"; exit 1; }
+status=0
+timeout 20 "$play" glass >"$work/play.log" 2>&1 || status=$?
+# Once under heavy load libpulse's client aborted on an assertion of its own
+# ("Assertion 'pd' failed" in pdispatch.c); a second play says whether sound
+# works, and the first failure stays in the log.
+if [ "$status" -ge 128 ] && [ "$status" != 124 ]; then
+    echo "note the player died by signal $((status - 128)); playing once more"; cat "$work/play.log"
+    status=0
+    timeout 20 "$play" glass >"$work/play.log" 2>&1 || status=$?
+fi
+[ "$status" = 0 ] || { echo "FAIL the player failed ($status)"; cat "$work/play.log"; exit 1; }
 sleep 0.3
 kill "${pids[-1]}" 2>/dev/null || true
 wait "${pids[-1]}" 2>/dev/null || true
