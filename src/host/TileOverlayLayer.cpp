@@ -42,7 +42,7 @@ void TileOverlayLayer::setShadow(const std::optional<GlassTileModifier::Shadow>&
 
 QImage TileOverlayLayer::shadowOf(const QImage& shape, const GlassTileModifier::Shadow& shadow)
 {
-    // The content's shadow is blurred with twice the spec's radius at device pixels.
+    // Blurred as the content's shadow is: twice the shadow's radius, at device pixels.
     return TileContentShadow::shadowOf(shape, shadow.color, shadow.radius * 2);
 }
 

@@ -7,10 +7,10 @@ namespace qv {
 
 // Seeded night skies: twinkling stars, flaring bright stars, a satellite,
 // shooting stars and drifting cloud wisps, composed as a looping scene model.
-// The same spec gives the same sky in every process.
+// The same settings give the same sky in every process.
 class NightSky {
 public:
-    // The model kept under the spec's key, composed on a miss.
+    // The model cached under the settings' key, composed on a miss.
     static SceneModel model(const NightSkySpec& spec);
     // Composes the model without the cache.
     static SceneModel make(const NightSkySpec& spec);
