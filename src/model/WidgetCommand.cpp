@@ -33,4 +33,22 @@ std::optional<WidgetCommand> WidgetCommand::matching(const Notice& notice, const
     return command;
 }
 
+void WidgetCommand::apply(Action action, bool running, const std::function<void()>& toggle,
+                          const std::function<void()>& reset)
+{
+    switch (action) {
+    case Action::start:
+        if (!running)
+            toggle();
+        break;
+    case Action::pause:
+        if (running)
+            toggle();
+        break;
+    case Action::reset:
+        reset();
+        break;
+    }
+}
+
 } // namespace qv

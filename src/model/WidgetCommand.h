@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -28,6 +29,11 @@ struct WidgetCommand {
     // targets hold `instance`; none otherwise (and always for no instance).
     static std::optional<WidgetCommand> matching(const Notice& notice, const QString& kind,
                                                  const std::optional<QUuid>& instance);
+
+    // What every run-state widget does with an action: start runs what is
+    // stopped, pause stops what runs (through `toggle`), reset resets.
+    static void apply(Action action, bool running, const std::function<void()>& toggle,
+                      const std::function<void()>& reset);
 
     friend bool operator==(const WidgetCommand&, const WidgetCommand&) = default;
 };

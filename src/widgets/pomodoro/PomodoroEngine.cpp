@@ -275,19 +275,7 @@ void PomodoroEngine::persist()
 
 void PomodoroEngine::command(int action)
 {
-    switch (WidgetCommand::Action(action)) {
-    case WidgetCommand::Action::start:
-        if (!running())
-            toggle();
-        break;
-    case WidgetCommand::Action::pause:
-        if (running())
-            toggle();
-        break;
-    case WidgetCommand::Action::reset:
-        reset();
-        break;
-    }
+    WidgetCommand::apply(WidgetCommand::Action(action), running(), [this] { toggle(); }, [this] { reset(); });
 }
 
 } // namespace qv

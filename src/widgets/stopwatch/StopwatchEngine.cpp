@@ -252,19 +252,7 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
 
 void StopwatchEngine::command(int action)
 {
-    switch (WidgetCommand::Action(action)) {
-    case WidgetCommand::Action::start:
-        if (!running())
-            toggle();
-        break;
-    case WidgetCommand::Action::pause:
-        if (running())
-            toggle();
-        break;
-    case WidgetCommand::Action::reset:
-        reset();
-        break;
-    }
+    WidgetCommand::apply(WidgetCommand::Action(action), running(), [this] { toggle(); }, [this] { reset(); });
 }
 
 } // namespace qv

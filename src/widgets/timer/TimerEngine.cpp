@@ -333,21 +333,11 @@ void TimerEngine::handle(const WidgetCommand& command)
 {
     if (command.kind != QLatin1String("timer") || !m_instance || !command.targets.contains(m_instance->id))
         return;
-    switch (command.action) {
-    case WidgetCommand::Action::start:
-        if (command.minutes)
-            setPreset(*command.minutes);
-        else if (!running())
-            toggle();
-        break;
-    case WidgetCommand::Action::pause:
-        if (running())
-            toggle();
-        break;
-    case WidgetCommand::Action::reset:
-        reset();
-        break;
-    }
+    // A start with minutes restarts at them, running or not.
+    if (command.action == WidgetCommand::Action::start && command.minutes)
+        setPreset(*command.minutes);
+    else
+        WidgetCommand::apply(command.action, running(), [this] { toggle(); }, [this] { reset(); });
     // Every command silences the alarm, even one that changes nothing else.
     if (m_alarm)
         m_alarm->stop();
