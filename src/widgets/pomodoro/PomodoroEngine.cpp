@@ -1,4 +1,5 @@
 #include "widgets/pomodoro/PomodoroEngine.h"
+#include "widgets/pomodoro/PomodoroWidget.h"
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
@@ -49,7 +50,7 @@ PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore
     if (m_instance)
         id = m_instance->id;
     NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
-        if (const auto c = WidgetCommand::matching(notice, QStringLiteral("pomodoro"), id))
+        if (const auto c = WidgetCommand::matching(notice, PomodoroWidget::kind, id))
             command(int(c->action));
     });
 }

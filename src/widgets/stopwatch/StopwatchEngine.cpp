@@ -1,4 +1,5 @@
 #include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/stopwatch/StopwatchWidget.h"
 
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
@@ -14,7 +15,6 @@ namespace qv {
 
 namespace {
 
-const QString stopwatchKind = QStringLiteral("stopwatch");
 const QString swAnchorKey = QStringLiteral("swAnchor");
 const QString swAccKey = QStringLiteral("swAcc");
 const QString swLapsKey = QStringLiteral("swLaps");
@@ -52,7 +52,7 @@ StopwatchEngine::StopwatchEngine(std::optional<WidgetInstance> instance, GridSto
     if (m_instance)
         id = m_instance->id;
     NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
-        if (const auto c = WidgetCommand::matching(notice, stopwatchKind, id))
+        if (const auto c = WidgetCommand::matching(notice, StopwatchWidget::kind, id))
             command(int(c->action));
     });
 }

@@ -1,4 +1,5 @@
 #include "widgets/timer/TimerEngine.h"
+#include "widgets/timer/TimerWidget.h"
 
 #include "model/GridStore.h"
 #include "services/Alarm.h"
@@ -12,6 +13,10 @@
 #include <numbers>
 
 namespace qv {
+
+const QString TimerEngine::minutesKey = QStringLiteral("minutes");
+const QString TimerEngine::endsAtKey = QStringLiteral("endsAt");
+const QString TimerEngine::pausedKey = QStringLiteral("paused");
 
 namespace {
 
@@ -119,7 +124,7 @@ qint64 TimerEngine::minutesFrom(const std::optional<WidgetSettings>& settings)
 {
     if (!settings)
         return defaultMinutes;
-    const QString text = settings->value(QStringLiteral("minutes"));
+    const QString text = settings->value(minutesKey);
     // Plain integer text only: Qt's reader would also take surrounding spaces.
     static const QRegularExpression plain(QStringLiteral("^[+-]?[0-9]+$"));
     if (!plain.match(text).hasMatch())
@@ -159,7 +164,7 @@ void TimerEngine::restore()
         return;
     m_selectedMinutes = minutesFrom(m_instance->settings);
     const QDateTime now = m_clock();
-    if (const auto ends = setting(m_instance, QStringLiteral("endsAt")); ends && readNumber(*ends)) {
+    if (const auto ends = setting(m_instance, endsAtKey); ends && readNumber(*ends)) {
         const double left = *readNumber(*ends) - double(now.toMSecsSinceEpoch()) / 1000.0;
         if (left > 0) {
             m_remaining = std::min(left, longestSeconds);
@@ -178,7 +183,7 @@ void TimerEngine::restore()
         emit changed();
         return;
     }
-    const auto paused = setting(m_instance, QStringLiteral("paused"));
+    const auto paused = setting(m_instance, pausedKey);
     const auto value = paused ? readNumber(*paused) : std::nullopt;
     m_remaining = value ? std::clamp(*value, 0.0, wholeDuration()) : wholeDuration();
     emit changed();
@@ -331,7 +336,7 @@ void TimerEngine::checkCompletion(const QDateTime& t)
 
 void TimerEngine::handle(const WidgetCommand& command)
 {
-    if (command.kind != QLatin1String("timer") || !m_instance || !command.targets.contains(m_instance->id))
+    if (command.kind != TimerWidget::kind || !m_instance || !command.targets.contains(m_instance->id))
         return;
     // A start with minutes restarts at them, running or not.
     if (command.action == WidgetCommand::Action::start && command.minutes)
@@ -354,13 +359,13 @@ void TimerEngine::persist()
     const double paused = remainingWhenPaused();
     auto change = [&](WidgetInstance& instance) {
         WidgetSettings s = instance.settings.value_or(WidgetSettings());
-        s.insert(QStringLiteral("minutes"), minutes);
+        s.insert(minutesKey, minutes);
         if (endsAt) {
-            s.insert(QStringLiteral("endsAt"), doubleText(*endsAt));
-            s.remove(QStringLiteral("paused"));
+            s.insert(endsAtKey, doubleText(*endsAt));
+            s.remove(pausedKey);
         } else {
-            s.remove(QStringLiteral("endsAt"));
-            s.insert(QStringLiteral("paused"), doubleText(paused));
+            s.remove(endsAtKey);
+            s.insert(pausedKey, doubleText(paused));
         }
         instance.settings = s;
     };

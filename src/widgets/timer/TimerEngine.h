@@ -32,6 +32,11 @@ public:
         QString timeText;
     };
 
+    // The settings keys of the run state, shared with the settings view.
+    static const QString minutesKey; // "minutes"
+    static const QString endsAtKey;  // "endsAt"
+    static const QString pausedKey;  // "paused"
+
     static constexpr int defaultMinutes = 5;
     static constexpr int longestCommandMinutes = 999;
     static constexpr double flashSeconds = 2.5;

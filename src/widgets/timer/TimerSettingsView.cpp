@@ -114,10 +114,10 @@ void TimerSettingsView::setMinutes(qint64 minutes)
     WidgetInstance instance = m_instance.get();
     WidgetSettings s = instance.settings.value_or(WidgetSettings());
     const qint64 m = std::clamp<qint64>(minutes, 1, 120);
-    s.insert(QStringLiteral("minutes"), QString::number(m));
+    s.insert(TimerEngine::minutesKey, QString::number(m));
     // Only a timer that is not running restarts from the new duration.
-    if (!s.contains(QStringLiteral("endsAt")))
-        s.insert(QStringLiteral("paused"), TimerEngine::doubleText(double(m) * 60));
+    if (!s.contains(TimerEngine::endsAtKey))
+        s.insert(TimerEngine::pausedKey, TimerEngine::doubleText(double(m) * 60));
     instance.settings = s;
     m_instance.set(instance);
     refresh();

@@ -1,4 +1,5 @@
 #include "widgets/timer/TimerWidgetView.h"
+#include "widgets/timer/TimerWidget.h"
 
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
@@ -98,7 +99,7 @@ TimerWidgetView::TimerWidgetView(WidgetSize size, const ViewEnvironment& environ
     connect(m_engine.get(), &TimerEngine::changed, this, &TimerWidgetView::stateChanged);
     NoticeHub::shared().observe(Notices::widgetCommand, this, [this](const Notice& notice) {
         const auto id = m_env.widgetInstance ? std::optional<QUuid>(m_env.widgetInstance->id) : std::nullopt;
-        if (const auto command = WidgetCommand::matching(notice, QStringLiteral("timer"), id))
+        if (const auto command = WidgetCommand::matching(notice, TimerWidget::kind, id))
             m_engine->handle(*command);
     });
     resize(sizeHint());
