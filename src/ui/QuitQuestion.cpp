@@ -15,7 +15,7 @@ QuitQuestion::Answer QuitQuestion::ask(QWidget* parent)
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title);
     box.setText(title);
-    box.setInformativeText(L(QStringLiteral("quit.keep.message"), QStringLiteral("Quorvane can keep running in the menu bar.")));
+    box.setInformativeText(L(QStringLiteral("quit.keep.message"), QStringLiteral("Quorvane can keep running in the system tray.")));
     box.setTextFormat(Qt::PlainText);
     QPushButton* keep = box.addButton(L(QStringLiteral("quit.keep.action"), QStringLiteral("Keep Widgets")), QMessageBox::AcceptRole);
     QPushButton* quit = box.addButton(L(QStringLiteral("menu.quit"), QStringLiteral("Quit Quorvane")), QMessageBox::DestructiveRole);
