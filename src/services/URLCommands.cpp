@@ -101,6 +101,7 @@ QString URLCommandError::description() const
     case Kind::nameTooLong: return QStringLiteral("name too long");
     case Kind::valueTooLong: return QStringLiteral("value too long");
     case Kind::widgetNameTooLong: return QStringLiteral("widget name too long");
+    case Kind::nulCharacter: return QStringLiteral("a NUL character in a value");
     }
     return {};
 }
@@ -132,6 +133,10 @@ std::variant<URLCommand, URLCommandError> URLCommands::parse(const QString& link
         return error(E::notOurScheme);
     const QString word = trimmedOf(parts->host.isEmpty() ? parts->path : parts->host, "/").toLower();
     const QMap<QString, QString> query = queryValues(parts->query);
+    // Text past a NUL would be lost on its way to a store: the link is refused whole.
+    for (const QString& value : query)
+        if (value.contains(QChar(u'\0')))
+            return error(E::nulCharacter);
 
     if (word == QLatin1String("set")) {
         const auto name = query.constFind(QStringLiteral("name"));

@@ -31,6 +31,7 @@ struct URLCommandError {
         nameTooLong,
         valueTooLong,
         widgetNameTooLong,
+        nulCharacter, // a query value holds a NUL (%00), which would cut it short
     };
     Kind kind = Kind::notOurScheme;
     QString text;

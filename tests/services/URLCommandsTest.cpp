@@ -59,6 +59,12 @@ TEST(URLCommandsParse, LinksGiveTheirCommandOrTheFirstFault)
         {"https://example.com/set?name=foo&value=1", error(E::notOurScheme)},
         {"set?name=foo", error(E::notOurScheme)},
         {"quorvane://set?name=foo&value=a b", error(E::notOurScheme)},
+        // A NUL anywhere in the query refuses the link rather than cutting a value short.
+        {"quorvane://set?name=foo&value=a%00b", error(E::nulCharacter)},
+        {"quorvane://set?name=foo&value=%00", error(E::nulCharacter)},
+        {"quorvane://set?name=foo%00&value=x", error(E::nulCharacter)},
+        {"quorvane://refresh?widget=My%00Widget", error(E::nulCharacter)},
+        {"quorvane://set?name=foo&value=x&note=%00", error(E::nulCharacter)},
     };
     for (const auto& [link, expected] : cases) {
         SCOPED_TRACE(link.toStdString());
