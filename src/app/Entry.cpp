@@ -29,7 +29,11 @@ struct Outcome {
     QString reason;
 };
 
-using Runner = std::function<Outcome(const ModeRequest&)>;
+// A report mode's operation and the application object it needs.
+struct Runner {
+    Application application;
+    std::function<Outcome(const ModeRequest&)> run;
+};
 
 void writeOut(FILE* stream, const QString& text);
 
@@ -42,16 +46,25 @@ Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.re
 const QHash<QString, Runner>& runners()
 {
     static const QHash<QString, Runner> table = {
-        {QStringLiteral("--counts"), [](const ModeRequest&) { return report(CatalogCounts::line()); }},
-        {QStringLiteral("--sizes"), [](const ModeRequest&) { return report(SizeReport::table()); }},
-        {QStringLiteral("--list-sizes"), [](const ModeRequest&) { return report(Snapshot::listSizes()); }},
-        {QStringLiteral("--matrix-catalog"), [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }},
-        {QStringLiteral("--probe-wallpaper"), [](const ModeRequest&) { return report(LiquidWallpaper::shared().probeReport()); }},
-        {QStringLiteral("--probe-skylight"), [](const ModeRequest&) { return report(SkyLightProbe::run()); }},
+        {QStringLiteral("--counts"), {Application::core, [](const ModeRequest&) { return report(CatalogCounts::line()); }}},
+        {QStringLiteral("--sizes"), {Application::core, [](const ModeRequest&) { return report(SizeReport::table()); }}},
+        {QStringLiteral("--list-sizes"), {Application::core, [](const ModeRequest&) { return report(Snapshot::listSizes()); }}},
+        {QStringLiteral("--matrix-catalog"),
+         {Application::core, [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }}},
+        // One block per screen of the window system.
+        {QStringLiteral("--probe-wallpaper"),
+         {Application::gui,
+          [](const ModeRequest&) {
+              const QString text = LiquidWallpaper::shared().probeReport();
+              return text.isEmpty() ? Outcome{false, {}, QStringLiteral("no screen")} : report(text);
+          }}},
+        // The window-server probes show a test window.
+        {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},
         {QStringLiteral("--probe-skylight-hold"),
-         [](const ModeRequest& r) {
-             return report(SkyLightHoldProbe::run(r.options.value(QStringLiteral("seconds")).toLongLong()));
-         }},
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return report(SkyLightHoldProbe::run(r.options.value(QStringLiteral("seconds")).toLongLong()));
+          }}},
     };
     return table;
 }
@@ -84,13 +97,20 @@ void writeOut(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// A mode without a result line that cannot run says so: its name and why.
+void sayWhy(const ModeRequest& request, const QString& reason)
+{
+    writeOut(stderr, request.flag.mid(2) + QStringLiteral(": ") + reason + QLatin1Char('\n'));
+}
+
 } // namespace
 
-bool drawsNothing(const ModeRequest& request)
+Application applicationFor(const ModeRequest& request)
 {
-    // The window-server probes show a test window.
-    const bool probe = request.flag.startsWith(QLatin1String("--probe-skylight"));
-    return std::holds_alternative<std::monostate>(request.capture) && runners().contains(request.flag) && !probe;
+    const auto it = runners().constFind(request.flag);
+    if (!std::holds_alternative<std::monostate>(request.capture) || it == runners().constEnd())
+        return Application::widgets;
+    return it->application;
 }
 
 int run(const ModeRequest& request)
@@ -99,7 +119,7 @@ int run(const ModeRequest& request)
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())
-            outcome = (*it)(request);
+            outcome = it->run(request);
     }
     const bool built = outcome.has_value();
     if (!built)
@@ -107,15 +127,15 @@ int run(const ModeRequest& request)
 
     switch (request.output) {
     case ModeOutput::Report:
-        if (built) {
-            writeOut(stdout, outcome->report + QLatin1Char('\n'));
-            return outcome->ok ? 0 : 1;
+        if (!outcome->ok) {
+            sayWhy(request, outcome->reason);
+            return 1;
         }
-        writeOut(stderr, request.flag.mid(2) + QStringLiteral(": ") + kNotBuilt + QLatin1Char('\n'));
-        return 1;
+        writeOut(stdout, outcome->report + QLatin1Char('\n'));
+        return 0;
     case ModeOutput::StatusOnly:
         if (!built)
-            writeOut(stderr, request.flag.mid(2) + QStringLiteral(": ") + kNotBuilt + QLatin1Char('\n'));
+            sayWhy(request, kNotBuilt);
         return outcome->ok ? 0 : 1;
     case ModeOutput::ResultLine:
         break;
@@ -126,7 +146,10 @@ int run(const ModeRequest& request)
 
 int refuse(const ModeRequest& request, const QString& reason)
 {
-    writeOut(stderr, ResultLine{request.name, false, resultFields(request), reason}.text());
+    if (request.output == ModeOutput::ResultLine)
+        writeOut(stderr, ResultLine{request.name, false, resultFields(request), reason}.text());
+    else
+        sayWhy(request, reason);
     return 1;
 }
 

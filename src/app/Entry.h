@@ -22,12 +22,15 @@ std::optional<int> runDecided(const EntryDecision& decision);
 // Runs one decided mode (public for tests).
 int run(const ModeRequest& request);
 
-// Whether a mode only reports from the catalogue and draws nothing: it runs
-// without the window-system and font parts of the application object.
-bool drawsNothing(const ModeRequest& request);
+// The application object a mode runs in: the core object for a report that
+// draws nothing (no window system, no fonts), the GUI object for a report that
+// reads the screens, and the widgets for every mode that draws.
+enum class Application { core, gui, widgets };
+Application applicationFor(const ModeRequest& request);
 
-// Fails a decided mode before it runs, with its result line saying why;
-// needs no application object. Returns the exit status.
+// Fails a decided mode before it runs, with its result line (a report mode:
+// its name and why) saying why; needs no application object. Returns the exit
+// status.
 int refuse(const ModeRequest& request, const QString& reason);
 
 } // namespace Entry

@@ -344,12 +344,15 @@ const std::vector<ModeRow>& rows()
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-lsintro", 1)}, {QStringLiteral("page"), page}};
              r.fields = {{QStringLiteral("page"), page}};
          }},
-        {"--probe-wallpaper", 0, "", ModeOutput::Report, nullptr},
+        // The wallpaper probe reports the real screens.
+        {"--probe-wallpaper", 0, "", ModeOutput::Report, [](const CommandLine&, ModeRequest& r) { r.needsWindowSystem = true; }},
         {"--probe-sensors", 0, "", ModeOutput::Report, nullptr},
         {"--probe-skylight", 0, "", ModeOutput::Report, nullptr},
+        // Its test window is held on the real display for a person to lock the screen over.
         {"--probe-skylight-hold", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("seconds")] = wholeOr(cl.val(QStringLiteral("--probe-skylight-hold"), 1), 25);
+             r.needsWindowSystem = true;
          }},
         {"--snapshot-customeditor", 1, "customeditor", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

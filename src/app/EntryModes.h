@@ -44,7 +44,9 @@ struct ModeRequest {
     // typed request instead.
     QVariantMap options;
     ResultFields fields;      // the result fields of a mode without a typed request
-    bool needsWindowSystem = false; // draws real windows on the display (the panel capture)
+    // Runs on the real window system: shows windows on the display (the panel
+    // capture, the held probe window) or reports its screens (the wallpaper probe).
+    bool needsWindowSystem = false;
     bool afterClockPin = false; // tested after the capture clock was pinned
 };
 

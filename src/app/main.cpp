@@ -79,14 +79,19 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY"))
         return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
-    // A report that draws nothing needs no window system and no fonts: the
-    // core object alone starts and ends without loading them.
-    const bool core = entry.mode && qv::Entry::drawsNothing(*entry.mode);
+    // Each mode gets the application object it needs: a report that draws
+    // nothing starts without window system and fonts, one that reads the
+    // screens without widgets.
+    using App = qv::Entry::Application;
+    const App kind = entry.mode ? qv::Entry::applicationFor(*entry.mode) : App::widgets;
+    const bool core = kind == App::core;
     g_mode = entry.mode ? &*entry.mode : nullptr;
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     std::unique_ptr<QCoreApplication> app;
     if (core)
         app = std::make_unique<QCoreApplication>(argc, argv);
+    else if (kind == App::gui)
+        app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
@@ -97,7 +102,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     if (!core)
-        QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // A mode reads the user's preferences but never writes them, and its
     // standard error carries its own lines, not the components' debug notes

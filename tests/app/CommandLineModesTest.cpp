@@ -384,26 +384,35 @@ TEST(CommandLineModes, DesktopPanelCapture)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// Without a display the panel capture fails in its result line before the
-// window system is touched.
-TEST(CommandLineModes, DesktopPanelCaptureWithoutDisplay)
+// Without a display the modes that need the window system fail before it is
+// touched: the panel capture in its result line, a report in its name and why
+// (nothing on standard output).
+TEST(CommandLineModes, WindowSystemModesWithoutDisplay)
 {
     const Home home;
     const QString path = home.root.filePath(QStringLiteral("panel.png"));
-    // None at all, or one that names no running server.
-    for (const char* display : {"", ":4711"}) {
-        const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("--panel")},
-                                      [&](QProcessEnvironment& env) {
-                                          home.apply(env);
-                                          for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-                                              env.remove(QString::fromLatin1(name));
-                                          if (*display)
-                                              env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-                                      });
-        EXPECT_EQ(r.status, 1) << display;
-        EXPECT_EQ(lastLine(r.err), QStringLiteral("widget panel ok=false kind=clock reason=no display")) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+    const std::pair<QStringList, QString> modes[] = {
+        {{QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("--panel")},
+         QStringLiteral("widget panel ok=false kind=clock reason=no display")},
+        {{QStringLiteral("--probe-wallpaper")}, QStringLiteral("probe-wallpaper: no display")},
+        {{QStringLiteral("--probe-skylight-hold"), QStringLiteral("1")}, QStringLiteral("probe-skylight-hold: no display")},
+    };
+    for (const auto& [args, want] : modes) {
+        // None at all, or one that names no running server.
+        for (const char* display : {"", ":4711"}) {
+            const ProgramRun r = quorvane(args, [&](QProcessEnvironment& env) {
+                home.apply(env);
+                for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                    env.remove(QString::fromLatin1(name));
+                if (*display)
+                    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+            });
+            EXPECT_EQ(r.status, 1) << display << args.first().toStdString();
+            EXPECT_EQ(lastLine(r.err), want) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
     }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // Both captures leave the user's preferences and arrangement byte for byte as

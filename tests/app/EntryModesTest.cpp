@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
 #include "look/GlassStyle.h"
@@ -186,6 +187,38 @@ TEST(EntryModes, WidgetPictureRequest)
     EXPECT_EQ(request(argv({"--snapshot-widget", "o", "clock", "huge"})).size, WidgetSize::huge);
 
     EXPECT_FALSE(decideEntry(argv({"--snapshot-widget", "o", "clock"})).mode->needsWindowSystem);
+}
+
+// Each mode starts the application object it needs, on the platform it needs:
+// catalogue reports the core object, the wallpaper probe the real screens, the
+// held probe window and the panel the real display, pictures off screen.
+TEST(EntryModes, EachModeGetsTheApplicationItNeeds)
+{
+    using App = Entry::Application;
+    const struct {
+        QStringList args;
+        App application;
+        bool windowSystem;
+    } cases[] = {
+        {argv({"--counts"}), App::core, false},
+        {argv({"--sizes"}), App::core, false},
+        {argv({"--list-sizes"}), App::core, false},
+        {argv({"--matrix-catalog"}), App::core, false},
+        {argv({"--probe-wallpaper"}), App::gui, true},
+        {argv({"--probe-skylight"}), App::widgets, false},
+        {argv({"--probe-skylight-hold", "1"}), App::widgets, true},
+        {argv({"--snapshot-widget", "o", "clock"}), App::widgets, false},
+        {argv({"--snapshot-widget", "o", "clock", "--live"}), App::widgets, false},
+        {argv({"--snapshot-widget", "o", "clock", "--panel"}), App::widgets, true},
+        {argv({"--snapshot", "o"}), App::widgets, false},
+        {argv({"--probe-sensors"}), App::widgets, false}, // not in this build: says so
+    };
+    for (const auto& c : cases) {
+        const EntryDecision d = decideEntry(c.args);
+        ASSERT_TRUE(d.mode) << c.args.join(' ').toStdString();
+        EXPECT_EQ(Entry::applicationFor(*d.mode), c.application) << c.args.join(' ').toStdString();
+        EXPECT_EQ(d.mode->needsWindowSystem, c.windowSystem) << c.args.join(' ').toStdString();
+    }
 }
 
 namespace {

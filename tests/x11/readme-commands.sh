@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Every command line the README shows, run as a reader would run it, in one
+# table: the README line, the exit status and an output pattern that say what
+# the README promises. A README command without a row, or a row whose line the
+# README no longer shows, fails the test, so the two stay one.
+#
+# Runs headless on a private session bus, a private X server with openbox and a
+# private home. Lines with placeholders run in a filled-in form; lines that
+# would install, build or start the desktop run in a form that does not:
+#   make run, make test          as `make -n` (what they would run)
+#   cmake --build ...            as a dry run of the build tool
+#   the whole test_kit           as its test list (CTest runs it whole)
+#   links and actions            handed to an instance started with the
+#                                settings window only (QVX_CONFIG_ONLY=1)
+#   /tmp in the review pictures  a private folder
+# Usage: readme-commands.sh SOURCE_DIR BUILD_DIR QUORVANE
+set -uo pipefail
+src="$(cd "$1" && pwd)"
+build="$(cd "$2" && pwd)"
+app="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
+
+if [[ -z "${QV_README_INNER:-}" ]]; then
+    QV_README_INNER=1 exec timeout -k 5 280 dbus-run-session -- bash "$0" "$@"
+fi
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/session.sh"
+source "$here/../support/checks.sh"
+
+# A private home as a newcomer has it; `quorvane` is the program under test.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP QVX_APP_SUPPORT_DIR QVX_CONFIG_ONLY \
+    QVX_CONFIG_SECTION QVN_TIME QVN_SETTLE QVN_SCALE QVN_LAYERS QVN_GLASS
+mkdir -p "$HOME/.config/quorvane" "$XDG_RUNTIME_DIR" "$work/bin" "$work/here" "$work/pictures"
+chmod 700 "$XDG_RUNTIME_DIR"
+ln -s "$app" "$work/bin/quorvane"
+export PATH="$work/bin:$PATH"
+# The README's folder: its `build` and `samples` as the commands name them.
+ln -s "$build" "$work/here/build"
+ln -s "$src/samples" "$work/here/samples"
+pics="$work/pictures"
+
+# A desktop picture chosen in the preferences, which the wallpaper probe must
+# name; links may set values.
+python3 - "$work/wallpaper.png" <<'PY'
+import struct, sys, zlib
+w, h = 64, 36
+raw = b"".join(b"\0" + bytes((40, 90, 160)) * w for _ in range(h))
+chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+cp "$work/wallpaper.png" "$work/here/wp.png"
+printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true}' \
+    "$work/wallpaper.png" >"$HOME/.config/quorvane/defaults.json"
+
+normalise() { tr -s ' ' <<<"$1"; }
+covered=()
+# One row: the README line, the exit status it gives, a pattern (grep -E) its
+# output (standard output and error together) must match, and the command run
+# in its place when the line itself cannot run as it stands.
+row() {
+    local line="$1" want="$2" pattern="$3" command="${4:-$1}" out status
+    covered+=("$(normalise "$line")")
+    out="$(cd "$work/here" && timeout 100 bash -o pipefail -c "$command" 2>&1)"
+    status=$?
+    check "$line: exit status" "$want" "$status"
+    if grep -Eq -- "$pattern" <<<"$out"; then
+        echo "ok   $line: output matches $pattern"
+    else
+        echo "FAIL $line: output does not match $pattern; it was:"
+        head -n 20 <<<"$out" | sed 's/^/       /'
+        failures=$((failures + 1))
+    fi
+}
+png() { python3 -c 'import sys; d=open(sys.argv[1],"rb").read(24); print("png %dx%d" % (int.from_bytes(d[16:20],"big"), int.from_bytes(d[20:24],"big")) if d[:8]==b"\x89PNG\r\n\x1a\n" else "no png")' "$1"; }
+export -f png
+
+# --- Two commands, One area at a time ---------------------------------------
+row 'make run     # installs what is missing, builds and starts quorvane' 0 \
+    'setup\.sh.*cmake --build.*register-desktop\.sh.*src/app/quorvane' \
+    "make -n -C '$src' BUILD_DIR='$build' run | tr '\n' ' '"
+row 'make test    # installs what is missing, builds and runs every test' 0 \
+    'setup\.sh.*cmake --build.*scripts/run-tests\.sh' \
+    "make -n -C '$src' BUILD_DIR='$build' test | tr '\n' ' '"
+row 'cmake --build build --target test_kit' 0 'no work to do|^\[[0-9]+/[0-9]+\]' \
+    'cmake --build build --target test_kit -- -n'
+row 'cd build/tests/kit && QT_QPA_PLATFORM=offscreen ./test_kit' 0 '^KitLayout\.$' \
+    'cd build/tests/kit && QT_QPA_PLATFORM=offscreen ./test_kit --gtest_list_tests'
+row "cd build/tests/kit && QT_QPA_PLATFORM=offscreen ./test_kit --gtest_filter='KitLayout.*'" 0 \
+    '^\[  PASSED  \] [1-9][0-9]* tests?\.$'
+
+# --- Command line -----------------------------------------------------------
+row 'quorvane --version' 0 '^quorvane [0-9]+\.[0-9]+'
+row 'quorvane --counts               # widgets=64 sizes=10 themes=88' 0 '^widgets=64 sizes=10 themes=88$'
+row 'quorvane --sizes                # which sizes each kind allows' 0 '^clock( +[x.]){10} +[0-9]+$'
+row 'quorvane --list-sizes           # kind:size,size,...' 0 '^clock:[a-zA-Z]+(,[a-zA-Z]+)+$'
+row 'quorvane --matrix-catalog       # the catalogue as JSON' 0 '^JSON with [1-9][0-9]* entries$' \
+    'quorvane --matrix-catalog | python3 -c "import json,sys; print(\"JSON with %d entries\" % len(json.load(sys.stdin)))"'
+# One block per screen of the X server, naming the chosen picture and why.
+row 'quorvane --probe-wallpaper      # per screen: the desktop picture the glass refracts, and why' 0 \
+    "^screen: [^ ]+ .* source: +chosen in the application .* glass reads: +$work/wallpaper\.png .* placement: +fill" \
+    "quorvane --probe-wallpaper | tr '\n' ' '"
+row 'quorvane --snapshot-widget out.png clock large [--bare] [--frosted] [--tint auto|light|dark] [--set key=value]' 0 \
+    '^widget ok=true kind=clock size=large png 408x408$' \
+    'quorvane --snapshot-widget out.png clock large --bare --frosted --tint dark --set style=digital 2>&1 | tr "\n" " "; png out.png'
+row 'widget ok=true kind=clock size=large' 0 '^widget ok=true kind=clock size=large$' \
+    'quorvane --snapshot-widget out.png clock large'
+row 'widget ok=false kind=clock size=large reason=the output folder does not exist' 1 \
+    '^widget ok=false kind=clock size=large reason=the output folder does not exist$' \
+    'quorvane --snapshot-widget missing/out.png clock large'
+row 'quorvane --snapshot out.png [THEME]   # the starter arrangement on the wallpaper' 0 \
+    '^--snapshot ok=true path=out.png theme=default$' 'quorvane --snapshot out.png'
+row 'quorvane --snapshot-widget out.png clock large --live [--resize-to wide]   # after it ran a while, off screen' 0 \
+    '^widget live ok=true kind=clock$' 'QVN_SETTLE=3 quorvane --snapshot-widget out.png clock large --live --resize-to wide'
+row 'quorvane --snapshot-widget out.png clock large --panel [--resize-to wide]  # in its real desktop panel (X11)' 0 \
+    '^panel frame=.* widget panel ok=true kind=clock $' \
+    'QVN_SETTLE=3 quorvane --snapshot-widget out.png clock large --panel --resize-to wide 2>&1 | tr "\n" " "'
+row 'quorvane --snapshot-lock out.png [--all] [--regions] [--scale 1…4]   # the lock-screen arrangement' 0 \
+    '^lock ok=true' 'quorvane --snapshot-lock out.png --all --regions --scale 2'
+row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layout kind:size:x:y,...] [--glass frosted|clear|liquid] [--tint auto|light|dark] [--set key=value]' 0 \
+    '^board ok=true widgets=2 png 1600x1000$' \
+    'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
+row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
+    '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
+row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
+row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
+    '^raised +: false$' 'quorvane --probe-skylight-hold 1'
+
+# --- Review pictures, into a private folder in place of /tmp ------------------
+review() { # README line, the picture it must leave
+    row "$1" 0 "^picture: png [1-9][0-9]*x[1-9][0-9]*$" "${1//\/tmp/$pics} >/dev/null && echo picture: \$(png $pics/$2)"
+}
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_KIT_SAMPLE_PNG=/tmp/kit.png ./tests/kit/test_kit --gtest_filter='KitSample.*'" kit.png
+review "cd build && QT_QPA_PLATFORM=offscreen QV_HOST_SHEET_DIR=/tmp ./tests/host/test_host --gtest_filter='ContactSheet.*'" \
+    "\$(ls $pics | grep -m1 '\\.png\$')"
+review 'cd build && QT_QPA_PLATFORM=offscreen QVX_SCENE_FRAMES_DIR=/tmp/scene ./tests/scene/test_scene' \
+    "scene/\$(ls $pics/scene | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/liquid ./tests/liquid/test_liquid --gtest_filter='LiquidGlassSheet.*'" \
+    'liquid/liquid-sheet@1x.png'
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/look ./tests/look/test_look --gtest_filter='LiveBackdrop*'" \
+    "look/\$(ls $pics/look | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/liquid ./tests/liquid/test_liquid --gtest_filter='ScreenBackdrop.*'" \
+    "liquid/\$(ls $pics/liquid | grep -v liquid-sheet | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./tests/host/test_host --gtest_filter='WidgetWallpaper.*'" \
+    "host/\$(ls $pics/host | grep -m1 '\\.png\$')"
+
+# --- The desktop's starter step, then links and actions to a running instance --
+row 'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/' 0 '^4 widgets$' \
+    'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/ && python3 -c "import json,os; print(len(json.load(open(os.path.expanduser(\"~/.local/share/quorvane/grid.json\")))[\"instances\"]), \"widgets\")"'
+
+QVX_CONFIG_ONLY=1 quorvane >"$work/instance.log" 2>&1 &
+instance=$!
+pids+=("$instance")
+owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes; }
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+shown() { [[ -n "$(window "$1")" ]] && echo yes; }
+check "an instance runs (settings window only)" yes "$(eventually yes owned)"
+check "its settings window opens" yes "$(eventually yes shown '^Quorvane$')"
+# "Save Layout…" and "Load Layout…" are enabled: their keys open the file dialogs.
+for pair in 'ctrl+shift+s:^Saves every widget' 'ctrl+shift+o:^Choose a saved layout'; do
+    keys="${pair%%:*}" title="${pair#*:}"
+    xdotool windowactivate --sync "$(window '^Quorvane$')" >/dev/null 2>&1
+    xdotool key --clearmodifiers "$keys"
+    check "$keys opens the dialog \"$title\"" yes "$(eventually yes shown "$title")"
+    xdotool windowactivate --sync "$(window "$title")" >/dev/null 2>&1
+    xdotool key Escape
+    check "Escape closes it" "" "$(eventually '' window "$title")"
+done
+
+action() { # method, arguments...
+    local method="$1"
+    shift
+    timeout 15 gdbus call --session --dest io.quorvane.Quorvane --object-path /io/quorvane/Quorvane \
+        --method "io.quorvane.Quorvane.Actions.$method" "$@" 2>&1
+}
+row "quorvane 'quorvane://set?name=foo&value=a+b%2B'   # needs \"quorvane.allowURLValues\": true" 0 \
+    '^quorvane: handed to the running instance$'
+check "the link set the value" "('a b+',)" "$(eventually "('a b+',)" action GetWidgetValue foo)"
+row "quorvane 'quorvane://refresh?widget=My%20Widget'   # or reload; at most every 10 s per widget" 0 \
+    '^quorvane: handed to the running instance$'
+# The starter arrangement has no Timer.
+row 'gdbus call --session --dest io.quorvane.Quorvane --object-path /io/quorvane/Quorvane --method io.quorvane.Quorvane.Actions.StartTimer 25   # NoWidget until a Timer is on the desktop' 1 \
+    'io\.quorvane\.Quorvane\.Error\.NoWidget: Put a Timer widget on your desktop first\.'
+row 'gdbus call --session --dest io.quorvane.Quorvane --object-path /io/quorvane/Quorvane --method io.quorvane.Quorvane.Actions.SwitchLayout Default' 0 \
+    '^\(\)$'
+check "ListLayouts names it" "(['Default'],)" "$(action ListLayouts)"
+unknown="$(action SwitchLayout Nowhere)"
+check "SwitchLayout to another name: UnknownLayout" yes \
+    "$(grep -q 'io\.quorvane\.Quorvane\.Error\.UnknownLayout' <<<"$unknown" && echo yes || echo "$unknown")"
+kill "$instance" 2>/dev/null
+wait "$instance" 2>/dev/null
+
+# --- Every README command has its row, and every row its README line ---------
+readme="$(python3 - "$src/README.md" <<'PY'
+import sys
+out, cur = [], None
+for line in open(sys.argv[1], encoding="utf-8").read().split("\n"):
+    if cur is None:
+        if not line.startswith("    ") or not line.strip():
+            continue
+        cur = line.strip()
+    else:
+        cur += " " + line.strip()
+    if cur.endswith("\\"):
+        cur = cur[:-1].rstrip()
+        continue
+    out.append(" ".join(cur.split()))
+    cur = None
+print("\n".join(out))
+PY
+)"
+table="$(printf '%s\n' "${covered[@]}" | sort -u)"
+check "README lines without a row" "" "$(comm -23 <(sort -u <<<"$readme") <(echo "$table"))"
+check "rows whose line the README no longer shows" "" "$(comm -13 <(sort -u <<<"$readme") <(echo "$table"))"
+
+if ((failures > 0)); then
+    echo "== instance log"
+    cat "$work/instance.log"
+    exit 1
+fi
+exit 0
