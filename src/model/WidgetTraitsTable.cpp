@@ -59,7 +59,7 @@ QHash<QString, WidgetTraits> buildTable()
     at("readinglist").contentKeys = keys({"readingLinks"});
     at("timer").contentKeys = keys({"endsAt", "paused"});
     at("pomodoro").contentKeys = keys({"pomoPhase", "pomoDone", "pomoEnds", "pomoLeft"});
-    at("stopwatch").contentKeys = keys({"swAnchor", "swAcc", "swLaps", "swDropped", "swLapBook"});
+    at("stopwatch").contentKeys = keys({"swAnchor", "swAcc", "swLaps", "swDropped", "swLapBook", "swLapBookUnreadable"});
 
     // Copy labels.
     at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 using namespace qv;
@@ -448,6 +449,40 @@ TEST(DayProgressSettingsView, SpanAndHoursWriteOnlyWhatIsChosen)
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/dayprogress");
     QDir().mkpath(dir);
     EXPECT_TRUE(img.save(dir + QStringLiteral("/dayprogress-settings.png")));
+}
+
+TEST(DayProgressSettingsView, ColoursChoiceIsStoredTheTileFollowsAndTwoHintsExplain)
+{
+    WidgetInstance stored = dayWith({});
+    stored.settings.reset();
+    const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }};
+    DayProgressSettingsView view(binding);
+    SegmentedSelector* colours = view.selector(QStringLiteral("palette"));
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(view.selector(QStringLiteral("span")), view.spanSelector());
+    EXPECT_EQ(colours->selectedValue(), QStringLiteral("sky"));
+    EXPECT_EQ(colours->button(QStringLiteral("sky"))->text(), QStringLiteral("Sky"));
+    EXPECT_EQ(colours->button(QStringLiteral("theme"))->text(), QStringLiteral("Theme"));
+
+    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    const auto firstStop = [&] { return DayProgressBody(WidgetSize::wide, noon, &stored, Theme()).arcStops().first(); };
+    const QColor sky = firstStop();
+    colours->button(QStringLiteral("theme"))->click();
+    EXPECT_EQ(stored.settings, (WidgetSettings{{"palette", "theme"}}));
+    EXPECT_EQ(firstStop(), GradientRamp::progress(Theme()).colors.first());
+    EXPECT_NE(firstStop(), sky);
+    colours->button(QStringLiteral("sky"))->click();
+    EXPECT_EQ(stored.settings, (WidgetSettings{{"palette", "sky"}}));
+    EXPECT_EQ(firstStop(), sky);
+
+    // The colours' hint always; the hours' hint only with the hours.
+    const auto text = [](QWidget* w) { return w ? qobject_cast<QLabel*>(w)->text() : QString(); };
+    EXPECT_TRUE(text(view.paletteHint()).startsWith(QStringLiteral("The arc takes the colours of the sky")));
+    EXPECT_FALSE(view.paletteHint()->isHidden());
+    EXPECT_TRUE(text(view.hoursHint()).contains(QStringLiteral("An end before the start runs past midnight.")));
+    EXPECT_FALSE(view.hoursHint()->isVisibleTo(&view));
+    view.spanSelector()->button(QStringLiteral("custom"))->click();
+    EXPECT_TRUE(view.hoursHint()->isVisibleTo(&view));
 }
 
 TEST(WidgetViews, RegistrationInstallsTheDayProgressViews)

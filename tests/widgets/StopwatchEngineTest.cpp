@@ -223,3 +223,30 @@ TEST(StopwatchEngine, ALapFromOneProcessAndARenameFromTheOtherBothSurvive)
     EXPECT_TRUE(stale.isEditing());
     EXPECT_EQ(StopwatchLapBook(GridStore(f.path).layout().find(f.id)->settings).laps[0].name, QStringLiteral("Sprint"));
 }
+
+TEST(StopwatchEngine, ALapKeepsABookTooLargeToReadAndStartsOneThatReadsBack)
+{
+    // What an earlier writer stored: 7,700 laps with long names, over the read limit.
+    QString legacy = QStringLiteral("{\"run\":3,\"laps\":[");
+    const QString name = QString(500, QChar(u'n'));
+    for (int i = 1; i <= 7700; ++i)
+        legacy += QStringLiteral("%1{\"id\":{\"run\":3,\"number\":%2},\"split\":1.0,\"elapsed\":%2.0,\"name\":\"%3\"}")
+                      .arg(i == 1 ? QString() : QStringLiteral(","))
+                      .arg(i)
+                      .arg(name);
+    legacy += QStringLiteral("]}");
+    ASSERT_GT(legacy.size(), StopwatchLapBook::maximumBytes);
+
+    StopwatchFixture f;
+    f.store.updateInstance(f.id, [&](WidgetInstance& i) {
+        i.settings = WidgetSettings{{StopwatchLapBook::key, legacy}};
+    });
+    auto e = f.engine(f.store);
+    e->toggle();
+    f.advance(2);
+    e->addLap();
+    EXPECT_EQ(f.stored("swLapBookUnreadable"), legacy);
+    const StopwatchLapBook book(GridStore(f.path).layout().find(f.id)->settings);
+    EXPECT_EQ(book.laps, (QList<StopwatchLapBook::Lap>{{{1, 1}, 2.0, 2.0, {}}}));
+    EXPECT_TRUE(StopwatchLapBook::decode(f.stored("swLapBook").toUtf8()));
+}

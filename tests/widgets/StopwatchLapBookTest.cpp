@@ -111,7 +111,8 @@ TEST(StopwatchLapBook, RenameTrimsCutsToGraphemesAndRefusesStaleOrMissingLaps)
     for (int i = 0; i < 125; ++i)
         families += family;
     EXPECT_EQ(book.rename(id, book.laps[0].name, families), std::nullopt);
-    EXPECT_EQ(book.laps[0].name, families.left(120 * family.size()));
+    // 18 bytes a family: the byte limit cuts first, still between characters.
+    EXPECT_EQ(book.laps[0].name, families.left(StopwatchLapBook::maximumNameBytes / 18 * family.size()));
 
     const StopwatchLapBook before = book;
     EXPECT_EQ(book.rename(id, QStringLiteral("old"), QStringLiteral("new")), StopwatchLapBook::EditError::changed);
@@ -152,4 +153,61 @@ TEST(StopwatchLapBook, CsvQuotesEveryCellGuardsFormulasAndWritesPosixNumbers)
                                 "\"2\",\"9\",\"\xC3\xA9\",\"1.500\",\"61.250\"\r\n"
                                 "\"2\",\"10\",\"\",\"1234.568\",\"0.250\"\r\n";
     EXPECT_EQ(csv, expected);
+}
+
+TEST(StopwatchLapBook, AFullBookWithTheLongestNamesAndNumbersReadsBack)
+{
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString names[] = {
+        QString(300, QChar(u'\x01')), // each stored as \u0001
+        QString(300, QChar(u'"')),
+        QString(300, QChar(u'\u6F22')),
+        family.repeated(130),
+        QString(119, QChar(u'x')) + QString(200, QChar(u'\u0301')), // one character of 201 code points
+        QStringLiteral("\xD800").repeated(200), // lone surrogates
+    };
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr double widest = -1.2345678901234567e+308;
+    StopwatchLapBook book;
+    book.run = lowest;
+    // One round of names beyond the limit: the newest laps start with the first name again.
+    const int extra = int(std::size(names));
+    for (int i = 0; i < StopwatchLapBook::maximumLaps + extra; ++i)
+        book.laps.append({{lowest, lowest + i}, widest, widest, names[i % std::size(names)]});
+
+    const auto bytes = book.encode();
+    ASSERT_TRUE(bytes);
+    EXPECT_LE(bytes->size(), StopwatchLapBook::maximumBytes);
+    const auto read = StopwatchLapBook::decode(*bytes);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->laps.size(), StopwatchLapBook::maximumLaps);
+    EXPECT_EQ(read->laps.first().id.number, lowest + extra);
+    for (const Lap& lap : read->laps) {
+        EXPECT_FALSE(lap.name.isEmpty());
+        EXPECT_LE(lap.name.toUtf8().size(), StopwatchLapBook::maximumNameBytes);
+    }
+    EXPECT_EQ(read->laps[1].name, QString(120, QChar(u'"'))); // 240 bytes as stored: the count cuts first
+    EXPECT_EQ(read->laps[2].name, QString(85, QChar(u'\u6F22')));
+}
+
+TEST(StopwatchLapBook, AnEditMovesAnUnreadableBookAsideAndNeverReplacesIt)
+{
+    const QString unreadable = QStringLiteral("{\"run\":4,\"laps\":[");
+    WidgetSettings s{{StopwatchLapBook::key, unreadable}, {QStringLiteral("swLaps"), QStringLiteral("2.0")}};
+    auto book = StopwatchLapBook::forEdit(s);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->laps, (QList<Lap>{{{1, 1}, 2.0, 2.0, {}}})); // the rebuilt book
+    EXPECT_EQ(s.value(StopwatchLapBook::unreadableKey), unreadable);
+    book->addLap(2, 3.0, 2.0);
+    book->store(s);
+    EXPECT_EQ(StopwatchLapBook(s).laps.size(), 2);
+
+    // A readable book is edited in place; a second unreadable one stays as it is.
+    const WidgetSettings readable = s;
+    EXPECT_EQ(StopwatchLapBook::forEdit(s), StopwatchLapBook(readable));
+    EXPECT_EQ(s, readable);
+    s.insert(StopwatchLapBook::key, QStringLiteral("[]"));
+    const WidgetSettings twice = s;
+    EXPECT_FALSE(StopwatchLapBook::forEdit(s));
+    EXPECT_EQ(s, twice);
 }

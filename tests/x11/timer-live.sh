@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Two timers on the desktop under a real X server, started together by the
-# actions service's StartTimer 1: both store the one-minute run, both finish
-# a minute later, and root pictures show the done flash inside their windows,
-# gone again once it has ended. Every process started here is stopped by its pid.
+# actions service's StartTimer 1: both store the one-minute run. The run's
+# stored end is then brought forward while the program is stopped, so the
+# timers' own clock reaches it seconds after the next launch instead of a
+# minute of waiting: both finish, and root pictures show the done flash inside
+# their windows, gone again once it has ended. Every process started here is
+# stopped by its pid.
 # Usage: timer-live.sh QUORVANE
 set -uo pipefail
 app="$1"
 
 if [[ -z "${QV_TIMER_INNER:-}" ]]; then
-    QV_TIMER_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
+    QV_TIMER_INNER=1 exec timeout -k 5 60 dbus-run-session -- bash "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,8 +28,10 @@ unset QVX_APP_SUPPORT_DIR
 desk="$XDG_DATA_HOME/quorvane"
 mkdir -p "$desk"
 uuid() { tr a-z A-Z </proc/sys/kernel/random/uuid; }
-printf '{"instances":[{"id":"%s","kind":"timer","size":"small","order":0,"page":0,"col":0,"row":0},{"id":"%s","kind":"timer","size":"small","order":1,"page":0,"col":2,"row":0}],"pageCount":1}' \
-    "$(uuid)" "$(uuid)" >"$desk/grid.json"
+# The alarm rings once: a ringing alarm keeps the done flash on (ten seconds by default).
+once='"settings":{"alarm":"once"}'
+printf '{"instances":[{"id":"%s","kind":"timer","size":"small","order":0,"page":0,"col":0,"row":0,%s},{"id":"%s","kind":"timer","size":"small","order":1,"page":0,"col":2,"row":0,%s}],"pageCount":1}' \
+    "$(uuid)" "$once" "$(uuid)" "$once" >"$desk/grid.json"
 
 # The timers' stored run state, one line each: minutes, seconds to the end (or "-"), paused.
 timers() {
@@ -42,10 +47,14 @@ PY
 }
 finished() { timers | grep -c '^1 - 0\.0$'; }
 
-"$app" >"$work/app.log" 2>&1 &
-pids+=($!)
 windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
-for _ in $(seq 100); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
+launch() { # log name
+    "$app" >"$work/$1.log" 2>&1 &
+    app_pid=$!
+    pids+=($app_pid)
+    for _ in $(seq 100); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
+}
+launch app
 check "both timers' windows are mapped" 2 "$(windows | wc -l)"
 owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes || echo no; }
 check "the actions service is on the bus" yes "$(eventually yes owned)"
@@ -56,16 +65,38 @@ check "StartTimer 1 answers" "()" "$answer"
 started() { timers | awk '$1 == 1 && $2 != "-" && $2 >= 58 && $2 <= 60' | wc -l; }
 check "both store one minute ending 60 s ahead" 2 "$(eventually 2 started)"
 
+# Stopped, the program leaves the run as stored; its end is brought forward to
+# a few seconds after the next launch (room for a slow start: an end passed
+# before the tile shows finishes without a flash).
+kill "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+check "the program quits on SIGTERM" gone "$(kill -0 "$app_pid" 2>/dev/null && echo running || echo gone)"
+lead=8
+python3 - "$desk/grid.json" "$lead" <<'PY'
+import json, sys, time
+path, lead = sys.argv[1], float(sys.argv[2])
+doc = json.load(open(path))
+for i in doc.get("instances", []):
+    s = i.get("settings") or {}
+    if i.get("kind") == "timer" and "endsAt" in s:
+        s["endsAt"] = "%.1f" % (time.time() + lead)
+# Saved now (seconds since 2001), as the program marks its own saves: newer
+# than the arrangement it captured at quit, so the next launch takes it.
+doc["savedAt"] = time.time() - 978307200
+json.dump(doc, open(path, "w"))
+PY
+check "both runs now end within $lead s" 2 "$(timers | awk -v lead=$lead '$1 == 1 && $2 != "-" && $2 <= lead' | wc -l)"
+launch app2
+check "both timers' windows are mapped again" 2 "$(windows | wc -l)"
 import -window root "$work/run1.png"
 sleep 1.1
 import -window root "$work/run2.png"
 
 # The end is seen on the first clock tick after it: wait for it, then picture at once.
-sleep 56
-for _ in $(seq 60); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
+for _ in $(seq 150); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
 # A desktop tile nobody hovers draws once a second: span more than one frame.
 for n in 1 2 3; do import -window root "$work/flash$n.png"; sleep 0.45; done
-check "61 s later both hold paused 0.0" 2 "$(finished)"
+check "at the end both hold paused 0.0" 2 "$(finished)"
 sleep 3.5
 import -window root "$work/quiet1.png"
 sleep 0.5

@@ -1,4 +1,5 @@
 #include "widgets/dayprogress/DayProgressModel.h"
+#include "widgets/dayprogress/DayProgressOptions.h"
 
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
@@ -66,14 +67,14 @@ std::optional<int> DayProgressModel::wholeHour(const QString& text, int lo, int 
 DayProgressModel DayProgressModel::read(const WidgetInstance* instance)
 {
     DayProgressModel m;
-    m.custom = dayProgressSetting(instance, QStringLiteral("span")) == QStringLiteral("custom");
+    m.custom = DayProgressOptions::span().is(instance, QStringLiteral("custom"));
     if (m.custom) {
         m.startHour = wholeHour(dayProgressSetting(instance, QStringLiteral("start")).value_or(QString()), 0, 23)
                           .value_or(9);
         m.endHour = wholeHour(dayProgressSetting(instance, QStringLiteral("end")).value_or(QString()), 0, 24)
                         .value_or(17);
     }
-    m.themed = dayProgressSetting(instance, QStringLiteral("palette")) == QStringLiteral("theme");
+    m.themed = DayProgressOptions::palette().is(instance, QStringLiteral("theme"));
     return m;
 }
 

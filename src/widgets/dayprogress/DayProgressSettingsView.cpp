@@ -5,10 +5,9 @@
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/dayprogress/DayProgressModel.h"
+#include "widgets/dayprogress/DayProgressOptions.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -21,6 +20,7 @@ QComboBox* hourPicker(const WidgetInstanceBinding& instance, const QString& key,
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(key);
+    box->setFixedWidth(100);
     for (int h = 0; h <= last; ++h)
         box->addItem(QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')), QString::number(h));
     const SettingsBinding binding = bind(instance, key, QString::number(fallback));
@@ -40,32 +40,54 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-
-    const QList<SegmentedSelector::Option> spans{
-        {QStringLiteral("day"), L(QStringLiteral("span.day"), QStringLiteral("Whole day"))},
-        {QStringLiteral("custom"), L(QStringLiteral("span.custom"), QStringLiteral("My hours"))},
+    const auto optionRow = [&](const WidgetOption& option) {
+        auto* selector = new SegmentedSelector(option, instance, chrome, this);
+        m_selectors << selector;
+        stack->addWidget(OptionRows::row(L(option.labelKey, option.label), selector, chrome, this));
+        return selector;
     };
-    m_span = new SegmentedSelector(spans, bind(instance, QStringLiteral("span"), QStringLiteral("day")), chrome, this);
-    m_span->setObjectName(QStringLiteral("span"));
-    stack->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.span"), QStringLiteral("Span")), m_span, chrome, this));
 
+    m_span = optionRow(DayProgressOptions::span());
+
+    // Shown while "My hours" is chosen.
     m_hours = new QWidget(this);
-    auto* hours = new QHBoxLayout(m_hours);
-    hours->setContentsMargins(0, 12, 0, 0);
+    auto* hours = new QVBoxLayout(m_hours);
+    hours->setContentsMargins(0, 16, 0, 0);
+    hours->setSpacing(0);
     m_start = hourPicker(instance, QStringLiteral("start"), 9, 23, m_hours);
     // The end may be midnight of the next day, written 24.
     m_end = hourPicker(instance, QStringLiteral("end"), 17, 24, m_hours);
-    hours->addWidget(OptionRows::text(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), 15, chrome.textPrimary.toQColor(), m_hours));
-    hours->addWidget(m_start);
-    hours->addSpacing(12);
-    hours->addWidget(OptionRows::text(L(QStringLiteral("dayprogress.to"), QStringLiteral("To")), 15, chrome.textPrimary.toQColor(), m_hours));
-    hours->addWidget(m_end);
-    hours->addStretch(1);
+    hours->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), m_start, chrome,
+                                     m_hours));
+    hours->addSpacing(16);
+    hours->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.to"), QStringLiteral("Until")), m_end, chrome,
+                                     m_hours));
+    hours->addSpacing(4);
+    m_hoursHint = OptionRows::hint(L(QStringLiteral("dayprogress.custom.note"),
+                                     QStringLiteral("A work day, a school day, your waking hours. An end before the "
+                                                    "start runs past midnight.")),
+                                   chrome, m_hours);
+    hours->addWidget(m_hoursHint);
     stack->addWidget(m_hours);
     m_hours->setVisible(m_span->selectedValue() == QStringLiteral("custom"));
     connect(m_span, &SegmentedSelector::chosen, this,
             [this](const QString& value) { m_hours->setVisible(value == QStringLiteral("custom")); });
+
+    stack->addSpacing(16);
+    optionRow(DayProgressOptions::palette());
+    stack->addSpacing(4);
+    m_paletteHint = OptionRows::hint(L(QStringLiteral("dayprogress.note"),
+                                       QStringLiteral("The arc takes the colours of the sky as the day goes by. With "
+                                                      "a Weather widget on your desktop, dawn and dusk land on your "
+                                                      "real sunrise and sunset.")),
+                                     chrome, this);
+    stack->addWidget(m_paletteHint);
     stack->addStretch(1);
+}
+
+SegmentedSelector* DayProgressSettingsView::selector(const QString& key) const
+{
+    return OptionRows::selector(m_selectors, key);
 }
 
 bool DayProgressSettingsView::showsHours() const { return !m_hours->isHidden(); }

@@ -230,10 +230,12 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
     m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
         WidgetSettings s = instance.settings.value_or(WidgetSettings{});
         if (edit) {
-            StopwatchLapBook book(s);
-            edit(book);
-            book.store(s);
-            edited = book;
+            // None: an unreadable book is set aside already and this one stays as it is.
+            if (auto book = StopwatchLapBook::forEdit(s)) {
+                edit(*book);
+                book->store(s);
+                edited = std::move(book);
+            }
         }
         if (run)
             s.insert(swAnchorKey, swSecondsText(anchor));

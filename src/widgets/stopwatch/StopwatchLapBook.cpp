@@ -13,8 +13,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr qsizetype lapBookMaxBytes = 4 * 1024 * 1024;
-
 // A JSON integer within 64 bits; floats and anything else are refused.
 std::optional<qint64> lapBookInteger(const json& v)
 {
@@ -88,20 +86,52 @@ QString lapBookDecimals(double v)
     return QString::number(v, 'f', 3);
 }
 
-QString lapBookCut(const QString& text, int count)
+// The bytes `text` takes inside a stored JSON string, escapes included.
+qsizetype lapBookStoredBytes(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count)
-            return text.left(finder.position());
+    qsizetype bytes = 0;
+    for (const uint c : text.toUcs4()) {
+        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t')
+            bytes += 2;
+        else if (c < 0x20)
+            bytes += 6; // \u00XX
+        else if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (c < 0x10000)
+            bytes += 3; // a lone surrogate is written as U+FFFD
+        else
+            bytes += 4;
     }
-    return text;
+    return bytes;
+}
+
+// The name cut at a character boundary to its limits in characters and bytes.
+QString lapBookBoundedName(const QString& name)
+{
+    // Short names need no count: no UTF-16 unit takes more than 6 bytes.
+    if (name.size() * 6 <= StopwatchLapBook::maximumNameBytes)
+        return name;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    int seen = 0;
+    qsizetype bytes = 0;
+    qsizetype kept = 0;
+    while (seen < StopwatchLapBook::maximumNameLength && finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        bytes += lapBookStoredBytes(QStringView(name).sliced(kept, end - kept));
+        if (bytes > StopwatchLapBook::maximumNameBytes)
+            break;
+        kept = end;
+        ++seen;
+    }
+    return name.left(kept);
 }
 
 } // namespace
 
 const QString StopwatchLapBook::key = QStringLiteral("swLapBook");
+const QString StopwatchLapBook::unreadableKey = QStringLiteral("swLapBookUnreadable");
 
 StopwatchLapBook::StopwatchLapBook(const std::optional<WidgetSettings>& settings)
 {
@@ -117,7 +147,7 @@ StopwatchLapBook::StopwatchLapBook(const std::optional<WidgetSettings>& settings
 
 std::optional<StopwatchLapBook> StopwatchLapBook::decode(const QByteArray& bytes)
 {
-    if (bytes.size() > lapBookMaxBytes)
+    if (bytes.size() > maximumBytes)
         return std::nullopt;
     const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (!doc.is_object() || !doc.contains("run") || !doc.contains("laps") || !doc["laps"].is_array())
@@ -150,22 +180,46 @@ std::optional<StopwatchLapBook> StopwatchLapBook::decode(const QByteArray& bytes
 std::optional<QByteArray> StopwatchLapBook::encode() const
 {
     json items = json::array();
-    for (const Lap& lap : laps) {
+    for (qsizetype i = std::max<qsizetype>(0, laps.size() - maximumLaps); i < laps.size(); ++i) {
+        const Lap& lap = laps[i];
         if (!std::isfinite(lap.split) || !std::isfinite(lap.elapsed))
             return std::nullopt;
         items.push_back({{"id", {{"run", lap.id.run}, {"number", lap.id.number}}},
                         {"split", lap.split},
                         {"elapsed", lap.elapsed},
-                        {"name", lap.name.toStdString()}});
+                        {"name", lapBookBoundedName(lap.name).toStdString()}});
     }
     const json doc{{"run", run}, {"laps", std::move(items)}};
-    return QByteArray::fromStdString(doc.dump(-1, ' ', false, json::error_handler_t::replace));
+    QByteArray bytes = QByteArray::fromStdString(doc.dump(-1, ' ', false, json::error_handler_t::replace));
+    // The limits above keep every book within the read limit; never store one it would refuse.
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 void StopwatchLapBook::store(WidgetSettings& settings) const
 {
     if (const auto bytes = encode())
         settings.insert(key, QString::fromUtf8(*bytes));
+}
+
+std::optional<StopwatchLapBook> StopwatchLapBook::forEdit(WidgetSettings& settings)
+{
+    const auto stored = settings.constFind(key);
+    if (stored != settings.constEnd()) {
+        if (auto book = decode(stored->toUtf8()))
+            return book;
+        if (settings.contains(unreadableKey)) {
+            qWarning("stopwatch: the lap book cannot be read and one is set aside already; it is left as it is");
+            return std::nullopt;
+        }
+        const QString text = *stored;
+        qWarning("stopwatch: the lap book cannot be read (%lld bytes); it is kept under %s",
+                 qlonglong(text.toUtf8().size()), qPrintable(unreadableKey));
+        settings.remove(key);
+        settings.insert(unreadableKey, text);
+    }
+    return StopwatchLapBook(settings);
 }
 
 void StopwatchLapBook::addLap(qint64 number, double total, double previous)
@@ -193,7 +247,7 @@ std::optional<StopwatchLapBook::EditError> StopwatchLapBook::rename(const Lap::I
             continue;
         if (lap.name.normalized(QString::NormalizationForm_C) != from.normalized(QString::NormalizationForm_C))
             return EditError::changed;
-        lap.name = lapBookCut(to.trimmed(), maximumNameLength);
+        lap.name = lapBookBoundedName(to.trimmed());
         return std::nullopt;
     }
     return EditError::missing;

@@ -11,9 +11,10 @@
 namespace qv {
 
 // Every lap of every run of one stopwatch, with the names the user gave them,
-// kept as compact JSON under "swLapBook". An unreadable book is rebuilt from
-// the engine's "swDropped" and "swLaps" (names are lost then). The book keeps
-// the newest `maximumLaps` laps; older ones are dropped, oldest first.
+// kept as compact JSON under "swLapBook". An unreadable book is shown rebuilt
+// from the engine's "swDropped" and "swLaps" (names are lost then), and an
+// edit moves it aside before it stores anew. The book keeps the newest
+// `maximumLaps` laps; older ones are dropped, oldest first.
 struct StopwatchLapBook {
     struct Lap {
         struct ID {
@@ -31,7 +32,15 @@ struct StopwatchLapBook {
 
     static constexpr int maximumLaps = 10000;
     static constexpr int maximumNameLength = 120; // user-perceived characters
+    // One limit for writing and reading: a longer text is not read, and no
+    // stored book is longer. Each of the `maximumLaps` laps fits its share:
+    // its numbers at their longest plus a name of at most `maximumNameBytes`
+    // bytes as stored (escapes included).
+    static constexpr qsizetype maximumBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype maximumNameBytes = 256;
     static const QString key;
+    // Where an edit moves a stored book it cannot read: "swLapBookUnreadable".
+    static const QString unreadableKey;
 
     qint64 run = 1;
     QList<Lap> laps;
@@ -41,9 +50,14 @@ struct StopwatchLapBook {
 
     // The decoded JSON text; none when it is not a well-formed book.
     static std::optional<StopwatchLapBook> decode(const QByteArray& json);
-    // Compact JSON; none when a value is not finite (nothing is stored then).
+    // Compact JSON of the newest `maximumLaps` laps, names cut to their
+    // limits; none when a value is not finite (nothing is stored then).
     std::optional<QByteArray> encode() const;
     void store(WidgetSettings& settings) const;
+    // The book an edit of `settings` starts from. A stored book that cannot be
+    // read is first moved to `unreadableKey`, so storing the edit never
+    // replaces it; none when that place is taken (nothing may be stored then).
+    static std::optional<StopwatchLapBook> forEdit(WidgetSettings& settings);
 
     // Appends lap `number` of the current run unless a value is not finite or
     // it is already the last lap.

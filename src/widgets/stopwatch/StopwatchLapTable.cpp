@@ -295,14 +295,14 @@ bool StopwatchLapTable::save()
         m_instance.reload();
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings{});
-    StopwatchLapBook book(settings);
+    std::optional<StopwatchLapBook> book = StopwatchLapBook::forEdit(settings);
     // An instance that is gone reads as one without laps: the lap is missing.
-    if (book.rename(m_editing->id, m_editing->name, m_draft->text())) {
+    if (!book || book->rename(m_editing->id, m_editing->name, m_draft->text())) {
         showMessage(L(QStringLiteral("stopwatch.renameChanged"),
                       QStringLiteral("This lap changed. Open it again to edit its name.")));
         return false; // the editor keeps what was typed
     }
-    book.store(settings);
+    book->store(settings);
     instance.settings = settings;
     m_instance.set(instance);
     cancel();
