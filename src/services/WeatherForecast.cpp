@@ -79,6 +79,30 @@ int degrees(double value)
     return *d;
 }
 
+// Values, not only types: unknown weather codes, impossible dates and
+// parallel lists of different lengths mean the answer is made up.
+void checkValues(const OMResponse& r, const QTimeZone& zone)
+{
+    const OMResponse::Hourly& h = r.hourly;
+    const OMResponse::Daily& d = r.daily;
+    if (h.temps.size() != h.time.size() || h.codes.size() != h.time.size())
+        throw Malformed{};
+    if (d.tempMax.size() != d.time.size() || d.tempMin.size() != d.time.size() || d.codes.size() != d.time.size())
+        throw Malformed{};
+    if (!WxConditions::isWmoCode(r.current.code))
+        throw Malformed{};
+    for (const QList<long long>* codes : {&h.codes, &d.codes})
+        for (long long code : *codes)
+            if (!WxConditions::isWmoCode(code))
+                throw Malformed{};
+    for (const QString& text : h.time)
+        if (!minuteTime(text, zone).isValid())
+            throw Malformed{};
+    for (const QString& text : d.time)
+        if (!dayDate(text).isValid())
+            throw Malformed{};
+}
+
 } // namespace
 
 WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
@@ -93,9 +117,10 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         QTimeZone zone(offset);
         if (!zone.isValid())
             zone = QTimeZone::systemTimeZone();
+        checkValues(r, zone);
 
         const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
-        const qsizetype n = std::min({r.hourly.time.size(), r.hourly.temps.size(), r.hourly.codes.size()});
+        const qsizetype n = r.hourly.time.size();
         qsizetype start = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (r.hourly.time.at(i).startsWith(hourText)) {
@@ -121,14 +146,10 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         live.sunrise = firstTime(r.daily.sunrise);
         live.sunset = firstTime(r.daily.sunset);
 
-        const qsizetype m = std::min({r.daily.time.size(), r.daily.tempMax.size(), r.daily.tempMin.size(), r.daily.codes.size()});
-        for (qsizetype i = 1; i < m && live.daily.size() < 7; ++i) {
+        for (qsizetype i = 1; i < r.daily.time.size() && live.daily.size() < 7; ++i) {
             const QString& dayText = r.daily.time.at(i);
-            const QDate date = dayDate(dayText);
-            if (!date.isValid())
-                continue;
             WxLiveDay day;
-            day.date = QDateTime(date, QTime(0, 0), zone);
+            day.date = QDateTime(dayDate(dayText), QTime(0, 0), zone);
             day.condition = WxConditions::fromWmo(r.daily.codes.at(i));
             day.lo = degrees(r.daily.tempMin.at(i));
             day.hi = degrees(r.daily.tempMax.at(i));
@@ -147,12 +168,11 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
             live.daily.append(day);
         }
 
-        if (r.minutely) {
+        // Lists of different lengths are unusable 15-minute data; the rest still counts.
+        if (r.minutely && r.minutely->time.size() == r.minutely->precipitation.size()) {
             const auto& mt = r.minutely->time;
             const auto& mp = r.minutely->precipitation;
             for (qsizetype i = 0; i < mt.size(); ++i) {
-                if (i >= mp.size())
-                    continue;
                 const QDateTime t = minuteTime(mt.at(i), zone);
                 const std::optional<double> mm = mp.at(i);
                 if (!t.isValid() || !mm || !std::isfinite(*mm) || *mm < 0)
@@ -167,8 +187,6 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         live.hi = degrees(r.daily.tempMax.first());
         live.lo = degrees(r.daily.tempMin.first());
         live.condition = WxConditions::fromWmo(r.current.code);
-        if (r.current.code < INT_MIN || r.current.code > INT_MAX)
-            throw Malformed{};
         live.code = int(r.current.code);
         live.windKmh = r.current.windSpeed;
         live.windFrom = r.current.windDirection;
