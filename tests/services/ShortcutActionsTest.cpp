@@ -358,7 +358,10 @@ TEST(ShortcutWeather, AMadeUpForecastGivesNoWeather)
     f.actions.weather = &WeatherServiceSource::shared();
     f.actions.weatherStepMs = 20;
     f.actions.weatherTimeoutMs = 2000;
-    f.place({instance("weather", WidgetSettings{{"locName", "Testville"}, {"locLat", "12.3456"}, {"locLon", "-65.4321"},
+    // A place of its own on each run: a city's service lives as long as the process.
+    static int runs = 0;
+    const QString latitude = QString::number(12.3456 + 0.001 * runs++, 'f', 4);
+    f.place({instance("weather", WidgetSettings{{"locName", "Testville"}, {"locLat", latitude}, {"locLon", "-65.4321"},
                                                 {"units", "c"}})});
     using R = ShortcutActions::Result<QString>;
     EXPECT_EQ(awaited(f.actions.currentWeather()), R(ShortcutError::noWeather()));
