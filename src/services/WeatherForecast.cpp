@@ -44,23 +44,54 @@ std::optional<int> wholeDegrees(double value)
 
 namespace {
 
-// "yyyy-MM-ddTHH:mm" read in `zone`; invalid for any other form.
-QDateTime minuteTime(const QString& text, const QTimeZone& zone)
+// The number the `count` digits at `from` write; -1 when one is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
 {
-    if (text.size() != 16 || text.at(10) != QLatin1Char('T'))
-        return QDateTime();
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, zone);
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
 }
 
-QDate dayDate(const QString& text)
+// "yyyy-MM-dd"; invalid for any other form or an impossible date. Read by
+// hand: the answer holds some two hundred of them.
+QDate dayDate(QStringView text)
 {
-    if (text.size() != 10)
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
         return QDate();
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+// "yyyy-MM-ddTHH:mm"; invalid for any other form or an impossible time.
+std::pair<QDate, QTime> dayAndMinute(QStringView text)
+{
+    if (text.size() != 16 || text.at(10) != QLatin1Char('T') || text.at(13) != QLatin1Char(':'))
+        return {};
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
+    if (hour < 0 || minute < 0 || !QTime::isValid(hour, minute, 0))
+        return {};
+    return {dayDate(text.left(10)), QTime(hour, minute)};
+}
+
+bool isMinuteTime(QStringView text)
+{
+    return dayAndMinute(text).first.isValid();
+}
+
+// "yyyy-MM-ddTHH:mm" read in `zone`; invalid for any other form.
+QDateTime minuteTime(QStringView text, const QTimeZone& zone)
+{
+    const auto [date, time] = dayAndMinute(text);
+    if (!date.isValid())
+        return QDateTime();
+    return QDateTime(date, time, zone);
 }
 
 // The two characters after the first 11 of a time text ("09" of 2025-03-14T09:00).
@@ -81,7 +112,7 @@ int degrees(double value)
 
 // Values, not only types: unknown weather codes, impossible dates and
 // parallel lists of different lengths mean the answer is made up.
-void checkValues(const OMResponse& r, const QTimeZone& zone)
+void checkValues(const OMResponse& r)
 {
     const OMResponse::Hourly& h = r.hourly;
     const OMResponse::Daily& d = r.daily;
@@ -96,7 +127,7 @@ void checkValues(const OMResponse& r, const QTimeZone& zone)
             if (!WxConditions::isWmoCode(code))
                 throw Malformed{};
     for (const QString& text : h.time)
-        if (!minuteTime(text, zone).isValid())
+        if (!isMinuteTime(text))
             throw Malformed{};
     for (const QString& text : d.time)
         if (!dayDate(text).isValid())
@@ -110,6 +141,7 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
     try {
         if (r.daily.tempMax.isEmpty() || r.daily.tempMin.isEmpty())
             throw Malformed{};
+        checkValues(r);
 
         const int offset = r.utcOffsetSeconds && std::llabs(*r.utcOffsetSeconds) <= 14 * 3600
                                ? int(*r.utcOffsetSeconds)
@@ -117,7 +149,6 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         QTimeZone zone(offset);
         if (!zone.isValid())
             zone = QTimeZone::systemTimeZone();
-        checkValues(r, zone);
 
         const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
         const qsizetype n = r.hourly.time.size();
