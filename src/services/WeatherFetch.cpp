@@ -54,21 +54,35 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         nr.setRawHeader(name, value);
 
     QNetworkReply* reply = manager().get(nr);
-    auto capAborted = std::make_shared<bool>(false);
-    const qint64 cap = request.capBytes;
-    auto checkCap = [reply, cap, capAborted](qint64 received) {
-        if (!*capAborted && received > cap) {
-            *capAborted = true;
-            reply->abort();
-        }
+    // The network thread waits while this much is unread, so a host faster
+    // than this thread cannot queue an answer up in memory.
+    reply->setReadBufferSize(64 * 1024);
+    // The body is taken as it arrives, so an answer without a length (or
+    // with a false one) is cut off at the cap instead of piling up unread.
+    struct Intake {
+        QByteArray body;
+        bool capAborted = false;
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkCap] {
+    auto intake = std::make_shared<Intake>();
+    const qint64 cap = request.capBytes;
+    auto overCap = [reply, intake] {
+        intake->capAborted = true;
+        intake->body = QByteArray();
+        reply->abort();
+    };
+    auto take = [reply, cap, intake, overCap] {
+        if (intake->capAborted || !reply->isOpen())
+            return;
+        intake->body += reply->read(cap + 1 - intake->body.size());
+        if (intake->body.size() > cap)
+            overCap();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, intake, overCap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            checkCap(length.toLongLong());
+        if (!intake->capAborted && length.isValid() && length.toLongLong() > cap)
+            overCap();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [checkCap](qint64 received, qint64) { checkCap(received); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
 
     QPointer<QNetworkReply> guard(reply);
     co_await reply;
@@ -80,9 +94,10 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
+    take(); // what came with the end
     // Statuses outside 2xx come as content errors; judge them by the status.
-    if (*capAborted || (error != QNetworkReply::NoError && (result.status == 0 || error < QNetworkReply::ContentAccessDenied))) {
-        result.error = transportError(error, *capAborted);
+    if (intake->capAborted || (error != QNetworkReply::NoError && (result.status == 0 || error < QNetworkReply::ContentAccessDenied))) {
+        result.error = transportError(error, intake->capAborted);
         result.detail = reply->errorString();
         co_return result;
     }
@@ -91,11 +106,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         result.error = WxFetchError::badStatus;
         co_return result;
     }
-    result.body = reply->readAll();
-    if (result.body.size() > cap) {
-        result.error = WxFetchError::tooLarge;
-        result.body.clear();
-    }
+    result.body = std::move(intake->body);
     co_return result;
 }
 

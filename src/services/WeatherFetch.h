@@ -30,9 +30,9 @@ struct WeatherReply {
     QString detail; // the transport's description, for the log
 };
 
-// The one fetch helper of the weather services: a main-thread network access
-// manager, no cookies, same-origin redirects only, the size cap enforced while
-// downloading.
+// The one fetch helper of every network service of the program: a main-thread
+// network access manager, no cookies, same-origin redirects only, the size cap
+// enforced on the bytes as they arrive, with or without a declared length.
 namespace WeatherFetch {
 
 inline constexpr qint64 ForecastCap = 4 * 1024 * 1024;

@@ -44,23 +44,54 @@ std::optional<int> wholeDegrees(double value)
 
 namespace {
 
-// "yyyy-MM-ddTHH:mm" read in `zone`; invalid for any other form.
-QDateTime minuteTime(const QString& text, const QTimeZone& zone)
+// The number the `count` digits at `from` write; -1 when one is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
 {
-    if (text.size() != 16 || text.at(10) != QLatin1Char('T'))
-        return QDateTime();
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, zone);
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
 }
 
-QDate dayDate(const QString& text)
+// "yyyy-MM-dd"; invalid for any other form or an impossible date. Read by
+// hand: the answer holds some two hundred of them.
+QDate dayDate(QStringView text)
 {
-    if (text.size() != 10)
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
         return QDate();
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+// "yyyy-MM-ddTHH:mm"; invalid for any other form or an impossible time.
+std::pair<QDate, QTime> dayAndMinute(QStringView text)
+{
+    if (text.size() != 16 || text.at(10) != QLatin1Char('T') || text.at(13) != QLatin1Char(':'))
+        return {};
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
+    if (hour < 0 || minute < 0 || !QTime::isValid(hour, minute, 0))
+        return {};
+    return {dayDate(text.left(10)), QTime(hour, minute)};
+}
+
+bool isMinuteTime(QStringView text)
+{
+    return dayAndMinute(text).first.isValid();
+}
+
+// "yyyy-MM-ddTHH:mm" read in `zone`; invalid for any other form.
+QDateTime minuteTime(QStringView text, const QTimeZone& zone)
+{
+    const auto [date, time] = dayAndMinute(text);
+    if (!date.isValid())
+        return QDateTime();
+    return QDateTime(date, time, zone);
 }
 
 // The two characters after the first 11 of a time text ("09" of 2025-03-14T09:00).
@@ -79,6 +110,30 @@ int degrees(double value)
     return *d;
 }
 
+// Values, not only types: unknown weather codes, impossible dates and
+// parallel lists of different lengths mean the answer is made up.
+void checkValues(const OMResponse& r)
+{
+    const OMResponse::Hourly& h = r.hourly;
+    const OMResponse::Daily& d = r.daily;
+    if (h.temps.size() != h.time.size() || h.codes.size() != h.time.size())
+        throw Malformed{};
+    if (d.tempMax.size() != d.time.size() || d.tempMin.size() != d.time.size() || d.codes.size() != d.time.size())
+        throw Malformed{};
+    if (!WxConditions::isWmoCode(r.current.code))
+        throw Malformed{};
+    for (const QList<long long>* codes : {&h.codes, &d.codes})
+        for (long long code : *codes)
+            if (!WxConditions::isWmoCode(code))
+                throw Malformed{};
+    for (const QString& text : h.time)
+        if (!isMinuteTime(text))
+            throw Malformed{};
+    for (const QString& text : d.time)
+        if (!dayDate(text).isValid())
+            throw Malformed{};
+}
+
 } // namespace
 
 WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
@@ -86,6 +141,7 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
     try {
         if (r.daily.tempMax.isEmpty() || r.daily.tempMin.isEmpty())
             throw Malformed{};
+        checkValues(r);
 
         const int offset = r.utcOffsetSeconds && std::llabs(*r.utcOffsetSeconds) <= 14 * 3600
                                ? int(*r.utcOffsetSeconds)
@@ -95,7 +151,7 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
             zone = QTimeZone::systemTimeZone();
 
         const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
-        const qsizetype n = std::min({r.hourly.time.size(), r.hourly.temps.size(), r.hourly.codes.size()});
+        const qsizetype n = r.hourly.time.size();
         qsizetype start = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (r.hourly.time.at(i).startsWith(hourText)) {
@@ -121,14 +177,10 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         live.sunrise = firstTime(r.daily.sunrise);
         live.sunset = firstTime(r.daily.sunset);
 
-        const qsizetype m = std::min({r.daily.time.size(), r.daily.tempMax.size(), r.daily.tempMin.size(), r.daily.codes.size()});
-        for (qsizetype i = 1; i < m && live.daily.size() < 7; ++i) {
+        for (qsizetype i = 1; i < r.daily.time.size() && live.daily.size() < 7; ++i) {
             const QString& dayText = r.daily.time.at(i);
-            const QDate date = dayDate(dayText);
-            if (!date.isValid())
-                continue;
             WxLiveDay day;
-            day.date = QDateTime(date, QTime(0, 0), zone);
+            day.date = QDateTime(dayDate(dayText), QTime(0, 0), zone);
             day.condition = WxConditions::fromWmo(r.daily.codes.at(i));
             day.lo = degrees(r.daily.tempMin.at(i));
             day.hi = degrees(r.daily.tempMax.at(i));
@@ -147,12 +199,11 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
             live.daily.append(day);
         }
 
-        if (r.minutely) {
+        // Lists of different lengths are unusable 15-minute data; the rest still counts.
+        if (r.minutely && r.minutely->time.size() == r.minutely->precipitation.size()) {
             const auto& mt = r.minutely->time;
             const auto& mp = r.minutely->precipitation;
             for (qsizetype i = 0; i < mt.size(); ++i) {
-                if (i >= mp.size())
-                    continue;
                 const QDateTime t = minuteTime(mt.at(i), zone);
                 const std::optional<double> mm = mp.at(i);
                 if (!t.isValid() || !mm || !std::isfinite(*mm) || *mm < 0)
@@ -167,8 +218,6 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         live.hi = degrees(r.daily.tempMax.first());
         live.lo = degrees(r.daily.tempMin.first());
         live.condition = WxConditions::fromWmo(r.current.code);
-        if (r.current.code < INT_MIN || r.current.code > INT_MAX)
-            throw Malformed{};
         live.code = int(r.current.code);
         live.windKmh = r.current.windSpeed;
         live.windFrom = r.current.windDirection;

@@ -20,7 +20,9 @@ namespace WeatherForecast {
 // non-finite coordinate.
 QUrl forecastURL(double latitude, double longitude, const QUrl& origin = QUrl());
 // The reading without air quality; malformed when the answer lacks what a
-// reading needs or holds a temperature that is not a finite whole-degree value.
+// reading needs, holds a temperature that is not a finite whole-degree value,
+// an unknown weather code or an impossible time, or parallel lists of
+// different lengths.
 WxResult<WxLive> mapResponse(const OMResponse& response, const QDateTime& now);
 // Whole degrees, halves away from zero; none when not finite or beyond int.
 std::optional<int> wholeDegrees(double value);

@@ -51,6 +51,11 @@ WxCondition fromWmo(long long code)
     return WxCondition::clouds;
 }
 
+bool isWmoCode(long long code)
+{
+    return code >= 0 && code <= 99;
+}
+
 LiveBackdropCondition backdrop(WxCondition condition)
 {
     switch (condition) {

@@ -18,6 +18,8 @@ std::optional<WxCondition> fromName(const QString& name);
 QString text(WxCondition condition);                   // the localised name
 // The condition of a WMO weather code; unknown codes read as clouds.
 WxCondition fromWmo(long long code);
+// A code of the WMO present-weather table (0 to 99); any other is no reading.
+bool isWmoCode(long long code);
 // The live backdrop draws the same four skies.
 LiveBackdropCondition backdrop(WxCondition condition);
 } // namespace WxConditions
