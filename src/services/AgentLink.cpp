@@ -118,7 +118,16 @@ int AgentLink::drain()
     int handled = 0;
     do {
         m_drainAgain = false;
-        for (const QString& name : box.names(QStringLiteral(".json"))) {
+        const platform::MailboxFolder::Listing listing = box.list(QStringLiteral(".json"));
+        if (listing.deleted > 0)
+            qCInfo(lcAgent, "Deleted %d command files whose names are not plain text.", listing.deleted);
+        for (const QString& folder : listing.folders) {
+            if (!m_foldersLogged.contains(folder)) {
+                m_foldersLogged.insert(folder);
+                qCWarning(lcAgent, "A folder in the mailbox is named like a command file; it is left alone.");
+            }
+        }
+        for (const QString& name : listing.names) {
             const platform::MailboxFolder::Read read = box.read(name, maxFileBytes);
             // A command runs only once its file is gone, so it can never run twice.
             if (!box.remove(name))
@@ -130,6 +139,10 @@ int AgentLink::drain()
             }
             if (now() - *sent > staleSeconds) {
                 qCInfo(lcAgent, "Deleted a stale command file.");
+                continue;
+            }
+            if (*sent - now() > futureSeconds) {
+                qCInfo(lcAgent, "Deleted a command file dated in the future.");
                 continue;
             }
             if (read.status != platform::MailboxFolder::ReadStatus::Ok) {

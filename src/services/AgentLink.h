@@ -4,6 +4,7 @@
 #include "settings/AppRole.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,8 @@ public:
 
     static constexpr qint64 maxFileBytes = 64 * 1024;
     static constexpr double staleSeconds = 60;
+    // A command dated further ahead than this was not sent by this machine's clock.
+    static constexpr double futureSeconds = 5;
     // Restarts of a vanished agent allowed within a minute.
     static constexpr int maxRestartsPerMinute = 5;
 
@@ -95,6 +98,7 @@ private:
     bool m_drainAgain = false;
     QList<double> m_restarts; // when ended agents were started again, for the limit
     bool m_restartLimitLogged = false;
+    QSet<QString> m_foldersLogged; // folders in the inbox already reported
     qint64 m_lastSentMicros = 0;
     std::function<double()> m_now;
     std::function<bool(const QString&, const QStringList&)> m_start;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,10 +100,52 @@ TEST(AgentMailbox, WhatIsNotAFreshValidCommandIsDeletedUnhandled)
     m.put(QStringLiteral("1700000000.5-ABC.json"), R"({"quitAll":{}})");
     m.put(stamped(kNow), R"({"quit":{},"bringToFront":{}})");   // two members
     m.put(stamped(kNow), QByteArray(AgentLink::maxFileBytes + 1, ' ')); // over the cap
+    m.put(stamped(kNow + AgentLink::futureSeconds), R"({"setVisible":{}})"); // a clock a little ahead: handled
+    m.put(stamped(kNow + AgentLink::futureSeconds + 1), R"({"quitAll":{}})"); // dated ahead
+    m.put(stamped(kNow + 86400), R"({"quitAll":{}})");
     m.put(QStringLiteral("notes.txt"), "keep me");
-    EXPECT_EQ(m.agent.drain(), 1);
-    EXPECT_EQ(m.handled, QList<AgentCommand>{AgentCommand{C::ShowDesktop{}}});
+    EXPECT_EQ(m.agent.drain(), 2);
+    EXPECT_EQ(m.handled, (QList<AgentCommand>{{C::ShowDesktop{}}, {C::SetVisible{}}}));
     EXPECT_EQ(m.entries(), QStringList{QStringLiteral("notes.txt")});
+}
+
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (capturedLog)
+        *capturedLog << message;
+}
+
+TEST(AgentMailbox, NamesThatAreNoPlainTextAreDeletedAndFoldersReportedOnce)
+{
+    Mailbox m;
+    m.startAgent();
+    const QByteArray inbox = QFile::encodeName(m.inbox()) + '/';
+    const QByteArray fresh = QFile::encodeName(stamped(kNow));
+    for (const QByteArray& name : {"\x01" + fresh, QByteArray("a\nb.json"), QByteArray("\x7f.json"),
+                                   QByteArray("\xff\xfe.json"), "." + fresh}) {
+        const int fd = ::open((inbox + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name.toHex().constData();
+        ASSERT_EQ(::write(fd, R"({"quitAll":{}})", 14), 14);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((inbox + "box.json").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((inbox + "\x02.json").constData(), 0700), 0);
+
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    const int first = m.agent.drain();
+    const int second = m.agent.drain();
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+
+    EXPECT_EQ(first + second, 0);
+    EXPECT_TRUE(m.handled.isEmpty());
+    EXPECT_EQ(m.entries().size(), 2); // the two folders
+    EXPECT_TRUE(QFileInfo(QDir(m.inbox()).filePath(QStringLiteral("box.json"))).isDir());
+    EXPECT_EQ(log.filter(QStringLiteral("Deleted 5 command files whose names are not plain text.")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("named like a command file")).size(), 2); // each folder once
 }
 
 TEST(AgentMailbox, LinksPipesAndFoldersAreNeverFollowedOrWaitedOn)
