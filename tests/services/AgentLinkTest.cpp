@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@ struct Mailbox {
     {
         settings.setClock([] { return kNow; });
         agent.setClock([] { return kNow; });
+        settings.setOwnNameProbe([] { return true; });
+        agent.setOwnNameProbe([] { return true; });
     }
     QString inbox() const { return agent.folder(AgentLink::Inbox::toAgent); }
     void startAgent()
@@ -271,6 +274,55 @@ TEST(AgentOtherProcess, AnAgentThatKeepsEndingIsRestartedFiveTimesAMinute)
     now += 60; // a minute later it may try again
     endOnce();
     EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute + 1);
+}
+
+TEST(AgentOtherProcess, TheRestartLimitHoldsAcrossAChainOfProcesses)
+{
+    // Each settings process of a chain is a new link; they share one record.
+    QTemporaryDir dir;
+    ProcessBridge bridge(QStringLiteral("io.quorvane.test.c") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString record = dir.filePath(QStringLiteral("agent-starts"));
+    double now = kNow;
+    int launches = 0;
+    auto settingsProcess = [&] {
+        auto link = std::make_unique<AgentLink>(dir.path(), bridge, AppRole::Settings);
+        link->setRestartFile(record);
+        link->setClock([&] { return now; });
+        link->setPeerProbe([] { return false; });
+        link->setOwnNameProbe([] { return true; });
+        link->setProcessStarter([&](const QString&, const QStringList&) { return ++launches, true; });
+        link->restartDelayMs = 0;
+        return link;
+    };
+    for (int i = 0; i < 4; ++i, now += 2) {
+        settingsProcess()->ensureAgentRunning(); // at its launch
+        auto link = settingsProcess();
+        link->agentEnded(); // and when that agent ends
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute);
+    now += 60;
+    settingsProcess()->ensureAgentRunning();
+    EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute + 1);
+}
+
+TEST(AgentOtherProcess, AProcessThatNoLongerOwnsItsBusNameStartsNoOther)
+{
+    Mailbox m;
+    m.settings.setOwnNameProbe([] { return false; });
+    m.agent.setOwnNameProbe([] { return false; });
+    m.settings.setPeerProbe([] { return false; });
+    m.agent.setPeerProbe([] { return false; });
+    m.settings.restartDelayMs = 0;
+    int launches = 0;
+    const auto starter = [&](const QString&, const QStringList&) { return ++launches, true; };
+    m.settings.setProcessStarter(starter);
+    m.agent.setProcessStarter(starter);
+    m.settings.ensureAgentRunning();
+    m.settings.agentEnded();
+    QCoreApplication::processEvents();
+    m.agent.openSettings();
+    EXPECT_EQ(launches, 0);
 }
 
 TEST(AgentOtherProcess, TheRestartWaitsForBothProcessesAndNeverReadsThePathAsShellText)
