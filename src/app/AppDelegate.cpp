@@ -24,6 +24,7 @@
 #include "model/NoticeHub.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/InstanceBus.h"
+#include "platform/NoticeBus.h"
 #include "platform/LoginItem.h"
 #include "platform/TaskbarPresence.h"
 #include "services/AgentCommand.h"
@@ -201,6 +202,12 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_started = true;
     exportBusInterfaces();
+    // The session bus ends with the session: a process left without it would
+    // serve nobody, and the pair would keep starting each other.
+    platform::NoticeBus::shared().observeDisconnect(this, [] {
+        qCInfo(lcLaunch, "the session bus is gone: ending");
+        QCoreApplication::quit();
+    });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {

@@ -140,6 +140,9 @@ int main(int argc, char** argv)
     case qv::LaunchHandoff::Outcome::failed:
         std::fputs("quorvane: the running instance did not answer\n", stderr);
         return 1;
+    case qv::LaunchHandoff::Outcome::noBus:
+        std::fputs("quorvane: no session bus\n", stderr);
+        return 1;
     case qv::LaunchHandoff::Outcome::proceed:
         break;
     }

@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUuid>
 #include <cmath>
@@ -58,7 +60,11 @@ const QString kRestartScript = QStringLiteral(
 
 AgentLink& AgentLink::shared()
 {
-    static AgentLink* link = new AgentLink(AppPaths::appSupportDir(), ProcessBridge::shared(), AppRoles::current());
+    static AgentLink* link = [] {
+        auto* made = new AgentLink(AppPaths::appSupportDir(), ProcessBridge::shared(), AppRoles::current());
+        made->setRestartFile(standardRestartFile());
+        return made;
+    }();
     return *link;
 }
 
@@ -75,6 +81,12 @@ QString AgentLink::mainBusName() { return QStringLiteral("io.quorvane.Quorvane")
 QString AgentLink::settingsBusName()
 {
     return QStringLiteral("io.quorvane.Quorvane.Settings") + ProcessBridge::dataFolderSuffix();
+}
+
+QString AgentLink::standardRestartFile()
+{
+    return AppPaths::runtimeDir() + QStringLiteral("/quorvane") + ProcessBridge::dataFolderSuffix()
+        + QStringLiteral("-agent-starts");
 }
 
 QString AgentLink::folder(Inbox inbox) const { return mailbox(m_dataDir, inbox).path(); }
@@ -118,7 +130,16 @@ int AgentLink::drain()
     int handled = 0;
     do {
         m_drainAgain = false;
-        for (const QString& name : box.names(QStringLiteral(".json"))) {
+        const platform::MailboxFolder::Listing listing = box.list(QStringLiteral(".json"));
+        if (listing.deleted > 0)
+            qCInfo(lcAgent, "Deleted %d command files whose names are not plain text.", listing.deleted);
+        for (const QString& folder : listing.folders) {
+            if (!m_foldersLogged.contains(folder)) {
+                m_foldersLogged.insert(folder);
+                qCWarning(lcAgent, "A folder in the mailbox is named like a command file; it is left alone.");
+            }
+        }
+        for (const QString& name : listing.names) {
             const platform::MailboxFolder::Read read = box.read(name, maxFileBytes);
             // A command runs only once its file is gone, so it can never run twice.
             if (!box.remove(name))
@@ -130,6 +151,10 @@ int AgentLink::drain()
             }
             if (now() - *sent > staleSeconds) {
                 qCInfo(lcAgent, "Deleted a stale command file.");
+                continue;
+            }
+            if (*sent - now() > futureSeconds) {
+                qCInfo(lcAgent, "Deleted a command file dated in the future.");
                 continue;
             }
             if (read.status != platform::MailboxFolder::ReadStatus::Ok) {
@@ -188,6 +213,16 @@ bool AgentLink::peerRunning() const
     return platform::InstanceBus::hasOwner(m_role == AppRole::Settings ? mainBusName() : settingsBusName());
 }
 
+bool AgentLink::mayStartOther() const
+{
+    const bool owned = m_ownsName
+        ? m_ownsName()
+        : platform::InstanceBus::ownsName(m_role == AppRole::Settings ? settingsBusName() : mainBusName());
+    if (!owned)
+        qCWarning(lcAgent, "This process does not own its bus name; it starts no other process.");
+    return owned;
+}
+
 bool AgentLink::launch(const QStringList& arguments)
 {
     // The new process inherits this one's environment, its QVX_ switches
@@ -196,6 +231,56 @@ bool AgentLink::launch(const QStringList& arguments)
         return true;
     qCWarning(lcAgent, "launch %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
     return false;
+}
+
+QList<double> AgentLink::readRestarts() const
+{
+    if (m_restartFile.isEmpty())
+        return m_restarts;
+    QList<double> out;
+    QFile file(m_restartFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : file.read(4096).split('\n')) {
+        bool ok = false;
+        const double at = line.trimmed().toDouble(&ok);
+        if (ok)
+            out << at;
+    }
+    return out;
+}
+
+void AgentLink::writeRestarts(const QList<double>& starts)
+{
+    if (m_restartFile.isEmpty()) {
+        m_restarts = starts;
+        return;
+    }
+    QByteArray text;
+    for (double at : starts)
+        text += QByteArray::number(at, 'f', 3) + '\n';
+    QSaveFile file(m_restartFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qCWarning(lcAgent, "The record of agent starts could not be written.");
+}
+
+bool AgentLink::admitAgentStart()
+{
+    const double t = now();
+    QList<double> starts = readRestarts();
+    // Starts within a minute either side count: a clock turned back a little
+    // frees no restarts, one turned back far blocks none for long.
+    starts.removeIf([t](double at) { return t - at >= 60 || at - t >= 60; });
+    if (starts.size() >= maxRestartsPerMinute) {
+        if (!m_restartLimitLogged)
+            qCWarning(lcAgent, "The agent keeps ending; it is not started again for now.");
+        m_restartLimitLogged = true;
+        return false;
+    }
+    m_restartLimitLogged = false;
+    starts << t;
+    writeRestarts(starts);
+    return true;
 }
 
 QStringList AgentLink::forwardedArguments(const QStringList& ownArguments) const
@@ -214,7 +299,8 @@ void AgentLink::openSettings(const std::optional<AgentCommand>& then)
     if (then)
         send(*then);
     if (!peerRunning()) {
-        launch(QStringList{QStringLiteral("--settings")} + forwardedArguments(QCoreApplication::arguments()));
+        if (mayStartOther())
+            launch(QStringList{QStringLiteral("--settings")} + forwardedArguments(QCoreApplication::arguments()));
         return;
     }
     if (!then)
@@ -223,7 +309,7 @@ void AgentLink::openSettings(const std::optional<AgentCommand>& then)
 
 void AgentLink::ensureAgentRunning()
 {
-    if (m_role != AppRole::Settings || peerRunning())
+    if (m_role != AppRole::Settings || peerRunning() || !mayStartOther() || !admitAgentStart())
         return;
     qCInfo(lcAgent, "agent not running — starting it");
     launch({QStringLiteral("--agent")});
@@ -233,21 +319,7 @@ void AgentLink::agentEnded()
 {
     if (m_role != AppRole::Settings)
         return;
-    QTimer::singleShot(restartDelayMs, this, [this] {
-        if (peerRunning())
-            return;
-        const double t = now();
-        m_restarts.removeIf([t](double at) { return t - at >= 60; });
-        if (m_restarts.size() >= maxRestartsPerMinute) {
-            if (!m_restartLimitLogged)
-                qCWarning(lcAgent, "The agent keeps ending; it is not started again for now.");
-            m_restartLimitLogged = true;
-            return;
-        }
-        m_restartLimitLogged = false;
-        m_restarts << t;
-        ensureAgentRunning();
-    });
+    QTimer::singleShot(restartDelayMs, this, [this] { ensureAgentRunning(); });
 }
 
 QStringList AgentLink::restartCommand(const QString& executable, qint64 ownPid, qint64 otherPid)
