@@ -71,8 +71,15 @@ void SmartLayoutCoordinator::setStatus(const Status& status)
 
 void SmartLayoutCoordinator::putActiveProfileOnDesktop(const QList<LayoutDisplay>& on)
 {
-    if (const std::optional<LayoutProfile> active = m_profiles.activeProfile())
-        m_grid.replaceLayout(LayoutProfileResolver::resolve(active->snapshot, on));
+    const std::optional<LayoutProfile> active = m_profiles.activeProfile();
+    if (!active)
+        return;
+    GridLayout placed = LayoutProfileResolver::resolve(active->snapshot, on);
+    // What is on the desktop already is neither written again nor a change.
+    placed.savedAt = m_grid.layout().savedAt;
+    if (placed == m_grid.layout())
+        return;
+    m_grid.replaceLayout(placed);
 }
 
 void SmartLayoutCoordinator::captureLive()

@@ -28,8 +28,8 @@ inline constexpr qint64 DueSeconds = 86400;
 bool isEnabled();
 
 // Writes a backup when due (enabled, the newest at least a day old or dated
-// after `now`, and the setup changed); `force` skips those tests. True when
-// one was written.
+// after `now`, and the setup changed: with no backup yet, changed from what a
+// first launch leaves); `force` skips those tests. True when one was written.
 bool runIfDue(const QDateTime& now, bool force = false);
 
 // The readable automatic backups, newest first.

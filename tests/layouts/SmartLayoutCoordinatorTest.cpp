@@ -8,6 +8,7 @@
 #include "model/GridStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -319,4 +320,16 @@ TEST_F(Smart, AnArrangementSavedAfterTheLastCaptureIsAdoptedAtStart)
     coordinator->start();
     EXPECT_EQ(profile(defaultID).snapshot.layout.instances.size(), 2);
     EXPECT_EQ(grid->layout().instances.size(), 2);
+}
+
+TEST_F(Smart, AFirstStartWritesNoGridAndOffersNoUndo)
+{
+    GridStore fresh(file("fresh-grid.json"));
+    LayoutProfileStore freshProfiles(file("fresh-profiles.json"), fresh.layout(), screens);
+    SmartLayoutCoordinator first(freshProfiles, *rules, fresh);
+    first.tasks().setManual(true);
+    first.start();
+    EXPECT_FALSE(QFileInfo::exists(file("fresh-grid.json")));
+    EXPECT_FALSE(fresh.canUndo());
+    first.stop();
 }

@@ -91,6 +91,32 @@ TEST_F(BackupTest, AutoBackupIsWrittenOnlyWhenDueAndChanged)
     EXPECT_LE(backups().size(), AutoBackup::Kept);
 }
 
+TEST_F(BackupTest, NoBackupBeforeTheFirstChangeOfAFreshSetup)
+{
+    // What a first launch leaves on its own: the profile list, no preference set.
+    write("layout-profiles.json", R"({"activeProfileID": "00000000-0000-4000-8000-000000000001", "profiles": [], "version": 1})");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+    };
+    const std::vector<Step> steps = {
+        {"a first launch", [] {}, false},
+        {"a preference set", [] { Preferences::standard().setValue("quorvane.energyMode", "saver"); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(AutoBackup::runIfDue(clock), step.written) << step.what;
+        EXPECT_EQ(backups().size(), step.written ? 1 : 0) << step.what;
+    }
+    // The first arrangement saved is a change of its own.
+    ASSERT_TRUE(QDir(data("Backups")).removeRecursively());
+    Preferences::standard().remove("quorvane.energyMode");
+    ASSERT_FALSE(AutoBackup::runIfDue(clock));
+    write("grid.json", gridBytes({}));
+    EXPECT_TRUE(AutoBackup::runIfDue(clock));
+}
+
 TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)
 {
     write("grid.json", gridBytes({instance("clock", 0), instance("clock", 1)}));
