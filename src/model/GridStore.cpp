@@ -202,7 +202,7 @@ void GridStore::bumpRevision()
 
 void GridStore::recordHistory()
 {
-    if (m_applyingHistory || !m_committed) {
+    if (m_applyingHistory || m_repairing > 0 || !m_committed) {
         m_committed = m_layout;
         return;
     }

@@ -51,6 +51,18 @@ public:
     bool redo();
     bool canUndo() const { return !m_undoStack.isEmpty(); }
     bool canRedo() const { return !m_redoStack.isEmpty(); }
+    // While one lives, changes are placement and repairs, not the user's: they
+    // join the state undo goes back to instead of becoming a step.
+    class Repairs {
+    public:
+        explicit Repairs(GridStore& store) : m_store(store) { ++m_store.m_repairing; }
+        ~Repairs() { --m_store.m_repairing; }
+        Repairs(const Repairs&) = delete;
+        Repairs& operator=(const Repairs&) = delete;
+
+    private:
+        GridStore& m_store;
+    };
     void reloadFromOtherProcess();
 
     // Adding, updating, replacing.
@@ -164,6 +176,7 @@ private:
     QList<GridLayout> m_redoStack;
     double m_lastChangeAt = -1e300;
     bool m_applyingHistory = false;
+    int m_repairing = 0;
     std::function<double()> m_now;
 };
 
