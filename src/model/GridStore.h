@@ -38,6 +38,9 @@ public:
     const QSet<QUuid>& starterIDs() const { return m_starterIDs; }
     int historyRevision() const { return m_historyRevision; }
     std::optional<QDateTime> lastSavedAt() const { return m_lastSavedAt; }
+    // When the file was last written, by anyone; none when there is no file or
+    // the one there could not be read.
+    std::optional<QDateTime> fileTime() const;
     // Why the last save did not reach the file; empty after a good save.
     QString lastSaveError() const { return m_lastSaveError; }
     QString filePath() const { return m_filePath; }

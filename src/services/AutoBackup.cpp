@@ -162,6 +162,22 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
     return writeBackup(*snapshot, now);
 }
 
+bool AutoBackup::keepArrangement(const GridLayout& replaced, const QDateTime& now)
+{
+    QString why;
+    auto snapshot = LayoutBackup::makeSnapshot(false, &why);
+    nlohmann::ordered_json grid;
+    if (snapshot && !replaced.toJson(grid, &why))
+        snapshot.reset();
+    if (!snapshot) {
+        qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
+        return false;
+    }
+    snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+    snapshot->files.insert(QStringLiteral("grid.json"), QByteArray::fromStdString(grid.dump()));
+    return writeBackup(*snapshot, now);
+}
+
 void AutoBackup::restore(const Entry& entry)
 {
     const QString failed = L(QStringLiteral("backup.import.failed"), QStringLiteral("The layout could not be loaded."));

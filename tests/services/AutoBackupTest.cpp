@@ -117,6 +117,28 @@ TEST_F(BackupTest, NoBackupBeforeTheFirstChangeOfAFreshSetup)
     EXPECT_TRUE(AutoBackup::runIfDue(clock));
 }
 
+TEST_F(BackupTest, AnArrangementAboutToBeReplacedIsKeptAsARestorableBackup)
+{
+    const QList<WidgetInstance> replaced = {instance("clock", 0), instance("weather", 1), instance("battery", 2)};
+    write("grid.json", gridBytes({instance("calendar", 0)}));
+    ASSERT_TRUE(AutoBackup::runIfDue(clock, true));
+    // Minutes after the daily one, and with backups switched off, it is still kept.
+    Preferences::standard().setValue("quorvane.backup.auto", false);
+    GridLayout layout;
+    layout.instances = replaced;
+    ASSERT_TRUE(AutoBackup::keepArrangement(layout, clock.addSecs(120)));
+
+    const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].widgets, 3);
+    // Restoring it puts the kept arrangement back as grid.json.
+    AutoBackup::restore(entries[0]);
+    EXPECT_EQ(relaunches, 1);
+    const auto restored = GridLayout::fromJson(nlohmann::ordered_json::parse(read("grid.json").toStdString()));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->instances, replaced);
+}
+
 TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)
 {
     write("grid.json", gridBytes({instance("clock", 0), instance("clock", 1)}));
