@@ -14,10 +14,7 @@ source "$(dirname "$0")/../x11/session.sh"
 
 source "$(dirname "$0")/../support/checks.sh"
 
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-# Only the desktop's windows: the settings window stays closed at launch.
-mkdir -p "$XDG_CONFIG_HOME/quorvane"
-printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+desktop_only_home
 desk="$XDG_DATA_HOME/quorvane"
 
 launch() {
