@@ -337,8 +337,12 @@ void AppDelegate::handShortcutActions()
 void AppDelegate::showDesktop()
 {
     // With widgets only on Show Desktop the watcher shows them instead.
-    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting()))
+    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())) {
+        // The first showing places the widgets and pushes overlaps apart:
+        // nothing the user did, so nothing to undo.
+        GridStore::Repairs placing(*m_grid);
         m_desktop->show();
+    }
 }
 
 void AppDelegate::startHotKey()

@@ -8,6 +8,7 @@
 #include "platform/ActiveApplication.h"
 #include "platform/DefaultAudioOutput.h"
 #include "platform/DesktopWindowSystem.h"
+#include "services/AutoBackup.h"
 #include "services/BatteryReader.h"
 #include "services/WeatherService.h"
 
@@ -51,6 +52,8 @@ SmartLayouts::SmartLayouts(LayoutProfileStore& profiles, SmartLayoutRuleStore& r
         return audio;
     };
     m_coordinator = std::make_unique<SmartLayoutCoordinator>(m_profiles, rules, grid, std::move(facts));
+    m_coordinator->setArrangementKeeper(
+        [](const GridLayout& replaced) { return AutoBackup::keepArrangement(replaced, QDateTime::currentDateTime()); });
 
     connect(m_activeApplication, &platform::ActiveApplication::activated, m_coordinator.get(),
             [c = m_coordinator.get()](const std::optional<QString>& id) { c->applicationActivated(id); });

@@ -35,6 +35,33 @@ std::optional<GridLayout> carriedGrid(const LayoutBackup::Snapshot& snapshot)
     return GridLayout::fromJson(doc);
 }
 
+// Whether the setup holds anything of the user's: a launch writes the profile
+// list and the display memory by itself, everything else comes from a change.
+bool holdsUserSetup(const LayoutBackup::Snapshot& snapshot)
+{
+    for (auto it = snapshot.files.cbegin(); it != snapshot.files.cend(); ++it) {
+        if (it.key() != QLatin1String("layout-profiles.json") && it.key() != QLatin1String("topology.json"))
+            return true;
+    }
+    nlohmann::ordered_json defaults;
+    return JsonFile::parse(snapshot.defaults, defaults) && defaults.is_object() && !defaults.empty();
+}
+
+bool writeBackup(const LayoutBackup::Snapshot& snapshot, const QDateTime& now)
+{
+    QString why;
+    const QString folder = LayoutBackup::backupsFolder(&why);
+    const QString name = QStringLiteral("auto-") + Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now)
+                         + QStringLiteral(".qvnlayout");
+    if (folder.isEmpty() || !StoredFile::writeAtomic(folder + QLatin1Char('/') + name, LayoutBackup::encode(snapshot), &why)) {
+        qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
+        return false;
+    }
+    AutoBackup::prune(folder);
+    qCInfo(lcAutoBackup, "auto backup written: %s", qUtf8Printable(name));
+    return true;
+}
+
 } // namespace
 
 bool AutoBackup::isEnabled()
@@ -125,22 +152,30 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
     if (!snapshot)
         return false;
     snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+    if (!force && existing.isEmpty() && !holdsUserSetup(*snapshot))
+        return false;
     if (!force && !existing.isEmpty()) {
         const LayoutBackup::Decoded newest = LayoutBackup::readFile(existing.first().path);
         if (newest.snapshot && fingerprint(*newest.snapshot) == fingerprint(*snapshot))
             return false;
     }
+    return writeBackup(*snapshot, now);
+}
+
+bool AutoBackup::keepArrangement(const GridLayout& replaced, const QDateTime& now)
+{
     QString why;
-    const QString folder = LayoutBackup::backupsFolder(&why);
-    const QString name = QStringLiteral("auto-") + Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now)
-                         + QStringLiteral(".qvnlayout");
-    if (folder.isEmpty() || !StoredFile::writeAtomic(folder + QLatin1Char('/') + name, LayoutBackup::encode(*snapshot), &why)) {
+    auto snapshot = LayoutBackup::makeSnapshot(false, &why);
+    nlohmann::ordered_json grid;
+    if (snapshot && !replaced.toJson(grid, &why))
+        snapshot.reset();
+    if (!snapshot) {
         qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
         return false;
     }
-    prune(folder);
-    qCInfo(lcAutoBackup, "auto backup written: %s", qUtf8Printable(name));
-    return true;
+    snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+    snapshot->files.insert(QStringLiteral("grid.json"), QByteArray::fromStdString(grid.dump()));
+    return writeBackup(*snapshot, now);
 }
 
 void AutoBackup::restore(const Entry& entry)

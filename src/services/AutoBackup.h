@@ -9,6 +9,8 @@
 
 namespace qv {
 
+struct GridLayout;
+
 // A daily safety copy of the whole setup (without wallpapers) in the data
 // folder's Backups, written only when something changed; the five newest are
 // kept. Main thread only.
@@ -28,9 +30,14 @@ inline constexpr qint64 DueSeconds = 86400;
 bool isEnabled();
 
 // Writes a backup when due (enabled, the newest at least a day old or dated
-// after `now`, and the setup changed); `force` skips those tests. True when
-// one was written.
+// after `now`, and the setup changed: with no backup yet, changed from what a
+// first launch leaves); `force` skips those tests. True when one was written.
 bool runIfDue(const QDateTime& now, bool force = false);
+
+// Keeps an arrangement about to be replaced as an automatic backup of the
+// current setup carrying it as grid.json, whatever the age of the newest. True
+// when one was written.
+bool keepArrangement(const GridLayout& replaced, const QDateTime& now);
 
 // The readable automatic backups, newest first.
 QList<Entry> entries();
