@@ -95,9 +95,10 @@ void WorldClockView::step(int steps)
     if (v == m_shift)
         return;
     const double from = double(hours()) + double(m_handTime->easeMs) / 3600000.0;
+    const double chip = m_chipOpacity;
     m_shift = v;
     configure();
-    easeShift(from, 0.12);
+    easeShift(from, chip, 0.12);
 }
 
 void WorldClockView::resetShift()
@@ -105,12 +106,13 @@ void WorldClockView::resetShift()
     if (m_shift == 0)
         return;
     const double from = double(hours()) + double(m_handTime->easeMs) / 3600000.0;
+    const double chip = m_chipOpacity;
     m_shift = 0;
     configure();
-    easeShift(from, 0.2);
+    easeShift(from, chip, 0.2);
 }
 
-void WorldClockView::easeShift(double fromHours, double seconds)
+void WorldClockView::easeShift(double fromHours, double fromChip, double seconds)
 {
     const double to = double(hours());
     const double chipTo = to != 0 ? 1 : 0;
@@ -150,9 +152,12 @@ void WorldClockView::easeShift(double fromHours, double seconds)
     }
     m_shiftEase->stop();
     m_easeFrom = fromHours;
-    m_chipFrom = m_chipOpacity;
+    m_chipFrom = fromChip;
+    m_chipOpacity = fromChip;
     m_handTime->easeMs = qint64(std::llround((fromHours - to) * 3600000.0));
     m_shiftEase->setDuration(int(std::lround(seconds * 1000)));
+    layoutBody();
+    handsMoved();
     m_shiftEase->start();
 }
 

@@ -69,7 +69,7 @@ private:
     void layoutBody();
     void placeHands();
     void handsMoved();
-    void easeShift(double fromHours, double seconds);
+    void easeShift(double fromHours, double fromChip, double seconds);
     QDateTime shownTime() const;
 
     QDateTime m_now;
