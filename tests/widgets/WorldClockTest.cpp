@@ -3,6 +3,7 @@
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include "PaintCounter.h"
 #include "TileInstance.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
@@ -249,23 +250,6 @@ TEST(WorldClock, ShiftSeedIsAPlainIntegerOnly)
     EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("dial0")));
 }
 
-namespace {
-
-// Counts the paint events a widget receives.
-class WorldClockPaints : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-} // namespace
-
 TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
 {
     SnapshotClock::setPinned(std::nullopt);
@@ -310,7 +294,7 @@ TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
     ASSERT_TRUE(test::waitUntil([&] { return seconds[0]->isDriving(); }, 2000));
     ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isMoving(); }, 2000));
     test::waitUntil([] { return false; }, 50);
-    WorldClockPaints content, moved;
+    test::PaintCounter content, moved;
     clock->installEventFilter(&content);
     hands[5]->installEventFilter(&moved);
     const int renders = shadow->renders();

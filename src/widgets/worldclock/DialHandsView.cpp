@@ -63,20 +63,7 @@ void DialHandsView::paintEvent(QPaintEvent*)
     const qint64 ms = m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0;
     const Key key{ms, scale, shadow->color, shadow->radius, shadow->offset};
     if (!m_key || !(*m_key == key) || m_picture.isNull()) {
-        QImage pieces((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        pieces.setDevicePixelRatio(scale);
-        pieces.fill(Qt::transparent);
-        QPainter pp(&pieces);
-        pp.setRenderHint(QPainter::Antialiasing);
-        paintPiece(pp);
-        pp.end();
-        QImage picture = pieces;
-        picture.fill(Qt::transparent);
-        pp.begin(&picture);
-        pp.drawImage(shadow->offset, TileOverlayLayer::shadowOf(pieces, *shadow));
-        pp.drawImage(QPointF(), pieces);
-        pp.end();
-        m_picture = std::move(picture);
+        m_picture = TileOverlayLayer::withShadow(size(), scale, *shadow, [this](QPainter& pp) { paintPiece(pp); });
         m_key = key;
     }
     p.drawImage(QPointF(), m_picture);

@@ -52,15 +52,7 @@ WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environme
     configure();
 }
 
-WorldClockView::~WorldClockView()
-{
-    // The overlay layer may sit in the host: its pieces go with this tile.
-    for (const auto& list : {m_handViews, m_capViews})
-        for (const auto& v : list)
-            delete v.data();
-    for (const auto& h : std::as_const(m_hands))
-        delete h.data();
-}
+WorldClockView::~WorldClockView() = default;
 
 void WorldClockView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -175,32 +167,24 @@ QDateTime WorldClockView::shownTime() const
 
 QDateTime WorldClockView::handedTime() const { return m_handTime->at(shownTime()); }
 
-QList<SecondHandView*> WorldClockView::secondHands() const
+namespace {
+
+// The pieces of a list that still exist.
+template<typename T>
+QList<T*> existing(const QList<QPointer<T>>& list)
 {
-    QList<SecondHandView*> out;
-    for (const auto& h : m_hands)
-        if (h)
-            out << h.data();
+    QList<T*> out;
+    for (const auto& p : list)
+        if (p)
+            out << p.data();
     return out;
 }
 
-QList<DialHandsView*> WorldClockView::handViews() const
-{
-    QList<DialHandsView*> out;
-    for (const auto& h : m_handViews)
-        if (h)
-            out << h.data();
-    return out;
-}
+} // namespace
 
-QList<DialHandsView*> WorldClockView::capViews() const
-{
-    QList<DialHandsView*> out;
-    for (const auto& h : m_capViews)
-        if (h)
-            out << h.data();
-    return out;
-}
+QList<SecondHandView*> WorldClockView::secondHands() const { return existing(m_hands); }
+QList<DialHandsView*> WorldClockView::handViews() const { return existing(m_handViews); }
+QList<DialHandsView*> WorldClockView::capViews() const { return existing(m_capViews); }
 
 void WorldClockView::configure()
 {
