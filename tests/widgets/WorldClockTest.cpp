@@ -288,6 +288,9 @@ TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
         EXPECT_LT(order.indexOf(seconds[i]), order.indexOf(caps[i])) << i;
         EXPECT_TRUE(hands[i]->geometry().contains(clock->dialRects()[i].toAlignedRect()));
         EXPECT_TRUE(seconds[i]->isSweeping());
+        // A small hand sweeps at a few frames a second, not at sixty.
+        EXPECT_GT(seconds[i]->handFrameRate(), 0);
+        EXPECT_LE(seconds[i]->handFrameRate(), 10);
     }
 
     host.show();

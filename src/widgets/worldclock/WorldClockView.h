@@ -69,6 +69,8 @@ private:
     void layoutBody();
     void placeHands();
     void handsMoved();
+    // The frame rate of a sweeping second hand on a dial of `diameter` points.
+    AnimationPace sweepPace(double diameter) const;
     void easeShift(double fromHours, double fromChip, double seconds);
     QDateTime shownTime() const;
 
