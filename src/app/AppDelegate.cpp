@@ -9,6 +9,7 @@
 #include "ShellHooks.h"
 #include "UpdateService.h"
 #include "app/LockScreenLaunch.h"
+#include "app/StackSources.h"
 #include "desktop/DesktopController.h"
 #include "desktop/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -288,6 +289,7 @@ void AppDelegate::createDesktop()
     m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
+    m_desktop->setStackSources(StackSources::forApplication());
     m_desktopVisibility = new ControllerVisibility(*m_desktop, this);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
         NoticeHub::shared().post(Notices::editWidget,

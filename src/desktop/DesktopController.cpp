@@ -494,6 +494,14 @@ void DesktopController::advanceStacks(double time)
         applyStackVisibility();
 }
 
+void DesktopController::setStackSources(StackEventReader::Sources sources)
+{
+    m_stackSources = std::move(sources);
+    const auto state = [](bool set) { return set ? "asked" : "none"; };
+    qCDebug(lcDesktop, "smart stacks: calendar %s, music %s, devices %s", state(bool(m_stackSources.calendarEvents)),
+            state(bool(m_stackSources.musicPlaying)), state(bool(m_stackSources.devices)));
+}
+
 // --- Drops and overlaps
 
 void DesktopController::handleDragEnded(const QUuid& draggedID)

@@ -67,7 +67,7 @@ public:
     void setTopologyMemory(ArrangementMemory* memory) { m_memory = memory; }
     void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
     // The services smart rotation asks; each stays unset until its service exists.
-    void setStackSources(StackEventReader::Sources sources) { m_stackSources = std::move(sources); }
+    void setStackSources(StackEventReader::Sources sources);
     DesktopTasks& tasks() { return m_tasks; }
 
     ThemeStore& theme() const { return m_theme; }
