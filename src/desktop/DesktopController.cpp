@@ -10,6 +10,7 @@
 #include "desktop/ArrangementMemory.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
+#include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
@@ -33,7 +34,6 @@ namespace qv {
 namespace {
 
 constexpr double sizeTolerance = 0.5;
-constexpr double overlapGap = 16;
 
 double monotonicSeconds()
 {
@@ -561,7 +561,7 @@ void DesktopController::pushOutOfOverlap(const QUuid& id)
         if (it.key() != id && !isHiddenStackMember(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
     }
-    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), overlapGap);
+    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), PlacementGeometry::gap);
     if (target == tile)
         return;
     const QPointF to(target.x() - PanelGeometry::margin, target.y() - PanelGeometry::margin);
@@ -587,7 +587,7 @@ void DesktopController::resolveAllOverlaps()
     }
     const bool store = !isSettling();
     std::function<bool(const QUuid&)> isVisitor;
-    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, overlapGap)) {
+    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
         const QUuid id = order[move.index];
         PanelWindow* p = panel(id);
         p->setFrameOrigin({move.target.x() - PanelGeometry::margin, move.target.y() - PanelGeometry::margin});
