@@ -153,6 +153,8 @@ private:
     void scheduleSync();
     void unveil();
     bool isTransitioning() const;
+    // Whether a widget sits away from its home display, the displays read once.
+    std::function<bool(const QUuid&)> visitorProbe() const;
     void logRepair(const QString& line);
 
     ThemeStore& m_theme;
@@ -178,6 +180,12 @@ private:
     platform::DesktopWindowSystem* m_windowSystem = nullptr;
     std::optional<bool> m_lastTransition;
     QStringList m_repairLog;
+    // Where the sweep put a visitor whose stored position it kept: that position and the panel origin.
+    struct VisitorPlace {
+        QPointF stored;
+        QPointF origin;
+    };
+    QHash<QUuid, VisitorPlace> m_visitorPlaces;
 
     PanelFactory m_factory;
     ScreenProvider* m_screens = nullptr;
