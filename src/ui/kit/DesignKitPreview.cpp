@@ -27,7 +27,6 @@ DesignKitPreview::DesignKitPreview(const Theme& chrome, QWidget* parent)
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(26);
-    stack->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     stack->addWidget(new PaneTitle(QStringLiteral("Design"),
                                    QStringLiteral("Every control the settings window is built from."), chrome, this));
@@ -85,6 +84,13 @@ DesignKitPreview::DesignKitPreview(const Theme& chrome, QWidget* parent)
     pairRow->addWidget(new KitButton(QStringLiteral("Apply"), SettingsButtonStyle{true}, chrome, pair));
     buttons->addRow(new SettingsRow(QStringLiteral("Two weights"), std::nullopt, false, pair, chrome));
     stack->addWidget(buttons);
+}
+
+QSize DesignKitPreview::sizeHint() const
+{
+    const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(pageWidth)
+                                                : layout()->totalSizeHint().height();
+    return QSize(pageWidth, h);
 }
 
 void DesignKitPreview::paintEvent(QPaintEvent*)

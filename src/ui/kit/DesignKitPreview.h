@@ -28,6 +28,9 @@ public:
     // "170 %": the slider's value label.
     static QString percent(double value);
 
+    // 460 wide and as high as the page needs at that width.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

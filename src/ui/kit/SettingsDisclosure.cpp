@@ -40,6 +40,21 @@ private:
     QColor m_ink;
 };
 
+// The summary: one line, cut short at its end when it does not fit.
+class SummaryLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 // The header: a plain button whose whole rectangle takes the press.
 class DisclosureHeader : public QAbstractButton {
 public:
@@ -73,7 +88,12 @@ SettingsDisclosure::SettingsDisclosure(const QString& title, const std::optional
     row->addWidget(UI::label(title, UI::Text::row(), UI::color(chrome.textPrimary), m_header));
     row->addStretch(1);
     if (summary) {
-        m_summary = UI::label(*summary, UI::Text::hint(), UI::color(chrome.textSecondary), m_header);
+        m_summary = new SummaryLabel(*summary, m_header);
+        m_summary->setTextFormat(Qt::PlainText);
+        m_summary->setFont(UI::Text::hint());
+        QPalette ink = m_summary->palette();
+        ink.setColor(QPalette::WindowText, UI::color(chrome.textSecondary));
+        m_summary->setPalette(ink);
         m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_summary->setMinimumWidth(0);
         m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

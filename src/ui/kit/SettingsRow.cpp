@@ -90,7 +90,7 @@ void DividedRow::paintEvent(QPaintEvent*)
     if (!m_divider)
         return;
     QPainter p(this);
-    p.fillRect(QRectF(16, height() - 1, width() - 16, 1), UI::color(m_chrome.separator));
+    p.fillRect(QRectF(16, height() - 1, width() - 17, 1), UI::color(m_chrome.separator));
 }
 
 SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& subtitle, bool divider, QWidget* control,
