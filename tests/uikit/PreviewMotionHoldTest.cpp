@@ -1,6 +1,8 @@
 #include "ui/kit/PreviewMotionHold.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -68,4 +70,38 @@ TEST(PreviewMotionHold, CountsOnlyTheSettingsWindowAndPublishesChangesOnly)
     EXPECT_EQ(changes.count(), 4);
     hold.resizeEnded(&settings);
     EXPECT_EQ(changes.count(), 4);
+}
+
+TEST(ScrollResizeSource, AScrollBarDragAndAResizeOfTheSettingsWindowHoldPreviews)
+{
+    QWidget window;
+    window.setProperty(PreviewMotionHold::windowMark, true);
+    auto* area = new QScrollArea(&window);
+    auto* tall = new QWidget;
+    tall->setFixedSize(200, 2000);
+    area->setWidget(tall);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setGeometry(0, 0, 240, 200);
+    window.resize(240, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(ScrollResizeSource::resizeQuietMs + 50); // the first layout's resizes end
+
+    ScrollResizeSource source;
+    PreviewMotionHold hold;
+    hold.follow(&source);
+    QScrollBar* bar = area->verticalScrollBar();
+    const QPoint handle(bar->width() / 2, 10);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(hold.held());
+    QTest::mouseMove(bar, handle + QPoint(0, 40));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handle + QPoint(0, 40));
+    EXPECT_FALSE(hold.held());
+
+    window.resize(300, 260);
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(20);
+    EXPECT_TRUE(hold.held());
+    QTest::qWait(ScrollResizeSource::resizeQuietMs + 100);
+    EXPECT_FALSE(hold.held());
 }
