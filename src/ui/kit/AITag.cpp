@@ -20,73 +20,78 @@ QFont tagFont(qreal points)
     return f;
 }
 
-void capsule(QPainter& p, const QRectF& r, const QBrush& brush)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(brush);
-    p.drawPath(kit::continuousRoundedRect(r, r.height() / 2));
-}
+constexpr qreal kTagSymbolPoints = 7;
+constexpr qreal kTagSymbolGap = 2;
 
 } // namespace
 
-AITag::AITag(bool onAccent, QWidget* parent)
+CapsuleTag::CapsuleTag(const QString& text, qreal points, qreal padding, const QString& symbol, bool onAccent,
+                       QWidget* parent)
     : QWidget(parent)
+    , m_text(text)
+    , m_points(points)
+    , m_padding(padding)
+    , m_symbol(symbol)
     , m_onAccent(onAccent)
-    , m_text(L(QStringLiteral("ai.tag"), QStringLiteral("AI")))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize AITag::sizeHint() const
+QSize CapsuleTag::sizeHint() const
 {
-    const QFontMetricsF m(tagFont(8));
-    const qreal symbol = 7 * SymbolLibrary::kBoxPerPoint;
-    return QSize(int(std::ceil(4.5 + symbol + 2 + m.horizontalAdvance(m_text) + 4.5)),
-                 int(std::ceil(std::max(m.height(), symbol) + 3)));
+    const QFontMetricsF m(tagFont(m_points));
+    const qreal symbol = m_symbol.isEmpty() ? 0 : kTagSymbolPoints * SymbolLibrary::kBoxPerPoint + kTagSymbolGap;
+    return QSize(int(std::ceil(2 * m_padding + symbol + m.horizontalAdvance(m_text))), int(std::ceil(m.height() + 3)));
 }
 
-void AITag::paintEvent(QPaintEvent*)
+void CapsuleTag::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill(r));
+    p.drawPath(kit::continuousRoundedRect(r, r.height() / 2));
+    qreal x = m_padding;
+    if (!m_symbol.isEmpty()) {
+        const qreal box = kTagSymbolPoints * SymbolLibrary::kBoxPerPoint;
+        SymbolLibrary::instance().draw(p, m_symbol, QRectF(x, (r.height() - box) / 2, box, box), Qt::white);
+        x += box + kTagSymbolGap;
+    }
+    p.setFont(tagFont(m_points));
+    p.setPen(Qt::white);
+    p.drawText(r.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+AITag::AITag(bool onAccent, QWidget* parent)
+    : CapsuleTag(L(QStringLiteral("ai.tag"), QStringLiteral("AI")), 8, 4.5, QStringLiteral("sparkles"), onAccent,
+                 parent)
+{
+}
+
+QBrush AITag::fill(const QRectF& r) const
+{
+    if (onAccent())
+        return QColor::fromRgbF(0, 0, 0, 0.18f);
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, violet());
     g.setColorAt(1, pink());
-    capsule(p, r, m_onAccent ? QBrush(QColor::fromRgbF(0, 0, 0, 0.18f)) : QBrush(g));
-    const qreal symbol = 7 * SymbolLibrary::kBoxPerPoint;
-    SymbolLibrary::instance().draw(p, QStringLiteral("sparkles"),
-                                   QRectF(4.5, (r.height() - symbol) / 2, symbol, symbol), Qt::white);
-    p.setFont(tagFont(8));
-    p.setPen(Qt::white);
-    p.drawText(r.adjusted(4.5 + symbol + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    return g;
 }
 
 BetaTag::BetaTag(bool onAccent, QWidget* parent)
-    : QWidget(parent)
-    , m_onAccent(onAccent)
-    , m_text(L(QStringLiteral("beta.tag"), QStringLiteral("BETA")))
+    : CapsuleTag(L(QStringLiteral("beta.tag"), QStringLiteral("BETA")), 7.5, 4, QString(), onAccent, parent)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize BetaTag::sizeHint() const
+QBrush BetaTag::fill(const QRectF& r) const
 {
-    const QFontMetricsF m(tagFont(7.5));
-    return QSize(int(std::ceil(m.horizontalAdvance(m_text) + 8)), int(std::ceil(m.height() + 3)));
-}
-
-void BetaTag::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const QRectF r = QRectF(rect());
+    if (onAccent())
+        return QColor::fromRgbF(0, 0, 0, 0.15f);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor::fromRgbF(0.29f, 0.34f, 0.73f));
     g.setColorAt(1, QColor::fromRgbF(0.42f, 0.25f, 0.69f));
-    capsule(p, r, m_onAccent ? QBrush(QColor::fromRgbF(0, 0, 0, 0.15f)) : QBrush(g));
-    p.setFont(tagFont(7.5));
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, m_text);
+    return g;
 }
 
 } // namespace qv

@@ -24,25 +24,9 @@ FlowLayout::Arrangement FlowLayout::arrange(const QList<QSizeF>& sizes, std::opt
 }
 
 FlowLayout::FlowLayout(qreal spacing, QWidget* parent)
-    : QLayout(parent)
+    : ItemLayout(parent)
     , m_spacing(spacing)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
-
-QLayoutItem* FlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    return m_items.takeAt(index);
 }
 
 QList<QSizeF> FlowLayout::sizes() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ItemLayout.h"
+
 #include <QLayout>
 #include <QList>
 #include <QPointF>
@@ -10,7 +12,7 @@ namespace qv {
 
 // Children left to right, wrapping like words: one starts a new row only when
 // it is not the first of its row and would end beyond the width.
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemLayout {
     Q_OBJECT
 public:
     struct Arrangement {
@@ -21,14 +23,8 @@ public:
     static Arrangement arrange(const QList<QSizeF>& sizes, std::optional<qreal> width, qreal spacing);
 
     explicit FlowLayout(qreal spacing = 6, QWidget* parent = nullptr);
-    ~FlowLayout() override;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -37,7 +33,6 @@ public:
 private:
     QList<QSizeF> sizes() const;
     qreal m_spacing;
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace qv

@@ -77,14 +77,8 @@ KitButton::KitButton(const QString& text, std::function<ButtonLook(ButtonState)>
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         const ButtonLook to = m_look(m_last);
         const qreal t = v.toReal();
-        auto mix = [t](const QColor& a, const QColor& b) {
-            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                                    float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                    float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                                    float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-        };
-        m_shown = {mix(m_from.label, to.label), mix(m_from.fill, to.fill), mix(m_from.border, to.border),
-                   to.borderWidth};
+        m_shown = {UI::mix(m_from.label, to.label, t), UI::mix(m_from.fill, to.fill, t),
+                   UI::mix(m_from.border, to.border, t), to.borderWidth};
         update();
     });
     m_last = state();

@@ -8,28 +8,11 @@
 namespace qv {
 
 OptionStack::OptionStack(QWidget* parent)
-    : QLayout(parent)
+    : ItemLayout(parent)
 {
-    setContentsMargins(0, 0, 0, 0);
-    setSpacing(0);
-}
-
-OptionStack::~OptionStack()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
 }
 
 bool OptionStack::isHint(const QWidget* widget) { return widget && widget->property(hintProperty).toBool(); }
-
-void OptionStack::addItem(QLayoutItem* item) { m_items.append(item); }
-
-QLayoutItem* OptionStack::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    return m_items.takeAt(index);
-}
 
 QList<int> OptionStack::arrange(int width) const
 {

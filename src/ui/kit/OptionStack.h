@@ -2,6 +2,8 @@
 
 #include "look/Theme.h"
 
+#include "ui/kit/ItemLayout.h"
+
 #include <QLayout>
 #include <QList>
 #include <QWidget>
@@ -13,7 +15,7 @@ namespace qv {
 // The column widget settings views lay their options out in: a child marked
 // as a hint sits `hintGap` under what precedes it, any other child `rowGap`;
 // every child gets the full width. Hidden children take no place.
-class OptionStack : public QLayout {
+class OptionStack : public ItemLayout {
     Q_OBJECT
 public:
     static constexpr int rowGap = 16;
@@ -22,25 +24,16 @@ public:
     static constexpr const char* hintProperty = "qvOptionHint";
 
     explicit OptionStack(QWidget* parent = nullptr);
-    ~OptionStack() override;
 
     static bool isHint(const QWidget* widget);
     // The children's tops for a width; the last entry is the total height.
     QList<int> arrange(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
-
-private:
-    QList<QLayoutItem*> m_items;
 };
 
 // An option's title on the leading side, its control on the trailing side.

@@ -47,32 +47,6 @@ private:
     QColor m_tint;
 };
 
-class CardBox : public QWidget {
-public:
-    CardBox(const Theme& chrome, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(UI::color(chrome.surfaceElevated))
-        , m_border(UI::color(chrome.separator))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawPath(kit::continuousRoundedRect(QRectF(rect()), 11));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(m_border, 1));
-        p.drawPath(kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10.5));
-    }
-
-private:
-    QColor m_fill;
-    QColor m_border;
-};
 
 } // namespace
 
@@ -108,7 +82,7 @@ ConfigCard::ConfigCard(const QString& title, const QString& icon, std::optional<
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
     column->addWidget(new SectionHeader(title, chrome, this));
-    m_card = new CardBox(chrome, this);
+    m_card = new SettingsCard(chrome, this);
     m_content = new QVBoxLayout(m_card);
     m_content->setContentsMargins(16, 16, 16, 16);
     m_content->setSpacing(12);

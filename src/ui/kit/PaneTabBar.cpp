@@ -102,13 +102,7 @@ protected:
         }
         const QColor rest = UI::color(c.textPrimary, hovered ? 0.95 : 0.75);
         const QColor on = c.prominentLabel().toQColor();
-        auto mix = [](const QColor& a, const QColor& b, qreal t) {
-            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                                    float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                    float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                                    float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-        };
-        const QColor ink = mix(rest, on, m_level);
+        const QColor ink = UI::mix(rest, on, m_level);
         // Shrink the title (tight only) before eliding it.
         QFont title = UI::font(m.titleSize, selected ? QFont::Bold : QFont::DemiBold);
         const qreal natural = naturalWidth(m);

@@ -10,37 +10,24 @@
 
 namespace qv {
 
-namespace {
+SettingsCard::SettingsCard(const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+    , m_fill(UI::color(chrome.surfaceElevated))
+    , m_border(UI::color(chrome.separator))
+{
+}
 
-// The rounded card behind a group's rows.
-class GroupCard : public QWidget {
-public:
-    GroupCard(const Theme& chrome, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(UI::color(chrome.surfaceElevated))
-        , m_border(UI::color(chrome.separator))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawPath(kit::continuousRoundedRect(QRectF(rect()), 11));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(m_border, 1));
-        p.drawPath(kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10.5));
-    }
-
-private:
-    QColor m_fill;
-    QColor m_border;
-};
-
-} // namespace
+void SettingsCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fill);
+    p.drawPath(kit::continuousRoundedRect(QRectF(rect()), 11));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(m_border, 1));
+    p.drawPath(kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10.5));
+}
 
 PaneTitle::PaneTitle(const QString& text, const std::optional<QString>& subtitle, const Theme& chrome,
                      QWidget* parent)
@@ -132,7 +119,7 @@ SettingsGroup::SettingsGroup(const std::optional<QString>& title, const std::opt
     column->setSpacing(7);
     if (title)
         column->addWidget(new SectionHeader(*title, chrome, this));
-    m_card = new GroupCard(chrome, this);
+    m_card = new SettingsCard(chrome, this);
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(0, 2, 0, 2);
     m_rows->setSpacing(0);

@@ -9,6 +9,20 @@ class QVBoxLayout;
 
 namespace qv {
 
+// The kit's rounded card: radius 11, the raised surface, a 1-point border.
+class SettingsCard : public QWidget {
+    Q_OBJECT
+public:
+    SettingsCard(const Theme& chrome, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    QColor m_border;
+};
+
 // A page's title with an optional subtitle, 7 points of space below.
 class PaneTitle : public QWidget {
     Q_OBJECT

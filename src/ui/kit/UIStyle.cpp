@@ -42,6 +42,13 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return l;
 }
 
+QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    auto at = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(at(a.redF(), b.redF()), at(a.greenF(), b.greenF()), at(a.blueF(), b.blueF()),
+                            at(a.alphaF(), b.alphaF()));
+}
+
 QColor color(const ThemeColor& c, qreal opacity)
 {
     return withAlpha(c.toQColor(), opacity);

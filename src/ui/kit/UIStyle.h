@@ -27,6 +27,9 @@ QFont hint();      // 13, regular
 QFont value();     // 14, medium
 } // namespace Text
 
+// The colour `t` of the way from `a` to `b` (components and alpha).
+QColor mix(const QColor& a, const QColor& b, qreal t);
+
 // Plain text (never rich text) in a font and colour, wrapping when asked.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr,
               bool wrap = false);
