@@ -13,7 +13,7 @@ namespace qv {
 
 namespace {
 
-QFont tagFont(qreal points)
+QFont capsuleTagFont(qreal points)
 {
     QFont f = UI::font(points, QFont::Black);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
@@ -39,7 +39,7 @@ CapsuleTag::CapsuleTag(const QString& text, qreal points, qreal padding, const Q
 
 QSize CapsuleTag::sizeHint() const
 {
-    const QFontMetricsF m(tagFont(m_points));
+    const QFontMetricsF m(capsuleTagFont(m_points));
     const qreal symbol = m_symbol.isEmpty() ? 0 : kTagSymbolPoints * SymbolLibrary::kBoxPerPoint + kTagSymbolGap;
     return QSize(int(std::ceil(2 * m_padding + symbol + m.horizontalAdvance(m_text))), int(std::ceil(m.height() + 3)));
 }
@@ -58,7 +58,7 @@ void CapsuleTag::paintEvent(QPaintEvent*)
         SymbolLibrary::instance().draw(p, m_symbol, QRectF(x, (r.height() - box) / 2, box, box), Qt::white);
         x += box + kTagSymbolGap;
     }
-    p.setFont(tagFont(m_points));
+    p.setFont(capsuleTagFont(m_points));
     p.setPen(Qt::white);
     p.drawText(r.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

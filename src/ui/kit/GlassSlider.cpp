@@ -12,7 +12,7 @@
 namespace qv {
 
 namespace {
-double clampedFraction(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+double glassFraction(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 } // namespace
 
 GlassSlider::GlassSlider(Binding<double> value, const Theme& theme, QWidget* parent)
@@ -34,15 +34,15 @@ GlassSlider::GlassSlider(Binding<double> value, const Theme& theme, QWidget* par
 
 qreal GlassSlider::knobX(qreal w, double value)
 {
-    return std::max<qreal>(0, std::min<qreal>(w * clampedFraction(value) - 9, w - 18));
+    return std::max<qreal>(0, std::min<qreal>(w * glassFraction(value) - 9, w - 18));
 }
 
-qreal GlassSlider::fillWidth(qreal w, double value) { return std::max<qreal>(w * clampedFraction(value), 7); }
+qreal GlassSlider::fillWidth(qreal w, double value) { return std::max<qreal>(w * glassFraction(value), 7); }
 
 double GlassSlider::fractionAt(qreal x, qreal w)
 {
     const double f = w < 1 ? x : x / w;
-    return clampedFraction(f);
+    return glassFraction(f);
 }
 
 bool GlassSlider::event(QEvent* event)

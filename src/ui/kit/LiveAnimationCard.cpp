@@ -21,9 +21,9 @@ namespace qv {
 namespace {
 
 // A symbol drawn in a square box, optionally on the card's gradient circle.
-class CardSymbol : public QWidget {
+class LiveCardSymbol : public QWidget {
 public:
-    CardSymbol(std::function<QString()> symbol, qreal points, QColor ink, qreal box, bool circle,
+    LiveCardSymbol(std::function<QString()> symbol, qreal points, QColor ink, qreal box, bool circle,
                std::function<bool()> glowing, QWidget* parent)
         : QWidget(parent)
         , m_symbol(std::move(symbol))
@@ -67,9 +67,9 @@ private:
 };
 
 // The flat "Energy settings" button.
-class TextLink : public QAbstractButton {
+class LiveCardLink : public QAbstractButton {
 public:
-    TextLink(const QString& text, QColor ink, QWidget* parent)
+    LiveCardLink(const QString& text, QColor ink, QWidget* parent)
         : QAbstractButton(parent)
         , m_ink(ink)
     {
@@ -109,7 +109,7 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    m_icon = new CardSymbol([this] { return isOn() ? QStringLiteral("sparkles") : QStringLiteral("sparkle"); },
+    m_icon = new LiveCardSymbol([this] { return isOn() ? QStringLiteral("sparkles") : QStringLiteral("sparkle"); },
                             prominent ? 18 : 15, Qt::white, prominent ? 44 : 36, true, [this] { return isOn(); }, this);
     header->addWidget(m_icon);
     auto* texts = new QVBoxLayout;
@@ -133,13 +133,13 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     auto* energy = new QHBoxLayout;
     energy->setContentsMargins(prominent ? 56 : 48, 0, 0, 0);
     energy->setSpacing(6);
-    m_energyIcon = new CardSymbol([this] { return EnergyModes::symbol(m_settings.energyMode()); }, 9.5,
+    m_energyIcon = new LiveCardSymbol([this] { return EnergyModes::symbol(m_settings.energyMode()); }, 9.5,
                                   UI::color(chrome.textSecondary), 12, false, {}, this);
     energy->addWidget(m_energyIcon, 0, Qt::AlignVCenter);
     m_energyText = UI::label(QString(), UI::font(10), UI::color(chrome.textSecondary), this, true);
     m_energyText->setMaximumHeight(QFontMetrics(UI::font(10)).lineSpacing() * 2 + 2);
     energy->addWidget(m_energyText, 1);
-    m_energyButton = new TextLink(L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
+    m_energyButton = new LiveCardLink(L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
                                   UI::color(chrome.accent), this);
     connect(m_energyButton, &QAbstractButton::clicked, this,
             [] { NoticeHub::shared().post(Notices::openPane, {{QStringLiteral("pane"), QStringLiteral("energy")}}); });

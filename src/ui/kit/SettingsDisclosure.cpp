@@ -15,9 +15,9 @@ namespace qv {
 namespace {
 
 // The chevron, turned about its centre.
-class Chevron : public QWidget {
+class DisclosureChevron : public QWidget {
 public:
-    Chevron(const qreal* angle, QColor ink, QWidget* parent)
+    DisclosureChevron(const qreal* angle, QColor ink, QWidget* parent)
         : QWidget(parent)
         , m_angle(angle)
         , m_ink(ink)
@@ -99,7 +99,7 @@ SettingsDisclosure::SettingsDisclosure(const QString& title, const std::optional
         m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(m_summary, 1);
     }
-    row->addWidget(new Chevron(&m_angle, UI::color(chrome.textSecondary), m_header));
+    row->addWidget(new DisclosureChevron(&m_angle, UI::color(chrome.textSecondary), m_header));
     column->addWidget(m_header);
     if (m_content) {
         m_content->setParent(this);

@@ -192,7 +192,7 @@ void SettingsSlider::keyPressEvent(QKeyEvent* event)
 
 namespace {
 
-QWidget* sliderControl(SettingsSlider* slider, QLabel* valueLabel)
+QWidget* sliderRowControl(SettingsSlider* slider, QLabel* valueLabel)
 {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
@@ -226,7 +226,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& title, const std::optional<Q
     }
     m_slider->setAccessibleDescription(format ? format(m_slider->value()) : QLocale().toString(m_slider->value()));
     auto* row = static_cast<QHBoxLayout*>(layout());
-    QWidget* control = sliderControl(m_slider, m_valueLabel);
+    QWidget* control = sliderRowControl(m_slider, m_valueLabel);
     control->setParent(this);
     control->setMinimumWidth(200);
     row->addWidget(control, 1, Qt::AlignVCenter);
