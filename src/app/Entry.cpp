@@ -8,6 +8,7 @@
 #include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -57,6 +58,12 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest&) {
               const QString text = LiquidWallpaper::shared().probeReport();
               return text.isEmpty() ? Outcome{false, {}, QStringLiteral("no screen")} : report(text);
+          }}},
+        {QStringLiteral("--snapshot-kit"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                 r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},

@@ -153,6 +153,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"square.dashed", 0xe3c2},                                      // crop_free
     {"square.and.pencil", 0xe3c9}, {"pencil", 0xe3c9},              // edit
     {"gearshape", 0xe8b8}, {"gearshape.fill", 0xe8b8}, {"gear", 0xe8b8}, // settings
+    {"paintpalette", 0xe40a},                                       // palette
+    {"menubar.dock.rectangle", 0xe30e},                             // dock
+    {"rectangle.3.group", 0xe8f1}, {"rectangle.3.group.fill", 0xe8f1}, // view_quilt
+    {"plus.square.on.square", 0xe39d},                              // add_to_photos
     {"magnifyingglass", 0xe8b6},                                    // search
     {"ellipsis", 0xe5d3}, {"ellipsis.circle", 0xe5d3},              // more_horiz
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock

@@ -3,6 +3,7 @@
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -85,6 +86,8 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
         if (m_pane) {
             qCInfo(lcConfigRoot, "settings content edits a %s tile", qPrintable(section.widgetKind));
             m_pane->setParent(this);
+            // Native controls inside (fields, lists) take the chrome's colours too.
+            UI::applyChrome(m_pane, Theme::appChrome());
             static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
         }
     }

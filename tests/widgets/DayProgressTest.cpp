@@ -15,7 +15,7 @@
 #include "parts/GradientRamp.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

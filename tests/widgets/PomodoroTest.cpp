@@ -7,7 +7,7 @@
 #include "time/TickCoordinator.h"
 #include "support/FakeSound.h"
 #include "support/TestEnv.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/pomodoro/PomodoroEngine.h"
 #include "widgets/pomodoro/PomodoroSettingsView.h"
