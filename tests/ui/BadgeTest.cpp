@@ -4,6 +4,7 @@
 #include "ui/kit/IconBadge.h"
 
 #include "model/WidgetCategory.h"
+#include "ui/ConfigWindowRoot.h"
 #include "time/MoonMath.h"
 
 #include <QLocale>
@@ -258,4 +259,19 @@ TEST(BadgeArt, YearPieAndDayArc)
         EXPECT_NEAR(p.x(), c.sun.x(), 1e-9) << qPrintable(c.time.toString());
         EXPECT_NEAR(p.y(), c.sun.y(), 1e-9) << qPrintable(c.time.toString());
     }
+}
+
+TEST(IconBadge, WidgetSectionTitleWearsTheKindsBadge)
+{
+    qv::ConfigWindowRoot root({}, qv::ConfigSection::widget(QStringLiteral("clock")));
+    auto* shown = root.findChild<IconBadge*>(QStringLiteral("sectionBadge"));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->spec().kind, QStringLiteral("clock"));
+    EXPECT_EQ(shown->spec().color, color(QStringLiteral("clock")));
+    root.select(qv::ConfigSection::of(qv::ConfigSection::Kind::general));
+    EXPECT_TRUE(shown->isHidden());
+    root.select(qv::ConfigSection::widget(QStringLiteral("moon")));
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->spec().kind, QStringLiteral("moon"));
 }
