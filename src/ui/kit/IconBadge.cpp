@@ -24,6 +24,7 @@ namespace iconbadge {
 
 constexpr int kLargestSide = 4096;    // device pixels of one cached picture
 constexpr int kCacheKilobytes = 32768; // all cached pictures together
+constexpr int kBandRows = 64;
 constexpr quint64 kTileShapeKey = 0x1c0bad6e7a11e5ull; // the tile: one shape at every size
 
 IconBadge::PictureSource& pictureSource()
@@ -306,7 +307,9 @@ QImage IconBadge::picture(const Spec& spec, qreal ratio, const QDateTime& now)
         return *hit;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(side / logical);
+    // At exactly the ratio, the picture is laid down pixel for pixel; its
+    // last pixel row and column may lie a fraction beyond the shadows' room.
+    image.setDevicePixelRatio(ratio);
     {
         QPainter p(&image);
         p.translate(m, m);
@@ -333,7 +336,16 @@ void IconBadge::paint(QPainter& painter, const QRectF& square, const Spec& spec,
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(square.x() - m, square.y() - m, sized.size + 2 * m, sized.size + 2 * m), image);
+    // Qt's raster engine hands a blend of more than 96 rows to its thread
+    // pool, whose wake-ups cost far more than a badge's few pixels: bands of
+    // 64 rows stay on this thread.
+    const QPointF origin(square.x() - m, square.y() - m);
+    const qreal ratio = image.devicePixelRatio();
+    for (int top = 0; top < image.height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, image.height() - top);
+        painter.drawImage(QRectF(origin.x(), origin.y() + top / ratio, image.width() / ratio, rows / ratio), image,
+                          QRectF(0, top, image.width(), rows));
+    }
     painter.restore();
 }
 
