@@ -144,6 +144,8 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/liquid ./te
     "liquid/\$(ls $pics/liquid | grep -v liquid-sheet | grep -m1 '\\.png\$')"
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./tests/host/test_host --gtest_filter='WidgetWallpaper.*'" \
     "host/\$(ls $pics/host | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
+    'badges/badges-time@2x.png'
 
 # --- The desktop's starter step, then links and actions to a running instance --
 row 'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/' 0 '^4 widgets$' \
