@@ -275,3 +275,18 @@ TEST(IconBadge, WidgetSectionTitleWearsTheKindsBadge)
     EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(shown->spec().kind, QStringLiteral("moon"));
 }
+
+TEST(IconBadge, GlyphLayerAloneHasNoTile)
+{
+    for (const char* kind : {"trash", "terminal"}) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            IconBadge::drawGlyph(p, badge("star", color(QString::fromUtf8(kind)), 64, QString::fromUtf8(kind)),
+                                 localAt(2025, 3, 1, 9, 41));
+        }
+        EXPECT_EQ(qAlpha(image.pixel(3, 3)), 0) << kind;
+        EXPECT_GT(qRed(image.pixel(32, 30)), 200) << kind; // white glyph or window
+    }
+}

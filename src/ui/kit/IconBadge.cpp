@@ -101,6 +101,38 @@ void drawRendered(QPainter& p, const IconBadge::Spec& b, const QImage& picture, 
     content(p, true);
 }
 
+// The glyph layer: the kind's art, else its symbol, with or without its shadow.
+void drawGlyph(QPainter& p, const IconBadge::Spec& b, const QDateTime& now, bool shadow)
+{
+    const qreal s = b.size;
+    const QColor c = b.color;
+    const QRectF square(0, 0, s, s);
+    if (b.kind && BadgeGlyph::isArtKind(*b.kind)) {
+        const auto art = [&](QPainter& q) { BadgeArt::draw(q, *b.kind, s, c, now); };
+        if (shadow)
+            kit::drawContentShadow(p, square, art, QColor::fromRgbF(0, 0, 0, 0.3f), 0.04 * s, {0, 0.045 * s}, 0);
+        art(p);
+        return;
+    }
+    const QString name = IconBadge::glyphSymbol(b);
+    const qreal g = IconBadge::glyphSize(s);
+    const QPointF centre(s / 2, s / 2);
+    QBrush brush;
+    if (const auto two = b.kind ? BadgeGlyph::palette(*b.kind) : std::nullopt) {
+        // The symbol font draws in one colour: the primary one.
+        brush = two->first;
+    } else {
+        QLinearGradient fill(0, centre.y() - g / 2, 0, centre.y() + g / 2);
+        fill.setColorAt(0, Qt::white);
+        fill.setColorAt(1, withAlpha(Qt::white, 0.86));
+        brush = fill;
+    }
+    const auto glyph = [&](QPainter& q) { drawSymbol(q, name, g, QColor(Qt::black), centre); };
+    if (shadow)
+        kit::drawContentShadow(p, square, glyph, QColor::fromRgbF(0, 0, 0, 0.32f), 0.04 * s, {0, 0.045 * s}, 0);
+    drawSymbol(p, name, g, brush, centre);
+}
+
 void drawTile(QPainter& p, const IconBadge::Spec& b, const QDateTime& now)
 {
     const qreal s = b.size;
@@ -127,28 +159,7 @@ void drawTile(QPainter& p, const IconBadge::Spec& b, const QDateTime& now)
     pen.setMiterLimit(10);
     p.strokePath(kit::continuousRoundedRect(square.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2), 0.27 * s - rim / 2), pen);
 
-    if (b.kind && BadgeGlyph::isArtKind(*b.kind)) {
-        const auto art = [&](QPainter& q) { BadgeArt::draw(q, *b.kind, s, c, now); };
-        kit::drawContentShadow(p, square, art, QColor::fromRgbF(0, 0, 0, 0.3f), 0.04 * s, {0, 0.045 * s}, 0);
-        art(p);
-        return;
-    }
-    const QString name = IconBadge::glyphSymbol(b);
-    const qreal g = IconBadge::glyphSize(s);
-    const QPointF centre(s / 2, s / 2);
-    QBrush brush;
-    if (const auto two = b.kind ? BadgeGlyph::palette(*b.kind) : std::nullopt) {
-        // The symbol font draws in one colour: the primary one.
-        brush = two->first;
-    } else {
-        QLinearGradient fill(0, centre.y() - g / 2, 0, centre.y() + g / 2);
-        fill.setColorAt(0, Qt::white);
-        fill.setColorAt(1, withAlpha(Qt::white, 0.86));
-        brush = fill;
-    }
-    const auto glyph = [&](QPainter& q) { drawSymbol(q, name, g, QColor(Qt::black), centre); };
-    kit::drawContentShadow(p, square, glyph, QColor::fromRgbF(0, 0, 0, 0.32f), 0.04 * s, {0, 0.045 * s}, 0);
-    drawSymbol(p, name, g, brush, centre);
+    drawGlyph(p, b, now, true);
 }
 
 // Draws the badge with its tile's top-left at the painter's origin.
@@ -346,6 +357,17 @@ void IconBadge::paint(QPainter& painter, const QRectF& square, const Spec& spec,
         painter.drawImage(QRectF(origin.x(), origin.y() + top / ratio, image.width() / ratio, rows / ratio), image,
                           QRectF(0, top, image.width(), rows));
     }
+    painter.restore();
+}
+
+void IconBadge::drawGlyph(QPainter& painter, const Spec& spec, const QDateTime& now)
+{
+    if (!validSize(spec.size))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    iconbadge::drawGlyph(painter, spec, now, false);
     painter.restore();
 }
 

@@ -57,6 +57,10 @@ public:
     static QImage picture(const Spec& spec, qreal ratio, const QDateTime& now);
     // Draws the badge with its tile filling `square`; shadows spill out of it.
     static void paint(QPainter& painter, const QRectF& square, const Spec& spec, const QDateTime& now);
+    // The glyph layer alone (the kind's art, else its symbol), no tile and no
+    // shadows, with the tile's top-left at the painter's origin: the flat
+    // glyph the 3D pictures are made from.
+    static void drawGlyph(QPainter& painter, const Spec& spec, const QDateTime& now);
     static void clearCache();
     static int cachedPictures();
 
