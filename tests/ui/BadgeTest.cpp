@@ -4,6 +4,7 @@
 #include "ui/kit/IconBadge.h"
 
 #include "model/WidgetCategory.h"
+#include "support/TestEnv.h"
 #include "ui/ConfigWindowRoot.h"
 #include "time/MoonMath.h"
 
@@ -54,15 +55,6 @@ QImage artOf(const QString& kind, qreal size, const QDateTime& now)
     QPainter p(&image);
     BadgeArt::draw(p, kind, size, badgeRgb(0.2, 0.3, 0.8), now);
     return image;
-}
-
-bool isBlank(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-    return true;
 }
 
 } // namespace
@@ -144,7 +136,7 @@ TEST(IconBadge, BadSizesDrawNothingAndOutsideKindsNeverReachThePictures)
             IconBadge::paint(p, QRectF(5, 5, 30, 30), spec, localAt(2025, 3, 1, 9, 41));
             BadgeArt::draw(p, QStringLiteral("clock"), size, Qt::blue, localAt(2025, 3, 1, 9, 41));
         }
-        EXPECT_TRUE(isBlank(image)) << size;
+        EXPECT_TRUE(qv::test::isBlank(image)) << size;
         EXPECT_EQ(IconBadge(spec).size(), QSize(0, 0)) << size;
     }
     for (const char* kind : {"custom.x", "../x", "clock/../../etc", "", "Clock", "clock"})
@@ -154,11 +146,11 @@ TEST(IconBadge, BadSizesDrawNothingAndOutsideKindsNeverReachThePictures)
 
 TEST(IconBadge, UnknownKindsAreToolsTilesWithoutArt)
 {
-    EXPECT_TRUE(isBlank(artOf(QStringLiteral("clipboard"), 40, localAt(2025, 3, 1, 9, 41))));
+    EXPECT_TRUE(qv::test::isBlank(artOf(QStringLiteral("clipboard"), 40, localAt(2025, 3, 1, 9, 41))));
     for (const char* kind : {"Timer", "timer ", ""}) {
         const QString k = QString::fromUtf8(kind);
         EXPECT_EQ(color(k), badgeRgb(0.46, 0.50, 0.58)) << kind;
-        EXPECT_TRUE(isBlank(artOf(k, 40, localAt(2025, 3, 1, 9, 41)))) << kind;
+        EXPECT_TRUE(qv::test::isBlank(artOf(k, 40, localAt(2025, 3, 1, 9, 41)))) << kind;
         // The tile itself is drawn: its middle is near the tools colour.
         const QImage tile = IconBadge::picture(badge("", color(k), 40, k), 1, localAt(2025, 3, 1, 9, 41));
         ASSERT_FALSE(tile.isNull());
@@ -166,7 +158,7 @@ TEST(IconBadge, UnknownKindsAreToolsTilesWithoutArt)
         EXPECT_NEAR(middle.redF(), 0.46, 0.06) << kind;
         EXPECT_NEAR(middle.blueF(), 0.58, 0.06) << kind;
     }
-    EXPECT_FALSE(isBlank(artOf(QStringLiteral("timer"), 40, localAt(2025, 3, 1, 9, 41))));
+    EXPECT_FALSE(qv::test::isBlank(artOf(QStringLiteral("timer"), 40, localAt(2025, 3, 1, 9, 41))));
 }
 
 TEST(IconBadge, KeepsItsLayoutSquareAndSharesOneClockTimer)

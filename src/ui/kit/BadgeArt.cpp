@@ -111,6 +111,19 @@ void hand(QPainter& p, qreal w, qreal len, double degrees, const QColor& color)
     p.restore();
 }
 
+// A white dial of diameter d with ticks at 12, 3, 6 and 9 o'clock, their
+// centres `reach` diameters from the middle.
+void dialFace(QPainter& p, qreal d, qreal reach, const QColor& ticks)
+{
+    fillCircle(p, {}, d, white());
+    for (int i = 0; i < 4; ++i) {
+        p.save();
+        p.rotate(90 * i);
+        fillCapsule(p, box(0.05 * d, 0.1 * d, {0, -reach * d}), ticks);
+        p.restore();
+    }
+}
+
 // Everything below draws with the origin at the centre of the badge.
 using Drawing = std::function<void(QPainter&, qreal s, const QColor& tile, const QDateTime& now)>;
 
@@ -135,13 +148,7 @@ void calendar(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
 void analogClock(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
 {
     const qreal F = 0.68 * s;
-    fillCircle(p, {}, F, white());
-    for (int i = 0; i < 4; ++i) {
-        p.save();
-        p.rotate(90 * i);
-        fillCapsule(p, box(0.05 * F, 0.1 * F, {0, -0.39 * F}), faded(tile, 0.45));
-        p.restore();
-    }
+    dialFace(p, F, 0.39, faded(tile, 0.45));
     const BadgeArt::Hands h = BadgeArt::hands(now.time());
     hand(p, 0.085 * F, 0.27 * F, h.hour, tile);
     hand(p, 0.06 * F, 0.38 * F, h.minute, tile);
@@ -355,13 +362,7 @@ void stopwatch(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
     const qreal d = 0.58 * s;
     p.save();
     p.translate(0, 0.08 * s);
-    fillCircle(p, {}, d, white());
-    for (int i = 0; i < 4; ++i) {
-        p.save();
-        p.rotate(90 * i);
-        fillCapsule(p, box(0.05 * d, 0.1 * d, {0, -0.38 * d}), faded(tile, 0.4));
-        p.restore();
-    }
+    dialFace(p, d, 0.38, faded(tile, 0.4));
     hand(p, 0.08 * d, 0.36 * d, 42, tile);
     fillCircle(p, {}, 0.15 * d, tile);
     p.restore();
