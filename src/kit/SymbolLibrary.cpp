@@ -186,6 +186,27 @@ constexpr SymbolEntry kSymbols[] = {
     {"cursorarrow", 0xe323},                                        // mouse
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
+    // Badge glyphs of the widget kinds
+    {"number.square.fill", 0xe9ef},                                 // tag
+    {"textformat", 0xe262},                                         // text_fields
+    {"globe.americas.fill", 0xe80b},                                // public
+    {"map.fill", 0xe55b},                                           // map
+    {"safari.fill", 0xe87a},                                        // explore
+    {"airpodspro", 0xf01f},                                         // headphones
+    {"internaldrive.fill", 0xe1db},                                 // storage
+    {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
+    {"doc.on.clipboard.fill", 0xe14f},                              // content_paste
+    {"tray.and.arrow.down.fill", 0xe168},                           // move_to_inbox
+    {"photo.stack.fill", 0xe413},                                   // photo_library
+    {"cpu.fill", 0xe322},                                           // memory
+    {"soccerball.inverse", 0xea2f},                                 // sports_soccer
+    {"waveform", 0xe1b8},                                           // graphic_eq
+    {"homekit", 0xe88a},                                            // home
+    {"text.quote", 0xe244},                                         // format_quote
+    {"person.crop.square.fill", 0xe416},                            // portrait
+    {"ruler.fill", 0xe41c},                                         // straighten
+    {"eurosign.circle.fill", 0xea15},                               // euro
+    {"wrench.and.screwdriver.fill", 0xe869},                        // build
 };
 
 QString findFontFile()

@@ -149,6 +149,9 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./test
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/uikit ./tests/uikit/test_uikit --gtest_filter='KitSheet.*'" \
     'uikit/kit-sheet-dark.png'
 
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
+    'badges/badges-time@2x.png'
+
 # --- The desktop's starter step, then links and actions to a running instance --
 row 'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/' 0 '^4 widgets$' \
     'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/ && python3 -c "import json,os; print(len(json.load(open(os.path.expanduser(\"~/.local/share/quorvane/grid.json\")))[\"instances\"]), \"widgets\")"'
