@@ -11,10 +11,10 @@
 #include "app/LockScreenLaunch.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/WidgetAction.h"
+#include "model/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
 #include "liquid/LiquidCache.h"
 #include "layouts/LayoutProfileStore.h"
@@ -28,27 +28,29 @@
 #include "platform/NoticeBus.h"
 #include "platform/LoginItem.h"
 #include "platform/TaskbarPresence.h"
-#include "services/AgentCommand.h"
-#include "services/AgentLink.h"
-#include "services/CustomVariables.h"
-#include "services/DesktopVisibility.h"
-#include "services/LayoutShare.h"
+#include "services/agentlink/AgentCommand.h"
+#include "services/agentlink/AgentLink.h"
+#include "services/custom/CustomVariables.h"
+#include "services/shortcuts/DesktopVisibility.h"
+#include "services/backup/LayoutShare.h"
 #include "services/ServicesLog.h"
-#include "services/ShortcutActions.h"
-#include "services/SourceReloader.h"
-#include "services/URLCommandHandler.h"
-#include "services/URLCommands.h"
-#include "services/WeatherService.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/custom/SourceReloader.h"
+#include "services/shortcuts/URLCommandHandler.h"
+#include "services/shortcuts/URLCommands.h"
+#include "services/weather/WeatherService.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/DockPolicy.h"
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
+#include "services/backup/LayoutBackup.h"
 #include "ui/ConfigWindowRoot.h"
 #include "ui/LocationQuestion.h"
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
+#include "ui/window/StandardBackupDialogs.h"
 #include "widgets/common/SettingsBinding.h"
 
 #include <QApplication>
@@ -211,6 +213,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
+    LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
             self->open({link});

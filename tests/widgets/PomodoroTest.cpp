@@ -1,7 +1,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
-#include "services/FocusCompanionProgress.h"
+#include "services/personal/FocusCompanionProgress.h"
 #include "time/Cadence.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"

@@ -1,7 +1,7 @@
 #include "widgets/timer/TimerSettingsView.h"
 
 #include "platform/SoundPlayer.h"
-#include "services/WidgetSound.h"
+#include "services/sound/WidgetSound.h"
 #include "settings/Localization.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/timer/TimerEngine.h"
