@@ -12,15 +12,18 @@
 
 namespace qv {
 
-// What only one widget kind knows, beside its catalogue row. A widget family
-// registers the traits of its kinds at start-up, next to their views
-// (WidgetRegistry::installTraits); kinds whose widgets are not built yet are
-// answered from the model's table (WidgetTraitsTable.cpp). A kind with no
+// What only one widget kind knows, beside its metadata. A built kind defines
+// its traits in its own folder and installs them with its metadata at
+// start-up (WidgetRegistry::install); kinds whose widgets are not built yet
+// are answered from the model's table (WidgetTraitsTable.cpp). A kind with no
 // traits reads the defaults.
 struct WidgetTraits {
     struct Text {
         QString key;     // the string key
         QString english; // what the key falls back to
+
+        // A sentence that is its own key.
+        static Text ownKey(const QString& english) { return {english, english}; }
     };
     using Label = std::function<std::optional<QString>(const WidgetInstance&)>;
     using SettingsRule = std::function<bool(const WidgetSettings&)>;
@@ -40,6 +43,14 @@ struct WidgetTraits {
     // settings key holding when its running countdown ends (seconds since 1970).
     std::optional<StackCue> stackCue;
     QString runningUntilKey;
+
+    // The kind takes start, pause and reset commands from shortcuts and the
+    // actions service; `startsWithMinutes` marks the one a start with minutes
+    // ("Start Timer") goes to. `absentNote` is what such a command says when
+    // no copy of the kind is on the desktop.
+    bool takesRunCommands = false;
+    bool startsWithMinutes = false;
+    std::optional<Text> absentNote;
 
     // Sizes at which the tile is laid out in a fixed frame (points at scale 1)
     // instead of its span.

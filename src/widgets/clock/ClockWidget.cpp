@@ -6,25 +6,6 @@
 
 namespace qv {
 
-const QString ClockWidget::kind = QStringLiteral("clock");
-
-const WidgetMetadata& ClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits ClockWidget::traits()
-{
-    WidgetTraits t;
-    t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
-    t.showsOnLockScreen = true;
-    return t;
-}
-
 const WidgetDefinition& ClockWidget::definition()
 {
     static const WidgetDefinition definition{

@@ -6,19 +6,6 @@
 
 namespace qv {
 
-const QString FlipClockWidget::kind = QStringLiteral("flipclock");
-
-const WidgetMetadata& FlipClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits FlipClockWidget::traits() { return {}; }
-
 const WidgetDefinition& FlipClockWidget::definition()
 {
     static const WidgetDefinition definition{

@@ -6,22 +6,6 @@
 
 namespace qv {
 
-const QString PomodoroWidget::kind = QStringLiteral("pomodoro");
-
-const WidgetMetadata& PomodoroWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits PomodoroWidget::traits()
-{
-    return WidgetRegistry::traits(kind);
-}
-
 const WidgetDefinition& PomodoroWidget::definition()
 {
     static const WidgetDefinition definition{

@@ -6,19 +6,6 @@
 
 namespace qv {
 
-const QString SimpleClockWidget::kind = QStringLiteral("simpleclock");
-
-const WidgetMetadata& SimpleClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits SimpleClockWidget::traits() { return {}; }
-
 const WidgetDefinition& SimpleClockWidget::definition()
 {
     static const WidgetDefinition definition{

@@ -6,22 +6,6 @@
 
 namespace qv {
 
-const QString StopwatchWidget::kind = QStringLiteral("stopwatch");
-
-const WidgetMetadata& StopwatchWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits StopwatchWidget::traits()
-{
-    return WidgetRegistry::traits(kind);
-}
-
 const WidgetDefinition& StopwatchWidget::definition()
 {
     static const WidgetDefinition definition{

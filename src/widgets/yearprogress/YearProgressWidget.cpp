@@ -11,17 +11,6 @@
 
 namespace qv {
 
-const QString YearProgressWidget::kind = QStringLiteral("yearprogress");
-
-const WidgetMetadata& YearProgressWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
 const WidgetDefinition& YearProgressWidget::definition()
 {
     static const WidgetDefinition definition{
@@ -33,8 +22,6 @@ const WidgetDefinition& YearProgressWidget::definition()
     };
     return definition;
 }
-
-WidgetTraits YearProgressWidget::traits() { return WidgetRegistry::traits(kind); }
 
 QString YearProgressWidget::name(Span span)
 {
