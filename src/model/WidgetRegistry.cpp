@@ -160,6 +160,9 @@ int WidgetRegistry::maxInstances(const QString& kind)
 {
     if (kind.startsWith(kCustomPrefix))
         return 5;
+    if (const WidgetTraits* own = installedTraits(kind); own && own->maxInstances)
+        return *own->maxInstances;
+    // Kinds whose widgets are not built yet.
     static const QHash<QString, int> limits = [] {
         QHash<QString, int> m;
         auto put = [&m](int limit, std::initializer_list<const char*> kinds) {
@@ -168,13 +171,20 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"shortcut", "stocks", "companion"});
         put(5, {"stickynote"});
-        put(4, {"revenue", "crypto", "folder", "gitstatus", "yearprogress"});
-        put(3, {"clock", "simpleclock", "apps", "quote", "photos", "weather", "sports", "timer", "currency",
-                "dropzone", "readinglist", "news", "terminal"});
-        put(2, {"worldclock", "flipclock", "wordclock", "reminders", "web", "pomodoro", "rainradar", "dayprogress"});
+        put(4, {"revenue", "crypto", "folder", "gitstatus"});
+        put(3, {"apps", "quote", "photos", "weather", "sports", "currency", "dropzone", "readinglist", "news",
+                "terminal"});
+        put(2, {"reminders", "web", "rainradar"});
         return m;
     }();
     return limits.value(kind, 1);
+}
+
+const WidgetTraits* WidgetRegistry::installedTraits(const QString& kind)
+{
+    const State& s = state();
+    const auto it = s.traits.constFind(kind);
+    return it == s.traits.constEnd() ? nullptr : &*it;
 }
 
 const WidgetTraits& WidgetRegistry::traits(const QString& kind)

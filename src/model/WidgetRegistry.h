@@ -44,6 +44,8 @@ public:
     // the model's for kinds not built yet, else none. Retired kinds answer
     // with their successor's.
     static const WidgetTraits& traits(const QString& kind);
+    // The traits a built kind installed under exactly this name, else none.
+    static const WidgetTraits* installedTraits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/StackCue.h"
+#include "model/WidgetCategory.h"
+#include "model/WidgetPrivacy.h"
 #include "model/WidgetInstance.h"
 
 #include <QMap>
@@ -51,6 +53,13 @@ struct WidgetTraits {
     bool takesRunCommands = false;
     bool startsWithMinutes = false;
     std::optional<Text> absentNote;
+
+    // The catalogue group, what the kind reads and where its data goes, and
+    // how many copies one desktop holds. Kinds not built yet leave them empty
+    // and are answered from the model's tables.
+    std::optional<WidgetCategory> category;
+    std::optional<WidgetPrivacy> privacy;
+    std::optional<int> maxInstances;
 
     // Sizes at which the tile is laid out in a fixed frame (points at scale 1)
     // instead of its span.

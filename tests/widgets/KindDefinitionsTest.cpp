@@ -65,6 +65,15 @@ TEST(KindDefinitions, EveryInstalledKindIsDefinedByItsFolderAndNotByTheModelsTab
         EXPECT_EQ(answered.takesRunCommands, row.traits.takesRunCommands);
         EXPECT_EQ(answered.startsWithMinutes, row.traits.startsWithMinutes);
         EXPECT_EQ(answered.absentNote.has_value(), row.traits.absentNote.has_value());
+        // The catalogue group, the privacy facts and the copy limit come from
+        // the folder too, and the model's tables hold no row of the kind.
+        ASSERT_TRUE(row.traits.category && row.traits.privacy);
+        EXPECT_EQ(WidgetCategories::of(row.kind), *row.traits.category);
+        EXPECT_EQ(WidgetPrivacy::of(row.kind), *row.traits.privacy);
+        EXPECT_EQ(WidgetRegistry::maxInstances(row.kind), row.traits.maxInstances.value_or(1));
+        EXPECT_FALSE(WidgetPrivacy::tableKinds().contains(row.kind));
+        for (const QStringList& members : WidgetCategories::members())
+            EXPECT_FALSE(members.contains(row.kind));
         // A running countdown's end is one of the copy's own keys.
         if (!row.traits.runningUntilKey.isEmpty())
             EXPECT_TRUE(row.traits.contentKeys.contains(row.traits.runningUntilKey));

@@ -26,6 +26,9 @@ const WidgetMetadata& ClockWidget::metadata()
 WidgetTraits ClockWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::essentials;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 3;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
     return t;

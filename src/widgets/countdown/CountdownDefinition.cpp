@@ -27,6 +27,8 @@ const WidgetMetadata& CountdownWidget::metadata()
 WidgetTraits CountdownWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::typed};
     t.contentKeys = {CountdownModel::titleKey, CountdownModel::targetKey, CountdownModel::createdKey};
     t.copyLabel = WidgetTraits::storedText(CountdownModel::titleKey);
     t.showsOnLockScreen = true;

@@ -26,6 +26,11 @@ const WidgetMetadata& DayProgressWidget::metadata()
 WidgetTraits DayProgressWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::location,
+                              .goesTo = WidgetPrivacy::Destination::openMeteo,
+                              .permission = WidgetPrivacy::Permission::location};
+    t.maxInstances = 2;
     t.showsOnLockScreen = true;
     return t;
 }

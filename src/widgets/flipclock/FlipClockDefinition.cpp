@@ -26,6 +26,9 @@ const WidgetMetadata& FlipClockWidget::metadata()
 WidgetTraits FlipClockWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 2;
     return t;
 }
 

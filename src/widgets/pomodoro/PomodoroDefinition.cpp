@@ -27,6 +27,9 @@ const WidgetMetadata& PomodoroWidget::metadata()
 WidgetTraits PomodoroWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::nothing};
+    t.maxInstances = 2;
     t.contentKeys = {PomodoroEngine::phaseKey, PomodoroEngine::doneKey, PomodoroEngine::endsKey,
                      PomodoroEngine::leftKey};
     t.stackCue = StackCue::timer;

@@ -26,6 +26,9 @@ const WidgetMetadata& SimpleClockWidget::metadata()
 WidgetTraits SimpleClockWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 3;
     return t;
 }
 

@@ -28,6 +28,8 @@ const WidgetMetadata& StopwatchWidget::metadata()
 WidgetTraits StopwatchWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::typed};
     t.contentKeys = {StopwatchEngine::swAnchorKey, StopwatchEngine::swAccKey, StopwatchEngine::swLapsKey,
                      StopwatchEngine::swDroppedKey, StopwatchLapBook::key};
     t.showsOnLockScreen = true;

@@ -27,6 +27,9 @@ const WidgetMetadata& TimerWidget::metadata()
 WidgetTraits TimerWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::nothing};
+    t.maxInstances = 3;
     t.contentKeys = {TimerEngine::endsAtKey, TimerEngine::pausedKey};
     t.showsOnLockScreen = true;
     t.stackCue = StackCue::timer;

@@ -26,6 +26,9 @@ const WidgetMetadata& WorldClockWidget::metadata()
 WidgetTraits WorldClockWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 2;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
     return t;

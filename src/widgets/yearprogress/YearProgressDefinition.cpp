@@ -26,6 +26,9 @@ const WidgetMetadata& YearProgressWidget::metadata()
 WidgetTraits YearProgressWidget::traits()
 {
     WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 4;
     return t;
 }
 
