@@ -1,6 +1,5 @@
 #include "widgets/clock/ClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/clock/ClockSettingsView.h"
 #include "widgets/clock/ClockWidgetView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/countdown/CountdownWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/countdown/CountdownSettingsView.h"
 #include "widgets/countdown/CountdownWidgetView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/dayprogress/DayProgressSettingsView.h"
 #include "widgets/dayprogress/DayProgressWidgetView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/flipclock/FlipClockSettingsView.h"
 #include "widgets/flipclock/FlipClockView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/pomodoro/PomodoroSettingsView.h"
 #include "widgets/pomodoro/PomodoroView.h"
 

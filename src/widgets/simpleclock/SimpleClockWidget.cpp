@@ -1,6 +1,5 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/simpleclock/SimpleClockSettingsView.h"
 #include "widgets/simpleclock/SimpleClockView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/stopwatch/StopwatchSettingsView.h"
 #include "widgets/stopwatch/StopwatchView.h"
 

@@ -1,6 +1,5 @@
 #include "widgets/timer/TimerWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/timer/TimerSettingsView.h"
 #include "widgets/timer/TimerWidgetView.h"
 

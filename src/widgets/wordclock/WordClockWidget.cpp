@@ -1,6 +1,5 @@
 #include "widgets/wordclock/WordClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "widgets/common/WidgetOptions.h"
 #include "widgets/wordclock/WordClockSettingsView.h"

@@ -1,6 +1,5 @@
 #include "widgets/worldclock/WorldClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "widgets/common/WidgetOptions.h"
 #include "widgets/worldclock/WorldClockSettingsView.h"

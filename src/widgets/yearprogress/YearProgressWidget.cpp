@@ -1,6 +1,5 @@
 #include "widgets/yearprogress/YearProgressWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/yearprogress/YearProgressSettingsView.h"
