@@ -8,6 +8,7 @@ idle="${2:-10}"
 app="$build/src/app/quorvane"
 starter="$build/tests/desktop/desktop_starter_grid"
 source "$(dirname "$0")/../tests/x11/session.sh"
+source "$(dirname "$0")/process-cost.sh"
 
 mkdir -p "$work/data"
 "$starter" "$work/data"
@@ -22,14 +23,10 @@ for _ in $(seq 1000); do
 done
 ready=$(date +%s.%N)
 sleep 2 # let the first ticks and checks pass
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-before=$(cpu)
-sleep "$idle"
-after=$(cpu)
+read -r cpu wakeups _ < <(cost "$app_pid" "$idle")
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
-awk -v s="$start" -v r="$ready" -v b="$before" -v a="$after" -v t="$ticks" -v i="$idle" -v m="$rss" 'BEGIN {
+awk -v s="$start" -v r="$ready" -v c="$cpu" -v w="$wakeups" -v i="$idle" -v m="$rss" 'BEGIN {
     printf "desktop start-up to 4 mapped windows: %.0f ms\n", (r - s) * 1000
-    printf "desktop idle CPU over %d s: %.2f %%\n", i, (a - b) / t / i * 100
+    printf "desktop idle CPU over %d s: %.2f %%, %s wake-ups/s (every thread)\n", i, c / 60 * 100, w
     printf "desktop resident memory: %.1f MiB\n", m / 1024
 }'
