@@ -9,12 +9,11 @@
 #include "time/PacedTimelineView.h"
 
 #include "../support/ScopedZone.h"
+#include "support/LiveTile.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
-#include "host/WidgetHostView.h"
-#include "time/TickCoordinator.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetRegistry.h"
@@ -335,18 +334,8 @@ TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
 
 TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)
 {
-    registerBuiltInWidgetViews();
-    WidgetInstance instance;
-    instance.id = QUuid::createUuid();
-    instance.kind = QStringLiteral("countdown");
-    instance.size = WidgetSize::large;
-    TickCoordinator ticker; // never ticks here: the count stays as drawn
-    ViewEnvironment live;
-    live.isLiveSurface = true;
-    live.animationPace = AnimationPace::smooth();
-    live.tickerReference = &ticker;
-    WidgetHostView host(instance, false, live);
-    host.resize(host.sizeHint());
+    test::LiveTile tile(QStringLiteral("countdown"), WidgetSize::large); // the count stays as drawn
+    WidgetHostView& host = *tile.host;
     auto* countdown = qobject_cast<CountdownWidgetView*>(host.contentView());
     ASSERT_TRUE(countdown);
     auto* shadow = qobject_cast<TileContentShadow*>(countdown->graphicsEffect());

@@ -9,11 +9,9 @@
 #include "model/GridStore.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
-#include "host/WidgetHostView.h"
+#include "support/LiveTile.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnv.h"
-#include "time/TickCoordinator.h"
-#include "widgets/WidgetViews.h"
 #include "widgets/common/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
@@ -317,19 +315,8 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
 
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
 {
-    registerBuiltInWidgetViews();
-    WidgetInstance instance;
-    instance.id = QUuid::createUuid();
-    instance.kind = QStringLiteral("flipclock");
-    instance.size = WidgetSize::large;
-    TickCoordinator ticker; // never ticks here: the test hands the time
-    ViewEnvironment live;
-    live.isLiveSurface = true;
-    live.animationPace = AnimationPace::smooth();
-    live.tickerReference = &ticker;
-    live.pinnedTime = QDateTime(QDate(2026, 3, 16), QTime(10, 9));
-    WidgetHostView host(instance, false, live);
-    host.resize(host.sizeHint());
+    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    WidgetHostView& host = *tile.host;
     auto* clock = qobject_cast<FlipClockView*>(host.contentView());
     ASSERT_TRUE(clock);
     auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
