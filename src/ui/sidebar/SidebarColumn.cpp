@@ -54,6 +54,10 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     bar->setSpacing(6);
     m_field = new SidebarSearchField(this);
     m_field->setFixedHeight(28);
+    const QColor fieldInk = m_chrome.textPrimary.toQColor();
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, 13); color: %4; border: none; border-radius: 7px;"
+                                          " padding-left: 6px; font-size: 13px; }")
+                               .arg(fieldInk.red()).arg(fieldInk.green()).arg(fieldInk.blue()).arg(fieldInk.name()));
     m_field->onMove = [this](int step) { return m_state.moveSearch(step, m_hits); };
     m_field->onOpen = [this] { return m_state.openWithReturn(m_hits); };
     connect(m_field, &SidebarSearchField::queryEdited, this, [this](const QString& q) { m_state.setWidgetQuery(q); });
@@ -63,6 +67,7 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     m_sort->setFixedSize(27, 27);
     m_sort->setAutoRaise(true);
     m_sort->setPopupMode(QToolButton::InstantPopup);
+    m_sort->setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }"));
     m_sort->setAccessibleName(L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
     m_sort->setToolTip(L(QStringLiteral("sidebar.order.help"), QStringLiteral("Sort the widget list or bring back hidden widgets")));
     auto* menu = new QMenu(m_sort);
@@ -151,6 +156,7 @@ void SidebarColumn::rebuild()
     if (QWidget* old = m_scroll->takeWidget())
         old->deleteLater();
     m_scroll->setWidget(list);
+    list->setAutoFillBackground(false); // the sidebar paints its own ground
     m_list = list;
     if (m_browsing)
         m_scroll->verticalScrollBar()->setValue(scroll);

@@ -105,8 +105,10 @@ void SidebarPrefs::setOrder(Order order)
 {
     m_order = order;
     emit changed();
-    if (m_defaults)
+    if (m_defaults) {
         m_defaults->setValue(orderKey, rawValue(order));
+        m_defaults->sync();
+    }
 }
 
 void SidebarPrefs::touch(const QString& kind, const QDateTime& now)
@@ -120,6 +122,7 @@ void SidebarPrefs::touch(const QString& kind, const QDateTime& now)
     for (auto it = m_lastUsed.constBegin(); it != m_lastUsed.constEnd(); ++it)
         map.insert(it.key(), it.value());
     m_defaults->setValue(lastUsedKey, map);
+    m_defaults->sync();
 }
 
 void SidebarPrefs::hide(const QString& kind)
@@ -140,8 +143,10 @@ void SidebarPrefs::unhideAll()
 {
     m_hidden.clear();
     emit changed();
-    if (m_defaults)
+    if (m_defaults) {
         m_defaults->remove(hiddenKey);
+        m_defaults->sync();
+    }
 }
 
 void SidebarPrefs::writeHidden()
@@ -151,6 +156,7 @@ void SidebarPrefs::writeHidden()
     QStringList sorted(m_hidden.begin(), m_hidden.end());
     std::sort(sorted.begin(), sorted.end());
     m_defaults->setValue(hiddenKey, sorted);
+    m_defaults->sync();
 }
 
 QList<WidgetDefinitionPtr> SidebarPrefs::visible(const QList<WidgetDefinitionPtr>& definitions, bool searching) const
