@@ -5,9 +5,11 @@
 
 #include <QCollator>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcSidebarPrefs, "quorvane.sidebar")
 
@@ -67,7 +69,13 @@ QString SidebarPrefs::title(Order order)
 
 SidebarPrefs& SidebarPrefs::shared()
 {
-    static SidebarPrefs* prefs = new SidebarPrefs(&Preferences::standard());
+    // Bound to the standard domain of the moment: tests replace it.
+    static QPointer<Preferences> bound;
+    static std::unique_ptr<SidebarPrefs> prefs;
+    if (!prefs || bound != &Preferences::standard()) {
+        bound = &Preferences::standard();
+        prefs = std::make_unique<SidebarPrefs>(bound.data());
+    }
     return *prefs;
 }
 
