@@ -284,6 +284,13 @@ bool Badge3D::renderAll(const QString& folder, int pixels, const std::function<v
 {
     QDir().mkpath(folder);
     const QList<QPair<QString, QString>> list = renderList();
+    // Where no folder could be made nothing can be written: say so without drawing.
+    if (!QFileInfo(folder).isDir()) {
+        for (const auto& [id, symbol] : list)
+            say(QStringLiteral("failed: ") + id);
+        say(QStringLiteral("rendered %1 badges to %2").arg(list.size()).arg(folder));
+        return false;
+    }
     struct Outcome {
         QByteArray png;
     };

@@ -284,7 +284,7 @@ BadgeVec shade(const Finish& finish, const BadgeVec& normal)
 double keyLightReaching(const BadgeField& field, const BadgeVec& from, const BadgeVec& toLight)
 {
     const double across = std::hypot(toLight.x, toLight.y);
-    const double step = std::min(across > 0 ? 0.7 / field.n / across : 1.0, 0.003 / std::max(std::abs(toLight.z), 1e-3));
+    const double step = std::min(across > 0 ? 2.0 / field.n / across : 1.0, 0.004 / std::max(std::abs(toLight.z), 1e-3));
     double seen = 1;
     for (double t = step; t < 2; t += step) {
         const BadgeVec p = from + toLight * t;
@@ -317,7 +317,7 @@ QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int 
     const BadgeVec dir = toLocal({0, 0, -1});
     const BadgeVec keyLocal = toLocal(kKeyDirection);
     const double across = std::hypot(dir.x, dir.y);
-    const double step = std::min(across > 0 ? 0.7 / field.n / across : 1.0, 0.002 / std::abs(dir.z));
+    const double step = std::min(across > 0 ? 1.0 / field.n / across : 1.0, 0.003 / std::abs(dir.z));
     const double zTop = field.top + 0.002;
     constexpr double kSamples[2] = {0.25, 0.75};
 
@@ -349,7 +349,7 @@ QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int 
                     if (hitAt < 0)
                         continue;
                     double lo = before, hi = hitAt;
-                    for (int i = 0; i < 10; ++i) {
+                    for (int i = 0; i < 8; ++i) {
                         const double mid = (lo + hi) / 2;
                         const BadgeVec p = origin + dir * mid;
                         (p.z <= field.at(p.x, p.y) ? hi : lo) = mid;
