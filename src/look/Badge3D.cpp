@@ -37,14 +37,6 @@ BadgeSources& badgeSources()
 // Until the settings window's palette is installed every badge takes one blue.
 const QColor kFallbackBadgeColor(0x3a, 0x7b, 0xf0);
 
-void drawSymbolGlyph(QPainter& painter, const QString&, const QString& symbol)
-{
-    // A symbol's em is 0.56 of the square, as a font size.
-    const qreal em = Badge3D::kDesignPoints * 0.56;
-    const qreal offset = (Badge3D::kDesignPoints - em) / 2;
-    SymbolLibrary::instance().draw(painter, symbol, QRectF(offset, offset, em, em), Qt::white);
-}
-
 const QString kBadgeResources = QStringLiteral(":/qv/Badges/");
 
 // The ids with a built-in picture: every catalogue kind, the analogue clock
@@ -163,6 +155,14 @@ QImage Badge3D::image(const QString& id)
     return image;
 }
 
+void Badge3D::drawSymbol(QPainter& painter, const QString& symbol)
+{
+    // A symbol's em is 0.56 of the square, as a font size.
+    const qreal em = kDesignPoints * 0.56;
+    const qreal offset = (kDesignPoints - em) / 2;
+    SymbolLibrary::instance().draw(painter, symbol, QRectF(offset, offset, em, em), Qt::white);
+}
+
 QColor Badge3D::color(const QString& id)
 {
     BadgeSources& sources = badgeSources();
@@ -185,7 +185,7 @@ QImage Badge3D::flatGlyph(const QString& id, const QString& symbol)
     if (sources.glyph)
         sources.glyph(painter, id, symbol);
     else
-        drawSymbolGlyph(painter, id, symbol);
+        drawSymbol(painter, symbol);
     return image;
 }
 

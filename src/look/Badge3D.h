@@ -42,6 +42,8 @@ public:
     using FlatGlyph = std::function<void(QPainter& painter, const QString& id, const QString& symbol)>;
     using BadgeColor = std::function<QColor(const QString& id)>;
     static void setSources(FlatGlyph glyph, BadgeColor color);
+    // A symbol's flat glyph: white, centred, at 0.56 of the square as a font size.
+    static void drawSymbol(QPainter& painter, const QString& symbol);
 
     static constexpr int kDesignPoints = 512; // the flat glyph's square, drawn at scale 2
     static constexpr int kGlyphPixels = 1024;
