@@ -1,5 +1,9 @@
+#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
 #include "time/TickCoordinator.h"
+#include "widgets/WidgetViews.h"
+#include "widgets/worldclock/DialHandsView.h"
 #include "widgets/worldclock/WorldClockSettingsView.h"
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/yearprogress/YearProgressView.h"
@@ -37,7 +41,44 @@ void BM_GrandWorldClockMinute(benchmark::State& state)
     }
 }
 
-// One second of the grand world clock: only the twelve dials repainted.
+// One tick of the grand world clock hosted as on the desktop at 2x: the
+// twelve dials' hands move on the layer above the content, and what they ask
+// to repaint is painted, as the window's backing store would: the glass
+// under them, the content's kept picture and shadow, the hands.
+void BM_GrandWorldClockTick(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    TickCoordinator ticker;
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = QStringLiteral("worldclock");
+    instance.size = WidgetSize::grand;
+    WidgetHostView host(instance, false, timeWidgetEnvironment(&ticker));
+    host.resize(host.sizeHint());
+    host.show();
+    auto* clock = qobject_cast<WorldClockView*>(host.contentView());
+    if (!clock || clock->handViews().isEmpty()) {
+        state.SkipWithError("no hands above the content");
+        return;
+    }
+    QImage img(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    host.render(&img);
+    QRegion moved;
+    for (DialHandsView* hands : clock->handViews())
+        moved += QRect(hands->parentWidget()->mapTo(&host, hands->pos()), hands->size());
+    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
+    const int blurs = shadow ? shadow->blurs() : 0;
+    for (auto _ : state) {
+        ticker.fire();
+        host.render(&img, moved.boundingRect().topLeft(), moved);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["dials"] = double(clock->handViews().size());
+    state.counters["content_blurs"] = shadow ? shadow->blurs() - blurs : -1;
+}
+
+// One second of the bare grand world clock: the twelve dials' squares repainted.
 void BM_GrandWorldClockSecond(benchmark::State& state)
 {
     TickCoordinator ticker;
@@ -84,5 +125,6 @@ void BM_YearProgressAllSpansPaint(benchmark::State& state)
 
 BENCHMARK(BM_GrandWorldClockMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrandWorldClockSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrandWorldClockTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldClockMatchesPerKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearProgressAllSpansPaint)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #include "ActionsService.h"
 
 #include "BusObject.h"
-#include "services/ShortcutActions.h"
-#include "services/ShortcutCatalog.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/shortcuts/ShortcutCatalog.h"
 
 #include <QDBusConnection>
 #include <QPointer>

@@ -9,11 +9,12 @@
 #include "ShellHooks.h"
 #include "UpdateService.h"
 #include "app/LockScreenLaunch.h"
+#include "app/StackSources.h"
 #include "desktop/DesktopController.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/WidgetAction.h"
+#include "model/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
 #include "liquid/LiquidCache.h"
 #include "layouts/LayoutProfileStore.h"
@@ -24,29 +25,32 @@
 #include "model/NoticeHub.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/InstanceBus.h"
+#include "platform/NoticeBus.h"
 #include "platform/LoginItem.h"
 #include "platform/TaskbarPresence.h"
-#include "services/AgentCommand.h"
-#include "services/AgentLink.h"
-#include "services/CustomVariables.h"
-#include "services/DesktopVisibility.h"
-#include "services/LayoutShare.h"
+#include "services/agentlink/AgentCommand.h"
+#include "services/agentlink/AgentLink.h"
+#include "services/custom/CustomVariables.h"
+#include "services/shortcuts/DesktopVisibility.h"
+#include "services/backup/LayoutShare.h"
 #include "services/ServicesLog.h"
-#include "services/ShortcutActions.h"
-#include "services/SourceReloader.h"
-#include "services/URLCommandHandler.h"
-#include "services/URLCommands.h"
-#include "services/WeatherService.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/custom/SourceReloader.h"
+#include "services/shortcuts/URLCommandHandler.h"
+#include "services/shortcuts/URLCommands.h"
+#include "services/weather/WeatherService.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/DockPolicy.h"
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
+#include "services/backup/LayoutBackup.h"
 #include "ui/ConfigWindowRoot.h"
 #include "ui/LocationQuestion.h"
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
+#include "ui/window/StandardBackupDialogs.h"
 #include "widgets/common/SettingsBinding.h"
 
 #include <QApplication>
@@ -201,8 +205,15 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_started = true;
     exportBusInterfaces();
+    // The session bus ends with the session: a process left without it would
+    // serve nobody, and the pair would keep starting each other.
+    platform::NoticeBus::shared().observeDisconnect(this, [] {
+        qCInfo(lcLaunch, "the session bus is gone: ending");
+        QCoreApplication::quit();
+    });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
+    LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
             self->open({link});
@@ -281,6 +292,7 @@ void AppDelegate::createDesktop()
     m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
+    m_desktop->setStackSources(StackSources::forApplication());
     m_desktopVisibility = new ControllerVisibility(*m_desktop, this);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
         NoticeHub::shared().post(Notices::editWidget,
@@ -330,8 +342,12 @@ void AppDelegate::handShortcutActions()
 void AppDelegate::showDesktop()
 {
     // With widgets only on Show Desktop the watcher shows them instead.
-    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting()))
+    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())) {
+        // The first showing places the widgets and pushes overlaps apart:
+        // nothing the user did, so nothing to undo.
+        GridStore::Repairs placing(*m_grid);
         m_desktop->show();
+    }
 }
 
 void AppDelegate::startHotKey()

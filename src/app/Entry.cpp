@@ -7,9 +7,11 @@
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
 #include "tools/AppIconView.h"
+#include "ui/kit/BadgePictures.h"
 #include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -71,6 +73,12 @@ const QHash<QString, Runner>& runners()
                                                   [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
               return Outcome{all, {}, {}};
           }}},
+        {QStringLiteral("--snapshot-kit"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                 r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},
         {QStringLiteral("--probe-skylight-hold"),
@@ -129,6 +137,7 @@ Application applicationFor(const ModeRequest& request)
 int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();
+    BadgePictures::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())

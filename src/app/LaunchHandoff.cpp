@@ -1,7 +1,7 @@
 #include "LaunchHandoff.h"
 
 #include "platform/InstanceBus.h"
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentLink.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -40,14 +40,16 @@ QStringList openedItems(const QStringList& arguments)
 Outcome claimOrHandOver(AppRole role, const QStringList& arguments)
 {
     const QString name = role == AppRole::Settings ? AgentLink::settingsBusName() : AgentLink::mainBusName();
+    const bool asked = arguments.contains(QLatin1String(role == AppRole::Settings ? "--settings" : "--agent"));
     switch (platform::InstanceBus::claim(name)) {
     case platform::InstanceBus::Claim::Owned:
-    case platform::InstanceBus::Claim::NoBus:
         return Outcome::proceed;
+    case platform::InstanceBus::Claim::NoBus:
+        return role != AppRole::Single && asked ? Outcome::noBus : Outcome::proceed;
     case platform::InstanceBus::Claim::Taken:
         break;
     }
-    if (role == AppRole::Agent && arguments.contains(QStringLiteral("--agent")))
+    if (role == AppRole::Agent && asked)
         return Outcome::stop;
     const QStringList items = role == AppRole::Settings ? QStringList() : openedItems(arguments);
     const QString error = items.isEmpty()

@@ -9,7 +9,9 @@ namespace qv {
 
 // One running process per role. A launch owns its role's bus name, or finds it
 // owned and hands over to the owner: its "quorvane:" links and board files, or
-// a request to come forward. A second agent just ends.
+// a request to come forward. A second agent just ends, and so does a process
+// started as one of the pair ("--agent", "--settings") without a session bus:
+// the other one of the pair can only be reached over the bus.
 namespace LaunchHandoff {
 
 // What a launch passes on: "quorvane:" links as written and board files as
@@ -21,6 +23,7 @@ enum class Outcome {
     handedOver, // the running instance took the launch
     stop,       // an agent already runs
     failed,     // the running instance did not answer
+    noBus,      // a process started as one of the pair finds no session bus
 };
 
 Outcome claimOrHandOver(AppRole role, const QStringList& arguments);

@@ -1,6 +1,6 @@
 #include "SmartLayouts.h"
 
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
@@ -8,8 +8,9 @@
 #include "platform/ActiveApplication.h"
 #include "platform/DefaultAudioOutput.h"
 #include "platform/DesktopWindowSystem.h"
-#include "services/BatteryReader.h"
-#include "services/WeatherService.h"
+#include "services/backup/AutoBackup.h"
+#include "platform/BatteryReader.h"
+#include "services/weather/WeatherService.h"
 
 namespace qv {
 
@@ -51,6 +52,8 @@ SmartLayouts::SmartLayouts(LayoutProfileStore& profiles, SmartLayoutRuleStore& r
         return audio;
     };
     m_coordinator = std::make_unique<SmartLayoutCoordinator>(m_profiles, rules, grid, std::move(facts));
+    m_coordinator->setArrangementKeeper(
+        [](const GridLayout& replaced) { return AutoBackup::keepArrangement(replaced, QDateTime::currentDateTime()); });
 
     connect(m_activeApplication, &platform::ActiveApplication::activated, m_coordinator.get(),
             [c = m_coordinator.get()](const std::optional<QString>& id) { c->applicationActivated(id); });

@@ -4,14 +4,15 @@
 #include "app/LaunchHandoff.h"
 #include "app/TerminationSignals.h"
 #include "app/Version.h"
-#include "services/AgentMode.h"
-#include "services/ShortcutActions.h"
-#include "services/WeatherServiceSource.h"
+#include "services/agentlink/AgentMode.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/weather/WeatherServiceSource.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "ui/kit/BadgePictures.h"
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
@@ -140,10 +141,14 @@ int main(int argc, char** argv)
     case qv::LaunchHandoff::Outcome::failed:
         std::fputs("quorvane: the running instance did not answer\n", stderr);
         return 1;
+    case qv::LaunchHandoff::Outcome::noBus:
+        std::fputs("quorvane: no session bus\n", stderr);
+        return 1;
     case qv::LaunchHandoff::Outcome::proceed:
         break;
     }
     qv::registerBuiltInWidgetViews();
+    qv::BadgePictures::install();
     qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);
     qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked

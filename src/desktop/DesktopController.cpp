@@ -4,12 +4,13 @@
 #include "desktop/OverlapResolver.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelOcclusion.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/ArrangementMemory.h"
+#include "layouts/ArrangementMemory.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
+#include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
@@ -33,7 +34,6 @@ namespace qv {
 namespace {
 
 constexpr double sizeTolerance = 0.5;
-constexpr double overlapGap = 16;
 
 double monotonicSeconds()
 {
@@ -217,15 +217,21 @@ void DesktopController::toggle()
         show();
 }
 
-int DesktopController::visitorCount() const
+std::function<bool(const QUuid&)> DesktopController::visitorProbe() const
 {
-    const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
     const ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
     if (!memory)
-        return 0;
+        return [](const QUuid&) { return false; };
+    const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
+    return [memory, displays](const QUuid& id) { return memory->isVisitor(id, displays); };
+}
+
+int DesktopController::visitorCount() const
+{
+    const auto isVisitor = visitorProbe();
     int count = 0;
     for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (m_panels.contains(i.id) && memory->isVisitor(i.id, displays))
+        if (m_panels.contains(i.id) && isVisitor(i.id))
             ++count;
     }
     return count;
@@ -268,7 +274,14 @@ void DesktopController::sync()
         if (!p)
             continue;
         const QSizeF size = windowSize(i);
-        const QPointF at = origin(i, size);
+        QPointF at = origin(i, size);
+        if (const auto moved = m_visitorPlaces.constFind(i.id); moved != m_visitorPlaces.cend()) {
+            // A visitor the sweep moved stays there while its stored home is unchanged.
+            if (i.posX == moved->stored.x() && i.posY == moved->stored.y())
+                at = moved->origin;
+            else
+                m_visitorPlaces.erase(moved);
+        }
         const QRectF frame = p->frame();
         const bool resized = std::abs(frame.width() - size.width()) > sizeTolerance
             || std::abs(frame.height() - size.height()) > sizeTolerance;
@@ -297,6 +310,7 @@ void DesktopController::sync()
 void DesktopController::removePanel(const QUuid& id)
 {
     PanelWindow* p = m_panels.take(id);
+    m_visitorPlaces.remove(id);
     if (PanelState* state = m_panelStates.take(id))
         state->deleteLater();
     if (p) {
@@ -494,6 +508,14 @@ void DesktopController::advanceStacks(double time)
         applyStackVisibility();
 }
 
+void DesktopController::setStackSources(StackEventReader::Sources sources)
+{
+    m_stackSources = std::move(sources);
+    const auto state = [](bool set) { return set ? "asked" : "none"; };
+    qCDebug(lcDesktop, "smart stacks: calendar %s, music %s, devices %s", state(bool(m_stackSources.calendarEvents)),
+            state(bool(m_stackSources.musicPlaying)), state(bool(m_stackSources.devices)));
+}
+
 // --- Drops and overlaps
 
 void DesktopController::handleDragEnded(const QUuid& draggedID)
@@ -547,7 +569,7 @@ void DesktopController::pushOutOfOverlap(const QUuid& id)
         if (it.key() != id && !isHiddenStackMember(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
     }
-    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), overlapGap);
+    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), PlacementGeometry::gap);
     if (target == tile)
         return;
     const QPointF to(target.x() - PanelGeometry::margin, target.y() - PanelGeometry::margin);
@@ -572,12 +594,21 @@ void DesktopController::resolveAllOverlaps()
         bounds.append(resolveBounds(*p));
     }
     const bool store = !isSettling();
-    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, overlapGap)) {
+    std::function<bool(const QUuid&)> isVisitor;
+    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
         const QUuid id = order[move.index];
         PanelWindow* p = panel(id);
         p->setFrameOrigin({move.target.x() - PanelGeometry::margin, move.target.y() - PanelGeometry::margin});
         if (!store)
             continue;
+        // A visitor keeps the position it has at home, to go back there when its display returns.
+        if (!isVisitor)
+            isVisitor = visitorProbe();
+        if (isVisitor(id)) {
+            if (const auto i = instance(id); i && i->hasFreePosition())
+                m_visitorPlaces.insert(id, {QPointF(*i->posX, *i->posY), p->frame().topLeft()});
+            continue;
+        }
         ++m_pendingOverlapWrites;
         const QPointF stored = OverlapResolver::storedPosition(move.target);
         m_grid.updatePosition(id, stored.x(), stored.y());
@@ -631,6 +662,8 @@ void DesktopController::adoptArrangement(const ScreenTopologyWatcher::Change& ch
 
 void DesktopController::reassertAfterDisplaysReturned()
 {
+    // Visitors whose display came back go home; the others are swept again.
+    m_visitorPlaces.clear();
     sync();
     for (const double delay : {1.5, 4.0}) {
         m_tasks.start(QStringLiteral("reassert-") + QString::number(delay), {delay}, [this] {

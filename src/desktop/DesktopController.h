@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/DesktopTasks.h"
-#include "desktop/LayoutDisplay.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/DesktopTasks.h"
+#include "layouts/LayoutDisplay.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"
@@ -67,7 +67,7 @@ public:
     void setTopologyMemory(ArrangementMemory* memory) { m_memory = memory; }
     void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
     // The services smart rotation asks; each stays unset until its service exists.
-    void setStackSources(StackEventReader::Sources sources) { m_stackSources = std::move(sources); }
+    void setStackSources(StackEventReader::Sources sources);
     DesktopTasks& tasks() { return m_tasks; }
 
     ThemeStore& theme() const { return m_theme; }
@@ -153,6 +153,8 @@ private:
     void scheduleSync();
     void unveil();
     bool isTransitioning() const;
+    // Whether a widget sits away from its home display, the displays read once.
+    std::function<bool(const QUuid&)> visitorProbe() const;
     void logRepair(const QString& line);
 
     ThemeStore& m_theme;
@@ -178,6 +180,12 @@ private:
     platform::DesktopWindowSystem* m_windowSystem = nullptr;
     std::optional<bool> m_lastTransition;
     QStringList m_repairLog;
+    // Where the sweep put a visitor whose stored position it kept: that position and the panel origin.
+    struct VisitorPlace {
+        QPointF stored;
+        QPointF origin;
+    };
+    QHash<QUuid, VisitorPlace> m_visitorPlaces;
 
     PanelFactory m_factory;
     ScreenProvider* m_screens = nullptr;

@@ -66,59 +66,70 @@ QRectF OverlapResolver::resolve(const QRectF& rect, const QList<QRectF>& avoidin
         return c.left() >= within.left() - tolerance && c.right() <= within.right() + tolerance
             && c.top() >= within.top() - tolerance && c.bottom() <= within.bottom() + tolerance;
     };
+    const double step = gap + 8;
+    int rings = unboundedRings;
+    if (bounded) {
+        const double extent = std::max(within.width(), within.height());
+        const double count = std::ceil(extent / step);
+        rings = count >= maxRings ? maxRings : count >= 1 ? int(count) : 1;
+    }
 
-    std::optional<QRectF> best;
-    double bestDistance = 0;
-    // Candidates are offered in priority order; only a strictly nearer one replaces the best.
-    auto offer = [&](double dx, double dy) {
-        const double d = dx * dx + dy * dy;
-        if (best && d >= bestDistance)
-            return;
-        const QRectF c = rect.translated(dx, dy);
-        if (!inside(c) || overlapsAny(c, avoiding))
-            return;
-        best = c;
-        bestDistance = d;
+    // The nearest candidate that overlaps none of `blocked`.
+    auto search = [&](const QList<QRectF>& blocked) -> std::optional<QRectF> {
+        std::optional<QRectF> best;
+        double bestDistance = 0;
+        // Candidates are offered in priority order; only a strictly nearer one replaces the best.
+        auto offer = [&](double dx, double dy) {
+            const double d = dx * dx + dy * dy;
+            if (best && d >= bestDistance)
+                return;
+            const QRectF c = rect.translated(dx, dy);
+            if (!inside(c) || overlapsAny(c, blocked))
+                return;
+            best = c;
+            bestDistance = d;
+        };
+        for (const QRectF& o : avoiding) {
+            if (!overlaps(rect, o))
+                continue;
+            offer(o.left() - gap - rect.right(), 0);
+            offer(o.right() + gap - rect.left(), 0);
+            offer(0, o.top() - gap - rect.bottom());
+            offer(0, o.bottom() + gap - rect.top());
+        }
+        if (step > 0) {
+            for (int k = 1; k <= rings; ++k) {
+                const double d = k * step;
+                // Rings grow outward, so a found candidate can only be beaten by
+                // one no farther than itself; stop once a whole ring is farther.
+                if (best && d * d > bestDistance)
+                    break;
+                offer(d, 0);
+                offer(-d, 0);
+                offer(0, d);
+                offer(0, -d);
+                offer(d, d);
+                offer(-d, d);
+                offer(d, -d);
+                offer(-d, -d);
+            }
+        }
+        if (best)
+            return best;
+        return scan(rect, blocked, within, step);
     };
 
-    for (const QRectF& o : avoiding) {
-        if (!overlaps(rect, o))
-            continue;
-        offer(o.left() - gap - rect.right(), 0);
-        offer(o.right() + gap - rect.left(), 0);
-        offer(0, o.top() - gap - rect.bottom());
-        offer(0, o.bottom() + gap - rect.top());
+    // A moved tile keeps the gap from every tile, not only from the one it left;
+    // where no such place is left, a place touching its neighbours will do.
+    if (gap > 0) {
+        QList<QRectF> cleared;
+        cleared.reserve(avoiding.size());
+        for (const QRectF& o : avoiding)
+            cleared.append(o.adjusted(-gap, -gap, gap, gap));
+        if (const auto found = search(cleared))
+            return *found;
     }
-
-    const double step = gap + 8;
-    if (step > 0) {
-        int rings = unboundedRings;
-        if (bounded) {
-            const double extent = std::max(within.width(), within.height());
-            const double count = std::ceil(extent / step);
-            rings = count >= maxRings ? maxRings : count >= 1 ? int(count) : 1;
-        }
-        for (int k = 1; k <= rings; ++k) {
-            const double d = k * step;
-            // Rings grow outward, so a found candidate can only be beaten by
-            // one no farther than itself; stop once a whole ring is farther.
-            if (best && d * d > bestDistance)
-                break;
-            offer(d, 0);
-            offer(-d, 0);
-            offer(0, d);
-            offer(0, -d);
-            offer(d, d);
-            offer(-d, d);
-            offer(d, -d);
-            offer(-d, -d);
-        }
-    }
-    if (best)
-        return *best;
-    if (auto s = scan(rect, avoiding, within, step))
-        return *s;
-    return rect;
+    return search(avoiding).value_or(rect);
 }
 
 std::optional<QRectF> OverlapResolver::scan(const QRectF& rect, const QList<QRectF>& avoiding,

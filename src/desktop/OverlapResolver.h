@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PlacementGeometry.h"
+
 #include <QList>
 #include <QRectF>
 #include <optional>
@@ -23,8 +25,10 @@ bool isUnbounded(const QRectF& bounds);
 bool overlaps(const QRectF& a, const QRectF& b);
 
 // `rect` itself when it overlaps none of `avoiding`, else the nearest free
-// candidate inside `within` (edge shifts, then rings, then a grid scan), else
-// `rect` again. A rectangle with non-finite values is returned unchanged.
+// candidate inside `within` (edge shifts, then rings, then a grid scan) that
+// keeps `gap` from every rectangle of `avoiding`, else the nearest that merely
+// overlaps none, else `rect` again. A rectangle with non-finite values is
+// returned unchanged.
 QRectF resolve(const QRectF& rect, const QList<QRectF>& avoiding, const QRectF& within, double gap);
 
 // The free cell of a bottom-up, left-to-right grid of `step` inside `within`
@@ -61,7 +65,7 @@ struct SweepMove {
 // places of the tiles before it (never after it), inside its own bounds, so the
 // first tile never moves. Only moves of more than half a point are reported.
 // `bounds` pairs with `tiles`; a missing entry means unbounded.
-QList<SweepMove> sweep(const QList<QRectF>& tiles, const QList<QRectF>& bounds, double gap = 16);
+QList<SweepMove> sweep(const QList<QRectF>& tiles, const QList<QRectF>& bounds, double gap = PlacementGeometry::gap);
 
 // The stored position of a resolved tile: its left and top edges (y-up) in whole
 // points, halves away from zero.

@@ -3,6 +3,7 @@
 #include "host/TileContentShadow.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace qv {
 
@@ -44,6 +45,25 @@ QImage TileOverlayLayer::shadowOf(const QImage& shape, const GlassTileModifier::
 {
     // Blurred as the content's shadow is: twice the shadow's radius, at device pixels.
     return TileContentShadow::shadowOf(shape, shadow.color, shadow.radius * 2);
+}
+
+QImage TileOverlayLayer::withShadow(QSize size, double scale, const GlassTileModifier::Shadow& shadow,
+                                    const std::function<void(QPainter&)>& paint)
+{
+    QImage piece((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    piece.setDevicePixelRatio(scale);
+    piece.fill(Qt::transparent);
+    QPainter p(&piece);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    QImage picture = piece;
+    picture.fill(Qt::transparent);
+    p.begin(&picture);
+    p.drawImage(shadow.offset, shadowOf(piece, shadow));
+    p.drawImage(QPointF(), piece);
+    p.end();
+    return picture;
 }
 
 void TileOverlayLayer::follow()

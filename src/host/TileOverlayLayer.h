@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -35,6 +36,10 @@ public:
     // The shadow of `shape` (premultiplied, at device pixels) as the content's
     // shadow draws it: blurred at device pixels and tinted, not yet offset.
     static QImage shadowOf(const QImage& shape, const GlassTileModifier::Shadow& shadow);
+    // A piece as one picture of `size` points at `scale`: what `paint` draws,
+    // over its shadow, for pieces that keep it while others move over them.
+    static QImage withShadow(QSize size, double scale, const GlassTileModifier::Shadow& shadow,
+                             const std::function<void(QPainter&)>& paint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

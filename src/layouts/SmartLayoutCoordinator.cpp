@@ -71,8 +71,15 @@ void SmartLayoutCoordinator::setStatus(const Status& status)
 
 void SmartLayoutCoordinator::putActiveProfileOnDesktop(const QList<LayoutDisplay>& on)
 {
-    if (const std::optional<LayoutProfile> active = m_profiles.activeProfile())
-        m_grid.replaceLayout(LayoutProfileResolver::resolve(active->snapshot, on));
+    const std::optional<LayoutProfile> active = m_profiles.activeProfile();
+    if (!active)
+        return;
+    GridLayout placed = LayoutProfileResolver::resolve(active->snapshot, on);
+    // What is on the desktop already is neither written again nor a change.
+    placed.savedAt = m_grid.layout().savedAt;
+    if (placed == m_grid.layout())
+        return;
+    m_grid.replaceLayout(placed);
 }
 
 void SmartLayoutCoordinator::captureLive()
@@ -85,8 +92,8 @@ void SmartLayoutCoordinator::start()
     if (m_started)
         return;
     m_started = true;
-    adoptLiveGridIfNewerThanProfile();
-    putActiveProfileOnDesktop(displays());
+    if (adoptLiveGridIfChanged())
+        putActiveProfileOnDesktop(displays());
     if (m_facts.frontmostApplication) {
         const std::optional<QString> front = m_facts.frontmostApplication();
         if (front != ownApplicationID)
@@ -312,15 +319,39 @@ void SmartLayoutCoordinator::resumeAutomation()
     evaluateNow(true, false);
 }
 
-void SmartLayoutCoordinator::adoptLiveGridIfNewerThanProfile()
+bool SmartLayoutCoordinator::adoptLiveGridIfChanged()
 {
     const std::optional<LayoutProfile> active = m_profiles.activeProfile();
+    const std::optional<QDateTime> fileTime = m_grid.fileTime();
+    // Without a readable grid.json nothing was put in place: the profile's
+    // arrangement comes back.
+    if (!active || !fileTime)
+        return true;
+    const LayoutProfileSnapshot& captured = active->snapshot;
+    const GridLayout& live = m_grid.layout();
+    auto sameArrangement = [&live](const GridLayout& other) {
+        return live.instances == other.instances && live.heldInstances == other.heldInstances;
+    };
+    const bool changed = !sameArrangement(captured.layout);
     const std::optional<QDateTime> saved = m_grid.lastSavedAt();
-    if (!active || !saved || *saved <= active->snapshot.capturedAt)
-        return;
-    const QList<LayoutDisplay> on = active->snapshot.displays.isEmpty() ? displays() : active->snapshot.displays;
-    m_profiles.capture(m_grid.layout(), active->id, on, true);
-    qCInfo(lcSmartLayouts, "Adopted grid.json into the active profile (newer than the last capture)");
+    const bool newer = *fileTime > captured.capturedAt || (saved && *saved > captured.capturedAt);
+    if (!changed && !newer)
+        return true;
+    // grid.json was changed while the program was stopped (by hand, by a copy
+    // or by a save the capture never followed): it wins, and what the profile
+    // held is kept first.
+    const QList<LayoutDisplay> on = captured.displays.isEmpty() ? displays() : captured.displays;
+    if (!LayoutProfileResolver::isUsableTopology(on)) {
+        qCInfo(lcSmartLayouts, "grid.json stays on the desktop; the active profile takes it at the next capture");
+        return !changed;
+    }
+    const bool holdsWidgets =
+        !captured.layout.instances.isEmpty() || !captured.layout.heldInstances.value_or(QList<WidgetInstance>{}).isEmpty();
+    if (changed && holdsWidgets && !(m_keepArrangement && m_keepArrangement(captured.layout)))
+        qCWarning(lcSmartLayouts, "The active profile's arrangement could not be kept as a backup before grid.json replaced it");
+    m_profiles.capture(live, active->id, on, true);
+    qCInfo(lcSmartLayouts, "Adopted grid.json into the active profile (changed since the last capture)");
+    return true;
 }
 
 } // namespace qv

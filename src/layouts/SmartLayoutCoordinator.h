@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/DesktopTasks.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/DesktopTasks.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "layouts/LayoutProfile.h"
 #include "layouts/SmartLayoutFacts.h"
 #include "layouts/SmartLayoutRule.h"
@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -69,6 +70,10 @@ public:
     const Status& status() const { return m_status; }
     std::optional<QUuid> profileBeforeRules() const { return m_profileBeforeRules; }
     std::optional<QDateTime> manualPauseUntil() const { return m_manualPauseUntil; }
+    // Keeps an arrangement the active profile is about to lose (a backup the
+    // user can restore); false when it could not be kept.
+    void setArrangementKeeper(std::function<bool(const GridLayout&)> keeper) { m_keepArrangement = std::move(keeper); }
+
     // The pending captures, evaluations and the periodic timer; tests step them.
     DesktopTasks& tasks() { return m_tasks; }
 
@@ -81,7 +86,8 @@ private:
     SmartLayoutContext makeContext() const;
     void setStatus(const Status& status);
     void putActiveProfileOnDesktop(const QList<LayoutDisplay>& displays);
-    void adoptLiveGridIfNewerThanProfile();
+    // False when grid.json must stay on the desktop as it is.
+    bool adoptLiveGridIfChanged();
     void captureLive();
     void armPeriodic();
 
@@ -89,6 +95,7 @@ private:
     SmartLayoutRuleStore& m_rules;
     GridStore& m_grid;
     SmartLayoutFacts m_facts;
+    std::function<bool(const GridLayout&)> m_keepArrangement;
     DesktopTasks m_tasks;
     QList<QMetaObject::Connection> m_connections;
     Status m_status;

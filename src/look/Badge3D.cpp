@@ -102,20 +102,6 @@ const QSet<QString>& Badge3D::liveKinds()
     return kinds;
 }
 
-const QStringList& Badge3D::artKinds()
-{
-    static const QStringList kinds = {
-        QStringLiteral("calendar"), QStringLiteral("clock"), QStringLiteral("analogclock"), QStringLiteral("simpleclock"),
-        QStringLiteral("moon"), QStringLiteral("pomodoro"), QStringLiteral("battery"), QStringLiteral("timer"),
-        QStringLiteral("stopwatch"), QStringLiteral("countdown"), QStringLiteral("yearprogress"),
-        QStringLiteral("dayprogress"), QStringLiteral("flipclock"), QStringLiteral("wordclock"),
-        QStringLiteral("stickynote"), QStringLiteral("photos"), QStringLiteral("speedtest"), QStringLiteral("sensors"),
-        QStringLiteral("passwordgenerator"), QStringLiteral("stocks"), QStringLiteral("terminal"), QStringLiteral("disk"),
-        QStringLiteral("calculator"), QStringLiteral("worldclock"), QStringLiteral("weather"),
-        QStringLiteral("airquality"), QStringLiteral("network"), QStringLiteral("companion"), QStringLiteral("starfield")};
-    return kinds;
-}
-
 const QList<QPair<QString, QString>>& Badge3D::sections()
 {
     static const QList<QPair<QString, QString>> list = {

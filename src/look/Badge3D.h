@@ -52,8 +52,6 @@ public:
 
     // Kinds whose badge is the plate alone.
     static const QSet<QString>& liveKinds();
-    // Kinds whose glyph is the kind's own vector art rather than a symbol.
-    static const QStringList& artKinds();
     // The settings sections with their symbols, in order.
     static const QList<QPair<QString, QString>>& sections();
     // Every badge the capture draws: the shown catalogue kinds with their

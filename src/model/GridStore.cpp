@@ -140,6 +140,14 @@ std::optional<GridStore::FileStamp> GridStore::fileStamp() const
                      static_cast<qint64>(st.st_size), static_cast<quint64>(st.st_ino)};
 }
 
+std::optional<QDateTime> GridStore::fileTime() const
+{
+    const QFileInfo info(m_filePath);
+    if (m_writeBlocked || !info.isFile())
+        return std::nullopt;
+    return info.lastModified().toUTC();
+}
+
 ScreenProvider& GridStore::screens() const
 {
     return m_screens ? *m_screens : ScreenProvider::current();
@@ -202,7 +210,7 @@ void GridStore::bumpRevision()
 
 void GridStore::recordHistory()
 {
-    if (m_applyingHistory || !m_committed) {
+    if (m_applyingHistory || m_repairing > 0 || !m_committed) {
         m_committed = m_layout;
         return;
     }

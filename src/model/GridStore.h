@@ -38,6 +38,9 @@ public:
     const QSet<QUuid>& starterIDs() const { return m_starterIDs; }
     int historyRevision() const { return m_historyRevision; }
     std::optional<QDateTime> lastSavedAt() const { return m_lastSavedAt; }
+    // When the file was last written, by anyone; none when there is no file or
+    // the one there could not be read.
+    std::optional<QDateTime> fileTime() const;
     // Why the last save did not reach the file; empty after a good save.
     QString lastSaveError() const { return m_lastSaveError; }
     QString filePath() const { return m_filePath; }
@@ -51,6 +54,18 @@ public:
     bool redo();
     bool canUndo() const { return !m_undoStack.isEmpty(); }
     bool canRedo() const { return !m_redoStack.isEmpty(); }
+    // While one lives, changes are placement and repairs, not the user's: they
+    // join the state undo goes back to instead of becoming a step.
+    class Repairs {
+    public:
+        explicit Repairs(GridStore& store) : m_store(store) { ++m_store.m_repairing; }
+        ~Repairs() { --m_store.m_repairing; }
+        Repairs(const Repairs&) = delete;
+        Repairs& operator=(const Repairs&) = delete;
+
+    private:
+        GridStore& m_store;
+    };
     void reloadFromOtherProcess();
 
     // Adding, updating, replacing.
@@ -164,6 +179,7 @@ private:
     QList<GridLayout> m_redoStack;
     double m_lastChangeAt = -1e300;
     bool m_applyingHistory = false;
+    int m_repairing = 0;
     std::function<double()> m_now;
 };
 

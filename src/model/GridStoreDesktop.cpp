@@ -96,6 +96,10 @@ void GridStore::updatePosition(const QUuid& id, double x, double y)
     if (index < 0)
         return;
     WidgetInstance& instance = m_layout.instances[index];
+    // A widget's first place is the desktop placing it, not a change to undo.
+    std::optional<Repairs> placing;
+    if (!instance.hasFreePosition())
+        placing.emplace(*this);
     instance.posX = x;
     instance.posY = y;
     if (const auto stack = instance.stackID) {

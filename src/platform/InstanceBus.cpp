@@ -29,6 +29,15 @@ bool hasOwner(const QString& name)
     return reply.isValid() && reply.value();
 }
 
+bool ownsName(const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QDBusReply<QString> reply = bus.interface()->serviceOwner(name);
+    return reply.isValid() && reply.value() == bus.baseService();
+}
+
 std::optional<qint64> ownerPid(const QString& name)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -22,6 +22,8 @@ enum class Claim { Owned, Taken, NoBus };
 Claim claim(const QString& name);
 
 bool hasOwner(const QString& name);
+// Whether this process is the owner of `name` right now.
+bool ownsName(const QString& name);
 // The process id of the name's owner, when the bus tells it.
 std::optional<qint64> ownerPid(const QString& name);
 

@@ -80,19 +80,32 @@ QString MailboxFolder::prepare() const
     return {};
 }
 
-QStringList MailboxFolder::names(const QString& suffix) const
+MailboxFolder::Listing MailboxFolder::list(const QString& suffix) const
 {
-    QStringList out;
+    Listing out;
     DIR* dir = ::opendir(encoded(path()).constData());
     if (!dir)
         return out;
+    const QByteArray rawSuffix = encoded(suffix);
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.endsWith(suffix) && isPlainName(name))
-            out << name;
+        const QByteArray raw(entry->d_name);
+        if (!raw.endsWith(rawSuffix))
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            folder = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        const QString name = QFile::decodeName(raw);
+        if (folder)
+            out.folders << name;
+        else if (isPlainName(name) && encoded(name) == raw)
+            out.names << name;
+        else if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++out.deleted;
     }
     ::closedir(dir);
-    std::sort(out.begin(), out.end());
+    std::sort(out.names.begin(), out.names.end());
     return out;
 }
 

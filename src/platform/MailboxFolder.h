@@ -24,9 +24,16 @@ public:
     // be used; otherwise why not, in a sentence without the path.
     QString prepare() const;
 
-    // The names of the entries ending in `suffix`, sorted by plain text
-    // comparison. Empty when the folder cannot be listed.
-    QStringList names(const QString& suffix) const;
+    // The entries ending in `suffix`. Those whose names are not plain text
+    // (control characters, a leading dot, bytes that are no text) could never
+    // be read by name: files among them are deleted on the way, unread.
+    struct Listing {
+        QStringList names;   // every other entry but folders, sorted by plain text comparison
+        QStringList folders; // folders, left in place
+        int deleted = 0;     // entries deleted for their names
+    };
+    // Empty when the folder cannot be listed.
+    Listing list(const QString& suffix) const;
 
     enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
     struct Read {

@@ -47,11 +47,24 @@ void NoticeBus::post(const QString& space, const QString& name)
 
 bool NoticeBus::observe(const QString& space, const QString& name, QObject* context, std::function<void()> handler)
 {
+    return connectReceiver(BusPath, space, name, context, std::move(handler));
+}
+
+bool NoticeBus::observeDisconnect(QObject* context, std::function<void()> handler)
+{
+    // libdbus hands this signal to the connection itself when the bus goes away.
+    return connectReceiver(QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                           QStringLiteral("Disconnected"), context, std::move(handler));
+}
+
+bool NoticeBus::connectReceiver(const QString& path, const QString& space, const QString& name, QObject* context,
+                                std::function<void()> handler)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     auto* receiver = new NoticeReceiver(context ? context : this, std::move(handler));
-    if (!bus.connect(QString(), BusPath, space, name, receiver, SLOT(fire()))) {
+    if (!bus.connect(QString(), path, space, name, receiver, SLOT(fire()))) {
         delete receiver;
         return false;
     }

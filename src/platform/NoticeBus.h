@@ -22,8 +22,15 @@ public:
     // Returns false when the bus refused the registration.
     bool observe(const QString& space, const QString& name, QObject* context, std::function<void()> handler);
 
+    // Calls `handler` on the main thread once the connection to the session bus
+    // is lost (the bus ended with the session), for as long as `context` lives.
+    // Returns false without a bus.
+    bool observeDisconnect(QObject* context, std::function<void()> handler);
+
 private:
     NoticeBus() = default;
+    bool connectReceiver(const QString& path, const QString& space, const QString& name, QObject* context,
+                         std::function<void()> handler);
 };
 
 } // namespace qv::platform

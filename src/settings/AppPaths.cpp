@@ -42,6 +42,8 @@ QString cacheDir()
     return ensureFolder(xdgFolder("XDG_CACHE_HOME", QStringLiteral("/.cache")) + QStringLiteral("/quorvane"));
 }
 
+QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
+
 QString quarantineUnreadable(const QString& filePath)
 {
     QFileInfo info(filePath);

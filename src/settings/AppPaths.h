@@ -16,6 +16,10 @@ QString appSupportDir();
 // The cache folder ($XDG_CACHE_HOME/quorvane), created on every call.
 QString cacheDir();
 
+// The runtime folder of the login session ($XDG_RUNTIME_DIR, as Qt finds or
+// makes it), for small records that must not outlive the session.
+QString runtimeDir();
+
 // Moves an unreadable file aside as <name>.<yyyy-MM-dd-HHmmss>.corrupt in its
 // own folder. A second quarantine within the same second gets a numbered name,
 // so no damaged copy is ever overwritten. Returns the new path, or an empty

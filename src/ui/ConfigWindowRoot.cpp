@@ -3,7 +3,12 @@
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
+#include "ui/kit/UIStyle.h"
 
+#include "ui/kit/BadgePalette.h"
+#include "ui/kit/IconBadge.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QVBoxLayout>
@@ -43,7 +48,14 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     QFont font = m_title->font();
     font.setPointSizeF(font.pointSizeF() * 2);
     m_title->setFont(font);
-    layout->addWidget(m_title);
+    m_badge = new IconBadge({}, this);
+    m_badge->setObjectName(QStringLiteral("sectionBadge"));
+    auto* header = new QHBoxLayout;
+    header->addStretch(1);
+    header->addWidget(m_badge);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    layout->addLayout(header);
     select(initialSelection.value_or(lastSelection()));
     observeNotices();
     qCInfo(lcConfigRoot, "settings content shows %s%s", m_selection.kind == ConfigSection::Kind::widget ? "the widget " : "",
@@ -69,6 +81,7 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
     m_instance = section.kind == Kind::widget ? instanceID : std::nullopt;
     setLastSelection(shown);
     m_title->setText(shown.title());
+    showBadge(shown);
     if (m_pane) {
         m_pane->hide();
         m_pane->deleteLater();
@@ -85,10 +98,24 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
         if (m_pane) {
             qCInfo(lcConfigRoot, "settings content edits a %s tile", qPrintable(section.widgetKind));
             m_pane->setParent(this);
+            // Native controls inside (fields, lists) take the chrome's colours too.
+            UI::applyChrome(m_pane, Theme::appChrome());
             static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
         }
     }
     emit selectionChanged();
+}
+
+void ConfigWindowRoot::showBadge(const ConfigSection& section)
+{
+    if (section.kind != ConfigSection::Kind::widget) {
+        m_badge->hide();
+        return;
+    }
+    const WidgetDefinitionPtr definition = WidgetRegistry::definition(section.widgetKind);
+    const QString symbol = definition ? definition->metadata.symbol : QString();
+    m_badge->setSpec({symbol, BadgePalette::color(section.widgetKind), kTitleBadgeSize, section.widgetKind});
+    m_badge->show();
 }
 
 void ConfigWindowRoot::observeNotices()

@@ -11,6 +11,10 @@
 class QLabel;
 
 namespace qv {
+class IconBadge;
+}
+
+namespace qv {
 
 // The content of the settings window: names the section shown and, for a
 // widget section, hosts that kind's settings view over one placed instance.
@@ -47,12 +51,15 @@ signals:
     void selectionChanged();
 
 private:
+    static constexpr qreal kTitleBadgeSize = 37;
     void observeNotices();
+    void showBadge(const ConfigSection& section);
 
     std::function<void()> m_onShowDesktop;
     ConfigSection m_selection;
     std::optional<QUuid> m_instance;
     QLabel* m_title = nullptr;
+    IconBadge* m_badge = nullptr; // the kind's badge beside a widget section's title
     QWidget* m_pane = nullptr;
 };
 

@@ -1,10 +1,12 @@
 #include "DesktopFixture.h"
 
 #include "desktop/PanelState.h"
+#include "model/PlacementGeometry.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -389,4 +391,31 @@ TEST(DesktopMenu, ActionsChangeTheStoreAndRefuseMalformedData)
         EXPECT_FALSE(f.controller->performMenuAction(b.action, b.data)) << b.action;
     EXPECT_EQ(f.grid.layout().instances.size(), 3);
     EXPECT_EQ(f.grid.stackSeconds(f.stack), 15);
+}
+
+TEST(DesktopMenu, SizeBigKeepsTheGridGapToEveryNeighbour)
+{
+    // The starter desktop: a 2×2 clock, a 2×1 weather tile and two small ones in a row.
+    DesktopFixture f;
+    const WidgetInstance clock = DesktopFixture::at("clock", WidgetSize::large, 40, 860);
+    const WidgetInstance weather = DesktopFixture::at("weather", WidgetSize::wide, 256, 860);
+    const WidgetInstance calendar = small(472, 860);
+    const WidgetInstance battery = small(580, 860, QStringLiteral("battery"));
+    f.arrange({clock, weather, calendar, battery});
+    f.controller->show();
+    ASSERT_TRUE(f.controller->performMenuAction("setWidgetSize", QStringList{uuidText(weather.id), "wideTall"}));
+    f.flush();
+
+    ASSERT_EQ(f.stored(weather.id)->size, WidgetSize::wideTall);
+    // How far apart two tiles are: negative when they overlap.
+    auto clearance = [](const QRectF& a, const QRectF& b) {
+        return std::max({b.left() - a.right(), a.left() - b.right(), b.top() - a.bottom(), a.top() - b.bottom()});
+    };
+    const QRectF moved = PanelGeometry::tileFrame(f.panel(calendar.id)->rect);
+    EXPECT_NE(moved.topLeft(), QPointF(472, 764));
+    for (const WidgetInstance& other : {clock, weather, battery})
+        EXPECT_GE(clearance(moved, PanelGeometry::tileFrame(f.panel(other.id)->rect)), PlacementGeometry::gap)
+            << other.kind.toStdString();
+    EXPECT_EQ(*f.stored(calendar.id)->posX, moved.left());
+    EXPECT_EQ(*f.stored(calendar.id)->posY, moved.bottom());
 }

@@ -2,8 +2,8 @@
 
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
-#include "desktop/ScreenTopologyWatcher.h"
-#include "desktop/ArrangementMemory.h"
+#include "layouts/ScreenTopologyWatcher.h"
+#include "layouts/ArrangementMemory.h"
 #include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 
@@ -272,4 +272,30 @@ TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
     EXPECT_EQ(f.stored(a.id)->posX, 40);
     f.controller->adoptArrangement({displays, true});
     EXPECT_EQ(f.stored(a.id)->posX, 600);
+}
+
+TEST(DesktopDisplays, SweepMovesAVisitorButKeepsItsHomePosition)
+{
+    DesktopFixture f;
+    FakeArrangementMemory memory;
+    f.controller->setTopologyMemory(&memory);
+    const QList<LayoutDisplay> displays{{"ID-B", "Other", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
+    f.controller->setDisplayReader([&] { return displays; });
+    // Three tiles on one spot: the sweep moves the second and the third.
+    const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 400, 600);
+    const WidgetInstance visitor = DesktopFixture::at("battery", WidgetSize::small, 400, 600);
+    const WidgetInstance local = DesktopFixture::at("calendar", WidgetSize::small, 400, 600);
+    memory.homes.insert(visitor.id, {"ID-A", "Gone Panel"});
+    memory.homes.insert(local.id, {"ID-B", ""});
+    f.arrange({a, visitor, local});
+    f.controller->show();
+    f.flush();
+
+    const QRectF tile = PanelGeometry::tileFrame(f.panel(a.id)->rect);
+    EXPECT_FALSE(PanelGeometry::tileFrame(f.panel(visitor.id)->rect).intersects(tile));
+    EXPECT_FALSE(PanelGeometry::tileFrame(f.panel(local.id)->rect).intersects(tile));
+    EXPECT_EQ(f.stored(visitor.id)->posX, 400);
+    EXPECT_EQ(f.stored(visitor.id)->posY, 600);
+    EXPECT_NE(f.stored(local.id)->posX, 400);
+    EXPECT_EQ(f.controller->pendingOverlapWrites(), 0);
 }

@@ -37,6 +37,22 @@ TEST(OverlapResolver, MovesToTheNearestEdgeWithTheGap)
               QRectF(216, 100, 100, 100));
 }
 
+TEST(OverlapResolver, EveryCandidateKeepsTheGapFromEveryTile)
+{
+    // A ring step away would leave a sliver of one point above the obstacle.
+    EXPECT_EQ(OverlapResolver::resolve(QRectF(100, 177, 100, 100), {obstacle}, screen, 16),
+              QRectF(100, 216, 100, 100));
+    // Right of the first tile is taken by a second one a point away: the tile
+    // does not squeeze in beside it.
+    const QRectF second(317, 100, 100, 100);
+    const QRectF out = OverlapResolver::resolve(QRectF(150, 100, 100, 100), {obstacle, second}, screen, 16);
+    for (const QRectF& o : {obstacle, second})
+        EXPECT_FALSE(OverlapResolver::overlaps(out, o.adjusted(-15.5, -15.5, 15.5, 15.5)));
+    // Where no place keeps the gap, the nearest that overlaps nothing is taken.
+    EXPECT_EQ(OverlapResolver::resolve(QRectF(10, 0, 100, 100), {QRectF(0, 0, 100, 100)}, QRectF(0, 0, 210, 100), 16),
+              QRectF(106, 0, 100, 100));
+}
+
 TEST(OverlapResolver, CandidatesMayStickOutHalfAPoint)
 {
     const QRectF tile(150, 100, 100, 100);
@@ -104,9 +120,9 @@ TEST(OverlapResolver, SweepMovesLaterTilesOnly)
     const QRectF c(600, 600, 100, 100);
     const QRectF sliver(199.6, 300, 100, 100);
     EXPECT_EQ(OverlapResolver::sweep({a, b, c}, {screen, screen, screen}),
-              (QList<OverlapResolver::SweepMove>{{1, QRectF(216, 100, 100, 100)}}));
+              (QList<OverlapResolver::SweepMove>{{1, QRectF(212, 100, 100, 100)}}));
     EXPECT_EQ(OverlapResolver::sweep({b, a}, {screen, screen}),
-              (QList<OverlapResolver::SweepMove>{{1, QRectF(34, 100, 100, 100)}}));
+              (QList<OverlapResolver::SweepMove>{{1, QRectF(38, 100, 100, 100)}}));
     // A later tile keeps clear of where an earlier one went, not where it was.
     const QList<OverlapResolver::SweepMove> chain = OverlapResolver::sweep({a, b, QRectF(230, 100, 100, 100)}, {});
     ASSERT_EQ(chain.size(), 2);

@@ -8,8 +8,12 @@
 #include "model/GridStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -53,7 +57,11 @@ struct Smart : ::testing::Test {
         studioID = profiles->createProfile("Studio", layoutOf({studioWidget}), screens).id;
         profiles->capture(layoutOf({defaultWidget}), defaultID, screens, true);
         rules = std::make_unique<SmartLayoutRuleStore>(file("smart-layout-rules.json"));
+        makeCoordinator();
+    }
 
+    void makeCoordinator()
+    {
         SmartLayoutFacts facts;
         facts.now = [this] { return clock; };
         facts.displays = [this] { return screens; };
@@ -64,8 +72,27 @@ struct Smart : ::testing::Test {
             return SmartLayoutFacts::Power{};
         };
         coordinator = std::make_unique<SmartLayoutCoordinator>(*profiles, *rules, *grid, facts);
+        coordinator->setArrangementKeeper([this](const GridLayout& replaced) {
+            kept.append(replaced);
+            return true;
+        });
         coordinator->tasks().setManual(true);
     }
+
+    // The program quits, something may happen to its files, and it starts again.
+    void relaunch(const std::function<void()>& meanwhile)
+    {
+        coordinator->stop();
+        coordinator.reset();
+        profiles.reset();
+        grid.reset();
+        meanwhile();
+        grid = std::make_unique<GridStore>(file("grid.json"));
+        profiles = std::make_unique<LayoutProfileStore>(file("layout-profiles.json"), grid->layout(), screens);
+        makeCoordinator();
+        coordinator->start();
+    }
+    QList<GridLayout> kept; // what the keeper was handed
 
     void addApplicationRule(const QString& name, const QString& app, const QUuid& profile)
     {
@@ -319,4 +346,132 @@ TEST_F(Smart, AnArrangementSavedAfterTheLastCaptureIsAdoptedAtStart)
     coordinator->start();
     EXPECT_EQ(profile(defaultID).snapshot.layout.instances.size(), 2);
     EXPECT_EQ(grid->layout().instances.size(), 2);
+}
+
+namespace {
+
+void writeGrid(const QString& path, const QList<WidgetInstance>& instances, const QDateTime& savedAt,
+               const QDateTime& fileTime)
+{
+    GridLayout layout = layoutOf(instances);
+    layout.savedAt = savedAt;
+    nlohmann::ordered_json doc;
+    ASSERT_TRUE(layout.toJson(doc));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(doc.dump()));
+    ASSERT_TRUE(f.setFileTime(fileTime, QFileDevice::FileModificationTime));
+}
+
+quint64 inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(Smart, AGridChangedWhileStoppedIsAdoptedAndWhatItReplacesIsKept)
+{
+    const WidgetInstance placed = widget(WidgetSize::small, 700, 500);
+    const WidgetInstance other = widget(WidgetSize::wide, 300, 600);
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(60);
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        QList<QUuid> onDesktop;
+        bool keptDefault; // the profile's arrangement went to a backup
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, {defaultWidget.id}, false},
+        {"edited by hand, dates left old",
+         [&] { writeGrid(file("grid.json"), {placed}, longAgo, longAgo); }, {placed.id}, true},
+        {"copied in with a newer file time",
+         [&] { writeGrid(file("grid.json"), {placed, other}, longAgo, later); }, {placed.id, other.id}, true},
+        {"touched only", [&] { writeGrid(file("grid.json"), {defaultWidget}, longAgo, later); },
+         {defaultWidget.id}, false},
+        {"removed: the profile's arrangement comes back", [&] { QFile::remove(file("grid.json")); },
+         {defaultWidget.id}, false},
+        {"damaged: moved aside, the profile's arrangement comes back",
+         [&] {
+             QFile f(file("grid.json"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("{oops");
+         },
+         {defaultWidget.id}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from Default's own widget on the desktop.
+        grid->replaceLayout(layoutOf({defaultWidget}));
+        coordinator->start();
+        kept.clear();
+        quint64 inode = 0;
+        relaunch([&] {
+            c.meanwhile();
+            inode = inodeOf(file("grid.json"));
+        });
+        QList<QUuid> ids;
+        for (const WidgetInstance& i : grid->layout().instances)
+            ids.append(i.id);
+        EXPECT_EQ(ids, c.onDesktop);
+        QList<QUuid> captured;
+        for (const WidgetInstance& i : profile(defaultID).snapshot.layout.instances)
+            captured.append(i.id);
+        EXPECT_EQ(captured, c.onDesktop);
+        ASSERT_EQ(kept.size(), c.keptDefault ? 1 : 0);
+        if (c.keptDefault) {
+            ASSERT_EQ(kept[0].instances.size(), 1);
+            EXPECT_EQ(kept[0].instances[0].id, defaultWidget.id);
+        }
+        // The file holds what is on the desktop; an untouched one is not written again.
+        GridStore onDisk(file("grid.json"));
+        QList<QUuid> stored;
+        for (const WidgetInstance& i : onDisk.layout().instances)
+            stored.append(i.id);
+        EXPECT_EQ(stored, c.onDesktop);
+        if (&c == &cases.front())
+            EXPECT_EQ(inodeOf(file("grid.json")), inode);
+        // What was adopted stays through the next quit and start.
+        relaunch([] {});
+        EXPECT_EQ(grid->layout().instances.size(), c.onDesktop.size());
+        EXPECT_TRUE(kept.size() <= 1);
+    }
+}
+
+TEST_F(Smart, AGridChangedWhileNoDisplayCanBeCapturedStaysOnTheDesktop)
+{
+    // A profile captured with no displays, and none to capture on now.
+    const QList<LayoutDisplay> none;
+    const WidgetInstance placed = widget(WidgetSize::small, 700, 500);
+    {
+        GridStore before(file("blind-grid.json"));
+        before.replaceLayout(layoutOf({defaultWidget}));
+        LayoutProfileStore made(file("blind-profiles.json"), before.layout(), none);
+    }
+    writeGrid(file("blind-grid.json"), {placed}, QDateTime::currentDateTimeUtc().addSecs(60),
+              QDateTime::currentDateTimeUtc().addSecs(60));
+    GridStore blindGrid(file("blind-grid.json"));
+    LayoutProfileStore blindProfiles(file("blind-profiles.json"), blindGrid.layout(), none);
+    SmartLayoutFacts facts;
+    facts.displays = [none] { return none; };
+    SmartLayoutCoordinator blind(blindProfiles, *rules, blindGrid, facts);
+    blind.tasks().setManual(true);
+    blind.start();
+    ASSERT_EQ(blindGrid.layout().instances.size(), 1);
+    EXPECT_EQ(blindGrid.layout().instances[0].id, placed.id);
+    EXPECT_EQ(blindProfiles.activeProfile()->snapshot.layout.instances[0].id, defaultWidget.id);
+}
+
+TEST_F(Smart, AFirstStartWritesNoGridAndOffersNoUndo)
+{
+    GridStore fresh(file("fresh-grid.json"));
+    LayoutProfileStore freshProfiles(file("fresh-profiles.json"), fresh.layout(), screens);
+    SmartLayoutCoordinator first(freshProfiles, *rules, fresh);
+    first.tasks().setManual(true);
+    first.start();
+    EXPECT_FALSE(QFileInfo::exists(file("fresh-grid.json")));
+    EXPECT_FALSE(fresh.canUndo());
+    first.stop();
 }

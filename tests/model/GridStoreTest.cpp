@@ -255,6 +255,37 @@ TEST_F(GridStoreHistory, ReplacingTheLayoutClearsHistory)
     EXPECT_EQ(s.layout().instances.size(), 1);
 }
 
+TEST_F(GridStoreHistory, PlacementAndRepairsAreNoStepToUndo)
+{
+    GridStore& s = open();
+    s.replaceLayout(layoutOf({make("clock", WidgetSize::large, 0, 0), make("battery", WidgetSize::small, 2, 0)}));
+    const QUuid clockID = s.layout().instances[0].id;
+    const QUuid batteryID = s.layout().instances[1].id;
+
+    // The desktop gives each widget its first place.
+    s.updatePosition(clockID, 40, 860);
+    clock += 2;
+    s.updatePosition(batteryID, 300, 860);
+    EXPECT_FALSE(s.canUndo());
+    // Repairs made meanwhile (overlaps pushed apart) join them.
+    clock += 2;
+    {
+        GridStore::Repairs repairs(s);
+        s.updatePosition(batteryID, 320, 860);
+    }
+    EXPECT_FALSE(s.canUndo());
+    EXPECT_EQ(*s.layout().instances[1].posX, 320);
+
+    // A move of a placed widget is the user's: undo goes back to the repaired state.
+    clock += 2;
+    s.updatePosition(clockID, 600, 400);
+    ASSERT_TRUE(s.canUndo());
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(*s.layout().instances[0].posX, 40);
+    EXPECT_EQ(*s.layout().instances[1].posX, 320);
+    EXPECT_FALSE(s.canUndo());
+}
+
 using GridStoreReload = GridFixture;
 
 TEST_F(GridStoreReload, SecondStoreFollowsTheOtherWriterOnly)

@@ -111,7 +111,7 @@ TEST(WidgetRegistry, InstanceLimitsAndContentKeys)
     EXPECT_EQ(sticky.size(), 9);
     EXPECT_TRUE(sticky.contains(QStringLiteral("note5")));
     EXPECT_FALSE(sticky.contains(QStringLiteral("note6")));
-    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("stopwatch")).size(), 5);
+    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("stopwatch")).size(), 6);
     EXPECT_TRUE(WidgetRegistry::contentKeys(QStringLiteral("worldclock")).isEmpty());
 }
 

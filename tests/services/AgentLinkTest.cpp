@@ -1,4 +1,4 @@
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentLink.h"
 #include "settings/ProcessBridge.h"
 #include "support/TestEnv.h"
 
@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,8 @@ struct Mailbox {
     {
         settings.setClock([] { return kNow; });
         agent.setClock([] { return kNow; });
+        settings.setOwnNameProbe([] { return true; });
+        agent.setOwnNameProbe([] { return true; });
     }
     QString inbox() const { return agent.folder(AgentLink::Inbox::toAgent); }
     void startAgent()
@@ -99,10 +103,52 @@ TEST(AgentMailbox, WhatIsNotAFreshValidCommandIsDeletedUnhandled)
     m.put(QStringLiteral("1700000000.5-ABC.json"), R"({"quitAll":{}})");
     m.put(stamped(kNow), R"({"quit":{},"bringToFront":{}})");   // two members
     m.put(stamped(kNow), QByteArray(AgentLink::maxFileBytes + 1, ' ')); // over the cap
+    m.put(stamped(kNow + AgentLink::futureSeconds), R"({"setVisible":{}})"); // a clock a little ahead: handled
+    m.put(stamped(kNow + AgentLink::futureSeconds + 1), R"({"quitAll":{}})"); // dated ahead
+    m.put(stamped(kNow + 86400), R"({"quitAll":{}})");
     m.put(QStringLiteral("notes.txt"), "keep me");
-    EXPECT_EQ(m.agent.drain(), 1);
-    EXPECT_EQ(m.handled, QList<AgentCommand>{AgentCommand{C::ShowDesktop{}}});
+    EXPECT_EQ(m.agent.drain(), 2);
+    EXPECT_EQ(m.handled, (QList<AgentCommand>{{C::ShowDesktop{}}, {C::SetVisible{}}}));
     EXPECT_EQ(m.entries(), QStringList{QStringLiteral("notes.txt")});
+}
+
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (capturedLog)
+        *capturedLog << message;
+}
+
+TEST(AgentMailbox, NamesThatAreNoPlainTextAreDeletedAndFoldersReportedOnce)
+{
+    Mailbox m;
+    m.startAgent();
+    const QByteArray inbox = QFile::encodeName(m.inbox()) + '/';
+    const QByteArray fresh = QFile::encodeName(stamped(kNow));
+    for (const QByteArray& name : {"\x01" + fresh, QByteArray("a\nb.json"), QByteArray("\x7f.json"),
+                                   QByteArray("\xff\xfe.json"), "." + fresh}) {
+        const int fd = ::open((inbox + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name.toHex().constData();
+        ASSERT_EQ(::write(fd, R"({"quitAll":{}})", 14), 14);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((inbox + "box.json").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((inbox + "\x02.json").constData(), 0700), 0);
+
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    const int first = m.agent.drain();
+    const int second = m.agent.drain();
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+
+    EXPECT_EQ(first + second, 0);
+    EXPECT_TRUE(m.handled.isEmpty());
+    EXPECT_EQ(m.entries().size(), 2); // the two folders
+    EXPECT_TRUE(QFileInfo(QDir(m.inbox()).filePath(QStringLiteral("box.json"))).isDir());
+    EXPECT_EQ(log.filter(QStringLiteral("Deleted 5 command files whose names are not plain text.")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("named like a command file")).size(), 2); // each folder once
 }
 
 TEST(AgentMailbox, LinksPipesAndFoldersAreNeverFollowedOrWaitedOn)
@@ -228,6 +274,55 @@ TEST(AgentOtherProcess, AnAgentThatKeepsEndingIsRestartedFiveTimesAMinute)
     now += 60; // a minute later it may try again
     endOnce();
     EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute + 1);
+}
+
+TEST(AgentOtherProcess, TheRestartLimitHoldsAcrossAChainOfProcesses)
+{
+    // Each settings process of a chain is a new link; they share one record.
+    QTemporaryDir dir;
+    ProcessBridge bridge(QStringLiteral("io.quorvane.test.c") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString record = dir.filePath(QStringLiteral("agent-starts"));
+    double now = kNow;
+    int launches = 0;
+    auto settingsProcess = [&] {
+        auto link = std::make_unique<AgentLink>(dir.path(), bridge, AppRole::Settings);
+        link->setRestartFile(record);
+        link->setClock([&] { return now; });
+        link->setPeerProbe([] { return false; });
+        link->setOwnNameProbe([] { return true; });
+        link->setProcessStarter([&](const QString&, const QStringList&) { return ++launches, true; });
+        link->restartDelayMs = 0;
+        return link;
+    };
+    for (int i = 0; i < 4; ++i, now += 2) {
+        settingsProcess()->ensureAgentRunning(); // at its launch
+        auto link = settingsProcess();
+        link->agentEnded(); // and when that agent ends
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute);
+    now += 60;
+    settingsProcess()->ensureAgentRunning();
+    EXPECT_EQ(launches, AgentLink::maxRestartsPerMinute + 1);
+}
+
+TEST(AgentOtherProcess, AProcessThatNoLongerOwnsItsBusNameStartsNoOther)
+{
+    Mailbox m;
+    m.settings.setOwnNameProbe([] { return false; });
+    m.agent.setOwnNameProbe([] { return false; });
+    m.settings.setPeerProbe([] { return false; });
+    m.agent.setPeerProbe([] { return false; });
+    m.settings.restartDelayMs = 0;
+    int launches = 0;
+    const auto starter = [&](const QString&, const QStringList&) { return ++launches, true; };
+    m.settings.setProcessStarter(starter);
+    m.agent.setProcessStarter(starter);
+    m.settings.ensureAgentRunning();
+    m.settings.agentEnded();
+    QCoreApplication::processEvents();
+    m.agent.openSettings();
+    EXPECT_EQ(launches, 0);
 }
 
 TEST(AgentOtherProcess, TheRestartWaitsForBothProcessesAndNeverReadsThePathAsShellText)

@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "services/AutoBackup.h"
+#include "services/backup/AutoBackup.h"
 
 #include <QFile>
 
@@ -89,6 +89,54 @@ TEST_F(BackupTest, AutoBackupIsWrittenOnlyWhenDueAndChanged)
             EXPECT_EQ(backups(), before) << step.what;
     }
     EXPECT_LE(backups().size(), AutoBackup::Kept);
+}
+
+TEST_F(BackupTest, NoBackupBeforeTheFirstChangeOfAFreshSetup)
+{
+    // What a first launch leaves on its own: the profile list, no preference set.
+    write("layout-profiles.json", R"({"activeProfileID": "00000000-0000-4000-8000-000000000001", "profiles": [], "version": 1})");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+    };
+    const std::vector<Step> steps = {
+        {"a first launch", [] {}, false},
+        {"a preference set", [] { Preferences::standard().setValue("quorvane.energyMode", "saver"); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(AutoBackup::runIfDue(clock), step.written) << step.what;
+        EXPECT_EQ(backups().size(), step.written ? 1 : 0) << step.what;
+    }
+    // The first arrangement saved is a change of its own.
+    ASSERT_TRUE(QDir(data("Backups")).removeRecursively());
+    Preferences::standard().remove("quorvane.energyMode");
+    ASSERT_FALSE(AutoBackup::runIfDue(clock));
+    write("grid.json", gridBytes({}));
+    EXPECT_TRUE(AutoBackup::runIfDue(clock));
+}
+
+TEST_F(BackupTest, AnArrangementAboutToBeReplacedIsKeptAsARestorableBackup)
+{
+    const QList<WidgetInstance> replaced = {instance("clock", 0), instance("weather", 1), instance("battery", 2)};
+    write("grid.json", gridBytes({instance("calendar", 0)}));
+    ASSERT_TRUE(AutoBackup::runIfDue(clock, true));
+    // Minutes after the daily one, and with backups switched off, it is still kept.
+    Preferences::standard().setValue("quorvane.backup.auto", false);
+    GridLayout layout;
+    layout.instances = replaced;
+    ASSERT_TRUE(AutoBackup::keepArrangement(layout, clock.addSecs(120)));
+
+    const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].widgets, 3);
+    // Restoring it puts the kept arrangement back as grid.json.
+    AutoBackup::restore(entries[0]);
+    EXPECT_EQ(relaunches, 1);
+    const auto restored = GridLayout::fromJson(nlohmann::ordered_json::parse(read("grid.json").toStdString()));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->instances, replaced);
 }
 
 TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)

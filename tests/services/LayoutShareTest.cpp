@@ -1,4 +1,4 @@
-#include "services/LayoutShare.h"
+#include "services/backup/LayoutShare.h"
 
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -424,4 +424,23 @@ TEST_F(ShareFixture, ALargeBoardReadsAndImportTakesForty)
     EXPECT_EQ(result.placed + result.refused + result.unavailable, 40);
     // A 200-point board is centred on the 1440-point area.
     EXPECT_EQ(grid->layout().instances.constFirst().posX, 620);
+}
+
+TEST_F(ShareFixture, AFourWidgetBoardOnTheStarterDesktopSaysWhyTwoWereNotAdded)
+{
+    place({at("clock", WidgetSize::large, 0, -1, -1, 40, 860), at("weather", WidgetSize::wide, 1, -1, -1, 256, 860),
+           at("calendar", WidgetSize::small, 2, -1, -1, 472, 860), at("battery", WidgetSize::small, 3, -1, -1, 580, 860)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("four.qvnboard");
+    ASSERT_TRUE(LayoutShare::write(boardOf({{"clock", WidgetSize::small, 0, 0, {}},
+                                            {"worldclock", WidgetSize::small, 108, 0, {}},
+                                            {"calendar", WidgetSize::small, 216, 0, {}},
+                                            {"battery", WidgetSize::small, 324, 0, {}}}),
+                                   path));
+    FakeDialogs dialogs;
+    dialogs.answer = BoardDialogs::Answer::add;
+    LayoutShare::offer(path, *grid, *theme, dialogs);
+    EXPECT_EQ(grid->layout().instances.size(), 6);
+    EXPECT_EQ(dialogs.informed, QStringList{"Board added | 2 widgets added to your desktop. 2 were skipped because "
+                                            "you already have the most of that widget."});
 }

@@ -1,14 +1,17 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
-#include "services/AgentLink.h"
-#include "services/CustomVariables.h"
+#include "services/agentlink/AgentLink.h"
+#include "services/custom/CustomVariables.h"
 #include "services/FakeDesktop.h"
-#include "services/LayoutSwitching.h"
-#include "services/ShortcutActions.h"
+#include "services/shortcuts/LayoutSwitching.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherServiceSource.h"
 #include "settings/Preferences.h"
 #include "settings/AppSettings.h"
 #include "settings/ProcessBridge.h"
+#include "support/LocalHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
@@ -334,4 +337,34 @@ TEST(ShortcutWeather, WaitsForAReadingThenFallsBackToTheLastGoodOne)
     f.place({instance("weather", WidgetSettings{{"locName", "Oslo"}, {"locLat", "north"}, {"locLon", "10.75"}})});
     awaited(f.actions.currentWeather());
     EXPECT_FALSE(weather.askedFor.has_value());
+}
+
+TEST(ShortcutWeather, AMadeUpForecastGivesNoWeather)
+{
+    Fixture f;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    // Well-formed, but an unknown code, impossible dates and hourly lists of different lengths.
+    server.serve(QStringLiteral("/v1/forecast"), QByteArray(R"({
+        "current": {"temperature_2m": 22, "apparent_temperature": 21, "weather_code": -5, "is_day": 1},
+        "hourly": {"time": ["2026-13-45T10:00", "2026-13-45T11:00", "2026-13-45T12:00"],
+                   "temperature_2m": [22, 23], "weather_code": [2, 3, 3, 1]},
+        "daily": {"time": ["2026-13-45", "2026-13-46"], "temperature_2m_max": [30, 31],
+                  "temperature_2m_min": [10, 11], "weather_code": [2, 3]}})"));
+    for (WeatherHosts::Host host : {WeatherHosts::Host::forecast, WeatherHosts::Host::airQuality})
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+
+    f.actions.weather = &WeatherServiceSource::shared();
+    f.actions.weatherStepMs = 20;
+    f.actions.weatherTimeoutMs = 2000;
+    // A place of its own on each run: a city's service lives as long as the process.
+    static int runs = 0;
+    const QString latitude = QString::number(12.3456 + 0.001 * runs++, 'f', 4);
+    f.place({instance("weather", WidgetSettings{{"locName", "Testville"}, {"locLat", latitude}, {"locLon", "-65.4321"},
+                                                {"units", "c"}})});
+    using R = ShortcutActions::Result<QString>;
+    EXPECT_EQ(awaited(f.actions.currentWeather()), R(ShortcutError::noWeather()));
+    EXPECT_EQ(server.count(QStringLiteral("/v1/forecast")), 1);
+    Preferences::resetStandard();
 }

@@ -1,5 +1,5 @@
-#include "services/ShortcutCatalog.h"
-#include "services/ShortcutError.h"
+#include "services/shortcuts/ShortcutCatalog.h"
+#include "services/shortcuts/ShortcutError.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

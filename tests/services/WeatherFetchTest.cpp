@@ -1,4 +1,4 @@
-#include "services/WeatherFetch.h"
+#include "services/weather/WeatherFetch.h"
 #include "support/LocalHttpServer.h"
 
 #include <QUrlQuery>
@@ -68,6 +68,25 @@ TEST(WeatherFetch, ABodyOverTheCapIsAbortedWhetherDeclaredOrStreamed)
     EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/declared")))).error, WxFetchError::tooLarge);
     EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/streamed")))).error, WxFetchError::tooLarge);
     EXPECT_EQ(fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/fits"))), 3000, 1024).body.size(), 1024);
+}
+
+TEST(WeatherFetch, AnEndlessChunkedAnswerIsAbortedAtTheCapAsItArrives)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    LocalHttpServer::Answer endless;
+    endless.endless = true;
+    endless.body = QByteArray(16 * 1024, 'x');
+    endless.paceMs = 2; // about 8 MB/s
+    server.serve(QStringLiteral("/endless"), endless);
+
+    const qint64 cap = WeatherFetch::SmallCap;
+    const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/endless"))), 10000, cap);
+    EXPECT_EQ(reply.error, WxFetchError::tooLarge);
+    EXPECT_TRUE(reply.body.isEmpty());
+    // The client stopped the stream soon after the cap, not the server's own limit.
+    EXPECT_GT(server.bodyBytesSent(), cap);
+    EXPECT_LT(server.bodyBytesSent(), cap + 8 * endless.body.size()) << server.bodyBytesSent();
 }
 
 TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)

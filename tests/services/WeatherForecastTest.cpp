@@ -1,7 +1,7 @@
-#include "services/AirQualityCache.h"
-#include "services/WeatherFetch.h"
-#include "services/WeatherForecast.h"
-#include "services/WeatherHosts.h"
+#include "services/weather/AirQualityCache.h"
+#include "services/weather/WeatherFetch.h"
+#include "services/weather/WeatherForecast.h"
+#include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -134,9 +134,6 @@ TEST(MapResponse, DayCountsFollowTheDailyEntries)
         EXPECT_EQ(r.value->daily.size(), days) << entries;
         EXPECT_EQ(r.value->hi, 6);
     }
-    Json unreadableDay = berlinJson();
-    unreadableDay["daily"]["time"][2] = "15.03.2025";
-    EXPECT_EQ(mapJson(unreadableDay, morning()).value->daily.size(), 6);
 }
 
 TEST(MapResponse, RoundingIsDayAndZoneRules)
@@ -168,6 +165,22 @@ TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
         {"wrong type", [](Json& j) { j["current"]["weather_code"] = "61"; }, WxFetchError::undecodable},
         {"offset of another type", [](Json& j) { j["utc_offset_seconds"] = "3600"; }, WxFetchError::undecodable},
         {"missing current", [](Json& j) { j.erase("current"); }, WxFetchError::undecodable},
+        // Well-formed, but made up.
+        {"negative current code", [](Json& j) { j["current"]["weather_code"] = -5; }, WxFetchError::malformed},
+        {"hour code past the table", [](Json& j) { j["hourly"]["weather_code"][150] = 100; }, WxFetchError::malformed},
+        {"unknown day code", [](Json& j) { j["daily"]["weather_code"][7] = 1000; }, WxFetchError::malformed},
+        {"impossible hour", [](Json& j) { j["hourly"]["time"][40] = "2026-13-45T10:00"; }, WxFetchError::malformed},
+        {"hour without minutes", [](Json& j) { j["hourly"]["time"][0] = "2025-03-14T00"; }, WxFetchError::malformed},
+        {"impossible day", [](Json& j) { j["daily"]["time"][2] = "2026-13-45"; }, WxFetchError::malformed},
+        {"day in another form", [](Json& j) { j["daily"]["time"][2] = "15.03.2025"; }, WxFetchError::malformed},
+        {"short hourly codes", [](Json& j) { j["hourly"]["weather_code"].erase(j["hourly"]["weather_code"].end() - 1); }, WxFetchError::malformed},
+        {"long hourly temperatures", [](Json& j) { j["hourly"]["temperature_2m"].push_back(4.0); }, WxFetchError::malformed},
+        {"short daily minimums", [](Json& j) { j["daily"]["temperature_2m_min"].erase(j["daily"]["temperature_2m_min"].end() - 1); }, WxFetchError::malformed},
+        {"the made-up Testville answer", [](Json& j) {
+             j = Json::parse(R"({"current":{"temperature_2m":22,"apparent_temperature":21,"weather_code":-5,"is_day":1},
+                 "hourly":{"time":["2026-13-45T10:00","2026-13-45T11:00","2026-13-45T12:00"],"temperature_2m":[22,23],"weather_code":[2,3,3,1]},
+                 "daily":{"time":["2026-13-45","2026-13-46"],"temperature_2m_max":[30,31],"temperature_2m_min":[10,11],"weather_code":[2,3]}})");
+         }, WxFetchError::malformed},
     };
     for (const Case& c : cases) {
         Json j = berlinJson();
@@ -184,6 +197,11 @@ TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
     ASSERT_TRUE(r);
     EXPECT_TRUE(r.value->rain.isEmpty());
     EXPECT_EQ(r.value->daily[0].details.sunshineHours, std::nullopt);
+    Json unevenMinutely = berlinJson();
+    unevenMinutely["minutely_15"]["precipitation"].erase(unevenMinutely["minutely_15"]["precipitation"].end() - 1);
+    const WxResult<WxLive> uneven = mapJson(unevenMinutely, morning());
+    ASSERT_TRUE(uneven);
+    EXPECT_TRUE(uneven.value->rain.isEmpty());
 
     for (const char* body : {"", "garbage", "[1,2]", "{\"current\":", "null", "\x1f\x8b\x08\x00"})
         EXPECT_FALSE(OMResponse::decode(QByteArray(body))) << body;

@@ -1,9 +1,10 @@
 #include "platform/GeoLocationProvider.h"
-#include "services/LocationConsent.h"
-#include "services/WeatherHosts.h"
-#include "services/WeatherHub.h"
-#include "services/WeatherService.h"
-#include "services/WeatherServiceSource.h"
+#include "services/weather/LocationConsent.h"
+#include "services/weather/WeatherFetch.h"
+#include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherServiceSource.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -615,6 +616,25 @@ TEST(WeatherServiceLive, BerlinForACityByNetworkAddressAndByDeviceLocation)
     ASSERT_TRUE(qv::test::waitUntil([&] { return !shared.isRefreshing(); }, 10000));
     EXPECT_EQ(shared.state().status, Status::ready);
     EXPECT_EQ(shared.lastGood()->city, QStringLiteral("Berlin"));
+}
+
+TEST(WeatherServiceLive, AnEndlessForecastFailsAtTheCapAndKeepsTheLastGoodReading)
+{
+    RecordedBerlin recorded;
+    WeatherService city(FixedLocation{48.8566, 2.3522, QStringLiteral("Paris"), QStringLiteral("FR")},
+                        WeatherService::Environment::standard());
+    city.refreshIfStale(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::ready; }));
+
+    qv::test::LocalHttpServer::Answer endless;
+    endless.endless = true;
+    endless.body = QByteArray(64 * 1024, ' ');
+    recorded.server.serve(QStringLiteral("/v1/forecast"), endless);
+    city.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(1800));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::error; }));
+    EXPECT_EQ(city.state().message, QStringLiteral("Weather data unavailable"));
+    EXPECT_EQ(city.lastGood()->temp, 3);
+    EXPECT_LT(recorded.server.bodyBytesSent(), 2 * WeatherFetch::ForecastCap);
 }
 
 TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)

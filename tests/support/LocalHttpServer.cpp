@@ -93,18 +93,26 @@ void LocalHttpServer::onConnection()
             if (answer.hang)
                 return;
             QPointer<QTcpSocket> guard(socket);
-            auto send = [guard, answer] {
+            auto send = [this, guard, answer] {
                 if (!guard)
                     return;
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
                 out += "Content-Type: " + answer.contentType + "\r\n";
                 for (const auto& [name, value] : answer.headers)
                     out += name + ": " + value + "\r\n";
+                if (answer.endless) {
+                    out += "Transfer-Encoding: chunked\r\n\r\n";
+                    guard->write(out);
+                    streamEndless(guard, answer);
+                    return;
+                }
                 if (!answer.omitLength && answer.status != 304)
                     out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
                 out += "Connection: close\r\n\r\n";
-                if (answer.status != 304)
+                if (answer.status != 304) {
                     out += answer.body;
+                    m_bodyBytes += answer.body.size();
+                }
                 guard->write(out);
                 guard->disconnectFromHost();
             };
@@ -114,6 +122,26 @@ void LocalHttpServer::onConnection()
                 send();
         });
     }
+}
+
+void LocalHttpServer::streamEndless(QPointer<QTcpSocket> socket, const Answer& answer)
+{
+    const QByteArray chunk = QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n";
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, chunk, answer, sent, timer] {
+        if (socket->state() != QAbstractSocket::ConnectedState || *sent >= answer.endlessLimit || answer.body.isEmpty()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        if (socket->bytesToWrite() > 0)
+            return; // only as fast as the client takes it
+        socket->write(chunk);
+        *sent += answer.body.size();
+        m_bodyBytes += answer.body.size();
+    });
+    timer->start(answer.paceMs);
 }
 
 QByteArray recordedAnswer(const QString& folder, const QString& name)

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
+
+class QTcpSocket;
 
 namespace qv::test {
 
@@ -24,6 +27,12 @@ public:
         int delayMs = 0;
         bool hang = false;        // read the request, never answer
         bool omitLength = false;  // no Content-Length: the body runs until the connection closes
+        // Chunked, with no end: the body is sent again as one more chunk every
+        // `paceMs` once the last one has left, until the client goes away (or
+        // after `endlessLimit` bytes, so that a test always ends).
+        bool endless = false;
+        int paceMs = 2;
+        qint64 endlessLimit = 64 * 1024 * 1024;
         QList<QPair<QByteArray, QByteArray>> headers;
     };
 
@@ -40,15 +49,19 @@ public:
     QStringList targets() const;
     QList<QByteArray> requestHeaders() const { return m_headers; }
     int count(const QString& path) const;
+    // Body bytes written to clients so far (endless answers count each chunk).
+    qint64 bodyBytesSent() const { return m_bodyBytes; }
     void clearLog() { m_lines.clear(); m_headers.clear(); }
 
 private:
     void onConnection();
+    void streamEndless(QPointer<QTcpSocket> socket, const Answer& answer);
 
     QTcpServer m_server;
     QHash<QString, Answer> m_answers;
     QStringList m_lines;
     QList<QByteArray> m_headers;
+    qint64 m_bodyBytes = 0;
 };
 
 // A recorded answer of the test data folder `folder`.

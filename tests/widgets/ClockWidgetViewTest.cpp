@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
+#include "PaintCounter.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -472,30 +473,6 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
 }
 
-namespace {
-
-// Counts the paint events a widget receives and the most pixels one covers.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    int largest = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            int area = 0;
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                area += r.width() * r.height();
-            largest = std::max(largest, area);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
 {
     SnapshotClock::setPinned(std::nullopt);
@@ -532,7 +509,7 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     ASSERT_TRUE(test::waitUntil([&] { return hand->isDriving(); }, 2000));
     ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isMoving(); }, 2000));
     test::waitUntil([] { return false; }, 50);
-    PaintCounter content, frames;
+    test::PaintCounter content, frames;
     clock->installEventFilter(&content);
     hand->installEventFilter(&frames);
     const int blurs = shadow->blurs();

@@ -8,7 +8,7 @@
 #include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "support/TestEnv.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,22 @@
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include "PaintCounter.h"
 #include "TileInstance.h"
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
+#include "host/WidgetHostView.h"
 #include "parts/ScrollStepReceiver.h"
+#include "parts/SecondHandView.h"
+#include "scene/Layer.h"
+#include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
+#include "widgets/WidgetViews.h"
+#include "widgets/worldclock/DialHandsView.h"
 
+#include <QPaintEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -236,4 +248,166 @@ TEST(WorldClock, ShiftSeedIsAPlainIntegerOnly)
     env.widgetInstance = worldClock(WidgetSize::wide, {{"_shift", "9223372036854775807"}});
     WorldClockView view(WidgetSize::wide, env);
     EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("dial0")));
+}
+
+TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    registerBuiltInWidgetViews();
+    TickCoordinator ticker;
+    WidgetInstance instance = worldClock(WidgetSize::grand, {});
+    instance.id = QUuid::createUuid();
+    ViewEnvironment live;
+    live.isLiveSurface = true;
+    live.animationPace = AnimationPace::smooth();
+    live.tickerReference = &ticker;
+    WidgetHostView host(instance, false, live);
+    host.resize(host.sizeHint());
+    auto* clock = qobject_cast<WorldClockView*>(host.contentView());
+    ASSERT_TRUE(clock);
+    ASSERT_EQ(clock->handMode(), WorldClockHands::renderServer);
+    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
+    ASSERT_TRUE(shadow);
+
+    // Per dial, bottom to top: hour and minute hands, the sweeping second
+    // hand, the cap; all on the layer the host lifted above the content.
+    TileOverlayLayer* layer = clock->existingOverlayLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->parentWidget(), &host);
+    EXPECT_TRUE(layer->shadow());
+    const auto hands = clock->handViews();
+    const auto seconds = clock->secondHands();
+    const auto caps = clock->capViews();
+    ASSERT_EQ(hands.size(), 12);
+    ASSERT_EQ(seconds.size(), 12);
+    ASSERT_EQ(caps.size(), 12);
+    const QObjectList order = layer->children();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(seconds[i]->parentWidget(), layer);
+        EXPECT_LT(order.indexOf(hands[i]), order.indexOf(seconds[i])) << i;
+        EXPECT_LT(order.indexOf(seconds[i]), order.indexOf(caps[i])) << i;
+        EXPECT_TRUE(hands[i]->geometry().contains(clock->dialRects()[i].toAlignedRect()));
+        EXPECT_TRUE(seconds[i]->isSweeping());
+        // A small hand sweeps at a few frames a second, not at sixty.
+        EXPECT_GT(seconds[i]->handFrameRate(), 0);
+        EXPECT_LE(seconds[i]->handFrameRate(), 10);
+    }
+
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return seconds[0]->isDriving(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isMoving(); }, 2000));
+    test::waitUntil([] { return false; }, 50);
+    test::PaintCounter content, moved;
+    clock->installEventFilter(&content);
+    hands[5]->installEventFilter(&moved);
+    const int renders = shadow->renders();
+    const int blurs = shadow->blurs();
+    // Ten seconds on, the hour and minute hands take their next step; with
+    // the sweeping hands that is all that is drawn again.
+    emit ticker.nowChanged(QDateTime::currentDateTime().addSecs(10));
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_GE(moved.paints, 1);
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->renders(), renders);
+    EXPECT_EQ(shadow->blurs(), blurs);
+
+    // Where no separate hand may run, each dial's one view carries all its hands.
+    ViewEnvironment preview = live;
+    preview.isLiveSurface = false;
+    preview.animationPace = AnimationPace::efficient();
+    clock->setEnvironment(preview);
+    EXPECT_EQ(clock->handMode(), WorldClockHands::ticks);
+    EXPECT_EQ(clock->handViews().size(), 12);
+    EXPECT_TRUE(clock->secondHands().isEmpty());
+    EXPECT_TRUE(clock->capViews().isEmpty());
+}
+
+TEST(WorldClock, HandsShowTheHandedTimeNotTheWallClock)
+{
+    // A capture pins the time on a live surface at a resting pace.
+    TickCoordinator ticker;
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::paused();
+    env.tickerReference = &ticker;
+    env.pinnedTime = QDateTime(QDate(2026, 1, 15), QTime(9, 41, 37), QTimeZone::utc());
+    WorldClockView view(WidgetSize::wide, env);
+    ASSERT_EQ(view.secondHands().size(), 2);
+    for (SecondHandView* hand : view.secondHands()) {
+        EXPECT_FALSE(hand->isSweeping());
+        EXPECT_NEAR(hand->hand()->model.rotation, 37.0 / 60 * 2 * M_PI, 1e-9);
+    }
+    ASSERT_EQ(view.handViews().size(), 2);
+    for (DialHandsView* hands : view.handViews())
+        EXPECT_EQ(hands->handTime(), *env.pinnedTime);
+    // Later ticks of the clock leave the pinned hands where they are.
+    emit ticker.nowChanged(QDateTime::currentDateTime().addSecs(20));
+    EXPECT_NEAR(view.secondHands()[0]->hand()->model.rotation, 37.0 / 60 * 2 * M_PI, 1e-9);
+    EXPECT_EQ(view.handViews()[0]->handTime(), *env.pinnedTime);
+}
+
+TEST(WorldClock, HourShiftEasesItsHandsAndFadesItsChip)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::smooth();
+    env.pinnedTime = QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc());
+    WorldClockView view(WidgetSize::large, env);
+    const QDateTime present = *env.pinnedTime;
+
+    // London turns from day to night eight hours on: its face and glyph fade.
+    view.step(8);
+    EXPECT_TRUE(view.isEasingShift());
+    EXPECT_LT(view.handedTime(), present.addSecs(8 * 3600));
+    EXPECT_GE(view.handedTime(), present);
+    EXPECT_LT(view.chipOpacity(), 1);
+    EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("shiftChip")));
+    EXPECT_TRUE(view.motion().isMoving());
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasingShift(); }, 2000));
+    EXPECT_EQ(view.handedTime(), present.addSecs(8 * 3600));
+    EXPECT_EQ(view.chipOpacity(), 1);
+
+    // Back to the present: the chip fades out, then leaves the layout.
+    view.resetShift();
+    EXPECT_TRUE(view.isEasingShift());
+    EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("shiftChip")));
+    EXPECT_GT(view.handedTime(), present);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasingShift(); }, 2000));
+    EXPECT_EQ(view.chipOpacity(), 0);
+    EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("shiftChip")));
+    EXPECT_EQ(view.handedTime(), present);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.motion().isMoving(); }, 2000));
+
+    // With reduce motion everything takes its place at once.
+    env.reduceMotion = true;
+    view.setEnvironment(env);
+    view.step(8);
+    EXPECT_FALSE(view.isEasingShift());
+    EXPECT_FALSE(view.motion().isMoving());
+    EXPECT_EQ(view.chipOpacity(), 1);
+    EXPECT_EQ(view.handedTime(), present.addSecs(8 * 3600));
+}
+
+TEST(WorldClock, DayAndNightFadeOverEightTenthsOfASecond)
+{
+    double t = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return t; });
+    const auto part = motion.part<DayNightFade>(QStringLiteral("face"));
+    part->setDay(true, {});
+    EXPECT_EQ(part->dayAt(0), 1); // the first state shows at once
+    part->setDay(false, {});
+    EXPECT_TRUE(part->movingAt(0.4));
+    EXPECT_NEAR(part->dayAt(0.4), 0.5, 1e-9); // eased in and out: half way at half time
+    EXPECT_GT(part->dayAt(0.1), 0.9);
+    EXPECT_EQ(part->dayAt(DayNightFade::duration), 0);
+    EXPECT_FALSE(part->movingAt(DayNightFade::duration));
+    // Turned back half way, it starts from where it stands.
+    t = 0.4;
+    part->setDay(true, {});
+    EXPECT_NEAR(part->dayAt(0.4), 0.5, 1e-9);
+    // Held motion (reduce motion, pictures) changes at once.
+    motion.setHeld(true);
+    part->setDay(false, {});
+    EXPECT_EQ(part->dayAt(t), 0);
+    EXPECT_FALSE(part->movingAt(t));
 }

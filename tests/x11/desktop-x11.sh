@@ -2,8 +2,9 @@
 # The desktop under a real X server and window manager: the starter
 # arrangement becomes four desktop windows with the right hints and places,
 # dragging moves and stores, a drop forms a stack, the wheel flips it, the
-# right button opens its menu, and the show-desktop option follows the window
-# manager. Every process started here is stopped by its pid.
+# right button opens its menu, its "Remove Widget" removes a tile, and the
+# show-desktop option follows the window manager. Every process started here
+# is stopped by its pid.
 # Usage: desktop-x11.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -45,6 +46,17 @@ stack_ids() {
 import json, sys
 ids = {i.get("stackID") for i in json.load(open(sys.argv[1]))["instances"] if i["kind"] in ("calendar", "battery")}
 print(len(ids), None in ids)' "$1/grid.json"
+}
+
+# Repeats a command until it prints something (5 s at most) and prints that.
+eventually_any() { # command...
+    local out=""
+    for _ in $(seq 50); do
+        out="$("$@" 2>/dev/null || true)"
+        [[ -n "$out" ]] && break
+        sleep 0.1
+    done
+    printf '%s' "$out"
 }
 
 # Runs a command, then says whether another card of the stack got mapped (5 s at most).
@@ -112,6 +124,17 @@ if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
     import -window root "$QVX_TEST_PICTURES/desktop-stack-arrows.png"
 fi
 check "the stack's next arrow swaps the mapped card" yes "$(card_swaps xdotool click 1)"
+
+# --- A click on the menu's last item, "Remove Widget", removes the tile
+kinds() { python3 -c 'import json, sys; print(" ".join(i["kind"] for i in json.load(open(sys.argv[1]))["instances"]))' "$1/grid.json"; }
+before_menu="$(mapped)"
+xdotool mousemove 350 80 click 3
+menu_window() { comm -13 <(printf '%s\n' "$before_menu") <(mapped); }
+menu="$(eventually_any menu_window)"
+read -r mx my mw mh < <(xwininfo -id "$menu" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) sleep 0.2 click 1
+check "Remove Widget removed the weather tile" "clock calendar battery" "$(eventually "clock calendar battery" kinds "$desk")"
+check "its window went" 2 "$(eventually 2 mapped_count)"
 stop_app
 
 # --- Only with Show Desktop

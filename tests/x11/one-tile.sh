@@ -3,9 +3,7 @@
 # grid.json holds one tile.
 # Usage: place_one_tile STARTER_GRID_TOOL KIND SIZE SETTINGS_JSON
 place_one_tile() {
-    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-    mkdir -p "$XDG_CONFIG_HOME/quorvane"
-    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    desktop_only_home
     desk="$work/desk"
     mkdir -p "$desk"
     "$1" "$desk"

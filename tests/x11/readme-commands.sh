@@ -128,6 +128,8 @@ row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, trans
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
     '^rendered ([1-9][0-9]*) badges to badges/new \1 png 320x320$' \
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
+row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
+    '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
@@ -149,6 +151,11 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/liquid ./te
     "liquid/\$(ls $pics/liquid | grep -v liquid-sheet | grep -m1 '\\.png\$')"
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./tests/host/test_host --gtest_filter='WidgetWallpaper.*'" \
     "host/\$(ls $pics/host | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/uikit ./tests/uikit/test_uikit --gtest_filter='KitSheet.*'" \
+    'uikit/kit-sheet-dark.png'
+
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
+    'badges/badges-time@2x.png'
 
 # --- The desktop's starter step, then links and actions to a running instance --
 row 'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/' 0 '^4 widgets$' \

@@ -2,7 +2,8 @@
 # both in the background, exports DISPLAY, and stops every process listed in
 # `pids` by its pid on exit, then removes the folder `work`. QV_XVFB_SCREEN
 # sets the screen's size (1440x900x24); QV_XVFB_NORESET=1 keeps RandR
-# monitors after the last client leaves.
+# monitors after the last client leaves. desktop_only_home gives the program
+# private XDG folders and keeps the settings window closed at launch.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -20,3 +21,9 @@ openbox --sm-disable 2>"$work/openbox.log" &
 pids+=($!)
 for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 unset QT_QPA_PLATFORM
+
+desktop_only_home() {
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    mkdir -p "$XDG_CONFIG_HOME/quorvane"
+    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A grand world clock placed from grid.json under a real X server: pictures
-# a second apart differ only in the tile (the dials' second hands), three
-# wheel notches over it show the shift chip, and moving the pointer away
-# brings the present back. Every process started here is stopped by its pid.
+# A grand world clock placed from grid.json under a real X server: with the
+# pointer away the hands move in ten-second steps (pictures ten seconds apart
+# differ only in the tile), with the pointer on it the second hands sweep
+# (pictures a second apart differ), three wheel notches over it show the
+# shift chip, and moving the pointer away brings the present back. Every
+# process started here is stopped by its pid.
 # Usage: worldclock-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
 app="$1"
@@ -21,14 +23,23 @@ read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4}
 xdotool mousemove 0 0
 sleep 1
 import -window root "$work/first.png"
-sleep 1.1
+sleep 10.2
 import -window root "$work/second.png"
 differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
-check "pictures a second apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
+check "pictures ten seconds apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
 convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
 convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
 inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
 check "the change lies in the tile" "$differing" "$inside"
+
+# The pointer on the tile: the second hands sweep.
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+sleep 0.5
+import -window root "$work/hover-first.png"
+sleep 1.1
+import -window root "$work/hover-second.png"
+sweep="$(compare -metric AE "$work/hover-first.png" "$work/hover-second.png" null: 2>&1 || true)"
+check "with the pointer on the tile pictures a second apart differ" yes "$([[ "$sweep" =~ ^[0-9]+$ && "$sweep" -gt 0 ]] && echo yes || echo no)"
 
 # The chip stands at the top of the tile, where no dial is.
 strip="${w}x40+${x}+${y}"

@@ -47,20 +47,9 @@ protected:
         const double scale = kit::pictureScale(p);
         const Key key{diameter, scale, size(), colors, shadow->color, shadow->radius, shadow->offset};
         if (!(key == m_key) || m_picture.isNull()) {
-            QImage hub((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-            hub.setDevicePixelRatio(scale);
-            hub.fill(Qt::transparent);
-            QPainter hp(&hub);
-            hp.setRenderHint(QPainter::Antialiasing);
-            ClockDial::paintHub(hp, QRectF(rect()).center(), diameter, colors);
-            hp.end();
-            QImage picture = hub;
-            picture.fill(Qt::transparent);
-            hp.begin(&picture);
-            hp.drawImage(shadow->offset, TileOverlayLayer::shadowOf(hub, *shadow));
-            hp.drawImage(QPointF(), hub);
-            hp.end();
-            m_picture = picture;
+            m_picture = TileOverlayLayer::withShadow(size(), scale, *shadow, [this](QPainter& hp) {
+                ClockDial::paintHub(hp, QRectF(rect()).center(), diameter, colors);
+            });
             m_key = key;
         }
         p.drawImage(QPointF(), m_picture);

@@ -2,7 +2,8 @@
 
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
-#include "widgets/common/OptionRows.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/countdown/CountdownModel.h"
 
@@ -57,7 +58,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    stack->addWidget(OptionRows::text(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), 15, chrome.textPrimary.toQColor(), this));
+    stack->addWidget(UI::label(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("title"));
@@ -70,7 +71,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
 
     stack->addSpacing(16);
     stack->addWidget(
-        OptionRows::text(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), 15, chrome.textPrimary.toQColor(), this));
+        UI::label(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_picker = new QDateTimeEdit(shownTarget(instance.get()).toLocalTime(), this);
     m_picker->setObjectName(QStringLiteral("target"));
@@ -84,7 +85,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->addWidget(m_picker);
 
     stack->addSpacing(4);
-    auto* hint = OptionRows::hint(
+    auto* hint = optionHint(
         L(QStringLiteral("countdown.note"),
           QStringLiteral("Progress on the larger sizes measures from the moment you set the date.")),
         chrome, this);

@@ -1,8 +1,10 @@
 #include "widgets/worldclock/MiniDial.h"
 
+#include "kit/Kit.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 
+#include <QEasingCurve>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +26,25 @@ MiniDial::Angles MiniDial::angles(const QDateTime& now, int offsetSeconds)
     return {turn(s / 3600.0, 12), turn(s / 60.0, 60), turn(s, 60)};
 }
 
-void MiniDial::paintFace(QPainter& p, const QRectF& square, bool isDay, const Colors& colors)
+namespace {
+
+// White at 0.14 by day, black at 0.2 by night, blended in between.
+QColor faceFill(double day)
+{
+    const QColor dayFill = withOpacity(Qt::white, 0.14);
+    const QColor nightFill = withOpacity(Qt::black, 0.2);
+    if (day >= 1)
+        return dayFill;
+    if (day <= 0)
+        return nightFill;
+    const auto mix = [day](double a, double b) { return a + (b - a) * day; };
+    return QColor::fromRgbF(float(mix(nightFill.redF(), dayFill.redF())), float(mix(nightFill.greenF(), dayFill.greenF())),
+                            float(mix(nightFill.blueF(), dayFill.blueF())), float(mix(nightFill.alphaF(), dayFill.alphaF())));
+}
+
+} // namespace
+
+void MiniDial::paintFace(QPainter& p, const QRectF& square, double day, const Colors& colors)
 {
     const double d = std::min(square.width(), square.height());
     const QPointF c = square.center();
@@ -32,7 +52,7 @@ void MiniDial::paintFace(QPainter& p, const QRectF& square, bool isDay, const Co
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(isDay ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.2));
+    p.setBrush(faceFill(day));
     p.drawEllipse(c, r, r);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withOpacity(colors.secondary, 0.35), 1, Qt::SolidLine, Qt::FlatCap));
@@ -81,6 +101,19 @@ void miniHand(QPainter& p, const QPointF& c, double angle, double width, double 
 void MiniDial::paintHands(QPainter& p, const QRectF& square, const QDateTime& now, int offsetSeconds,
                           bool withSeconds, const Colors& colors)
 {
+    paintHandsOnly(p, square, now, offsetSeconds, withSeconds, colors);
+    paintCap(p, square, colors);
+}
+
+void MiniDial::paintCap(QPainter& p, const QRectF& square, const Colors& colors)
+{
+    const QPointF c = square.center();
+    Sphere3D::paint(p, QRectF(c - QPointF(1.75, 1.75), QSizeF(3.5, 3.5)), colors.accent);
+}
+
+void MiniDial::paintHandsOnly(QPainter& p, const QRectF& square, const QDateTime& now, int offsetSeconds,
+                              bool withSeconds, const Colors& colors)
+{
     const double d = std::min(square.width(), square.height());
     const QPointF c = square.center();
     const Angles a = angles(now, offsetSeconds);
@@ -91,40 +124,117 @@ void MiniDial::paintHands(QPainter& p, const QRectF& square, const QDateTime& no
     if (withSeconds)
         miniHand(p, c, a.second, 1.0, 0.4 * d, colors.accent, colors.accent);
     p.restore();
-    Sphere3D::paint(p, QRectF(c - QPointF(1.75, 1.75), QSizeF(3.5, 3.5)), colors.accent);
 }
 
-void DayNightGlyph::paint(QPainter& p, const QRectF& square, bool isDay)
+namespace {
+
+void paintSun(QPainter& p, const QPointF& c, double r)
+{
+    QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
+    g.setColorAt(0, QColor::fromRgbF(1, 0.86f, 0.4f));
+    g.setColorAt(1, QColor::fromRgbF(1, 0.62f, 0.16f));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(c, 0.5 * r, 0.5 * r);
+    p.setPen(QPen(QBrush(g), std::max(0.8, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        const QPointF dir(std::cos(a), std::sin(a));
+        p.drawLine(c + 0.72 * r * dir, c + r * dir);
+    }
+}
+
+void paintMoon(QPainter& p, const QPointF& c, double r)
+{
+    QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
+    g.setColorAt(0, QColor::fromRgbF(0.78f, 0.84f, 1));
+    g.setColorAt(1, QColor::fromRgbF(0.48f, 0.58f, 0.96f));
+    QPainterPath moon;
+    moon.addEllipse(c, r * 0.9, r * 0.9);
+    QPainterPath bite;
+    bite.addEllipse(c + QPointF(0.45 * r, -0.35 * r), r * 0.75, r * 0.75);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(moon.subtracted(bite));
+}
+
+} // namespace
+
+void DayNightGlyph::paint(QPainter& p, const QRectF& square, double day)
 {
     const QPointF c = square.center();
     const double r = (std::min(square.width(), square.height()) - 4) / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (isDay) {
-        QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
-        g.setColorAt(0, QColor::fromRgbF(1, 0.86f, 0.4f));
-        g.setColorAt(1, QColor::fromRgbF(1, 0.62f, 0.16f));
-        p.setBrush(g);
-        p.drawEllipse(c, 0.5 * r, 0.5 * r);
-        p.setPen(QPen(QBrush(g), std::max(0.8, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            const QPointF dir(std::cos(a), std::sin(a));
-            p.drawLine(c + 0.72 * r * dir, c + r * dir);
-        }
+    if (day >= 1) {
+        paintSun(p, c, r);
+    } else if (day <= 0) {
+        paintMoon(p, c, r);
     } else {
-        QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
-        g.setColorAt(0, QColor::fromRgbF(0.78f, 0.84f, 1));
-        g.setColorAt(1, QColor::fromRgbF(0.48f, 0.58f, 0.96f));
-        QPainterPath moon;
-        moon.addEllipse(c, r * 0.9, r * 0.9);
-        QPainterPath bite;
-        bite.addEllipse(c + QPointF(0.45 * r, -0.35 * r), r * 0.75, r * 0.75);
-        p.setBrush(g);
-        p.drawPath(moon.subtracted(bite));
+        // The leaving glyph fades out and shrinks to 0.55 while the other grows.
+        const auto fading = [&](double shown, auto draw) {
+            p.save();
+            p.setOpacity(p.opacity() * shown);
+            const double scale = 0.55 + 0.45 * shown;
+            p.translate(c);
+            p.scale(scale, scale);
+            p.translate(-c);
+            draw(p, c, r);
+            p.restore();
+        };
+        fading(1 - day, paintMoon);
+        fading(day, paintSun);
     }
     p.restore();
+}
+
+void DayNightFade::setDay(bool day, Paint paint)
+{
+    m_paint = std::move(paint);
+    const double to = day ? 1 : 0;
+    if (m_set && to == m_to)
+        return;
+    const double t = now();
+    // The first state, and every state while motion is held, shows at once.
+    const bool moves = m_set && motionAllowed();
+    m_from = m_set ? dayAt(t) : to;
+    m_to = to;
+    m_set = true;
+    m_start = t;
+    m_length = moves ? duration : 0;
+    if (moves)
+        startMoving();
+}
+
+bool DayNightFade::movingAt(double t) const { return m_length > 0 && t >= m_start && t < m_start + m_length; }
+
+double DayNightFade::dayAt(double t) const
+{
+    if (!movingAt(t))
+        return m_to;
+    static const QEasingCurve easeInOut(QEasingCurve::InOutQuad);
+    return m_from + (m_to - m_from) * easeInOut.valueForProgress((t - m_start) / m_length);
+}
+
+kit::View DayNightFade::resting() const
+{
+    return kit::Canvas([paint = m_paint, day = m_to](QPainter& p, const QRectF& r) {
+        if (paint)
+            paint(p, r, day);
+    });
+}
+
+void DayNightFade::paintAt(QPainter& painter, const QRectF& rect, const kit::Env&, double t) const
+{
+    if (m_paint)
+        m_paint(painter, rect, dayAt(t));
+}
+
+kit::View DayNightFade::view(kit::Motion* motion, const QString& id, bool day, Paint paint)
+{
+    const auto part = motion ? motion->part<DayNightFade>(id) : std::make_shared<DayNightFade>();
+    part->setDay(day, std::move(paint));
+    return kit::Animated(part);
 }
 
 } // namespace qv

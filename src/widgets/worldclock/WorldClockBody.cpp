@@ -101,14 +101,17 @@ View WorldClockBody::dial(int index, double d) const
     const bool day = isDay(zone, m_now);
     const MiniDial::Colors colors{m_theme.textSecondary.toQColor(), m_theme.textPrimary.toQColor(),
                                   m_theme.accent.toQColor()};
-    return Canvas([=, now = m_now, source = m_handSource, seconds = m_drawsSecondHand](QPainter& p,
-                                                                                        const QRectF& r) {
-               MiniDial::paintFace(p, r, day, colors);
-               const QDateTime t = source && source->isValid() ? *source : now;
-               MiniDial::paintHands(p, r, t, zone.offsetFromUtc(t), seconds, colors);
-           })
-        .frame(d, d)
-        .id(QStringLiteral("dial%1").arg(index));
+    const QString key = QStringLiteral("face%1:%2").arg(index).arg(m_cities[index].name);
+    View face = DayNightFade::view(m_motion, key, day, [colors](QPainter& p, const QRectF& r, double dayness) {
+        MiniDial::paintFace(p, r, dayness, colors);
+    });
+    if (!m_handsApart)
+        face = ZStack({face, Canvas([=, now = m_now, source = m_handSource, seconds = m_drawsSecondHand](
+                                        QPainter& p, const QRectF& r) {
+                           const QDateTime t = source ? source->at(now) : now;
+                           MiniDial::paintHands(p, r, t, zone.offsetFromUtc(t), seconds, colors);
+                       })});
+    return face.frame(d, d).id(QStringLiteral("dial%1").arg(index));
 }
 
 View WorldClockBody::timeLabel(int index, double size, Weight weight, const QColor& digits) const
@@ -137,15 +140,13 @@ View WorldClockBody::offsetText(int index, double size) const
         .fixedSize();
 }
 
-namespace {
-
-View dayNight(bool day, double size)
+View WorldClockBody::dayNight(int index, double size) const
 {
-    return Canvas([day](QPainter& p, const QRectF& r) { DayNightGlyph::paint(p, r, day); })
+    const QString key = QStringLiteral("glyph%1:%2").arg(index).arg(m_cities[index].name);
+    return DayNightFade::view(m_motion, key, isDay(m_zones[index], m_now),
+                              [](QPainter& p, const QRectF& r, double day) { DayNightGlyph::paint(p, r, day); })
         .frame(size + 4, size + 4);
 }
-
-} // namespace
 
 View WorldClockBody::smallLayout() const
 {
@@ -192,7 +193,7 @@ View WorldClockBody::cityRow(int index, double nameSize, double timeSize, double
                                      .lineLimit(1)
                                      .minimumScaleFactor(0.7)
                                      .id(QStringLiteral("city%1").arg(index)),
-                                 HStack({dayNight(day, 7.5), offsetText(index, offsetSize)}).spacing(3),
+                                 HStack({dayNight(index, 7.5), offsetText(index, offsetSize)}).spacing(3),
                              })
                           .alignment(HAlign::Leading)
                           .spacing(1),
@@ -214,7 +215,6 @@ View WorldClockBody::rows(int count, double nameSize, double timeSize, double of
 
 View WorldClockBody::dialCell(int index) const
 {
-    const bool day = isDay(m_zones[index], m_now);
     return HStack({
                       dial(index, 44),
                       VStack({
@@ -225,7 +225,7 @@ View WorldClockBody::dialCell(int index) const
                                      .minimumScaleFactor(0.7)
                                      .id(QStringLiteral("city%1").arg(index)),
                                  timeLabel(index, 15, Weight::Semibold, Qt::white),
-                                 HStack({dayNight(day, 8), offsetText(index, 8.5)}).spacing(3),
+                                 HStack({dayNight(index, 8), offsetText(index, 8.5)}).spacing(3),
                              })
                           .alignment(HAlign::Leading)
                           .spacing(1),

@@ -26,6 +26,17 @@ enum class WorldClockHands {
     paced,        // redrawn every 0.05 s
 };
 
+// The time a tile's dials draw their hands at, read at paint time.
+struct WorldClockHandTime {
+    QDateTime time;    // invalid: the instant the tile shows
+    qint64 easeMs = 0; // how far the hands still lag an hour shift that eases in
+    QDateTime at(const QDateTime& shown) const
+    {
+        const QDateTime t = time.isValid() ? time : shown;
+        return easeMs ? t.addMSecs(easeMs) : t;
+    }
+};
+
 // The world clock's content for one instant (already shifted): the roster of
 // cities and their texts, arranged by tile size. Dials carry the ids
 // "dial0", "dial1", ... in roster order.
@@ -54,16 +65,22 @@ public:
     QString timeString(const QTimeZone& zone) const;
     QString meridiem(const QTimeZone& zone) const;
     const QList<City>& cities() const { return m_cities; }
+    // The zone of each city, in roster order.
+    const QList<QTimeZone>& zones() const { return m_zones; }
+    const QDateTime& now() const { return m_now; }
 
     // Where dials read their hands' time at paint time; none: the shown time.
-    void setHandSource(std::shared_ptr<const QDateTime> source) { m_handSource = std::move(source); }
+    void setHandSource(std::shared_ptr<const WorldClockHandTime> source) { m_handSource = std::move(source); }
     void setDrawsSecondHand(bool draws) { m_drawsSecondHand = draws; }
+    // The hands and caps are drawn elsewhere (over the tile): the dials show their faces only.
+    void setHandsApart(bool apart) { m_handsApart = apart; }
     void setMotion(kit::Motion* motion) { m_motion = motion; }
 
     kit::View view(const QSizeF& size) const;
 
 private:
     kit::View dial(int index, double diameter) const;
+    kit::View dayNight(int index, double size) const;
     kit::View timeLabel(int index, double size, kit::Weight weight, const QColor& digits) const;
     kit::View offsetText(int index, double size) const;
     kit::View smallLayout() const;
@@ -79,8 +96,9 @@ private:
     bool m_is24h;
     QList<City> m_cities;
     QList<QTimeZone> m_zones;
-    std::shared_ptr<const QDateTime> m_handSource;
+    std::shared_ptr<const WorldClockHandTime> m_handSource;
     bool m_drawsSecondHand = true;
+    bool m_handsApart = false;
     kit::Motion* m_motion = nullptr;
 };
 

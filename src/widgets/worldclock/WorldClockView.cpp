@@ -1,5 +1,6 @@
 #include "widgets/worldclock/WorldClockView.h"
 
+#include "host/TileOverlayLayer.h"
 #include "kit/Font.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/SecondHandView.h"
@@ -9,10 +10,13 @@
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
 #include "time/TimeSource.h"
+#include "widgets/worldclock/DialHandsView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -37,6 +41,11 @@ WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environme
 {
     m_minutes = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
+        // A hidden tile only notes the minute; it lays out when shown.
+        if (!isVisible() && !m_dials.isEmpty()) {
+            m_dirty = true;
+            return;
+        }
         relayout();
     });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
@@ -67,21 +76,81 @@ QString WorldClockView::chipText(qint64 hours)
     return {};
 }
 
+bool WorldClockView::isEasingShift() const
+{
+    return m_shiftEase && m_shiftEase->state() == QAbstractAnimation::Running;
+}
+
 void WorldClockView::step(int steps)
 {
     const int v = int(std::clamp<qint64>(qint64(m_shift) + steps, -maxShift, maxShift));
     if (v == m_shift)
         return;
+    const double from = double(hours()) + double(m_handTime->easeMs) / 3600000.0;
+    const double chip = m_chipOpacity;
     m_shift = v;
     configure();
+    easeShift(from, chip, 0.12);
 }
 
 void WorldClockView::resetShift()
 {
     if (m_shift == 0)
         return;
+    const double from = double(hours()) + double(m_handTime->easeMs) / 3600000.0;
+    const double chip = m_chipOpacity;
     m_shift = 0;
     configure();
+    easeShift(from, chip, 0.2);
+}
+
+void WorldClockView::easeShift(double fromHours, double fromChip, double seconds)
+{
+    const double to = double(hours());
+    const double chipTo = to != 0 ? 1 : 0;
+    if (!m_env.allowsMotion() || fromHours == to) {
+        // Held motion: the new hour and the chip show at once.
+        if (m_shiftEase)
+            m_shiftEase->stop();
+        m_handTime->easeMs = 0;
+        m_chipOpacity = chipTo;
+        layoutBody();
+        handsMoved();
+        update();
+        return;
+    }
+    if (!m_shiftEase) {
+        m_shiftEase = new QVariantAnimation(this);
+        m_shiftEase->setStartValue(0.0);
+        m_shiftEase->setEndValue(1.0);
+        m_shiftEase->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_shiftEase, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const double p = value.toDouble();
+            const double target = double(hours());
+            const double shown = m_easeFrom + (target - m_easeFrom) * p;
+            m_handTime->easeMs = qint64(std::llround((shown - target) * 3600000.0));
+            m_chipOpacity = m_chipFrom + ((target != 0 ? 1.0 : 0.0) - m_chipFrom) * p;
+            layoutBody();
+            handsMoved();
+            update();
+        });
+        connect(m_shiftEase, &QVariantAnimation::finished, this, [this] {
+            m_handTime->easeMs = 0;
+            m_chipOpacity = hours() != 0 ? 1 : 0;
+            layoutBody();
+            handsMoved();
+            update();
+        });
+    }
+    m_shiftEase->stop();
+    m_easeFrom = fromHours;
+    m_chipFrom = fromChip;
+    m_chipOpacity = fromChip;
+    m_handTime->easeMs = qint64(std::llround((fromHours - to) * 3600000.0));
+    m_shiftEase->setDuration(int(std::lround(seconds * 1000)));
+    layoutBody();
+    handsMoved();
+    m_shiftEase->start();
 }
 
 void WorldClockView::leaveEvent(QEvent* event)
@@ -96,14 +165,26 @@ QDateTime WorldClockView::shownTime() const
     return shiftedBy(base, hours());
 }
 
-QList<SecondHandView*> WorldClockView::secondHands() const
+QDateTime WorldClockView::handedTime() const { return m_handTime->at(shownTime()); }
+
+namespace {
+
+// The pieces of a list that still exist.
+template<typename T>
+QList<T*> existing(const QList<QPointer<T>>& list)
 {
-    QList<SecondHandView*> out;
-    for (const auto& h : m_hands)
-        if (h)
-            out << h.data();
+    QList<T*> out;
+    for (const auto& p : list)
+        if (p)
+            out << p.data();
     return out;
 }
+
+} // namespace
+
+QList<SecondHandView*> WorldClockView::secondHands() const { return existing(m_hands); }
+QList<DialHandsView*> WorldClockView::handViews() const { return existing(m_handViews); }
+QList<DialHandsView*> WorldClockView::capViews() const { return existing(m_capViews); }
 
 void WorldClockView::configure()
 {
@@ -111,31 +192,35 @@ void WorldClockView::configure()
         m_env.snapshotMode, hours() != 0, WorldClockWidget::showsSeconds(instance()),
         m_env.isLiveSurface, m_env.coreAnimationAtAnyPace, m_env.reduceMotion, m_env.animationPace);
     m_motion.setHeld(!m_env.allowsMotion());
+    if (!m_env.allowsMotion() && isEasingShift()) {
+        m_shiftEase->stop();
+        m_handTime->easeMs = 0;
+    }
+    if (!isEasingShift())
+        m_chipOpacity = hours() != 0 ? 1 : 0;
     if (mode != m_mode || !m_handClock) {
         delete m_handClock;
         m_mode = mode;
-        *m_handTime = QDateTime();
+        m_handTime->time = QDateTime();
+        // A pinned time wins over the clocks: the hands show the handed instant.
+        const auto take = [this](const QDateTime& t) {
+            if (!m_env.pinnedTime)
+                m_handTime->time = t;
+            handsMoved();
+        };
         TickCoordinator* ticker = m_env.tickerReference;
         switch (mode) {
         case WorldClockHands::still:
             break;
         case WorldClockHands::renderServer:
-            m_handClock = new SteppedTimeSource(10, ticker, this, [this](const QDateTime& t) {
-                *m_handTime = t;
-                repaintDials();
-            });
+            m_handClock = new SteppedTimeSource(10, ticker, this, take);
             break;
         case WorldClockHands::ticks:
-            m_handClock = TimeSource::make(true, ticker, this, [this](const QDateTime& t) {
-                *m_handTime = t;
-                repaintDials();
-            });
+            m_handClock = TimeSource::make(true, ticker, this, take);
             break;
         case WorldClockHands::paced:
-            m_handClock = new PacedTimelineView(0.05, false, {}, this, [this](const PacedContext& c) {
-                *m_handTime = c.date;
-                repaintDials();
-            });
+            m_handClock = new PacedTimelineView(0.05, false, {}, this,
+                                                [take](const PacedContext& c) { take(c.date); });
             break;
         }
     }
@@ -148,66 +233,144 @@ void WorldClockView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void WorldClockView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_dirty)
+        relayout();
+}
+
 void WorldClockView::relayout()
+{
+    layoutBody();
+    placeHands();
+    update();
+}
+
+void WorldClockView::layoutBody()
 {
     const WidgetInstance* instance = this->instance();
     const qint64 shift = hours();
     const Theme theme = TileTheme::resolve(m_env);
     WorldClockBody body(m_size, shownTime(), instance, theme);
     const bool seconds = WorldClockWidget::showsSeconds(instance);
-    body.setDrawsSecondHand(m_mode == WorldClockHands::still ? seconds && shift == 0
-                                                             : m_mode != WorldClockHands::renderServer);
-    body.setHandSource(m_mode == WorldClockHands::still ? nullptr : m_handTime);
+    // Moving hands live on the overlay layer; only still ones are drawn in the content.
+    body.setHandsApart(m_mode != WorldClockHands::still);
+    body.setDrawsSecondHand(seconds && shift == 0);
+    body.setHandSource(m_handTime);
     body.setMotion(&m_motion);
     View content = body.view(size());
     if (shift != 0)
-        content = content.overlay(Text(chipText(shift))
-                                      .font(Font::system(9.5, Weight::Bold, Design::Rounded).monospacedDigit())
-                                      .foreground(QColor(Qt::white))
-                                      .lineLimit(1)
-                                      .fixedSize()
-                                      .padding(EdgeInsets{2.5, 7, 2.5, 7})
-                                      .background(Capsule().fill(TileTheme::withOpacity(theme.accent.toQColor(), 0.92)))
-                                      .offset(0, -3)
-                                      .id(QStringLiteral("shiftChip")),
-                                  Alignment::Top);
+        m_chipText = chipText(shift);
+    // The chip stays while it fades out after the clocks came back.
+    if (!m_chipText.isEmpty() && (shift != 0 || m_chipOpacity > 0)) {
+        View chip = Text(m_chipText)
+                        .font(Font::system(9.5, Weight::Bold, Design::Rounded).monospacedDigit())
+                        .foreground(QColor(Qt::white))
+                        .lineLimit(1)
+                        .fixedSize()
+                        .padding(EdgeInsets{2.5, 7, 2.5, 7})
+                        .background(Capsule().fill(TileTheme::withOpacity(theme.accent.toQColor(), 0.92)))
+                        .offset(0, -3);
+        if (m_chipOpacity < 1)
+            chip = chip.opacity(m_chipOpacity);
+        content = content.overlay(chip.id(QStringLiteral("shiftChip")), Alignment::Top);
+    }
     m_layout.run(content, size());
     m_dials.clear();
     for (int i = 0; i < body.cities().size(); ++i)
         if (const auto r = m_layout.frame(QStringLiteral("dial%1").arg(i)))
             m_dials << *r;
+    m_zones = body.zones();
+    m_dirty = false;
+}
 
-    // A separate sweeping second hand over each dial on the live surface.
-    const bool sweeping = m_mode == WorldClockHands::renderServer;
-    while (m_hands.size() > (sweeping ? m_dials.size() : 0))
-        delete m_hands.takeLast().data();
-    for (int i = 0; sweeping && i < m_dials.size(); ++i) {
+void WorldClockView::placeHands()
+{
+    const bool apart = m_mode != WorldClockHands::still;
+    const bool separate = m_mode == WorldClockHands::renderServer;
+    const int count = apart ? int(std::min(m_dials.size(), m_zones.size())) : 0;
+    const int separateCount = separate ? count : 0;
+    const auto trim = [](auto& list, int n) {
+        while (list.size() > n)
+            delete list.takeLast().data();
+    };
+    trim(m_handViews, count);
+    trim(m_hands, separateCount);
+    trim(m_capViews, separateCount);
+    if (count == 0)
+        return;
+
+    TileOverlayLayer* layer = overlayLayer();
+    const Theme theme = TileTheme::resolve(m_env);
+    const MiniDial::Colors colors{theme.textSecondary.toQColor(), theme.textPrimary.toQColor(),
+                                  theme.accent.toQColor()};
+    const QDateTime shown = shownTime();
+    const QDateTime handed = handedTime();
+    const bool sweeping = !m_env.pinnedTime && !m_env.reduceMotion
+        && (m_env.animationPace.kind() == AnimationPace::Kind::smooth || m_env.coreAnimationAtAnyPace);
+    for (int i = 0; i < count; ++i) {
+        if (m_handViews.size() <= i)
+            m_handViews << new DialHandsView(DialHandsView::Piece::hands, layer);
+        if (DialHandsView* hands = m_handViews[i]) {
+            hands->setSpec({m_dials[i], m_zones[i], !separate, colors, m_handTime, shown});
+            hands->show();
+            hands->raise();
+        }
+        if (!separate)
+            continue;
+        // A separate second hand over the hour and minute hands, the cap over both.
         if (m_hands.size() <= i) {
-            auto* hand = new SecondHandView(this);
+            auto* hand = new SecondHandView(layer);
             hand->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_hands << hand;
         }
-        SecondHandView* hand = m_hands[i];
-        if (!hand)
-            continue;
-        SweepingSecondHand spec;
-        spec.diameter = m_dials[i].width();
-        spec.color = theme.accent.toQColor();
-        spec.now = QDateTime::currentDateTime();
-        spec.sweeping = !m_env.reduceMotion
-            && (m_env.animationPace.kind() == AnimationPace::Kind::smooth || m_env.coreAnimationAtAnyPace);
-        spec.style = {0.4, 1, 0, false, 1};
-        hand->setGeometry(m_dials[i].toAlignedRect());
-        hand->configure(spec, m_env.animationPace, m_env.tickerReference);
-        hand->show();
+        if (SecondHandView* hand = m_hands[i]) {
+            SweepingSecondHand spec;
+            spec.diameter = m_dials[i].width();
+            spec.color = colors.accent;
+            spec.now = handed;
+            spec.sweeping = sweeping;
+            spec.style = {0.4, 1, 0, false, 1};
+            hand->setGeometry(m_dials[i].toAlignedRect());
+            // A sweeping hand checks its drift on every tick; a still one shows
+            // the time it is handed and wakes with the tile's own steps only.
+            hand->configure(spec, sweepPace(spec.diameter), sweeping ? m_env.tickerReference : nullptr);
+            hand->show();
+            hand->raise();
+        }
+        if (m_capViews.size() <= i)
+            m_capViews << new DialHandsView(DialHandsView::Piece::cap, layer);
+        if (DialHandsView* cap = m_capViews[i]) {
+            cap->setSpec({m_dials[i], m_zones[i], false, colors, m_handTime, shown});
+            cap->show();
+            cap->raise();
+        }
     }
-    update();
 }
 
-void WorldClockView::repaintDials()
+AnimationPace WorldClockView::sweepPace(double diameter) const
 {
-    for (const QRectF& r : std::as_const(m_dials))
-        update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+    // A small hand's tip moves a few pixels a minute's turn: a frame each time
+    // it has gone half a device pixel looks as smooth as sixty a second.
+    const double tip = 2 * M_PI * 0.4 * diameter * devicePixelRatioF() / 60; // pixels a second
+    double fps = std::clamp(std::ceil(2 * tip), 1.0, 60.0);
+    if (m_env.animationPace.isCapped() && m_env.animationPace.cappedRate() > 0)
+        fps = std::min(fps, m_env.animationPace.cappedRate());
+    return AnimationPace::capped(fps);
+}
+
+void WorldClockView::handsMoved()
+{
+    for (const auto& h : std::as_const(m_handViews))
+        if (h)
+            h->refresh();
+    if (m_hands.isEmpty())
+        return;
+    const QDateTime handed = handedTime();
+    for (const auto& h : std::as_const(m_hands))
+        if (h && !h->isSweeping())
+            h->place(handed);
 }
 
 } // namespace qv

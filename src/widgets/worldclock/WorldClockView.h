@@ -10,16 +10,20 @@
 #include <QRectF>
 #include <memory>
 
+class QVariantAnimation;
+
 namespace qv {
 
+class DialHandsView;
 class PacedTimelineView;
 class SecondHandView;
 class TimeSource;
 
-// The world clock tile. Its texts change once a minute; the dials' second
-// hands move by themselves in the mode the surface allows, repainting only
-// the dials. Scroll steps move every clock by whole hours (-24...+24) until
-// the pointer leaves.
+// The world clock tile. Its texts change once a minute; the dials' hands move
+// by themselves in the mode the surface allows, on the tile's overlay layer,
+// so that a new hand position repaints the hands and not the tile. Scroll
+// steps move every clock by whole hours (-24...+24) until the pointer leaves;
+// the hands ease to the new hour and the shift's chip fades in and out.
 class WorldClockView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -43,15 +47,31 @@ public:
 
     const QList<QRectF>& dialRects() const { return m_dials; }
     QList<SecondHandView*> secondHands() const;
+    // The hands (and, over a separate second hand, the caps) above the content.
+    QList<DialHandsView*> handViews() const;
+    QList<DialHandsView*> capViews() const;
+    // The time the dials' hands are drawn at.
+    QDateTime handedTime() const;
+    // The chip's opacity as last laid out (0 without one).
+    double chipOpacity() const { return m_chipOpacity; }
+    bool isEasingShift() const;
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void configure();
     void relayout();
-    void repaintDials();
+    // Lays the body out again (texts, faces, chip); the hands keep their views.
+    void layoutBody();
+    void placeHands();
+    void handsMoved();
+    // The frame rate of a sweeping second hand on a dial of `diameter` points.
+    AnimationPace sweepPace(double diameter) const;
+    void easeShift(double fromHours, double fromChip, double seconds);
     QDateTime shownTime() const;
 
     QDateTime m_now;
@@ -60,9 +80,20 @@ private:
     QPointer<TimeSource> m_minutes;
     QPointer<QObject> m_handClock; // the second-hand mode's time source
     QList<QPointer<SecondHandView>> m_hands;
-    std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();
+    QList<QPointer<DialHandsView>> m_handViews;
+    QList<QPointer<DialHandsView>> m_capViews;
+    std::shared_ptr<WorldClockHandTime> m_handTime = std::make_shared<WorldClockHandTime>();
     kit::Motion m_motion{[this] { update(); }};
     QList<QRectF> m_dials;
+    QList<QTimeZone> m_zones;
+    bool m_dirty = false; // a minute passed while hidden
+
+    // The hour shift easing in: the hours the hands showed when it began, and the chip.
+    QPointer<QVariantAnimation> m_shiftEase;
+    double m_easeFrom = 0;
+    double m_chipFrom = 0;
+    double m_chipOpacity = 0;
+    QString m_chipText;
 };
 
 } // namespace qv

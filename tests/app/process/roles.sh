@@ -60,6 +60,7 @@ start() { # log name, arguments...
     last_pid=$!
 }
 owned() { [[ -n "$(bus_pid "$1")" ]] && echo yes || echo no; }
+listing() { ls -A "$1" | paste -sd' '; }
 count() { grep -c "$1" "$2" 2>/dev/null || true; }
 allow_values() { echo "{\"quorvane.allowURLValues\": $1}" > "$XDG_CONFIG_HOME/quorvane/defaults.json"; }
 uuid() { tr a-z A-Z < /proc/sys/kernel/random/uuid; }
@@ -94,11 +95,15 @@ mailbox)
     echo '{"quitAll":{}}' > "$inbox/0000000001.000000-$(uuid).json"
     echo '{"quitAll":{}}' > "$inbox/x-1.json"
     echo '{"quit":{},"bringToFront":{}}' > "$inbox/$(date +%s).000000-$(uuid).json"
+    echo '{"quitAll":{}}' > "$inbox/$(($(date +%s) + 86400)).000000-$(uuid).json"
+    echo '{"quitAll":{}}' > "$inbox/$(printf '\001')$(date +%s).000000-$(uuid).json"
+    mkdir "$inbox/box.json"
     echo 'a note' > "$inbox/notes.txt"
     timeout 5 gdbus emit --session --object-path /io/quorvane/notices --signal io.quorvane.Quorvane.sync.to_agent
-    check "stale, unstamped and two-member commands are deleted; notes.txt stays" notes.txt \
-        "$(eventually notes.txt ls -A "$inbox")"
+    check "stale, future, unstamped, misnamed and two-member commands are deleted; a folder and notes.txt stay" \
+        "box.json notes.txt" "$(eventually "box.json notes.txt" listing "$inbox")"
     check "the rejection is logged" 1 "$(count 'Invalid number of keys found, expected one.' "$work/agent.log")"
+    check "the folder is logged" 1 "$(count 'is named like a command file' "$work/agent.log")"
     check "no command ran" 1 "$(count 'handled' "$work/agent.log")"
     sleep 0.3
     kill -0 "$agent" 2>/dev/null && alive=yes || alive=no

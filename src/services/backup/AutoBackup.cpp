@@ -1,0 +1,200 @@
+#include "AutoBackup.h"
+
+#include "BackupDialogs.h"
+#include "model/GridLayout.h"
+#include "settings/Formatters.h"
+#include "settings/JsonFile.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "settings/StoredFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+
+Q_LOGGING_CATEGORY(lcAutoBackup, "quorvane.AutoBackup")
+
+namespace qv {
+
+namespace {
+
+const QString kEnabledKey = QStringLiteral("quorvane.backup.auto");
+
+std::optional<GridLayout> carriedGrid(const LayoutBackup::Snapshot& snapshot)
+{
+    const auto it = snapshot.files.find(QStringLiteral("grid.json"));
+    if (it == snapshot.files.end())
+        return std::nullopt;
+    nlohmann::ordered_json doc;
+    if (!JsonFile::parse(*it, doc))
+        return std::nullopt;
+    return GridLayout::fromJson(doc);
+}
+
+// Whether the setup holds anything of the user's: a launch writes the profile
+// list and the display memory by itself, everything else comes from a change.
+bool holdsUserSetup(const LayoutBackup::Snapshot& snapshot)
+{
+    for (auto it = snapshot.files.cbegin(); it != snapshot.files.cend(); ++it) {
+        if (it.key() != QLatin1String("layout-profiles.json") && it.key() != QLatin1String("topology.json"))
+            return true;
+    }
+    nlohmann::ordered_json defaults;
+    return JsonFile::parse(snapshot.defaults, defaults) && defaults.is_object() && !defaults.empty();
+}
+
+bool writeBackup(const LayoutBackup::Snapshot& snapshot, const QDateTime& now)
+{
+    QString why;
+    const QString folder = LayoutBackup::backupsFolder(&why);
+    const QString name = QStringLiteral("auto-") + Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now)
+                         + QStringLiteral(".qvnlayout");
+    if (folder.isEmpty() || !StoredFile::writeAtomic(folder + QLatin1Char('/') + name, LayoutBackup::encode(snapshot), &why)) {
+        qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
+        return false;
+    }
+    AutoBackup::prune(folder);
+    qCInfo(lcAutoBackup, "auto backup written: %s", qUtf8Printable(name));
+    return true;
+}
+
+} // namespace
+
+bool AutoBackup::isEnabled()
+{
+    Preferences& preferences = Preferences::standard();
+    return !preferences.holdsBool(kEnabledKey) || preferences.boolValue(kEnabledKey);
+}
+
+QStringList AutoBackup::autoNames(const QString& folder)
+{
+    static const QRegularExpression form(QStringLiteral("^auto-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.qvnlayout$"));
+    QStringList names;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink() || !info.isFile() || !form.match(info.fileName()).hasMatch())
+            continue;
+        names.append(info.fileName());
+    }
+    std::sort(names.begin(), names.end(), std::greater<QString>());
+    return names;
+}
+
+QList<AutoBackup::Entry> AutoBackup::entries()
+{
+    QList<Entry> list;
+    const QString folder = LayoutBackup::backupsFolder();
+    if (folder.isEmpty())
+        return list;
+    for (const QString& name : autoNames(folder)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const LayoutBackup::Decoded decoded = LayoutBackup::readFile(path);
+        if (!decoded.snapshot)
+            continue;
+        const auto grid = carriedGrid(*decoded.snapshot);
+        list.append(Entry{path, decoded.snapshot->exportedAt, grid ? int(grid->instances.size()) : 0});
+    }
+    return list;
+}
+
+QString AutoBackup::fingerprint(const LayoutBackup::Snapshot& snapshot)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Only the instances: saving the same arrangement again is no change.
+    if (const auto grid = carriedGrid(snapshot)) {
+        nlohmann::json instances = nlohmann::json::array();
+        for (const WidgetInstance& instance : grid->instances) {
+            nlohmann::ordered_json one;
+            if (instance.toJson(one))
+                instances.push_back(nlohmann::json(one));
+        }
+        hash.addData(QByteArray::fromStdString(instances.dump()));
+    }
+    for (const char* name : {"theme.json", "custom-widgets.json", "layout-profiles.json", "smart-layout-rules.json"}) {
+        hash.addData(QByteArray(name));
+        const auto it = snapshot.files.find(QString::fromLatin1(name));
+        if (it != snapshot.files.end())
+            hash.addData(*it);
+    }
+    nlohmann::ordered_json defaults;
+    if (JsonFile::parse(snapshot.defaults, defaults) && defaults.is_object()) {
+        const nlohmann::json sorted(defaults);
+        for (auto it = sorted.begin(); it != sorted.end(); ++it)
+            hash.addData(QByteArray::fromStdString(it.key() + "=" + it.value().dump() + "\n"));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void AutoBackup::prune(const QString& folder)
+{
+    const QStringList names = autoNames(folder);
+    for (qsizetype i = Kept; i < names.size(); ++i)
+        QFile::remove(folder + QLatin1Char('/') + names[i]);
+}
+
+bool AutoBackup::runIfDue(const QDateTime& now, bool force)
+{
+    if (!force && !isEnabled())
+        return false;
+    const QList<Entry> existing = entries();
+    if (!force && !existing.isEmpty()) {
+        const qint64 age = existing.first().date.secsTo(now);
+        // A newest backup dated after now (a clock set back) does not hold
+        // the next one off.
+        if (age >= 0 && age < DueSeconds)
+            return false;
+    }
+    auto snapshot = LayoutBackup::makeSnapshot(false);
+    if (!snapshot)
+        return false;
+    snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+    if (!force && existing.isEmpty() && !holdsUserSetup(*snapshot))
+        return false;
+    if (!force && !existing.isEmpty()) {
+        const LayoutBackup::Decoded newest = LayoutBackup::readFile(existing.first().path);
+        if (newest.snapshot && fingerprint(*newest.snapshot) == fingerprint(*snapshot))
+            return false;
+    }
+    return writeBackup(*snapshot, now);
+}
+
+bool AutoBackup::keepArrangement(const GridLayout& replaced, const QDateTime& now)
+{
+    QString why;
+    auto snapshot = LayoutBackup::makeSnapshot(false, &why);
+    nlohmann::ordered_json grid;
+    if (snapshot && !replaced.toJson(grid, &why))
+        snapshot.reset();
+    if (!snapshot) {
+        qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
+        return false;
+    }
+    snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
+    snapshot->files.insert(QStringLiteral("grid.json"), QByteArray::fromStdString(grid.dump()));
+    return writeBackup(*snapshot, now);
+}
+
+void AutoBackup::restore(const Entry& entry)
+{
+    const QString failed = L(QStringLiteral("backup.import.failed"), QStringLiteral("The layout could not be loaded."));
+    const QString fileName = QFileInfo(entry.path).fileName();
+    LayoutBackup::Decoded decoded = LayoutBackup::readFile(entry.path);
+    std::optional<LayoutBackup::Checked> checked;
+    if (decoded.snapshot) {
+        LayoutBackup::CheckResult result = LayoutBackup::check(std::move(*decoded.snapshot), LayoutBackup::Origin::own);
+        if (!result.checked)
+            qCWarning(lcAutoBackup, "%s was refused: %s", qUtf8Printable(fileName), qUtf8Printable(result.problem));
+        checked = std::move(result.checked);
+    }
+    if (!checked) {
+        LayoutBackup::dialogs().warn(failed, LayoutBackup::describe(LayoutBackup::BackupError::unreadable));
+        return;
+    }
+    LayoutBackup::importChecked(*checked, fileName);
+}
+
+} // namespace qv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "host/GlassTileModifier.h"
+#include "widgets/worldclock/MiniDial.h"
+
+#include <QImage>
+#include <QTimeZone>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+struct WorldClockHandTime;
+
+// One dial's moving pieces above the tile's content: the hour and minute
+// hands (with the second hand where no separate one runs), or the centre cap
+// that must stay above a separate second hand. A new time repaints this small
+// square, not the tile. Over a tile's lifted overlay layer it casts the
+// content's shadow itself, kept as one picture until the hands move.
+class DialHandsView : public QWidget {
+public:
+    enum class Piece { hands, cap };
+    // Room around the dial for the shadow's blur and offset, in points.
+    static constexpr int shadowRoom = 8;
+
+    DialHandsView(Piece piece, QWidget* parent);
+
+    struct Spec {
+        QRectF dial; // in the parent's coordinates
+        QTimeZone zone;
+        bool withSeconds = false;
+        MiniDial::Colors colors;
+        std::shared_ptr<const WorldClockHandTime> time;
+        QDateTime shown; // the tile's instant, when the hand time has none
+    };
+    void setSpec(Spec spec);
+    // The time changed: the hands are drawn again.
+    void refresh();
+
+    // The time the hands stand at now.
+    QDateTime handTime() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintPiece(QPainter& painter) const;
+
+    Piece m_piece;
+    Spec m_spec;
+    QImage m_picture;
+    struct Key {
+        qint64 ms = 0;
+        double scale = 0;
+        QColor shadowColor;
+        double shadowRadius = 0;
+        QPointF shadowOffset;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    std::optional<Key> m_key;
+};
+
+} // namespace qv
