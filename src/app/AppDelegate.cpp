@@ -626,8 +626,20 @@ void AppDelegate::installConfigContent()
             return std::nullopt;
         return ConfigWindowRoot::BoundInstance{chosen->id, instanceBinding(*self->m_grid, chosen->id)};
     });
-    const std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
-    m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section ? section : ConfigWindowRoot::lastSelection()));
+    ConfigWindowRoot::Environment environment;
+    environment.grid = m_grid.get();
+    environment.theme = m_theme.get();
+    environment.settings = m_settings.get();
+    environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
+    ConfigWindowRoot::setEnvironment(std::move(environment));
+    std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
+    // Without a section of the host's own the first window opens on the launch
+    // section; later ones return to the last one shown.
+    const bool launch = !m_configShownOnce && QCoreApplication::arguments().contains(QStringLiteral("--open-pane"));
+    if (!section && !launch)
+        section = ConfigWindowRoot::lastSelection();
+    m_configShownOnce = true;
+    m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section));
 }
 
 void AppDelegate::configWindowClosed()

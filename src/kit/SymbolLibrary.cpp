@@ -161,6 +161,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"ellipsis", 0xe5d3}, {"ellipsis.circle", 0xe5d3},              // more_horiz
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
+    {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"curlybraces", 0xe86f},                                        // code
+    {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop

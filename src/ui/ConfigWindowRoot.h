@@ -1,66 +1,105 @@
 #pragma once
 
 #include "ConfigSection.h"
-#include "model/WidgetDefinition.h"
+#include "look/Theme.h"
+#include "ui/window/ConfigColumns.h"
+#include "ui/window/ConfigPanes.h"
+#include "ui/window/ConfigWindowState.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
-
-namespace qv {
-class IconBadge;
-}
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace qv {
 
-// The content of the settings window: names the section shown and, for a
-// widget section, hosts that kind's settings view over one placed instance.
-// It follows the navigation notices while it exists.
+class AppSettings;
+class GridStore;
+class SidebarColumn;
+class SidebarPlacement;
+class ThemeStore;
+
+// The content of the settings window: the sidebar (search, catalogue or hits)
+// beside the pane of the current section. Live, it follows the navigation
+// notices and runs the one-time sheets; static, it draws one section for a
+// picture and remembers nothing.
 class ConfigWindowRoot : public QWidget {
     Q_OBJECT
 public:
+    // The stores the live window works on; the application fills them at start-up.
+    struct Environment {
+        GridStore* grid = nullptr;
+        ThemeStore* theme = nullptr;
+        AppSettings* settings = nullptr;
+        std::function<std::optional<QString>()> pendingUpdate;
+    };
+    static void setEnvironment(Environment environment);
+
+    using BoundInstance = ConfigPanes::BoundInstance;
+    using InstanceBinder = ConfigPanes::InstanceBinder;
+    static void setInstanceBinder(InstanceBinder binder) { ConfigPanes::setInstanceBinder(std::move(binder)); }
+    static void setPaneFactory(ConfigPanes::Factory factory);
+
+    // Live: the given section (remembered at once), else the launch section.
     explicit ConfigWindowRoot(std::function<void()> onShowDesktop = {},
-                              std::optional<ConfigSection> initialSelection = std::nullopt,
-                              QWidget* parent = nullptr);
+                              std::optional<ConfigSection> initialSelection = std::nullopt, QWidget* parent = nullptr);
+    // Static: one fixed section in the given scheme.
+    static ConfigWindowRoot* makeStatic(const ConfigSection& section, bool dark, QWidget* parent = nullptr);
     ~ConfigWindowRoot() override;
 
-    // Finds the instance a widget section edits (the given one, else the first
-    // placed of that kind) and binds to it; nothing when none is placed. The
-    // application fills it at start-up: the instances live above this layer.
-    struct BoundInstance {
-        QUuid id;
-        WidgetInstanceBinding binding;
-    };
-    using InstanceBinder = std::function<std::optional<BoundInstance>(const QString& kind, std::optional<QUuid> id)>;
-    static void setInstanceBinder(InstanceBinder binder);
+    static ConfigSection lastSelection() { return ConfigWindowState::lastSelection(); }
+    static void setLastSelection(const ConfigSection& section) { ConfigWindowState::setLastSelection(section); }
+    // The section named after "--open-pane" among this process's arguments.
+    static ConfigSection launchSection();
+    // Whether the object is the settings window (it carries the content marker).
+    static bool isSettingsWindow(const QObject* object);
 
-    // The section shown last; the widget section of "clock" at first.
-    static ConfigSection lastSelection();
-    static void setLastSelection(const ConfigSection& section);
-
-    // Shows a section and remembers it; appearance and layouts are pages of
-    // the general section ("quorvane.settings.page").
     void select(const ConfigSection& section, std::optional<QUuid> instanceID = std::nullopt);
-    ConfigSection selection() const { return m_selection; }
-    std::optional<QUuid> focusedInstance() const { return m_instance; }
+    ConfigSection selection() const { return m_state->selection(); }
+    // The instance the shown pane edits, else the one asked for.
+    std::optional<QUuid> focusedInstance() const;
+    ConfigWindowState& state() const { return *m_state; }
+    SidebarColumn* sidebar() const { return m_sidebar; }
+    QWidget* pane() const { return m_pane; }
+    qreal sidebarWidth() const { return m_sidebarWidth; }
+    bool isFullScreen() const { return m_fullScreen; }
+    const Theme& chrome() const { return m_chrome; }
 
 signals:
     void selectionChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    static constexpr qreal kTitleBadgeSize = 37;
+    ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
+                     std::optional<ConfigSection> staticSelection, bool dark, QWidget* parent);
+    void build();
+    void showPane();
+    void applyWidth(qreal width);
     void observeNotices();
-    void showBadge(const ConfigSection& section);
 
     std::function<void()> m_onShowDesktop;
-    ConfigSection m_selection;
-    std::optional<QUuid> m_instance;
-    QLabel* m_title = nullptr;
-    IconBadge* m_badge = nullptr; // the kind's badge beside a widget section's title
-    QWidget* m_pane = nullptr;
+    bool m_dark = false;
+    Theme m_chrome;
+    ConfigWindowState* m_state = nullptr;
+    SidebarColumn* m_sidebar = nullptr;
+    SidebarPlacement* m_placement = nullptr;
+    QVBoxLayout* m_detail = nullptr;
+    QPointer<QWidget> m_pane;
+    ConfigSection m_paneSection;
+    std::optional<QUuid> m_paneFocus;
+    std::optional<QUuid> m_bound;
+    qreal m_sidebarWidth = 372;
+    bool m_fullScreen = false;
+    bool m_appeared = false;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace qv

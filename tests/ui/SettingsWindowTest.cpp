@@ -155,9 +155,10 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
 {
     Fixture f;
     ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
-    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(), QStringLiteral("weather"));
-    NoticeHub::shared().post(Notices::selectGlass);
-    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::appearance));
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(),
+              WidgetRegistry::definition(QStringLiteral("weather"))->metadata.displayName);
+    NoticeHub::shared().post(Notices::selectGlass); // the look page of the general section
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general));
     EXPECT_EQ(Preferences::standard().stringValue(QStringLiteral("quorvane.settings.page")), QStringLiteral("look"));
     const QUuid id = QUuid::createUuid();
     NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")},

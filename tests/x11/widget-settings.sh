@@ -51,5 +51,20 @@ else
     check "grid.json holds 25 minutes" 25 "$(setting minutes)"
 fi
 
+# The sidebar's search: Ctrl+F, a name, Return opens the first hit's section
+# and records its use for the sidebar's recent order.
+xdotool windowactivate --sync "$settings" 2>/dev/null || true
+xdotool key --window "$settings" ctrl+f
+xdotool type --delay 30 "Weather"
+xdotool key Return
+used() {
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY' 2>/dev/null
+import json, sys
+print("yes" if "weather" in json.load(open(sys.argv[1])).get("quorvane.sidebar.lastUsed", {}) else "no")
+PY
+}
+for _ in $(seq 50); do [[ "$(used)" == yes ]] && break; sleep 0.1; done
+check "a search hit opened with Return is recorded as used" yes "$(used)"
+
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

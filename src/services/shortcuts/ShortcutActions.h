@@ -56,8 +56,6 @@ public:
     QPointer<WeatherSource> weather;
     std::function<void()> openSettings;
 
-    static inline const QStringList controllableKinds = {QStringLiteral("timer"), QStringLiteral("stopwatch"),
-                                                         QStringLiteral("pomodoro")};
     static constexpr int minMinutes = 1;
     static constexpr int maxMinutes = 999;
     static constexpr int maxNoteCharacters = 100'000;

@@ -1,5 +1,6 @@
 #include "ShortcutCatalog.h"
 
+#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 
 #include <nlohmann/json.hpp>
@@ -63,10 +64,17 @@ const Enumeration& glassLookOption()
 
 const Enumeration& timerWidgetKind()
 {
-    static const Enumeration e{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"),
-                               {{QStringLiteral("timer"), QStringLiteral("Timer")},
-                                {QStringLiteral("stopwatch"), QStringLiteral("Stopwatch")},
-                                {QStringLiteral("pomodoro"), QStringLiteral("Pomodoro")}}};
+    // The kinds that take run commands, in catalogue order, by their English names.
+    static const Enumeration e = [] {
+        Enumeration kinds{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"), {}};
+        for (const auto& def : WidgetRegistry::catalog()) {
+            if (WidgetRegistry::traits(def->kind()).takesRunCommands) {
+                const WidgetMetadata& m = def->metadata;
+                kinds.cases.append({m.kind, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
+            }
+        }
+        return kinds;
+    }();
     return e;
 }
 
@@ -105,6 +113,15 @@ std::optional<ShortcutLook> look(const QString& raw)
 }
 
 std::optional<QString> timerKind(const QString& raw) { return timerWidgetKind().fromRaw(raw); }
+
+QString minutesTimerKind()
+{
+    for (const auto& def : WidgetRegistry::catalog()) {
+        if (WidgetRegistry::traits(def->kind()).startsWithMinutes)
+            return def->kind();
+    }
+    return {};
+}
 
 std::optional<WidgetCommand::Action> timerActionValue(const QString& raw)
 {

@@ -1,5 +1,6 @@
 #include "ShortcutError.h"
 
+#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 
 namespace qv {
@@ -16,12 +17,8 @@ QString ShortcutError::message() const
         return L(format, format, payload);
     }
     case Case::noWidget:
-        if (payload == QLatin1String("timer"))
-            return keyed("Put a Timer widget on your desktop first.");
-        if (payload == QLatin1String("stopwatch"))
-            return keyed("Put a Stopwatch widget on your desktop first.");
-        if (payload == QLatin1String("pomodoro"))
-            return keyed("Put a Pomodoro widget on your desktop first.");
+        if (const auto& note = WidgetRegistry::traits(payload).absentNote)
+            return L(note->key, note->english);
         return keyed("Put a Sticky Note widget on your desktop first.");
     case Case::badName: {
         const QString format = QStringLiteral("“%@” cannot be the name of a value. Use letters, digits and _ only.");

@@ -32,7 +32,7 @@ QString fieldStyle(const char* type, const Theme& chrome)
 QDateTime CountdownSettingsView::shownTarget(const WidgetInstance& instance)
 {
     if (instance.settings) {
-        const auto it = instance.settings->constFind(QStringLiteral("target"));
+        const auto it = instance.settings->constFind(CountdownModel::targetKey);
         if (it != instance.settings->constEnd())
             if (const auto d = CountdownModel::parse(*it))
                 return *d;
@@ -44,8 +44,8 @@ void CountdownSettingsView::writeTarget(const WidgetInstanceBinding& instance, c
 {
     WidgetInstance i = instance.get();
     WidgetSettings map = i.settings.value_or(WidgetSettings());
-    map.insert(QStringLiteral("target"), CountdownModel::iso(target));
-    map.insert(QStringLiteral("created"), CountdownModel::iso(SnapshotClock::systemNow()));
+    map.insert(CountdownModel::targetKey, CountdownModel::iso(target));
+    map.insert(CountdownModel::createdKey, CountdownModel::iso(SnapshotClock::systemNow()));
     i.settings = std::move(map);
     instance.set(i);
 }
@@ -64,7 +64,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     m_name->setObjectName(QStringLiteral("title"));
     m_name->setPlaceholderText(L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year")));
     m_name->setStyleSheet(fieldStyle("QLineEdit", chrome));
-    const SettingsBinding title = bind(instance, QStringLiteral("title"), QString());
+    const SettingsBinding title = bind(instance, CountdownModel::titleKey, QString());
     m_name->setText(title.get());
     connect(m_name, &QLineEdit::textEdited, this, [title](const QString& text) { title.set(text); });
     stack->addWidget(m_name);

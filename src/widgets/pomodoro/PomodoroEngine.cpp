@@ -15,11 +15,6 @@ namespace qv {
 
 namespace {
 
-const QString phaseKey = QStringLiteral("pomoPhase");
-const QString doneKey = QStringLiteral("pomoDone");
-const QString endsKey = QStringLiteral("pomoEnds");
-const QString leftKey = QStringLiteral("pomoLeft");
-
 constexpr double pomodoroLargestSeconds = RunStateNumbers::largestSeconds;
 
 // A stored time beyond belief is refused rather than clamped: no end in 3,000 years.
