@@ -210,9 +210,6 @@ constexpr SymbolEntry kSymbols[] = {
     {"ruler.fill", 0xe41c},                                         // straighten
     {"eurosign.circle.fill", 0xea15},                               // euro
     {"wrench.and.screwdriver.fill", 0xe869},                        // build
-    // Badge glyphs of the settings sections
-    {"lock.display", 0xe1be},                                       // screen_lock_landscape
-    {"curlybraces", 0xead3},                                        // data_object
     {"paintbrush.fill", 0xe3ae},                                    // brush
 };
 

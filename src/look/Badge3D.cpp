@@ -40,19 +40,17 @@ const QColor kFallbackBadgeColor(0x3a, 0x7b, 0xf0);
 const QString kBadgeResources = QStringLiteral(":/qv/Badges/");
 
 // The ids with a built-in picture: every catalogue kind, the analogue clock
-// and the sections. Nothing else may become a resource path.
+// and the sections. Nothing else may become a resource path. The catalogue is
+// read each time: built kinds join it when their widget family installs them.
 bool isBadgeId(const QString& id)
 {
-    static const QSet<QString> ids = [] {
-        QSet<QString> set;
-        for (const auto& definition : WidgetRegistry::catalog())
-            set.insert(definition->metadata.kind);
-        set.insert(QStringLiteral("analogclock"));
-        for (const auto& section : Badge3D::sections())
-            set.insert(section.first);
-        return set;
-    }();
-    return ids.contains(id);
+    if (id == QStringLiteral("analogclock"))
+        return true;
+    for (const auto& section : Badge3D::sections())
+        if (section.first == id)
+            return true;
+    const auto& catalog = WidgetRegistry::catalog();
+    return std::any_of(catalog.begin(), catalog.end(), [&](const auto& definition) { return definition->kind() == id; });
 }
 
 QImage loadScaled(const QString& path)

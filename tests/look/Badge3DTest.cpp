@@ -1,4 +1,5 @@
 #include "look/Badge3D.h"
+#include "model/WidgetRegistry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -117,7 +118,8 @@ TEST(Badge3DImage, OnlyCatalogueAndSectionIdsAreLookedUp)
     for (const QString& id : {QStringLiteral("custom.x"), QStringLiteral("../x"), QStringLiteral(""), QStringLiteral("Clock"),
                              QStringLiteral("nosuchkind"), QStringLiteral("clock/../clock")})
         EXPECT_TRUE(Badge3D::image(id).isNull()) << id.toStdString();
-    for (const QString& id : {QStringLiteral("clock"), QStringLiteral("analogclock"), QStringLiteral("general")}) {
+    ASSERT_FALSE(WidgetRegistry::catalog().isEmpty());
+    for (const QString& id : {WidgetRegistry::catalog().first()->kind(), QStringLiteral("analogclock"), QStringLiteral("general")}) {
         const QImage image = Badge3D::image(id);
         ASSERT_FALSE(image.isNull()) << id.toStdString();
         EXPECT_EQ(image.size(), QSize(Badge3D::kMaxImageSide, Badge3D::kMaxImageSide));

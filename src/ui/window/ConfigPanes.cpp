@@ -1,7 +1,7 @@
 #include "ConfigPanes.h"
 
 #include "model/WidgetRegistry.h"
-#include "services/GlobalHotKey.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/sidebar/SidebarBadge.h"
