@@ -210,6 +210,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"ruler.fill", 0xe41c},                                         // straighten
     {"eurosign.circle.fill", 0xea15},                               // euro
     {"wrench.and.screwdriver.fill", 0xe869},                        // build
+    {"paintbrush.fill", 0xe3ae},                                    // brush
 };
 
 QString findFontFile()
