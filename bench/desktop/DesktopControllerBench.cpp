@@ -52,9 +52,9 @@ struct Desk {
         controller->setScreens(&screens);
         controller->tasks().setManual(true);
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
-        controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance& i, PanelState& s) {
+        controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
             if (withRoots)
-                roots.push_back(std::make_unique<WidgetDesktopRoot>(c, i.id, s));
+                roots.push_back(std::make_unique<WidgetDesktopRoot>(c, s));
             owned.push_back(std::make_unique<FakePanel>());
             return PanelWindowPtr(owned.back().get());
         });
@@ -116,6 +116,23 @@ void BM_OneChangeSync(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_OneChangeSync)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// One publication of the arrangement with nothing changed (what any other
+// store write costs the desktop): the store's own work left out.
+void BM_PublicationPass(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QList<WidgetInstance> instances;
+    for (int i = 0; i < n; ++i)
+        instances.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
+    Desk desk(instances, true);
+    for (auto _ : state) {
+        emit desk.grid.layoutChanged();
+        QCoreApplication::sendPostedEvents();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_PublicationPass)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Complexity()->Unit(benchmark::kMicrosecond);
 
 void BM_AdvanceStacks10(benchmark::State& state)
 {
