@@ -107,10 +107,12 @@ void BM_OneChangeSync(benchmark::State& state)
         instances.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
     Desk desk(instances, true);
     const QUuid moved = instances.last().id;
-    double y = 1400 - ((n - 1) / 15) * 160;
+    const double x = *instances.last().posX, y = *instances.last().posY;
+    bool down = false;
     for (auto _ : state) {
-        y = y > 900 ? y - 2 : y + 2;
-        desk.grid.updatePosition(moved, 40 + ((n - 1) % 15) * 160, y);
+        // Two points down and back: clear of every neighbour.
+        down = !down;
+        desk.grid.updatePosition(moved, x, down ? y - 2 : y);
         QCoreApplication::sendPostedEvents();
     }
     state.SetComplexityN(n);
