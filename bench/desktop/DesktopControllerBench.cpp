@@ -97,14 +97,21 @@ void BM_SyncUnchanged100(benchmark::State& state)
 }
 BENCHMARK(BM_SyncUnchanged100)->Unit(benchmark::kMicrosecond);
 
+// `n` small widgets in rows of fifteen, clear of each other.
+QList<WidgetInstance> rows(int n)
+{
+    QList<WidgetInstance> out;
+    for (int i = 0; i < n; ++i)
+        out.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
+    return out;
+}
+
 // One grid change (a widget moved) and the pass it starts, with N panels that
 // each hold a root view: the cost should grow linearly with N.
 void BM_OneChangeSync(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    QList<WidgetInstance> instances;
-    for (int i = 0; i < n; ++i)
-        instances.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
+    const QList<WidgetInstance> instances = rows(n);
     Desk desk(instances, true);
     const QUuid moved = instances.last().id;
     const double x = *instances.last().posX, y = *instances.last().posY;
@@ -124,9 +131,7 @@ BENCHMARK(BM_OneChangeSync)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Complexity()->
 void BM_PublicationPass(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    QList<WidgetInstance> instances;
-    for (int i = 0; i < n; ++i)
-        instances.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
+    const QList<WidgetInstance> instances = rows(n);
     Desk desk(instances, true);
     for (auto _ : state) {
         emit desk.grid.layoutChanged();
