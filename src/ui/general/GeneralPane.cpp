@@ -303,7 +303,7 @@ GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* se
     env.ticker = ticker;
     env.onShowDesktop = std::move(onShowDesktop);
     env.backups = [] { return AutoBackup::entries(); };
-    env.backupNow = [] { AutoBackup::runIfDue(QDateTime::currentDateTimeUtc(), true); };
+    env.backupNow = [] { AutoBackup::runIfDue(LayoutBackup::now(), true); };
     env.restore = [](const AutoBackup::Entry& entry) { AutoBackup::restore(entry); };
     env.login = &LoginItemService::standard();
     env.runningSplit = AppRoles::current() != AppRole::Single;
@@ -553,7 +553,7 @@ QWidget* GeneralPane::layoutGroup()
          [this](const bool& on) {
              Preferences::standard().setValue(QStringLiteral("quorvane.backup.auto"), on);
              if (on && m_env.backups) {
-                 AutoBackup::runIfDue(QDateTime::currentDateTimeUtc(), false);
+                 AutoBackup::runIfDue(LayoutBackup::now(), false);
                  reloadBackups();
              }
          }},
