@@ -31,13 +31,17 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcGeneralPane, "quorvane.ui")
 
 namespace qv {
 
@@ -349,9 +353,25 @@ GeneralPane::GeneralPane(Section section, GeneralEnvironment environment, const 
 
 GeneralPane::~GeneralPane() = default;
 
+// Where a shown control of the live window stands on the screen, once laid
+// out: the log a session test reads to press it.
+void GeneralPane::logPlace(const char* name)
+{
+    if (!m_env.live)
+        return;
+    QTimer::singleShot(300, this, [this, name] {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+        if (!control || !control->isVisible())
+            return;
+        const QPoint centre = control->mapToGlobal(control->rect().center());
+        qCInfo(lcGeneralPane, "general control %s at %d %d", name, centre.x(), centre.y());
+    });
+}
+
 void GeneralPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    logPlace("setUpDesktop");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.
     if (m_login)
@@ -418,6 +438,8 @@ void GeneralPane::setUpDesktop()
     if (!m_env.grid)
         return;
     const int placed = m_env.grid->setUpMainDesktop();
+    if (m_env.live)
+        qCInfo(lcGeneralPane, "set up desktop placed %d widgets", placed);
     m_starterResult = placed;
     refreshStarter();
     if (placed > 0 && m_env.onShowDesktop)
@@ -430,6 +452,8 @@ void GeneralPane::refreshStarter()
         return;
     const auto line = GeneralModel::starterLine(m_starterResult, m_env.grid && !m_env.grid->starterIDs().isEmpty());
     m_undoRow->setVisible(line == GeneralModel::StarterLine::undoRow);
+    if (line == GeneralModel::StarterLine::undoRow)
+        logPlace("starterUndo");
     m_noRoom->setVisible(line == GeneralModel::StarterLine::noRoom);
     // The set-up row loses its divider when nothing follows it.
 }

@@ -83,6 +83,7 @@ private:
     void refreshEnergy();
     void refreshLanguage();
     void confirmRestore(const AutoBackup::Entry& entry);
+    void logPlace(const char* name);
 
     Section m_section;
     GeneralEnvironment m_env;
