@@ -296,6 +296,12 @@ QString modeTitle(EnergyMode mode)
     return {};
 }
 
+// A switch bound to one Boolean preference of the settings store.
+Binding<bool> preference(AppSettings* s, bool (AppSettings::*get)() const, void (AppSettings::*set)(bool))
+{
+    return {[s, get] { return (s->*get)(); }, [s, set](const bool& on) { (s->*set)(on); }};
+}
+
 } // namespace
 
 GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* settings, TickCoordinator* ticker,
@@ -383,18 +389,21 @@ void GeneralPane::showEvent(QShowEvent* event)
 
 // ---- Desktop half
 
-QWidget* GeneralPane::desktopPage()
+QWidget* GeneralPane::halfPage(const char* name, const QList<QWidget*>& groups)
 {
     auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("desktopPage"));
+    page->setObjectName(QString::fromLatin1(name));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(26);
-    column->addWidget(setUpGroup());
-    column->addWidget(presetCard());
-    column->addWidget(desktopGroup());
-    column->addWidget(layoutGroup());
+    for (QWidget* group : groups)
+        column->addWidget(group);
     return page;
+}
+
+QWidget* GeneralPane::desktopPage()
+{
+    return halfPage("desktopPage", {setUpGroup(), presetCard(), desktopGroup(), layoutGroup()});
 }
 
 QWidget* GeneralPane::setUpGroup()
@@ -480,14 +489,10 @@ QWidget* GeneralPane::presetCard()
 
 void GeneralPane::askPreset(const DesktopPreset& preset)
 {
-    if (m_question)
-        m_question->deleteLater();
     m_pending = preset;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, preset.title,
-                                GeneralModel::presetQuestion(&preset, m_env.grid ? int(m_env.grid->layout().instances.size()) : 0),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("presetQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = newQuestion(
+        preset.title, GeneralModel::presetQuestion(&preset, m_env.grid ? int(m_env.grid->layout().instances.size()) : 0),
+        "presetQuestion");
     QPushButton* add = box->addButton(L(QStringLiteral("general.presets.add"), QStringLiteral("Add to my desktop")),
                                       QMessageBox::AcceptRole);
     add->setObjectName(QStringLiteral("presetAdd"));
@@ -504,9 +509,19 @@ void GeneralPane::askPreset(const DesktopPreset& preset)
             m_env.grid->apply(*pending, clicked == replace);
     });
     connect(box, &QDialog::finished, this, [this] { m_pending.reset(); });
-    m_question = box;
     if (m_env.live)
         box->open();
+}
+
+QMessageBox* GeneralPane::newQuestion(const QString& title, const QString& text, const char* name)
+{
+    if (m_question)
+        m_question->deleteLater();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, window());
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_question = box;
+    return box;
 }
 
 QWidget* GeneralPane::desktopGroup()
@@ -535,7 +550,7 @@ QWidget* GeneralPane::desktopGroup()
             L(QStringLiteral("showDesktop.note"),
               QStringLiteral("Widgets stay hidden until you reveal the desktop: the Show Desktop key or button of "
                              "your desktop, or a click on the wallpaper.")),
-            {[s] { return s->widgetsOnlyOnShowDesktop(); }, [s](const bool& on) { s->setWidgetsOnlyOnShowDesktop(on); }},
+            preference(s, &AppSettings::widgetsOnlyOnShowDesktop, &AppSettings::setWidgetsOnlyOnShowDesktop),
             true, m_chrome));
     }
     group->addRow(new SettingsRow(
@@ -655,15 +670,11 @@ void GeneralPane::reloadBackups()
 
 void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
 {
-    if (m_question)
-        m_question->deleteLater();
-    auto* box = new QMessageBox(QMessageBox::NoIcon, L(QStringLiteral("backup.restore.title"), QStringLiteral("Restore this backup?")),
-                                L(QStringLiteral("backup.restore.body"),
-                                  QStringLiteral("Your widgets and settings are replaced by the ones from this backup, then "
-                                                 "Quorvane restarts. The current setup is saved first.")),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("restoreQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = newQuestion(L(QStringLiteral("backup.restore.title"), QStringLiteral("Restore this backup?")),
+                                   L(QStringLiteral("backup.restore.body"),
+                                     QStringLiteral("Your widgets and settings are replaced by the ones from this backup, "
+                                                    "then Quorvane restarts. The current setup is saved first.")),
+                                   "restoreQuestion");
     QPushButton* ok = box->addButton(L(QStringLiteral("backup.restore.ok"), QStringLiteral("Restore and Restart")),
                                      QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("restoreOK"));
@@ -673,7 +684,6 @@ void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
         if (clicked == ok && m_env.restore)
             m_env.restore(entry);
     });
-    m_question = box;
     if (m_env.live)
         box->open();
 }
@@ -682,16 +692,9 @@ void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
 
 QWidget* GeneralPane::appPage()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("appPage"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(26);
-    if (m_env.settings) {
-        column->addWidget(performanceGroup());
-        column->addWidget(appGroup());
-    }
-    return page;
+    if (!m_env.settings)
+        return halfPage("appPage", {});
+    return halfPage("appPage", {performanceGroup(), appGroup()});
 }
 
 QWidget* GeneralPane::performanceGroup()
@@ -755,7 +758,7 @@ QWidget* GeneralPane::performanceGroup()
           QStringLiteral("Widgets normally stop moving while a window covers them or while this window is in front. "
                          "Switch this on to keep them moving all the time, for a screen recording or a desktop that "
                          "stays alive.")),
-        {[s] { return s->alwaysAnimate(); }, [s](const bool& on) { s->setAlwaysAnimate(on); }}, false, m_chrome);
+        preference(s, &AppSettings::alwaysAnimate, &AppSettings::setAlwaysAnimate), false, m_chrome);
     animateRow->setObjectName(QStringLiteral("alwaysAnimate"));
     animate->addWidget(animateRow);
     animate->addWidget(noteLine(QStringLiteral("battery.25percent"), generalAmber, m_alwaysAnimateLine));
@@ -865,7 +868,7 @@ QWidget* GeneralPane::appGroup()
         L(QStringLiteral("general.dock.toggle"), QStringLiteral("Hide the taskbar entry")),
         L(QStringLiteral("general.dock.note.short"),
           QStringLiteral("Keeps running in the panel’s status area. Click its icon there to reopen this window.")),
-        {[s] { return s->hideDockIcon(); }, [s](const bool& on) { s->setHideDockIcon(on); }}, true, m_chrome));
+        preference(s, &AppSettings::hideDockIcon, &AppSettings::setHideDockIcon), true, m_chrome));
 
     if (m_env.login) {
         m_login = std::make_unique<LoginSwitch>(*m_env.login);
@@ -891,7 +894,7 @@ QWidget* GeneralPane::appGroup()
         L(QStringLiteral("general.startup.openWindow"), QStringLiteral("Open this window when the app starts")),
         L(QStringLiteral("general.startup.note.short"),
           QStringLiteral("Off: the app starts silently and you reach this window from its status icon.")),
-        {[s] { return s->openWindowAtLaunch(); }, [s](const bool& on) { s->setOpenWindowAtLaunch(on); }}, true, m_chrome));
+        preference(s, &AppSettings::openWindowAtLaunch, &AppSettings::setOpenWindowAtLaunch), true, m_chrome));
 
     auto* guide = new KitButton(L(QStringLiteral("general.guide.open"), QStringLiteral("Open Guide")), SettingsButtonStyle{true},
                                 m_chrome);

@@ -70,6 +70,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* halfPage(const char* name, const QList<QWidget*>& groups);
+    QMessageBox* newQuestion(const QString& title, const QString& text, const char* name);
     QWidget* desktopPage();
     QWidget* appPage();
     QWidget* setUpGroup();
