@@ -254,7 +254,6 @@ QWidget* divider(const Theme& chrome)
 {
     auto* line = new QWidget;
     line->setFixedHeight(1);
-    line->setContentsMargins(16, 0, 0, 0);
     auto* l = new QHBoxLayout(line);
     l->setContentsMargins(16, 0, 0, 0);
     auto* fill = new QWidget(line);
@@ -416,7 +415,10 @@ QWidget* GeneralPane::setUpGroup()
     connect(button, &QPushButton::clicked, this, &GeneralPane::setUpDesktop);
     group->addRow(new SettingsRow(
         L(QStringLiteral("starter.description"), QStringLiteral("Add a selection of free widgets to your main display.")),
-        std::nullopt, true, button, m_chrome));
+        std::nullopt, false, button, m_chrome));
+    // The row's divider stands only while a line follows it.
+    m_starterDivider = divider(m_chrome);
+    group->addRow(m_starterDivider);
     auto* undo = new QPushButton(L(QStringLiteral("menu.undo"), QStringLiteral("Undo")));
     undo->setObjectName(QStringLiteral("starterUndo"));
     connect(undo, &QPushButton::clicked, this, [this] {
@@ -464,7 +466,7 @@ void GeneralPane::refreshStarter()
     if (line == GeneralModel::StarterLine::undoRow)
         logPlace("starterUndo");
     m_noRoom->setVisible(line == GeneralModel::StarterLine::noRoom);
-    // The set-up row loses its divider when nothing follows it.
+    m_starterDivider->setVisible(line != GeneralModel::StarterLine::nothing);
 }
 
 QWidget* GeneralPane::presetCard()

@@ -96,6 +96,7 @@ private:
     std::unique_ptr<LoginSwitch> m_login;
     QList<AutoBackup::Entry> m_entries;
     // Parts that follow the state.
+    QWidget* m_starterDivider = nullptr;
     QWidget* m_undoRow = nullptr;
     QLabel* m_noRoom = nullptr;
     QVBoxLayout* m_backupList = nullptr;
