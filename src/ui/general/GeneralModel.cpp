@@ -6,6 +6,7 @@
 #include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -52,6 +53,29 @@ QList<BackupRow> backupRows(const QList<AutoBackup::Entry>& entries)
         rows.append({entry.path, title, L(QStringLiteral("backup.auto.widgets"), QStringLiteral("%d widgets"), entry.widgets)});
     }
     return rows;
+}
+
+QList<AutoBackup::Entry> listedBackups()
+{
+    static QList<AutoBackup::Entry> listed;
+    static std::optional<QStringList> listedStamps;
+    const QString folder = LayoutBackup::backupsFolder();
+    QStringList stamps{folder};
+    if (!folder.isEmpty()) {
+        for (const QString& name : AutoBackup::autoNames(folder)) {
+            const QFileInfo info(folder + QLatin1Char('/') + name);
+            stamps << QStringLiteral("%1 %2 %3 %4")
+                          .arg(name)
+                          .arg(info.size())
+                          .arg(info.lastModified().toMSecsSinceEpoch())
+                          .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+        }
+    }
+    if (stamps != listedStamps) {
+        listed = AutoBackup::entries();
+        listedStamps = stamps;
+    }
+    return listed;
 }
 
 QStringList languageOptions(const QStringList& supported)

@@ -37,6 +37,9 @@ struct BackupRow {
     QString subtitle; // "3 widgets"
 };
 QList<BackupRow> backupRows(const QList<AutoBackup::Entry>& entries);
+// The automatic backups as the page lists them, read again only when a file
+// of the folder changed (name, size or time): each read decodes every backup.
+QList<AutoBackup::Entry> listedBackups();
 
 // The language choices: "system" then the shipped ones; a segmented control
 // up to four, a menu beyond.

@@ -311,7 +311,7 @@ GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* se
     env.settings = settings;
     env.ticker = ticker;
     env.onShowDesktop = std::move(onShowDesktop);
-    env.backups = [] { return AutoBackup::entries(); };
+    env.backups = &GeneralModel::listedBackups;
     env.backupNow = [] { AutoBackup::runIfDue(LayoutBackup::now(), true); };
     env.restore = [](const AutoBackup::Entry& entry) { AutoBackup::restore(entry); };
     env.login = &LoginItemService::standard();
