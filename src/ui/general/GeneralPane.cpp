@@ -912,23 +912,22 @@ QWidget* GeneralPane::appGroup()
 
     if (m_env.showAgentRow) {
         const bool running = m_env.runningSplit;
-        auto* on = new bool(AgentMode::isEnabled(s->preferences()));
+        m_agentOn = AgentMode::isEnabled(s->preferences());
         auto* agentRow = new SettingsToggleRow(
             L(QStringLiteral("agent.toggle"), QStringLiteral("Widgets in their own background process")),
             L(QStringLiteral("agent.note"),
               QStringLiteral("The widgets keep running on their own. This window becomes a separate process that frees "
                              "all of its memory when you close it, and a problem in the window can no longer take the "
                              "widgets with it.")),
-            {[on] { return *on; },
-             [this, on, s](const bool& v) {
-                 *on = v;
+            {[this] { return m_agentOn; },
+             [this, s](const bool& v) {
+                 m_agentOn = v;
                  AgentMode::setEnabled(s->preferences(), v);
                  if (m_agentRestart)
-                     m_agentRestart->setVisible(GeneralModel::agentRestartShown(*on, m_env.runningSplit));
+                     m_agentRestart->setVisible(GeneralModel::agentRestartShown(m_agentOn, m_env.runningSplit));
              }},
             true, m_chrome);
         agentRow->setObjectName(QStringLiteral("agentMode"));
-        connect(agentRow, &QObject::destroyed, [on] { delete on; });
         group->addRow(agentRow);
         auto* restartAll = new KitButton(L(QStringLiteral("agent.restart"), QStringLiteral("Restart Now")),
                                          SettingsButtonStyle{false}, m_chrome);
@@ -936,7 +935,7 @@ QWidget* GeneralPane::appGroup()
         m_agentRestart = new SettingsRow(L(QStringLiteral("agent.restart.note"), QStringLiteral("Takes effect after a restart.")),
                                          std::nullopt, true, restartAll, m_chrome);
         m_agentRestart->setObjectName(QStringLiteral("agentRestart"));
-        m_agentRestart->setVisible(GeneralModel::agentRestartShown(*on, running));
+        m_agentRestart->setVisible(GeneralModel::agentRestartShown(m_agentOn, running));
         group->addRow(m_agentRestart);
     }
     return group;

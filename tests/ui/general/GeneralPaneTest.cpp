@@ -7,6 +7,7 @@
 #include "time/TickCoordinator.h"
 #include "ui/general/GeneralModel.h"
 #include "ui/general/GeneralPane.h"
+#include "ui/window/ConfigPanes.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 
@@ -369,4 +370,18 @@ TEST_F(GeneralPaneTest, AgentRowStoresAtOnceAndOffersARestart)
     part<SettingsToggleRow>(&pane, "agentMode")->toggle()->click();
     EXPECT_FALSE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
     EXPECT_TRUE(restart->isHidden());
+}
+
+// A picture of the section lists none of the user's backups.
+TEST_F(GeneralPaneTest, APictureReadsNoBackups)
+{
+    ASSERT_TRUE(AutoBackup::runIfDue(QDateTime::currentDateTimeUtc(), true));
+    ASSERT_EQ(AutoBackup::entries().size(), 1);
+    ConfigSection section;
+    section.kind = ConfigSection::Kind::general;
+    const PaneResult picture = ConfigPanes::make({section, std::nullopt, Theme::windowChrome(false, false), false});
+    std::unique_ptr<QWidget> pane(picture.widget);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->findChildren<QWidget*>(QStringLiteral("backupRow")).isEmpty());
+    EXPECT_NE(part(pane.get(), "backupNone"), nullptr);
 }
