@@ -631,6 +631,7 @@ void AppDelegate::installConfigContent()
     environment.grid = m_grid.get();
     environment.theme = m_theme.get();
     environment.settings = m_settings.get();
+    environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();

@@ -12,6 +12,7 @@
 #include "tools/CatalogCounts.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/GeneralPicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
@@ -79,6 +80,12 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                  r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-general"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(GeneralPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                     r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,

@@ -43,6 +43,8 @@ bool schemeIsDark()
 } // namespace
 
 void ConfigWindowRoot::setEnvironment(Environment environment) { environmentSlot() = std::move(environment); }
+
+const ConfigWindowRoot::Environment& ConfigWindowRoot::environment() { return environmentSlot(); }
 void ConfigWindowRoot::setPaneFactory(ConfigPanes::Factory factory)
 {
     factorySlot() = factory ? std::move(factory) : ConfigPanes::Factory(&ConfigPanes::make);
@@ -164,7 +166,7 @@ void ConfigWindowRoot::showPane()
     }
     m_paneSection = section;
     m_paneFocus = m_state->focusInstance();
-    const PaneResult result = factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic()});
+    const PaneResult result = factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)

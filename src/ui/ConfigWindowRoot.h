@@ -19,6 +19,7 @@ namespace qv {
 
 class AppSettings;
 class GridStore;
+class TickCoordinator;
 class SidebarColumn;
 class SidebarPlacement;
 class ThemeStore;
@@ -35,9 +36,11 @@ public:
         GridStore* grid = nullptr;
         ThemeStore* theme = nullptr;
         AppSettings* settings = nullptr;
+        TickCoordinator* ticker = nullptr;
         std::function<std::optional<QString>()> pendingUpdate;
     };
     static void setEnvironment(Environment environment);
+    static const Environment& environment();
 
     using BoundInstance = ConfigPanes::BoundInstance;
     using InstanceBinder = ConfigPanes::InstanceBinder;

@@ -5,6 +5,8 @@
 #include "ui/kit/IconBadge.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
+#include "ui/ConfigWindowRoot.h"
+#include "ui/general/GeneralPane.h"
 #include "ui/general/ShortcutRecorder.h"
 
 #include <QHBoxLayout>
@@ -116,6 +118,19 @@ PaneResult placeholder(const PaneRequest& request)
     return {pane, std::nullopt};
 }
 
+// The Settings & Design section: its Desktop and App pages. A picture gets
+// neither the user's backups nor the login entry.
+PaneResult settingsPane(const PaneRequest& request)
+{
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    GeneralEnvironment general;
+    if (request.live)
+        general = GeneralEnvironment::standard(env.grid, env.settings, env.ticker, request.onShowDesktop);
+    else
+        general.live = false;
+    return {new SettingsPane(general, request.chrome, SettingsPane::initialPage()), std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
     QVBoxLayout* body = nullptr;
@@ -163,7 +178,11 @@ QString ConfigPanes::title(const ConfigSection& section)
 
 PaneResult ConfigPanes::make(const PaneRequest& request)
 {
-    return request.section.kind == Kind::widget ? widgetPane(request) : placeholder(request);
+    switch (request.section.kind) {
+    case Kind::widget: return widgetPane(request);
+    case Kind::general: return settingsPane(request);
+    default: return placeholder(request);
+    }
 }
 
 } // namespace qv

@@ -17,6 +17,8 @@ struct PaneRequest {
     std::optional<QUuid> focus;
     Theme chrome;
     bool live = true;
+    // Shows the widgets on the desktop (the window's action); may be empty.
+    std::function<void()> onShowDesktop = {};
 };
 
 // A pane as the detail column shows it, and the instance it edits if any.
