@@ -49,10 +49,11 @@ WindowMockFrame windowMock(double press, double row, double chip)
     return f;
 }
 
-AddFrame add(double t, bool reduceMotion)
+AddFrame add(double t, bool reduceMotion) { return addAt(reduceMotion ? 0.82 : phase(t, 6.6)); }
+
+AddFrame addAt(double p)
 {
     AddFrame f;
-    const double p = reduceMotion ? 0.82 : phase(t, 6.6);
     f.p = p;
     f.row = ease(p, 0.08, 0.12);
     f.chip = ease(p, 0.22, 0.26);
@@ -99,10 +100,11 @@ QPointF snapCell(QPointF position)
     return {std::round(position.x() / 70 - 0.5) * 70 + 35, std::round(position.y() / 70) * 70};
 }
 
-ArrangeFrame arrange(double t, bool reduceMotion)
+ArrangeFrame arrange(double t, bool reduceMotion) { return arrangeAt(reduceMotion ? 0.72 : phase(t, 6.0)); }
+
+ArrangeFrame arrangeAt(double p)
 {
     ArrangeFrame f;
-    const double p = reduceMotion ? 0.72 : phase(t, 6.0);
     f.p = p;
     const double L = ease(p, 0.10, 0.16);
     const double g = ease(p, 0.16, 0.60);
@@ -146,10 +148,11 @@ double MenuGeo::itemY(int row)
     return 5 + 19 * r + (r >= 1 ? 4.5 : 0) + gaps[r];
 }
 
-MenuFrame menu(double t, bool reduceMotion)
+MenuFrame menu(double t, bool reduceMotion) { return menuAt(reduceMotion ? 0.86 : phase(t, 7.6)); }
+
+MenuFrame menuAt(double p)
 {
     MenuFrame f;
-    const double p = reduceMotion ? 0.86 : phase(t, 7.6);
     f.p = p;
     f.side = 76 + 58 * backOut(ease(p, 0.32, 0.44));
     f.liquid = ease(p, 0.78, 0.86);
@@ -204,10 +207,11 @@ MenuFrame menu(double t, bool reduceMotion)
     return f;
 }
 
-StacksFrame stacks(double t, bool reduceMotion)
+StacksFrame stacks(double t, bool reduceMotion) { return stacksAt(reduceMotion ? 0.62 : phase(t, 7.0)); }
+
+StacksFrame stacksAt(double p)
 {
     StacksFrame f;
-    const double p = reduceMotion ? 0.62 : phase(t, 7.0);
     f.p = p;
     auto w = [p](double a, double b) { return ease(p, a, b); };
     f.lift = w(0.08, 0.12);

@@ -43,6 +43,8 @@ struct AddFrame {
     double pointerOpacity = 1;
 };
 AddFrame add(double t, bool reduceMotion);
+// The same at a cycle phase p in [0, 1).
+AddFrame addAt(double p);
 
 // The cell a tile position snaps to in the arrange scene's 70-point grid.
 QPointF snapCell(QPointF position);
@@ -60,6 +62,8 @@ struct ArrangeFrame {
     bool pressed = false;
 };
 ArrangeFrame arrange(double t, bool reduceMotion);
+// The same at a cycle phase p in [0, 1).
+ArrangeFrame arrangeAt(double p);
 
 namespace MenuGeo {
 // The top of main-menu row r below the panel's top edge.
@@ -82,6 +86,8 @@ struct MenuFrame {
     std::array<double, 2> ripple{}; // progress of each click ripple, -1 before it starts
 };
 MenuFrame menu(double t, bool reduceMotion);
+// The same at a cycle phase p in [0, 1).
+MenuFrame menuAt(double p);
 
 struct StacksFrame {
     double p = 0;
@@ -98,6 +104,8 @@ struct StacksFrame {
     double clickRing = 0; // eased ring growth, 0..1
 };
 StacksFrame stacks(double t, bool reduceMotion);
+// The same at a cycle phase p in [0, 1).
+StacksFrame stacksAt(double p);
 
 // The look tile picked in the looks scene, 0..5.
 int looksPicked(double t, bool reduceMotion);

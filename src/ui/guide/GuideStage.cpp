@@ -5,6 +5,7 @@
 #include "host/GlassLook.h"
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
+#include "look/Theme.h"
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/clock/ClockDial.h"
@@ -115,8 +116,8 @@ Content scaled(Content content, qreal k)
         p.translate(r.center());
         p.scale(k, k);
         p.translate(-r.center());
-        const QRectF inner = centred(r.center(), r.width() / k, r.height() / k);
-        content(p, inner);
+        // Laid out in the tile's own frame, then drawn smaller.
+        content(p, r);
     };
 }
 
@@ -478,9 +479,10 @@ void GuideStage::paint(QPainter& p, const Input& in)
             const QRectF win = centred({0, 0}, 270, 160);
             shadow(p, win, 11, 0.35, 14, {0, 6});
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(28, 28, 32));
+            const Theme& chrome = Theme::appChromeDark();
+            p.setBrush(chrome.surface.toQColor());
             p.drawPath(rounded(win, 11));
-            strokeInside(p, win, 11, white(0.12), 1);
+            strokeInside(p, win, 11, chrome.separator.toQColor(), 1);
             const qreal sx = win.left() + 10, sy = win.top() + 10;
             const QColor lights[3] = {rgb(1, 0.37, 0.34), rgb(1, 0.75, 0.18), rgb(0.22, 0.79, 0.26)};
             for (int i = 0; i < 3; ++i) {
@@ -796,7 +798,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
             const GlassLook look = looks[i];
             const bool on = i == picked;
             const int row = i / 3, col = i % 3;
-            const QPointF c((col - 1) * (112 + 18), row == 0 ? -44 : 44);
+            const QPointF c((col - 1) * (112 + 18), row == 0 ? -49 : 49);
             Place at(p, c + QPointF(0, -10), on ? 1.07 : 1);
             const QRectF R = centred({0, 0}, 112, 64);
             shadow(p, R, 13, 0.25, 8, {0, 4});
