@@ -51,7 +51,7 @@ open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(
                                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 PY
 cp "$work/wallpaper.png" "$work/here/wp.png"
-printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true}' \
+printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true, "quorvane.hasSeenGuide.v225": true}' \
     "$work/wallpaper.png" >"$HOME/.config/quorvane/defaults.json"
 
 normalise() { tr -s ' ' <<<"$1"; }

@@ -9,10 +9,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcGuide, "quorvane.ui")
 
 namespace qv {
 
@@ -173,7 +176,7 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
     if (m_setup.accent.isValid())
         m_palette.accent = ThemeColor::fromQColor(m_setup.accent);
     setObjectName(QStringLiteral("GuideSheet"));
-    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowTitle(L(QStringLiteral("guide.windowTitle"), QStringLiteral("Quorvane Guide")));
     setFixedSize(sheetWidth, sheetHeight);
     const QColor primary = m_palette.textPrimary.toQColor();
     const QColor secondary = m_palette.textSecondary.toQColor();
@@ -290,6 +293,8 @@ QList<KitButton*> GuideSheet::visibleButtons() const
 void GuideSheet::refresh()
 {
     const GuideFlow::StepText texts = GuideFlow::text(m_flow.step());
+    if (m_title->text() != texts.title && !m_setup.still)
+        qCInfo(lcGuide, "guide shows step %d: %s", m_flow.step(), qPrintable(texts.title));
     m_title->setText(texts.title);
     m_body->setText(texts.body);
     const QList<GuideFlow::Button> buttons = m_flow.buttons();
