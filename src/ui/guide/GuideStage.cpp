@@ -282,9 +282,20 @@ void cursor(QPainter& p, QPointF tip, bool pressed, qreal opacity)
     p.translate(tip);
     if (pressed)
         p.scale(0.88, 0.88);
-    const QString name = pressed ? QStringLiteral("hand.point.up.left.fill") : QStringLiteral("cursorarrow");
-    SymbolLibrary::instance().draw(p, name, QRectF(1, 2, 19.2, 19.2), black(0.55));
-    SymbolLibrary::instance().draw(p, name, QRectF(0, 0, 19.2, 19.2), Qt::white);
+    if (pressed) {
+        const QString name = QStringLiteral("hand.point.up.left.fill");
+        SymbolLibrary::instance().draw(p, name, QRectF(1, 2, 19.2, 19.2), black(0.55));
+        SymbolLibrary::instance().draw(p, name, QRectF(0, 0, 19.2, 19.2), Qt::white);
+    } else {
+        // The arrow itself, its tip on the point (the icon font has no arrow pointer).
+        const QPolygonF arrow{{0, 0}, {0, 15}, {3.8, 11.4}, {6.4, 17.2}, {9, 16.1}, {6.5, 10.5}, {11.2, 10.5}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(black(0.35));
+        p.drawPolygon(arrow.translated(0, 1));
+        p.setPen(QPen(black(0.85), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow);
+    }
     p.restore();
 }
 
