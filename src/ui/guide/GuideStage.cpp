@@ -6,6 +6,7 @@
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
 #include "look/Theme.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/clock/ClockDial.h"
@@ -508,15 +509,15 @@ void GuideStage::paint(QPainter& p, const Input& in)
             text(p, search.adjusted(12, 0, 0, 0), L(QStringLiteral("sidebar.search"), QStringLiteral("Search")), guideFont(6), white(0.55),
                  Qt::AlignLeft | Qt::AlignVCenter);
             struct RowMock {
-                const char* title;
+                const char* kind;
                 const char* symbolName;
                 QColor colour;
             };
-            const RowMock rows[5] = {{"Weather", "cloud.sun.fill", rgb(0.25, 0.6, 1.0)},
-                                     {"Clock", "clock.fill", rgb(0.36, 0.5, 1.0)},
-                                     {"Calendar", "calendar", rgb(0.95, 0.33, 0.33)},
-                                     {"Battery", "battery.75percent", rgb(0.24, 0.78, 0.4)},
-                                     {"System", "cpu", rgb(0.62, 0.42, 1.0)}};
+            const RowMock rows[5] = {{"weather", "cloud.sun.fill", rgb(0.25, 0.6, 1.0)},
+                                     {"clock", "clock.fill", rgb(0.36, 0.5, 1.0)},
+                                     {"calendar", "calendar", rgb(0.95, 0.33, 0.33)},
+                                     {"battery", "battery.75percent", rgb(0.24, 0.78, 0.4)},
+                                     {"system", "cpu", rgb(0.62, 0.42, 1.0)}};
             for (int i = 0; i < 5; ++i) {
                 const QRectF row(sx, sy + 25 + i * 20, 84, 16);
                 const bool active = i == w.activeRow;
@@ -530,8 +531,14 @@ void GuideStage::paint(QPainter& p, const Input& in)
                 p.setBrush(rows[i].colour);
                 p.drawPath(rounded(badge, 3));
                 symbol(p, QString::fromLatin1(rows[i].symbolName), badge.center(), 6, Qt::white);
-                text(p, QRectF(badge.right() + 4, row.top(), 60, row.height()), QString::fromLatin1(rows[i].title),
-                     guideFont(6.5, active ? QFont::DemiBold : QFont::Normal), active ? QColor(Qt::white) : white(0.85),
+                // The kind's name from the registry, else the kind itself.
+                const QString kind = QString::fromLatin1(rows[i].kind);
+                const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
+                const QFont rf = guideFont(6.5, active ? QFont::DemiBold : QFont::Normal);
+                const QString title = QFontMetricsF(rf).elidedText(definition ? definition->metadata.displayName : kind,
+                                                                   Qt::ElideRight, 60);
+                text(p, QRectF(badge.right() + 4, row.top(), 60, row.height()), title,
+                     rf, active ? QColor(Qt::white) : white(0.85),
                      Qt::AlignLeft | Qt::AlignVCenter);
             }
             const QRectF content(sx + 84 + 9, sy, win.right() - 10 - (sx + 84 + 9), 140);
