@@ -65,7 +65,7 @@ void shadow(QPainter& p, const QRectF& r, qreal corner, qreal opacity, qreal rad
         return;
     p.save();
     p.setPen(Qt::NoPen);
-    const int layers = 4;
+    const int layers = 2;
     for (int i = layers; i >= 1; --i) {
         const qreal grow = radius * i / layers * 0.6;
         p.setBrush(black(opacity / layers));
