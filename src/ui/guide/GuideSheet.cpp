@@ -1,5 +1,6 @@
 #include "GuideSheet.h"
 
+#include "GuideMotion.h"
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
@@ -155,7 +156,48 @@ protected:
         in.shownFor = m_sheet->m_setup.still ? 1e9 : m_sheet->m_clock.isValid() ? m_sheet->m_clock.elapsed() / 1000.0 : 0;
         in.reduceMotion = m_sheet->m_setup.reduceMotion;
         in.accent = m_sheet->m_palette.accent.toQColor();
-        m_stage.paint(p, in);
+        // A new step slides in from the side it comes from while the old one
+        // leaves with a fade; under reduce motion (and in pictures) it swaps.
+        if (in.step != m_shownStep) {
+            if (m_shownStep >= 0 && !in.reduceMotion && !m_sheet->m_setup.still) {
+                m_fromStep = m_shownStep;
+                m_fromT = m_lastT;
+                m_direction = m_sheet->m_flow.direction() >= 0 ? 1 : -1;
+                m_swap.start();
+            }
+            m_shownStep = in.step;
+        }
+        m_lastT = in.t;
+        double u = 1;
+        if (m_swap.isValid()) {
+            const double seconds = m_swap.elapsed() / 1000.0;
+            u = seconds > 1.2 ? 1 : std::clamp(GuideMotion::spring(seconds, 0.42, 0.85), 0.0, 1.0);
+            if (u >= 1)
+                m_swap.invalidate();
+        }
+        if (u >= 1) {
+            m_stage.paint(p, in);
+        } else {
+            GuideStage::Input back = in;
+            back.wallpaper = false;
+            GuideStage::Input paper = in;
+            paper.scene = false;
+            m_stage.paint(p, paper);
+            GuideStage::Input old = back;
+            old.step = m_fromStep;
+            old.t = m_fromT;
+            old.shownFor = 1e9;
+            p.save();
+            p.translate(-m_direction * width() * u, 0);
+            p.setOpacity(1 - u);
+            m_stage.paint(p, old);
+            p.restore();
+            p.save();
+            p.translate(m_direction * width() * (1 - u), 0);
+            p.setOpacity(u);
+            m_stage.paint(p, back);
+            p.restore();
+        }
         p.setClipping(false);
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
         p.setBrush(Qt::NoBrush);
@@ -165,6 +207,12 @@ protected:
 private:
     GuideSheet* m_sheet;
     GuideStage m_stage;
+    int m_shownStep = -1;
+    int m_fromStep = 0;
+    double m_fromT = 0;
+    double m_lastT = 0;
+    int m_direction = 1;
+    QElapsedTimer m_swap;
 };
 
 GuideSheet::GuideSheet(Setup setup, QWidget* parent)

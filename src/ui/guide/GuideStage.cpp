@@ -339,7 +339,12 @@ void GuideStage::paint(QPainter& p, const Input& in)
     const QRectF stage(0, 0, width, height);
     p.setClipRect(stage, Qt::IntersectClip);
     const QPixmap& paper = wallpaper(p, stage.size());
-    p.drawPixmap(stage, paper, QRectF(QPointF(0, 0), paper.size()));
+    if (in.wallpaper)
+        p.drawPixmap(stage, paper, QRectF(QPointF(0, 0), paper.size()));
+    if (!in.scene) {
+        p.restore();
+        return;
+    }
     p.translate(width / 2, height / 2);
     const QColor accent = in.accent;
     const bool rm = in.reduceMotion;

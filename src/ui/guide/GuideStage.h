@@ -21,6 +21,8 @@ public:
         double shownFor = 1e9;  // seconds since the scene came on screen (pop-ins)
         bool reduceMotion = false;
         QColor accent;
+        bool wallpaper = true;  // false: the scene alone, over a wallpaper already drawn
+        bool scene = true;      // false: the wallpaper alone
     };
 
     // Paints into (0, 0, width, height) of the painter's coordinates.
