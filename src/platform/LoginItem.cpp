@@ -101,6 +101,12 @@ bool LoginItem::setEnabled(bool on, const QString& executable, QString* error)
             *error = QStringLiteral("could not remove %1").arg(path);
         return false;
     }
+    // A pipe, device or folder someone put there is not ours to replace.
+    if (info.exists() && !info.isSymLink() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a regular file").arg(path);
+        return false;
+    }
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
             *error = QStringLiteral("could not create %1").arg(info.absolutePath());

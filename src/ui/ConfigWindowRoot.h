@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "ui/window/ConfigColumns.h"
 #include "ui/window/ConfigPanes.h"
+#include "ui/window/ConfigSheets.h"
 #include "ui/window/ConfigWindowState.h"
 
 #include <QPointer>
@@ -46,6 +47,8 @@ public:
     using InstanceBinder = ConfigPanes::InstanceBinder;
     static void setInstanceBinder(InstanceBinder binder) { ConfigPanes::setInstanceBinder(std::move(binder)); }
     static void setPaneFactory(ConfigPanes::Factory factory);
+    // Null goes back to the sheets of this build.
+    static void setSheetFactory(ConfigSheets::Factory factory);
 
     // Live: the given section (remembered at once), else the launch section.
     explicit ConfigWindowRoot(std::function<void()> onShowDesktop = {},
@@ -71,6 +74,8 @@ public:
     qreal sidebarWidth() const { return m_sidebarWidth; }
     bool isFullScreen() const { return m_fullScreen; }
     const Theme& chrome() const { return m_chrome; }
+    // The sheet shown over the window now, if any.
+    QWidget* sheet(ConfigWindowState::Sheet sheet) const { return m_sheetViews[size_t(sheet)]; }
 
 signals:
     void selectionChanged();
@@ -87,6 +92,7 @@ private:
     void showPane();
     void applyWidth(qreal width);
     void observeNotices();
+    void syncSheets();
 
     std::function<void()> m_onShowDesktop;
     bool m_dark = false;
@@ -103,6 +109,7 @@ private:
     bool m_fullScreen = false;
     bool m_appeared = false;
     QPointer<QWidget> m_watchedWindow;
+    std::array<QPointer<QWidget>, ConfigWindowState::sheetCount> m_sheetViews;
 };
 
 } // namespace qv

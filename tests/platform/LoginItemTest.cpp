@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using qv::platform::LoginItem;
 
@@ -89,4 +90,17 @@ TEST(LoginItem, KnowsItsOwnArgument)
 {
     EXPECT_TRUE(LoginItem::launchedAsLoginItem({QStringLiteral("quorvane"), QStringLiteral("--login-item")}));
     EXPECT_FALSE(LoginItem::launchedAsLoginItem({QStringLiteral("quorvane"), QStringLiteral("--login-items")}));
+}
+
+TEST(LoginItem, LeavesAPipeAtTheEntryPathAlone)
+{
+    qv::test::ScopedDataHome home;
+    const QString path = LoginItem::filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString why;
+    EXPECT_FALSE(LoginItem::setEnabled(true, QStringLiteral("/usr/bin/quorvane"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << "the pipe is still there";
 }

@@ -5,11 +5,13 @@
 #include "ui/ConfigWindowFrame.h"
 #include "ui/ConfigWindowRoot.h"
 #include "ui/SettingsWindow.h"
+#include "ui/guide/GuideSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -205,6 +207,35 @@ TEST(ConfigWindowRoot, AWidgetSectionHostsItsKindsSettingsViewOverThePlacedInsta
 
     ConfigWindowRoot::setInstanceBinder({});
     WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, {});
+}
+
+TEST(ConfigWindowRoot, AGuideNoticeShowsTheGuideAndItsEndSelectsAPane)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    using Sheet = ConfigWindowState::Sheet;
+    NoticeHub::shared().post(Notices::openGuide);
+    auto* guide = qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(guide->flow().step(), 0);
+    guide->reject(); // Escape: the window ends the guide
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+    EXPECT_FALSE(root.state().isShown(Sheet::firstRunGuide));
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general));
+    EXPECT_FALSE(Preferences::standard().contains(QStringLiteral("quorvane.glassIntro.seen")));
+
+    NoticeHub::shared().post(Notices::openGuide); // again, and out through the looks
+    guide = qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    ASSERT_TRUE(guide);
+    guide->flow().toggleStartAtLogin(); // unticked: no autostart entry
+    guide->pressTryLooks();
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general)); // on its look page
+    EXPECT_EQ(Preferences::standard().stringValue(QStringLiteral("quorvane.settings.page")), QStringLiteral("look"));
+    EXPECT_TRUE(Preferences::standard().boolValue(QStringLiteral("quorvane.glassIntro.seen")));
+    EXPECT_FALSE(QFileInfo::exists(f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
