@@ -246,9 +246,10 @@ void MoonView::placeLayers(const QRectF& disc, double skyStrength, double phase,
 
 void MoonView::relayout()
 {
-    const QDateTime today = m_now.isValid() ? m_now
-        : m_env.pinnedTime              ? *m_env.pinnedTime
-                                        : SnapshotClock::systemNow();
+    // A capture's pinned time stands; else the minute source's.
+    const QDateTime today = m_env.pinnedTime ? *m_env.pinnedTime
+        : m_now.isValid()                    ? m_now
+                                             : SnapshotClock::systemNow();
     const Pacing pacing = MoonView::pacing(m_env, animated());
     if (!(pacing == m_pacing)) {
         delete m_paced;
