@@ -15,11 +15,9 @@ constexpr double kCosObliquity = 0.9174792233260962;
 constexpr double kSunDistance = 149598000; // km
 
 // Days since 2000-01-01 12:00 UTC.
-double moonDays(const QDateTime& at)
-{
-    const double t = double(at.toMSecsSinceEpoch()) / 1000.0;
-    return t * 1000 / 86400000 - 0.5 + 2440588 - 2451545;
-}
+double daysFromSeconds(double t) { return t * 1000 / 86400000 - 0.5 + 2440588 - 2451545; }
+
+double moonDays(const QDateTime& at) { return daysFromSeconds(double(at.toMSecsSinceEpoch()) / 1000.0); }
 
 double sunLongitude(double d)
 {
@@ -82,10 +80,13 @@ MoonCoords moonCoords(double d)
 // The Moon's centre this far below the horizon at rise and set.
 constexpr double kCentreDip = 0.0023212879051524586;
 
-double hourAltitude(const QDateTime& start, double hours, double latitude, double longitude)
+MoonMath::Position positionOn(double d, double latitude, double longitude);
+
+// The centre's altitude `hours` after the start of the day, less the dip; by
+// seconds, so that a day's search converts no zone.
+double hourAltitude(double startSeconds, double hours, double latitude, double longitude)
 {
-    return MoonMath::position(start.addMSecs(qint64(std::llround(hours * 3600000.0))), latitude, longitude).altitude
-        - kCentreDip;
+    return positionOn(daysFromSeconds(startSeconds + hours * 3600), latitude, longitude).altitude - kCentreDip;
 }
 
 } // namespace
@@ -139,20 +140,28 @@ QString MoonMath::name(double p)
 
 MoonMath::Position MoonMath::position(const QDateTime& at, double latitude, double longitude)
 {
-    const double d = moonDays(at);
+    return positionOn(moonDays(at), latitude, longitude);
+}
+
+namespace {
+
+MoonMath::Position positionOn(double d, double latitude, double longitude)
+{
     const MoonCoords m = moonCoords(d);
     const double phi = latitude * kRad;
     const double hourAngle = (280.16 + 360.9856235 * d) * kRad + longitude * kRad - m.eq.ra;
     const double h = std::asin(std::sin(phi) * std::sin(m.eq.dec)
                                + std::cos(phi) * std::cos(m.eq.dec) * std::cos(hourAngle));
     const double h0 = h > 0 ? h : 0;
-    Position out;
+    MoonMath::Position out;
     out.altitude = h + 0.0002967 / std::tan(h0 + 0.00312536 / (h0 + 0.08901179));
     out.azimuth = std::atan2(std::sin(hourAngle),
                              std::cos(hourAngle) * std::sin(phi) - std::tan(m.eq.dec) * std::cos(phi));
     out.distance = m.distance;
     return out;
 }
+
+} // namespace
 
 MoonMath::Times MoonMath::times(const QDateTime& on, double latitude, double longitude, const QTimeZone& zone)
 {
@@ -163,12 +172,13 @@ MoonMath::Times MoonMath::times(const QDateTime& on, double latitude, double lon
     // whole local day and keeps nothing of the next.
     const double hours = start.isValid() && end.isValid() ? start.msecsTo(end) / 3600000.0 : 24.0;
 
+    const double startSeconds = double(start.toMSecsSinceEpoch()) / 1000.0;
     std::optional<double> rise, set;
     const auto accept = [hours](double at) { return at >= 0 && at < hours ? std::optional<double>(at) : std::nullopt; };
-    double h0 = hourAltitude(start, 0, latitude, longitude);
+    double h0 = hourAltitude(startSeconds, 0, latitude, longitude);
     for (int i = 1; i - 1 < hours; i += 2) {
-        const double h1 = hourAltitude(start, i, latitude, longitude);
-        const double h2 = hourAltitude(start, i + 1, latitude, longitude);
+        const double h1 = hourAltitude(startSeconds, i, latitude, longitude);
+        const double h2 = hourAltitude(startSeconds, i + 1, latitude, longitude);
         const double a = (h0 + h2) / 2 - h1;
         const double b = (h2 - h0) / 2;
         const double xe = -b / (2 * a);
@@ -207,7 +217,7 @@ MoonMath::Times MoonMath::times(const QDateTime& on, double latitude, double lon
     if (set)
         out.set = instant(*set);
     if (!rise && !set) {
-        const bool up = hourAltitude(start, 12, latitude, longitude) > 0;
+        const bool up = hourAltitude(startSeconds, 12, latitude, longitude) > 0;
         out.alwaysUp = up;
         out.alwaysDown = !up;
     }

@@ -4,7 +4,6 @@
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "scene/Layer.h"
-#include "scene/SceneModelCache.h"
 #include "scene/SceneMotion.h"
 #include "scene/Sprite.h"
 
@@ -92,14 +91,12 @@ NightSkySpec MoonSky::veilSpec(QSizeF size)
 
 SceneModel MoonSky::sky(QSizeF size, double strength)
 {
-    const NightSkySpec s = spec(size, strength);
-    return SceneModelCache::model(s.key(), [s] { return NightSky::make(s); });
+    return NightSky::model(spec(size, strength));
 }
 
 SceneModel MoonSky::veil(QSizeF size)
 {
-    const NightSkySpec s = veilSpec(size);
-    return SceneModelCache::model(s.key(), [s] { return NightSky::make(s); });
+    return NightSky::model(veilSpec(size));
 }
 
 double MoonSky::layerKey(double strength) { return std::round(strength * 10); }
