@@ -1,12 +1,12 @@
 #include "widgets/common/PlaceSettingsView.h"
 
-#include "kit/SymbolLibrary.h"
 #include "services/weather/PlaceSearch.h"
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/OptionSelector.h"
+#include "widgets/common/SettingsSymbol.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/common/WidgetPlace.h"
 
@@ -22,16 +22,6 @@
 namespace qv {
 
 namespace {
-
-QIcon placeSymbol(const QString& name, const QColor& color, int side)
-{
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    SymbolLibrary::instance().draw(p, name, QRectF(0, 0, side, side), color);
-    return QIcon(pixmap);
-}
 
 // Blank characters at either end, but not line breaks.
 QString trimBlanks(const QString& text)
@@ -85,7 +75,7 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
     fieldRow->setContentsMargins(8, 6, 8, 6);
     fieldRow->setSpacing(6);
     auto* glass = new QLabel(fieldPlate);
-    glass->setPixmap(placeSymbol(QStringLiteral("magnifyingglass"), secondary, 12).pixmap(12, 12));
+    glass->setPixmap(settingsSymbolIcon(QStringLiteral("magnifyingglass"), secondary, 12).pixmap(12, 12));
     fieldRow->addWidget(glass);
     m_field = new QLineEdit(fieldPlate);
     m_field->setObjectName(QStringLiteral("citySearch"));
@@ -177,7 +167,7 @@ void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
         auto* row = new QToolButton(m_block);
         row->setObjectName(QStringLiteral("suggestion"));
         row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        row->setIcon(placeSymbol(QStringLiteral("mappin.and.ellipse"), accent, 11));
+        row->setIcon(settingsSymbolIcon(QStringLiteral("mappin.and.ellipse"), accent, 11));
         row->setIconSize(QSize(11, 11));
         // Plain text: a name is shown as the host sent it, markup and all.
         const QString detail = s.detail();

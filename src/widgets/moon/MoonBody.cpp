@@ -3,7 +3,6 @@
 #include "kit/Font.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
-#include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/moon/MoonArt.h"
 #include "widgets/moon/MoonWidget.h"
@@ -105,7 +104,7 @@ View MoonBody::details(bool centred) const
             lines.push_back(HStack({Text(MoonMath::title(ph)).font(Font::system(12, Weight::Medium)).foreground(secondary)
                                         .lineLimit(1).minimumScaleFactor(0.75),
                                     Spacer(6),
-                                    moonText(Formatters::date(QStringLiteral("d MMM"))->format(at),
+                                    moonText(MoonWidget::dateText(QStringLiteral("d MMM"), at),
                                              Font::system(12, Weight::Semibold).monospacedDigit(), primary,
                                              QStringLiteral("next%1").arg(int(ph)))
                                         .lineLimit(1).fixedSize()})
@@ -146,12 +145,12 @@ View MoonBody::layout() const
         View third;
         // The wide sizes' browsing indicator; a scripted day keeps the next full moon.
         if (m_in.browsed) {
-            third = moonText(Formatters::date(QStringLiteral("EEE d MMM"))->format(m_in.now),
+            third = moonText(MoonWidget::dateText(QStringLiteral("EEE d MMM"), m_in.now),
                              Font::system(11.5, Weight::Semibold).monospacedDigit(), t.labelInk(t.accent, m_in.keepPicked).toQColor(),
                              QStringLiteral("third"));
         } else {
             third = moonText(L(QStringLiteral("moon.full"), QStringLiteral("Full moon")) + QStringLiteral(" \u00B7 ")
-                                 + Formatters::date(QStringLiteral("d MMM"))->format(MoonMath::next(MoonMath::Phase::full, m_in.now)),
+                                 + MoonWidget::dateText(QStringLiteral("d MMM"), MoonMath::next(MoonMath::Phase::full, m_in.now)),
                              Font::system(11.5, Weight::Medium), secondary, QStringLiteral("third"));
         }
         return HStack({disc().frame({.width = m_in.size == S::wide ? 72.0 : 104.0, .maxHeight = kInfinity}),

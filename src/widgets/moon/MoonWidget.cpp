@@ -6,6 +6,7 @@
 #include "widgets/moon/MoonSettingsView.h"
 #include "widgets/moon/MoonView.h"
 
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -56,7 +57,7 @@ QString MoonWidget::browseText(const QDateTime& date, int offset)
 {
     const QString distance = offset <= 0 ? L(QStringLiteral("moon.daysAgo"), QStringLiteral("%d days ago"), -offset)
                                          : L(QStringLiteral("moon.inDays"), QStringLiteral("in %d days"), offset);
-    return Formatters::date(QStringLiteral("EEE d MMM"))->format(date) + QStringLiteral(" \u00B7 ") + distance;
+    return dateText(QStringLiteral("EEE d MMM"), date) + QStringLiteral(" \u00B7 ") + distance;
 }
 
 QString MoonWidget::timeText(const std::optional<MoonMath::Times>& times, bool rise)
@@ -65,12 +66,17 @@ QString MoonWidget::timeText(const std::optional<MoonMath::Times>& times, bool r
     if (!times)
         return dash;
     if (const auto& at = rise ? times->rise : times->set)
-        return Formatters::date(QStringLiteral("HH:mm"))->format(*at);
+        return dateText(QStringLiteral("HH:mm"), *at);
     if (times->alwaysUp)
         return L(QStringLiteral("moon.allDay"), QStringLiteral("Up all day"));
     if (times->alwaysDown)
         return L(QStringLiteral("moon.noneToday"), QStringLiteral("None today"));
     return dash;
+}
+
+QString MoonWidget::dateText(const QString& pattern, const QDateTime& at)
+{
+    return Formatters::date(pattern, QString::fromUtf8(QTimeZone::systemTimeZoneId()))->format(at);
 }
 
 QDateTime MoonWidget::shownDate(const QDateTime& now, int offset)

@@ -35,6 +35,8 @@ struct MoonWidget {
     static QString browseText(const QDateTime& date, int offset);
     // A rise or set time, "Up all day", "None today", or "–".
     static QString timeText(const std::optional<MoonMath::Times>& times, bool rise);
+    // An instant in an ICU date pattern, in the zone the days and times are computed in.
+    static QString dateText(const QString& pattern, const QDateTime& at);
     // The date `offset` days from `now` by the calendar; `now` when it cannot be formed.
     static QDateTime shownDate(const QDateTime& now, int offset);
 };
