@@ -374,3 +374,4 @@ TEST(MoonDisc, PicturesAtThePrincipalPhasesForAReviewer)
     EXPECT_GT(brightness(2, -30), 150);                   // full: lit across
     EXPECT_GT(brightness(2, 30), 150);
 }
+

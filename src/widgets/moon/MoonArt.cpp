@@ -3,9 +3,6 @@
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
-#include "scene/Layer.h"
-#include "scene/SceneMotion.h"
-#include "scene/Sprite.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -150,8 +147,7 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    if (paintsHalo)
-        paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
+    paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
 
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
     face.setColorAt(0, moonRgb(0.27, 0.31, 0.40));
@@ -179,28 +175,6 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     p.setPen(QPen(QBrush(rim), 0.6));
     p.drawEllipse(c, r, r);
     p.restore();
-}
-
-void MoonDisc::buildHalo(Layer& root, QSizeF size, double scale) const
-{
-    if (!(size.width() > 0 && size.height() > 0))
-        return;
-    const double R = std::min(size.width(), size.height()) / 2;
-    const QPointF c(size.width() / 2, size.height() / 2);
-    const MoonDisc disc = *this;
-    auto halo = Layer::create();
-    halo->contents = Sprite::image(size, scale, [disc, c, R](QPainter& p, QSizeF) {
-        p.setRenderHint(QPainter::Antialiasing);
-        disc.paintHalo(p, c, 0.76 * R, 0.94 * R);
-    });
-    halo->contentsScale = scale;
-    halo->setBounds(size);
-    halo->model.position = c;
-    LayerAnimation breathe = SceneMotion::sampled(QStringLiteral("transform.scale"), 2 * M_PI / 0.6, 24, 0,
-                                                  [](double u) { return (0.94 + 0.05 * std::sin(2 * M_PI * u)) / 0.94; });
-    SceneMotion::prepareForScene(breathe);
-    halo->addAnimation(breathe, QStringLiteral("breathe"));
-    root.addSublayer(halo);
 }
 
 void MoonCycleStrip::paint(QPainter& p, const QRectF& rect) const

@@ -12,8 +12,6 @@ class QPainter;
 
 namespace qv {
 
-class Layer;
-
 // The Moon tile's two backdrop scenes, made by the night-sky generator and
 // shared through the scene model cache: a star field whose strength falls as
 // the Moon fills, and a thin cloud veil in front.
@@ -27,14 +25,13 @@ double layerKey(double strength);
 } // namespace MoonSky
 
 // The Moon at a phase: a dim blue-grey face, the lit part between limb and
-// terminator, maria on both, a thin rim and a soft halo that breathes.
+// terminator, maria on both, a thin rim and a soft halo that breathes with `time`.
 struct MoonDisc {
     double phase = 0;
     bool southern = false;
     double glow = 1;
     double time = 0;
     QColor tint;
-    bool paintsHalo = true; // false: a layer halo lies behind
 
     static QColor moonTint();
     // The lit side: right while waxing in the north, mirrored in the south.
@@ -43,8 +40,6 @@ struct MoonDisc {
     void paint(QPainter& p, const QRectF& rect) const;
     // The canvas halo at radius rho (resting radius 0.94 R).
     void paintHalo(QPainter& p, QPointF c, double r, double rho) const;
-    // The breathing halo as a layer over `size`.
-    void buildHalo(Layer& root, QSizeF size, double scale) const;
 };
 
 // The cycle from one new moon to the next: a track, the progress, five marks

@@ -49,7 +49,6 @@ View MoonBody::disc() const
     d.southern = m_southern;
     d.glow = 1;
     d.tint = MoonDisc::moonTint();
-    d.paintsHalo = !m_in.layers;
     return Canvas([d, time = m_in.sceneTime](QPainter& p, const QRectF& r) mutable {
                d.time = time ? *time : 0.0;
                d.paint(p, r);

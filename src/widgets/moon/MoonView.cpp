@@ -24,31 +24,6 @@ namespace qv {
 
 namespace {
 
-// Paints the tile's body above the sky's layer tree and below the veil's.
-class MoonFront : public QWidget {
-public:
-    MoonFront(QWidget* parent, const kit::Layout& layout)
-        : QWidget(parent)
-        , m_layout(layout)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        m_layout.paint(p);
-    }
-
-private:
-    const kit::Layout& m_layout;
-};
-
 LayerScene* moonScene(QWidget* parent)
 {
     auto* scene = new LayerScene(parent);
@@ -197,51 +172,26 @@ void MoonView::showEvent(QShowEvent* event)
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(SnapshotClock::systemNow());
 }
 
-void MoonView::paintEvent(QPaintEvent* event)
+void MoonView::placeLayers(double skyStrength)
 {
-    // With layer trees the body is painted between them.
-    if (m_front)
-        return;
-    LaidOutTileView::paintEvent(event);
-}
-
-void MoonView::placeLayers(const QRectF& disc, double skyStrength, double phase, bool southern)
-{
-    const bool stars = showsStars();
-    const AnimationPace pace = m_env.animationPace;
-    const bool playing = m_pacing.live;
-    if (!m_front) {
+    // Layer scenes stand over the tile's own painting: one scene holds the
+    // sky and, over it, the veil, which the tile shows in front anyway.
+    if (!m_sky)
         m_sky = moonScene(this);
-        m_halo = moonScene(this);
-        m_front = new MoonFront(this, m_layout);
-        m_veil = moonScene(this);
-        m_detailsButton->raise();
-    }
     m_sky->setGeometry(rect());
-    m_sky->setVisible(stars);
-    if (stars)
-        m_sky->configure(MoonSky::layerKey(skyStrength),
-                         [skyStrength](Layer& root, QSizeF sz, double scale) {
-                             MoonSky::sky(sz, skyStrength).build(root, scale);
-                         },
-                         std::nullopt, pace, playing, true);
-    MoonDisc d;
-    d.phase = phase;
-    d.southern = southern;
-    d.tint = MoonDisc::moonTint();
-    m_halo->setGeometry(disc.toAlignedRect());
-    m_halo->setVisible(!disc.isEmpty());
-    m_halo->configure(QVariantList{phase, d.glow},
-                      [d](Layer& root, QSizeF sz, double scale) { d.buildHalo(root, sz, scale); }, std::nullopt, pace,
-                      playing, true);
-    m_front->setGeometry(rect());
-    m_front->update();
-    m_veil->setGeometry(rect());
-    m_veil->setVisible(stars);
-    if (stars)
-        m_veil->configure(QStringLiteral("veil"),
-                          [](Layer& root, QSizeF sz, double scale) { MoonSky::veil(sz).build(root, scale); },
-                          std::nullopt, pace, playing, true);
+    m_sky->setVisible(showsStars());
+    if (m_sky->isHidden())
+        return;
+    m_sky->configure(MoonSky::layerKey(skyStrength),
+                     [skyStrength](Layer& root, QSizeF sz, double scale) {
+                         MoonSky::sky(sz, skyStrength).build(root, scale);
+                         auto veil = Layer::create();
+                         veil->setFrame(QRectF(QPointF(), sz));
+                         MoonSky::veil(sz).build(*veil, scale);
+                         root.addSublayer(veil);
+                     },
+                     std::nullopt, m_env.animationPace, m_pacing.live, true);
+    m_detailsButton->raise();
 }
 
 void MoonView::relayout()
@@ -254,9 +204,6 @@ void MoonView::relayout()
     if (!(pacing == m_pacing)) {
         delete m_paced;
         delete m_sky;
-        delete m_halo;
-        delete m_veil;
-        delete m_front;
     }
     m_pacing = pacing;
 
@@ -286,8 +233,7 @@ void MoonView::relayout()
     m_detailsButton->setAccessibleDescription(pageValue());
 
     if (pacing.renderServer) {
-        placeLayers(m_layout.frame(QStringLiteral("disc")).value_or(QRectF()), body.skyStrength(),
-                    body.illumination().phase, body.southern());
+        placeLayers(body.skyStrength());
     } else if (!m_paced) {
         const bool paused = !pacing.live;
         m_paced = new PacedTimelineView(pacing.live ? 1.0 / pacing.fps : 1.0, paused, {}, this,

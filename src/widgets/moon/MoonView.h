@@ -17,9 +17,9 @@ class TimeSource;
 
 // The Moon tile: the Moon of the shown day at the widget's place over a night
 // sky. The wheel browses days (30 back, 60 ahead), leaving the tile returns
-// to today, and a click on the detail block turns its three pages. The sky,
-// veil and halo move as layer trees on live surfaces at the smooth or paused
-// pace, else in software at most 12 times a second.
+// to today, and a click on the detail block turns its three pages. The sky
+// and veil move as a layer tree on live surfaces at the smooth or paused pace
+// (the halo then rests), else with the halo in software at most 12 times a second.
 class MoonView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -58,12 +58,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relayout();
     void refreshPlace();
-    void placeLayers(const QRectF& disc, double skyStrength, double phase, bool southern);
+    void placeLayers(double skyStrength);
     bool animated() const;
     bool showsStars() const;
 
@@ -77,9 +76,6 @@ private:
     QString m_refreshKey;
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
-    QPointer<LayerScene> m_halo;
-    QPointer<LayerScene> m_veil;
-    QPointer<QWidget> m_front;
     DrawnButtonArea* m_detailsButton = nullptr;
 };
 
