@@ -32,7 +32,7 @@ namespace {
 
 using Kind = ConfigSection::Kind;
 
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+using kit::rgb;
 
 } // namespace
 
