@@ -109,6 +109,15 @@ TEST(RunStateBinding, TheSharedAlarmRingsForPlacedTilesAndEachStopsOnlyItsOwn)
     EXPECT_TRUE(second.ringing());
     second.stopRinging();
     EXPECT_FALSE(fake.alarm->isRinging());
+
+    // A tile removed while it rings silences the alarm.
+    {
+        RunStateBinding removed(QStringLiteral("timer"), {});
+        removed.setEnvironment(f.environment(fake.alarm));
+        removed.ring(WidgetSound::glass, until);
+        ASSERT_TRUE(fake.alarm->isRinging());
+    }
+    EXPECT_FALSE(fake.alarm->isRinging());
 }
 
 TEST(RunStateBinding, CommandsReachTheBoundInstanceOfItsKindOnly)

@@ -24,7 +24,12 @@ RunStateBinding::RunStateBinding(QString kind, CommandHandler handler, QObject* 
     });
 }
 
-RunStateBinding::~RunStateBinding() { stopRinging(); }
+RunStateBinding::~RunStateBinding()
+{
+    // A removed tile silences its ringing without telling its half-destroyed owner.
+    disconnect(m_alarmConnection);
+    stopRinging();
+}
 
 void RunStateBinding::setEnvironment(const ViewEnvironment& environment)
 {
