@@ -1,3 +1,4 @@
+#include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
@@ -34,7 +35,10 @@ void BM_StopwatchAddLap(benchmark::State& state)
         w.settings = s;
     });
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    StopwatchEngine engine(*store.layout().find(id), &store, true, [&] { return now; });
+    ViewEnvironment env;
+    env.widgetInstance = *store.layout().find(id);
+    env.gridStore = &store;
+    StopwatchEngine engine(env, true, [&] { return now; });
     engine.restore();
     engine.toggle();
     for (auto _ : state) {

@@ -40,6 +40,8 @@
 #include "services/shortcuts/URLCommandHandler.h"
 #include "services/shortcuts/URLCommands.h"
 #include "services/weather/WeatherService.h"
+#include "services/personal/FocusCompanionProgress.h"
+#include "services/sound/Alarm.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/DockPolicy.h"
@@ -155,6 +157,8 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_grid = std::make_unique<GridStore>();
     m_surface = std::make_unique<SurfaceViewModel>();
     m_settings = std::make_unique<AppSettings>();
+    m_alarm = std::make_unique<Alarm>();
+    m_focusProgress = std::make_unique<FocusCompanionProgress>();
     m_layouts = std::make_unique<LayoutStores>(
         [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
         [] { return std::make_unique<SmartLayoutRuleStore>(); });
@@ -274,7 +278,12 @@ void AppDelegate::startTopologyWatcher()
     TopologyMemory::install();
 }
 
-void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings); }
+void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticker, *m_grid, *m_settings, tileServices()); }
+
+TileServices AppDelegate::tileServices() const
+{
+    return {m_alarm.get(), m_focusProgress.get(), &WeatherService::shared()};
+}
 
 void AppDelegate::startSmartLayouts()
 {
@@ -294,6 +303,7 @@ void AppDelegate::createDesktop()
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
     m_desktop->setStackSources(StackSources::forApplication());
+    m_desktop->setTileServices(tileServices());
     m_visibility = std::make_unique<WidgetVisibility>(*m_desktop, ShowDesktopWatcher::showsSetting());
     m_desktopVisibility = new ActionsVisibility(*m_visibility, this);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {

@@ -14,6 +14,9 @@ class QWidget;
 namespace qv {
 
 struct AgentCommand;
+class Alarm;
+class FocusCompanionProgress;
+struct TileServices;
 class AppSettings;
 class DesktopController;
 class DesktopVisibility;
@@ -88,6 +91,7 @@ private:
     void applyDockPolicy() override;
     void configureNotices() override {}
     void startLockScreen() override;
+    TileServices tileServices() const;
     void startUpdater() override;
     void startTopologyWatcher() override;
     void startPowerWatcher() override {}
@@ -124,6 +128,9 @@ private:
     std::unique_ptr<GridStore> m_grid;
     std::unique_ptr<SurfaceViewModel> m_surface;
     std::unique_ptr<AppSettings> m_settings;
+    // The application's objects handed to the tiles; they outlive every panel.
+    std::unique_ptr<Alarm> m_alarm;
+    std::unique_ptr<FocusCompanionProgress> m_focusProgress;
     std::unique_ptr<DesktopController> m_desktop;
     // The one owner of showing and hiding the widgets; every source asks it.
     std::unique_ptr<WidgetVisibility> m_visibility;

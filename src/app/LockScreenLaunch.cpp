@@ -5,8 +5,10 @@
 
 namespace qv {
 
-void LockScreenLaunch::start(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid, AppSettings& settings)
+void LockScreenLaunch::start(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid, AppSettings& settings,
+                             const TileServices& services)
 {
+    LockScreenController::shared().setTileServices(services);
     LockScreenController::spaceReleaser = &SkyLightBridge::releaseActiveSpace;
     LockScreenController::shared().start(&theme, &ticker, &grid, &settings);
 }

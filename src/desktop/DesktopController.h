@@ -6,6 +6,7 @@
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"
+#include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
 #include <QHash>
@@ -69,6 +70,9 @@ public:
     void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
     // The services smart rotation asks; each stays unset until its service exists.
     void setStackSources(StackEventReader::Sources sources);
+    // The application's objects the panels' tiles use (the shared alarm, the weather).
+    void setTileServices(const TileServices& services) { m_tileServices = services; }
+    const TileServices& tileServices() const { return m_tileServices; }
     DesktopTasks& tasks() { return m_tasks; }
 
     ThemeStore& theme() const { return m_theme; }
@@ -199,6 +203,7 @@ private:
     PanelFactory m_factory;
     ScreenProvider* m_screens = nullptr;
     std::function<double()> m_now;
+    TileServices m_tileServices;
     std::function<bool()> m_isSettling;
     platform::MotionPreference* m_motion = nullptr;
     ArrangementMemory* m_memory = nullptr;

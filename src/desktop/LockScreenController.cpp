@@ -165,6 +165,7 @@ void LockScreenController::present()
         ViewEnvironment environment;
         environment.themeStore = m_theme;
         environment.tickerReference = m_ticker;
+        environment.services = m_services;
         environment.liquidBackdrop = LiquidBackdropSource::fullScreen(screen);
         environment.fetchesLiveData = true;
         environment.coreAnimationAtAnyPace = fps > 0;

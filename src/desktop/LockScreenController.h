@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/ViewEnvironment.h"
+
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -57,6 +59,8 @@ public:
 
     // Keeps the stores and listens to the source's signals; replaces an earlier start.
     void start(ThemeStore* theme, TickCoordinator* ticker, GridStore* grid, AppSettings* settings);
+    // The application's objects the tiles over the lock screen use.
+    void setTileServices(const TileServices& services) { m_services = services; }
     void stop();
 
     bool isShowing() const { return m_isShowing; }
@@ -101,6 +105,7 @@ private:
     bool m_isShowing = false;
     QPointer<ThemeStore> m_theme;
     QPointer<TickCoordinator> m_ticker;
+    TileServices m_services;
     QPointer<GridStore> m_grid;
     QPointer<AppSettings> m_settings;
 };

@@ -128,6 +128,7 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     env.themeStore = &m_controller.theme();
     env.tickerReference = &m_controller.ticker();
     env.gridStore = &m_controller.grid();
+    env.services = m_controller.tileServices();
     const AppSettings& settings = m_controller.settings();
     DesktopRootRules::Inputs in;
     in.animatesWhenCovered = settings.animatesWhenCovered();

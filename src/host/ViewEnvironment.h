@@ -18,6 +18,18 @@ namespace qv {
 class ThemeStore;
 class TickCoordinator;
 class GridStore;
+class Alarm;
+class FocusCompanionProgress;
+class WeatherService;
+
+// The application's objects that a tile may use. Hosts of live tiles hand
+// them in; previews and captures leave them unset, so they ring nothing,
+// count nothing and draw no live reading.
+struct TileServices {
+    Alarm* alarm = nullptr;                          // the one alarm every ringing tile shares
+    FocusCompanionProgress* focusProgress = nullptr; // where finished focus phases go
+    const WeatherService* weather = nullptr;         // the last weather reading
+};
 
 enum class ColorScheme { light, dark };
 
@@ -70,6 +82,7 @@ public:
     ThemeStore* themeStore = nullptr;
     TickCoordinator* tickerReference = nullptr;
     GridStore* gridStore = nullptr; // where a tile writes its own run state
+    TileServices services;
 
     bool isDark() const { return colorScheme == ColorScheme::dark; }
     // Motion plays only when nothing holds it; otherwise views show the end state at once.

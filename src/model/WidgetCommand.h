@@ -15,6 +15,8 @@ struct Notice;
 // in-process as the notice "qvn.widgetCommand" with the command as its object.
 struct WidgetCommand {
     enum class Action { start, pause, reset };
+    // The longest duration a start may carry.
+    static constexpr int longestMinutes = 999;
 
     QString kind;
     Action action = Action::start;

@@ -40,8 +40,12 @@ struct PomodoroFixture {
     }
     std::unique_ptr<PomodoroEngine> engine(GridStore& on)
     {
-        auto e = std::make_unique<PomodoroEngine>(*on.layout().find(id), &on, [this] { return now; },
-                                                  sound.alarm);
+        ViewEnvironment env;
+        env.widgetInstance = *on.layout().find(id);
+        env.gridStore = &on;
+        env.isLiveSurface = true;
+        env.services.alarm = sound.alarm;
+        auto e = std::make_unique<PomodoroEngine>(env, [this] { return now; });
         e->setFocusReward([this](const QUuid& widget, const QDateTime& end) {
             EXPECT_EQ(widget, id);
             rewards << end;
@@ -187,7 +191,9 @@ TEST(PomodoroEngine, RestoreReadsBadRunStateAsNothing)
     for (const auto& c : cases) {
         WidgetInstance instance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::wide);
         instance.settings = c.settings;
-        PomodoroEngine e(instance, nullptr, [] { return QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC); });
+        ViewEnvironment env;
+        env.widgetInstance = instance;
+        PomodoroEngine e(env, [] { return QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC); });
         e.restore();
         EXPECT_EQ(e.phase(), c.phase) << c.name;
         EXPECT_EQ(e.completed(), c.done) << c.name;
@@ -290,10 +296,7 @@ TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
 {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     SnapshotClock::setPinned(at);
-    const auto unpin = qScopeGuard([] {
-        SnapshotClock::setPinned(std::nullopt);
-        FocusCompanionProgress::shared().setRecorder({});
-    });
+    const auto unpin = qScopeGuard([] { SnapshotClock::setPinned(std::nullopt); });
     ViewEnvironment demo;
     demo.interactionDemo = true;
     demo.showsDemoContent = true;
@@ -321,10 +324,12 @@ TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
 
     // A live tile reports a focus phase that ran out; a preview does not.
     QList<QUuid> counted;
-    FocusCompanionProgress::shared().setRecorder([&](const QUuid& id, const QDateTime&) { counted << id; });
+    FocusCompanionProgress progress;
+    progress.setRecorder([&](const QUuid& id, const QDateTime&) { counted << id; });
     for (const bool live : {false, true}) {
         ViewEnvironment env;
         env.fetchesLiveData = live;
+        env.services.focusProgress = &progress;
         env.widgetInstance = WidgetInstance(QUuid::createUuid(), QStringLiteral("pomodoro"), WidgetSize::wide);
         env.widgetInstance->settings = WidgetSettings{};
         PomodoroView tile(WidgetSize::wide, env);

@@ -40,7 +40,10 @@ struct StopwatchFixture {
 
     std::unique_ptr<StopwatchEngine> engine(GridStore& on)
     {
-        auto e = std::make_unique<StopwatchEngine>(*on.layout().find(id), &on, true, [this] { return now; });
+        ViewEnvironment env;
+        env.widgetInstance = *on.layout().find(id);
+        env.gridStore = &on;
+        auto e = std::make_unique<StopwatchEngine>(env, true, [this] { return now; });
         e->restore();
         return e;
     }
@@ -146,14 +149,16 @@ TEST(StopwatchEngine, RestoreIgnoresOrClampsBadNumbersAndKeepsTheNewestFiftyLaps
         {"letters", {{"swAcc", "abc"}, {"swAnchor", "x"}, {"swLaps", "1.5,x,3.25"}, {"swDropped", "2"}}, false, 0, 2, 0},
         {"negative", {{"swAcc", "-5.0"}}, false, 0, 0, 0},
         {"non-finite", {{"swAcc", "inf"}, {"swAnchor", "nan"}, {"swLaps", "1e400"}}, false, 0, 0, 0},
-        {"huge", {{"swAcc", "1e308"}, {"swDropped", "9223372036854775808,1.0"}}, false, 1e11, 0, 0},
+        {"huge", {{"swAcc", "1e308"}, {"swDropped", "9223372036854775808,1.0"}}, false, 0, 0, 0},
         {"spaces and signs", {{"swAcc", " 5"}, {"swAnchor", "+"}}, false, 0, 0, 0},
         {"long list", {{"swLaps", many.join(QLatin1Char(','))}, {"swDropped", "3,0.5"}}, false, 0, 50, 8},
     };
     for (const auto& c : cases) {
         WidgetInstance instance(QUuid::createUuid(), QStringLiteral("stopwatch"), WidgetSize::small);
         instance.settings = c.settings;
-        StopwatchEngine e(instance, nullptr, false, [] { return QDateTime::fromSecsSinceEpoch(0); });
+        ViewEnvironment env;
+        env.widgetInstance = instance;
+        StopwatchEngine e(env, false, [] { return QDateTime::fromSecsSinceEpoch(0); });
         e.restore();
         EXPECT_EQ(e.running(), c.running) << c.name;
         EXPECT_DOUBLE_EQ(e.accumulated(), c.accumulated) << c.name;

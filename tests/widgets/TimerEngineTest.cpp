@@ -1,5 +1,6 @@
 #include "widgets/timer/TimerEngine.h"
 
+#include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "support/FakeSound.h"
@@ -43,10 +44,20 @@ struct TimerFixture : ::testing::Test {
     // A tile coming on screen over what is stored now.
     void reopen(bool live = true)
     {
-        engine = std::make_unique<TimerEngine>([this] { return now; }, alarm->alarm);
-        engine->setInstance(*store->layout().find(id), store.get());
-        engine->setSurface(live, false);
+        engine = std::make_unique<TimerEngine>([this] { return now; });
+        engine->setEnvironment(environment(*store->layout().find(id), live));
         engine->restore();
+    }
+    // A host's hand-over: the instance, the store, the surface and the shared alarm.
+    ViewEnvironment environment(const WidgetInstance& instance, bool live = true, bool demo = false) const
+    {
+        ViewEnvironment env;
+        env.widgetInstance = instance;
+        env.gridStore = store.get();
+        env.isLiveSurface = live;
+        env.interactionDemo = demo;
+        env.services.alarm = alarm->alarm;
+        return env;
     }
     WidgetSettings stored() const { return store->layout().find(id)->settings.value_or(WidgetSettings()); }
     QString text() const { return engine->liveFrame(now).timeText; }
@@ -98,7 +109,8 @@ TEST_F(TimerFixture, RestoreReadsTheStoredStateSafely)
         {QStringLiteral("endsAt"), ahead, QStringLiteral("1:30"), true, false},
         {QStringLiteral("endsAt"), QStringLiteral("1000.0"), QStringLiteral("0:00"), false, true},
         {QStringLiteral("endsAt"), QStringLiteral("-5"), QStringLiteral("0:00"), false, true},
-        {QStringLiteral("endsAt"), QStringLiteral("1e300"), QStringLiteral("999:00"), true, false},
+        {QStringLiteral("endsAt"), QStringLiteral("90000000000.0"), QStringLiteral("999:00"), true, false},
+        {QStringLiteral("endsAt"), QStringLiteral("1e300"), QStringLiteral("5:00"), false, false},
         {QStringLiteral("endsAt"), QStringLiteral("nan"), QStringLiteral("5:00"), false, false},
         {QStringLiteral("endsAt"), QStringLiteral("inf"), QStringLiteral("5:00"), false, false},
         {QStringLiteral("endsAt"), QStringLiteral("1e400"), QStringLiteral("5:00"), false, false},
@@ -290,6 +302,19 @@ TEST_F(TimerFixture, EveryCommandStopsTheAlarm)
     }
 }
 
+TEST_F(TimerFixture, ASaveKeepsWhatAnotherProcessWrote)
+{
+    open();
+    GridStore other(store->filePath());
+    other.updateInstance(id, [](WidgetInstance& i) {
+        i.settings = WidgetSettings{{QStringLiteral("label"), QStringLiteral("Tea")}};
+    });
+    engine->toggle();
+    const WidgetSettings saved = GridStore(store->filePath()).layout().find(id)->settings.value_or(WidgetSettings());
+    EXPECT_EQ(saved.value(QStringLiteral("label")), QStringLiteral("Tea"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("endsAt")));
+}
+
 TEST_F(TimerFixture, SteppersStopAtTheirLimitsAndWhileRunning)
 {
     open({{QStringLiteral("minutes"), QStringLiteral("120")}});
@@ -309,7 +334,7 @@ TEST_F(TimerFixture, SteppersStopAtTheirLimitsAndWhileRunning)
 TEST(TimerEngine, WithoutAnInstanceNothingIsStored)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    TimerEngine engine([t] { return t; }, nullptr);
+    TimerEngine engine([t] { return t; });
     engine.restore();
     engine.toggle();
     EXPECT_TRUE(engine.running());
@@ -320,14 +345,14 @@ TEST(TimerEngine, WithoutAnInstanceNothingIsStored)
 TEST_F(TimerFixture, DemoSeedsDriveTheRunWithoutTheViewState)
 {
     open({{QStringLiteral("_elapsed"), QStringLiteral("60")}});
-    engine->setDemo(true);
+    engine->setEnvironment(environment(*store->layout().find(id), true, true));
     EXPECT_EQ(text(), QStringLiteral("4:00"));
     EXPECT_FALSE(engine->running());
     EXPECT_TRUE(engine->canReset());
 
     WidgetInstance seeded = *store->layout().find(id);
     seeded.settings->insert(QStringLiteral("_run"), QStringLiteral("1"));
-    engine->setInstance(seeded, nullptr);
+    engine->setEnvironment(environment(seeded, true, true));
     advance(30);
     EXPECT_TRUE(engine->running());
     EXPECT_EQ(text(), QStringLiteral("3:30"));

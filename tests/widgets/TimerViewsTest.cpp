@@ -214,7 +214,8 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     env.gridStore = store.get();
     test::ScopedUnsilenced unsilenced;
     test::FakeAlarm fake;
-    TimerWidgetView view(WidgetSize::wide, env, fake.take());
+    env.services.alarm = fake.alarm;
+    TimerWidgetView view(WidgetSize::wide, env);
     view.click(QStringLiteral("preset.1"));
     t = t.addSecs(61);
     view.engine().tick(t);

@@ -2,12 +2,6 @@
 
 namespace qv {
 
-FocusCompanionProgress& FocusCompanionProgress::shared()
-{
-    static FocusCompanionProgress progress;
-    return progress;
-}
-
 void FocusCompanionProgress::record(const QUuid& widgetID, const QDateTime& end)
 {
     if (m_recorder)

@@ -6,14 +6,13 @@
 
 namespace qv {
 
-// Where finished focus phases are counted towards the desktop companion.
-// The companion does not exist yet: until something installs a recorder,
-// a finished phase is reported here and goes no further.
+// Where finished focus phases are counted towards the desktop companion. The
+// application owns one and hands it to live tiles. The companion does not
+// exist yet: until something installs a recorder, a finished phase is
+// reported here and goes no further.
 class FocusCompanionProgress {
 public:
     using Recorder = std::function<void(const QUuid& widgetID, const QDateTime& end)>;
-
-    static FocusCompanionProgress& shared();
 
     // One finished focus phase of a widget, ending at `end`.
     void record(const QUuid& widgetID, const QDateTime& end);

@@ -46,9 +46,10 @@ Alarm::Alarm(platform::SoundPlayer* player, std::unique_ptr<Timer> timer, QObjec
 
 Alarm::~Alarm() { m_timer->cancel(); }
 
-void Alarm::start(WidgetSound sound, AlarmLength length)
+void Alarm::start(WidgetSound sound, AlarmLength length, const QObject* owner)
 {
     stop();
+    m_owner = owner;
     if (sound == WidgetSound::none || WidgetSound::silenced())
         return;
     if (m_player)

@@ -13,9 +13,10 @@ namespace platform {
 class SoundPlayer;
 }
 
-// Rings one sound for one length and can be stopped; one per tile that rings.
-// The sound plays at once and then every 1.15 s while the ringing time has
-// not run out. Main thread only.
+// Rings one sound for one length and can be stopped. The application owns
+// one and hands it to every tile that rings: a new ringing ends the last one,
+// and each ringing remembers who started it. The sound plays at once and then
+// every 1.15 s while the ringing time has not run out. Main thread only.
 class Alarm : public QObject {
     Q_OBJECT
 public:
@@ -35,11 +36,13 @@ public:
                    QObject* parent = nullptr);
     ~Alarm() override;
 
-    // Ends any ringing, then plays `sound`; repeating lengths keep ringing.
-    // Nothing plays for none or while sounds are silenced.
-    void start(WidgetSound sound, AlarmLength length);
+    // Ends any ringing, then plays `sound` for `owner`; repeating lengths keep
+    // ringing. Nothing plays for none or while sounds are silenced.
+    void start(WidgetSound sound, AlarmLength length, const QObject* owner = nullptr);
     void stop();
     bool isRinging() const { return m_ringing; }
+    // Whether the ringing now is the one `owner` started.
+    bool isRingingFor(const QObject* owner) const { return m_ringing && m_owner == owner; }
 
 signals:
     void ringingChanged(bool ringing);
@@ -51,6 +54,7 @@ private:
     platform::SoundPlayer* m_player;
     std::unique_ptr<Timer> m_timer;
     bool m_ringing = false;
+    const QObject* m_owner = nullptr;
     WidgetSound m_sound;
     int m_length = 0;
     int m_elapsed = 0;

@@ -67,7 +67,9 @@ void DayProgressWidgetView::relayout()
     }
     m_pacing = pacing;
 
-    const auto sun = DayProgressModel::sunHours(WeatherService::shared().lastGood(),
+    // Only a host that hands in the weather shows its sun hours: previews and captures keep the standard day.
+    const auto* weather = m_env.services.weather;
+    const auto sun = DayProgressModel::sunHours(weather ? weather->lastGood() : std::nullopt,
                                                 DayProgressModel::previewNow(instance(), now));
     const Theme theme = TileTheme::resolve(m_env);
     DayProgressBody body(m_size, now, instance(), theme, sun);

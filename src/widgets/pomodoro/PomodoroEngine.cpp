@@ -1,12 +1,9 @@
 #include "widgets/pomodoro/PomodoroEngine.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 
-#include "model/GridStore.h"
-#include "model/NoticeHub.h"
+#include "host/ViewEnvironment.h"
 #include "model/WidgetCommand.h"
-#include "services/sound/Alarm.h"
 #include "settings/Numbers.h"
-#include "widgets/common/RunStateNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -15,15 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr double pomodoroLargestSeconds = RunStateNumbers::largestSeconds;
-
-// A stored time beyond belief is refused rather than clamped: no end in 3,000 years.
-std::optional<double> pomodoroSeconds(const WidgetSettings& s, const QString& key)
-{
-    const auto v = RunStateNumbers::seconds(s, key);
-    return v && std::abs(*v) <= pomodoroLargestSeconds ? v : std::nullopt;
-}
-
+constexpr double pomodoroLargestSeconds = RunStateBinding::largestSeconds;
 
 qint64 plusOne(qint64 n)
 {
@@ -32,23 +21,19 @@ qint64 plusOne(qint64 n)
 
 } // namespace
 
-PomodoroEngine::PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm,
-                               QObject* parent)
+PomodoroEngine::PomodoroEngine(const ViewEnvironment& environment, Clock clock, QObject* parent)
     : QObject(parent)
-    , m_instance(std::move(instance))
-    , m_store(store)
+    , m_state(PomodoroWidget::kind,
+              [this](const WidgetCommand& c) {
+                  WidgetCommand::apply(c.action, running(), [this] { toggle(); }, [this] { reset(); });
+              })
     , m_clock(std::move(clock))
-    , m_alarm(alarm)
     , m_now(m_clock())
 {
-    std::optional<QUuid> id;
-    if (m_instance)
-        id = m_instance->id;
-    NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
-        if (const auto c = WidgetCommand::matching(notice, PomodoroWidget::kind, id))
-            command(int(c->action));
-    });
+    m_state.setEnvironment(environment);
 }
+
+void PomodoroEngine::setEnvironment(const ViewEnvironment& environment) { m_state.setEnvironment(environment); }
 
 QString PomodoroEngine::timeText(double seconds)
 {
@@ -56,11 +41,6 @@ QString PomodoroEngine::timeText(double seconds)
         seconds = 0;
     const qint64 whole = qint64(std::ceil(std::min(seconds, pomodoroLargestSeconds)));
     return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
-}
-
-QString PomodoroEngine::seed(const QString& key) const
-{
-    return m_instance && m_instance->settings ? m_instance->settings->value(key) : QString();
 }
 
 PomodoroPhase PomodoroEngine::phase() const
@@ -94,7 +74,7 @@ std::optional<QDateTime> PomodoroEngine::endsAt() const
 void PomodoroEngine::instanceChanged(const WidgetInstance& instance)
 {
     const QString before = seed(QStringLiteral("_run"));
-    m_instance = instance;
+    m_state.setInstance(instance);
     const QString after = seed(QStringLiteral("_run"));
     if (before != after) {
         // A demo run is timed from when its seed appears.
@@ -106,7 +86,8 @@ void PomodoroEngine::instanceChanged(const WidgetInstance& instance)
 
 std::optional<WidgetSettings> PomodoroEngine::settings() const
 {
-    return m_instance ? m_instance->settings : std::nullopt;
+    const auto& instance = m_state.instance();
+    return instance ? instance->settings : std::nullopt;
 }
 
 double PomodoroEngine::remaining(const QDateTime& at) const
@@ -120,16 +101,17 @@ double PomodoroEngine::remaining(const QDateTime& at) const
 
 void PomodoroEngine::restore()
 {
-    if (!m_instance || !m_instance->settings)
+    const auto& instance = m_state.instance();
+    if (!instance || !instance->settings)
         return;
-    const WidgetSettings& s = *m_instance->settings;
+    const WidgetSettings& s = *instance->settings;
     const PomodoroPlan p(s);
     PomodoroPhase phase = pomodoroPhaseFromRaw(s.value(phaseKey)).value_or(m_phase);
     qint64 count = m_completed;
     if (const auto done = Numbers::whole(s.value(doneKey)))
         count = std::max<qint64>(0, *done);
     const QDateTime current = m_clock();
-    if (const auto ends = pomodoroSeconds(s, endsKey)) {
+    if (const auto ends = m_state.seconds(endsKey)) {
         const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(*ends * 1000)));
         if (end > current) {
             m_phase = phase;
@@ -156,7 +138,7 @@ void PomodoroEngine::restore()
     } else {
         m_phase = phase;
         m_completed = count;
-        if (const auto left = pomodoroSeconds(s, leftKey))
+        if (const auto left = m_state.seconds(leftKey))
             m_left = std::clamp(*left, 0.0, p.duration(phase));
     }
     m_wasDone = m_running && remaining(m_now) <= 0;
@@ -184,8 +166,8 @@ void PomodoroEngine::toggle()
 
 void PomodoroEngine::rewardFocus(const std::optional<QDateTime>& end)
 {
-    if (m_reward && m_instance && end)
-        m_reward(m_instance->id, *end);
+    if (m_reward && m_state.instance() && end)
+        m_reward(m_state.instance()->id, *end);
 }
 
 void PomodoroEngine::advance(bool byHand)
@@ -199,8 +181,8 @@ void PomodoroEngine::advance(bool byHand)
         count = plusOne(count);
         next = p.breakAfter(count);
     }
-    if (!byHand && m_alarm)
-        m_alarm->start(WidgetSound::resolve(PomodoroPlan::sound(settings()), WidgetSound::glass), AlarmLength::once);
+    if (!byHand)
+        m_state.ring(WidgetSound::resolve(PomodoroPlan::sound(settings()), WidgetSound::glass), AlarmLength::once);
     m_phase = next;
     m_completed = count;
     m_left.reset();
@@ -240,38 +222,24 @@ void PomodoroEngine::tick(const QDateTime& date)
 
 void PomodoroEngine::persist()
 {
-    if (!m_instance || !m_store)
-        return;
-    m_store->reloadFromOtherProcess();
-    if (!m_store->layout().find(m_instance->id))
-        return;
     const QString phase = pomodoroPhaseRaw(this->phase());
     const QString done = QString::number(completed());
     const std::optional<QDateTime> ends = running() ? endsAt() : std::nullopt;
     const std::optional<double> left = storedLeft();
-    m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
-        WidgetSettings s = instance.settings.value_or(WidgetSettings{});
+    m_state.save([&](WidgetSettings& s) {
         s.insert(phaseKey, phase);
         s.insert(doneKey, done);
         if (ends) {
-            s.insert(endsKey, RunStateNumbers::text(double(ends->toMSecsSinceEpoch()) / 1000.0));
+            s.insert(endsKey, RunStateBinding::text(double(ends->toMSecsSinceEpoch()) / 1000.0));
             s.remove(leftKey);
         } else {
             s.remove(endsKey);
             if (left)
-                s.insert(leftKey, RunStateNumbers::text(*left));
+                s.insert(leftKey, RunStateBinding::text(*left));
             else
                 s.remove(leftKey);
         }
-        instance.settings = s;
     });
-    if (const WidgetInstance* now = m_store->layout().find(m_instance->id))
-        m_instance = *now;
-}
-
-void PomodoroEngine::command(int action)
-{
-    WidgetCommand::apply(WidgetCommand::Action(action), running(), [this] { toggle(); }, [this] { reset(); });
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
+#include "widgets/common/RunStateBinding.h"
 #include "widgets/pomodoro/PomodoroPlan.h"
 
 #include <QDateTime>
@@ -11,13 +12,13 @@
 
 namespace qv {
 
-class Alarm;
-class GridStore;
+class ViewEnvironment;
 
 // The focus timer's state machine: work and breaks, rounds, pause and resume,
 // completion with its sound, restore after a relaunch. The run state is
 // mirrored into the instance's settings through the grid store, reloading the
-// other process's writes first. The clock and the alarm are injected.
+// other process's writes first. The clock is injected; the instance, the
+// store and the alarm come from the environment.
 class PomodoroEngine : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +33,9 @@ public:
     static inline const QString endsKey = QStringLiteral("pomoEnds");
     static inline const QString leftKey = QStringLiteral("pomoLeft");
 
-    // A null alarm keeps completions silent (previews and pictures).
-    PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm = nullptr,
-                   QObject* parent = nullptr);
+    // Completions ring only where the environment hands an alarm to a placed
+    // tile outside pictures.
+    PomodoroEngine(const ViewEnvironment& environment, Clock clock, QObject* parent = nullptr);
 
     // "%d:%02d" of the seconds left, rounded up (59.2 s reads 1:00).
     static QString timeText(double seconds);
@@ -57,7 +58,8 @@ public:
     double remainingNow() const { return remaining(m_now); }
     QDateTime now() const { return m_now; }
 
-    void setAlarm(Alarm* alarm) { m_alarm = alarm; }
+    // The host's newer environment: the store, the surface and the alarm.
+    void setEnvironment(const ViewEnvironment& environment);
     void restore();
     void toggle();
     void advance(bool byHand);
@@ -72,14 +74,11 @@ signals:
 private:
     std::optional<WidgetSettings> settings() const;
     void persist();
-    void command(int action);
     void rewardFocus(const std::optional<QDateTime>& end);
-    QString seed(const QString& key) const;
+    QString seed(const QString& key) const { return m_state.setting(key); }
 
-    std::optional<WidgetInstance> m_instance;
-    GridStore* m_store;
+    RunStateBinding m_state;
     Clock m_clock;
-    Alarm* m_alarm;
     Reward m_reward;
     bool m_demo = false;
     std::optional<QDateTime> m_filmRunSince;

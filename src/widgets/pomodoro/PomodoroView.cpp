@@ -7,7 +7,6 @@
 #include "parts/SweepingRing.h"
 #include "parts/TileTheme.h"
 #include "services/personal/FocusCompanionProgress.h"
-#include "services/sound/Alarm.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -44,19 +43,12 @@ PomodoroChip pomodoroChip(PomodoroPhase phase)
 } // namespace
 
 PomodoroView::PomodoroView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
-    , m_alarm(std::make_unique<Alarm>())
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    resize(sizeHint());
     configure();
 }
 
 PomodoroView::~PomodoroView() = default;
-
-QSize PomodoroView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 int PomodoroView::filledDots(qint64 count, qint64 rounds)
 {
@@ -77,9 +69,10 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
         applyEnvironment();
         if (m_env.widgetInstance)
             m_engine->instanceChanged(*m_env.widgetInstance);
+        // The store, the surface and the alarm; the instance is the one just taken.
+        m_engine->setEnvironment(m_env);
         followClock();
     }
-    m_engine->setAlarm(ringingAlarm());
     update();
 }
 
@@ -88,10 +81,8 @@ void PomodoroView::applyEnvironment()
     m_motion.setHeld(!m_env.allowsMotion());
     m_engine->setDemo(m_env.interactionDemo);
     // Previews and pictures count no finished focus phase.
-    if (m_env.fetchesLiveData)
-        m_engine->setFocusReward([](const QUuid& id, const QDateTime& end) {
-            FocusCompanionProgress::shared().record(id, end);
-        });
+    if (auto* progress = m_env.fetchesLiveData ? m_env.services.focusProgress : nullptr)
+        m_engine->setFocusReward([progress](const QUuid& id, const QDateTime& end) { progress->record(id, end); });
     else
         m_engine->setFocusReward({});
 }
@@ -107,8 +98,7 @@ void PomodoroView::configure()
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child))
             area->deleteLater();
     // Previews and pictures have no store: they run in the view and write nothing.
-    m_engine = std::make_unique<PomodoroEngine>(m_env.widgetInstance, m_env.gridStore,
-                                                [] { return SnapshotClock::now(); }, ringingAlarm());
+    m_engine = std::make_unique<PomodoroEngine>(m_env, [] { return SnapshotClock::now(); });
     applyEnvironment();
     m_engine->restore();
     followClock();
@@ -129,11 +119,6 @@ void PomodoroView::followClock()
         m_engine->tick(t);
         m_quietChange = m_engine->phase() == before;
     });
-}
-
-Alarm* PomodoroView::ringingAlarm() const
-{
-    return m_env.isLiveSurface && !m_env.snapshotMode ? m_alarm.get() : nullptr;
 }
 
 void PomodoroView::showEvent(QShowEvent* event)

@@ -1,27 +1,23 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
 #include "kit/Motion.h"
-#include "model/WidgetSize.h"
+#include "widgets/common/LaidOutTileView.h"
 
 #include <QRectF>
 #include <memory>
 
 namespace qv {
 
-class Alarm;
 class PomodoroEngine;
 
 // The focus timer tile: a ring that lights up as the phase runs around the
 // time left, the phase chip, the round dots and reset, play/pause and skip.
-class PomodoroView : public TileView {
+class PomodoroView : public LaidOutTileView {
     Q_OBJECT
 public:
     PomodoroView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~PomodoroView() override;
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
 
     PomodoroEngine& engine() const { return *m_engine; }
@@ -44,12 +40,7 @@ private:
     // Follows the host's clock (a clock that never ticks without one); its
     // ticks reach the engine only while it runs, so a stopped tile stays still.
     void followClock();
-    // Only a live tile outside pictures rings.
-    Alarm* ringingAlarm() const;
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
-    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<PomodoroEngine> m_engine;
     QMetaObject::Connection m_tickConnection;
     QRectF m_play, m_reset, m_skip;

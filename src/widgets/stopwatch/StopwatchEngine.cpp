@@ -1,12 +1,10 @@
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 
-#include "model/GridStore.h"
-#include "model/NoticeHub.h"
+#include "host/ViewEnvironment.h"
 #include "model/WidgetCommand.h"
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
-#include "widgets/common/RunStateNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -15,13 +13,7 @@ namespace qv {
 
 namespace {
 
-constexpr double swLargestSeconds = RunStateNumbers::largestSeconds;
-
-std::optional<double> swStoredSeconds(const WidgetSettings& s, const QString& key)
-{
-    const auto v = RunStateNumbers::seconds(s, key);
-    return v ? std::optional(std::clamp(*v, -swLargestSeconds, swLargestSeconds)) : std::nullopt;
-}
+constexpr double swLargestSeconds = RunStateBinding::largestSeconds;
 
 double swEpochSeconds(const QDateTime& t)
 {
@@ -30,26 +22,21 @@ double swEpochSeconds(const QDateTime& t)
 
 QString swSecondsText(double v)
 {
-    return RunStateNumbers::text(v);
+    return RunStateBinding::text(v);
 }
 
 } // namespace
 
-StopwatchEngine::StopwatchEngine(std::optional<WidgetInstance> instance, GridStore* store, bool live, Clock clock,
-                                 QObject* parent)
+StopwatchEngine::StopwatchEngine(const ViewEnvironment& environment, bool live, Clock clock, QObject* parent)
     : QObject(parent)
-    , m_instance(std::move(instance))
-    , m_store(store)
+    , m_state(StopwatchWidget::kind,
+              [this](const WidgetCommand& c) {
+                  WidgetCommand::apply(c.action, running(), [this] { toggle(); }, [this] { reset(); });
+              })
     , m_live(live)
     , m_clock(std::move(clock))
 {
-    std::optional<QUuid> id;
-    if (m_instance)
-        id = m_instance->id;
-    NoticeHub::shared().observe(Notices::widgetCommand, this, [this, id](const Notice& notice) {
-        if (const auto c = WidgetCommand::matching(notice, StopwatchWidget::kind, id))
-            command(int(c->action));
-    });
+    m_state.setEnvironment(environment);
 }
 
 StopwatchEngine::Components StopwatchEngine::components(double seconds)
@@ -65,7 +52,7 @@ StopwatchEngine::Components StopwatchEngine::components(double seconds)
 bool StopwatchEngine::running() const
 {
     if (m_demo)
-        return m_instance && m_instance->settings && !m_instance->settings->value(QStringLiteral("_run")).isEmpty();
+        return !m_state.setting(QStringLiteral("_run")).isEmpty();
     return m_running && m_anchor.has_value();
 }
 
@@ -73,9 +60,7 @@ double StopwatchEngine::accumulated() const
 {
     if (!m_demo)
         return m_accumulated;
-    const auto v = m_instance && m_instance->settings ? swStoredSeconds(*m_instance->settings, QStringLiteral("_elapsed"))
-                                                      : std::nullopt;
-    return std::max(0.0, v.value_or(0));
+    return std::max(0.0, m_state.seconds(QStringLiteral("_elapsed")).value_or(0));
 }
 
 double StopwatchEngine::elapsed(const QDateTime& at) const
@@ -87,12 +72,13 @@ double StopwatchEngine::elapsed(const QDateTime& at) const
 
 void StopwatchEngine::restore()
 {
-    if (!m_instance || !m_instance->settings)
+    const auto& instance = m_state.instance();
+    if (!instance || !instance->settings)
         return;
-    const WidgetSettings& s = *m_instance->settings;
+    const WidgetSettings& s = *instance->settings;
     if (m_live)
         m_book = StopwatchLapBook(s);
-    if (const auto acc = swStoredSeconds(s, swAccKey))
+    if (const auto acc = m_state.seconds(swAccKey))
         m_accumulated = std::max(0.0, *acc);
     if (s.contains(swLapsKey)) {
         QList<double> laps;
@@ -117,7 +103,7 @@ void StopwatchEngine::restore()
         m_droppedElapsed = m_laps.takeFirst();
         ++m_droppedLaps;
     }
-    if (const auto anchor = swStoredSeconds(s, swAnchorKey)) {
+    if (const auto anchor = m_state.seconds(swAnchorKey)) {
         m_anchor = *anchor;
         m_running = true;
     }
@@ -129,8 +115,8 @@ void StopwatchEngine::instanceChanged(const WidgetInstance& instance)
     const auto bookText = [](const std::optional<WidgetInstance>& i) {
         return i && i->settings ? i->settings->value(StopwatchLapBook::key) : QString();
     };
-    const bool bookChanged = bookText(m_instance) != bookText(instance);
-    m_instance = instance;
+    const bool bookChanged = bookText(m_state.instance()) != bookText(instance);
+    m_state.setInstance(instance);
     if (bookChanged && m_live)
         m_book = StopwatchLapBook(instance.settings);
     if ((bookChanged && m_live) || m_demo)
@@ -206,14 +192,11 @@ QString StopwatchEngine::lapTitle(qint64 number) const
 
 void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit)
 {
-    if (!m_live || !m_store || !m_instance) {
+    if (!m_live || !m_state.saves()) {
         if (edit)
             edit(m_book);
         return;
     }
-    m_store->reloadFromOtherProcess();
-    if (!m_store->layout().find(m_instance->id))
-        return;
     QStringList laps;
     for (double t : m_laps)
         laps << swSecondsText(t);
@@ -222,8 +205,7 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
     const QString acc = swSecondsText(accumulated());
     const QString dropped = QString::number(m_droppedLaps) + QLatin1Char(',') + swSecondsText(m_droppedElapsed);
     std::optional<StopwatchLapBook> edited;
-    m_store->updateInstance(m_instance->id, [&](WidgetInstance& instance) {
-        WidgetSettings s = instance.settings.value_or(WidgetSettings{});
+    m_state.save([&](WidgetSettings& s) {
         if (edit) {
             // None: an unreadable book is set aside already and this one stays as it is.
             if (auto book = StopwatchLapBook::forEdit(s)) {
@@ -239,17 +221,9 @@ void StopwatchEngine::persist(const std::function<void(StopwatchLapBook&)>& edit
         s.insert(swAccKey, acc);
         s.insert(swLapsKey, laps.join(QLatin1Char(',')));
         s.insert(swDroppedKey, dropped);
-        instance.settings = s;
     });
     if (edited)
         m_book = *edited;
-    if (const WidgetInstance* now = m_store->layout().find(m_instance->id))
-        m_instance = *now;
-}
-
-void StopwatchEngine::command(int action)
-{
-    WidgetCommand::apply(WidgetCommand::Action(action), running(), [this] { toggle(); }, [this] { reset(); });
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
+#include "widgets/common/RunStateBinding.h"
 #include "widgets/stopwatch/StopwatchLapBook.h"
 
 #include <QDateTime>
@@ -12,7 +13,7 @@
 
 namespace qv {
 
-class GridStore;
+class ViewEnvironment;
 
 // The stopwatch's run state: restored from the instance's settings and, for a
 // live tile, written back through the grid store after reloading the other
@@ -30,10 +31,10 @@ public:
     static inline const QString swLapsKey = QStringLiteral("swLaps");
     static inline const QString swDroppedKey = QStringLiteral("swDropped");
 
-    // `store` may be null (previews and pictures write nothing); `live`
-    // tells whether this engine may write.
-    StopwatchEngine(std::optional<WidgetInstance> instance, GridStore* store, bool live, Clock clock,
-                    QObject* parent = nullptr);
+    // The instance and the store come from the environment (previews and
+    // pictures have no store and write nothing); `live` tells whether this
+    // engine may write and keeps a lap book.
+    StopwatchEngine(const ViewEnvironment& environment, bool live, Clock clock, QObject* parent = nullptr);
 
     // Minutes and seconds ("%02d:%02d", minutes unbounded) and hundredths
     // (".%02d"), rounded to the hundredth; anything not finite or below 0 reads 0.
@@ -72,10 +73,8 @@ signals:
 
 private:
     void persist(const std::function<void(StopwatchLapBook&)>& edit = {});
-    void command(int action);
 
-    std::optional<WidgetInstance> m_instance;
-    GridStore* m_store;
+    RunStateBinding m_state;
     bool m_live;
     Clock m_clock;
     bool m_running = false;

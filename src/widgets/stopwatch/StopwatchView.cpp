@@ -23,26 +23,15 @@ namespace {
 
 constexpr double swTileInset = 0; // the host pads the tile
 
-const WidgetInstance* stopwatchInstance(const ViewEnvironment& env)
-{
-    return env.widgetInstance ? &*env.widgetInstance : nullptr;
-}
-
 } // namespace
 
 StopwatchView::StopwatchView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    resize(sizeHint());
     configure();
 }
 
 StopwatchView::~StopwatchView() = default;
-
-QSize StopwatchView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 bool StopwatchView::live() const
 {
@@ -95,8 +84,7 @@ void StopwatchView::configure()
     for (QObject* child : children())
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child))
             area->deleteLater();
-    m_engine = std::make_unique<StopwatchEngine>(m_env.widgetInstance, m_env.gridStore, live(),
-                                                 [] { return SnapshotClock::now(); });
+    m_engine = std::make_unique<StopwatchEngine>(m_env, live(), [] { return SnapshotClock::now(); });
     m_engine->setDemo(m_env.interactionDemo);
     m_engine->restore();
     m_paced = new PacedTimelineView(pacedInterval(), !m_engine->running(), {}, this,
@@ -174,7 +162,7 @@ void StopwatchView::showEvent(QShowEvent* event)
 QString StopwatchView::statusText() const
 {
     const StopwatchEngine& e = *m_engine;
-    const StopwatchOptions o = StopwatchOptions::read(stopwatchInstance(m_env));
+    const StopwatchOptions o = StopwatchOptions::read(instance());
     if (o.laps && !e.laps().isEmpty()) {
         const double split = e.lapSplits().last();
         const auto c = StopwatchEngine::components(split);
@@ -238,7 +226,7 @@ void StopwatchView::paintEvent(QPaintEvent*)
     }
 
     const StopwatchEngine& e = *m_engine;
-    const StopwatchOptions o = StopwatchOptions::read(stopwatchInstance(m_env));
+    const StopwatchOptions o = StopwatchOptions::read(instance());
     const bool running = e.running();
     const double elapsed = e.elapsedNow();
     const QColor dialColor = running ? runningColor : accent;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
-#include "model/WidgetSize.h"
 #include "time/PacedTimelineView.h"
+#include "widgets/common/LaidOutTileView.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -16,13 +14,12 @@ class StopwatchEngine;
 // The stopwatch tile: a dial whose ring fills once a minute around the
 // readout, a status column and the lap, start/pause and reset buttons. The
 // run state lives in the engine; the tile ticks only while it runs.
-class StopwatchView : public TileView {
+class StopwatchView : public LaidOutTileView {
     Q_OBJECT
 public:
     StopwatchView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~StopwatchView() override;
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
 
     StopwatchEngine& engine() const { return *m_engine; }
@@ -53,8 +50,6 @@ private:
     void openLapTable();
     void paintExampleReport(QPainter& p, const QColor& primary);
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
     std::unique_ptr<StopwatchEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QRectF m_start, m_lap, m_reset, m_table, m_back;

@@ -1,10 +1,7 @@
 #include "widgets/timer/TimerEngine.h"
 #include "widgets/timer/TimerWidget.h"
 
-#include "model/GridStore.h"
-#include "services/sound/Alarm.h"
-#include "settings/Numbers.h"
-#include "widgets/common/RunStateNumbers.h"
+#include "host/ViewEnvironment.h"
 #include "widgets/timer/TimerOptions.h"
 
 #include <QRegularExpression>
@@ -21,37 +18,26 @@ const QString TimerEngine::pausedKey = QStringLiteral("paused");
 namespace {
 
 // The longest remainder a restored or commanded timer can hold.
-constexpr double longestSeconds = TimerEngine::longestCommandMinutes * 60.0;
+constexpr double longestSeconds = WidgetCommand::longestMinutes * 60.0;
 
 double secondsBetween(const QDateTime& from, const QDateTime& to)
 {
     return double(from.msecsTo(to)) / 1000.0;
 }
 
-std::optional<QString> setting(const std::optional<WidgetInstance>& instance, const QString& key)
-{
-    if (!instance || !instance->settings)
-        return std::nullopt;
-    const auto it = instance->settings->constFind(key);
-    if (it == instance->settings->constEnd())
-        return std::nullopt;
-    return *it;
-}
-
 } // namespace
 
-TimerEngine::TimerEngine(Clock clock, Alarm* alarm, QObject* parent)
+TimerEngine::TimerEngine(Clock clock, QObject* parent)
     : QObject(parent)
     , m_clock(std::move(clock))
-    , m_alarm(alarm)
+    , m_state(TimerWidget::kind, [this](const WidgetCommand& command) { handle(command); })
 {
     m_now = m_clock();
     // A ringing that runs out by itself changes the tile too ("Tap to stop" to "Done").
-    if (m_alarm)
-        connect(m_alarm, &Alarm::ringingChanged, this, &TimerEngine::changed);
+    connect(&m_state, &RunStateBinding::ringingChanged, this, &TimerEngine::changed);
 }
 
-bool TimerEngine::alarmRinging() const { return m_alarm && m_alarm->isRinging(); }
+bool TimerEngine::alarmRinging() const { return m_state.ringing(); }
 
 const QList<qint64>& TimerEngine::presets()
 {
@@ -59,14 +45,15 @@ const QList<qint64>& TimerEngine::presets()
     return all;
 }
 
-void TimerEngine::setInstance(const std::optional<WidgetInstance>& instance, GridStore* store)
+void TimerEngine::setEnvironment(const ViewEnvironment& environment)
 {
-    const QString before = setting(m_instance, QStringLiteral("_run")).value_or(QString());
-    const bool first = !m_instance;
-    m_instance = instance;
-    m_store = store;
+    const QString before = m_state.setting(QStringLiteral("_run"));
+    const bool first = !m_state.instance();
+    m_state.setEnvironment(environment);
+    m_reduceMotion = environment.reduceMotion;
+    m_demo = environment.interactionDemo;
     // A demo run starts when its seed appears, not when the tile first shows it.
-    const QString after = setting(m_instance, QStringLiteral("_run")).value_or(QString());
+    const QString after = m_state.setting(QStringLiteral("_run"));
     if (!first && before != after) {
         if (after.isEmpty())
             m_filmRunSince.reset();
@@ -78,7 +65,7 @@ void TimerEngine::setInstance(const std::optional<WidgetInstance>& instance, Gri
 bool TimerEngine::running() const
 {
     if (m_demo)
-        return !setting(m_instance, QStringLiteral("_run")).value_or(QString()).isEmpty();
+        return !m_state.setting(QStringLiteral("_run")).isEmpty();
     return m_running;
 }
 
@@ -88,37 +75,17 @@ double TimerEngine::remainingWhenPaused() const
 {
     if (!m_demo)
         return m_remaining;
-    const auto elapsed = setting(m_instance, QStringLiteral("_elapsed"));
-    const auto value = elapsed ? readNumber(*elapsed) : std::nullopt;
-    return std::max(0.0, wholeDuration() - value.value_or(0));
+    return std::max(0.0, wholeDuration() - m_state.seconds(QStringLiteral("_elapsed")).value_or(0));
 }
 
-void TimerEngine::setSurface(bool isLiveSurface, bool snapshotMode)
-{
-    m_live = isLiveSurface;
-    m_snapshot = snapshotMode;
-}
+QString TimerEngine::label() const { return m_state.setting(QStringLiteral("label")); }
 
-QString TimerEngine::label() const { return setting(m_instance, QStringLiteral("label")).value_or(QString()); }
-
-QString TimerEngine::sound() const
-{
-    return TimerOptions::read(TimerOptions::sound(), m_instance ? &*m_instance : nullptr);
-}
+QString TimerEngine::sound() const { return TimerOptions::read(TimerOptions::sound(), m_state.instancePointer()); }
 
 QString TimerEngine::alarmLength() const
 {
-    return TimerOptions::read(TimerOptions::alarm(), m_instance ? &*m_instance : nullptr);
+    return TimerOptions::read(TimerOptions::alarm(), m_state.instancePointer());
 }
-
-// Run state reads and writes numbers as the other run-state widgets do.
-std::optional<double> TimerEngine::readNumber(const QString& text)
-{
-    const auto v = Numbers::fractional(text);
-    return v && std::isfinite(*v) ? v : std::nullopt;
-}
-
-QString TimerEngine::doubleText(double value) { return RunStateNumbers::text(value); }
 
 qint64 TimerEngine::minutesFrom(const std::optional<WidgetSettings>& settings)
 {
@@ -160,12 +127,13 @@ double TimerEngine::flashOscillator(const QDateTime& at)
 
 void TimerEngine::restore()
 {
-    if (!m_instance || !m_instance->settings)
+    const auto& instance = m_state.instance();
+    if (!instance || !instance->settings)
         return;
-    m_selectedMinutes = minutesFrom(m_instance->settings);
+    m_selectedMinutes = minutesFrom(instance->settings);
     const QDateTime now = m_clock();
-    if (const auto ends = setting(m_instance, endsAtKey); ends && readNumber(*ends)) {
-        const double left = *readNumber(*ends) - double(now.toMSecsSinceEpoch()) / 1000.0;
+    if (const auto ends = m_state.seconds(endsAtKey)) {
+        const double left = *ends - double(now.toMSecsSinceEpoch()) / 1000.0;
         if (left > 0) {
             m_remaining = std::min(left, longestSeconds);
             m_startDate = now;
@@ -183,8 +151,7 @@ void TimerEngine::restore()
         emit changed();
         return;
     }
-    const auto paused = setting(m_instance, pausedKey);
-    const auto value = paused ? readNumber(*paused) : std::nullopt;
+    const auto value = m_state.seconds(pausedKey);
     m_remaining = value ? std::clamp(*value, 0.0, wholeDuration()) : wholeDuration();
     emit changed();
 }
@@ -236,15 +203,13 @@ TimerEngine::LiveFrame TimerEngine::liveFrame(const QDateTime& at) const
 
 void TimerEngine::stopAlarm()
 {
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
     emit changed();
 }
 
 void TimerEngine::toggle()
 {
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
     const QDateTime now = m_clock();
     if (running()) {
         m_remaining = remaining(now);
@@ -265,10 +230,9 @@ void TimerEngine::toggle()
 
 void TimerEngine::setPreset(qint64 minutes)
 {
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
     // Whatever the sender did, a duration stays within what a command may set.
-    m_selectedMinutes = std::clamp<qint64>(minutes, 1, longestCommandMinutes);
+    m_selectedMinutes = std::clamp<qint64>(minutes, 1, WidgetCommand::longestMinutes);
     m_remaining = wholeDuration();
     m_didFinish = false;
     m_finishedAt.reset();
@@ -280,8 +244,7 @@ void TimerEngine::setPreset(qint64 minutes)
 
 void TimerEngine::reset()
 {
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
     m_running = false;
     m_startDate.reset();
     m_remaining = wholeDuration();
@@ -295,8 +258,7 @@ void TimerEngine::adjustMinutes(qint64 delta)
 {
     if (stepperDisabled())
         return;
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
     m_selectedMinutes = std::clamp<qint64>(m_selectedMinutes + delta, 1, 120);
     m_remaining = wholeDuration();
     m_didFinish = false;
@@ -328,15 +290,15 @@ void TimerEngine::checkCompletion(const QDateTime& t)
     m_finishedAt = t;
     m_now = t;
     persist();
-    if (m_live && !m_snapshot && m_alarm)
-        m_alarm->start(WidgetSound::resolve(sound(), WidgetSound::glass),
-                       AlarmLength::resolve(alarmLength(), AlarmLength::tenSeconds));
+    m_state.ring(WidgetSound::resolve(sound(), WidgetSound::glass),
+                 AlarmLength::resolve(alarmLength(), AlarmLength::tenSeconds));
     emit changed();
 }
 
 void TimerEngine::handle(const WidgetCommand& command)
 {
-    if (command.kind != TimerWidget::kind || !m_instance || !command.targets.contains(m_instance->id))
+    const auto& instance = m_state.instance();
+    if (command.kind != TimerWidget::kind || !instance || !command.targets.contains(instance->id))
         return;
     // A start with minutes restarts at them, running or not.
     if (command.action == WidgetCommand::Action::start && command.minutes)
@@ -344,21 +306,17 @@ void TimerEngine::handle(const WidgetCommand& command)
     else
         WidgetCommand::apply(command.action, running(), [this] { toggle(); }, [this] { reset(); });
     // Every command silences the alarm, even one that changes nothing else.
-    if (m_alarm)
-        m_alarm->stop();
+    m_state.stopRinging();
 }
 
 void TimerEngine::persist()
 {
-    if (!m_instance)
-        return;
     const QString minutes = QString::number(m_selectedMinutes);
     std::optional<double> endsAt;
     if (const auto start = startDate(); running() && start)
         endsAt = double(start->toMSecsSinceEpoch()) / 1000.0 + remainingWhenPaused();
     const double paused = remainingWhenPaused();
-    auto change = [&](WidgetInstance& instance) {
-        WidgetSettings s = instance.settings.value_or(WidgetSettings());
+    m_state.save([&](WidgetSettings& s) {
         s.insert(minutesKey, minutes);
         if (endsAt) {
             s.insert(endsAtKey, doubleText(*endsAt));
@@ -367,11 +325,7 @@ void TimerEngine::persist()
             s.remove(endsAtKey);
             s.insert(pausedKey, doubleText(paused));
         }
-        instance.settings = s;
-    };
-    change(*m_instance);
-    if (m_store)
-        m_store->updateInstance(m_instance->id, change);
+    });
 }
 
 } // namespace qv

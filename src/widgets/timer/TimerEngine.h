@@ -2,17 +2,16 @@
 
 #include "model/WidgetCommand.h"
 #include "model/WidgetInstance.h"
+#include "widgets/common/RunStateBinding.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <optional>
 
 namespace qv {
 
-class Alarm;
-class GridStore;
+class ViewEnvironment;
 
 // The timer's run state: idle, paused, running or finished, with the chosen
 // whole minutes. Every command writes the state into the instance's settings
@@ -38,20 +37,16 @@ public:
     static const QString pausedKey;  // "paused"
 
     static constexpr int defaultMinutes = 5;
-    static constexpr int longestCommandMinutes = 999;
     static constexpr double flashSeconds = 2.5;
 
-    // The alarm may be null (nothing rings); it must outlive the engine.
-    TimerEngine(Clock clock, Alarm* alarm, QObject* parent = nullptr);
+    explicit TimerEngine(Clock clock, QObject* parent = nullptr);
 
-    // The instance whose settings are read and written; none keeps the state
-    // in memory only. `store` may be null (nothing is written then).
-    void setInstance(const std::optional<WidgetInstance>& instance, GridStore* store);
-    // The alarm rings only on a live surface outside captures.
-    void setSurface(bool isLiveSurface, bool snapshotMode);
-    void setReduceMotion(bool on) { m_reduceMotion = on; }
-    // A scripted demo: the seeds "_run" and "_elapsed" drive the run instead.
-    void setDemo(bool on) { m_demo = on; }
+    // The instance whose settings are read and written (none keeps the state
+    // in memory only), the store, the surface and the alarm, as the host
+    // hands them. A scripted demo ("interactionDemo") runs on the seeds
+    // "_run" and "_elapsed" instead.
+    void setEnvironment(const ViewEnvironment& environment);
+    const RunStateBinding& runState() const { return m_state; }
 
     // Picks up the stored state (on appear); writes nothing.
     void restore();
@@ -86,10 +81,8 @@ public:
     static QString format(double seconds);
     // "minutes" clamped to 1…120; 5 when absent or not a plain integer.
     static qint64 minutesFrom(const std::optional<WidgetSettings>& settings);
-    // A finite number, or none.
-    static std::optional<double> readNumber(const QString& text);
     // The shortest text that reads back as `value`, always with a fraction ("300.0").
-    static QString doubleText(double value);
+    static QString doubleText(double value) { return RunStateBinding::text(value); }
     static double pulse(double remaining);
     static double flashOscillator(const QDateTime& at);
 
@@ -104,11 +97,7 @@ private:
     double remainingWhenPaused() const;
 
     Clock m_clock;
-    Alarm* m_alarm;
-    std::optional<WidgetInstance> m_instance;
-    QPointer<GridStore> m_store;
-    bool m_live = false;
-    bool m_snapshot = false;
+    RunStateBinding m_state;
     bool m_reduceMotion = false;
     bool m_demo = false;
     std::optional<QDateTime> m_filmRunSince;

@@ -3,12 +3,10 @@
 
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
-#include "model/NoticeHub.h"
 #include "parts/DialRing.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
-#include "services/sound/Alarm.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -84,34 +82,17 @@ void drawSymbol(QPainter& p, const QString& name, const QPointF& centre, double 
 
 } // namespace
 
-TimerWidgetView::TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                                 std::unique_ptr<Alarm> alarm, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
-    , m_alarm(alarm ? std::move(alarm) : std::make_unique<Alarm>())
+TimerWidgetView::TimerWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
     // A capture's fixed time stands for now, so a stored end reads as it would then.
     m_engine = std::make_unique<TimerEngine>(
-        [this] { return m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::now(); }, m_alarm.get());
+        [this] { return m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::now(); });
     connect(m_engine.get(), &TimerEngine::changed, this, &TimerWidgetView::stateChanged);
-    NoticeHub::shared().observe(Notices::widgetCommand, this, [this](const Notice& notice) {
-        const auto id = m_env.widgetInstance ? std::optional<QUuid>(m_env.widgetInstance->id) : std::nullopt;
-        if (const auto command = WidgetCommand::matching(notice, TimerWidget::kind, id))
-            m_engine->handle(*command);
-    });
-    resize(sizeHint());
     configure();
 }
 
-TimerWidgetView::~TimerWidgetView()
-{
-    m_alarm->stop();
-}
-
-QSize TimerWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
+TimerWidgetView::~TimerWidgetView() = default;
 
 void TimerWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -148,10 +129,7 @@ double TimerWidgetView::frameInterval(const AnimationPace& pace, bool reduceMoti
 
 void TimerWidgetView::configure()
 {
-    m_engine->setInstance(m_env.widgetInstance, m_env.gridStore);
-    m_engine->setSurface(m_env.isLiveSurface, m_env.snapshotMode);
-    m_engine->setReduceMotion(m_env.reduceMotion);
-    m_engine->setDemo(m_env.interactionDemo);
+    m_engine->setEnvironment(m_env);
     m_motion.setHeld(!m_env.allowsMotion());
     if (!m_restored) {
         m_restored = true;
@@ -360,7 +338,7 @@ void TimerWidgetView::showEvent(QShowEvent* event)
 void TimerWidgetView::hideEvent(QHideEvent* event)
 {
     TileView::hideEvent(event);
-    m_alarm->stop();
+    m_engine->stopAlarm();
 }
 
 void TimerWidgetView::paintEvent(QPaintEvent*)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "kit/Motion.h"
-#include "model/WidgetSize.h"
 #include "parts/DialFamilyLayout.h"
-#include "services/sound/Alarm.h"
 #include "time/PacedTimelineView.h"
+#include "widgets/common/LaidOutTileView.h"
 #include "widgets/timer/TimerEngine.h"
 
 #include <QList>
@@ -20,7 +17,7 @@ namespace qv {
 // The timer tile: the ring, the digits, the play and reset buttons, the
 // preset chips and (on large tiles) the minute steppers, drawn from the
 // engine's frame at the animation pace while it runs or flashes.
-class TimerWidgetView : public TileView {
+class TimerWidgetView : public LaidOutTileView {
     Q_OBJECT
 public:
     // One button's square and what a click on it does.
@@ -30,11 +27,9 @@ public:
         bool enabled = true;
     };
 
-    TimerWidgetView(WidgetSize size, const ViewEnvironment& environment,
-                    std::unique_ptr<Alarm> alarm = nullptr, QWidget* parent = nullptr);
+    TimerWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~TimerWidgetView() override;
 
-    QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
 
     TimerEngine& engine() { return *m_engine; }
@@ -82,9 +77,6 @@ private:
     // Where the ring, the information block and the controls go on dial tiles.
     DialFamilyLayout::Arrangement dialArrangement() const;
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
-    std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
