@@ -9,6 +9,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -42,6 +43,7 @@ void installAll(bool views)
     install<TimerWidget>(views);
     install<StopwatchWidget>(views);
     install<PomodoroWidget>(views);
+    install<WeatherWidget>(views);
 }
 
 } // namespace

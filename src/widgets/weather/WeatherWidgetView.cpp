@@ -1,0 +1,162 @@
+#include "widgets/weather/WeatherWidgetView.h"
+
+#include "parts/TileTheme.h"
+#include "parts/WidgetNotice.h"
+#include "parts/WidgetWaiting.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
+#include "settings/Localization.h"
+#include "time/SnapshotClock.h"
+#include "time/TimeSource.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/weather/WeatherBody.h"
+
+#include <QLocale>
+
+namespace qv {
+
+WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+{
+    m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
+    if (!m_env.pinnedTime)
+        m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
+    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
+    m_pill = new DrawnButtonArea(this, QStringLiteral("weather.precise"), [this] {
+        if (m_model && m_model->showsPrecisePill())
+            WeatherService::service(WeatherTileModel::fixedLocation(m_model->inputs().settings))
+                .requestPreciseLocation();
+    });
+    rebuild();
+}
+
+WeatherWidgetView::~WeatherWidgetView() = default;
+
+WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const ViewEnvironment& env,
+                                                      const QDateTime& now)
+{
+    WeatherTileModel::Inputs in;
+    in.size = size;
+    if (env.widgetInstance && env.widgetInstance->settings)
+        in.settings = *env.widgetInstance->settings;
+    in.isLiveSurface = env.isLiveSurface;
+    in.fetchesLiveData = env.fetchesLiveData;
+    in.snapshotMode = env.snapshotMode;
+    in.showsDemoContent = env.showsDemoContent;
+    in.now = now;
+    in.language = Localization::language();
+    in.systemRegionIsUS = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    // Pictures and galleries never read (or make) a service.
+    if (!env.snapshotMode && !env.showsDemoContent) {
+        const WeatherService& s = WeatherService::service(WeatherTileModel::fixedLocation(in.settings));
+        in.service = WeatherTileModel::Service{s.state(), s.lastGood(), s.lastGoodAt()};
+    }
+    return in;
+}
+
+void WeatherWidgetView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    if (m_env.pinnedTime)
+        m_now = *m_env.pinnedTime;
+    rebuild();
+}
+
+void WeatherWidgetView::showTime(const QDateTime& time)
+{
+    m_now = time;
+    rebuild();
+    refreshIfDue(true);
+}
+
+void WeatherWidgetView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        refreshIfDue(false);
+    }
+}
+
+void WeatherWidgetView::refreshIfDue(bool minute)
+{
+    if (!m_model || !m_model->drivesFetch() || !m_shownOnce)
+        return;
+    // First show and a new place ask at once; otherwise each minute.
+    const QString key = m_model->locationKey();
+    if (!minute && key == m_refreshedKey)
+        return;
+    m_refreshedKey = key;
+    WeatherService::service(WeatherTileModel::fixedLocation(m_model->inputs().settings)).refreshIfStale(m_now);
+}
+
+void WeatherWidgetView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void WeatherWidgetView::rebuild()
+{
+    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now));
+    ++m_layouts;
+    const Theme theme = TileTheme::resolve(m_env);
+    if (m_model->status()) {
+        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).sky(), size());
+    } else {
+        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
+    }
+    placeStatus();
+    const auto pill = m_layout.frame(QStringLiteral("pill"));
+    m_pill->place(pill && !m_model->status() ? pill->adjusted(-3, -3, 3, 3) : QRectF());
+    if (m_shownOnce && m_model->locationKey() != m_refreshedKey)
+        refreshIfDue(false);
+    update();
+}
+
+void WeatherWidgetView::placeStatus()
+{
+    const std::optional<WeatherStatus>& status = m_model->status();
+    if (status != m_shownStatus) {
+        delete m_status;
+        m_shownStatus = status;
+        if (status) {
+            using K = WeatherStatus::Kind;
+            const Theme theme = TileTheme::resolve(m_env);
+            const bool small = m_size == WidgetSize::small;
+            const bool narrow = small || m_size == WidgetSize::tall;
+            const bool row = m_size == WidgetSize::wide || m_size == WidgetSize::banner;
+            const double s = small ? 20 : row ? 18 : 24;
+            const QColor ink = m_env.solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white);
+            if (status->kind == K::loading) {
+                m_status = new WidgetWaiting(
+                    {status->symbol(), small ? std::nullopt : std::optional<QString>(status->detail()), theme, s,
+                     false, ink},
+                    m_env, this);
+            } else {
+                QString message = status->detail();
+                if (narrow && status->kind != K::failed)
+                    message = L(QStringLiteral("widget.setup.short"), QStringLiteral("Set up in Settings"));
+                WidgetNotice::Content c;
+                c.symbol = status->symbol();
+                c.title = status->title();
+                c.message = message;
+                c.theme = theme;
+                c.size = s;
+                c.ink = ink;
+                c.layout = small ? WidgetNotice::Layout::symbol
+                    : row        ? WidgetNotice::Layout::row
+                                 : WidgetNotice::Layout::column;
+                m_status = new WidgetNotice(c, this);
+            }
+        }
+    }
+    if (m_status) {
+        m_status->setGeometry(rect());
+        m_status->show();
+    }
+}
+
+void WeatherWidgetView::paintEvent(QPaintEvent* event) { LaidOutTileView::paintEvent(event); }
+
+} // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "widgets/common/LaidOutTileView.h"
+#include "widgets/weather/WeatherTileModel.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <memory>
+
+namespace qv {
+
+class DrawnButtonArea;
+class TimeSource;
+
+// The weather tile: the reading of its place, or a status while there is
+// none yet. Rebuilt on each weather-service change, each minute and each
+// environment change; asks its place's service to refresh when due.
+class WeatherWidgetView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    WeatherWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~WeatherWidgetView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    const WeatherTileModel& model() const { return *m_model; }
+    // The status view on screen, if any (a WidgetNotice or a WidgetWaiting).
+    QWidget* statusView() const { return m_status; }
+    // How many times the body was laid out (one per change that reaches the tile).
+    int layouts() const { return m_layouts; }
+
+    // The inputs of a tile as this view reads them; for the view and its tests.
+    static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
+                                              const QDateTime& now);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showTime(const QDateTime& time);
+    void rebuild();
+    void refreshIfDue(bool minute);
+    void placeStatus();
+
+    QDateTime m_now;
+    QPointer<TimeSource> m_source;
+    std::unique_ptr<WeatherTileModel> m_model;
+    QPointer<QWidget> m_status;
+    std::optional<WeatherStatus> m_shownStatus;
+    QPointer<DrawnButtonArea> m_pill;
+    QString m_refreshedKey;
+    bool m_shownOnce = false;
+    int m_layouts = 0;
+};
+
+} // namespace qv
