@@ -8,6 +8,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -35,7 +36,8 @@ const QList<KindRow>& builtKinds()
 {
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
-                 YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget>();
+                 YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
+                 WeatherWidget>();
     return rows;
 }
 

@@ -19,14 +19,15 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
     : LaidOutTileView(size, environment, parent)
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
-    if (!m_env.pinnedTime)
-        m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
     m_pill = new DrawnButtonArea(this, QStringLiteral("weather.precise"), [this] {
         if (m_model && m_model->showsPrecisePill())
             WeatherService::service(WeatherTileModel::fixedLocation(m_model->inputs().settings))
                 .requestPreciseLocation();
     });
+    // The minute clock calls back at once: everything it touches exists by now.
+    if (!m_env.pinnedTime)
+        m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     rebuild();
 }
 

@@ -1,0 +1,287 @@
+#include "widgets/weather/WeatherBody.h"
+#include "widgets/weather/WeatherTileModel.h"
+#include "widgets/weather/WeatherWidgetView.h"
+
+#include "support/TestEnv.h"
+#include "host/ViewEnvironment.h"
+#include "parts/WidgetNotice.h"
+#include "widgets/WidgetViews.h"
+
+#include <gtest/gtest.h>
+#include <QTimeZone>
+
+using namespace qv;
+
+namespace {
+
+using Model = WeatherTileModel;
+using St = WeatherService::Status;
+
+QDateTime at1007() { return QDateTime(QDate(2026, 12, 17), QTime(10, 7), QTimeZone::systemTimeZone()); }
+
+Model::Inputs picture(WidgetSettings settings = {})
+{
+    Model::Inputs in;
+    in.snapshotMode = true;
+    in.now = at1007();
+    in.settings = std::move(settings);
+    return in;
+}
+
+WxLive berlinLive(bool approximate = false)
+{
+    WxLive live;
+    live.city = QStringLiteral("Berlin");
+    live.temp = 17, live.feels = 15, live.hi = 19, live.lo = 9;
+    live.condition = WxCondition::clear;
+    live.approximate = approximate;
+    live.countryCode = QStringLiteral("DE");
+    live.hourly = {{QStringLiteral("10"), WxCondition::clear, 17}, {QStringLiteral("11"), WxCondition::rain, 18}};
+    return live;
+}
+
+// A desktop tile whose place's service is in `state`, with or without a last good reading.
+Model::Inputs desktop(WeatherService::State state, std::optional<WxLive> lastGood = {}, WidgetSettings settings = {})
+{
+    Model::Inputs in;
+    in.isLiveSurface = true;
+    in.fetchesLiveData = true;
+    in.now = at1007();
+    in.settings = std::move(settings);
+    in.service = Model::Service{std::move(state), std::move(lastGood), {}};
+    return in;
+}
+
+} // namespace
+
+TEST(WeatherTileModel, PictureReadingsFollowTheConditionAndTheUnits)
+{
+    struct Case {
+        const char* condition;
+        const char* units;
+        QString temp, hiLo, feels;
+    };
+    const Case cases[] = {
+        {"clear", nullptr, "26°", "H 29°  L 18°", "Feels like 28°"},
+        {"clouds", nullptr, "18°", "H 21°  L 13°", "Feels like 17°"},
+        {"rain", nullptr, "12°", "H 14°  L 8°", "Feels like 10°"},
+        {nullptr, nullptr, "\u22123°", "H 0°  L \u22126°", "Feels like \u22127°"}, // snow by default
+        {"sleet", nullptr, "\u22123°", "H 0°  L \u22126°", "Feels like \u22127°"},
+        {"clear", "f", "79°", "H 84°  L 64°", "Feels like 82°"},
+        {nullptr, "f", "27°", "H 32°  L 21°", "Feels like 19°"},
+        {nullptr, "F", "\u22123°", "H 0°  L \u22126°", "Feels like \u22127°"}, // not "f": automatic
+    };
+    for (const Case& c : cases) {
+        WidgetSettings s;
+        if (c.condition)
+            s[QStringLiteral("condition")] = QString::fromLatin1(c.condition);
+        if (c.units)
+            s[QStringLiteral("units")] = QString::fromLatin1(c.units);
+        Model::Inputs in = picture(s);
+        in.language = QStringLiteral("de"); // automatic units read Celsius here
+        const Model m(in);
+        SCOPED_TRACE(std::string(c.condition ? c.condition : "-") + "/" + (c.units ? c.units : "-"));
+        EXPECT_EQ(Model::temperatureText(m.reading().temp), c.temp);
+        EXPECT_EQ(m.hiLoText(), c.hiLo);
+        EXPECT_EQ(m.feelsText(), c.feels);
+        EXPECT_FALSE(m.drivesFetch());
+        EXPECT_FALSE(m.liveData());
+    }
+
+    const Model clear(picture({{QStringLiteral("condition"), QStringLiteral("clear")}}));
+    QStringList labels;
+    for (const auto& h : clear.reading().hourly.mid(0, 4))
+        labels << h.hour;
+    EXPECT_EQ(labels, (QStringList{"Now", "11", "12", "13"}));
+    QList<int> lows;
+    for (const auto& d : clear.reading().daily)
+        lows << d.lo;
+    EXPECT_EQ(lows, (QList<int>{18, 16, 19, 17, 20, 18, 15}));
+    EXPECT_EQ(clear.reading().daily.first().day, QLocale(QLocale::English).toString(at1007().addDays(1), "ddd"));
+    EXPECT_EQ(clear.conditionSymbol(), QStringLiteral("sun.max.fill"));
+}
+
+TEST(WeatherTileModel, FahrenheitRoundsHalvesAwayFromZeroAndConvertsEveryTemperature)
+{
+    for (auto [c, f] : {std::pair{-3, 27}, {21, 70}, {0, 32}, {-40, -40}, {37, 99}})
+        EXPECT_EQ(Model::toFahrenheit(c), f) << c;
+    WxReading r;
+    r.daily = {WxDayEntry{0, "Mon", "sun.max.fill", -3, 21, {}, {WxHourEntry{0, "10", "sun.max.fill", 0}}}};
+    const WxReading f = Model::inFahrenheit(r);
+    EXPECT_EQ(f.daily[0].lo, 27);
+    EXPECT_EQ(f.daily[0].hi, 70);
+    EXPECT_EQ(f.daily[0].hours[0].temp, 32);
+}
+
+TEST(WeatherTileModel, OnlyAPlaceOnTheGlobeIsAFixedPlace)
+{
+    auto place = [](const QString& lat, const QString& lon, const QString& name = QStringLiteral("Berlin")) {
+        return Model::fixedLocation({{"loc", "custom"}, {"locName", name}, {"locLat", lat}, {"locLon", lon}});
+    };
+    const auto berlin = place("52.52", "13.405");
+    ASSERT_TRUE(berlin);
+    EXPECT_EQ(berlin->latitude, 52.52);
+    EXPECT_FALSE(berlin->countryCode);
+    for (const char* bad : {"nan", "inf", "52,5", " 52.5", "95", "-90.5", ""})
+        EXPECT_FALSE(place(QString::fromLatin1(bad), "13.405")) << bad;
+    EXPECT_FALSE(place("52.52", "200"));
+    EXPECT_FALSE(place("52.52", "13.405", QString()));
+    EXPECT_TRUE(place("-90", "180"));
+    EXPECT_FALSE(Model::fixedLocation({{"loc", "auto"}, {"locName", "Berlin"}, {"locLat", "1"}, {"locLon", "1"}}));
+
+    Model::Inputs in = desktop({});
+    in.settings = {{"loc", "custom"}, {"locName", "Berlin"}, {"locLat", "52.52"}, {"locLon", "13.405"}};
+    EXPECT_EQ(Model::locationKey(in), QStringLiteral("live|Berlin|52.52|13.405"));
+    in.settings[QStringLiteral("locLat")] = QStringLiteral("nan");
+    EXPECT_EQ(Model::locationKey(in), QStringLiteral("live||0.0|0.0"));
+    in.snapshotMode = true;
+    EXPECT_EQ(Model::locationKey(in), QStringLiteral("off"));
+
+    // Manual mode drives fetches only where the host fetches outright.
+    Model::Inputs manual = desktop({}, {}, {{"mode", "manual"}});
+    manual.fetchesLiveData = false;
+    EXPECT_FALSE(Model::fetchAllowed(manual));
+    manual.fetchesLiveData = true;
+    EXPECT_TRUE(Model::fetchAllowed(manual));
+}
+
+TEST(WeatherTileModel, AStatusShowsOnlyWhileThereIsNoGoodReading)
+{
+    using K = WeatherStatus::Kind;
+    struct Case {
+        WeatherService::State state;
+        bool lastGood;
+        std::optional<K> status;
+    };
+    const Case cases[] = {
+        {{St::idle}, false, K::loading},
+        {{St::loading}, false, K::loading},
+        {{St::error, std::nullopt, QStringLiteral("Network error")}, false, K::failed},
+        {{St::permissionDenied}, false, K::denied},
+        {{St::noLocation}, false, K::notFound},
+        {{St::ready, berlinLive()}, false, std::nullopt},
+        {{St::error, std::nullopt, QStringLiteral("Network error")}, true, std::nullopt},
+        {{St::loading}, true, std::nullopt},
+        {{St::noLocation}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Model m(desktop(c.state, c.lastGood ? std::optional(berlinLive()) : std::nullopt));
+        SCOPED_TRACE(int(c.state.status) * 10 + c.lastGood);
+        EXPECT_EQ(m.status() ? std::optional(m.status()->kind) : std::nullopt, c.status);
+        if (c.lastGood) // the last good weather stays on screen
+            EXPECT_EQ(m.reading().temp, 17);
+    }
+    const Model failed(desktop({St::error, std::nullopt, QStringLiteral("Network error")}));
+    EXPECT_EQ(failed.status()->title(), QStringLiteral("Weather Unavailable"));
+    EXPECT_EQ(failed.status()->detail(), QStringLiteral("Network error"));
+
+    // A tile that does not drive fetches (manual mode on the desktop) shows no status.
+    Model::Inputs manual = desktop({St::noLocation}, {}, {{"mode", "manual"}});
+    manual.fetchesLiveData = false;
+    EXPECT_FALSE(Model(manual).status());
+
+    // Seeds count in pictures only.
+    EXPECT_EQ(Model(picture({{"_state", "failed"}})).status()->detail(), QStringLiteral("No connection"));
+    EXPECT_EQ(Model(picture({{"_state", "notFound"}})).status()->detail(),
+              QStringLiteral("Your location is unknown. Choose a city in the widget settings."));
+    EXPECT_FALSE(Model(picture({{"_state", "Failed"}})).status());
+    EXPECT_FALSE(Model(desktop({St::ready, berlinLive()}, {}, {{"_state", "failed"}})).status());
+}
+
+TEST(WeatherTileModel, LiveReadingShowsItsPlaceAndOnlySaysWhenItIsOld)
+{
+    Model::Inputs in = desktop({St::ready, berlinLive(true)}, berlinLive(true));
+    const QDateTime arrived = at1007().addSecs(-Model::staleAfterSeconds);
+    in.service->lastGoodAt = arrived;
+    const Model fresh(in);
+    EXPECT_EQ(fresh.city(), QStringLiteral("Berlin"));
+    EXPECT_TRUE(fresh.approximate());
+    EXPECT_TRUE(fresh.showsPrecisePill());
+    EXPECT_EQ(fresh.reading().hourly[0].hour, QStringLiteral("Now"));
+    EXPECT_EQ(fresh.reading().hourly[1].symbol, QStringLiteral("cloud.rain.fill"));
+    EXPECT_FALSE(fresh.staleText());
+
+    in.service->lastGoodAt = arrived.addSecs(-1);
+    EXPECT_EQ(Model(in).staleText(),
+              QStringLiteral("Updated ") + arrived.addSecs(-1).toLocalTime().toString(QStringLiteral("HH:mm")));
+
+    // Manual mode keeps the numbers and reskins the symbols; night only as the setting says.
+    Model::Inputs manual = in;
+    manual.settings = {{"mode", "manual"}, {"condition", "clear"}, {"night", "1"}};
+    const Model night(manual);
+    EXPECT_EQ(night.reading().temp, 17);
+    EXPECT_EQ(night.conditionSymbol(), QStringLiteral("moon.stars.fill"));
+    EXPECT_EQ(night.reading().hourly[1].symbol, QStringLiteral("sun.max.fill"));
+
+    // A picture never shows the service's reading.
+    Model::Inputs still = in;
+    still.snapshotMode = true;
+    EXPECT_FALSE(Model(still).liveData());
+}
+
+TEST(WeatherTileModel, DemoRainStartsAtTheQuarterHourInWholeSeconds)
+{
+    const QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(10, 7, 30, 500), QTimeZone::utc());
+    const auto steps = Model::demoRain(WxCondition::rain, now);
+    ASSERT_EQ(steps.size(), 8);
+    EXPECT_EQ(steps[0].date.toUTC(), QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone::utc()));
+    EXPECT_EQ(steps[1].date.toUTC().time(), QTime(10, 15));
+    EXPECT_EQ(Model::demoRain(WxCondition::clear, now).size(), 10);
+}
+
+TEST(WeatherTileGeometry, BarsAndArcFollowTheirRules)
+{
+    // Days (15, 24) and (13, 20) against a list of 13…25 in a bar 60 wide.
+    EXPECT_EQ(WeatherBody::dayFill(15, 24, 13, 25, 60), std::make_pair(10.0, 45.0));
+    EXPECT_EQ(WeatherBody::dayFill(13, 20, 13, 25, 60), std::make_pair(0.0, 35.0));
+    // Narrow ranges keep 6 points and stay inside the bar.
+    EXPECT_EQ(WeatherBody::dayFill(25, 25, 13, 25, 60), std::make_pair(54.0, 6.0));
+    EXPECT_EQ(WeatherBody::dayFill(5, 5, 5, 5, 3), std::make_pair(0.0, 3.0));
+
+    EXPECT_DOUBLE_EQ(WeatherBody::rangeFraction(10, 20, 15), 0.5);
+    EXPECT_DOUBLE_EQ(WeatherBody::rangeFraction(10, 20, 30), 1.0);
+    EXPECT_DOUBLE_EQ(WeatherBody::rangeFraction(10, 10, 11), 1.0);
+    EXPECT_DOUBLE_EQ(WeatherBody::rangeFraction(10, 10, 10), 0.0);
+
+    const QDate d(2026, 6, 1);
+    const QDateTime rise(d, QTime(6, 0), QTimeZone::utc()), set(d, QTime(21, 0), QTimeZone::utc());
+    auto [t, day] = WeatherBody::sunProgress(QDateTime(d, QTime(3, 0), QTimeZone::utc()), rise, set);
+    EXPECT_DOUBLE_EQ(t, 6.0 / 9.0);
+    EXPECT_FALSE(day);
+    EXPECT_EQ(WeatherBody::sunProgress(rise, rise, set), std::make_pair(0.0, true));
+    EXPECT_EQ(WeatherBody::sunProgress(rise, set, rise), std::make_pair(0.5, true));
+    EXPECT_EQ(WeatherBody::sunProgress(set.addDays(1).addSecs(3600), rise, set).first, 1.0);
+
+    EXPECT_EQ(WeatherBody::glyphColor("cloud.rain.fill", true), QColor::fromRgbF(0.24f, 0.46f, 0.65f));
+    EXPECT_EQ(WeatherBody::glyphColor("cloud.fill", true), QColor::fromRgbF(0.33f, 0.42f, 0.54f));
+    EXPECT_NE(WeatherBody::glyphColor("cloud.sun.fill", true), QColor::fromRgbF(0.33f, 0.42f, 0.54f));
+}
+
+TEST(WeatherWidgetView, PictureTilesNeverFetchAndShowTheirSeededStatus)
+{
+    registerBuiltInWidgetViews();
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = at1007();
+    WidgetInstance instance;
+    instance.kind = QStringLiteral("weather");
+    instance.settings = WidgetSettings{{"_state", "denied"}};
+    env.widgetInstance = instance;
+    for (WidgetSize size : {WidgetSize::small, WidgetSize::large}) {
+        WeatherWidgetView view(size, env);
+        view.resize(view.sizeHint());
+        EXPECT_FALSE(view.model().inputs().service);
+        auto* notice = qobject_cast<WidgetNotice*>(view.statusView());
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->content().message, size == WidgetSize::small
+                                                  ? QStringLiteral("Set up in Settings")
+                                                  : QStringLiteral("Location is off. Allow it in the widget "
+                                                                   "settings or choose a city."));
+    }
+    // A 1×1 tile lays out without trouble.
+    instance.settings = WidgetSettings{{"condition", "clear"}};
+    env.widgetInstance = instance;
+    WeatherWidgetView tiny(WidgetSize::wideTall, env);
+    tiny.resize(1, 1);
+    EXPECT_FALSE(tiny.statusView());
+}
