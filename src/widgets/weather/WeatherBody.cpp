@@ -1,5 +1,6 @@
 #include "widgets/weather/WeatherBody.h"
 
+#include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/GradientRamp.h"
@@ -19,13 +20,6 @@ using namespace kit;
 using TileTheme::withOpacity;
 
 namespace {
-
-double weatherDisplayScale(const QPainter& p)
-{
-    const QTransform t = p.deviceTransform();
-    const double s = std::hypot(t.m11(), t.m12());
-    return std::isfinite(s) && s > 0 ? s : 1.0;
-}
 
 Font weatherRounded(double size, Weight weight = Weight::Semibold)
 {
@@ -50,7 +44,7 @@ void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
         return;
     p.save();
     p.translate(r.topLeft());
-    PlateMaterial{InsettableShape::capsule(), fill, raised, raised ? 1.0 : 0.0, 1, weatherDisplayScale(p)}.paint(
+    PlateMaterial{InsettableShape::capsule(), fill, raised, raised ? 1.0 : 0.0, 1, pictureScale(p)}.paint(
         p, r.size());
     p.restore();
 }
@@ -202,7 +196,7 @@ View WeatherBody::hourlyStrip(int count) const
                 p.save();
                 p.translate(r.topLeft());
                 PlateMaterial{InsettableShape::rounded(9), QBrush(withOpacity(accent, 0.22)), true, 2, 1,
-                              weatherDisplayScale(p)}
+                              pictureScale(p)}
                     .paint(p, r.size());
                 p.restore();
             }));
@@ -215,7 +209,7 @@ View WeatherBody::hourlyStrip(int count) const
             p.save();
             p.translate(r.topLeft());
             PlateMaterial{InsettableShape::rounded(12), QBrush(withOpacity(Qt::white, 0.07)), true, 2, 1,
-                          weatherDisplayScale(p)}
+                          pictureScale(p)}
                 .paint(p, r.size());
             p.restore();
         }))
