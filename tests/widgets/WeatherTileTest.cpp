@@ -1,3 +1,4 @@
+#include "services/weather/WxRainNowcast.h"
 #include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
@@ -284,4 +285,69 @@ TEST(WeatherWidgetView, PictureTilesNeverFetchAndShowTheirSeededStatus)
     WeatherWidgetView tiny(WidgetSize::wideTall, env);
     tiny.resize(1, 1);
     EXPECT_FALSE(tiny.statusView());
+}
+
+TEST(WxRainNowcast, TellsWhatTheRunOfComingQuarterHoursSays)
+{
+    const QDate d(2026, 12, 17);
+    auto t = [&](int h, int m) { return QDateTime(d, QTime(h, m), QTimeZone::utc()); };
+    auto steps = [&](std::initializer_list<std::pair<QDateTime, double>> list) {
+        QList<WxRainStep> out;
+        for (const auto& [at, mm] : list)
+            out.push_back({at, mm});
+        return out;
+    };
+    using Note = WxRainNowcast::Note;
+    using K = Note::Kind;
+    struct Case {
+        const char* name;
+        QList<WxRainStep> steps;
+        QDateTime now;
+        std::optional<Note> note;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"no steps", {}, t(10, 5), std::nullopt},
+        {"not begun", steps({{t(10, 15), 1}}), t(10, 5), std::nullopt},
+        {"starts", steps({{t(10, 0), 0}, {t(10, 15), 0.5}}), t(10, 5), Note{K::startsIn, 10}},
+        {"starts, at least 5", steps({{t(10, 0), 0}, {t(10, 15), 0.5}}), t(10, 14), Note{K::startsIn, 5}},
+        {"unsorted", steps({{t(10, 15), 0.5}, {t(10, 0), 0}}), t(10, 5), Note{K::startsIn, 10}},
+        {"continues an hour",
+         steps({{t(10, 0), 1}, {t(10, 15), 1}, {t(10, 30), 1}, {t(10, 45), 1}}), t(10, 0), Note{K::continues, 0}},
+        {"too short to tell",
+         steps({{t(10, 0), 1}, {t(10, 15), 1}, {t(10, 30), 1}, {t(10, 45), 1}}), t(10, 1), std::nullopt},
+        {"a gap ends the run", steps({{t(10, 0), 1}, {t(10, 15), 1}, {t(10, 45), 0}}), t(10, 0), std::nullopt},
+        {"stops", steps({{t(10, 0), 0.1}, {t(10, 15), 0.0999}}), t(10, 0), Note{K::stopsIn, 15}},
+        {"NaN and negative are dry", steps({{t(10, 0), nan}, {t(10, 15), -1}, {t(10, 30), 0.2}}), t(10, 0),
+         Note{K::startsIn, 30}},
+        {"a step over at now is gone", steps({{t(9, 45), 1}, {t(10, 0), 0}, {t(10, 15), 1}}), t(10, 0),
+         Note{K::startsIn, 15}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WxRainNowcast::note(c.steps, c.now), c.note) << c.name;
+
+    QList<WxRainStep> twelve;
+    for (int k = 0; k < 12; ++k)
+        twelve.push_back({t(10, 0).addSecs(900LL * k), k >= 9 ? 1.0 : 0.0});
+    EXPECT_EQ(WxRainNowcast::ahead(twelve, t(10, 0)).size(), 8);
+    EXPECT_FALSE(WxRainNowcast::note(twelve, t(10, 0))); // the rain at step 9 lies beyond two hours
+}
+
+TEST(WeatherTileModel, RainRowNamesSnowFromTheFirstTwoHours)
+{
+    WxLive live = berlinLive();
+    const QDateTime now = at1007();
+    const qint64 start = now.toSecsSinceEpoch() - now.toSecsSinceEpoch() % 900;
+    live.rain = {{QDateTime::fromSecsSinceEpoch(start), 0}, {QDateTime::fromSecsSinceEpoch(start + 900), 0.4}};
+    live.hourly = {{"10", WxCondition::clear, 1}, {"11", WxCondition::snow, 0}};
+    auto info = Model(desktop({St::ready, live}, live)).rainInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->symbol, QStringLiteral("snowflake"));
+    EXPECT_TRUE(info->text.startsWith(QStringLiteral("Snow in ")));
+    EXPECT_EQ(info->bars, (QList<double>{0, 0.4}));
+    live.hourly = {{"10", WxCondition::clear, 1}, {"11", WxCondition::clear, 0}, {"12", WxCondition::snow, 0}};
+    info = Model(desktop({St::ready, live}, live)).rainInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->symbol, QStringLiteral("umbrella.fill"));
+    EXPECT_TRUE(info->text.startsWith(QStringLiteral("Rain in ")));
 }

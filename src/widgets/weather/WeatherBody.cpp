@@ -361,6 +361,28 @@ View WeatherBody::airRow(bool compact) const
     return HStack(std::move(row)).spacing(5).id(QStringLiteral("air"));
 }
 
+View WeatherBody::rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const
+{
+    const QColor tint = rgb(0.45, 0.78, 1.0);
+    const View label = HStack({Symbol(info.symbol).font(Font::system(9)).foreground(tint),
+                               Text(info.text).font(Font::system(9.5, Weight::Semibold)).foreground(m_ink).lineLimit(1)
+                                   .minimumScaleFactor(0.7)})
+                           .spacing(3);
+    Views bars;
+    for (double mm : info.bars) {
+        const bool wet = mm >= 0.1;
+        bars.push_back(Capsule().fill(wet ? tint : withOpacity(m_ink, 0.22))
+                           .frame(3, wet ? 4 + 8 * std::min(mm, 1.0) : 3));
+    }
+    const View chart = HStack(std::move(bars)).alignment(VAlign::Bottom).spacing(2)
+                           .frame({.height = 12, .alignment = Alignment::Bottom});
+    Views choices;
+    if (showsBars)
+        choices.push_back(HStack({label.fixedSize(), Spacer(4), chart}).spacing(5));
+    choices.push_back(HStack({label}).spacing(5));
+    return FirstThatFits(std::move(choices), Axes::Horizontal).frame({.height = 14}).id(QStringLiteral("rain"));
+}
+
 View WeatherBody::small() const
 {
     const WeatherTileModel& m = m_model;
@@ -389,26 +411,29 @@ View WeatherBody::wide() const
 {
     const WeatherTileModel& m = m_model;
     const QString line = m.staleText().value_or(m.hiLoText());
-    return HStack({
-                      VStack({cityRow(10.5),
-                              Text(WeatherTileModel::temperatureText(m.reading().temp)).font(weatherRounded(38))
-                                  .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("temp"))})
-                          .alignment(HAlign::Leading)
-                          .spacing(0),
-                      Spacer(4),
-                      VStack({conditionIcon(m.conditionSymbol(), 26).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
-                              Text(WxConditions::text(m.shownCondition())).font(Font::system(10, Weight::Semibold))
-                                  .foreground(withOpacity(m_theme.textPrimary.toQColor(), 0.9)).lineLimit(1)
-                                  .minimumScaleFactor(0.7),
-                              Text(line).font(Font::system(9, Weight::Medium))
-                                  .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
-                                  .id(QStringLiteral("hilo"))})
-                          .alignment(HAlign::Trailing)
-                          .spacing(2),
-                  })
-        .spacing(8)
+    const auto rain = m.rainInfo();
+    Views right{conditionIcon(m.conditionSymbol(), rain ? 21 : 26).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
+                Text(WxConditions::text(m.shownCondition())).font(Font::system(10, Weight::Semibold))
+                    .foreground(withOpacity(m_theme.textPrimary.toQColor(), 0.9)).lineLimit(1)
+                    .minimumScaleFactor(0.7)};
+    if (!rain)
+        right.push_back(Text(line).font(Font::system(9, Weight::Medium)).foreground(m_theme.textSecondary.toQColor())
+                            .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("hilo")));
+    const View row = HStack({
+                                VStack({cityRow(rain ? 9.5 : 10.5),
+                                        Text(WeatherTileModel::temperatureText(m.reading().temp))
+                                            .font(weatherRounded(rain ? 30 : 38)).foreground(m_ink).lineLimit(1)
+                                            .minimumScaleFactor(0.7).id(QStringLiteral("temp"))})
+                                    .alignment(HAlign::Leading)
+                                    .spacing(0),
+                                Spacer(4),
+                                VStack(std::move(right)).alignment(HAlign::Trailing).spacing(2),
+                            })
+                         .spacing(8);
+    return VStack({row, rain ? rainRow(*rain, true) : View()})
+        .spacing(1)
         .padding(Edge::Horizontal, 12)
-        .padding(Edge::Vertical, 8)
+        .padding(Edge::Vertical, rain ? 3 : 8)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
@@ -416,6 +441,7 @@ View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) co
 {
     const WeatherTileModel& m = m_model;
     const QString feels = m.staleText().value_or(m.feelsText());
+    const auto rain = m.rainInfo();
     return VStack({
                       HStack({VStack({cityRow(11),
                                       Text(WxConditions::text(m.shownCondition()))
@@ -438,7 +464,9 @@ View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) co
                               Spacer(4), hiLoBar(barWidth)})
                           .spacing(6),
                       Spacer(2),
-                      withAir && m.reading().air ? airRow(false).padding(Edge::Top, 1) : View(),
+                      rain ? rainRow(*rain, true).padding(Edge::Top, 1)
+                      : withAir && m.reading().air ? airRow(false).padding(Edge::Top, 1)
+                                                   : View(),
                       hourlyStrip(4).padding(Edge::Top, 5),
                   })
         .alignment(HAlign::Leading)

@@ -41,6 +41,7 @@ private:
     kit::View dailyList(int count) const;
     kit::View sunArc() const;
     kit::View airRow(bool compact) const;
+    kit::View rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const;
 
     const WeatherTileModel& m_model;
     Theme m_theme;

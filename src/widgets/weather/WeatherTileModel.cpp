@@ -1,6 +1,7 @@
 #include "widgets/weather/WeatherTileModel.h"
 
 #include "services/weather/WeatherUnits.h"
+#include "services/weather/WxRainNowcast.h"
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
 
@@ -311,6 +312,38 @@ std::optional<QString> WeatherTileModel::staleText() const
 bool WeatherTileModel::showsPrecisePill() const
 {
     return m_in.isLiveSurface && !m_in.snapshotMode && m_live && m_live->approximate;
+}
+
+std::optional<WeatherTileModel::RainInfo> WeatherTileModel::rainInfo() const
+{
+    const auto note = WxRainNowcast::note(m_reading.rain, m_in.now);
+    if (!note)
+        return std::nullopt;
+    bool snow = (m_live ? m_live->condition : manualCondition(m_in.settings)) == WxCondition::snow;
+    if (m_live)
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, m_live->hourly.size()); ++i)
+            snow = snow || m_live->hourly[i].condition == WxCondition::snow;
+    using K = WxRainNowcast::Note::Kind;
+    RainInfo info;
+    info.symbol = snow ? QStringLiteral("snowflake") : QStringLiteral("umbrella.fill");
+    switch (note->kind) {
+    case K::startsIn:
+        info.text = snow ? L(QStringLiteral("weather.snow.in"), QStringLiteral("Snow in %d min"), note->minutes)
+                         : L(QStringLiteral("weather.rain.in"), QStringLiteral("Rain in %d min"), note->minutes);
+        break;
+    case K::stopsIn:
+        info.text = snow
+            ? L(QStringLiteral("weather.snow.stops"), QStringLiteral("Snow stops in %d min"), note->minutes)
+            : L(QStringLiteral("weather.rain.stops"), QStringLiteral("Rain stops in %d min"), note->minutes);
+        break;
+    case K::continues:
+        info.text = snow ? L(QStringLiteral("weather.snow.on"), QStringLiteral("Snow continues"))
+                         : L(QStringLiteral("weather.rain.on"), QStringLiteral("Rain continues"));
+        break;
+    }
+    for (const WxRainStep& step : WxRainNowcast::ahead(m_reading.rain, m_in.now))
+        info.bars.push_back(std::isfinite(step.mm) ? std::max(step.mm, 0.0) : 0.0);
+    return info;
 }
 
 QString WeatherTileModel::temperatureText(int degrees)

@@ -116,6 +116,14 @@ public:
     std::optional<QString> staleText() const;
     // The precise-location pill: a live tile on an approximate place.
     bool showsPrecisePill() const;
+    // The rain row: what the coming quarter hours tell, or none.
+    struct RainInfo {
+        QString text;
+        QString symbol;
+        QList<double> bars; // millimetres per step, at most 8
+        bool operator==(const RainInfo&) const = default;
+    };
+    std::optional<RainInfo> rainInfo() const;
 
     // Texts.
     static QString temperatureText(int degrees);
