@@ -3,12 +3,16 @@
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
 
+#include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
 #include "widgets/WidgetViews.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QTimeZone>
 
 using namespace qv;
@@ -350,4 +354,88 @@ TEST(WeatherTileModel, RainRowNamesSnowFromTheFirstTwoHours)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->symbol, QStringLiteral("umbrella.fill"));
     EXPECT_TRUE(info->text.startsWith(QStringLiteral("Rain in ")));
+}
+
+namespace {
+
+// Recorded Berlin answers on a local server that the weather hosts name.
+struct WeatherOnLoopback {
+    test::ScopedDataHome home;
+    test::LocalHttpServer server;
+    WeatherOnLoopback()
+    {
+        Preferences::resetStandard();
+        server.start();
+        const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
+        server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+        server.serve(QStringLiteral("/v1/air-quality"),
+                     test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
+        using Host = WeatherHosts::Host;
+        for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3,
+                          Host::reverseGeocoding})
+            Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    }
+    ~WeatherOnLoopback() { Preferences::resetStandard(); }
+};
+
+// A desktop tile of a chosen city; each test takes its own city (services live for the process).
+ViewEnvironment cityTile(const QString& name, const QString& lat)
+{
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.pinnedTime = QDateTime::currentDateTime();
+    WidgetInstance instance;
+    instance.kind = QStringLiteral("weather");
+    instance.settings = WidgetSettings{
+        {"loc", "custom"}, {"locName", name}, {"locLat", lat}, {"locLon", "13.405"}, {"locCountry", "DE"}};
+    env.widgetInstance = instance;
+    return env;
+}
+
+} // namespace
+
+TEST(WeatherWidgetView, ALiveTileFetchesWhenShownAndWhenItsPlaceChanges)
+{
+    WeatherOnLoopback web;
+    const ViewEnvironment first = cityTile(QStringLiteral("Tile One"), QStringLiteral("52.5"));
+    WeatherWidgetView view(WidgetSize::large, first);
+    view.resize(view.sizeHint());
+    EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 0); // nothing before it is shown
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
+    EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 1);
+    EXPECT_FALSE(view.statusView());
+    EXPECT_EQ(view.model().city(), QStringLiteral("Tile One"));
+    EXPECT_TRUE(view.model().reading().air);
+
+    // Another place asks its own service at once.
+    view.setEnvironment(cityTile(QStringLiteral("Tile Two"), QStringLiteral("52.6")));
+    ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
+    EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 2);
+    EXPECT_TRUE(web.server.targets().last().contains(QStringLiteral("latitude=52.6000")));
+}
+
+TEST(WeatherWidgetView, AFailedFetchSaysSoAndAPictureAsksNobody)
+{
+    WeatherOnLoopback web;
+    web.server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"cut"), 200);
+    WeatherWidgetView view(WidgetSize::large, cityTile(QStringLiteral("Tile Three"), QStringLiteral("52.7")));
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return view.model().status() && view.model().status()->kind == WeatherStatus::Kind::failed;
+    }));
+    auto* notice = qobject_cast<WidgetNotice*>(view.statusView());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->content().title, QStringLiteral("Weather Unavailable"));
+
+    ViewEnvironment still = cityTile(QStringLiteral("Tile Four"), QStringLiteral("52.8"));
+    still.snapshotMode = true;
+    WeatherWidgetView picture(WidgetSize::large, still);
+    picture.resize(picture.sizeHint());
+    picture.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 1);
+    EXPECT_FALSE(picture.statusView());
 }
