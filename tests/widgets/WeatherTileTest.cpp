@@ -439,3 +439,29 @@ TEST(WeatherWidgetView, AFailedFetchSaysSoAndAPictureAsksNobody)
     EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 1);
     EXPECT_FALSE(picture.statusView());
 }
+
+TEST(WeatherTileModel, ThePillAndTheChipAskOnlyForThisComputersPlace)
+{
+    Model::Inputs in = desktop({St::loading});
+    in.consentNotDetermined = true;
+    EXPECT_TRUE(Model(in).offersPrecise());
+    EXPECT_TRUE(Model(in).showsPrecisePill());
+    EXPECT_FALSE(Model(in).showsPreciseChip()); // only while the pointer is over the tile
+    in.overTile = true;
+    EXPECT_TRUE(Model(in).showsPreciseChip());
+
+    Model::Inputs city = in;
+    city.settings = {{"loc", "custom"}, {"locName", "Berlin"}, {"locLat", "52.52"}, {"locLon", "13.405"}};
+    EXPECT_FALSE(Model(city).showsPrecisePill());
+    EXPECT_FALSE(Model(city).showsPreciseChip());
+
+    Model::Inputs asked = in;
+    asked.consentNotDetermined = false;
+    EXPECT_FALSE(Model(asked).showsPrecisePill()); // no reading yet, nothing approximate
+    EXPECT_FALSE(Model(asked).showsPreciseChip());
+
+    Model::Inputs still = picture();
+    EXPECT_FALSE(Model(still).showsPrecisePill());
+    still.picturePill = true;
+    EXPECT_TRUE(Model(still).showsPrecisePill());
+}

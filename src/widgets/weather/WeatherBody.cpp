@@ -140,15 +140,42 @@ View WeatherBody::cityRow(double fontSize) const
             .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("city")),
     };
     if (m_model.showsPrecisePill())
-        row.push_back(Text(L(QStringLiteral("weather.precise.pill"), QStringLiteral("Exact")))
-                          .font(Font::system(std::max(fontSize - 2, 1.0), Weight::Semibold))
-                          .foreground(m_ink)
-                          .lineLimit(1)
-                          .padding(Edge::Horizontal, 5)
-                          .padding(Edge::Vertical, 1)
-                          .background(Fill(withOpacity(m_theme.accent.toQColor(), 0.55)), Shape::capsule())
-                          .id(QStringLiteral("pill")));
+        row.push_back(precisePill(fontSize));
     return HStack(std::move(row)).spacing(3);
+}
+
+View WeatherBody::precisePill(double s) const
+{
+    const QColor accent = m_theme.accent.toQColor();
+    const bool symbolOnly = s < 10.5;
+    Views parts{Symbol(QStringLiteral("location.fill")).font(Font::system(s * 0.72, Weight::Bold))};
+    if (!symbolOnly)
+        parts.push_back(Text(L(QStringLiteral("weather.precise.pill"), QStringLiteral("Exact")))
+                            .font(Font::system(s * 0.78, Weight::Bold))
+                            .lineLimit(1));
+    return HStack(std::move(parts))
+        .spacing(2)
+        .foreground(Qt::white)
+        .padding(Edge::Horizontal, s * (symbolOnly ? 0.3 : 0.45))
+        .padding(Edge::Vertical, s * 0.14)
+        .background(Capsule().fill(accent))
+        .overlay(Capsule().strokeBorder(withOpacity(Qt::white, 0.35), 0.6))
+        .shadow(withOpacity(accent, 0.55), 3)
+        .fixedSize()
+        .id(QStringLiteral("pill"));
+}
+
+View WeatherBody::preciseChip() const
+{
+    if (!m_model.showsPreciseChip())
+        return View();
+    const QColor accent = m_theme.accent.toQColor();
+    return Symbol(QStringLiteral("location.fill")).font(Font::system(9)).foreground(Qt::white)
+        .frame(20, 20)
+        .background(Canvas([accent](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(accent)); }))
+        .shadow(withOpacity(Qt::black, 0.25), 2, 0, 1)
+        .id(QStringLiteral("chip"))
+        .padding(Edge::All, 6);
 }
 
 View WeatherBody::hiLoBar(double barWidth) const
@@ -425,7 +452,8 @@ View WeatherBody::wide() const
                                             .font(weatherRounded(rain ? 30 : 38)).foreground(m_ink).lineLimit(1)
                                             .minimumScaleFactor(0.7).id(QStringLiteral("temp"))})
                                     .alignment(HAlign::Leading)
-                                    .spacing(0),
+                                    .spacing(0)
+                                    .layoutPriority(1), // the place keeps its name before the spacer shrinks
                                 Spacer(4),
                                 VStack(std::move(right)).alignment(HAlign::Trailing).spacing(2),
                             })
@@ -498,6 +526,15 @@ View WeatherBody::wideTall() const
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
+View WeatherBody::statusBackdrop() const
+{
+    View layer = Color(Qt::transparent).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    if (const View chip = preciseChip(); !chip.isEmpty())
+        layer = layer.overlay(chip, Alignment::TopTrailing);
+    const View back = sky();
+    return back.isEmpty() ? layer : ZStack({back, layer});
+}
+
 View WeatherBody::view(const QSizeF& size) const
 {
     Q_UNUSED(size);
@@ -522,6 +559,9 @@ View WeatherBody::view(const QSizeF& size) const
         content = wideTall();
         break;
     }
+    const View chip = preciseChip();
+    if (!chip.isEmpty())
+        content = content.overlay(chip, Alignment::TopTrailing);
     const View back = sky();
     return back.isEmpty() ? content : ZStack({back, content});
 }

@@ -19,6 +19,8 @@ public:
     kit::View sky() const;
     // The content for a tile of `size` points.
     kit::View view(const QSizeF& size) const;
+    // Behind a status: the sky and, top trailing, the precise-location chip.
+    kit::View statusBackdrop() const;
 
     // The glyph colour of a condition symbol: one colour per family.
     static QColor glyphColor(const QString& symbol, bool solidWhiteTile);
@@ -41,6 +43,8 @@ private:
     kit::View dailyList(int count) const;
     kit::View sunArc() const;
     kit::View airRow(bool compact) const;
+    kit::View precisePill(double fontSize) const;
+    kit::View preciseChip() const;
     kit::View rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const;
 
     const WeatherTileModel& m_model;

@@ -309,9 +309,24 @@ std::optional<QString> WeatherTileModel::staleText() const
     return L(QStringLiteral("weather.state.stale"), QStringLiteral("Updated %@"), time);
 }
 
+bool WeatherTileModel::offersPrecise() const
+{
+    return m_in.isLiveSurface && !m_in.snapshotMode && m_drives && !fixedLocation(m_in.settings)
+        && m_in.consentNotDetermined;
+}
+
 bool WeatherTileModel::showsPrecisePill() const
 {
-    return m_in.isLiveSurface && !m_in.snapshotMode && m_live && m_live->approximate;
+    if (m_in.snapshotMode)
+        return m_in.picturePill;
+    if (!m_in.isLiveSurface || !m_drives || fixedLocation(m_in.settings))
+        return false;
+    return offersPrecise() || (m_live && m_live->approximate);
+}
+
+bool WeatherTileModel::showsPreciseChip() const
+{
+    return offersPrecise() && city().isEmpty() && (m_in.overTile || m_in.screenReader);
 }
 
 std::optional<WeatherTileModel::RainInfo> WeatherTileModel::rainInfo() const

@@ -83,6 +83,12 @@ public:
         std::optional<Service> service; // none: the tile reads no service
         QString language = QStringLiteral("en");
         bool systemRegionIsUS = false;
+        // The user was never asked whether this computer's location may be used.
+        bool consentNotDetermined = false;
+        bool overTile = false;
+        bool screenReader = false;
+        // Captures show the pill on request ("QVX_WEATHER_PRECISE" is "1").
+        bool picturePill = false;
     };
 
     // A reading older than this shows when it arrived.
@@ -114,8 +120,11 @@ public:
     bool dryWindowEnabled() const;
     // "Updated 09:12" once the shown live reading is older than three hours.
     std::optional<QString> staleText() const;
-    // The precise-location pill: a live tile on an approximate place.
+    // Whether the tile may ask for the exact place now; the pill after the
+    // place name; the round chip while the tile has no place name yet.
+    bool offersPrecise() const;
     bool showsPrecisePill() const;
+    bool showsPreciseChip() const;
     // The rain row: what the coming quarter hours tell, or none.
     struct RainInfo {
         QString text;

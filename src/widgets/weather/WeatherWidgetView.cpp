@@ -3,9 +3,11 @@
 #include "parts/TileTheme.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
+#include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
@@ -20,11 +22,17 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
-    m_pill = new DrawnButtonArea(this, QStringLiteral("weather.precise"), [this] {
-        if (m_model && m_model->showsPrecisePill())
+    const auto askPrecise = [this] {
+        if (m_model)
             WeatherService::service(WeatherTileModel::fixedLocation(m_model->inputs().settings))
                 .requestPreciseLocation();
-    });
+    };
+    m_pill = new DrawnButtonArea(this, QStringLiteral("weather.precise"), askPrecise);
+    m_pill->setToolTip(L(QStringLiteral("weather.precise.help"),
+                         QStringLiteral("The place is approximate, taken from your internet connection. Click to use "
+                                        "your exact location.")));
+    m_chip = new DrawnButtonArea(this, QStringLiteral("weather.precise.chip"), askPrecise);
+    m_chip->setToolTip(L(QStringLiteral("perm.weather.precise"), QStringLiteral("Precise location")));
     // The minute clock calls back at once: everything it touches exists by now.
     if (!m_env.pinnedTime)
         m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
@@ -34,7 +42,7 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
 WeatherWidgetView::~WeatherWidgetView() = default;
 
 WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const ViewEnvironment& env,
-                                                      const QDateTime& now)
+                                                      const QDateTime& now, bool overTile)
 {
     WeatherTileModel::Inputs in;
     in.size = size;
@@ -47,6 +55,9 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
     in.now = now;
     in.language = Localization::language();
     in.systemRegionIsUS = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    in.overTile = overTile;
+    in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
+    in.consentNotDetermined = LocationConsents::read(Preferences::standard()) == LocationConsent::notDetermined;
     // Pictures and galleries never read (or make) a service.
     if (!env.snapshotMode && !env.showsDemoContent) {
         const WeatherService& s = WeatherService::service(WeatherTileModel::fixedLocation(in.settings));
@@ -79,6 +90,20 @@ void WeatherWidgetView::showEvent(QShowEvent* event)
     }
 }
 
+void WeatherWidgetView::enterEvent(QEnterEvent* event)
+{
+    LaidOutTileView::enterEvent(event);
+    m_overTile = true;
+    rebuild();
+}
+
+void WeatherWidgetView::leaveEvent(QEvent* event)
+{
+    LaidOutTileView::leaveEvent(event);
+    m_overTile = false;
+    rebuild();
+}
+
 void WeatherWidgetView::refreshIfDue(bool minute)
 {
     if (!m_model || !m_model->drivesFetch() || !m_shownOnce)
@@ -99,17 +124,20 @@ void WeatherWidgetView::resizeEvent(QResizeEvent* event)
 
 void WeatherWidgetView::rebuild()
 {
-    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now));
+    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile));
     ++m_layouts;
     const Theme theme = TileTheme::resolve(m_env);
     if (m_model->status()) {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).sky(), size());
+        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());
     } else {
         m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
     }
     placeStatus();
     const auto pill = m_layout.frame(QStringLiteral("pill"));
     m_pill->place(pill && !m_model->status() ? pill->adjusted(-3, -3, 3, 3) : QRectF());
+    const auto chip = m_layout.frame(QStringLiteral("chip"));
+    m_chip->place(chip ? *chip : QRectF());
+    m_chip->raise(); // above a status view
     if (m_shownOnce && m_model->locationKey() != m_refreshedKey)
         refreshIfDue(false);
     update();

@@ -31,12 +31,14 @@ public:
 
     // The inputs of a tile as this view reads them; for the view and its tests.
     static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
-                                              const QDateTime& now);
+                                              const QDateTime& now, bool overTile = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void showTime(const QDateTime& time);
@@ -50,6 +52,8 @@ private:
     QPointer<QWidget> m_status;
     std::optional<WeatherStatus> m_shownStatus;
     QPointer<DrawnButtonArea> m_pill;
+    QPointer<DrawnButtonArea> m_chip;
+    bool m_overTile = false;
     QString m_refreshedKey;
     bool m_shownOnce = false;
     int m_layouts = 0;
