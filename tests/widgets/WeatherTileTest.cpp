@@ -1,5 +1,6 @@
 #include "services/weather/WxRainNowcast.h"
 #include "widgets/weather/WeatherBody.h"
+#include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
 
@@ -464,4 +465,39 @@ TEST(WeatherTileModel, ThePillAndTheChipAskOnlyForThisComputersPlace)
     EXPECT_FALSE(Model(still).showsPrecisePill());
     still.picturePill = true;
     EXPECT_TRUE(Model(still).showsPrecisePill());
+}
+
+TEST(WeatherScene, FrameRateBackEndAndKeyFollowThePaceAndTheSky)
+{
+    using P = AnimationPace;
+    struct Case {
+        P pace;
+        double busy, calm;
+    };
+    const Case cases[] = {{P::paused(), 0, 0},          {P::efficient(), 8, 2},      {P::smooth(), 30, 30},
+                          {P::capped(60), 30, 2},       {P::capped(0), 0, 0},        {P::capped(1), 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(WeatherScene::frameRate(c.pace, true), c.busy) << int(c.pace.kind());
+        EXPECT_EQ(WeatherScene::frameRate(c.pace, false), c.calm) << int(c.pace.kind());
+    }
+
+    // A picture of rain: the canvas; a desktop tile at the smooth pace: the layer.
+    const Model rain(picture({{"condition", "rain"}, {"sceneLevel", "loud"}, {"sceneStyle", "glass"}}));
+    const WeatherScene still = WeatherScene::of(rain, {P::capped(0), false, true});
+    EXPECT_TRUE(still.frozen);
+    EXPECT_EQ(still.backEnd, WeatherScene::BackEnd::canvas);
+    EXPECT_EQ(still.level, WeatherScene::Level::soft);
+    EXPECT_EQ(still.style, WeatherScene::Style::glass);
+
+    WxLive storm = berlinLive();
+    storm.condition = WxCondition::rain;
+    storm.code = 96;
+    const Model desk(desktop({St::ready, storm}, storm));
+    const WeatherScene live = WeatherScene::of(desk, {P::smooth(), false, false});
+    EXPECT_EQ(live.backEnd, WeatherScene::BackEnd::layer);
+    EXPECT_EQ(live.fps, 30);
+    EXPECT_FALSE(live.frozen);
+    EXPECT_TRUE(live.thunder);
+    EXPECT_NE(live.key(), WeatherScene::of(Model(desktop({St::ready, berlinLive()}, berlinLive())), {}).key());
+    EXPECT_TRUE(WeatherScene::of(desk, {P::smooth(), true, false}).frozen); // reduce motion
 }

@@ -126,6 +126,7 @@ void WeatherWidgetView::rebuild()
 {
     m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile));
     ++m_layouts;
+    m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);
     if (m_model->status()) {
         m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/WeatherTileModel.h"
 
 #include <QDateTime>
@@ -26,6 +27,8 @@ public:
     const WeatherTileModel& model() const { return *m_model; }
     // The status view on screen, if any (a WidgetNotice or a WidgetWaiting).
     QWidget* statusView() const { return m_status; }
+    // The sky's scene as it stands: key, frame rate and back end.
+    const WeatherScene& scene() const { return m_scene; }
     // How many times the body was laid out (one per change that reaches the tile).
     int layouts() const { return m_layouts; }
 
@@ -54,6 +57,7 @@ private:
     QPointer<DrawnButtonArea> m_pill;
     QPointer<DrawnButtonArea> m_chip;
     bool m_overTile = false;
+    WeatherScene m_scene;
     QString m_refreshedKey;
     bool m_shownOnce = false;
     int m_layouts = 0;
