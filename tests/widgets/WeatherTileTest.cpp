@@ -501,3 +501,43 @@ TEST(WeatherScene, FrameRateBackEndAndKeyFollowThePaceAndTheSky)
     EXPECT_NE(live.key(), WeatherScene::of(Model(desktop({St::ready, berlinLive()}, berlinLive())), {}).key());
     EXPECT_TRUE(WeatherScene::of(desk, {P::smooth(), true, false}).frozen); // reduce motion
 }
+
+TEST(WeatherTileModel, ForecastFocusAndItsSeeds)
+{
+    auto scrubbed = [](const QString& seed) {
+        return Model(picture({{"condition", "clear"}, {"_scrub", seed}})).scrubIndex();
+    };
+    EXPECT_EQ(scrubbed("+3"), 3);
+    EXPECT_EQ(scrubbed("3 "), std::nullopt);
+    EXPECT_EQ(scrubbed("12345678901234567890"), std::nullopt);
+    EXPECT_EQ(scrubbed("99999999999"), std::nullopt); // beyond any hour: ignored
+
+    const Model hour(picture({{"condition", "clear"}, {"_scrub", "3"}}));
+    EXPECT_EQ(hour.focusTemperature(), 28);
+    EXPECT_EQ(hour.feelsText(), QStringLiteral("13:00"));
+    EXPECT_EQ(hour.hiLoText(), QStringLiteral("H 29°  L 18°")); // always the reading's own
+    EXPECT_EQ(hour.shownCondition(), WxCondition::clouds);     // hour 3 is "cloud.sun.fill"
+
+    const Model day(picture({{"condition", "clear"}, {"_scrubDay", "2"}, {"_scrub", "3"}}));
+    EXPECT_EQ(day.focusTemperature(), 30);
+    EXPECT_EQ(day.focusRange(), std::make_pair(19, 30));
+    EXPECT_EQ(day.scrubIndex(), 3); // a day focus lets the hour seed through to the strip
+
+    // Seeds count only in pictures and demos; the pointer's focus hides the day seed.
+    Model::Inputs live = desktop({St::ready, berlinLive()}, berlinLive(), {{"_scrub", "1"}});
+    EXPECT_FALSE(Model(live).scrubIndex());
+    live.focus = ForecastFocus{ForecastFocus::Kind::hour, 1};
+    EXPECT_EQ(Model(live).scrubEntry()->temp, 18);
+    EXPECT_EQ(Model(live).feelsText(), QStringLiteral("11:00"));
+    live.focus = ForecastFocus{ForecastFocus::Kind::hour, 0};
+    EXPECT_FALSE(Model(live).scrubEntry()); // the current hour keeps the current values
+
+    EXPECT_EQ(Model::forecastCell(60, 60, 4), 3);
+    EXPECT_EQ(Model::forecastCell(-5, 60, 4), 0);
+    EXPECT_EQ(Model::forecastCell(29.9, 60, 4), 1);
+    EXPECT_EQ(Model::forecastCell(1, 0, 4), std::nullopt);
+    EXPECT_EQ(Model::forecastCell(1, 60, 0), std::nullopt);
+    EXPECT_EQ(Model::sliderItem(3.6, 7), 4);
+    EXPECT_EQ(Model::sliderItem(9, 7), 6);
+    EXPECT_EQ(Model::sliderItem(std::nan(""), 7), std::nullopt);
+}

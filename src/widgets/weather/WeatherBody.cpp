@@ -180,11 +180,11 @@ View WeatherBody::preciseChip() const
 
 View WeatherBody::hiLoBar(double barWidth) const
 {
-    const WxReading& r = m_model.reading();
-    const double f = rangeFraction(r.lo, r.hi, r.temp);
+    const auto [lo, hi] = m_model.focusRange();
+    const double f = rangeFraction(lo, hi, m_model.focusTemperature());
     const Font font = Font::system(9, Weight::Semibold);
     return HStack({
-                      Text(WeatherTileModel::temperatureText(r.lo)).font(font)
+                      Text(WeatherTileModel::temperatureText(lo)).font(font)
                           .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).fixedSize(),
                       Canvas([f](QPainter& p, const QRectF& area) {
                           const QRectF bar(area.left(), area.center().y() - 2, area.width(), 4);
@@ -193,7 +193,7 @@ View WeatherBody::hiLoBar(double barWidth) const
                                             7, 7);
                           Sphere3D::paint(p, ball, QBrush(Qt::white));
                       }).frame({.maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
-                      Text(WeatherTileModel::temperatureText(r.hi)).font(font).foreground(m_ink).lineLimit(1)
+                      Text(WeatherTileModel::temperatureText(hi)).font(font).foreground(m_ink).lineLimit(1)
                           .fixedSize(),
                   })
         .spacing(5);
@@ -205,9 +205,11 @@ View WeatherBody::hourlyStrip(int count) const
     Views cells;
     const QColor secondary = m_theme.textSecondary.toQColor();
     const QColor accent = m_theme.accent.toQColor();
+    const bool dayFocused = m_model.scrubbedDay().has_value();
+    const std::optional<int> scrub = m_model.scrubIndex();
     for (int i = 0; i < std::min<int>(count, int(hours.size())); ++i) {
         const WxHourEntry& h = hours[i];
-        const bool selected = i == 0;
+        const bool selected = !dayFocused && (scrub ? *scrub == i : i == 0);
         View cell = VStack({
                                Text(h.hour).font(Font::system(8.5, selected ? Weight::Bold : Weight::Medium))
                                    .foreground(selected ? m_ink : secondary).lineLimit(1).minimumScaleFactor(0.7),
@@ -253,6 +255,7 @@ View WeatherBody::dailyList(int count) const
         listHi = i == 0 ? all[i].hi : std::max(listHi, all[i].hi);
     }
     Views rows;
+    const std::optional<WxDayEntry> focused = m_model.scrubbedDay();
     for (int i = 0; i < n; ++i) {
         const WxDayEntry& d = all[i];
         rows.push_back(
@@ -276,6 +279,8 @@ View WeatherBody::dailyList(int count) const
                    })
                 .spacing(4)
                 .frame({.maxHeight = kInfinity})
+                .background(RoundedRect(4).fill(withOpacity(m_theme.accent.toQColor(),
+                                                            focused && focused->id == d.id ? 0.16 : 0)))
                 .id(QStringLiteral("day%1").arg(d.id)));
     }
     return VStack({
@@ -423,7 +428,7 @@ View WeatherBody::small() const
     return VStack({
                       top,
                       HStack({conditionIcon(m.conditionSymbol(), 19).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
-                              Text(WeatherTileModel::temperatureText(m.reading().temp)).font(weatherRounded(32))
+                              Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(32))
                                   .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp"))})
                           .spacing(3),
                       Text(line).font(Font::system(9, Weight::Semibold)).foreground(m_theme.textSecondary.toQColor())
@@ -448,7 +453,7 @@ View WeatherBody::wide() const
                             .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("hilo")));
     const View row = HStack({
                                 VStack({cityRow(rain ? 9.5 : 10.5),
-                                        Text(WeatherTileModel::temperatureText(m.reading().temp))
+                                        Text(WeatherTileModel::temperatureText(m.focusTemperature()))
                                             .font(weatherRounded(rain ? 30 : 38)).foreground(m_ink).lineLimit(1)
                                             .minimumScaleFactor(0.7).id(QStringLiteral("temp"))})
                                     .alignment(HAlign::Leading)
@@ -484,7 +489,7 @@ View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) co
                           .alignment(VAlign::Top)
                           .spacing(6),
                       Spacer(2),
-                      Text(WeatherTileModel::temperatureText(m.reading().temp)).font(weatherRounded(56))
+                      Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(56))
                           .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp")),
                       HStack({Text(feels).font(Font::system(9, Weight::Medium))
                                   .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)

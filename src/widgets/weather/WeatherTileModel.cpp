@@ -5,7 +5,9 @@
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace qv {
@@ -260,12 +262,30 @@ QString WeatherTileModel::locationKey(const Inputs& in)
 
 WxCondition WeatherTileModel::shownCondition() const
 {
+    if (const auto day = scrubbedDay())
+        return condition(day->symbol);
+    if (const auto hour = scrubEntry())
+        return condition(hour->symbol);
     if (mode(m_in.settings) == QLatin1String("manual") || !m_live)
         return manualCondition(m_in.settings);
     return m_live->condition;
 }
 
 bool WeatherTileModel::isNight() const
+{
+    if (scrubbedDay())
+        return false; // forecast days always show day
+    if (const auto hour = scrubEntry(); hour && m_reading.sunrise && m_reading.sunset) {
+        const QDateTime t = m_in.now.addSecs(3600LL * hour->id);
+        const QDateTime& rise = *m_reading.sunrise;
+        const QDateTime& set = *m_reading.sunset;
+        const bool day = (rise <= t && t < set) || (rise.addSecs(86400) <= t && t < set.addSecs(86400));
+        return !day;
+    }
+    return nightByClock();
+}
+
+bool WeatherTileModel::nightByClock() const
 {
     if (mode(m_in.settings) == QLatin1String("manual"))
         return m_in.settings.value(QStringLiteral("night")) == QLatin1String("1");
@@ -361,6 +381,92 @@ std::optional<WeatherTileModel::RainInfo> WeatherTileModel::rainInfo() const
     return info;
 }
 
+std::optional<qint64> WeatherTileModel::seed(const QString& text)
+{
+    return Numbers::whole(text);
+}
+
+std::optional<int> WeatherTileModel::scrubIndex() const
+{
+    if (m_in.focus && m_in.focus->kind == ForecastFocus::Kind::hour)
+        return m_in.focus->index;
+    if (!m_in.snapshotMode && !m_in.interactionDemo)
+        return std::nullopt;
+    const auto value = seed(m_in.settings.value(QStringLiteral("_scrub")));
+    if (!value || *value < INT_MIN || *value > INT_MAX)
+        return std::nullopt;
+    return int(*value);
+}
+
+std::optional<WxHourEntry> WeatherTileModel::scrubEntry() const
+{
+    const auto index = scrubIndex();
+    if (!index || *index < 1)
+        return std::nullopt;
+    for (const WxHourEntry& h : m_reading.hourly)
+        if (h.id == *index)
+            return h;
+    return std::nullopt;
+}
+
+std::optional<WxDayEntry> WeatherTileModel::scrubbedDay() const
+{
+    std::optional<qint64> wanted;
+    if (m_in.focus)
+        wanted = m_in.focus->kind == ForecastFocus::Kind::day ? std::optional<qint64>(m_in.focus->index) : std::nullopt;
+    else if (m_in.snapshotMode || m_in.interactionDemo)
+        wanted = seed(m_in.settings.value(QStringLiteral("_scrubDay")));
+    if (!wanted)
+        return std::nullopt;
+    for (const WxDayEntry& d : m_reading.daily)
+        if (d.id == *wanted)
+            return d;
+    return std::nullopt;
+}
+
+std::optional<QString> WeatherTileModel::scrubLabel() const
+{
+    if (const auto day = scrubbedDay())
+        return day->day;
+    if (const auto hour = scrubEntry())
+        return seed(hour->hour) ? hour->hour + QStringLiteral(":00") : hour->hour;
+    return std::nullopt;
+}
+
+int WeatherTileModel::focusTemperature() const
+{
+    if (const auto day = scrubbedDay())
+        return day->hi;
+    if (const auto hour = scrubEntry())
+        return hour->temp;
+    return m_reading.temp;
+}
+
+std::pair<int, int> WeatherTileModel::focusRange() const
+{
+    if (const auto day = scrubbedDay())
+        return {day->lo, day->hi};
+    return {m_reading.lo, m_reading.hi};
+}
+
+std::optional<int> WeatherTileModel::forecastCell(double position, double length, int count)
+{
+    if (count <= 0 || !std::isfinite(length) || length <= 0 || !std::isfinite(position))
+        return std::nullopt;
+    double f = position / length;
+    if (!(f >= 0))
+        f = 0;
+    f = std::min(f, 1.0);
+    return std::min(count - 1, int(f * count));
+}
+
+std::optional<int> WeatherTileModel::sliderItem(double value, int count)
+{
+    if (!std::isfinite(value) || count <= 0)
+        return std::nullopt;
+    return int(std::round(std::clamp(value, 0.0, double(count - 1))));
+}
+
 QString WeatherTileModel::temperatureText(int degrees)
 {
     // A true minus sign, as a thermometer writes it.
@@ -377,6 +483,8 @@ QString WeatherTileModel::hiLoText() const
 
 QString WeatherTileModel::feelsText() const
 {
+    if (const auto label = scrubLabel())
+        return *label;
     QString degrees = QString::number(m_reading.feels);
     if (m_reading.feels < 0)
         degrees = QStringLiteral("\u2212") + QString::number(-qint64(m_reading.feels));

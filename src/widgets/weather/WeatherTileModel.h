@@ -62,6 +62,14 @@ struct WeatherStatus {
     QString symbol() const;
 };
 
+// The forecast hour or day the pointer rests on.
+struct ForecastFocus {
+    enum class Kind { hour, day };
+    Kind kind = Kind::hour;
+    int index = 0;
+    bool operator==(const ForecastFocus&) const = default;
+};
+
 // Everything a weather tile decides, from its settings, where it is shown,
 // the state of its place's weather service and the clock. Pure: the view
 // gathers the inputs and paints the answers.
@@ -89,6 +97,8 @@ public:
         bool screenReader = false;
         // Captures show the pill on request ("QVX_WEATHER_PRECISE" is "1").
         bool picturePill = false;
+        bool interactionDemo = false;
+        std::optional<ForecastFocus> focus;
     };
 
     // A reading older than this shows when it arrived.
@@ -134,6 +144,21 @@ public:
     };
     std::optional<RainInfo> rainInfo() const;
 
+    // The forecast focus, with the "_scrub" and "_scrubDay" seeds of pictures and demos.
+    std::optional<int> scrubIndex() const;
+    std::optional<WxHourEntry> scrubEntry() const;
+    std::optional<WxDayEntry> scrubbedDay() const;
+    std::optional<QString> scrubLabel() const;
+    // The focused day's high, else the focused hour's temperature, else the current one.
+    int focusTemperature() const;
+    // Today's range, or the focused day's while a day is focused.
+    std::pair<int, int> focusRange() const;
+    // The item under `position` along a part `length` long with `count` items.
+    static std::optional<int> forecastCell(double position, double length, int count);
+    // A slider value for `count` items: clamped and rounded; none when not finite.
+    static std::optional<int> sliderItem(double value, int count);
+    static std::optional<qint64> seed(const QString& text);
+
     // Texts.
     static QString temperatureText(int degrees);
     QString hiLoText() const;
@@ -153,6 +178,8 @@ public:
     static std::optional<WeatherStatus> seededStatus(const Inputs& in);
 
 private:
+    bool nightByClock() const;
+
     Inputs m_in;
     bool m_drives = false;
     std::optional<WxLive> m_live;

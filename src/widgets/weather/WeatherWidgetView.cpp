@@ -14,6 +14,7 @@
 #include "widgets/weather/WeatherBody.h"
 
 #include <QLocale>
+#include <QMouseEvent>
 
 namespace qv {
 
@@ -22,6 +23,7 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
+    setMouseTracking(true);
     const auto askPrecise = [this] {
         if (m_model)
             WeatherService::service(WeatherTileModel::fixedLocation(m_model->inputs().settings))
@@ -42,7 +44,8 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
 WeatherWidgetView::~WeatherWidgetView() = default;
 
 WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const ViewEnvironment& env,
-                                                      const QDateTime& now, bool overTile)
+                                                      const QDateTime& now, bool overTile,
+                                                      std::optional<ForecastFocus> focus)
 {
     WeatherTileModel::Inputs in;
     in.size = size;
@@ -56,6 +59,9 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
     in.language = Localization::language();
     in.systemRegionIsUS = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
     in.overTile = overTile;
+    in.interactionDemo = env.interactionDemo;
+    if (!env.snapshotMode)
+        in.focus = focus;
     in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
     in.consentNotDetermined = LocationConsents::read(Preferences::standard()) == LocationConsent::notDetermined;
     // Pictures and galleries never read (or make) a service.
@@ -101,7 +107,26 @@ void WeatherWidgetView::leaveEvent(QEvent* event)
 {
     LaidOutTileView::leaveEvent(event);
     m_overTile = false;
+    m_focus.reset(); // leaving the tile ends the forecast focus
     rebuild();
+}
+
+void WeatherWidgetView::mouseMoveEvent(QMouseEvent* event)
+{
+    LaidOutTileView::mouseMoveEvent(event);
+    const QPointF at = event->position();
+    std::optional<ForecastFocus> wanted;
+    for (int i = 0; i < 12 && !wanted; ++i) {
+        if (const auto r = m_layout.frame(QStringLiteral("hour%1").arg(i)); r && r->contains(at))
+            wanted = ForecastFocus{ForecastFocus::Kind::hour, i};
+        else if (const auto d = m_layout.frame(QStringLiteral("day%1").arg(i)); d && d->contains(at))
+            wanted = ForecastFocus{ForecastFocus::Kind::day, i};
+    }
+    // Moving off a forecast part keeps the focus until the pointer leaves the tile.
+    if (wanted && wanted != m_focus) {
+        m_focus = wanted;
+        rebuild();
+    }
 }
 
 void WeatherWidgetView::refreshIfDue(bool minute)
@@ -124,7 +149,7 @@ void WeatherWidgetView::resizeEvent(QResizeEvent* event)
 
 void WeatherWidgetView::rebuild()
 {
-    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile));
+    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus));
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);

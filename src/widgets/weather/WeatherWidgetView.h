@@ -29,12 +29,15 @@ public:
     QWidget* statusView() const { return m_status; }
     // The sky's scene as it stands: key, frame rate and back end.
     const WeatherScene& scene() const { return m_scene; }
+    // The forecast hour or day under the pointer, if any.
+    const std::optional<ForecastFocus>& focus() const { return m_focus; }
     // How many times the body was laid out (one per change that reaches the tile).
     int layouts() const { return m_layouts; }
 
     // The inputs of a tile as this view reads them; for the view and its tests.
     static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
-                                              const QDateTime& now, bool overTile = false);
+                                              const QDateTime& now, bool overTile = false,
+                                              std::optional<ForecastFocus> focus = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void showTime(const QDateTime& time);
@@ -57,6 +61,7 @@ private:
     QPointer<DrawnButtonArea> m_pill;
     QPointer<DrawnButtonArea> m_chip;
     bool m_overTile = false;
+    std::optional<ForecastFocus> m_focus;
     WeatherScene m_scene;
     QString m_refreshedKey;
     bool m_shownOnce = false;
