@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimeZone>
 
 using namespace qv;
@@ -540,4 +541,87 @@ TEST(WeatherTileModel, ForecastFocusAndItsSeeds)
     EXPECT_EQ(Model::sliderItem(3.6, 7), 4);
     EXPECT_EQ(Model::sliderItem(9, 7), 6);
     EXPECT_EQ(Model::sliderItem(std::nan(""), 7), std::nullopt);
+}
+
+TEST(WeatherDryWindow, FindsTheFirstTwentyDryMinutesOfTheNextTwoHours)
+{
+    const QDate d(2026, 6, 1);
+    auto t = [&](int h, int m) { return QDateTime(d, QTime(h, m), QTimeZone::utc()); };
+    auto every = [&](const QDateTime& from, int count, double mm) {
+        QList<WxRainStep> out;
+        for (int k = 0; k < count; ++k)
+            out.push_back({from.addSecs(900LL * k), mm});
+        return out;
+    };
+    using K = WeatherDryWindow::Kind;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        QList<WxRainStep> steps;
+        QDateTime now;
+        K kind;
+        QDateTime start = {};
+    };
+    const Case cases[] = {
+        {"no steps", {}, t(14, 5), K::insufficientData},
+        {"all wet, covered", every(t(14, 0), 9, 0.1), t(14, 5), K::noWindow},
+        {"one step short", every(t(14, 0), 8, 0.1), t(14, 5), K::insufficientData},
+        {"the example", {{t(14, 0), 0.2}, {t(14, 15), 0}, {t(14, 30), 0}, {t(14, 45), 0.1}}, t(14, 5), K::window,
+         t(14, 15)},
+        {"a run from now", {{t(14, 0), 0}, {t(14, 15), 0}}, t(14, 5), K::window, t(14, 5)},
+        {"dry only at the end", every(t(14, 0), 8, 0.1) + QList<WxRainStep>{{t(16, 0), 0}}, t(14, 5), K::noWindow},
+        {"a trace is rain", {{t(14, 0), 0.0001}, {t(14, 15), 0.0001}}, t(14, 0), K::insufficientData},
+        {"twins that agree", {{t(14, 0), 0}, {t(14, 0), 0}, {t(14, 15), 0}}, t(14, 0), K::window, t(14, 0)},
+        {"twins that disagree", every(t(14, 0), 8, 0.1) + QList<WxRainStep>{{t(14, 0), 0.3}}, t(14, 0),
+         K::insufficientData},
+        {"NaN breaks the run, a later window still counts",
+         {{t(14, 0), nan}, {t(14, 15), 0}, {t(14, 30), 0}}, t(14, 0), K::window, t(14, 15)},
+        {"negative", every(t(14, 0), 8, 0.1) + QList<WxRainStep>{{t(14, 30), -1}}, t(14, 0), K::insufficientData},
+        {"a first step after now", every(t(14, 15), 8, 0.1), t(14, 5), K::insufficientData},
+        {"overlapping steps", {{t(14, 0), 0}, {t(14, 10), 0}, {t(14, 20), 0}}, t(14, 0), K::insufficientData},
+    };
+    for (const Case& c : cases) {
+        const WeatherDryWindow w = WeatherDryWindow::forecast(c.steps, c.now);
+        EXPECT_EQ(w.kind, c.kind) << c.name;
+        if (c.kind == K::window)
+            EXPECT_EQ(w.start, c.start) << c.name;
+    }
+    const WeatherDryWindow example = WeatherDryWindow::forecast(cases[3].steps, t(14, 5));
+    EXPECT_EQ(example.summary(QTimeZone::utc()),
+              QStringLiteral("Likely dry · ") + WeatherDryWindow::timeRange(t(14, 15), QTimeZone::utc()));
+    EXPECT_EQ(WeatherDryWindow().summary(QTimeZone::utc()), QStringLiteral("Dry window unavailable"));
+}
+
+TEST(WeatherWidgetView, TheWalkingButtonOpensTheCardAndCloseHidesIt)
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = at1007();
+    WidgetInstance instance;
+    instance.kind = QStringLiteral("weather");
+    instance.settings = WidgetSettings{{"condition", "clouds"}, {"dryWindow", "on"}};
+    env.widgetInstance = instance;
+    WeatherWidgetView view(WidgetSize::large, env);
+    view.resize(view.sizeHint());
+    const auto button = view.bodyLayout().frame(QStringLiteral("drybutton"));
+    ASSERT_TRUE(button);
+    auto press = [&](const QPointF& at) {
+        QWidget* target = view.childAt(at.toPoint());
+        ASSERT_TRUE(target);
+        const QPoint local = target->mapFrom(&view, at.toPoint());
+        QMouseEvent down(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, target->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+    };
+    press(button->center());
+    EXPECT_TRUE(view.showingDryWindow());
+    ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("drycard")));
+    const auto close = view.bodyLayout().frame(QStringLiteral("dryclose"));
+    ASSERT_TRUE(close);
+    press(close->center());
+    EXPECT_FALSE(view.showingDryWindow());
+    EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("drycard")));
 }

@@ -8,6 +8,7 @@
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
+#include "widgets/weather/WeatherDryWindow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -163,6 +164,86 @@ View WeatherBody::precisePill(double s) const
         .shadow(withOpacity(accent, 0.55), 3)
         .fixedSize()
         .id(QStringLiteral("pill"));
+}
+
+View WeatherBody::dryWindowButton(bool compact) const
+{
+    const WeatherTileModel& m = m_model;
+    const bool interactive = m.dryWindowInteractive();
+    if (!m.dryWindowEnabled() || (compact && !interactive))
+        return View();
+    const WeatherDryWindow outlook = m.dryWindowOutlook();
+    const QTimeZone zone = m.reading().timeZone;
+    const QColor walk = m_theme.labelInk(m_theme.accent, false).toQColor();
+    Views label{Symbol(QStringLiteral("figure.walk")).font(Font::system(compact ? 11.5 : 10.5, Weight::Semibold))
+                    .foreground(walk)};
+    if (!compact) {
+        const QString summary = outlook.summary(zone);
+        Views choices{Text(summary).lineLimit(1).fixedSize()};
+        if (outlook.kind == WeatherDryWindow::Kind::window)
+            choices.push_back(Text(WeatherDryWindow::timeRange(outlook.start, zone)).lineLimit(1).fixedSize());
+        choices.push_back(Text(summary).lineLimit(1).minimumScaleFactor(0.74));
+        label.push_back(FirstThatFits(std::move(choices), Axes::Horizontal)
+                            .font(Font::system(10.5, Weight::Semibold))
+                            .foreground(m_theme.textPrimary.toQColor())
+                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}));
+        if (interactive)
+            label.push_back(Symbol(QStringLiteral("chevron.right")).font(Font::system(7, Weight::Semibold))
+                                .foreground(m_theme.textSecondary.toQColor()));
+    }
+    View pill = HStack(std::move(label))
+                    .spacing(4)
+                    .padding(Edge::Horizontal, compact ? 5 : 7)
+                    .frame({.height = compact ? 22.0 : 20.0, .minWidth = compact ? std::optional<qreal>(22) : std::nullopt})
+                    .background(Capsule().fill(withOpacity(m_theme.surface.toQColor(), compact ? 0.7 : 0.58)))
+                    .overlay(Capsule().strokeBorder(withOpacity(m_theme.textPrimary.toQColor(), 0.19), 0.75))
+                    .frame({.minHeight = compact ? 24.0 : 22.0});
+    if (interactive)
+        pill = pill.id(QStringLiteral("drybutton"));
+    return pill.padding(Edge::Horizontal, compact || !interactive ? (compact ? 0 : 6) : 6);
+}
+
+View WeatherBody::dryWindowCard(bool compact) const
+{
+    const WeatherDryWindow outlook = m_model.dryWindowOutlook();
+    const QTimeZone zone = m_model.reading().timeZone;
+    const QColor primary = m_theme.textPrimary.toQColor();
+    const QString title = compact ? QStringLiteral("20 min") // the abbreviated duration
+                                  : L(QStringLiteral("weather.dry.title"), QStringLiteral("Dry for 20 minutes?"));
+    Views rows{HStack({Symbol(QStringLiteral("figure.walk")).font(Font::system(compact ? 9 : 13))
+                           .foreground(m_theme.labelInk(m_theme.accent, false).toQColor()),
+                       Text(title).font(Font::system(compact ? 9 : 12, Weight::Semibold)).lineLimit(1)
+                           .minimumScaleFactor(0.7),
+                       Spacer(1),
+                       Symbol(QStringLiteral("xmark")).font(Font::system(9, Weight::Bold))
+                           .frame(compact ? 15 : 20, compact ? 16 : 20)
+                           .id(QStringLiteral("dryclose"))})
+                   .spacing(3)};
+    if (outlook.kind == WeatherDryWindow::Kind::window)
+        rows.push_back(VStack({Text(L(QStringLiteral("weather.dry.likely"), QStringLiteral("Likely dry")))
+                                   .font(Font::system(compact ? 9 : 11, Weight::Medium))
+                                   .foreground(m_theme.textSecondary.toQColor()).lineLimit(2),
+                               Text(WeatherDryWindow::timeRange(outlook.start, zone))
+                                   .font(weatherRounded(compact ? 13 : 22).monospacedDigit()).lineLimit(1)
+                                   .minimumScaleFactor(0.55).id(QStringLiteral("dryrange"))})
+                           .alignment(HAlign::Leading)
+                           .spacing(compact ? 1 : 2));
+    else
+        rows.push_back(Text(outlook.summary(zone)).font(weatherRounded(compact ? 11 : 16)).lineLimit(compact ? 4 : 3)
+                           .minimumScaleFactor(0.67).id(QStringLiteral("dryrange")));
+    if (!compact)
+        rows.push_back(Text(L(QStringLiteral("weather.dry.explanation"),
+                              QStringLiteral("Local precipitation forecast in 15-minute steps. Some regions use "
+                                             "estimates from hourly data.")))
+                           .font(Font::system(10)).foreground(m_theme.textSecondary.toQColor()));
+    return VStack(std::move(rows))
+        .alignment(HAlign::Leading)
+        .spacing(compact ? 2 : 7)
+        .foreground(primary)
+        .padding(Edge::All, compact ? 4 : 9)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+        .background(RoundedRect(compact ? 9 : 14).fill(withOpacity(m_theme.surface.toQColor(), 0.94)))
+        .id(QStringLiteral("drycard"));
 }
 
 View WeatherBody::preciseChip() const
@@ -431,8 +512,11 @@ View WeatherBody::small() const
                               Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(32))
                                   .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp"))})
                           .spacing(3),
-                      Text(line).font(Font::system(9, Weight::Semibold)).foreground(m_theme.textSecondary.toQColor())
-                          .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("hilo")),
+                      HStack({Text(line).font(Font::system(9, Weight::Semibold))
+                                  .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                                  .id(QStringLiteral("hilo")),
+                              dryWindowButton(true)})
+                          .spacing(3),
                   })
         .spacing(1)
         .padding(Edge::All, 2)
@@ -460,6 +544,7 @@ View WeatherBody::wide() const
                                     .spacing(0)
                                     .layoutPriority(1), // the place keeps its name before the spacer shrinks
                                 Spacer(4),
+                                dryWindowButton(true),
                                 VStack(std::move(right)).alignment(HAlign::Trailing).spacing(2),
                             })
                          .spacing(8);
@@ -543,6 +628,14 @@ View WeatherBody::statusBackdrop() const
 View WeatherBody::view(const QSizeF& size) const
 {
     Q_UNUSED(size);
+    const WidgetSize wsize = m_model.inputs().size;
+    const bool compact = wsize == WidgetSize::small || wsize == WidgetSize::tall || wsize == WidgetSize::wide
+        || wsize == WidgetSize::banner;
+    if (m_model.showsDryWindowCard()) {
+        const View back = sky();
+        const View card = dryWindowCard(compact);
+        return back.isEmpty() ? card : ZStack({back, card});
+    }
     View content;
     switch (m_model.inputs().size) {
     case WidgetSize::small:
@@ -564,6 +657,8 @@ View WeatherBody::view(const QSizeF& size) const
         content = wideTall();
         break;
     }
+    if (!compact && m_model.dryWindowEnabled())
+        content = VStack({content, dryWindowButton(false)}).spacing(0);
     const View chip = preciseChip();
     if (!chip.isEmpty())
         content = content.overlay(chip, Alignment::TopTrailing);

@@ -44,6 +44,8 @@ private:
     kit::View sunArc() const;
     kit::View airRow(bool compact) const;
     kit::View precisePill(double fontSize) const;
+    kit::View dryWindowButton(bool compact) const;
+    kit::View dryWindowCard(bool compact) const;
     kit::View preciseChip() const;
     kit::View rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const;
 

@@ -318,6 +318,25 @@ bool WeatherTileModel::dryWindowEnabled() const
     return m_in.settings.value(QStringLiteral("dryWindow")) == QLatin1String("on");
 }
 
+WeatherDryWindow WeatherTileModel::dryWindowOutlook() const
+{
+    if (m_live)
+        return WeatherDryWindow::forecast(m_live->rain, m_in.now);
+    if (m_in.snapshotMode || m_in.showsDemoContent)
+        return WeatherDryWindow::forecast(m_reading.rain, m_in.now);
+    return {};
+}
+
+bool WeatherTileModel::dryWindowInteractive() const
+{
+    return m_in.isLiveSurface || m_in.snapshotMode || m_in.showsDemoContent;
+}
+
+bool WeatherTileModel::showsDryWindowCard() const
+{
+    return m_in.showingDryWindow && dryWindowEnabled() && !m_status;
+}
+
 std::optional<QString> WeatherTileModel::staleText() const
 {
     if (!m_live || !m_in.service || !m_in.service->lastGoodAt || !m_in.now.isValid())

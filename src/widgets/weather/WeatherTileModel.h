@@ -5,6 +5,7 @@
 #include "services/weather/FixedLocation.h"
 #include "services/weather/WeatherService.h"
 #include "services/weather/WxLive.h"
+#include "widgets/weather/WeatherDryWindow.h"
 
 #include <QDateTime>
 #include <QList>
@@ -99,6 +100,7 @@ public:
         bool picturePill = false;
         bool interactionDemo = false;
         std::optional<ForecastFocus> focus;
+        bool showingDryWindow = false; // the dry-window card is open
     };
 
     // A reading older than this shows when it arrived.
@@ -128,6 +130,10 @@ public:
     bool approximate() const { return m_live && m_live->approximate; }
     bool skyFill() const;
     bool dryWindowEnabled() const;
+    WeatherDryWindow dryWindowOutlook() const;
+    // The walking button reacts where the tile is real or shown as a sample.
+    bool dryWindowInteractive() const;
+    bool showsDryWindowCard() const;
     // "Updated 09:12" once the shown live reading is older than three hours.
     std::optional<QString> staleText() const;
     // Whether the tile may ask for the exact place now; the pill after the

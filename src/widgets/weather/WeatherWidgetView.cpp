@@ -35,6 +35,15 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
                                         "your exact location.")));
     m_chip = new DrawnButtonArea(this, QStringLiteral("weather.precise.chip"), askPrecise);
     m_chip->setToolTip(L(QStringLiteral("perm.weather.precise"), QStringLiteral("Precise location")));
+    m_dryOpen = new DrawnButtonArea(this, QStringLiteral("weather.dry"), [this] {
+        m_showingDryWindow = true;
+        rebuild();
+    });
+    m_dryOpen->setToolTip(L(QStringLiteral("weather.dry.title"), QStringLiteral("Dry for 20 minutes?")));
+    m_dryClose = new DrawnButtonArea(this, QStringLiteral("menu.close"), [this] {
+        m_showingDryWindow = false;
+        rebuild();
+    });
     // The minute clock calls back at once: everything it touches exists by now.
     if (!m_env.pinnedTime)
         m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
@@ -45,7 +54,7 @@ WeatherWidgetView::~WeatherWidgetView() = default;
 
 WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const ViewEnvironment& env,
                                                       const QDateTime& now, bool overTile,
-                                                      std::optional<ForecastFocus> focus)
+                                                      std::optional<ForecastFocus> focus, bool showingDryWindow)
 {
     WeatherTileModel::Inputs in;
     in.size = size;
@@ -60,6 +69,7 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
     in.systemRegionIsUS = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
     in.overTile = overTile;
     in.interactionDemo = env.interactionDemo;
+    in.showingDryWindow = showingDryWindow;
     if (!env.snapshotMode)
         in.focus = focus;
     in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
@@ -149,7 +159,7 @@ void WeatherWidgetView::resizeEvent(QResizeEvent* event)
 
 void WeatherWidgetView::rebuild()
 {
-    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus));
+    m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus, m_showingDryWindow));
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);
@@ -164,6 +174,10 @@ void WeatherWidgetView::rebuild()
     const auto chip = m_layout.frame(QStringLiteral("chip"));
     m_chip->place(chip ? *chip : QRectF());
     m_chip->raise(); // above a status view
+    const auto dryOpen = m_layout.frame(QStringLiteral("drybutton"));
+    m_dryOpen->place(dryOpen && !m_model->status() ? *dryOpen : QRectF());
+    const auto dryClose = m_layout.frame(QStringLiteral("dryclose"));
+    m_dryClose->place(dryClose && !m_model->status() ? *dryClose : QRectF());
     if (m_shownOnce && m_model->locationKey() != m_refreshedKey)
         refreshIfDue(false);
     update();

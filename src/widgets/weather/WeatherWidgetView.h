@@ -31,13 +31,14 @@ public:
     const WeatherScene& scene() const { return m_scene; }
     // The forecast hour or day under the pointer, if any.
     const std::optional<ForecastFocus>& focus() const { return m_focus; }
+    bool showingDryWindow() const { return m_showingDryWindow; }
     // How many times the body was laid out (one per change that reaches the tile).
     int layouts() const { return m_layouts; }
 
     // The inputs of a tile as this view reads them; for the view and its tests.
     static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
                                               const QDateTime& now, bool overTile = false,
-                                              std::optional<ForecastFocus> focus = {});
+                                              std::optional<ForecastFocus> focus = {}, bool showingDryWindow = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +61,9 @@ private:
     std::optional<WeatherStatus> m_shownStatus;
     QPointer<DrawnButtonArea> m_pill;
     QPointer<DrawnButtonArea> m_chip;
+    QPointer<DrawnButtonArea> m_dryOpen;
+    QPointer<DrawnButtonArea> m_dryClose;
+    bool m_showingDryWindow = false;
     bool m_overTile = false;
     std::optional<ForecastFocus> m_focus;
     WeatherScene m_scene;
