@@ -7,6 +7,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 #include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherHub.h"
 #include "settings/Preferences.h"
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
@@ -410,6 +411,11 @@ TEST(WeatherWidgetView, ALiveTileFetchesWhenShownAndWhenItsPlaceChanges)
     EXPECT_FALSE(view.statusView());
     EXPECT_EQ(view.model().city(), QStringLiteral("Tile One"));
     EXPECT_TRUE(view.model().reading().air);
+
+    // Each change of any weather service lays the tile out once.
+    const int before = view.layouts();
+    WeatherHub::shared().notify();
+    EXPECT_EQ(view.layouts(), before + 1);
 
     // Another place asks its own service at once.
     view.setEnvironment(cityTile(QStringLiteral("Tile Two"), QStringLiteral("52.6")));
