@@ -53,6 +53,7 @@ PY
 cp "$work/wallpaper.png" "$work/here/wp.png"
 printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true}' \
     "$work/wallpaper.png" >"$HOME/.config/quorvane/defaults.json"
+weather_offline "$HOME/.config"
 
 normalise() { tr -s ' ' <<<"$1"; }
 covered=()
