@@ -4,8 +4,8 @@
 # sets the screen's size (1440x900x24); QV_XVFB_NORESET=1 keeps RandR
 # monitors after the last client leaves. desktop_only_home gives the program
 # private XDG folders and keeps the settings window closed at launch.
-# weather_offline CONFIG_HOME points every weather host at a closed port on
-# this machine, so a weather tile on a test desktop never reaches outside.
+# weather_offline CONFIG_HOME (weather-offline.sh) points every weather host
+# at a closed port on this machine: a test desktop's weather tile stays here.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -23,19 +23,8 @@ openbox --sm-disable 2>"$work/openbox.log" &
 pids+=($!)
 for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
-weather_offline() { # config home
-    mkdir -p "$1/quorvane"
-    python3 - "$1/quorvane/defaults.json" <<'PY'
-import json, os, sys
-path = sys.argv[1]
-prefs = json.load(open(path)) if os.path.exists(path) else {}
-for host in ("forecast", "airQuality", "geocoding", "reverseGeocoding", "ipProviders.1", "ipProviders.2",
-             "ipProviders.3", "nws", "dwd"):
-    prefs["quorvane.weather.host." + host] = "http://127.0.0.1:9"
-json.dump(prefs, open(path, "w"), indent=2)
-PY
-}
 
 desktop_only_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
