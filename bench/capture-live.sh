@@ -9,6 +9,10 @@ bin="${1:-build/src/app/quorvane}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 export QVX_APP_SUPPORT_DIR="$out/data" XDG_CONFIG_HOME="$out/config" TMPDIR="$out"
+# The starter arrangement's weather tile is live in the panel capture: its
+# hosts are a closed port on this machine, so nothing leaves it.
+source "$(dirname "$0")/../tests/x11/weather-offline.sh"
+weather_offline "$out/config"
 measure() { # label, settle, launcher..., -- , arguments...
     local label="$1" settle="$2"
     shift 2

@@ -20,6 +20,7 @@ source "$(dirname "$0")/process-cost.sh"
 mkdir -p "$work/data"
 "$starter" "$work/data" $grid
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+weather_offline "$XDG_CONFIG_HOME" # the starter weather tile reaches nothing outside
 start=$(date +%s.%N)
 QVX_APP_SUPPORT_DIR="$work/data" "$app" >/dev/null 2>&1 &
 app_pid=$!

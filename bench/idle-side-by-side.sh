@@ -69,6 +69,7 @@ config() { # folder members...
         for member in "$@"; do printf ',\n  %s' "$member"; done
         printf '\n}\n'
     } >"$folder/quorvane/defaults.json"
+    weather_offline "$folder" # a starter weather tile reaches nothing outside
 }
 
 results="$work/results"

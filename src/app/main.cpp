@@ -111,7 +111,8 @@ int main(int argc, char** argv)
     // (QT_LOGGING_RULES still turns them on).
     if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
-        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false"));
+        // A captured desktop's live weather tile notes only what fails.
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false\nquorvane.weather.info=false"));
     }
 
     // The interface language is settled before any text is looked up.

@@ -121,9 +121,8 @@ constexpr SymbolEntry kSymbols[] = {
     // Places and things
     {"house.fill", 0xe88a}, {"house", 0xe88a},                      // home
     {"location.fill", 0xe0c8},                                      // location_on
-    {"mappin.and.ellipse", 0xe55e},                                 // pin_drop
-    {"mappin.slash", 0xe0c7},                                       // location_off
-    {"location", 0xe569},                                           // near_me
+    {"location", 0xe569}, {"location.slash.fill", 0xf1ef},         // near_me, near_me_disabled
+    {"mappin.slash", 0xe0c7}, {"mappin.and.ellipse", 0xf1db},       // location_off, location_pin
     {"safari", 0xe87a},                                             // explore
     {"soccerball", 0xea2f},                                         // sports_soccer
     {"pawprint.fill", 0xe91d},                                      // pets

@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"weather", "airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+         {"airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
          {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",

@@ -33,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"ambientsound", PR::nothing, PD::nowhere, PP::none},
-        {"weather", PR::location, PD::openMeteo, PP::location},
         {"airquality", PR::location, PD::openMeteo, PP::location},
         {"sun", PR::location, PD::nowhere, PP::location},
         {"sports", PR::league, PD::ourSite, PP::none},

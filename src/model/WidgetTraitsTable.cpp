@@ -79,7 +79,7 @@ QHash<QString, WidgetTraits> buildTable()
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"weather", "airquality", "rainradar", "sun", "starfield", "worldmap", "battery",
+    for (const char* kind : {"airquality", "rainradar", "sun", "starfield", "worldmap", "battery",
                              "system", "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
@@ -111,11 +111,9 @@ QHash<QString, WidgetTraits> buildTable()
     at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
-    at("weather").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     at("stickynote").noteLooks = true;
     at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
-    at("weather").fillsSky = [](const WidgetSettings& s) { return s.value(QStringLiteral("sky")) == QLatin1String("fill"); };
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -44,6 +45,7 @@ void installAll(bool views)
     install<StopwatchWidget>(views);
     install<PomodoroWidget>(views);
     install<MoonWidget>(views);
+    install<WeatherWidget>(views);
 }
 
 } // namespace

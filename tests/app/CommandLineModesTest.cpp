@@ -319,6 +319,18 @@ TEST(CommandLineModes, DesktopPanelCapture)
     if (!launcher)
         GTEST_SKIP() << "no X display and no xvfb-run";
     const Home home;
+    // The starter arrangement's weather tile is live beside the clock: its
+    // hosts are a closed port on this machine and its notes stay quiet.
+    {
+        QFile prefs(home.config() + QStringLiteral("/quorvane/defaults.json"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        QByteArray json = "{";
+        for (const char* host : {"forecast", "airQuality", "reverseGeocoding", "ipProviders.1", "ipProviders.2",
+                                 "ipProviders.3"})
+            json += QByteArray(json.size() > 1 ? "," : "") + "\"quorvane.weather.host." + host
+                + "\": \"http://127.0.0.1:9\"";
+        prefs.write(json + "}");
+    }
     const QString path = home.root.filePath(QStringLiteral("panel.png"));
     const QStringList args{QStringLiteral("--snapshot-widget"), path, QStringLiteral("clock"), QStringLiteral("large"),
                            QStringLiteral("--panel")};
@@ -331,6 +343,7 @@ TEST(CommandLineModes, DesktopPanelCapture)
         const ProgramRun r = quorvane(args, [&](QProcessEnvironment& env) {
             home.apply(env);
             onDisplay(env);
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quorvane.weather*=false"));
             env.insert(QStringLiteral("QVN_LAYERS"), QString::fromLatin1(layers));
         }, *launcher);
         const QStringList lines = errLines(r);
@@ -363,6 +376,7 @@ TEST(CommandLineModes, DesktopPanelCapture)
                                          [&](QProcessEnvironment& env) {
                                              home.apply(env);
                                              onDisplay(env);
+                                             env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quorvane.weather*=false"));
                                          }, *launcher);
     EXPECT_EQ(lockOnly.status, 1);
     static const QRegularExpression noPanel(QStringLiteral(
@@ -378,6 +392,7 @@ TEST(CommandLineModes, DesktopPanelCapture)
                                         [&](QProcessEnvironment& env) {
                                             home.apply(env);
                                             onDisplay(env);
+                                            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quorvane.weather*=false"));
                                         }, *launcher);
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err, QStringLiteral("widget panel ok=false kind=nope reason=unknown widget kind\n"));

@@ -15,6 +15,7 @@ xrandr --setmonitor QV-L 1280/338x1024/270+0+0 none >/dev/null
 desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
+weather_offline "$work/config"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QVX_APP_SUPPORT_DIR="$desk" "$app" >"$work/app.log" 2>&1 &
 pids+=($!)

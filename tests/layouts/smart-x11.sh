@@ -27,6 +27,7 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" QVX_APP_SUPPORT_DIR="$desk"
+weather_offline "$XDG_CONFIG_HOME"
 "$seed"
 "$app" >"$work/app.log" 2>&1 &
 pids+=($!)

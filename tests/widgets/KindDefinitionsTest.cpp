@@ -9,6 +9,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -37,7 +38,7 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget>();
+                 MoonWidget, WeatherWidget>();
     return rows;
 }
 

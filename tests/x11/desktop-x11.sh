@@ -18,6 +18,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME
 # Only the desktop's windows: the settings window stays closed at launch.
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+weather_offline "$XDG_CONFIG_HOME"
 
 start_app() { # folder, arguments...
     local folder="$1"
@@ -145,6 +146,7 @@ mkdir -p "$only" "$XDG_CONFIG_HOME/quorvane"
 hotkey="$(printf '{"keyCode":119,"modifiers":786432,"display":"Ctrl+Alt+W"}' | base64 -w0)"
 printf '{\n  "quorvane.onlyOnShowDesktop": true,\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.hotkey.toggleWidgets": {"$data": "%s"}\n}\n' \
     "$hotkey" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+weather_offline "$XDG_CONFIG_HOME"
 start_app "$only" --show-desktop-option
 sleep 1.5
 check "nothing mapped before Show Desktop" 0 "$(mapped_count)"

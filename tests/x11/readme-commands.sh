@@ -53,6 +53,9 @@ PY
 cp "$work/wallpaper.png" "$work/here/wp.png"
 printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true, "quorvane.hasSeenGuide.v225": true}' \
     "$work/wallpaper.png" >"$HOME/.config/quorvane/defaults.json"
+weather_offline "$HOME/.config"
+# The starter desktop's weather tile fails on that closed port and would say so.
+export QT_LOGGING_RULES="quorvane.weather*=false"
 
 normalise() { tr -s ' ' <<<"$1"; }
 covered=()

@@ -5,6 +5,8 @@
 # monitors after the last client leaves. desktop_only_home gives the program
 # private XDG folders and keeps the settings window closed at launch (and the
 # first-run guide seen, so a window opened later shows no guide).
+# weather_offline CONFIG_HOME (weather-offline.sh) points every weather host
+# at a closed port on this machine: a test desktop's weather tile stays here.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -22,9 +24,11 @@ openbox --sm-disable 2>"$work/openbox.log" &
 pids+=($!)
 for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
 desktop_only_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
     mkdir -p "$XDG_CONFIG_HOME/quorvane"
     printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    weather_offline "$XDG_CONFIG_HOME"
 }

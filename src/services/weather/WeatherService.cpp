@@ -497,6 +497,7 @@ QCoro::Task<> WeatherService::completeFetch(double latitude, double longitude, s
         co_return;
     }
     m_lastGood = reading;
+    m_lastGoodAt = at;
     m_lastCoordinate = Coordinate{latitude, longitude};
     m_lastGoodIsPrecise = !approximate;
     if (!keepInFlight)

@@ -80,6 +80,8 @@ public:
 
     const State& state() const { return m_state; }
     const std::optional<WxLive>& lastGood() const { return m_lastGood; }
+    // When the last good reading arrived; a tile shows it once that is long ago.
+    const std::optional<QDateTime>& lastGoodAt() const { return m_lastGoodAt; }
     const std::optional<Coordinate>& lastCoordinate() const { return m_lastCoordinate; }
     const std::optional<FixedLocation>& fixedLocation() const { return m_fixed; }
     bool isRefreshing() const { return m_refreshing; }
@@ -126,6 +128,7 @@ private:
     Environment m_env;
     State m_state;
     std::optional<WxLive> m_lastGood;
+    std::optional<QDateTime> m_lastGoodAt;
     std::optional<Coordinate> m_lastCoordinate;
     std::optional<QDateTime> m_lastFetch;
     bool m_refreshing = false;

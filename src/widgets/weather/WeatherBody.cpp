@@ -1,0 +1,669 @@
+#include "widgets/weather/WeatherBody.h"
+
+#include "kit/Drawing.h"
+#include "kit/Fill.h"
+#include "kit/Font.h"
+#include "parts/GradientRamp.h"
+#include "parts/PlateMaterial.h"
+#include "parts/Sphere3D.h"
+#include "parts/TileTheme.h"
+#include "settings/Localization.h"
+#include "widgets/weather/WeatherDryWindow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+using TileTheme::withOpacity;
+
+namespace {
+
+Font weatherRounded(double size, Weight weight = Weight::Semibold)
+{
+    return Font::system(size, weight, Design::Rounded);
+}
+
+QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+
+QLinearGradient rampAcross(const QRectF& r)
+{
+    QLinearGradient g(r.topLeft(), r.topRight());
+    const QList<QColor>& colors = GradientRamp::temperature().colors;
+    for (qsizetype i = 0; i < colors.size(); ++i)
+        g.setColorAt(colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0, colors[i]);
+    return g;
+}
+
+// A capsule plate in `r`, raised or sunken.
+void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    p.save();
+    p.translate(r.topLeft());
+    PlateMaterial{InsettableShape::capsule(), fill, raised, raised ? 1.0 : 0.0, 1, pictureScale(p)}.paint(
+        p, r.size());
+    p.restore();
+}
+
+} // namespace
+
+WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile)
+    : m_model(model)
+    , m_theme(theme)
+    , m_white(solidWhiteTile)
+    , m_ink(solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white))
+{
+}
+
+QColor WeatherBody::glyphColor(const QString& s, bool solidWhiteTile)
+{
+    const bool plainCloud = (s.startsWith(QLatin1String("cloud.")) || s == QLatin1String("snowflake"))
+        && !s.contains(QLatin1String(".sun")) && !s.contains(QLatin1String(".moon"))
+        && !s.contains(QLatin1String(".bolt"));
+    const bool wet = s.contains(QLatin1String("rain")) || s.contains(QLatin1String("drizzle"))
+        || s.contains(QLatin1String("snow"));
+    if (solidWhiteTile && plainCloud)
+        return wet ? rgb(0.24, 0.46, 0.65) : rgb(0.33, 0.42, 0.54);
+    // One colour per family: rain blue, snow ice, moon pale, sun yellow, cloud white.
+    if (s.contains(QLatin1String("rain")) || s.contains(QLatin1String("drizzle"))
+        || s.contains(QLatin1String("bolt")))
+        return rgb(0.45, 0.72, 1.0);
+    if (s.contains(QLatin1String("snow")))
+        return rgb(0.86, 0.93, 1.0);
+    if (s.contains(QLatin1String("moon")))
+        return rgb(0.95, 0.93, 0.78);
+    if (s.contains(QLatin1String("sun")))
+        return rgb(1.0, 0.80, 0.22);
+    return solidWhiteTile ? rgb(0.33, 0.42, 0.54) : QColor(Qt::white);
+}
+
+std::pair<double, double> WeatherBody::dayFill(int lo, int hi, int listLo, int listHi, double w)
+{
+    const int span = std::max(listHi - listLo, 1);
+    const double x0 = w * double(lo - listLo) / span;
+    const double x1 = w * double(hi - listLo) / span;
+    const double width = std::min(std::max(x1 - x0, 6.0), w);
+    return {std::max(std::min(w - 6, x0), 0.0), std::max(width, 0.0)};
+}
+
+double WeatherBody::rangeFraction(int lo, int hi, int value)
+{
+    return std::min(std::max(double(value - lo) / std::max(hi - lo, 1), 0.0), 1.0);
+}
+
+View WeatherBody::sky() const
+{
+    if (!m_model.skyFill())
+        return View();
+    static const double day[4][6] = {{0.20, 0.50, 0.92, 0.50, 0.74, 0.98},
+                                     {0.36, 0.49, 0.66, 0.62, 0.72, 0.84},
+                                     {0.22, 0.28, 0.40, 0.40, 0.47, 0.57},
+                                     {0.40, 0.50, 0.64, 0.64, 0.73, 0.84}};
+    static const double night[4][6] = {{0.03, 0.06, 0.18, 0.12, 0.17, 0.38},
+                                       {0.07, 0.09, 0.17, 0.20, 0.23, 0.33},
+                                       {0.05, 0.07, 0.12, 0.15, 0.18, 0.25},
+                                       {0.11, 0.15, 0.25, 0.27, 0.32, 0.44}};
+    const double* c = (m_model.isNight() ? night : day)[int(m_model.shownCondition())];
+    const QColor top = rgb(c[0], c[1], c[2]);
+    const QColor bottom = rgb(c[3], c[4], c[5]);
+    return Canvas([top, bottom](QPainter& p, const QRectF& r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.fillRect(r, g);
+    })
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::conditionIcon(const QString& symbol, double size) const
+{
+    return Symbol(symbol).font(Font::system(size)).foreground(glyphColor(symbol, m_white));
+}
+
+View WeatherBody::cityRow(double fontSize) const
+{
+    const QString city = m_model.city();
+    if (city.isEmpty())
+        return View();
+    const bool approx = m_model.approximate();
+    // Place names are shown as plain text, one line.
+    const QString text = approx ? QStringLiteral("\u2248 ") + city : city;
+    Views row{
+        Symbol(approx ? QStringLiteral("location") : QStringLiteral("location.fill"))
+            .font(Font::system(std::max(fontSize - 3, 1.0)))
+            .foreground(m_theme.accent.toQColor()),
+        Text(text).font(Font::system(fontSize, Weight::Semibold)).foreground(m_theme.textPrimary.toQColor())
+            .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("city")),
+    };
+    if (m_model.showsPrecisePill())
+        row.push_back(precisePill(fontSize));
+    return HStack(std::move(row)).spacing(3);
+}
+
+View WeatherBody::precisePill(double s) const
+{
+    const QColor accent = m_theme.accent.toQColor();
+    const bool symbolOnly = s < 10.5;
+    Views parts{Symbol(QStringLiteral("location.fill")).font(Font::system(s * 0.72, Weight::Bold))};
+    if (!symbolOnly)
+        parts.push_back(Text(L(QStringLiteral("weather.precise.pill"), QStringLiteral("Exact")))
+                            .font(Font::system(s * 0.78, Weight::Bold))
+                            .lineLimit(1));
+    return HStack(std::move(parts))
+        .spacing(2)
+        .foreground(Qt::white)
+        .padding(Edge::Horizontal, s * (symbolOnly ? 0.3 : 0.45))
+        .padding(Edge::Vertical, s * 0.14)
+        .background(Capsule().fill(accent))
+        .overlay(Capsule().strokeBorder(withOpacity(Qt::white, 0.35), 0.6))
+        .shadow(withOpacity(accent, 0.55), 3)
+        .fixedSize()
+        .id(QStringLiteral("pill"));
+}
+
+View WeatherBody::dryWindowButton(bool compact) const
+{
+    const WeatherTileModel& m = m_model;
+    const bool interactive = m.dryWindowInteractive();
+    if (!m.dryWindowEnabled() || (compact && !interactive))
+        return View();
+    const WeatherDryWindow outlook = m.dryWindowOutlook();
+    const QTimeZone zone = m.reading().timeZone;
+    const QColor walk = m_theme.labelInk(m_theme.accent, false).toQColor();
+    Views label{Symbol(QStringLiteral("figure.walk")).font(Font::system(compact ? 11.5 : 10.5, Weight::Semibold))
+                    .foreground(walk)};
+    if (!compact) {
+        const QString summary = outlook.summary(zone);
+        Views choices{Text(summary).lineLimit(1).fixedSize()};
+        if (outlook.kind == WeatherDryWindow::Kind::window)
+            choices.push_back(Text(WeatherDryWindow::timeRange(outlook.start, zone)).lineLimit(1).fixedSize());
+        choices.push_back(Text(summary).lineLimit(1).minimumScaleFactor(0.74));
+        label.push_back(FirstThatFits(std::move(choices), Axes::Horizontal)
+                            .font(Font::system(10.5, Weight::Semibold))
+                            .foreground(m_theme.textPrimary.toQColor())
+                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}));
+        if (interactive)
+            label.push_back(Symbol(QStringLiteral("chevron.right")).font(Font::system(7, Weight::Semibold))
+                                .foreground(m_theme.textSecondary.toQColor()));
+    }
+    View pill = HStack(std::move(label))
+                    .spacing(4)
+                    .padding(Edge::Horizontal, compact ? 5 : 7)
+                    .frame({.height = compact ? 22.0 : 20.0, .minWidth = compact ? std::optional<qreal>(22) : std::nullopt})
+                    .background(Capsule().fill(withOpacity(m_theme.surface.toQColor(), compact ? 0.7 : 0.58)))
+                    .overlay(Capsule().strokeBorder(withOpacity(m_theme.textPrimary.toQColor(), 0.19), 0.75))
+                    .frame({.minHeight = compact ? 24.0 : 22.0});
+    if (interactive)
+        pill = pill.id(QStringLiteral("drybutton"));
+    return pill.padding(Edge::Horizontal, compact || !interactive ? (compact ? 0 : 6) : 6);
+}
+
+View WeatherBody::dryWindowCard(bool compact) const
+{
+    const WeatherDryWindow outlook = m_model.dryWindowOutlook();
+    const QTimeZone zone = m_model.reading().timeZone;
+    const QColor primary = m_theme.textPrimary.toQColor();
+    const QString title = compact ? QStringLiteral("20 min") // the abbreviated duration
+                                  : L(QStringLiteral("weather.dry.title"), QStringLiteral("Dry for 20 minutes?"));
+    Views rows{HStack({Symbol(QStringLiteral("figure.walk")).font(Font::system(compact ? 9 : 13))
+                           .foreground(m_theme.labelInk(m_theme.accent, false).toQColor()),
+                       Text(title).font(Font::system(compact ? 9 : 12, Weight::Semibold)).lineLimit(1)
+                           .minimumScaleFactor(0.7),
+                       Spacer(1),
+                       Symbol(QStringLiteral("xmark")).font(Font::system(9, Weight::Bold))
+                           .frame(compact ? 15 : 20, compact ? 16 : 20)
+                           .id(QStringLiteral("dryclose"))})
+                   .spacing(3)};
+    if (outlook.kind == WeatherDryWindow::Kind::window)
+        rows.push_back(VStack({Text(L(QStringLiteral("weather.dry.likely"), QStringLiteral("Likely dry")))
+                                   .font(Font::system(compact ? 9 : 11, Weight::Medium))
+                                   .foreground(m_theme.textSecondary.toQColor()).lineLimit(2),
+                               Text(WeatherDryWindow::timeRange(outlook.start, zone))
+                                   .font(weatherRounded(compact ? 13 : 22).monospacedDigit()).lineLimit(1)
+                                   .minimumScaleFactor(0.55).id(QStringLiteral("dryrange"))})
+                           .alignment(HAlign::Leading)
+                           .spacing(compact ? 1 : 2));
+    else
+        rows.push_back(Text(outlook.summary(zone)).font(weatherRounded(compact ? 11 : 16)).lineLimit(compact ? 4 : 3)
+                           .minimumScaleFactor(0.67).id(QStringLiteral("dryrange")));
+    if (!compact)
+        rows.push_back(Text(L(QStringLiteral("weather.dry.explanation"),
+                              QStringLiteral("Local precipitation forecast in 15-minute steps. Some regions use "
+                                             "estimates from hourly data.")))
+                           .font(Font::system(10)).foreground(m_theme.textSecondary.toQColor()));
+    return VStack(std::move(rows))
+        .alignment(HAlign::Leading)
+        .spacing(compact ? 2 : 7)
+        .foreground(primary)
+        .padding(Edge::All, compact ? 4 : 9)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+        .background(RoundedRect(compact ? 9 : 14).fill(withOpacity(m_theme.surface.toQColor(), 0.94)))
+        .id(QStringLiteral("drycard"));
+}
+
+View WeatherBody::preciseChip() const
+{
+    if (!m_model.showsPreciseChip())
+        return View();
+    const QColor accent = m_theme.accent.toQColor();
+    return Symbol(QStringLiteral("location.fill")).font(Font::system(9)).foreground(Qt::white)
+        .frame(20, 20)
+        .background(Canvas([accent](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(accent)); }))
+        .shadow(withOpacity(Qt::black, 0.25), 2, 0, 1)
+        .id(QStringLiteral("chip"))
+        .padding(Edge::All, 6);
+}
+
+View WeatherBody::hiLoBar(double barWidth) const
+{
+    const auto [lo, hi] = m_model.focusRange();
+    const double f = rangeFraction(lo, hi, m_model.focusTemperature());
+    const Font font = Font::system(9, Weight::Semibold);
+    return HStack({
+                      Text(WeatherTileModel::temperatureText(lo)).font(font)
+                          .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).fixedSize(),
+                      Canvas([f](QPainter& p, const QRectF& area) {
+                          const QRectF bar(area.left(), area.center().y() - 2, area.width(), 4);
+                          capsuleIn(p, bar, QBrush(rampAcross(bar)), true);
+                          const QRectF ball(bar.left() + f * std::max(bar.width() - 7, 0.0), bar.center().y() - 3.5,
+                                            7, 7);
+                          Sphere3D::paint(p, ball, QBrush(Qt::white));
+                      }).frame({.maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
+                      Text(WeatherTileModel::temperatureText(hi)).font(font).foreground(m_ink).lineLimit(1)
+                          .fixedSize(),
+                  })
+        .spacing(5);
+}
+
+View WeatherBody::hourlyStrip(int count) const
+{
+    const QList<WxHourEntry>& hours = m_model.reading().hourly;
+    Views cells;
+    const QColor secondary = m_theme.textSecondary.toQColor();
+    const QColor accent = m_theme.accent.toQColor();
+    const bool dayFocused = m_model.scrubbedDay().has_value();
+    const std::optional<int> scrub = m_model.scrubIndex();
+    for (int i = 0; i < std::min<int>(count, int(hours.size())); ++i) {
+        const WxHourEntry& h = hours[i];
+        const bool selected = !dayFocused && (scrub ? *scrub == i : i == 0);
+        View cell = VStack({
+                               Text(h.hour).font(Font::system(8.5, selected ? Weight::Bold : Weight::Medium))
+                                   .foreground(selected ? m_ink : secondary).lineLimit(1).minimumScaleFactor(0.7),
+                               conditionIcon(h.symbol, 11),
+                               Text(WeatherTileModel::temperatureText(h.temp)).font(weatherRounded(10.5))
+                                   .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7),
+                           })
+                        .spacing(3)
+                        .padding(Edge::Vertical, 5)
+                        .frame({.maxWidth = kInfinity});
+        if (selected)
+            cell = cell.background(Canvas([accent](QPainter& p, const QRectF& r) {
+                p.save();
+                p.translate(r.topLeft());
+                PlateMaterial{InsettableShape::rounded(9), QBrush(withOpacity(accent, 0.22)), true, 2, 1,
+                              pictureScale(p)}
+                    .paint(p, r.size());
+                p.restore();
+            }));
+        cells.push_back(cell.id(QStringLiteral("hour%1").arg(i)));
+    }
+    return HStack(std::move(cells))
+        .spacing(2)
+        .padding(Edge::All, 3)
+        .background(Canvas([](QPainter& p, const QRectF& r) {
+            p.save();
+            p.translate(r.topLeft());
+            PlateMaterial{InsettableShape::rounded(12), QBrush(withOpacity(Qt::white, 0.07)), true, 2, 1,
+                          pictureScale(p)}
+                .paint(p, r.size());
+            p.restore();
+        }))
+        .id(QStringLiteral("hours"));
+}
+
+View WeatherBody::dailyList(int count) const
+{
+    const QList<WxDayEntry>& all = m_model.reading().daily;
+    const int n = std::min<int>(count, int(all.size()));
+    int listLo = 0, listHi = 1;
+    for (int i = 0; i < n; ++i) {
+        listLo = i == 0 ? all[i].lo : std::min(listLo, all[i].lo);
+        listHi = i == 0 ? all[i].hi : std::max(listHi, all[i].hi);
+    }
+    Views rows;
+    const std::optional<WxDayEntry> focused = m_model.scrubbedDay();
+    for (int i = 0; i < n; ++i) {
+        const WxDayEntry& d = all[i];
+        rows.push_back(
+            HStack({
+                       Text(d.day).font(Font::system(9, Weight::Semibold)).foreground(m_theme.textPrimary.toQColor())
+                           .lineLimit(1).minimumScaleFactor(0.7).frame({.width = 26, .alignment = Alignment::Leading}),
+                       conditionIcon(d.symbol, 9).frame({.width = 13}),
+                       Text(WeatherTileModel::temperatureText(d.lo)).font(Font::system(8, Weight::Medium))
+                           .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                           .frame({.width = 15, .alignment = Alignment::Trailing}),
+                       Canvas([lo = d.lo, hi = d.hi, listLo, listHi](QPainter& p, const QRectF& area) {
+                           const QRectF track(area.left(), area.center().y() - 3.5, area.width(), 7);
+                           capsuleIn(p, track, QBrush(withOpacity(Qt::white, 0.18)), false);
+                           const auto [x, w] = dayFill(lo, hi, listLo, listHi, area.width());
+                           const QRectF fill(area.left() + x, track.top() - 2, w, 11);
+                           capsuleIn(p, fill, QBrush(rampAcross(fill)), true);
+                       }).frame({.maxWidth = kInfinity, .minHeight = 7, .maxHeight = 11}),
+                       Text(WeatherTileModel::temperatureText(d.hi)).font(Font::system(8, Weight::Semibold))
+                           .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7)
+                           .frame({.width = 15, .alignment = Alignment::Leading}),
+                   })
+                .spacing(4)
+                .frame({.maxHeight = kInfinity})
+                .background(RoundedRect(4).fill(withOpacity(m_theme.accent.toQColor(),
+                                                            focused && focused->id == d.id ? 0.16 : 0)))
+                .id(QStringLiteral("day%1").arg(d.id)));
+    }
+    return VStack({
+                      Text(L(QStringLiteral("weather.forecast"), QStringLiteral("FORECAST")))
+                          .font(Font::system(8, Weight::Semibold).tracking(0.8))
+                          .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).padding(Edge::Bottom, 2),
+                      VStack(std::move(rows)).spacing(0),
+                  })
+        .alignment(HAlign::Leading)
+        .spacing(0)
+        .id(QStringLiteral("daily"));
+}
+
+std::pair<double, bool> WeatherBody::sunProgress(const QDateTime& now, const QDateTime& sunrise,
+                                                 const QDateTime& sunset)
+{
+    const double day = double(sunrise.msecsTo(sunset)) / 1000.0;
+    if (!(day > 0))
+        return {0.5, true};
+    if (sunrise <= now && now <= sunset)
+        return {double(sunrise.msecsTo(now)) / 1000.0 / day, true};
+    const double night = 86400 - day;
+    const double elapsed = now > sunset ? double(sunset.msecsTo(now)) / 1000.0
+                                        : double(sunset.addSecs(-86400).msecsTo(now)) / 1000.0;
+    return {std::max(std::min(elapsed, night), 0.0) / std::max(night, 1.0), false};
+}
+
+View WeatherBody::sunArc() const
+{
+    const WxReading& r = m_model.reading();
+    if (!r.sunrise || !r.sunset)
+        return View();
+    const auto [t, isDay] = sunProgress(m_model.inputs().now, *r.sunrise, *r.sunset);
+    const QTimeZone zone = r.timeZone.isValid() ? r.timeZone : QTimeZone::systemTimeZone();
+    auto label = [&](const QDateTime& at, const char* symbol) {
+        const QColor c = m_theme.textSecondary.toQColor();
+        return HStack({Symbol(QString::fromLatin1(symbol)).font(Font::system(7)).foreground(c),
+                       Text(at.toTimeZone(zone).toString(QStringLiteral("HH:mm"))).font(Font::system(8, Weight::Medium))
+                           .foreground(c).lineLimit(1).minimumScaleFactor(0.8)})
+            .spacing(2);
+    };
+    View arc = Canvas([t = t, isDay = isDay](QPainter& p, const QRectF& a) {
+        const double w = a.width(), h = a.height();
+        const QPointF p0(a.left() + 4, a.top() + h - 2), p2(a.left() + w - 4, a.top() + h - 2),
+            p1(a.left() + w * 0.5, a.top() + h * -0.62);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(withOpacity(Qt::white, 0.14), 1, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(a.left(), a.top() + h - 2), QPointF(a.right(), a.top() + h - 2));
+        QPainterPath path(p0);
+        path.quadTo(p1, p2);
+        QPen track(withOpacity(Qt::white, 0.20), 1.1, Qt::CustomDashLine, Qt::RoundCap);
+        track.setDashPattern({2 / 1.1, 3 / 1.1});
+        p.setPen(track);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        auto at = [&](double s) {
+            return (1 - s) * (1 - s) * p0 + 2 * s * (1 - s) * p1 + s * s * p2;
+        };
+        QPainterPath done(p0);
+        for (int i = 1; i <= 32; ++i)
+            done.lineTo(at(t * i / 32.0));
+        if (isDay) {
+            QLinearGradient g(p0, p2);
+            g.setColorAt(0, rgb(1, 0.62, 0.32));
+            g.setColorAt(1, rgb(1, 0.85, 0.45));
+            p.setPen(QPen(QBrush(g), 1.6, Qt::SolidLine, Qt::RoundCap));
+        } else {
+            p.setPen(QPen(withOpacity(rgb(0.72, 0.78, 0.95), 0.55), 1.6, Qt::SolidLine, Qt::RoundCap));
+        }
+        if (t > 0)
+            p.drawPath(done);
+        const QPointF m = at(t);
+        Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
+                        QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
+        p.restore();
+    });
+    return VStack({arc.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                   HStack({label(*r.sunrise, "sunrise.fill"), Spacer(4), label(*r.sunset, "sunset.fill")})})
+        .spacing(1)
+        .id(QStringLiteral("sunarc"));
+}
+
+View WeatherBody::airRow(bool compact) const
+{
+    const auto& air = m_model.reading().air;
+    if (!air)
+        return View();
+    static const double colors[6][3] = {{0.31, 0.78, 0.75}, {0.50, 0.80, 0.51}, {0.95, 0.80, 0.30},
+                                        {0.95, 0.51, 0.35}, {0.83, 0.29, 0.35}, {0.60, 0.24, 0.44}};
+    const double* c = colors[int(air->band())];
+    const QColor tint = rgb(c[0], c[1], c[2]);
+    const double dot = compact ? 5 : 6;
+    Views row{
+        Circle().fill(tint).frame(dot, dot).shadow(withOpacity(tint, 0.6), 3),
+        Text(L(QStringLiteral("weather.aqi.label"), QStringLiteral("Air")))
+            .font(Font::system(compact ? 8 : 9, Weight::Semibold)).foreground(m_theme.textSecondary.toQColor()),
+        Text(WxAirQuality::title(air->band())).font(Font::system(compact ? 8.5 : 9.5, Weight::Bold))
+            .foreground(m_theme.textPrimary.toQColor()).lineLimit(1).minimumScaleFactor(0.7),
+    };
+    if (!compact) {
+        row.push_back(Text(QStringLiteral("\u00b7 %1").arg(air->index))
+                          .font(Font::system(9, Weight::Medium, Design::Monospaced))
+                          .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.9)));
+        row.push_back(Spacer(0));
+        row.push_back(Text(QStringLiteral("PM2.5 %1").arg(std::round(air->pm25), 0, 'f', 0))
+                          .font(Font::system(8.5, Weight::Regular, Design::Monospaced))
+                          .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.75)).lineLimit(1));
+    }
+    return HStack(std::move(row)).spacing(5).id(QStringLiteral("air"));
+}
+
+View WeatherBody::rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const
+{
+    const QColor tint = rgb(0.45, 0.78, 1.0);
+    const View label = HStack({Symbol(info.symbol).font(Font::system(9)).foreground(tint),
+                               Text(info.text).font(Font::system(9.5, Weight::Semibold)).foreground(m_ink).lineLimit(1)
+                                   .minimumScaleFactor(0.7)})
+                           .spacing(3);
+    Views bars;
+    for (double mm : info.bars) {
+        const bool wet = mm >= 0.1;
+        bars.push_back(Capsule().fill(wet ? tint : withOpacity(m_ink, 0.22))
+                           .frame(3, wet ? 4 + 8 * std::min(mm, 1.0) : 3));
+    }
+    const View chart = HStack(std::move(bars)).alignment(VAlign::Bottom).spacing(2)
+                           .frame({.height = 12, .alignment = Alignment::Bottom});
+    Views choices;
+    if (showsBars)
+        choices.push_back(HStack({label.fixedSize(), Spacer(4), chart}).spacing(5));
+    choices.push_back(HStack({label}).spacing(5));
+    return FirstThatFits(std::move(choices), Axes::Horizontal).frame({.height = 14}).id(QStringLiteral("rain"));
+}
+
+View WeatherBody::small() const
+{
+    const WeatherTileModel& m = m_model;
+    const QString city = m.city();
+    const View top = !city.isEmpty()
+        ? cityRow(9.5)
+        : Text(WxConditions::text(m.shownCondition()).toUpper())
+              .font(Font::system(8.5, Weight::Bold).tracking(1))
+              .foreground(m_theme.accent.toQColor()).lineLimit(1).minimumScaleFactor(0.6);
+    const QString line = m.staleText().value_or(m.hiLoText());
+    return VStack({
+                      top,
+                      HStack({conditionIcon(m.conditionSymbol(), 19).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
+                              Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(32))
+                                  .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp"))})
+                          .spacing(3),
+                      HStack({Text(line).font(Font::system(9, Weight::Semibold))
+                                  .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                                  .id(QStringLiteral("hilo")),
+                              dryWindowButton(true)})
+                          .spacing(3),
+                  })
+        .spacing(1)
+        .padding(Edge::All, 2)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::wide() const
+{
+    const WeatherTileModel& m = m_model;
+    const QString line = m.staleText().value_or(m.hiLoText());
+    const auto rain = m.rainInfo();
+    Views right{conditionIcon(m.conditionSymbol(), rain ? 21 : 26).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
+                Text(WxConditions::text(m.shownCondition())).font(Font::system(10, Weight::Semibold))
+                    .foreground(withOpacity(m_theme.textPrimary.toQColor(), 0.9)).lineLimit(1)
+                    .minimumScaleFactor(0.7)};
+    if (!rain)
+        right.push_back(Text(line).font(Font::system(9, Weight::Medium)).foreground(m_theme.textSecondary.toQColor())
+                            .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("hilo")));
+    const View row = HStack({
+                                VStack({cityRow(rain ? 9.5 : 10.5),
+                                        Text(WeatherTileModel::temperatureText(m.focusTemperature()))
+                                            .font(weatherRounded(rain ? 30 : 38)).foreground(m_ink).lineLimit(1)
+                                            .minimumScaleFactor(0.7).id(QStringLiteral("temp"))})
+                                    .alignment(HAlign::Leading)
+                                    .spacing(0)
+                                    .layoutPriority(1), // the place keeps its name before the spacer shrinks
+                                Spacer(4),
+                                dryWindowButton(true),
+                                VStack(std::move(right)).alignment(HAlign::Trailing).spacing(2),
+                            })
+                         .spacing(8);
+    return VStack({row, rain ? rainRow(*rain, true) : View()})
+        .spacing(1)
+        .padding(Edge::Horizontal, 12)
+        .padding(Edge::Vertical, rain ? 3 : 8)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) const
+{
+    const WeatherTileModel& m = m_model;
+    const QString feels = m.staleText().value_or(m.feelsText());
+    const auto rain = m.rainInfo();
+    return VStack({
+                      HStack({VStack({cityRow(11),
+                                      Text(WxConditions::text(m.shownCondition()))
+                                          .font(Font::system(10, Weight::Medium))
+                                          .foreground(m_theme.textSecondary.toQColor()).lineLimit(1)
+                                          .minimumScaleFactor(0.7)})
+                                  .alignment(HAlign::Leading)
+                                  .spacing(1),
+                              Spacer(4),
+                              conditionIcon(m.conditionSymbol(), iconSize)
+                                  .shadow(withOpacity(Qt::black, 0.25), 3, 0, 1)})
+                          .alignment(VAlign::Top)
+                          .spacing(6),
+                      Spacer(2),
+                      Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(56))
+                          .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp")),
+                      HStack({Text(feels).font(Font::system(9, Weight::Medium))
+                                  .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                                  .id(QStringLiteral("feels")),
+                              Spacer(4), hiLoBar(barWidth)})
+                          .spacing(6),
+                      Spacer(2),
+                      rain ? rainRow(*rain, true).padding(Edge::Top, 1)
+                      : withAir && m.reading().air ? airRow(false).padding(Edge::Top, 1)
+                                                   : View(),
+                      hourlyStrip(4).padding(Edge::Top, 5),
+                  })
+        .alignment(HAlign::Leading)
+        .spacing(0);
+}
+
+View WeatherBody::wideTall() const
+{
+    const WxReading& r = m_model.reading();
+    Views right{dailyList(4)};
+    if (r.sunrise && r.sunset) {
+        right.push_back(Rect().fill(withOpacity(Qt::white, 0.14)).frame({.height = 1, .maxWidth = kInfinity})
+                            .padding(Edge::Vertical, 4));
+        right.push_back(sunArc().frame({.height = 42, .maxWidth = kInfinity}));
+    }
+    if (r.air) {
+        right.push_back(Rect().fill(withOpacity(Qt::white, 0.14)).frame({.height = 1, .maxWidth = kInfinity})
+                            .padding(Edge::Vertical, 4));
+        right.push_back(airRow(true));
+    }
+    return HStack({
+                      largeColumn(32, 26, false).frame({.maxWidth = kInfinity}),
+                      Rect().fill(withOpacity(Qt::white, 0.16)).frame({.width = 1, .maxHeight = kInfinity})
+                          .padding(Edge::Vertical, 10),
+                      VStack(std::move(right)).spacing(0).frame({.width = 110}),
+                  })
+        .spacing(8)
+        .padding(Edge::All, 10)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::statusBackdrop() const
+{
+    View layer = Color(Qt::transparent).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    if (const View chip = preciseChip(); !chip.isEmpty())
+        layer = layer.overlay(chip, Alignment::TopTrailing);
+    const View back = sky();
+    return back.isEmpty() ? layer : ZStack({back, layer});
+}
+
+View WeatherBody::view(const QSizeF& size) const
+{
+    Q_UNUSED(size);
+    const WidgetSize wsize = m_model.inputs().size;
+    const bool compact = wsize == WidgetSize::small || wsize == WidgetSize::tall || wsize == WidgetSize::wide
+        || wsize == WidgetSize::banner;
+    if (m_model.showsDryWindowCard()) {
+        const View back = sky();
+        const View card = dryWindowCard(compact);
+        return back.isEmpty() ? card : ZStack({back, card});
+    }
+    View content;
+    switch (m_model.inputs().size) {
+    case WidgetSize::small:
+    case WidgetSize::tall:
+        content = small();
+        break;
+    case WidgetSize::wide:
+    case WidgetSize::banner:
+        content = wide();
+        break;
+    case WidgetSize::large:
+    case WidgetSize::extraLarge:
+        content = largeColumn(44, 28, true)
+                      .padding(Edge::Horizontal, 8)
+                      .padding(Edge::Vertical, 3)
+                      .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        break;
+    default:
+        content = wideTall();
+        break;
+    }
+    if (!compact && m_model.dryWindowEnabled())
+        content = VStack({content, dryWindowButton(false)}).spacing(0);
+    const View chip = preciseChip();
+    if (!chip.isEmpty())
+        content = content.overlay(chip, Alignment::TopTrailing);
+    const View back = sky();
+    return back.isEmpty() ? content : ZStack({back, content});
+}
+
+} // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "widgets/weather/WeatherTileModel.h"
+
+#include <QColor>
+#include <QSizeF>
+
+namespace qv {
+
+// The weather tile's content for one model: laid out by size. The status
+// views are the host view's own children; this draws the sky and content.
+class WeatherBody {
+public:
+    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
+
+    // The sky behind everything (only with the "sky" setting "fill").
+    kit::View sky() const;
+    // The content for a tile of `size` points.
+    kit::View view(const QSizeF& size) const;
+    // Behind a status: the sky and, top trailing, the precise-location chip.
+    kit::View statusBackdrop() const;
+
+    // The glyph colour of a condition symbol: one colour per family.
+    static QColor glyphColor(const QString& symbol, bool solidWhiteTile);
+    // Where a day's fill stands in a daily bar `w` wide: start and width.
+    static std::pair<double, double> dayFill(int lo, int hi, int listLo, int listHi, double w);
+    // The marker's place on today's range bar, 0…1.
+    static double rangeFraction(int lo, int hi, int value);
+    // Where the sun (or by night the moon) stands on its arc, 0…1, and whether it is day.
+    static std::pair<double, bool> sunProgress(const QDateTime& now, const QDateTime& sunrise, const QDateTime& sunset);
+
+private:
+    kit::View small() const;
+    kit::View wide() const;
+    kit::View largeColumn(double barWidth, double iconSize, bool withAir) const;
+    kit::View wideTall() const;
+    kit::View cityRow(double fontSize) const;
+    kit::View conditionIcon(const QString& symbol, double size) const;
+    kit::View hiLoBar(double barWidth) const;
+    kit::View hourlyStrip(int count) const;
+    kit::View dailyList(int count) const;
+    kit::View sunArc() const;
+    kit::View airRow(bool compact) const;
+    kit::View precisePill(double fontSize) const;
+    kit::View dryWindowButton(bool compact) const;
+    kit::View dryWindowCard(bool compact) const;
+    kit::View preciseChip() const;
+    kit::View rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const;
+
+    const WeatherTileModel& m_model;
+    Theme m_theme;
+    bool m_white = false;
+    QColor m_ink;
+};
+
+} // namespace qv

@@ -1,0 +1,76 @@
+#include "widgets/weather/WeatherScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+double WeatherScene::frameRate(const AnimationPace& pace, bool busy)
+{
+    switch (pace.kind()) {
+    case AnimationPace::Kind::paused:
+        return 0;
+    case AnimationPace::Kind::efficient:
+        return busy ? 8 : 2;
+    case AnimationPace::Kind::smooth:
+        return 30;
+    case AnimationPace::Kind::capped: {
+        const double n = pace.cappedRate();
+        return std::isfinite(n) ? std::clamp(n, 0.0, busy ? 30.0 : 2.0) : 0;
+    }
+    }
+    return 0;
+}
+
+QString WeatherScene::key() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(WxConditions::name(condition))
+        .arg(int(isNight))
+        .arg(int(level))
+        .arg(int(style))
+        .arg(int(intensity))
+        .arg(int(thunder))
+        .arg(int(fog));
+}
+
+WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
+{
+    const WidgetSettings& s = model.inputs().settings;
+    WeatherScene scene;
+    scene.condition = model.shownCondition();
+    scene.isNight = model.isNight();
+    const QString level = s.value(QStringLiteral("sceneLevel"));
+    scene.level = level == QLatin1String("full") ? Level::full : level == QLatin1String("off") ? Level::off : Level::soft;
+    const QString style = s.value(QStringLiteral("sceneStyle"));
+    scene.style = style == QLatin1String("glass") ? Style::glass
+        : style == QLatin1String("calm")          ? Style::calm
+        : style == QLatin1String("classic")       ? Style::classic
+                                                  : Style::natural;
+    const QString seed = s.value(QStringLiteral("_intensity"));
+    scene.intensity = seed == QLatin1String("light") ? Intensity::light
+        : seed == QLatin1String("heavy")             ? Intensity::heavy
+                                                     : Intensity::normal;
+    const bool manual = WeatherTileModel::mode(s) == QLatin1String("manual");
+    const auto& live = model.liveData();
+    const bool liveShown = !manual && live;
+    const std::optional<int> code = liveShown && live->condition == scene.condition ? live->code : std::nullopt;
+    scene.thunder = code && *code >= 95 && *code <= 99;
+    scene.fog = liveShown && live->code && (*live->code == 45 || *live->code == 48);
+
+    const bool busy = (scene.condition == WxCondition::rain || scene.condition == WxCondition::snow)
+        && !model.status();
+    scene.fps = frameRate(host.pace, busy);
+    const bool animates = s.value(QStringLiteral("animate"), QStringLiteral("always")) == QLatin1String("always");
+    scene.frozen = host.reduceMotion || !animates || scene.fps <= 0;
+    const auto kind = host.pace.kind();
+    const bool liveSurface = model.inputs().isLiveSurface;
+    scene.backEnd = !model.inputs().snapshotMode
+            && (host.layerAtAnyPace
+                || (liveSurface && (kind == AnimationPace::Kind::paused || kind == AnimationPace::Kind::smooth)))
+        ? BackEnd::layer
+        : BackEnd::canvas;
+    return scene;
+}
+
+} // namespace qv

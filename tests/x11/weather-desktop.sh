@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The weather tile against recorded answers on a local server: a picture
+# fetches nothing, a live capture of a chosen city asks for its place, and
+# on the desktop the starter arrangement's wide tile finds an approximate
+# place whose "Exact" pill asks the location question; closing it writes
+# the refusal. Every process started here is stopped by its pid.
+# Usage: weather-desktop.sh QUORVANE STARTER_GRID_TOOL ANSWERS
+set -euo pipefail
+app="$1"
+starter="$2"
+answers="$3"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+
+# The recorded answers, served on this machine only.
+site="$work/site"
+mkdir -p "$site/v1" "$site/json"
+cp "$answers/berlin-forecast.json" "$site/v1/forecast"
+cp "$answers/berlin-air-quality.json" "$site/v1/air-quality"
+cp "$answers/berlin-ip.json" "$site/json/index.html"
+(cd "$site" && exec python3 -u -m http.server 0 --bind 127.0.0.1) >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "port [0-9]" "$work/server.log" 2>/dev/null && break; sleep 0.05; done
+port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)"
+origin="http://127.0.0.1:$port"
+
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$prefs"
+weather_offline "$XDG_CONFIG_HOME"
+python3 - "$prefs" "$origin" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+for host in ("forecast", "airQuality", "ipProviders.1"):
+    prefs["quorvane.weather.host." + host] = sys.argv[2]
+json.dump(prefs, open(sys.argv[1], "w"), indent=2)
+PY
+requests() { grep -c '"GET /v1/forecast' "$work/server.log" || true; }
+
+# A picture draws the picture reading and asks nobody.
+QT_QPA_PLATFORM=offscreen QVN_TIME=10:07 "$app" --snapshot-widget "$work/still.png" weather large \
+    --set loc=custom --set locName=Berlin --set locLat=52.52 --set locLon=13.405 >"$work/still.out" 2>&1
+check "a picture renders" "widget ok=true kind=weather size=large" "$(grep -o "widget ok=.*" "$work/still.out")"
+check "a picture fetches nothing" 0 "$(requests)"
+
+# A live capture of the chosen city fetches its forecast.
+QT_QPA_PLATFORM=offscreen QVN_SETTLE=30 "$app" --snapshot-widget "$work/live.png" weather large --live \
+    --set loc=custom --set locName=Berlin --set locLat=52.52 --set locLon=13.405 >"$work/live.out" 2>&1
+check "a live capture renders" "widget live ok=true kind=weather" "$(grep -o "widget live ok=true kind=weather" "$work/live.out")"
+check "it asked for Berlin" 1 "$(grep -c 'GET /v1/forecast?latitude=52.5200&longitude=13.4050' "$work/server.log" || true)"
+
+# The desktop: the starter arrangement's wide tile on an approximate place.
+desk="$work/desk"
+mkdir -p "$desk"
+"$starter" "$desk"
+QVX_APP_SUPPORT_DIR="$desk" "$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+ready() { grep -c "Forecast ready: .*(approximate)" "$work/app.log" || true; }
+for _ in $(seq 100); do [[ "$(ready)" == 1 ]] && break; sleep 0.1; done
+check "the desktop tile found the approximate place" 1 "$(ready)"
+weather_window() { # the 248x140 window: the wide tile
+    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+        xwininfo -id "$w" | awk -v w="$w" '/-geometry/ && $2 ~ /^248x140/ {print w}'
+    done
+}
+win=""
+for _ in $(seq 50); do win="$(weather_window)"; [[ -n "$win" ]] && break; sleep 0.1; done
+[[ -n "$win" ]] || { echo "FAIL no wide weather window"; exit 1; }
+sleep 0.5
+# The pill follows "≈ Berlin" in the place row at the tile's top left.
+xdotool mousemove --window "$win" 116 48 click 1
+question() { xdotool search --onlyvisible --name "Allow Quorvane to use your location" 2>/dev/null | head -n1; }
+for _ in $(seq 50); do [[ -n "$(question)" ]] && break; sleep 0.1; done
+check "the Exact pill asks the location question" yes "$([[ -n "$(question)" ]] && echo yes || echo no)"
+xdotool key --window "$(question)" Escape 2>/dev/null || true
+consent() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("quorvane.weather.locationConsent"))' "$prefs" 2>/dev/null; }
+check "closing it writes the refusal" denied "$(eventually denied consent)"
+
+exit "$failures"

@@ -1,0 +1,15 @@
+# Sourced by test and benchmark scripts: weather_offline CONFIG_HOME points
+# every weather host at a closed port on this machine, so a weather tile on a
+# test desktop never reaches outside. Other preferences in the file stay.
+weather_offline() { # config home
+    mkdir -p "$1/quorvane"
+    python3 - "$1/quorvane/defaults.json" <<'PY'
+import json, os, sys
+path = sys.argv[1]
+prefs = json.load(open(path)) if os.path.exists(path) else {}
+for host in ("forecast", "airQuality", "geocoding", "reverseGeocoding", "ipProviders.1", "ipProviders.2",
+             "ipProviders.3", "nws", "dwd"):
+    prefs["quorvane.weather.host." + host] = "http://127.0.0.1:9"
+json.dump(prefs, open(path, "w"), indent=2)
+PY
+}
