@@ -27,7 +27,7 @@ Font weatherRounded(double size, Weight weight = Weight::Semibold)
     return Font::system(size, weight, Design::Rounded);
 }
 
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+using kit::rgb;
 
 QLinearGradient rampAcross(const QRectF& r)
 {
