@@ -49,7 +49,6 @@
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
-#include "widgets/common/SettingsBinding.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -602,27 +601,14 @@ void AppDelegate::installConfigContent()
         else if (self->m_desktop)
             self->m_desktop->show();
     };
-    // A widget section edits the chosen instance, else the first of its kind placed.
-    ConfigWindowRoot::setInstanceBinder([self](const QString& kind, std::optional<QUuid> id)
-                                            -> std::optional<ConfigWindowRoot::BoundInstance> {
-        if (!self)
-            return std::nullopt;
-        const auto& instances = self->m_grid->layout().instances;
-        const WidgetInstance* chosen = nullptr;
-        for (const WidgetInstance& instance : instances) {
-            if (instance.kind != kind)
-                continue;
-            if (id && instance.id == *id) {
-                chosen = &instance;
-                break;
-            }
-            if (!chosen)
-                chosen = &instance;
-        }
-        if (!chosen)
-            return std::nullopt;
-        return ConfigWindowRoot::BoundInstance{chosen->id, instanceBinding(*self->m_grid, chosen->id)};
-    });
+    // A widget section's page works on the application's own stores.
+    WidgetDetailPane::Context context;
+    context.grid = m_grid.get();
+    context.theme = m_theme.get();
+    context.settings = m_settings.get();
+    context.ticker = m_ticker.get();
+    context.dark = m_configWindow->palette().color(QPalette::Window).lightness() < 128;
+    ConfigWindowRoot::setDetailContext(context);
     const std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section ? section : ConfigWindowRoot::lastSelection()));
 }

@@ -1,7 +1,7 @@
 #include "ConfigWindowRoot.h"
 
 #include "model/NoticeHub.h"
-#include "model/WidgetRegistry.h"
+#include "ui/detail/WidgetDetailModel.h"
 #include "settings/Preferences.h"
 
 #include <QLabel>
@@ -20,15 +20,18 @@ ConfigSection& lastSelectionStore()
     return section;
 }
 
-ConfigWindowRoot::InstanceBinder& binderStore()
+std::optional<WidgetDetailPane::Context>& detailContextStore()
 {
-    static ConfigWindowRoot::InstanceBinder binder;
-    return binder;
+    static std::optional<WidgetDetailPane::Context> context;
+    return context;
 }
 
 } // namespace
 
-void ConfigWindowRoot::setInstanceBinder(InstanceBinder binder) { binderStore() = std::move(binder); }
+void ConfigWindowRoot::setDetailContext(std::optional<WidgetDetailPane::Context> context)
+{
+    detailContextStore() = context;
+}
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
                                    QWidget* parent)
@@ -74,19 +77,18 @@ void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid>
         m_pane->deleteLater();
         m_pane = nullptr;
     }
-    if (section.kind == Kind::widget && binderStore()) {
-        const WidgetDefinitionPtr definition = WidgetRegistry::definition(section.widgetKind);
-        if (definition && definition->makeSettingsView) {
-            if (const auto bound = binderStore()(section.widgetKind, instanceID)) {
-                m_instance = bound->id;
-                m_pane = definition->makeSettingsView(bound->binding);
-            }
-        }
-        if (m_pane) {
+    m_title->setVisible(true);
+    if (section.kind == Kind::widget && detailContextStore()) {
+        auto* page = new WidgetDetailPane(section.widgetKind, *detailContextStore(), m_onShowDesktop, instanceID, true, this);
+        m_pane = page;
+        m_title->setVisible(false);
+        const auto placed = page->model().placed();
+        m_instance = placed ? std::optional<QUuid>(placed->id) : std::nullopt;
+        if (placed)
             qCInfo(lcConfigRoot, "settings content edits a %s tile", qPrintable(section.widgetKind));
-            m_pane->setParent(this);
-            static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
-        }
+        else
+            qCInfo(lcConfigRoot, "settings content shows the %s page", qPrintable(section.widgetKind));
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
     }
     emit selectionChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "ConfigSection.h"
 #include "model/WidgetDefinition.h"
+#include "ui/detail/WidgetDetailPane.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -13,8 +14,8 @@ class QLabel;
 namespace qv {
 
 // The content of the settings window: names the section shown and, for a
-// widget section, hosts that kind's settings view over one placed instance.
-// It follows the navigation notices while it exists.
+// widget section, hosts that kind's page (its preview, placement and
+// settings). It follows the navigation notices while it exists.
 class ConfigWindowRoot : public QWidget {
     Q_OBJECT
 public:
@@ -23,15 +24,10 @@ public:
                               QWidget* parent = nullptr);
     ~ConfigWindowRoot() override;
 
-    // Finds the instance a widget section edits (the given one, else the first
-    // placed of that kind) and binds to it; nothing when none is placed. The
-    // application fills it at start-up: the instances live above this layer.
-    struct BoundInstance {
-        QUuid id;
-        WidgetInstanceBinding binding;
-    };
-    using InstanceBinder = std::function<std::optional<BoundInstance>(const QString& kind, std::optional<QUuid> id)>;
-    static void setInstanceBinder(InstanceBinder binder);
+    // The stores a kind's page works on; the application hands them over at
+    // start-up, since they live above this layer. Without them a widget
+    // section shows its title only.
+    static void setDetailContext(std::optional<WidgetDetailPane::Context> context);
 
     // The section shown last; the widget section of "clock" at first.
     static ConfigSection lastSelection();
