@@ -386,7 +386,10 @@ QWidget* WidgetDetailPane::buildActionBar()
     m_remove->setToolTip(L(QStringLiteral("widget.removeFromDesktop"), QStringLiteral("Remove from Desktop")));
     m_remove->setAccessibleName(m_remove->toolTip());
     m_remove->setFocusPolicy(Qt::StrongFocus);
-    connect(m_remove, &QPushButton::clicked, this, [this] { m_model->remove(); });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        m_model->remove();
+        focusSizePicker();
+    });
     controls->addWidget(m_remove);
 
     m_place = new QPushButton(bar);
@@ -701,6 +704,7 @@ void WidgetDetailPane::placed()
     m_announcement->setAccessibleName(text);
     QAccessibleEvent alert(m_announcement, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    focusSizePicker();
     emit placedOnDesktop();
 }
 
@@ -708,7 +712,13 @@ void WidgetDetailPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_model->appear();
-    // A newcomer's first choice is the size: start there.
+    focusSizePicker();
+}
+
+void WidgetDetailPane::focusSizePicker()
+{
+    // The size is the next choice after opening, placing or removing: the
+    // place and remove buttons that had the focus may be gone or disabled.
     if (QAbstractButton* selected = m_sizes.value(m_model->size()))
         selected->setFocus(Qt::OtherFocusReason);
 }

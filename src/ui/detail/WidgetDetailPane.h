@@ -82,6 +82,7 @@ private:
     void refreshOptions();
     void refreshClickRows();
     void placed();
+    void focusSizePicker();
 
     Context m_context;
     std::function<void()> m_onShowDesktop;
