@@ -1,35 +1,39 @@
 #!/usr/bin/env bash
 # Start-up time, idle CPU and memory of the four-tile starter desktop under a
 # private Xvfb with openbox. Every process started here is stopped by its pid.
-# Usage: desktop-idle.sh BUILD_DIR [IDLE_SECONDS]
+# With "many": sixty small tiles on a 3840x2160 screen instead.
+# Usage: desktop-idle.sh BUILD_DIR [IDLE_SECONDS] [many]
 set -euo pipefail
 build="${1:-build}"
 idle="${2:-10}"
+grid="${3:-}"
+tiles=4
+if [[ $grid == many ]]; then
+    tiles=60
+    export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-3840x2160x24}"
+fi
 app="$build/src/app/quorvane"
 starter="$build/tests/desktop/desktop_starter_grid"
 source "$(dirname "$0")/../tests/x11/session.sh"
+source "$(dirname "$0")/process-cost.sh"
 
 mkdir -p "$work/data"
-"$starter" "$work/data"
+"$starter" "$work/data" $grid
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 start=$(date +%s.%N)
 QVX_APP_SUPPORT_DIR="$work/data" "$app" >/dev/null 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
-for _ in $(seq 1000); do
-    [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -ge 4 ]] && break
+for _ in $(seq 3000); do
+    [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -ge $tiles ]] && break
     sleep 0.02
 done
 ready=$(date +%s.%N)
 sleep 2 # let the first ticks and checks pass
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-before=$(cpu)
-sleep "$idle"
-after=$(cpu)
+read -r cpu wakeups _ < <(cost "$app_pid" "$idle")
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
-awk -v s="$start" -v r="$ready" -v b="$before" -v a="$after" -v t="$ticks" -v i="$idle" -v m="$rss" 'BEGIN {
-    printf "desktop start-up to 4 mapped windows: %.0f ms\n", (r - s) * 1000
-    printf "desktop idle CPU over %d s: %.2f %%\n", i, (a - b) / t / i * 100
+awk -v n="$tiles" -v s="$start" -v r="$ready" -v c="$cpu" -v w="$wakeups" -v i="$idle" -v m="$rss" 'BEGIN {
+    printf "desktop start-up to %d mapped windows: %.0f ms\n", n, (r - s) * 1000
+    printf "desktop idle CPU over %d s: %.2f %%, %s wake-ups/s (every thread)\n", i, c / 60 * 100, w
     printf "desktop resident memory: %.1f MiB\n", m / 1024
 }'

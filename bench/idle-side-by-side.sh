@@ -1,137 +1,157 @@
 #!/usr/bin/env bash
-# The idle cost of the starter desktop (four tiles, an analogue clock with its
-# second hand among them) beside conky with a six-line panel refreshed every
+# The idle cost of desktops beside conky with a six-line panel refreshed every
 # second (bench/conky-panel.conf), both running at once under a private Xvfb
-# with openbox, the settings window closed. After a warm-up that outlasts the
-# start-up work (the occlusion checks end 11 s after the panels show) each
-# round reads from /proc, per program: CPU
-# seconds per minute (the scheduler's run time of every thread, in ns, so that
-# a few milliseconds are not lost to 10 ms clock ticks), wake-ups per second
-# (context switches of all its threads) and resident memory. Each round then
-# hides the panels as a user does, with "Only with Show Desktop" on and the
-# window manager's Show Desktop switched on and off again, and measures the
-# hidden desktop the same way. Prints every round, then min/median/max over
-# the rounds and the ratio of the medians (quorvane / conky). A last part of
-# each round measures the same desktop in the high energy mode, where the large
-# clock's second hand sweeps ("quorvane-sweeping").
-# conky is a benchmark tool only: install it with `apt-get install conky-std`.
-# Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_ROUND] [ROUNDS]
+# with openbox, the settings window closed. Conky runs through the whole round
+# and is measured over the same window as each desktop:
+#   starter           the four starter tiles, an analogue clock among them
+#   starter-hidden    the same, shown only with Show Desktop, which is off
+#   starter-high      the same in the high energy mode (the second hand sweeps)
+#   busy              one large tile of each time kind, seconds shown
+#   busy-pointer      the same, the pointer resting on the top-left tile
+# The pointer is placed explicitly in every case (away: the screen's
+# bottom-left corner). After a warm-up that outlasts the start-up work (the
+# occlusion checks end 11 s after the panels show) each case reads, for both
+# programs over every thread (bench/process-cost.sh): CPU seconds per minute,
+# wake-ups (voluntary context switches) and all context switches per second,
+# and resident memory. Prints every round, then
+# min/median/max over the rounds and the ratio of the CPU medians.
+# conky is a benchmark tool only: install it with `apt-get install conky-std`;
+# without it this prints so and measures nothing.
+# With BASELINE (another build's quorvane binary) every case runs it too, just
+# before the build's own, beside the same conky: "before" and "after" from one run.
+# Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
 span="${2:-20}"
 rounds="${3:-3}"
+baseline="${4:-}"
 warm=15
 here="$(cd "$(dirname "$0")" && pwd)"
 app="$build/src/app/quorvane"
-starter="$build/tests/desktop/desktop_starter_grid"
+grid="$build/tests/desktop/desktop_starter_grid"
 if ! command -v conky >/dev/null; then
     echo "idle-side-by-side: conky is not installed (apt-get install conky-std); nothing measured"
     exit 0
 fi
+# Room for the busy desktop's eleven large tiles.
+export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$here/../tests/x11/session.sh"
+source "$here/process-cost.sh"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
-# One line per live thread: id, context switches, run time in ns.
-threads() {
-    for t in /proc/"$1"/task/*; do
-        printf '%s %s %s\n' "${t##*/}" \
-            "$(awk '/ctxt_switches/ {n += $2} END {print n}' "$t/status" 2>/dev/null)" \
-            "$(awk '{print $1}' "$t/schedstat" 2>/dev/null)"
-    done | awk 'NF == 3' | sort
-}
-# "cpu_s_per_min wakeups_per_s" between two thread lists, over threads in both.
-cost() { # before after seconds
-    join "$1" "$2" | awk -v s="$3" '{w += $4 - $2; c += $5 - $3} END {printf "%.4f %.1f", c / 1e9 / s * 60, w / s}'
-}
 rss() { awk '/VmRSS/ {print $2 / 1024}' "/proc/$1/status"; }
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 visible() { xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c . || true; }
 until_visible() { # count
-    for _ in $(seq 500); do [[ "$(visible)" -eq "$1" ]] && return; sleep 0.02; done
+    for _ in $(seq 1000); do [[ "$(visible)" -eq "$1" ]] && return; sleep 0.02; done
+}
+pointer_away() { xdotool mousemove 1 $((screen_h - 2)); }
+# The centre of the shown tile nearest the screen's top-left corner.
+pointer_on_tile() {
+    local w best="" x y
+    for w in $(xdotool search --onlyvisible --class quorvane); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        if [[ -z $best ]] || ((X + Y < best)); then
+            best=$((X + Y)); x=$((X + WIDTH / 2)); y=$((Y + HEIGHT / 2))
+        fi
+    done
+    xdotool mousemove "$x" "$y"
+}
+version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
+# Preferences of one case: a JSON object's members, the first launch's
+# settings window kept closed.
+config() { # folder members...
+    local folder="$1"
+    shift
+    mkdir -p "$folder/quorvane"
+    {
+        printf '{\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.lastLaunchedVersion": "%s"' "$version"
+        for member in "$@"; do printf ',\n  %s' "$member"; done
+        printf '\n}\n'
+    } >"$folder/quorvane/defaults.json"
 }
 
 results="$work/results"
-for round in $(seq "$rounds"); do
-    data="$work/data$round"
-    mkdir -p "$data"
-    "$starter" "$data"
-    # A first launch opens the settings window over the desktop: not idle.
-    mkdir -p "$work/config$round/quorvane"
-    printf '{\n  "quorvane.openWindowAtLaunch": false\n}\n' >"$work/config$round/quorvane/defaults.json"
-    XDG_CONFIG_HOME="$work/config$round" XDG_CACHE_HOME="$work/cache$round" QVX_APP_SUPPORT_DIR="$data" \
-        "$app" >"$work/app.log" 2>&1 &
-    app_pid=$!
+# Runs the desktop of one case beside conky and prints its result lines.
+measure_case() { # round name data tiles hidden(0/1) pointer(away/tile) members...
+    [[ -n $baseline ]] && run_case baseline "$baseline" "$@"
+    run_case quorvane "$app" "$@"
+}
+run_case() { # program binary round name data tiles hidden pointer members...
+    local program="$1" binary="$2" round="$3" name="$4" data="$5" tiles="$6" hidden="$7" pointer="$8"
+    shift 8
+    local folder="$work/config-$program-$name-$round" args=()
+    config "$folder" "$@"
+    [[ $hidden == 1 ]] && args+=(--show-desktop-option)
+    pointer_away
+    XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$program$round" QVX_APP_SUPPORT_DIR="$data" \
+        "$binary" "${args[@]}" >"$work/app-$name.log" 2>&1 &
+    local app_pid=$!
     pids+=("$app_pid")
+    if [[ $hidden == 1 ]]; then
+        # Hidden as a user hides it: Show Desktop on and off again.
+        sleep 1.5
+        wmctrl -k on
+        until_visible "$tiles"
+        sleep 1
+        wmctrl -k off
+        until_visible 0
+    else
+        until_visible "$tiles"
+    fi
+    [[ $pointer == tile ]] && pointer_on_tile
+    sleep "$warm"
+    cost "$app_pid" "$span" >"$work/a" &
+    local a_job=$!
+    cost "$conky_pid" "$span" >"$work/c"
+    wait "$a_job"
+    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss
+    read -r a_cpu a_wake a_sw <"$work/a"
+    read -r c_cpu c_wake c_sw <"$work/c"
+    a_rss=$(rss "$app_pid")
+    c_rss=$(rss "$conky_pid")
+    stop "$app_pid"
+    {
+        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss"
+        printf 'round %d %s conky cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
+            "$round" "$name" "$c_cpu" "$c_wake" "$c_sw" "$c_rss"
+    } | tee -a "$results"
+}
+
+cases=(starter starter-hidden starter-high busy busy-pointer)
+for round in $(seq "$rounds"); do
+    starter="$work/starter$round" busy="$work/busy$round"
+    mkdir -p "$starter" "$busy"
+    "$grid" "$starter"
+    "$grid" "$busy" busy
     conky -c "$here/conky-panel.conf" >"$work/conky.log" 2>&1 &
     conky_pid=$!
     pids+=("$conky_pid")
-    until_visible 4
-    sleep "$warm"
-    threads "$app_pid" >"$work/a0"; threads "$conky_pid" >"$work/c0"
-    sleep "$span"
-    threads "$app_pid" >"$work/a1"; threads "$conky_pid" >"$work/c1"
-    read -r a_cpu a_wake <<<"$(cost "$work/a0" "$work/a1" "$span")"
-    read -r c_cpu c_wake <<<"$(cost "$work/c0" "$work/c1" "$span")"
-    a_rss=$(rss "$app_pid"); c_rss=$(rss "$conky_pid")
-    stop "$app_pid"
-
-    # The same desktop, hidden: shown only with Show Desktop, which is off.
-    mkdir -p "$work/hidden$round/quorvane"
-    printf '{\n  "quorvane.onlyOnShowDesktop": true,\n  "quorvane.openWindowAtLaunch": false\n}\n' \
-        >"$work/hidden$round/quorvane/defaults.json"
-    XDG_CONFIG_HOME="$work/hidden$round" XDG_CACHE_HOME="$work/cache$round" QVX_APP_SUPPORT_DIR="$data" \
-        "$app" --show-desktop-option >"$work/app-hidden.log" 2>&1 &
-    app_pid=$!
-    pids+=("$app_pid")
-    sleep 1.5
-    wmctrl -k on
-    until_visible 4
-    sleep 1
-    wmctrl -k off
-    until_visible 0
-    sleep "$warm"
-    threads "$app_pid" >"$work/h0"
-    sleep "$span"
-    threads "$app_pid" >"$work/h1"
-    read -r h_cpu h_wake <<<"$(cost "$work/h0" "$work/h1" "$span")"
-    stop "$app_pid"
-
-    # The same desktop in the high energy mode: the clock's second hand sweeps.
-    mkdir -p "$work/sweep$round/quorvane"
-    printf '{\n  "quorvane.energyMode": "high",\n  "quorvane.lastLaunchedVersion": "%s",\n  "quorvane.openWindowAtLaunch": false\n}\n' \
-        "$("$app" --version 2>/dev/null | awk '{print $2}' || true)" >"$work/sweep$round/quorvane/defaults.json"
-    XDG_CONFIG_HOME="$work/sweep$round" XDG_CACHE_HOME="$work/cache$round" QVX_APP_SUPPORT_DIR="$data" \
-        "$app" >"$work/app-sweep.log" 2>&1 &
-    app_pid=$!
-    pids+=("$app_pid")
-    until_visible 4
-    sleep "$warm"
-    threads "$app_pid" >"$work/s0"
-    sleep "$span"
-    threads "$app_pid" >"$work/s1"
-    read -r s_cpu s_wake <<<"$(cost "$work/s0" "$work/s1" "$span")"
-    s_rss=$(rss "$app_pid")
-    stop "$app_pid"
+    measure_case "$round" starter "$starter" 4 0 away
+    measure_case "$round" starter-hidden "$starter" 4 1 away '"quorvane.onlyOnShowDesktop": true'
+    measure_case "$round" starter-high "$starter" 4 0 away '"quorvane.energyMode": "high"'
+    measure_case "$round" busy "$busy" 11 0 away
+    measure_case "$round" busy-pointer "$busy" 11 0 tile
     stop "$conky_pid"
-    {
-        printf 'round %d quorvane cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$a_cpu" "$a_wake" "$a_rss"
-        printf 'round %d conky cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$c_cpu" "$c_wake" "$c_rss"
-        printf 'round %d quorvane-hidden cpu_s_per_min=%s wakeups_per_s=%s\n' "$round" "$h_cpu" "$h_wake"
-        printf 'round %d quorvane-sweeping cpu_s_per_min=%s wakeups_per_s=%s rss_mb=%.1f\n' "$round" "$s_cpu" "$s_wake" "$s_rss"
-    } | tee -a "$results"
 done
 
-# min/median/max of one field of one program over the rounds.
-summary() { # program field
-    grep " $1 " "$results" | sed -E "s/.* $2=([0-9.]+).*/\1/" | sort -g |
+# min/median/max of one field of one program in one case over the rounds.
+summary() { # case program field
+    grep " $1 $2 " "$results" | sed -E "s/.* $3=([0-9.]+).*/\1/" | sort -g |
         awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f %.3f", v[1], m, v[NR]}'
 }
-for program in quorvane conky quorvane-hidden quorvane-sweeping; do
-    for field in cpu_s_per_min wakeups_per_s rss_mb; do
-        [[ $program == quorvane-hidden && $field == rss_mb ]] && continue
-        read -r lo mid hi <<<"$(summary "$program" "$field")"
-        echo "$program $field min=$lo median=$mid max=$hi"
+for name in "${cases[@]}"; do
+    for program in ${baseline:+baseline} quorvane conky; do
+        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb; do
+            grep -q " $name $program .*$field=[0-9]" "$results" || continue
+            read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
+            echo "$name $program $field min=$lo median=$mid max=$hi"
+        done
+    done
+    for program in ${baseline:+baseline} quorvane; do
+        read -r _ a _ <<<"$(summary "$name" "$program" cpu_s_per_min)"
+        read -r _ c _ <<<"$(summary "$name" conky cpu_s_per_min)"
+        awk -v n="$name" -v p="$program" -v a="$a" -v c="$c" 'BEGIN { if (c > 0) printf "%s ratio %s/conky cpu_s_per_min (medians) = %.2f\n", n, p, a / c; else print n " ratio: conky used no measurable CPU" }'
     done
 done
-read -r _ a _ <<<"$(summary quorvane cpu_s_per_min)"
-read -r _ c _ <<<"$(summary conky cpu_s_per_min)"
-awk -v a="$a" -v c="$c" 'BEGIN { if (c > 0) printf "ratio quorvane/conky cpu_s_per_min (medians) = %.2f\n", a / c; else print "ratio: conky used no measurable CPU" }'

@@ -79,13 +79,17 @@ target_link_libraries(qv_pch PRIVATE Qt6::Core Qt6::Gui)
 target_precompile_headers(qv_pch PRIVATE ${QV_PCH_HEADERS})
 qv_warnings(qv_pch)
 
-# qv_area(<area> [DEPS targets...])
-# Builds every .cpp below src/<area>/ into the static library qv_<area>.
+# qv_area(<area> [DEPS targets...] [EXCLUDE subfolders...])
+# Builds every .cpp below src/<area>/ into the static library qv_<area>,
+# leaving out the named subfolders (areas of their own).
 function(qv_area area)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   add_library(qv_${area} STATIC ${sources})
   set_target_properties(qv_${area} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(qv_${area} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,8 +1,8 @@
 // The whole-setup file: export and import with 50 MB of wallpapers (time and
 // the process's peak memory against the payload), refusing a file over the
 // cap, and the daily backup's check when nothing changed.
-#include "services/AutoBackup.h"
-#include "services/LayoutBackup.h"
+#include "services/backup/AutoBackup.h"
+#include "services/backup/LayoutBackup.h"
 #include "settings/Preferences.h"
 
 #include <QDir>

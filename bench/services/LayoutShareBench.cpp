@@ -1,5 +1,5 @@
 #include "look/ThemeStore.h"
-#include "services/LayoutShare.h"
+#include "services/backup/LayoutShare.h"
 
 #include <QUuid>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The agent mailbox: one command from the settings process to the agent
 // (write, notice on the session bus, drain, handled), and a drain of 100
 // waiting files. Both ends live in this process over a private folder.
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentLink.h"
 #include "settings/ProcessBridge.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "services/OMResponse.h"
-#include "services/WeatherForecast.h"
-#include "services/WeatherService.h"
-#include "services/WeatherWarningService.h"
+#include "services/weather/OMResponse.h"
+#include "services/weather/WeatherForecast.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherWarningService.h"
 
 #include <QFile>
 #include <QTimeZone>

@@ -1,8 +1,8 @@
 #include "ActionsService.h"
 
 #include "BusObject.h"
-#include "services/ShortcutActions.h"
-#include "services/ShortcutCatalog.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/shortcuts/ShortcutCatalog.h"
 
 #include <QDBusConnection>
 #include <QPointer>
@@ -135,7 +135,7 @@ void ActionsService::StartTimer(int minutes)
     if (minutes < ShortcutActions::minMinutes || minutes > ShortcutActions::maxMinutes)
         return refuse(ShortcutError::invalid(QStringLiteral("Minutes run from 1 to 999.")));
     runWhenReady([this, minutes] {
-        return m_executor.control(QStringLiteral("timer"), WidgetCommand::Action::start, minutes);
+        return m_executor.control(ShortcutCatalog::minutesTimerKind(), WidgetCommand::Action::start, minutes);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ShortcutError.h"
+#include "services/shortcuts/ShortcutError.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusContext>

@@ -11,10 +11,10 @@
 #include "app/LockScreenLaunch.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/SurfaceViewModel.h"
-#include "desktop/WidgetAction.h"
+#include "model/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
 #include "liquid/LiquidCache.h"
 #include "layouts/LayoutProfileStore.h"
@@ -28,27 +28,30 @@
 #include "platform/NoticeBus.h"
 #include "platform/LoginItem.h"
 #include "platform/TaskbarPresence.h"
-#include "services/AgentCommand.h"
-#include "services/AgentLink.h"
-#include "services/CustomVariables.h"
-#include "services/DesktopVisibility.h"
-#include "services/LayoutShare.h"
+#include "services/agentlink/AgentCommand.h"
+#include "services/agentlink/AgentLink.h"
+#include "services/custom/CustomVariables.h"
+#include "services/shortcuts/DesktopVisibility.h"
+#include "services/backup/LayoutShare.h"
 #include "services/ServicesLog.h"
-#include "services/ShortcutActions.h"
-#include "services/SourceReloader.h"
-#include "services/URLCommandHandler.h"
-#include "services/URLCommands.h"
-#include "services/WeatherService.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/custom/SourceReloader.h"
+#include "services/shortcuts/URLCommandHandler.h"
+#include "services/shortcuts/URLCommands.h"
+#include "services/weather/WeatherService.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/DockPolicy.h"
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
+#include "services/backup/LayoutBackup.h"
 #include "ui/ConfigWindowRoot.h"
 #include "ui/LocationQuestion.h"
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
+#include "ui/detail/WidgetDetailPane.h"
+#include "ui/window/StandardBackupDialogs.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -210,6 +213,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
+    LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
             self->open({link});
@@ -601,16 +605,27 @@ void AppDelegate::installConfigContent()
         else if (self->m_desktop)
             self->m_desktop->show();
     };
-    // A widget section's page works on the application's own stores.
-    WidgetDetailPane::Context context;
-    context.grid = m_grid.get();
-    context.theme = m_theme.get();
-    context.settings = m_settings.get();
-    context.ticker = m_ticker.get();
-    context.dark = m_configWindow->palette().color(QPalette::Window).lightness() < 128;
-    ConfigWindowRoot::setDetailContext(context);
-    const std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
-    m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section ? section : ConfigWindowRoot::lastSelection()));
+    // A widget section shows the kind's page over the application's own stores.
+    WidgetDetailPane::Context detail;
+    detail.grid = m_grid.get();
+    detail.theme = m_theme.get();
+    detail.settings = m_settings.get();
+    detail.ticker = m_ticker.get();
+    ConfigPanes::setDetailContext(detail);
+    ConfigWindowRoot::Environment environment;
+    environment.grid = m_grid.get();
+    environment.theme = m_theme.get();
+    environment.settings = m_settings.get();
+    environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
+    ConfigWindowRoot::setEnvironment(std::move(environment));
+    std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
+    // Without a section of the host's own the first window opens on the launch
+    // section; later ones return to the last one shown.
+    const bool launch = !m_configShownOnce && QCoreApplication::arguments().contains(QStringLiteral("--open-pane"));
+    if (!section && !launch)
+        section = ConfigWindowRoot::lastSelection();
+    m_configShownOnce = true;
+    m_configWindow->setContent(new ConfigWindowRoot(onShowDesktop, section));
 }
 
 void AppDelegate::configWindowClosed()

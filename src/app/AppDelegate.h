@@ -133,6 +133,7 @@ private:
     std::optional<bool> m_firstLaunchAfterUpdate;
     bool m_quitPromptOpen = false;
     bool m_keptWidgetsInMenuBar = false;
+    bool m_configShownOnce = false; // the first window may open where "--open-pane" names
     QObject* m_busObject = nullptr;
     bool m_started = false;
 };

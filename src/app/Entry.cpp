@@ -7,7 +7,9 @@
 #include "time/SnapshotClock.h"
 #include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
+#include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -57,6 +59,23 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest&) {
               const QString text = LiquidWallpaper::shared().probeReport();
               return text.isEmpty() ? Outcome{false, {}, QStringLiteral("no screen")} : report(text);
+          }}},
+        {QStringLiteral("--snapshot-kit"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                 r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-config"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              ConfigPictureRequest picture;
+              picture.path = r.options.value(QStringLiteral("path")).toString();
+              picture.section = r.options.value(QStringLiteral("kind")).toString();
+              picture.dark = r.options.value(QStringLiteral("dark")).toBool();
+              picture.width = r.options.value(QStringLiteral("width")).toDouble();
+              picture.height = r.options.value(QStringLiteral("height")).toDouble();
+              return captured(Snapshot::renderConfig(picture));
           }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},

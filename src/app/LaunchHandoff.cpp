@@ -1,7 +1,7 @@
 #include "LaunchHandoff.h"
 
 #include "platform/InstanceBus.h"
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentLink.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "ShellHooks.h"
 
-#include "services/AutoBackup.h"
-#include "services/GlobalHotKey.h"
-#include "services/LayoutBackup.h"
+#include "services/backup/AutoBackup.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "services/backup/LayoutBackup.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "SmartLayouts.h"
 
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
@@ -8,9 +8,9 @@
 #include "platform/ActiveApplication.h"
 #include "platform/DefaultAudioOutput.h"
 #include "platform/DesktopWindowSystem.h"
-#include "services/AutoBackup.h"
-#include "services/BatteryReader.h"
-#include "services/WeatherService.h"
+#include "services/backup/AutoBackup.h"
+#include "platform/BatteryReader.h"
+#include "services/weather/WeatherService.h"
 
 namespace qv {
 

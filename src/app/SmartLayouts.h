@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/LayoutSwitching.h"
+#include "services/shortcuts/LayoutSwitching.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "UpdateService.h"
 
 #include "UpdateDriver.h"
-#include "services/AgentCommand.h"
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentCommand.h"
+#include "services/agentlink/AgentLink.h"
 #include "settings/Preferences.h"
 #include "settings/PrefsSync.h"
 

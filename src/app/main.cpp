@@ -4,9 +4,10 @@
 #include "app/LaunchHandoff.h"
 #include "app/TerminationSignals.h"
 #include "app/Version.h"
-#include "services/AgentMode.h"
-#include "services/ShortcutActions.h"
-#include "services/WeatherServiceSource.h"
+#include "platform/PaintThreads.h"
+#include "services/agentlink/AgentMode.h"
+#include "services/shortcuts/ShortcutActions.h"
+#include "services/weather/WeatherServiceSource.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
@@ -15,7 +16,6 @@
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +103,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(qv::AppVersion));
     if (!core)
         QGuiApplication::setQuitOnLastWindowClosed(false);
+    qv::PaintThreads::bound();
 
     // A mode reads the user's preferences but never writes them, and its
     // standard error carries its own lines, not the components' debug notes
@@ -110,10 +111,6 @@ int main(int argc, char** argv)
     if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
         QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false"));
-        // One picture gains nothing from the raster engine splitting its fills
-        // across a pool thread per core: it pays for starting and waking them.
-        if (!entry.mode->needsWindowSystem)
-            QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
 
     // The interface language is settled before any text is looked up.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/DesktopTasks.h"
-#include "desktop/LayoutDisplay.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/DesktopTasks.h"
+#include "layouts/LayoutDisplay.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"

@@ -2,7 +2,7 @@
 #include "desktop/DesktopController.h"
 
 #include "desktop/PanelState.h"
-#include "desktop/WidgetAction.h"
+#include "model/WidgetAction.h"
 #include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenLayout.h"
-#include "desktop/LockScreenPolicy.h"
+#include "model/LockScreenPolicy.h"
 #include "desktop/LockScreenSurface.h"
 #include "desktop/SharpHostingView.h"
 #include "model/GridStore.h"

@@ -1,6 +1,7 @@
 #include "desktop/StackRotation.h"
 
 #include "model/WidgetInstance.h"
+#include "model/WidgetRegistry.h"
 
 namespace qv {
 
@@ -87,8 +88,7 @@ StackRotation::EventResult StackRotation::applyEvents(const QUuid& stack, const 
         }
     }
     const QString& front = members[index].kind;
-    if (cues.contains(StackCue::timer)
-        && (front == QLatin1String("timer") || front == QLatin1String("pomodoro"))) {
+    if (cues.contains(StackCue::timer) && WidgetRegistry::traits(front).stackCue == StackCue::timer) {
         m_lastRotate[stack] = now;
         result.served = true;
     }

@@ -319,4 +319,14 @@ qreal pictureScale(const QPainter& painter)
     return std::isfinite(s) && s > 0 ? std::clamp(s, qreal(0.25), qreal(8)) : 1;
 }
 
+QColor mix(const QColor& c, const QColor& other, double t)
+{
+    const double x = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    const QColor a = c.isValid() ? c.toRgb() : QColor(128, 128, 128);
+    const QColor b = other.isValid() ? other.toRgb() : QColor(Qt::white);
+    auto ch = [x](double p, double q) { return std::clamp(p + x * (q - p), 0.0, 1.0); };
+    return QColor::fromRgbF(float(ch(a.redF(), b.redF())), float(ch(a.greenF(), b.greenF())),
+                            float(ch(a.blueF(), b.blueF())), 1.0f);
+}
+
 } // namespace qv::kit

@@ -18,6 +18,11 @@ namespace qv::kit {
 // allows are reduced, and an empty rectangle gives an empty path.
 QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 
+// `c` moved towards `other` by `t` per sRGB channel, opaque: c + t * (other - c).
+// `t` is clamped to 0...1 and a `t` that is not a number counts 0; an invalid
+// `c` counts grey and an invalid `other` white. Opacities play no part.
+QColor mix(const QColor& c, const QColor& other, double t);
+
 // A conic gradient whose stops run clockwise from 12 o'clock, turned clockwise
 // by startDegrees. Qt's own runs counter-clockwise from 3 o'clock.
 QConicalGradient conicGradient(const QPointF& center, const QGradientStops& stops, qreal startDegrees = 0);

@@ -153,10 +153,17 @@ constexpr SymbolEntry kSymbols[] = {
     {"square.dashed", 0xe3c2},                                      // crop_free
     {"square.and.pencil", 0xe3c9}, {"pencil", 0xe3c9},              // edit
     {"gearshape", 0xe8b8}, {"gearshape.fill", 0xe8b8}, {"gear", 0xe8b8}, // settings
+    {"paintpalette", 0xe40a},                                       // palette
+    {"menubar.dock.rectangle", 0xe30e},                             // dock
+    {"rectangle.3.group", 0xe8f1}, {"rectangle.3.group.fill", 0xe8f1}, // view_quilt
+    {"plus.square.on.square", 0xe39d},                              // add_to_photos
     {"magnifyingglass", 0xe8b6},                                    // search
     {"ellipsis", 0xe5d3}, {"ellipsis.circle", 0xe5d3},              // more_horiz
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
+    {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"curlybraces", 0xe86f},                                        // code
+    {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
@@ -182,6 +189,27 @@ constexpr SymbolEntry kSymbols[] = {
     {"cursorarrow", 0xe323},                                        // mouse
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
+    // Badge glyphs of the widget kinds
+    {"number.square.fill", 0xe9ef},                                 // tag
+    {"textformat", 0xe262},                                         // text_fields
+    {"globe.americas.fill", 0xe80b},                                // public
+    {"map.fill", 0xe55b},                                           // map
+    {"safari.fill", 0xe87a},                                        // explore
+    {"airpodspro", 0xf01f},                                         // headphones
+    {"internaldrive.fill", 0xe1db},                                 // storage
+    {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
+    {"doc.on.clipboard.fill", 0xe14f},                              // content_paste
+    {"tray.and.arrow.down.fill", 0xe168},                           // move_to_inbox
+    {"photo.stack.fill", 0xe413},                                   // photo_library
+    {"cpu.fill", 0xe322},                                           // memory
+    {"soccerball.inverse", 0xea2f},                                 // sports_soccer
+    {"waveform", 0xe1b8},                                           // graphic_eq
+    {"homekit", 0xe88a},                                            // home
+    {"text.quote", 0xe244},                                         // format_quote
+    {"person.crop.square.fill", 0xe416},                            // portrait
+    {"ruler.fill", 0xe41c},                                         // straighten
+    {"eurosign.circle.fill", 0xea15},                               // euro
+    {"wrench.and.screwdriver.fill", 0xe869},                        // build
 };
 
 QString findFontFile()

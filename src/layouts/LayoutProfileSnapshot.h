@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/LayoutDisplay.h"
+#include "layouts/LayoutDisplay.h"
 #include "layouts/LayoutWidgetPlacement.h"
 #include "model/GridLayout.h"
 

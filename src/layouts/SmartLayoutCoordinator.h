@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/DesktopTasks.h"
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/DesktopTasks.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "layouts/LayoutProfile.h"
 #include "layouts/SmartLayoutFacts.h"
 #include "layouts/SmartLayoutRule.h"

@@ -11,7 +11,7 @@ using LayoutJson::Json;
 
 namespace {
 
-std::optional<QList<SmartLayoutRule>> decode(const Json& json, QString* why)
+std::optional<QList<SmartLayoutRule>> decodeRules(const Json& json, QString* why)
 {
     const Json* rules = LayoutJson::member(json, "rules");
     if (!LayoutJson::version(json) || !rules || !rules->is_array()) {
@@ -37,7 +37,7 @@ std::optional<QList<SmartLayoutRule>> load(const LayoutJson::Loaded& loaded)
     QString why = loaded.why;
     std::optional<QList<SmartLayoutRule>> rules;
     if (loaded.status == LayoutJson::Loaded::Status::Parsed)
-        rules = decode(loaded.json, &why);
+        rules = decodeRules(loaded.json, &why);
     if (!rules)
         qCWarning(lcSmartLayouts, "Failed to load smart layout rules: %s", qPrintable(why));
     return rules;

@@ -1,6 +1,6 @@
 #include "layouts/TopologyMemory.h"
 
-#include "desktop/ScreenTopologyWatcher.h"
+#include "layouts/ScreenTopologyWatcher.h"
 #include "layouts/LayoutJson.h"
 #include "layouts/LayoutProfileResolver.h"
 #include "layouts/LayoutsLog.h"

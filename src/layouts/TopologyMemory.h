@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/ArrangementMemory.h"
+#include "layouts/ArrangementMemory.h"
 #include "layouts/LayoutProfileSnapshot.h"
 
 #include <QHash>

@@ -26,6 +26,18 @@ struct Pending {
 
 } // namespace
 
+QThreadPool* LiquidRenderRunner::pool()
+{
+    // Owned by the application object, so its threads end with it.
+    static QPointer<QThreadPool> own;
+    if (!own) {
+        own = new QThreadPool(QCoreApplication::instance());
+        own->setObjectName(QStringLiteral("liquid"));
+        own->setMaxThreadCount(LiquidRenderGate::shared().limit());
+    }
+    return own;
+}
+
 void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
                                std::function<void(const QImage&)> done)
 {
@@ -37,7 +49,7 @@ void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, 
 {
     LiquidRenderGate* gate = services.gate ? services.gate : &LiquidRenderGate::shared();
     LiquidCache* cache = services.cache ? services.cache : &LiquidCache::shared();
-    QThreadPool* pool = services.pool ? services.pool : QThreadPool::globalInstance();
+    QThreadPool* pool = services.pool ? services.pool : LiquidRenderRunner::pool();
     QPointer<QObject> guard(receiver);
 
     gate->acquire(token, [=, done = std::move(done)](LiquidRenderGate::Slot slot) mutable {

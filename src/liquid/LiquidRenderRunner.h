@@ -22,13 +22,17 @@ public:
     struct Services {
         LiquidRenderGate* gate;  // shared gate when null
         LiquidCache* cache;      // shared cache when null
-        QThreadPool* pool;       // global pool when null
+        QThreadPool* pool;       // the renderer's own pool when null
     };
 
     static void start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
                       std::function<void(const QImage&)> done);
     static void start(const LiquidRequest& request, QObject* receiver, const LiquidCancelToken& token,
                       std::function<void(const QImage&)> done, Services services);
+
+    // The renderer's own pool, as many threads as the shared gate lets render
+    // at once: the global pool is bounded to one thread for the raster engine.
+    static QThreadPool* pool();
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "WidgetCategory.h"
 
+#include "WidgetRegistry.h"
 #include "settings/Localization.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"clock", "weather", "airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+         {"weather", "airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
          {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",
@@ -25,9 +26,7 @@ const QList<CategoryInfo>& infos()
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
           "trash"}},
-        {"time", "Time", "clock",
-         {"simpleclock", "flipclock", "wordclock", "worldclock", "timer", "stopwatch", "pomodoro", "countdown",
-          "yearprogress", "dayprogress"}},
+        {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"clipboard", "textdiff", "calculator", "unitconverter", "currency", "stocks", "crypto",
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
@@ -66,6 +65,8 @@ const QHash<WidgetCategory, QStringList>& WidgetCategories::members()
 
 WidgetCategory WidgetCategories::of(const QString& kind)
 {
+    if (const WidgetTraits* own = WidgetRegistry::installedTraits(kind); own && own->category)
+        return *own->category;
     static const QHash<QString, WidgetCategory> byKind = [] {
         QHash<QString, WidgetCategory> m;
         for (WidgetCategory c : allCases()) {

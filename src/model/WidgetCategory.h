@@ -13,8 +13,10 @@ enum class WidgetCategory { essentials, system, workspace, time, tools, ambient 
 
 namespace WidgetCategories {
 const QList<WidgetCategory>& allCases();
-// The category whose member list holds the kind; every other kind is tools.
+// The category a built kind installed, else the one whose member list holds
+// the kind; every other kind is tools.
 WidgetCategory of(const QString& kind);
+// The member lists of the kinds whose widgets are not built yet.
 const QHash<WidgetCategory, QStringList>& members();
 QString title(WidgetCategory category);
 QString symbol(WidgetCategory category);

@@ -1,5 +1,6 @@
 #include "model/WidgetPrivacy.h"
 
+#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 
 #include <QHash>
@@ -19,22 +20,12 @@ struct PrivacyRow {
     PP permission;
 };
 
-// One row per built-in kind.
+// One row per built-in kind whose widget is not built yet.
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"clock", PR::time, PD::nowhere, PP::none},
-        {"simpleclock", PR::time, PD::nowhere, PP::none},
-        {"flipclock", PR::time, PD::nowhere, PP::none},
-        {"wordclock", PR::time, PD::nowhere, PP::none},
-        {"worldclock", PR::time, PD::nowhere, PP::none},
         {"worldmap", PR::time, PD::nowhere, PP::none},
-        {"yearprogress", PR::time, PD::nowhere, PP::none},
         {"moon", PR::time, PD::nowhere, PP::none},
-        {"timer", PR::nothing, PD::nowhere, PP::none},
-        {"stopwatch", PR::typed, PD::nowhere, PP::none},
-        {"pomodoro", PR::nothing, PD::nowhere, PP::none},
-        {"countdown", PR::typed, PD::nowhere, PP::none},
         {"calculator", PR::typed, PD::nowhere, PP::none},
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"stickynote", PR::typed, PD::nowhere, PP::none},
@@ -45,7 +36,6 @@ const QList<PrivacyRow>& privacyRows()
         {"ambientsound", PR::nothing, PD::nowhere, PP::none},
         {"weather", PR::location, PD::openMeteo, PP::location},
         {"airquality", PR::location, PD::openMeteo, PP::location},
-        {"dayprogress", PR::location, PD::openMeteo, PP::location},
         {"sun", PR::location, PD::nowhere, PP::location},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"rainradar", PR::location, PD::dwd, PP::location},
@@ -224,6 +214,8 @@ WidgetPrivacy WidgetPrivacy::of(const QString& kind)
 {
     if (kind.startsWith(QLatin1String("custom.")))
         return {Reads::customAddresses, Destination::customAddresses, Permission::none};
+    if (const WidgetTraits* own = WidgetRegistry::installedTraits(kind); own && own->privacy)
+        return *own->privacy;
     return privacyTable().value(kind, WidgetPrivacy{});
 }
 

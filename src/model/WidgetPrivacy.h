@@ -29,9 +29,10 @@ struct WidgetPrivacy {
     Permission permission = Permission::none;
     friend bool operator==(const WidgetPrivacy&, const WidgetPrivacy&) = default;
 
-    // Custom kinds: their own addresses; kinds without an entry: nothing at all.
+    // Custom kinds: their own addresses; a built kind: what it installed;
+    // kinds without an entry: nothing at all.
     static WidgetPrivacy of(const QString& kind);
-    // The kinds the table holds.
+    // The kinds the model's table holds: those whose widgets are not built yet.
     static QStringList tableKinds();
 
     static QList<Reads> allReads();

@@ -28,13 +28,29 @@ struct CatalogRow {
     bool chromeless;
 };
 
-// Each kind's metadata as its own widget declares it, in catalogue order.
-QList<std::shared_ptr<WidgetDefinition>> buildCatalog()
+// Every built-in kind in catalogue order, built or not: a built kind takes
+// its place here when its widget family installs its definition.
+const QStringList& catalogOrder()
+{
+    static const QStringList order{
+        "clock", "simpleclock", "weather", "rainradar", "airquality", "calendar", "reminders", "nowplaying", "audio",
+        "soundmixer", "battery", "energy", "fans", "system", "sensors", "btdevices", "sensoruse", "network", "disk",
+        "timemachine", "activity", "appusage", "github", "speedtest", "stickynote", "quote", "photos", "apps",
+        "shortcut", "smarthome", "web", "gitstatus", "readinglist", "news", "flipclock", "wordclock", "worldclock",
+        "timer", "stopwatch", "pomodoro", "countdown", "yearprogress", "dayprogress", "clipboard", "textdiff",
+        "dropzone", "folder", "trash", "calculator", "unitconverter", "currency", "stocks", "crypto",
+        "passwordgenerator", "toolbox", "droptools", "revenue", "terminal", "worldmap", "moon", "sun", "sports",
+        "companion", "ambientsound", "starfield", "mirror"};
+    return order;
+}
+
+// The metadata of the kinds whose widgets are not built yet.
+QHash<QString, std::shared_ptr<WidgetDefinition>> tableDefinitions()
 {
     const CatalogRow rows[] = {
 #include "CatalogRows.inc"
     };
-    QList<std::shared_ptr<WidgetDefinition>> list;
+    QHash<QString, std::shared_ptr<WidgetDefinition>> table;
     for (const CatalogRow& r : rows) {
         auto def = std::make_shared<WidgetDefinition>();
         WidgetMetadata& m = def->metadata;
@@ -48,7 +64,17 @@ QList<std::shared_ptr<WidgetDefinition>> buildCatalog()
         m.hasSettings = r.hasSettings;
         m.fullBleed = r.fullBleed;
         m.chromeless = r.chromeless;
-        list.append(std::move(def));
+        table.insert(m.kind, std::move(def));
+    }
+    return table;
+}
+
+QList<WidgetDefinitionPtr> ordered(const QHash<QString, std::shared_ptr<WidgetDefinition>>& definitions)
+{
+    QList<WidgetDefinitionPtr> list;
+    for (const QString& kind : catalogOrder()) {
+        if (const auto def = definitions.value(kind))
+            list.append(def);
     }
     return list;
 }
@@ -62,8 +88,9 @@ struct Visible {
 
 struct State {
     QMutex mutex;
-    QList<std::shared_ptr<WidgetDefinition>> mutableCatalog = buildCatalog();
-    QList<WidgetDefinitionPtr> catalog{mutableCatalog.cbegin(), mutableCatalog.cend()};
+    // Every kind's definition, from the table or installed by its widget family.
+    QHash<QString, std::shared_ptr<WidgetDefinition>> definitions = tableDefinitions();
+    QList<WidgetDefinitionPtr> catalog = ordered(definitions);
     QSet<QString> held{QStringLiteral("companion"), QStringLiteral("ambientsound")};
     std::optional<bool> showsHeldOverride;
     std::unique_ptr<Visible> visible;
@@ -133,6 +160,9 @@ int WidgetRegistry::maxInstances(const QString& kind)
 {
     if (kind.startsWith(kCustomPrefix))
         return 5;
+    if (const WidgetTraits* own = installedTraits(kind); own && own->maxInstances)
+        return *own->maxInstances;
+    // Kinds whose widgets are not built yet.
     static const QHash<QString, int> limits = [] {
         QHash<QString, int> m;
         auto put = [&m](int limit, std::initializer_list<const char*> kinds) {
@@ -141,13 +171,20 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"shortcut", "stocks", "companion"});
         put(5, {"stickynote"});
-        put(4, {"revenue", "crypto", "folder", "gitstatus", "yearprogress"});
-        put(3, {"clock", "simpleclock", "apps", "quote", "photos", "weather", "sports", "timer", "currency",
-                "dropzone", "readinglist", "news", "terminal"});
-        put(2, {"worldclock", "flipclock", "wordclock", "reminders", "web", "pomodoro", "rainradar", "dayprogress"});
+        put(4, {"revenue", "crypto", "folder", "gitstatus"});
+        put(3, {"apps", "quote", "photos", "weather", "sports", "currency", "dropzone", "readinglist", "news",
+                "terminal"});
+        put(2, {"reminders", "web", "rainradar"});
         return m;
     }();
     return limits.value(kind, 1);
+}
+
+const WidgetTraits* WidgetRegistry::installedTraits(const QString& kind)
+{
+    const State& s = state();
+    const auto it = s.traits.constFind(kind);
+    return it == s.traits.constEnd() ? nullptr : &*it;
 }
 
 const WidgetTraits& WidgetRegistry::traits(const QString& kind)
@@ -232,28 +269,56 @@ CustomWidgetProvider* WidgetRegistry::customProvider()
     return state().custom;
 }
 
+bool WidgetRegistry::install(const WidgetMetadata& metadata, WidgetTraits traits)
+{
+    if (!catalogOrder().contains(metadata.kind))
+        return false;
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    auto& def = s.definitions[metadata.kind];
+    if (def) {
+        def->metadata = metadata;
+    } else {
+        def = std::make_shared<WidgetDefinition>();
+        def->metadata = metadata;
+        s.catalog = ordered(s.definitions);
+        s.visible.reset();
+    }
+    s.traits.insert(metadata.kind, std::move(traits));
+    return true;
+}
+
 bool WidgetRegistry::installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView)
 {
-    for (const auto& def : state().mutableCatalog) {
-        if (def->kind() == kind) {
-            def->makeView = std::move(makeView);
-            def->makeSettingsView = std::move(makeSettingsView);
-            return true;
-        }
-    }
-    return false;
+    const auto def = state().definitions.value(kind);
+    if (!def)
+        return false;
+    def->makeView = std::move(makeView);
+    def->makeSettingsView = std::move(makeSettingsView);
+    return true;
 }
 
 bool WidgetRegistry::installTraits(const QString& kind, WidgetTraits traits)
 {
     State& s = state();
-    for (const auto& def : s.catalog) {
-        if (def->kind() == kind) {
-            s.traits.insert(kind, std::move(traits));
-            return true;
+    if (!s.definitions.contains(kind))
+        return false;
+    s.traits.insert(kind, std::move(traits));
+    return true;
+}
+
+QStringList WidgetRegistry::tableKinds()
+{
+    static const QStringList kinds = [] {
+        const auto table = tableDefinitions();
+        QStringList out;
+        for (const QString& kind : catalogOrder()) {
+            if (table.contains(kind))
+                out.append(kind);
         }
-    }
-    return false;
+        return out;
+    }();
+    return kinds;
 }
 
 void WidgetRegistry::setShowsHeldWidgetsForTesting(std::optional<bool> shows)

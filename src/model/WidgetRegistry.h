@@ -44,6 +44,8 @@ public:
     // the model's for kinds not built yet, else none. Retired kinds answer
     // with their successor's.
     static const WidgetTraits& traits(const QString& kind);
+    // The traits a built kind installed under exactly this name, else none.
+    static const WidgetTraits* installedTraits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);
@@ -52,11 +54,19 @@ public:
     static QList<WidgetDefinitionPtr> search(const QString& typed);
     static QList<QPair<WidgetCategory, QList<WidgetDefinitionPtr>>> grouped();
 
+    // The kinds whose metadata the model's own table holds: those whose
+    // widgets are not built yet.
+    static QStringList tableKinds();
+
     // Start-up wiring by the higher layers.
     static void setCustomProvider(CustomWidgetProvider* provider);
     static CustomWidgetProvider* customProvider();
-    // Installs a kind's view factories, and the traits its widget family
-    // declares beside them; false for a kind not in the catalogue.
+    // A built kind's metadata and traits, as its widget family defines them:
+    // the kind takes its place in the catalogue. Installing again replaces
+    // them and keeps the views. False for a kind the catalogue does not list.
+    static bool install(const WidgetMetadata& metadata, WidgetTraits traits);
+    // Installs a kind's view factories; traits replace what the kind had (tests).
+    // False for a kind not in the catalogue.
     static bool installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView = {});
     static bool installTraits(const QString& kind, WidgetTraits traits);
 

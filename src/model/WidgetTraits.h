@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/StackCue.h"
+#include "model/WidgetCategory.h"
+#include "model/WidgetPrivacy.h"
 #include "model/WidgetInstance.h"
 
 #include <QMap>
@@ -12,15 +14,18 @@
 
 namespace qv {
 
-// What only one widget kind knows, beside its catalogue row. A widget family
-// registers the traits of its kinds at start-up, next to their views
-// (WidgetRegistry::installTraits); kinds whose widgets are not built yet are
-// answered from the model's table (WidgetTraitsTable.cpp). A kind with no
+// What only one widget kind knows, beside its metadata. A built kind defines
+// its traits in its own folder and installs them with its metadata at
+// start-up (WidgetRegistry::install); kinds whose widgets are not built yet
+// are answered from the model's table (WidgetTraitsTable.cpp). A kind with no
 // traits reads the defaults.
 struct WidgetTraits {
     struct Text {
         QString key;     // the string key
         QString english; // what the key falls back to
+
+        // A sentence that is its own key.
+        static Text ownKey(const QString& english) { return {english, english}; }
     };
     using Label = std::function<std::optional<QString>(const WidgetInstance&)>;
     using SettingsRule = std::function<bool(const WidgetSettings&)>;
@@ -40,6 +45,21 @@ struct WidgetTraits {
     // settings key holding when its running countdown ends (seconds since 1970).
     std::optional<StackCue> stackCue;
     QString runningUntilKey;
+
+    // The kind takes start, pause and reset commands from shortcuts and the
+    // actions service; `startsWithMinutes` marks the one a start with minutes
+    // ("Start Timer") goes to. `absentNote` is what such a command says when
+    // no copy of the kind is on the desktop.
+    bool takesRunCommands = false;
+    bool startsWithMinutes = false;
+    std::optional<Text> absentNote;
+
+    // The catalogue group, what the kind reads and where its data goes, and
+    // how many copies one desktop holds. Kinds not built yet leave them empty
+    // and are answered from the model's tables.
+    std::optional<WidgetCategory> category;
+    std::optional<WidgetPrivacy> privacy;
+    std::optional<int> maxInstances;
 
     // Sizes at which the tile is laid out in a fixed frame (points at scale 1)
     // instead of its span.

@@ -50,16 +50,12 @@ QHash<QString, WidgetTraits> buildTable()
     }
     at("dropzone").contentKeys = keys({"items"});
     at("photos").contentKeys = keys({"folder", "caption"});
-    at("countdown").contentKeys = keys({"title", "target", "created"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
     at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
     at("readinglist").contentKeys = keys({"readingLinks"});
-    at("timer").contentKeys = keys({"endsAt", "paused"});
-    at("pomodoro").contentKeys = keys({"pomoPhase", "pomoDone", "pomoEnds", "pomoLeft"});
-    at("stopwatch").contentKeys = keys({"swAnchor", "swAcc", "swLaps", "swDropped", "swLapBook", "swLapBookUnreadable"});
 
     // Copy labels.
     at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
@@ -77,17 +73,14 @@ QHash<QString, WidgetTraits> buildTable()
         const QString host = url.isValid() ? url.host() : QString();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
-    at("worldclock").copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     at("shortcut").copyLabel = WidgetTraits::storedText(QStringLiteral("name"));
-    at("countdown").copyLabel = WidgetTraits::storedText(QStringLiteral("title"));
     at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
     at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"worldclock", "countdown", "timer", "stopwatch", "dayprogress", "weather",
-                             "airquality", "rainradar", "moon", "sun", "starfield", "worldmap", "battery", "system",
-                             "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
+    for (const char* kind : {"weather", "airquality", "rainradar", "moon", "sun", "starfield", "worldmap", "battery",
+                             "system", "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
     at("clipboard").lockScreenNote =
@@ -116,10 +109,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("calendar").stackCue = StackCue::meeting;
     at("btdevices").stackCue = StackCue::headphones;
     at("nowplaying").stackCue = StackCue::music;
-    at("timer").stackCue = StackCue::timer;
-    at("timer").runningUntilKey = QStringLiteral("endsAt");
-    at("pomodoro").stackCue = StackCue::timer;
-    at("pomodoro").runningUntilKey = QStringLiteral("pomoEnds");
 
     // The tile.
     at("weather").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));

@@ -1,6 +1,7 @@
 #include "parts/TileTheme.h"
 
 #include "host/ViewEnvironment.h"
+#include "kit/Drawing.h"
 #include "look/ThemeStore.h"
 
 #include <algorithm>
@@ -24,12 +25,7 @@ bool keepsPickedColors(const ViewEnvironment& environment)
 
 QColor mix(const QColor& c, const QColor& k, double fraction)
 {
-    const double x = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    const QColor a = c.isValid() ? c.toRgb() : QColor(128, 128, 128);
-    const QColor b = k.isValid() ? k.toRgb() : QColor(Qt::white);
-    auto ch = [x](double p, double q) { return std::clamp(p + x * (q - p), 0.0, 1.0); };
-    return QColor::fromRgbF(float(ch(a.redF(), b.redF())), float(ch(a.greenF(), b.greenF())),
-                            float(ch(a.blueF(), b.blueF())), 1.0f);
+    return kit::mix(c, k, fraction);
 }
 
 QColor withOpacity(const QColor& c, double opacity)

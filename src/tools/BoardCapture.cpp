@@ -6,7 +6,7 @@
 #include "PictureWriter.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetRegistry.h"
-#include "services/LayoutShare.h"
+#include "services/backup/LayoutShare.h"
 
 #include <QDateTime>
 #include <QImageReader>

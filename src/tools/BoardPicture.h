@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/LayoutShare.h"
+#include "services/backup/LayoutShare.h"
 
 #include <QImage>
 #include <QString>

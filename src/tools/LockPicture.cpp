@@ -4,7 +4,7 @@
 #include "PictureWriter.h"
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenLayout.h"
-#include "desktop/LockScreenPolicy.h"
+#include "model/LockScreenPolicy.h"
 #include "desktop/LockScreenSurface.h"
 #include "look/Theme.h"
 #include "time/SnapshotClock.h"

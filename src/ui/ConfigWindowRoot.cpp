@@ -1,12 +1,20 @@
 #include "ConfigWindowRoot.h"
 
+#include "SettingsWindow.h"
+#include "model/GridStore.h"
 #include "model/NoticeHub.h"
-#include "ui/detail/WidgetDetailModel.h"
+#include "platform/PortalColorScheme.h"
 #include "settings/Preferences.h"
+#include "ui/sidebar/SidebarColumn.h"
+#include "ui/sidebar/SidebarPlacement.h"
+#include "ui/sidebar/SidebarPrefs.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 Q_LOGGING_CATEGORY(lcConfigRoot, "quorvane.ui")
 
@@ -14,108 +22,203 @@ namespace qv {
 
 namespace {
 
-ConfigSection& lastSelectionStore()
+ConfigWindowRoot::Environment& environmentSlot()
 {
-    static ConfigSection section = ConfigSection::widget(QStringLiteral("clock"));
-    return section;
+    static ConfigWindowRoot::Environment environment;
+    return environment;
 }
 
-std::optional<WidgetDetailPane::Context>& detailContextStore()
+ConfigPanes::Factory& factorySlot()
 {
-    static std::optional<WidgetDetailPane::Context> context;
-    return context;
+    static ConfigPanes::Factory factory = &ConfigPanes::make;
+    return factory;
+}
+
+bool schemeIsDark()
+{
+    const auto scheme = platform::PortalColorScheme::shared().scheme();
+    return scheme && *scheme == 1;
 }
 
 } // namespace
 
-void ConfigWindowRoot::setDetailContext(std::optional<WidgetDetailPane::Context> context)
+void ConfigWindowRoot::setEnvironment(Environment environment) { environmentSlot() = std::move(environment); }
+void ConfigWindowRoot::setPaneFactory(ConfigPanes::Factory factory)
 {
-    detailContextStore() = context;
+    factorySlot() = factory ? std::move(factory) : ConfigPanes::Factory(&ConfigPanes::make);
 }
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
                                    QWidget* parent)
-    : QWidget(parent)
-    , m_onShowDesktop(std::move(onShowDesktop))
+    : ConfigWindowRoot(std::move(onShowDesktop), std::move(initialSelection), std::nullopt, schemeIsDark(), parent)
 {
-    setObjectName(QStringLiteral("ConfigWindowRoot"));
-    auto* layout = new QVBoxLayout(this);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("sectionTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont font = m_title->font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    m_title->setFont(font);
-    layout->addWidget(m_title);
-    select(initialSelection.value_or(lastSelection()));
-    observeNotices();
-    qCInfo(lcConfigRoot, "settings content shows %s%s", m_selection.kind == ConfigSection::Kind::widget ? "the widget " : "",
-           qPrintable(m_selection.title()));
 }
 
-ConfigWindowRoot::~ConfigWindowRoot() = default;
+ConfigWindowRoot* ConfigWindowRoot::makeStatic(const ConfigSection& section, bool dark, QWidget* parent)
+{
+    return new ConfigWindowRoot({}, std::nullopt, section, dark, parent);
+}
 
-ConfigSection ConfigWindowRoot::lastSelection() { return lastSelectionStore(); }
+ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
+                                   std::optional<ConfigSection> staticSelection, bool dark, QWidget* parent)
+    : QWidget(parent)
+    , m_onShowDesktop(std::move(onShowDesktop))
+    , m_dark(dark)
+    , m_chrome(Theme::windowChrome(dark, false))
+{
+    setObjectName(QStringLiteral("ConfigWindowRoot"));
+    setMinimumSize(800, 500);
+    const bool isStatic = staticSelection.has_value();
+    // A picture reads the catalogue in its standard order and writes nothing.
+    static SidebarPrefs* memoryPrefs = new SidebarPrefs(nullptr);
+    SidebarPrefs& sidebarPrefs = isStatic ? *memoryPrefs : SidebarPrefs::shared();
+    m_state = new ConfigWindowState(Preferences::standard(), isStatic ? nullptr : environmentSlot().settings, sidebarPrefs,
+                                    staticSelection, this);
+    ConfigWindowState::SheetRules rules;
+    rules.available = [](ConfigWindowState::Sheet) { return false; }; // no sheet of this build yet
+    m_state->setSheetRules(rules);
+    if (!isStatic) {
+        const ConfigSection first = initialSelection.value_or(launchSection());
+        qCInfo(lcConfigRoot, "settings content shows %s%s", first.kind == ConfigSection::Kind::widget ? "the widget " : "",
+               qPrintable(first.title()));
+        if (initialSelection)
+            m_state->setInitialSelection(*initialSelection);
+        else
+            m_state->setInitialSelection(first);
+    }
+    const Environment& env = environmentSlot();
+    if (!isStatic && env.grid && env.theme) {
+        m_placement = new SidebarPlacement(*env.grid, *env.theme, sidebarPrefs, m_onShowDesktop, this);
+    }
+    SidebarColumn::Sources sources;
+    if (env.grid && !isStatic) {
+        GridStore* grid = env.grid;
+        sources.instances = [grid] { return grid->layout().instances; };
+    }
+    sources.pendingUpdate = env.pendingUpdate;
+    m_sidebar = new SidebarColumn(*m_state, sidebarPrefs, sources, m_chrome, dark, this);
+    m_sidebar->setPlacement(m_placement);
+    m_sidebar->setStatic(isStatic);
+    if (m_placement)
+        m_sidebar->rebuild(); // rows get their drag now
+    build();
+    connect(m_state, &ConfigWindowState::selectionChanged, this, [this] {
+        showPane();
+        emit selectionChanged();
+    });
+    showPane();
+    if (!isStatic)
+        observeNotices();
+}
 
-void ConfigWindowRoot::setLastSelection(const ConfigSection& section) { lastSelectionStore() = section; }
+ConfigWindowRoot::~ConfigWindowRoot()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
+void ConfigWindowRoot::build()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, m_chrome.surface.toQColor());
+    palette.setColor(QPalette::WindowText, m_chrome.textPrimary.toQColor());
+    palette.setColor(QPalette::Text, m_chrome.textPrimary.toQColor());
+    palette.setColor(QPalette::Highlight, m_chrome.accent.toQColor());
+    setPalette(palette);
+    setAutoFillBackground(true);
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(m_sidebar);
+    m_detail = new QVBoxLayout;
+    m_detail->setContentsMargins(0, 0, 0, 0);
+    m_detail->setSpacing(0);
+    columns->addLayout(m_detail, 1);
+    applyWidth(width() > 0 ? width() : 1340);
+}
+
+ConfigSection ConfigWindowRoot::launchSection() { return ConfigWindowState::launchSection(QCoreApplication::arguments()); }
+
+bool ConfigWindowRoot::isSettingsWindow(const QObject* object)
+{
+    const auto* window = qobject_cast<const SettingsWindow*>(object);
+    return window && window->content() && window->content()->property(SettingsWindow::contentMarker).toBool();
+}
 
 void ConfigWindowRoot::select(const ConfigSection& section, std::optional<QUuid> instanceID)
 {
-    using Kind = ConfigSection::Kind;
-    ConfigSection shown = section;
-    if (section.kind == Kind::appearance || section.kind == Kind::layouts) {
-        Preferences::standard().setValue(QStringLiteral("quorvane.settings.page"),
-                                         section.kind == Kind::appearance ? QStringLiteral("look")
-                                                                          : QStringLiteral("layouts"));
-    }
-    m_selection = shown;
-    m_instance = section.kind == Kind::widget ? instanceID : std::nullopt;
-    setLastSelection(shown);
-    m_title->setText(shown.title());
+    m_state->select(section, instanceID);
+}
+
+std::optional<QUuid> ConfigWindowRoot::focusedInstance() const { return m_bound ? m_bound : m_state->focusInstance(); }
+
+void ConfigWindowRoot::showPane()
+{
+    const ConfigSection section = m_state->effectiveSection();
+    // A pane keeps its state while its section stays; another kind gets a fresh one.
+    if (m_pane && section == m_paneSection && m_state->focusInstance() == m_paneFocus)
+        return;
     if (m_pane) {
         m_pane->hide();
         m_pane->deleteLater();
-        m_pane = nullptr;
     }
-    m_title->setVisible(true);
-    if (section.kind == Kind::widget && detailContextStore()) {
-        auto* page = new WidgetDetailPane(section.widgetKind, *detailContextStore(), m_onShowDesktop, instanceID, true, this);
-        m_pane = page;
-        m_title->setVisible(false);
-        const auto placed = page->model().placed();
-        m_instance = placed ? std::optional<QUuid>(placed->id) : std::nullopt;
-        if (placed)
-            qCInfo(lcConfigRoot, "settings content edits a %s tile", qPrintable(section.widgetKind));
-        else
-            qCInfo(lcConfigRoot, "settings content shows the %s page", qPrintable(section.widgetKind));
-        static_cast<QVBoxLayout*>(layout())->addWidget(m_pane, 1);
+    m_paneSection = section;
+    m_paneFocus = m_state->focusInstance();
+    const PaneResult result =
+        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_dark, m_onShowDesktop});
+    m_pane = result.widget;
+    m_bound = result.boundInstance;
+    if (m_pane)
+        m_detail->addWidget(m_pane, 1);
+}
+
+void ConfigWindowRoot::applyWidth(qreal width)
+{
+    const qreal sidebar = ConfigColumns::sidebarWidth(width);
+    if (sidebar == m_sidebarWidth && m_sidebar->width() == qRound(sidebar))
+        return;
+    m_sidebarWidth = sidebar;
+    m_sidebar->setFixedWidth(qRound(sidebar));
+    m_sidebar->setDensity(ConfigColumns::density(sidebar));
+}
+
+void ConfigWindowRoot::resizeEvent(QResizeEvent* event)
+{
+    applyWidth(event->size().width());
+    QWidget::resizeEvent(event);
+}
+
+void ConfigWindowRoot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWidget* w = window(); w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        if (w != this)
+            w->installEventFilter(this);
+        m_fullScreen = w->isFullScreen();
     }
-    emit selectionChanged();
+    if (!m_appeared) {
+        m_appeared = true;
+        m_state->appear();
+    }
+}
+
+bool ConfigWindowRoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        m_fullScreen = m_watchedWindow->isFullScreen();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ConfigWindowRoot::observeNotices()
 {
     NoticeHub& hub = NoticeHub::shared();
-    hub.observe(Notices::selectWidget, this, [this](const Notice& notice) {
-        const QVariant kind = notice.userInfo.value(QStringLiteral("kind"));
-        if (kind.typeId() != QMetaType::QString)
-            return;
-        std::optional<QUuid> id;
-        const QVariant raw = notice.userInfo.value(QStringLiteral("id"));
-        if (raw.typeId() == QMetaType::QString) {
-            const QUuid parsed(raw.toString());
-            if (!parsed.isNull())
-                id = parsed;
-        }
-        select(ConfigSection::widget(kind.toString()), id);
-    });
-    hub.observe(Notices::selectGlass, this, [this](const Notice&) { select(ConfigSection::of(ConfigSection::Kind::appearance)); });
-    hub.observe(Notices::openLockScreen, this, [this](const Notice&) { select(ConfigSection::of(ConfigSection::Kind::lockScreen)); });
-    hub.observe(Notices::openCustomWidgets, this, [this](const Notice&) { select(ConfigSection::of(ConfigSection::Kind::custom)); });
-    hub.observe(Notices::openPane, this, [this](const Notice& notice) {
-        if (const auto section = ConfigSection::fromText(Notices::text(notice.userInfo, QStringLiteral("pane"))))
-            select(*section);
-    });
+    for (const QString& name : {Notices::selectWidget, Notices::selectGlass, Notices::openLockScreen, Notices::openCustomWidgets,
+                                Notices::openGuide, Notices::openPane}) {
+        hub.observe(name, this, [this](const Notice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
+    }
 }
 
 } // namespace qv

@@ -1,55 +1,102 @@
 #pragma once
 
 #include "ConfigSection.h"
-#include "model/WidgetDefinition.h"
-#include "ui/detail/WidgetDetailPane.h"
+#include "look/Theme.h"
+#include "ui/window/ConfigColumns.h"
+#include "ui/window/ConfigPanes.h"
+#include "ui/window/ConfigWindowState.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace qv {
 
-// The content of the settings window: names the section shown and, for a
-// widget section, hosts that kind's page (its preview, placement and
-// settings). It follows the navigation notices while it exists.
+class AppSettings;
+class GridStore;
+class SidebarColumn;
+class SidebarPlacement;
+class ThemeStore;
+
+// The content of the settings window: the sidebar (search, catalogue or hits)
+// beside the pane of the current section. Live, it follows the navigation
+// notices and runs the one-time sheets; static, it draws one section for a
+// picture and remembers nothing.
 class ConfigWindowRoot : public QWidget {
     Q_OBJECT
 public:
+    // The stores the live window works on; the application fills them at start-up.
+    struct Environment {
+        GridStore* grid = nullptr;
+        ThemeStore* theme = nullptr;
+        AppSettings* settings = nullptr;
+        std::function<std::optional<QString>()> pendingUpdate;
+    };
+    static void setEnvironment(Environment environment);
+
+    static void setPaneFactory(ConfigPanes::Factory factory);
+
+    // Live: the given section (remembered at once), else the launch section.
     explicit ConfigWindowRoot(std::function<void()> onShowDesktop = {},
-                              std::optional<ConfigSection> initialSelection = std::nullopt,
-                              QWidget* parent = nullptr);
+                              std::optional<ConfigSection> initialSelection = std::nullopt, QWidget* parent = nullptr);
+    // Static: one fixed section in the given scheme.
+    static ConfigWindowRoot* makeStatic(const ConfigSection& section, bool dark, QWidget* parent = nullptr);
     ~ConfigWindowRoot() override;
 
-    // The stores a kind's page works on; the application hands them over at
-    // start-up, since they live above this layer. Without them a widget
-    // section shows its title only.
-    static void setDetailContext(std::optional<WidgetDetailPane::Context> context);
+    static ConfigSection lastSelection() { return ConfigWindowState::lastSelection(); }
+    static void setLastSelection(const ConfigSection& section) { ConfigWindowState::setLastSelection(section); }
+    // The section named after "--open-pane" among this process's arguments.
+    static ConfigSection launchSection();
+    // Whether the object is the settings window (it carries the content marker).
+    static bool isSettingsWindow(const QObject* object);
 
-    // The section shown last; the widget section of "clock" at first.
-    static ConfigSection lastSelection();
-    static void setLastSelection(const ConfigSection& section);
-
-    // Shows a section and remembers it; appearance and layouts are pages of
-    // the general section ("quorvane.settings.page").
     void select(const ConfigSection& section, std::optional<QUuid> instanceID = std::nullopt);
-    ConfigSection selection() const { return m_selection; }
-    std::optional<QUuid> focusedInstance() const { return m_instance; }
+    ConfigSection selection() const { return m_state->selection(); }
+    // The instance the shown pane edits, else the one asked for.
+    std::optional<QUuid> focusedInstance() const;
+    ConfigWindowState& state() const { return *m_state; }
+    SidebarColumn* sidebar() const { return m_sidebar; }
+    QWidget* pane() const { return m_pane; }
+    qreal sidebarWidth() const { return m_sidebarWidth; }
+    bool isFullScreen() const { return m_fullScreen; }
+    const Theme& chrome() const { return m_chrome; }
 
 signals:
     void selectionChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
+                     std::optional<ConfigSection> staticSelection, bool dark, QWidget* parent);
+    void build();
+    void showPane();
+    void applyWidth(qreal width);
     void observeNotices();
 
     std::function<void()> m_onShowDesktop;
-    ConfigSection m_selection;
-    std::optional<QUuid> m_instance;
-    QLabel* m_title = nullptr;
-    QWidget* m_pane = nullptr;
+    bool m_dark = false;
+    Theme m_chrome;
+    ConfigWindowState* m_state = nullptr;
+    SidebarColumn* m_sidebar = nullptr;
+    SidebarPlacement* m_placement = nullptr;
+    QVBoxLayout* m_detail = nullptr;
+    QPointer<QWidget> m_pane;
+    ConfigSection m_paneSection;
+    std::optional<QUuid> m_paneFocus;
+    std::optional<QUuid> m_bound;
+    qreal m_sidebarWidth = 372;
+    bool m_fullScreen = false;
+    bool m_appeared = false;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace qv

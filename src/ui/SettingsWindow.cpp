@@ -3,6 +3,7 @@
 #include "ConfigWindowFrame.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "ui/kit/PreviewMotionHold.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,6 +45,10 @@ SettingsWindow::SettingsWindow(MainMenuHandler handler, Preferences& preferences
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
     connect(qApp, &QApplication::focusChanged, this, [this] { validateMenus(); });
+    // Previews inside hold still while this window scrolls or is resized.
+    setProperty(PreviewMotionHold::windowMark, true);
+    m_hold = new PreviewMotionHold({}, this);
+    m_hold->follow(new ScrollResizeSource(m_hold));
 }
 
 QAction* SettingsWindow::add(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,

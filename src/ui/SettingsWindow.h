@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace qv {
 
 class Preferences;
+class PreviewMotionHold;
 
 // The settings window: a title, the three menus and the content below them.
 // Its content rectangle is stored (y up) under "SettingsWindow" on every move,
@@ -39,6 +40,8 @@ public:
     bool isSeen() const;
 
     QMenuBar* menuBar() const { return m_menuBar; }
+    // Tells the window's previews to hold still while it scrolls or resizes.
+    PreviewMotionHold& previewMotionHold() const { return *m_hold; }
     QAction* action(const QString& name) const;
     // Enables Undo and Redo as the focused editor or the arrangement allows.
     void validateMenus();
@@ -69,6 +72,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
+    PreviewMotionHold* m_hold = nullptr;
     bool m_restoring = false;
     int m_lastSeen = 0; // a window not shown yet is not seen
 };

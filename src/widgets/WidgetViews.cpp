@@ -17,30 +17,43 @@ namespace qv {
 
 namespace {
 
-// A widget family's kind: its views and its traits.
+// A built kind as its folder defines it: metadata and traits, and with
+// `views` its tile and settings views.
 template <typename Widget>
-void install()
+void install(bool views)
 {
-    const WidgetDefinition& d = Widget::definition();
-    WidgetRegistry::installViews(Widget::kind, d.makeView, d.makeSettingsView);
-    WidgetRegistry::installTraits(Widget::kind, Widget::traits());
+    WidgetRegistry::install(Widget::metadata(), Widget::traits());
+    if (views) {
+        const WidgetDefinition& d = Widget::definition();
+        WidgetRegistry::installViews(Widget::kind, d.makeView, d.makeSettingsView);
+    }
+}
+
+void installAll(bool views)
+{
+    install<ClockWidget>(views);
+    install<CountdownWidget>(views);
+    install<DayProgressWidget>(views);
+    install<SimpleClockWidget>(views);
+    install<FlipClockWidget>(views);
+    install<WordClockWidget>(views);
+    install<WorldClockWidget>(views);
+    install<YearProgressWidget>(views);
+    install<TimerWidget>(views);
+    install<StopwatchWidget>(views);
+    install<PomodoroWidget>(views);
 }
 
 } // namespace
 
+void registerBuiltInKinds()
+{
+    installAll(false);
+}
+
 void registerBuiltInWidgetViews()
 {
-    install<ClockWidget>();
-    install<CountdownWidget>();
-    install<DayProgressWidget>();
-    install<SimpleClockWidget>();
-    install<FlipClockWidget>();
-    install<WordClockWidget>();
-    install<WorldClockWidget>();
-    install<YearProgressWidget>();
-    install<TimerWidget>();
-    install<StopwatchWidget>();
-    install<PomodoroWidget>();
+    installAll(true);
 }
 
 } // namespace qv

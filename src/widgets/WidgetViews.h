@@ -2,9 +2,13 @@
 
 namespace qv {
 
-// Installs the tile and settings views and the traits of every built-in kind
-// this library draws into the widget registry: one line per kind. Call once at start-up (the application and
-// the capture tools do); calling it again changes nothing.
+// Installs every built-in kind this library draws into the widget registry,
+// as its own folder defines it: metadata, traits, and the tile and settings
+// views; one line per kind. Call once at start-up (the application and the
+// capture tools do); calling it again changes nothing.
 void registerBuiltInWidgetViews();
+// The kinds' metadata and traits without their views: what the lower layers'
+// tests need to place and read built kinds.
+void registerBuiltInKinds();
 
 } // namespace qv

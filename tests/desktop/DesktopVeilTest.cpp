@@ -2,8 +2,8 @@
 
 #include "desktop/PanelOcclusion.h"
 #include "desktop/PanelState.h"
-#include "desktop/ScreenTopologyWatcher.h"
-#include "desktop/ArrangementMemory.h"
+#include "layouts/ScreenTopologyWatcher.h"
+#include "layouts/ArrangementMemory.h"
 #include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 

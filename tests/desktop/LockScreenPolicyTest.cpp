@@ -1,5 +1,5 @@
 #include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenPolicy.h"
+#include "model/LockScreenPolicy.h"
 #include "desktop/LockScreenSystemUI.h"
 #include "model/WidgetInstance.h"
 

@@ -2,7 +2,9 @@
 #include "desktop/StackEvents.h"
 #include "desktop/StackRotation.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetRegistry.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -230,4 +232,25 @@ TEST(StackRotation, RunningTimerHoldsItsCard)
     idle[1].setSetting("pomoEnds", QString::number(t0 + 1500, 'f', 0));
     EXPECT_TRUE(later.applyEvents(id, idle, t0 + 5).changed);
     EXPECT_EQ(later.activeIndex(id, 2), 1);
+}
+
+TEST(StackRotation, TheTimerCueTraitHoldsACardWhateverTheKind)
+{
+    // A kind that says it runs down to a moment holds its card as the timer does.
+    WidgetTraits counting = *WidgetTraits::fallback(QStringLiteral("readinglist"));
+    counting.stackCue = StackCue::timer;
+    counting.runningUntilKey = QStringLiteral("until");
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("readinglist"), counting));
+    const auto restore = qScopeGuard([] {
+        WidgetRegistry::installTraits(QStringLiteral("readinglist"), *WidgetTraits::fallback(QStringLiteral("readinglist")));
+    });
+    StackRotation r;
+    const QUuid id = QUuid::createUuid();
+    const QList<WidgetInstance> members{card("readinglist", {{"until", QString::number(t0 + 3600, 'f', 0)}}),
+                                        card("clock")};
+    const StackRotation::Pass pass{id, members, 8, true, false};
+    for (double t = t0; t < t0 + 60; t += 2) {
+        r.advance(pass, t);
+        EXPECT_EQ(r.activeIndex(id, 2), 0) << t - t0;
+    }
 }

@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "support/TestEnv.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -32,15 +33,6 @@ QImage layOutAndPaint(const View& view, QSizeF tile, const char* name)
     QPainter p(&image);
     layout.paint(p);
     return image;
-}
-
-bool blank(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-    return true;
 }
 
 } // namespace
@@ -86,9 +78,9 @@ TEST(KitBadInput, NoRoomDrawsNothing)
         {"zero font size", Text("Hello").font(Font::system(0))},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(blank(layOutAndPaint(c.view, QSizeF(64, 64), c.name))) << c.name;
-    EXPECT_TRUE(blank(layOutAndPaint(Color(Qt::red), QSizeF(0, 0), "empty tile")));
-    EXPECT_TRUE(blank(layOutAndPaint(Color(Qt::red), QSizeF(kNaN, 40), "tile not a number")));
+        EXPECT_TRUE(qv::test::isBlank(layOutAndPaint(c.view, QSizeF(64, 64), c.name))) << c.name;
+    EXPECT_TRUE(qv::test::isBlank(layOutAndPaint(Color(Qt::red), QSizeF(0, 0), "empty tile")));
+    EXPECT_TRUE(qv::test::isBlank(layOutAndPaint(Color(Qt::red), QSizeF(kNaN, 40), "tile not a number")));
 }
 
 TEST(KitBadInput, DeepAndWideTreesStayBounded)

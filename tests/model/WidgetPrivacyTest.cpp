@@ -9,17 +9,20 @@ using WP = WidgetPrivacy;
 
 TEST(WidgetPrivacy, TableMatchesTheCatalogueAndUsesEveryCase)
 {
+    // Each kind's facts have one home: its own traits, or the table of kinds
+    // not built yet.
     QStringList catalogue;
-    for (const auto& definition : WidgetRegistry::catalog())
-        catalogue << definition->kind();
-    const QStringList table = WP::tableKinds();
-    EXPECT_EQ(table.size(), catalogue.size());
-    EXPECT_EQ(QSet<QString>(table.begin(), table.end()), QSet<QString>(catalogue.begin(), catalogue.end()));
+    for (const auto& definition : WidgetRegistry::catalog()) {
+        const QString& kind = definition->kind();
+        catalogue << kind;
+        const WidgetTraits* own = WidgetRegistry::installedTraits(kind);
+        EXPECT_NE(own && own->privacy, WP::tableKinds().contains(kind)) << kind.toStdString();
+    }
 
     QSet<WP::Reads> reads{WP::Reads::customAddresses};
     QSet<WP::Destination> destinations{WP::Destination::customAddresses};
     QSet<WP::Permission> permissions;
-    for (const QString& kind : WP::tableKinds()) {
+    for (const QString& kind : catalogue) {
         const WP facts = WP::of(kind);
         reads << facts.reads;
         destinations << facts.goesTo;

@@ -38,11 +38,13 @@ TEST(WidgetRegistry, CatalogueHoldsEveryKindOnceWithSoundMetadata)
         EXPECT_FALSE(m.symbol.isEmpty());
         EXPECT_TRUE(m.allowedSizes.contains(m.defaultSize));
         EXPECT_FALSE(def->makeView); // views arrive with each kind's own widget
-        // Every kind sits in exactly one category list.
-        int lists = 0;
+        // Every kind's category has one home: the kind's own traits, or one
+        // member list of the kinds not built yet.
+        const WidgetTraits* own = WidgetRegistry::installedTraits(m.kind);
+        int homes = own && own->category ? 1 : 0;
         for (auto c : WidgetCategories::allCases())
-            lists += WidgetCategories::members().value(c).count(m.kind);
-        EXPECT_EQ(lists, 1);
+            homes += WidgetCategories::members().value(c).count(m.kind);
+        EXPECT_EQ(homes, 1);
     }
     EXPECT_EQ(catalog.first()->kind(), QStringLiteral("clock"));
     EXPECT_EQ(catalog.last()->kind(), QStringLiteral("mirror"));

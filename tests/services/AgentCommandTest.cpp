@@ -1,4 +1,4 @@
-#include "services/AgentCommand.h"
+#include "services/agentlink/AgentCommand.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

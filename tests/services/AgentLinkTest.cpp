@@ -1,4 +1,4 @@
-#include "services/AgentLink.h"
+#include "services/agentlink/AgentLink.h"
 #include "settings/ProcessBridge.h"
 #include "support/TestEnv.h"
 

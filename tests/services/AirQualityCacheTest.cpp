@@ -1,4 +1,4 @@
-#include "services/AirQualityCache.h"
+#include "services/weather/AirQualityCache.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

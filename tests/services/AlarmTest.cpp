@@ -1,4 +1,4 @@
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 
 #include "support/FakeSound.h"
 

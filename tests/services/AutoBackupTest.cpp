@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "services/AutoBackup.h"
+#include "services/backup/AutoBackup.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/GridLayout.h"
-#include "services/BackupDialogs.h"
-#include "services/LayoutBackup.h"
+#include "services/backup/BackupDialogs.h"
+#include "services/backup/LayoutBackup.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "services/CustomVariables.h"
+#include "services/custom/CustomVariables.h"
 #include "settings/Preferences.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/DesktopVisibility.h"
+#include "services/shortcuts/DesktopVisibility.h"
 
 namespace qv::test {
 

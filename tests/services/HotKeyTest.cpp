@@ -1,6 +1,6 @@
 #include "platform/HotKeyBackend.h"
-#include "services/GlobalHotKey.h"
-#include "services/HotKeyCombo.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "services/hotkeys/HotKeyCombo.h"
 #include "settings/Preferences.h"
 
 #include <QKeyEvent>

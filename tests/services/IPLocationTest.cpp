@@ -1,5 +1,5 @@
-#include "services/IPLocation.h"
-#include "services/WeatherHosts.h"
+#include "services/weather/IPLocation.h"
+#include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "services/LayoutBackup.h"
+#include "services/backup/LayoutBackup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "services/LayoutShare.h"
+#include "services/backup/LayoutShare.h"
 
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"

@@ -1,5 +1,5 @@
-#include "services/ShortcutCatalog.h"
-#include "services/ShortcutError.h"
+#include "services/shortcuts/ShortcutCatalog.h"
+#include "services/shortcuts/ShortcutError.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,12 @@ TEST(ShortcutChoices, AreOfferedInTheirOrderAndTakenByRawValueOnly)
     EXPECT_EQ(SC::glassLookOption().rawValues(),
               (QStringList{"frosted", "solidDark", "solidLight", "clear", "liquid", "liquidDark"}));
     EXPECT_EQ(SC::timerWidgetKind().rawValues(), (QStringList{"timer", "stopwatch", "pomodoro"}));
+    // The kinds with run commands, by their English names; Start Timer goes to the one that takes minutes.
+    QStringList titles;
+    for (const auto& option : SC::timerWidgetKind().cases)
+        titles << option.title;
+    EXPECT_EQ(titles, (QStringList{"Timer", "Stopwatch", "Pomodoro"}));
+    EXPECT_EQ(SC::minutesTimerKind(), QStringLiteral("timer"));
     EXPECT_EQ(SC::timerAction().rawValues(), (QStringList{"start", "pause", "reset"}));
     EXPECT_EQ(SC::energyModeOption().rawValues(), (QStringList{"saver", "balanced", "high"}));
 

@@ -1,7 +1,7 @@
-#include "services/AgentLink.h"
-#include "services/CustomSourceCatalog.h"
-#include "services/SourceReloader.h"
-#include "services/URLCommandHandler.h"
+#include "services/agentlink/AgentLink.h"
+#include "services/custom/CustomSourceCatalog.h"
+#include "services/custom/SourceReloader.h"
+#include "services/shortcuts/URLCommandHandler.h"
 #include "settings/ProcessBridge.h"
 
 #include <QDir>

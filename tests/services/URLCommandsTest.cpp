@@ -1,4 +1,4 @@
-#include "services/URLCommands.h"
+#include "services/shortcuts/URLCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/WeatherFetch.h"
+#include "services/weather/WeatherFetch.h"
 #include "support/LocalHttpServer.h"
 
 #include <QUrlQuery>

@@ -1,4 +1,4 @@
-#include "services/WeatherHosts.h"
+#include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "services/WeatherHosts.h"
-#include "services/WeatherWarningService.h"
+#include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherWarningService.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"

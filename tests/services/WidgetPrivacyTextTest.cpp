@@ -1,4 +1,4 @@
-#include "services/WidgetPrivacyText.h"
+#include "services/weather/WidgetPrivacyText.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 

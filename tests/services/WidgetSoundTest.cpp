@@ -1,5 +1,5 @@
-#include "services/AlarmLength.h"
-#include "services/WidgetSound.h"
+#include "services/sound/AlarmLength.h"
+#include "services/sound/WidgetSound.h"
 
 #include "support/FakeSound.h"
 

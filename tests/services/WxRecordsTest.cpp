@@ -1,8 +1,8 @@
 #include "look/LiveBackdropView.h"
-#include "services/GeoSuggestion.h"
-#include "services/WeatherHub.h"
-#include "services/WeatherUnits.h"
-#include "services/WxLive.h"
+#include "services/weather/GeoSuggestion.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherUnits.h"
+#include "services/weather/WxLive.h"
 
 #include <gtest/gtest.h>
 

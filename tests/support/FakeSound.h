@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/SoundPlayer.h"
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -58,6 +58,16 @@ QImage paintInto(QSize size, Paint paint)
     return image;
 }
 
+// Whether no pixel of the picture has any opacity.
+inline bool isBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
 // Spins the event loop until the predicate holds or the time runs out.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 

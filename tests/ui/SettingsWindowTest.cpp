@@ -158,9 +158,10 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
 {
     Fixture f;
     ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
-    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(), QStringLiteral("weather"));
-    NoticeHub::shared().post(Notices::selectGlass);
-    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::appearance));
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(),
+              WidgetRegistry::definition(QStringLiteral("weather"))->metadata.displayName);
+    NoticeHub::shared().post(Notices::selectGlass); // the look page of the general section
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general));
     EXPECT_EQ(Preferences::standard().stringValue(QStringLiteral("quorvane.settings.page")), QStringLiteral("look"));
     const QUuid id = QUuid::createUuid();
     NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")},
@@ -186,7 +187,7 @@ TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraf
         view->setObjectName(QStringLiteral("stopwatchSettings"));
         return view;
     });
-    ConfigWindowRoot::setDetailContext(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, false});
+    ConfigPanes::setDetailContext(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, false});
     ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("stopwatch")), nullptr);
     auto* page = root.findChild<WidgetDetailPane*>();
     ASSERT_TRUE(page);
@@ -203,7 +204,7 @@ TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraf
     ASSERT_TRUE(root.findChild<WidgetDetailPane*>());
     EXPECT_FALSE(root.findChild<WidgetDetailPane*>()->model().placed());
 
-    ConfigWindowRoot::setDetailContext(std::nullopt);
+    ConfigPanes::setDetailContext(std::nullopt);
     WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, {});
 }
 

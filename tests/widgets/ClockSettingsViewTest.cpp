@@ -6,7 +6,7 @@
 #include "host/ViewEnvironment.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -50,9 +50,9 @@ TEST(ClockSettingsView, FreshInstanceShowsDefaultsAndOneClickWritesOneKey)
     EXPECT_EQ(h.instance.settings, (WidgetSettings{{QStringLiteral("style"), QStringLiteral("digital")}}));
     EXPECT_EQ(view.selector(QStringLiteral("style"))->selectedValue(), QStringLiteral("digital"));
 
-    // Choosing the value already shown still stores it.
+    // Choosing the value already shown writes nothing.
     view.selector(QStringLiteral("seconds"))->button(QStringLiteral("show"))->click();
-    EXPECT_EQ(h.instance.settings->value(QStringLiteral("seconds")), QStringLiteral("show"));
+    EXPECT_FALSE(h.instance.settings->contains(QStringLiteral("seconds")));
 
     view.resize(view.sizeHint().expandedTo(QSize(360, 0)));
     QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -73,8 +73,7 @@ TEST(ClockSettingsView, TileAndSettingsViewReadOneDeclaration)
         SCOPED_TRACE(option->key.toStdString());
         SegmentedSelector* s = view.selector(option->key);
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->binding().key(), option->key);
-        EXPECT_EQ(s->binding().fallback(), option->fallback);
+        EXPECT_EQ(s->objectName(), option->key);
         ASSERT_EQ(option->values.size(), 2);
         EXPECT_EQ(option->values.first().value, option->fallback);
         // The other value, picked in the view, is what the tile then reads.

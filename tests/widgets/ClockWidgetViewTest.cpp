@@ -4,7 +4,7 @@
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
-#include "PaintCounter.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"

@@ -9,6 +9,11 @@
 #include "time/PacedTimelineView.h"
 
 #include "../support/ScopedZone.h"
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
+#include "support/TestEnv.h"
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetRegistry.h"
@@ -325,6 +330,38 @@ TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
     live.setEnvironment(env);
     EXPECT_FALSE(live.pulsingDot());
     EXPECT_FALSE(live.pacedTimeline());
+}
+
+TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)
+{
+    test::LiveTile tile(QStringLiteral("countdown"), WidgetSize::large); // the count stays as drawn
+    WidgetHostView& host = *tile.host;
+    auto* countdown = qobject_cast<CountdownWidgetView*>(host.contentView());
+    ASSERT_TRUE(countdown);
+    auto* shadow = qobject_cast<TileContentShadow*>(countdown->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    PulsingDotView* dot = countdown->pulsingDot();
+    ASSERT_TRUE(dot);
+    // The dot sits on the layer above the content and casts the content's shadow itself.
+    TileOverlayLayer* layer = countdown->existingOverlayLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(dot->parentWidget(), layer);
+    EXPECT_EQ(layer->parentWidget(), &host);
+    EXPECT_TRUE(layer->shadow());
+
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return dot->isDriving(); }, 2000));
+    test::waitUntil([] { return false; }, 400); // the first layout's motion settles
+    test::PaintCounter content, frames;
+    countdown->installEventFilter(&content);
+    dot->installEventFilter(&frames);
+    const int blurs = shadow->blurs();
+    const int renders = shadow->renders();
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_GE(frames.paints, 5);
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->renders(), renders);
+    EXPECT_EQ(shadow->blurs(), blurs);
 }
 
 TEST(CountdownSettingsView, NameAndDateWriteTheirOwnKeys)

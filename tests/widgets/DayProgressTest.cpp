@@ -15,7 +15,7 @@
 #include "parts/GradientRamp.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -148,8 +148,10 @@ TEST(DayProgressModel, SkyMoonAndTexts)
     EXPECT_EQ(DayProgressModel::moonName(0.02), QStringLiteral("New moon"));
     EXPECT_EQ(DayProgressModel::moonName(0.97), QStringLiteral("New moon"));
     EXPECT_EQ(DayProgressModel::moonName(0.5), QStringLiteral("Full moon"));
-    // A known new moon: 6 January 2000, 18:14 UTC.
-    EXPECT_NEAR(DayProgressModel::moonPhase(QDateTime(QDate(2000, 1, 6), QTime(18, 14), Qt::UTC)), 0, 1e-6);
+    // Known new and full moons: 6 January 2000, 18:14 UTC; 25 January 2024, 17:54 UTC.
+    const double newMoon = DayProgressModel::moonPhase(QDateTime(QDate(2000, 1, 6), QTime(18, 14), Qt::UTC));
+    EXPECT_NEAR(newMoon - std::round(newMoon), 0, 0.01);
+    EXPECT_NEAR(DayProgressModel::moonPhase(QDateTime(QDate(2024, 1, 25), QTime(17, 54), Qt::UTC)), 0.5, 0.01);
 
     using Mark = DayProgressModel::Mark;
     EXPECT_EQ(span(9, 18).scaleHours(), (QVector<Mark>{{9, 0, true}, {13, 0.5, false}, {18, 1, true}}));

@@ -7,8 +7,12 @@
 
 #include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +311,37 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
                    QImage::Format_ARGB32_Premultiplied);
         view.render(&img);
     }
+}
+
+TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
+{
+    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    WidgetHostView& host = *tile.host;
+    auto* clock = qobject_cast<FlipClockView*>(host.contentView());
+    ASSERT_TRUE(clock);
+    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
+
+    test::PaintCounter content;
+    clock->installEventFilter(&content);
+    const int blurs = shadow->blurs();
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 10)));
+    FlipCard* turning = clock->card(1, 1);
+    ASSERT_TRUE(turning && turning->animation());
+    ASSERT_TRUE(test::waitUntil([&] { return turning->progress() > 0.3; }, 2000));
+    // Mid-flip the card turns on the layer above the content.
+    EXPECT_TRUE(clock->turnsAbove(turning));
+    TileOverlayLayer* layer = clock->existingOverlayLayer();
+    ASSERT_TRUE(layer && layer->isLifted());
+    ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(clock->turnsAbove(turning));
+    // The tick, the card leaving for the layer and coming back: a few content
+    // paints and blurs, not one per frame of the flip.
+    EXPECT_LE(content.paints, 4);
+    EXPECT_LE(shadow->blurs() - blurs, 4);
 }
 
 TEST(FlipClockSettingsView, DefaultsAndWritesThroughTheStore)

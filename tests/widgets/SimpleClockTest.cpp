@@ -10,7 +10,7 @@
 #include "parts/TileTheme.h"
 #include "support/TestEnv.h"
 #include "widgets/WidgetViews.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
 #include <gtest/gtest.h>

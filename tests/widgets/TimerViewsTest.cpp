@@ -6,7 +6,7 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "support/FakeSound.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
 

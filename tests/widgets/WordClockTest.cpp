@@ -6,7 +6,7 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "model/GridStore.h"
 #include "support/TestEnv.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 

@@ -3,7 +3,7 @@
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
-#include "PaintCounter.h"
+#include "support/PaintCounter.h"
 #include "TileInstance.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"

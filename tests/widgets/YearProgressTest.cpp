@@ -5,7 +5,7 @@
 
 #include "kit/Layout.h"
 #include "TileInstance.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

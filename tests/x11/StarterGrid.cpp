@@ -1,22 +1,63 @@
 // Writes the starter arrangement as grid.json into the folder given, through
-// the grid store, for the desktop test under a real X server.
+// the grid store, for the desktop test under a real X server. With "busy",
+// one large tile of each time kind instead, seconds shown where a kind can
+// show them (the busy desktop of bench/idle-side-by-side.sh); with "many",
+// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Each later time kind joins this list.
+const char* const timeKinds[] = {"clock",      "countdown",    "dayprogress", "simpleclock", "flipclock", "wordclock",
+                                 "worldclock", "yearprogress", "timer",       "stopwatch",   "pomodoro"};
+
+qv::GridLayout busyLayout()
+{
+    qv::GridLayout layout;
+    int i = 0;
+    for (const char* kind : timeKinds) {
+        qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
+        if (std::strcmp(kind, "clock") == 0)
+            settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
+        layout.instances.push_back(qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind),
+                                                      qv::WidgetSize::large, i, 0, (i % 6) * 2, (i / 6) * 2,
+                                                      std::nullopt, std::nullopt, settings));
+        ++i;
+    }
+    return layout;
+}
+
+qv::GridLayout manyLayout()
+{
+    qv::GridLayout layout;
+    const int kinds = int(std::size(timeKinds));
+    for (int i = 0; i < 60; ++i)
+        layout.instances.push_back(qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(timeKinds[i % kinds]),
+                                                      qv::WidgetSize::small, i, 0, i % 12, i / 12));
+    return layout;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER\n");
+    const bool busy = argc == 3 && std::strcmp(argv[2], "busy") == 0;
+    const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
+    if (argc != 2 && !busy && !many) {
+        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many]\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("grid.json"));
     qv::GridStore store(path);
-    store.replaceLayout(qv::DesktopPreset::starterLayout());
+    store.replaceLayout(busy ? busyLayout() : many ? manyLayout() : qv::DesktopPreset::starterLayout());
     if (!store.lastSaveError().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.lastSaveError()));
         return 1;

@@ -118,11 +118,16 @@ row 'quorvane --snapshot-widget out.png clock large --panel [--resize-to wide]  
     'QVN_SETTLE=3 quorvane --snapshot-widget out.png clock large --panel --resize-to wide 2>&1 | tr "\n" " "'
 row 'quorvane --snapshot-lock out.png [--all] [--regions] [--scale 1…4]   # the lock-screen arrangement' 0 \
     '^lock ok=true' 'quorvane --snapshot-lock out.png --all --regions --scale 2'
+row 'quorvane --snapshot-config out.png [KIND] [--dark] [--width W]   # the settings window on one section' 0 \
+    '^config ok=true path=out.png kind=worldclock dark=false png 2520x1640 config ok=true path=n.png kind=lock dark=true png 1600x1640$' \
+    'quorvane --snapshot-config out.png 2>&1 | grep "^config" | tr "\n" " "; png out.png | tr "\n" " "; quorvane --snapshot-config n.png lock --dark --width 300 2>&1 | grep "^config" | tr "\n" " "; png n.png'
 row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layout kind:size:x:y,...] [--glass frosted|clear|liquid] [--tint auto|light|dark] [--set key=value]' 0 \
     '^board ok=true widgets=2 png 1600x1000$' \
     'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
 row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
     '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
+row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
+    '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
@@ -144,6 +149,11 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/liquid ./te
     "liquid/\$(ls $pics/liquid | grep -v liquid-sheet | grep -m1 '\\.png\$')"
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./tests/host/test_host --gtest_filter='WidgetWallpaper.*'" \
     "host/\$(ls $pics/host | grep -m1 '\\.png\$')"
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/uikit ./tests/uikit/test_uikit --gtest_filter='KitSheet.*'" \
+    'uikit/kit-sheet-dark.png'
+
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
+    'badges/badges-time@2x.png'
 
 # --- The desktop's starter step, then links and actions to a running instance --
 row 'mkdir -p ~/.local/share/quorvane && cp samples/grid.json ~/.local/share/quorvane/' 0 '^4 widgets$' \

@@ -1,6 +1,6 @@
 #include "WidgetClickChoice.h"
 
-#include "desktop/WidgetAction.h"
+#include "model/WidgetAction.h"
 #include "settings/Localization.h"
 
 namespace qv::WidgetClickChoice {

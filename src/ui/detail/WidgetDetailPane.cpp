@@ -5,36 +5,38 @@
 #include "WidgetPreviewStage.h"
 #include "desktop/DesktopPanel.h"
 #include "desktop/DesktopPlacement.h"
+#include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "look/Theme.h"
 #include "look/WidgetTint.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
-#include "services/WidgetPrivacyText.h"
+#include "services/weather/WidgetPrivacyText.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
-#include "ui/SymbolIcon.h"
-#include "widgets/common/SegmentedSelector.h"
-#include "widgets/common/SettingsBinding.h"
-#include "widgets/common/SettingsGroup.h"
+#include "ui/kit/BadgePalette.h"
+#include "ui/kit/FlowLayout.h"
+#include "ui/kit/IconBadge.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/PaneFrame.h"
+#include "ui/kit/SettingsDisclosure.h"
+#include "ui/kit/SettingsRow.h"
+#include "ui/kit/SettingsSlider.h"
+#include "ui/kit/SettingsToggle.h"
+#include "ui/kit/UIStyle.h"
 #include "widgets/common/WidgetPrivacyCard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -44,53 +46,59 @@ namespace {
 
 constexpr double kChipLabelWidth = 86;
 constexpr double kLimitOpacity = 0.62;
+constexpr qreal kBadgeSide = 42;
 
-QFont detailFont(double points, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* detailText(const QString& text, double points, const QColor& color, QWidget* parent, bool wrap = false,
-                   QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setFont(detailFont(points, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// The kind's symbol on a rounded tile of its colour, beside the page title.
-class DetailBadge : public QWidget {
+// A kit button that carries a symbol before its title (or the symbol alone).
+class DetailSymbolButton : public KitButton {
 public:
-    DetailBadge(QString symbol, QColor color, QWidget* parent)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-        , m_color(std::move(color))
+    template <typename Style>
+    DetailSymbolButton(const QString& symbol, const QString& title, Style style, const Theme& theme, QWidget* parent)
+        : KitButton(QString(), style, theme, parent)
+        , m_symbol(symbol)
+        , m_title(title)
     {
-        setFixedSize(42, 42);
+        setAccessibleName(title);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void setContent(const QString& symbol, const QString& title)
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-        SymbolLibrary::instance().draw(painter, m_symbol, QRectF(rect()).adjusted(9, 9, -9, -9), Qt::white);
+        m_symbol = symbol;
+        m_title = title;
+        setAccessibleName(title);
+        updateGeometry();
+        update();
+    }
+    const QString& title() const { return m_title; }
+
+    QSize sizeHint() const override
+    {
+        const qreal symbolSide = 13 * SymbolLibrary::kBoxPerPoint;
+        const qreal text = m_title.isEmpty() ? 0 : 6 + QFontMetricsF(font()).horizontalAdvance(m_title);
+        return {int(std::ceil(symbolSide + text + 24)), int(std::ceil(std::max(symbolSide, QFontMetricsF(font()).height()) + 12))};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        KitButton::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QColor ink = currentLook().label;
+        const qreal side = 13 * SymbolLibrary::kBoxPerPoint;
+        const qreal text = m_title.isEmpty() ? 0 : 6 + QFontMetricsF(font()).horizontalAdvance(m_title);
+        const qreal left = (width() - side - text) / 2;
+        SymbolLibrary::instance().draw(p, m_symbol, QRectF(left, (height() - side) / 2, side, side), ink);
+        if (!m_title.isEmpty()) {
+            p.setFont(font());
+            p.setPen(ink);
+            p.drawText(QRectF(left + side + 6, 0, text, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+        }
     }
 
 private:
     QString m_symbol;
-    QColor m_color;
+    QString m_title;
 };
 
 // One copy of the kind: its number and a short label that tells it apart.
@@ -102,44 +110,44 @@ public:
         , m_selected(selected)
         , m_chrome(chrome)
     {
-        QFont small = detailFont(10.5);
-        const QFontMetricsF metrics(small);
-        m_label = label ? metrics.elidedText(*label, Qt::ElideMiddle, kChipLabelWidth) : QString();
+        const QFontMetricsF metrics(UI::font(10.5));
         m_empty = !label;
-        if (m_empty)
-            m_label = L(QStringLiteral("widget.copy.empty"), QStringLiteral("empty"));
+        m_label = label ? metrics.elidedText(*label, Qt::ElideMiddle, kChipLabelWidth)
+                        : L(QStringLiteral("widget.copy.empty"), QStringLiteral("empty"));
         setCheckable(true);
         setChecked(selected);
         setAccessibleName(m_number + QLatin1Char(' ') + m_label);
         setCursor(Qt::PointingHandCursor);
-        const double width = QFontMetricsF(detailFont(11, QFont::DemiBold)).horizontalAdvance(m_number) + 4
-            + metrics.horizontalAdvance(m_label) + 10;
+        const double width =
+            QFontMetricsF(number_font()).horizontalAdvance(m_number) + 4 + metrics.horizontalAdvance(m_label) + 10;
         setFixedSize(int(std::ceil(std::max(width, 24.0))), 20);
     }
 
     const QString& label() const { return m_label; }
 
 protected:
+    static QFont number_font()
+    {
+        QFont f = UI::font(11, QFont::DemiBold);
+        f.setFeature("tnum", 1);
+        return f;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        QColor fill = (m_selected ? m_chrome.accent : m_chrome.textSecondary).toQColor();
-        fill.setAlphaF(m_selected ? 0.22f : 0.10f);
+        const ThemeColor& base = m_selected ? m_chrome.accent : m_chrome.textSecondary;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        QColor ink = (m_selected ? m_chrome.accent : m_chrome.textSecondary).toQColor();
+        painter.setBrush(UI::color(base, m_selected ? 0.22 : 0.10));
+        painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), 6));
         QRectF r = QRectF(rect()).adjusted(5, 0, -5, 0);
-        const QFont number = detailFont(11, QFont::DemiBold);
-        painter.setFont(number);
-        painter.setPen(ink);
+        painter.setFont(number_font());
+        painter.setPen(UI::color(base));
         painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, m_number);
-        r.setLeft(r.left() + QFontMetricsF(number).horizontalAdvance(m_number) + 4);
-        painter.setFont(detailFont(10.5));
-        if (m_empty)
-            ink.setAlphaF(ink.alphaF() * 0.55f);
-        painter.setPen(ink);
+        r.setLeft(r.left() + QFontMetricsF(number_font()).horizontalAdvance(m_number) + 4);
+        painter.setFont(UI::font(10.5));
+        painter.setPen(UI::color(base, m_empty ? 0.55 : 1));
         painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, m_label);
     }
 
@@ -175,17 +183,17 @@ protected:
         const QRectF circle(3, 3, 22, 22);
         const auto color = WidgetTints::color(m_tint);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(color ? color->toQColor() : m_chrome.accent.toQColor());
+        painter.setBrush(color ? color->toQColor() : UI::color(m_chrome.accent));
         painter.drawEllipse(circle);
         if (!color)
             SymbolLibrary::instance().draw(painter, QStringLiteral("paintbrush.fill"), circle.adjusted(6, 6, -6, -6),
                                            Qt::white);
         painter.setBrush(Qt::NoBrush);
         if (isChecked()) {
-            painter.setPen(QPen(m_chrome.textPrimary.toQColor(), 2));
+            painter.setPen(QPen(UI::color(m_chrome.textPrimary), 2));
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         } else {
-            painter.setPen(QPen(m_chrome.separator.toQColor(), 1));
+            painter.setPen(QPen(UI::color(m_chrome.separator), 1));
             painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
@@ -197,45 +205,11 @@ private:
     Theme m_chrome;
 };
 
-// A row that shows or hides its content, with a one-line summary.
-class DetailDisclosure : public QWidget {
-public:
-    DetailDisclosure(const QString& title, QLabel*& summary, QWidget* content, const Theme& chrome, QWidget* parent)
-        : QWidget(parent)
-        , m_content(content)
-    {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto* header = new QPushButton(this);
-        header->setFlat(true);
-        header->setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(16, 12, 16, 12);
-        m_chevron = new QLabel(header);
-        row->addWidget(detailText(title, 11.5, chrome.textPrimary.toQColor(), header));
-        row->addStretch(1);
-        summary = detailText(QString(), 10, chrome.textSecondary.toQColor(), header);
-        row->addWidget(summary);
-        row->addWidget(m_chevron);
-        header->setMinimumHeight(44);
-        column->addWidget(header);
-        column->addWidget(content);
-        const bool open = qEnvironmentVariableIsSet("QVX_OPEN_MORE");
-        setOpen(open);
-        connect(header, &QPushButton::clicked, this, [this] { setOpen(!m_content->isVisibleTo(this)); });
-    }
-
-    void setOpen(bool open)
-    {
-        m_content->setVisible(open);
-        m_chevron->setText(open ? QStringLiteral("▾") : QStringLiteral("▸"));
-    }
-
-private:
-    QWidget* m_content;
-    QLabel* m_chevron = nullptr;
-};
+Binding<QString> settingBind(WidgetDetailModel* model, const QString& key, const QString& fallback)
+{
+    return {[model, key, fallback] { return model->setting(key, fallback); },
+            [model, key](const QString& value) { model->setSetting(key, value); }};
+}
 
 } // namespace
 
@@ -253,7 +227,6 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
 
     const Theme chrome = Theme::windowChrome(context.dark, false);
     auto* content = new QWidget;
-    content->setMaximumWidth(1120);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(26);
@@ -261,8 +234,8 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
 
     m_copies = new QWidget(content);
     m_copies->setObjectName(QStringLiteral("copyPicker"));
-    new QVBoxLayout(m_copies);
-    m_copies->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* copies = new QVBoxLayout(m_copies);
+    copies->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_copies);
 
     auto* stageGroup = new QWidget(content);
@@ -272,7 +245,6 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     ViewEnvironment base;
     base.themeStore = context.theme;
     base.tickerReference = context.ticker;
-    base.gridStore = nullptr; // the preview never writes run state into the arrangement
     base.colorScheme = context.dark ? ColorScheme::dark : ColorScheme::light;
     base.chrome = chrome;
     m_stage = new WidgetPreviewStage(*m_model, base, context.settings, stageGroup);
@@ -281,11 +253,13 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_column->addWidget(stageGroup);
 
     m_column->addWidget(buildStyleGroup());
+    auto* options = new SettingsGroup(L(QStringLiteral("widget.card.options"), QStringLiteral("Options")), std::nullopt,
+                                      chrome, content);
     auto* optionsContent = new QWidget;
     m_optionsBox = new QVBoxLayout(optionsContent);
     m_optionsBox->setContentsMargins(16, 16, 16, 16);
-    m_column->addWidget(new SettingsGroup(L(QStringLiteral("widget.card.options"), QStringLiteral("Options")),
-                                          std::nullopt, optionsContent, chrome, content));
+    options->addRow(optionsContent);
+    m_column->addWidget(options);
     m_column->addWidget(buildMoreGroup());
     m_column->addWidget(new WidgetPrivacyCard(kind, chrome, WidgetPrivacyText::ipLocationHosts(Preferences::standard()),
                                               content));
@@ -299,19 +273,7 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 1, Qt::AlignTop);
-    if (embedInScroll) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(centred);
-        outer->addWidget(scroll);
-    } else {
-        outer->addWidget(centred);
-    }
+    outer->addWidget(new PaneScroll(embedInScroll, content, this));
 
     connect(m_model, &WidgetDetailModel::changed, this, &WidgetDetailPane::refresh);
     refresh();
@@ -325,6 +287,12 @@ WidgetDetailPane::~WidgetDetailPane()
 
 WidgetSize WidgetDetailPane::previewSize(const QString& kind) { return WidgetDetailModel::previewSize(kind); }
 
+QAbstractButton* WidgetDetailPane::sizeButton(WidgetSize size) const { return m_sizes->button(rawValue(size)); }
+
+QLabel* WidgetDetailPane::appearanceSummary() const { return m_appearance->summaryLabel(); }
+
+QLabel* WidgetDetailPane::clickSummary() const { return m_click->summaryLabel(); }
+
 QWidget* WidgetDetailPane::buildHeader()
 {
     const Theme chrome = Theme::windowChrome(m_context.dark, false);
@@ -334,20 +302,15 @@ QWidget* WidgetDetailPane::buildHeader()
     row->setSpacing(12);
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
     if (definition) {
-        auto* badge = new DetailBadge(definition->metadata.symbol, chrome.accent.toQColor(), header);
+        auto* badge = new IconBadge({definition->metadata.symbol, BadgePalette::color(m_kind), kBadgeSide, m_kind}, header);
         badge->setObjectName(QStringLiteral("badge"));
-        row->addWidget(badge);
+        row->addWidget(badge, 0, Qt::AlignVCenter);
     }
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto* title = detailText(definition ? definition->metadata.displayName : m_kind, 19,
-                             chrome.textPrimary.toQColor(), header, false, QFont::Bold);
+    auto* title = new PaneHeader(definition ? definition->metadata.displayName : m_kind,
+                                 L(QStringLiteral("widget.sub.desktop"), QStringLiteral("Desktop Widget")), std::nullopt,
+                                 std::nullopt, chrome, header);
     title->setObjectName(QStringLiteral("title"));
-    titles->addWidget(title);
-    titles->addWidget(detailText(L(QStringLiteral("widget.sub.desktop"), QStringLiteral("Desktop Widget")), 10,
-                                 chrome.textSecondary.toQColor(), header));
-    row->addLayout(titles);
-    row->addStretch(1);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     return header;
 }
 
@@ -359,29 +322,29 @@ QWidget* WidgetDetailPane::buildActionBar()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* controls = new QHBoxLayout;
-    controls->setSpacing(8);
-    controls->addWidget(detailText(L(QStringLiteral("widget.size"), QStringLiteral("Size")), 9,
-                                   chrome.textSecondary.toQColor(), bar, false, QFont::DemiBold));
-    auto* group = new QButtonGroup(bar);
-    QWidget* last = nullptr;
-    for (WidgetSize size : m_model->sizeOptions()) {
-        auto* button = new QPushButton(spanHint(size), bar);
-        button->setObjectName(QStringLiteral("size-") + rawValue(size));
-        button->setCheckable(true);
-        button->setToolTip(label(size));
-        button->setAccessibleName(label(size));
-        button->setFocusPolicy(Qt::StrongFocus);
-        group->addButton(button);
-        controls->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, size] { m_model->selectSize(size); });
-        m_sizes.insert(size, button);
-        if (last)
-            setTabOrder(last, button);
-        last = button;
-    }
+    controls->setSpacing(10);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(8);
+    sizeRow->addWidget(UI::label(L(QStringLiteral("widget.size"), QStringLiteral("Size")), UI::font(12, QFont::DemiBold),
+                                 UI::color(chrome.textSecondary), bar));
+    QStringList sizes;
+    for (WidgetSize size : m_model->sizeOptions())
+        sizes.append(rawValue(size));
+    SegmentedSelector::Style style;
+    style.compact = sizes.size() > 5;
+    auto sizeOf = [](const QString& raw) { return widgetSizeFromRaw(raw).value_or(WidgetSize::small); };
+    WidgetDetailModel* model = m_model;
+    m_sizes = new SegmentedSelector(
+        sizes, [sizeOf](const QString& raw) { return spanHint(sizeOf(raw)); },
+        {[model] { return rawValue(model->size()); }, [model, sizeOf](const QString& raw) { model->selectSize(sizeOf(raw)); }},
+        chrome, style, [sizeOf](const QString& raw) { return label(sizeOf(raw)); }, bar);
+    m_sizes->setObjectName(QStringLiteral("sizePicker"));
+    sizeRow->addWidget(m_sizes);
+    controls->addLayout(sizeRow);
     controls->addStretch(1);
 
-    m_remove = new QPushButton(SymbolIcon::make(QStringLiteral("trash")), QString(), bar);
+    auto* remove = new DetailSymbolButton(QStringLiteral("trash"), QString(), SettingsButtonStyle{false}, chrome, bar);
+    m_remove = remove;
     m_remove->setObjectName(QStringLiteral("removeFromDesktop"));
     m_remove->setToolTip(L(QStringLiteral("widget.removeFromDesktop"), QStringLiteral("Remove from Desktop")));
     m_remove->setAccessibleName(m_remove->toolTip());
@@ -392,7 +355,9 @@ QWidget* WidgetDetailPane::buildActionBar()
     });
     controls->addWidget(m_remove);
 
-    m_place = new QPushButton(bar);
+    m_place = new DetailSymbolButton(QStringLiteral("plus.rectangle.on.rectangle"),
+                                     L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")),
+                                     AccentButtonStyle{AccentButtonStyle::Kind::prominent}, chrome, bar);
     m_place->setObjectName(QStringLiteral("placeOnDesktop"));
     m_place->setFocusPolicy(Qt::StrongFocus);
     m_place->setGraphicsEffect(new QGraphicsOpacityEffect(m_place));
@@ -401,15 +366,11 @@ QWidget* WidgetDetailPane::buildActionBar()
             m_model->startPlacement(*m_context.theme, DesktopPanel::toGlobalPoints(QCursor::pos()), false);
     });
     controls->addWidget(m_place);
-    if (last) {
-        setTabOrder(last, m_remove);
-        setTabOrder(m_remove, m_place);
-    }
     column->addLayout(controls);
 
-    m_hint = detailText(L(QStringLiteral("placement.hint"),
-                          QStringLiteral("Drag to place. Use the arrow keys to adjust, Return to confirm, or Esc to cancel.")),
-                        10, chrome.textSecondary.toQColor(), bar, true);
+    m_hint = UI::label(L(QStringLiteral("placement.hint"),
+                         QStringLiteral("Drag to place. Use the arrow keys to adjust, Return to confirm, or Esc to cancel.")),
+                       UI::Text::hint(), UI::color(chrome.textSecondary), bar, true);
     m_hint->setObjectName(QStringLiteral("placementHint"));
     column->addWidget(m_hint);
     return bar;
@@ -418,6 +379,7 @@ QWidget* WidgetDetailPane::buildActionBar()
 QWidget* WidgetDetailPane::buildStyleGroup()
 {
     const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    auto* group = new SettingsGroup(std::nullopt, std::nullopt, chrome);
     auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("changeStyle"));
     button->setFlat(true);
@@ -428,102 +390,97 @@ QWidget* WidgetDetailPane::buildStyleGroup()
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
     auto* brush = new QLabel(button);
-    brush->setPixmap(SymbolIcon::make(QStringLiteral("paintbrush.pointed.fill")).pixmap(16, 16));
+    brush->setFixedSize(16, 16);
+    {
+        QPixmap symbol(QSize(32, 32));
+        symbol.setDevicePixelRatio(2);
+        symbol.fill(Qt::transparent);
+        QPainter p(&symbol);
+        SymbolLibrary::instance().draw(p, QStringLiteral("paintbrush.pointed.fill"), QRectF(0, 0, 16, 16),
+                                       UI::color(chrome.accent));
+        p.end();
+        brush->setPixmap(symbol);
+    }
     row->addWidget(brush);
-    row->addWidget(detailText(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), 11.5,
-                              chrome.textPrimary.toQColor(), button));
+    row->addWidget(UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
+                             UI::color(chrome.textPrimary), button));
     row->addStretch(1);
-    row->addWidget(detailText(QStringLiteral("›"), 11.5, chrome.textSecondary.toQColor(), button));
+    row->addWidget(UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::color(chrome.textSecondary), button));
     button->setMinimumHeight(52);
     connect(button, &QPushButton::clicked, this, [] { NoticeHub::shared().post(Notices::openGlass); });
-    return new SettingsGroup(std::nullopt, std::nullopt, button, chrome);
+    group->addRow(button);
+    return group;
 }
 
 QWidget* WidgetDetailPane::buildMoreGroup()
 {
     const Theme chrome = Theme::windowChrome(m_context.dark, false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new DetailDisclosure(L(QStringLiteral("widget.group.look"), QStringLiteral("Appearance")),
-                                           m_appearanceSummary, buildAppearanceRows(), chrome, content));
+    auto* group = new SettingsGroup(std::nullopt, std::nullopt, chrome);
+    m_appearance = new SettingsDisclosure(L(QStringLiteral("widget.group.look"), QStringLiteral("Appearance")),
+                                          m_model->appearanceSummary(), true, buildAppearanceRows(), chrome);
+    m_appearance->setObjectName(QStringLiteral("appearance"));
+    group->addRow(m_appearance);
     auto* clickContent = new QWidget;
     m_clickBox = new QVBoxLayout(clickContent);
     m_clickBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new DetailDisclosure(L(QStringLiteral("widget.card.onClick"), QStringLiteral("On Click")),
-                                           m_clickSummary, clickContent, chrome, content));
-    m_appearanceSummary->setObjectName(QStringLiteral("appearanceSummary"));
-    m_clickSummary->setObjectName(QStringLiteral("clickSummary"));
-    return new SettingsGroup(std::nullopt, std::nullopt, content, chrome);
+    m_clickBox->setSpacing(0);
+    m_click = new SettingsDisclosure(L(QStringLiteral("widget.card.onClick"), QStringLiteral("On Click")),
+                                     WidgetClickChoice::summary(m_kind, m_model->instance().settings), false, clickContent,
+                                     chrome);
+    m_click->setObjectName(QStringLiteral("onClick"));
+    group->addRow(m_click);
+    return group;
 }
 
 QWidget* WidgetDetailPane::buildAppearanceRows()
 {
     const Theme chrome = Theme::windowChrome(m_context.dark, false);
-    const QColor primary = chrome.textPrimary.toQColor();
-    const QColor secondary = chrome.textSecondary.toQColor();
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(16, 4, 16, 12);
-    column->setSpacing(12);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    WidgetDetailModel* model = m_model;
 
-    auto* scaleRow = new QHBoxLayout;
-    auto* scaleTitles = new QVBoxLayout;
-    scaleTitles->addWidget(detailText(L(QStringLiteral("widget.scale.free"), QStringLiteral("Free scale")), 11.5, primary, rows));
-    scaleTitles->addWidget(detailText(
+    SliderModel scale{WidgetInstance::minScale, WidgetInstance::maxScale, 0.05};
+    m_scale = new SettingsSliderRow(
+        L(QStringLiteral("widget.scale.free"), QStringLiteral("Free scale")),
         L(QStringLiteral("widget.scale.hint"),
           QStringLiteral("The size class sets the shape, this sets how big it is drawn. It still snaps to the grid.")),
-        10, secondary, rows, true));
-    scaleRow->addLayout(scaleTitles, 1);
-    m_scale = new QSlider(Qt::Horizontal, rows);
+        {[model] { return model->scaleReading(); }, [model](const double& v) { model->setScale(v); }}, scale,
+        [](double v) { return QString::number(std::lround(v * 100)) + QStringLiteral(" %"); }, true, chrome, rows);
     m_scale->setObjectName(QStringLiteral("tileScale"));
-    m_scale->setRange(20, 50); // twentieths: 1 to 2.5 in steps of 0.05
-    m_scale->setMinimumWidth(160);
-    scaleRow->addWidget(m_scale);
-    m_scaleValue = detailText(QString(), 10, secondary, rows);
-    m_scaleValue->setMinimumWidth(44);
-    scaleRow->addWidget(m_scaleValue);
-    connect(m_scale, &QSlider::valueChanged, this, [this](int twentieths) {
-        if (!m_refreshing)
-            m_model->setScale(twentieths / 20.0);
-    });
-    column->addLayout(scaleRow);
+    column->addWidget(m_scale);
 
-    m_lock = new QCheckBox(L(QStringLiteral("widget.lock"), QStringLiteral("Lock Position")), rows);
+    m_lock = new SettingsToggleRow(
+        L(QStringLiteral("widget.lock"), QStringLiteral("Lock Position")),
+        L(QStringLiteral("widget.lock.hint"),
+          QStringLiteral("The widget stays where it is: dragging does nothing until you unlock it.")),
+        {[model] { return model->isLocked(); }, [model](const bool& on) { model->setLocked(on); }}, true, chrome, rows);
     m_lock->setObjectName(QStringLiteral("locked"));
-    m_lock->setToolTip(L(QStringLiteral("widget.lock.hint"),
-                         QStringLiteral("The widget stays where it is: dragging does nothing until you unlock it.")));
-    connect(m_lock, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_refreshing)
-            m_model->setLocked(on);
-    });
     column->addWidget(m_lock);
 
-    column->addWidget(detailText(L(QStringLiteral("widget.card.tint"), QStringLiteral("Colour")), 11.5, primary, rows));
-    auto* swatches = new QHBoxLayout;
-    swatches->setSpacing(5);
+    auto* swatches = new QWidget;
+    auto* swatchRow = new QHBoxLayout(swatches);
+    swatchRow->setContentsMargins(4, 5, 0, 5);
+    swatchRow->setSpacing(3);
     for (WidgetTint tint : WidgetTints::all()) {
-        auto* swatch = new DetailSwatch(tint, chrome, rows);
+        auto* swatch = new DetailSwatch(tint, chrome, swatches);
         connect(swatch, &QAbstractButton::clicked, this,
                 [this, tint] { m_model->setSetting(QStringLiteral("tint"), WidgetTints::rawValue(tint)); });
-        swatches->addWidget(swatch);
+        swatchRow->addWidget(swatch);
         m_swatches.append(swatch);
     }
-    swatches->addStretch(1);
-    column->addLayout(swatches);
+    swatchRow->addStretch(1);
+    column->addWidget(new SettingsBlock(L(QStringLiteral("widget.card.tint"), QStringLiteral("Colour")), std::nullopt, true,
+                                        swatches, chrome, rows));
 
-    auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(detailText(L(QStringLiteral("widget.card.font"), QStringLiteral("Font")), 11.5, primary, rows));
-    fontRow->addStretch(1);
-    QList<SegmentedSelector::Option> fonts;
-    for (const char* f : {"rounded", "default", "mono", "serif"})
-        fonts.append({QString::fromLatin1(f), WidgetDetailModel::fontTitle(QString::fromLatin1(f))});
-    m_font = new SegmentedSelector(fonts, bind(m_model->binding(), QStringLiteral("font"), QStringLiteral("rounded")),
-                                   chrome, rows);
+    m_font = new SettingsSegmented({QStringLiteral("rounded"), QStringLiteral("default"), QStringLiteral("mono"),
+                                    QStringLiteral("serif")},
+                                   &WidgetDetailModel::fontTitle,
+                                   settingBind(m_model, QStringLiteral("font"), QStringLiteral("rounded")), chrome);
     m_font->setObjectName(QStringLiteral("font"));
-    fontRow->addWidget(m_font);
-    column->addLayout(fontRow);
+    column->addWidget(
+        new SettingsRow(L(QStringLiteral("widget.card.font"), QStringLiteral("Font")), std::nullopt, false, m_font, chrome, rows));
     return rows;
 }
 
@@ -534,32 +491,33 @@ void WidgetDetailPane::refresh()
     m_refreshing = true;
     const int count = m_model->count();
     const int limit = m_model->limit();
-    const WidgetSize size = m_model->size();
-    for (auto it = m_sizes.cbegin(); it != m_sizes.cend(); ++it)
-        it.value()->setChecked(it.key() == size);
+    m_sizes->refresh();
     m_remove->setVisible(count >= 1);
     const bool full = count >= limit;
-    if (full) {
-        m_place->setText(L(QStringLiteral("widget.limitReached"), QStringLiteral("Limit reached: %1$d of %2$d on Desktop"),
-                           count, limit));
-        m_place->setIcon(SymbolIcon::make(QStringLiteral("checkmark.circle")));
-    } else {
-        m_place->setText(L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")));
-        m_place->setIcon(SymbolIcon::make(QStringLiteral("plus.rectangle.on.rectangle")));
-    }
+    auto* place = static_cast<DetailSymbolButton*>(m_place);
+    if (full)
+        place->setContent(QStringLiteral("checkmark.circle"),
+                          L(QStringLiteral("widget.limitReached"), QStringLiteral("Limit reached: %1$d of %2$d on Desktop"),
+                            count, limit));
+    else
+        place->setContent(QStringLiteral("plus.rectangle.on.rectangle"),
+                          L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")));
+    m_place->setText(place->title());
     m_place->setEnabled(!full);
     static_cast<QGraphicsOpacityEffect*>(m_place->graphicsEffect())->setOpacity(full ? kLimitOpacity : 1.0);
     m_hint->setVisible(!full);
 
-    m_scale->setValue(int(std::lround(m_model->scaleReading() * 20)));
-    m_scaleValue->setText(QString::number(std::lround(m_model->scaleReading() * 100)) + QStringLiteral(" %"));
-    m_lock->setChecked(m_model->isLocked());
+    m_scale->slider()->update();
+    if (m_scale->valueLabel())
+        m_scale->valueLabel()->setText(QString::number(std::lround(m_model->scaleReading() * 100)) + QStringLiteral(" %"));
+    m_lock->toggle()->refresh();
     const QString tint = m_model->setting(QStringLiteral("tint"), QStringLiteral("theme"));
     for (QAbstractButton* swatch : std::as_const(m_swatches))
         swatch->setChecked(swatch->objectName() == tint);
     if (m_font)
         m_font->refresh();
-    m_appearanceSummary->setText(m_model->appearanceSummary());
+    if (m_appearance->summaryLabel())
+        m_appearance->summaryLabel()->setText(m_model->appearanceSummary());
 
     refreshCopies();
     refreshOptions();
@@ -588,29 +546,29 @@ void WidgetDetailPane::refreshCopies()
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    row->addWidget(detailText(L(QStringLiteral("widget.copy"), QStringLiteral("Copy")), 8.5,
-                              chrome.textSecondary.toQColor(), holder, false, QFont::DemiBold));
+    auto* chips = new QWidget(holder);
+    auto* flow = new FlowLayout(6, chips);
+    flow->addWidget(UI::label(L(QStringLiteral("widget.copy"), QStringLiteral("Copy")), UI::font(11, QFont::DemiBold),
+                              UI::color(chrome.textSecondary), chips));
     int position = 0;
     for (int i = 0; i < copies.size(); ++i) {
         const bool selected = current && copies[i].id == current->id;
         if (selected)
             position = i + 1;
-        auto* chip = new DetailCopyChip(i + 1, WidgetRegistry::copyLabel(copies[i]), selected, chrome, holder);
+        auto* chip = new DetailCopyChip(i + 1, WidgetRegistry::copyLabel(copies[i]), selected, chrome, chips);
         chip->setObjectName(QStringLiteral("copy-%1").arg(i + 1));
         const QUuid id = copies[i].id;
         connect(chip, &QAbstractButton::clicked, this, [this, id] { m_model->setEditingID(id); });
-        row->addWidget(chip);
+        flow->addWidget(chip);
     }
-    row->addStretch(1);
-    column->addLayout(row);
-    column->addWidget(detailText(L(QStringLiteral("widget.copy.hint"),
-                                   QStringLiteral("You are editing copy %d of %d. Right-click a widget on the desktop "
-                                                  "and choose “Widget Settings…” to jump straight to it."),
-                                   position, int(copies.size())),
-                                 10, chrome.textSecondary.toQColor(), holder, true));
+    column->addWidget(chips);
+    column->addWidget(UI::label(L(QStringLiteral("widget.copy.hint"),
+                                  QStringLiteral("You are editing copy %d of %d. Right-click a widget on the desktop "
+                                                 "and choose “Widget Settings…” to jump straight to it."),
+                                  position, int(copies.size())),
+                                UI::Text::hint(), UI::color(chrome.textSecondary), holder, true));
     box->addWidget(holder);
+    holder->show();
 }
 
 void WidgetDetailPane::refreshOptions()
@@ -627,27 +585,30 @@ void WidgetDetailPane::refreshOptions()
     QWidget* view = definition && definition->makeSettingsView ? definition->makeSettingsView(m_model->binding()) : nullptr;
     if (!view) {
         const Theme chrome = Theme::windowChrome(m_context.dark, false);
-        view = detailText(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")), 10,
-                          chrome.textSecondary.toQColor(), nullptr, true);
+        view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),
+                         UI::Text::hint(), UI::color(chrome.textSecondary), nullptr, true);
+        view->setObjectName(QStringLiteral("noOptions"));
     }
-    view->setObjectName(view->objectName().isEmpty() ? QStringLiteral("options") : view->objectName());
     m_optionsView = view;
     m_optionsBox->addWidget(view);
+    view->show();
 }
 
 void WidgetDetailPane::refreshClickRows()
 {
     const WidgetInstance edited = m_model->instance();
     const auto shown = WidgetClickChoice::shown(m_kind, edited.settings);
-    m_clickSummary->setText(WidgetClickChoice::summary(m_kind, edited.settings));
+    if (m_click->summaryLabel())
+        m_click->summaryLabel()->setText(WidgetClickChoice::summary(m_kind, edited.settings));
     // Rebuilt only when what it shows changes, so typing keeps the field.
     const QString key = uuidText(edited.id) + QLatin1Char('|') + shown.action + QLatin1Char('|')
         + (shown.isDefault ? QStringLiteral("d") : QString());
     if (m_clickRows && key == m_clickShownKey) {
         if (m_clickAction)
             m_clickAction->refresh();
-        if (m_target && m_target->text() != m_model->setting(QStringLiteral("clickTarget")))
-            m_target->setText(m_model->setting(QStringLiteral("clickTarget")));
+        const QString target = m_model->setting(QStringLiteral("clickTarget"));
+        if (m_target && m_target->text() != target)
+            m_target->setText(target);
         return;
     }
     m_clickShownKey = key;
@@ -659,40 +620,43 @@ void WidgetDetailPane::refreshClickRows()
     auto* rows = new QWidget;
     m_clickRows = rows;
     auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(16, 4, 16, 12);
-    column->setSpacing(7);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     m_clickBox->addWidget(rows);
+    rows->show();
     if (const auto note = WidgetClickChoice::typingNote(m_kind)) {
-        column->addWidget(detailText(*note, 10, chrome.textSecondary.toQColor(), rows, true));
+        QLabel* line = UI::label(*note, UI::Text::hint(), UI::color(chrome.textSecondary), rows, true);
+        line->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(line);
         return;
     }
-    auto* actionRow = new QHBoxLayout;
-    actionRow->addWidget(detailText(L(QStringLiteral("widget.action.label"), QStringLiteral("Action")), 11.5,
-                                    chrome.textPrimary.toQColor(), rows));
-    actionRow->addStretch(1);
-    QList<SegmentedSelector::Option> options;
-    for (const QString& value : WidgetClickChoice::values())
-        options.append({value, WidgetClickChoice::label(value)});
-    // Nothing stored marks what the desktop runs; a choice writes it.
-    m_clickAction = new SegmentedSelector(options, bind(m_model->binding(), QStringLiteral("clickAction"), shown.action),
-                                          chrome, rows);
+    // Nothing stored marks what the desktop runs; only a choice writes.
+    m_clickAction = new SettingsSegmented(WidgetClickChoice::values(), &WidgetClickChoice::label,
+                                          settingBind(m_model, QStringLiteral("clickAction"), shown.action), chrome);
     m_clickAction->setObjectName(QStringLiteral("clickAction"));
-    actionRow->addWidget(m_clickAction);
-    column->addLayout(actionRow);
-    if (shown.action == QLatin1String("none")) {
+    const bool none = shown.action == QLatin1String("none");
+    column->addWidget(new SettingsRow(L(QStringLiteral("widget.action.label"), QStringLiteral("Action")), std::nullopt, !none,
+                                      m_clickAction, chrome, rows));
+    if (none) {
         m_target = nullptr;
         return;
     }
-    m_target = new QLineEdit(rows);
+    auto* targetBox = new QWidget(rows);
+    auto* targetColumn = new QVBoxLayout(targetBox);
+    targetColumn->setContentsMargins(16, 12, 16, 12);
+    targetColumn->setSpacing(7);
+    m_target = new QLineEdit(targetBox);
     m_target->setObjectName(QStringLiteral("clickTarget"));
+    m_target->setFont(UI::font(13));
     m_target->setText(m_model->setting(QStringLiteral("clickTarget")));
     m_target->setPlaceholderText(shown.isDefault ? shown.target : WidgetClickChoice::placeholder(shown.action));
     connect(m_target, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model->setSetting(QStringLiteral("clickTarget"), text); });
-    column->addWidget(m_target);
-    column->addWidget(detailText(L(QStringLiteral("widget.action.hint"),
-                                   QStringLiteral("Clicking this widget on the desktop runs the action.")),
-                                 10, chrome.textSecondary.toQColor(), rows, true));
+    targetColumn->addWidget(m_target);
+    targetColumn->addWidget(UI::label(L(QStringLiteral("widget.action.hint"),
+                                        QStringLiteral("Clicking this widget on the desktop runs the action.")),
+                                      UI::Text::hint(), UI::color(chrome.textSecondary), targetBox, true));
+    column->addWidget(targetBox);
 }
 
 void WidgetDetailPane::placed()
@@ -708,6 +672,14 @@ void WidgetDetailPane::placed()
     emit placedOnDesktop();
 }
 
+void WidgetDetailPane::focusSizePicker()
+{
+    // The size is the next choice after opening, placing or removing: the
+    // place and remove buttons that had the focus may be gone or disabled.
+    if (QAbstractButton* selected = m_sizes->button(rawValue(m_model->size())))
+        selected->setFocus(Qt::OtherFocusReason);
+}
+
 void WidgetDetailPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -715,18 +687,11 @@ void WidgetDetailPane::showEvent(QShowEvent* event)
     focusSizePicker();
 }
 
-void WidgetDetailPane::focusSizePicker()
-{
-    // The size is the next choice after opening, placing or removing: the
-    // place and remove buttons that had the focus may be gone or disabled.
-    if (QAbstractButton* selected = m_sizes.value(m_model->size()))
-        selected->setFocus(Qt::OtherFocusReason);
-}
-
 void WidgetDetailPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!isVisible() && window()->isHidden())
+    // The page gone from the screen (not merely faded while placing) ends a session.
+    if (window()->isHidden())
         DesktopPlacement::shared().cancel();
 }
 

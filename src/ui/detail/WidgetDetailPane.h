@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/WidgetSize.h"
+#include "ui/kit/SegmentedSelector.h"
 
-#include <QMap>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -13,15 +13,15 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
-class QCheckBox;
 class QVBoxLayout;
 
 namespace qv {
 
 class AppSettings;
 class GridStore;
-class SegmentedSelector;
+class SettingsDisclosure;
+class SettingsSliderRow;
+class SettingsToggleRow;
 class ThemeStore;
 class TickCoordinator;
 class WidgetDetailModel;
@@ -55,11 +55,11 @@ public:
     WidgetPreviewStage* stage() const { return m_stage; }
     QPushButton* placeButton() const { return m_place; }
     QPushButton* removeButton() const { return m_remove; }
-    QAbstractButton* sizeButton(WidgetSize size) const { return m_sizes.value(size); }
+    QAbstractButton* sizeButton(WidgetSize size) const;
     QLabel* placementHint() const { return m_hint; }
     QWidget* copyPicker() const { return m_copies; }
-    QLabel* appearanceSummary() const { return m_appearanceSummary; }
-    QLabel* clickSummary() const { return m_clickSummary; }
+    QLabel* appearanceSummary() const;
+    QLabel* clickSummary() const;
     QLabel* announcement() const { return m_announcement; }
 
 signals:
@@ -91,7 +91,7 @@ private:
     WidgetPreviewStage* m_stage = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_copies = nullptr;
-    QMap<WidgetSize, QAbstractButton*> m_sizes;
+    SegmentedSelector* m_sizes = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_place = nullptr;
     QLabel* m_hint = nullptr;
@@ -99,15 +99,14 @@ private:
     QVBoxLayout* m_optionsBox = nullptr;
     QPointer<QWidget> m_optionsView;
     std::optional<QUuid> m_optionsFor;
-    QLabel* m_appearanceSummary = nullptr;
-    QSlider* m_scale = nullptr;
-    QLabel* m_scaleValue = nullptr;
-    QCheckBox* m_lock = nullptr;
+    SettingsDisclosure* m_appearance = nullptr;
+    SettingsDisclosure* m_click = nullptr;
+    SettingsSliderRow* m_scale = nullptr;
+    SettingsToggleRow* m_lock = nullptr;
     QList<QAbstractButton*> m_swatches;
     QPointer<SegmentedSelector> m_font;
     QPointer<SegmentedSelector> m_clickAction;
     QPointer<QLineEdit> m_target;
-    QLabel* m_clickSummary = nullptr;
     QVBoxLayout* m_clickBox = nullptr;
     QPointer<QWidget> m_clickRows;
     QString m_clickShownKey;

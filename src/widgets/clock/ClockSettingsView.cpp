@@ -1,8 +1,9 @@
 #include "widgets/clock/ClockSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/clock/ClockOptions.h"
 
 #include <QFont>
@@ -20,15 +21,15 @@ ClockSettingsView::ClockSettingsView(const WidgetInstanceBinding& instance, cons
 
     bool first = true;
     for (const WidgetOption* option : ClockOptions::schema()) {
-        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        auto* selector = optionSelector(*option, instance, chrome, this);
         m_selectors << selector;
         if (!first)
             stack->addSpacing(16);
         first = false;
-        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(new OptionRow(L(option->labelKey, option->label), selector, chrome, this));
         if (option == &ClockOptions::seconds()) {
             stack->addSpacing(4);
-            stack->addWidget(OptionRows::hint(
+            stack->addWidget(optionHint(
                 L(QStringLiteral("clock.styleNote"),
                   QStringLiteral("Digital adds :ss where there\u2019s room; Analog shows or hides the sweeping second "
                                  "hand.")),
@@ -46,7 +47,7 @@ void ClockSettingsView::refresh()
 
 SegmentedSelector* ClockSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "WidgetPrivacyCard.h"
 
-#include "SettingsGroup.h"
+#include "ui/kit/SettingsRow.h"
+#include "ui/kit/UIStyle.h"
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
 
@@ -70,7 +71,7 @@ private:
     // Lays the rows out for `width`, painting them when a painter is given.
     double layoutHeight(int width, QPainter* painter) const
     {
-        const QFont valueFont = SettingsGroup::rowFont();
+        const QFont valueFont = UI::Text::row();
         const QFont label = labelFont();
         const QFontMetricsF labelMetrics(label);
         const double valueX = kPad + kSymbolWidth + kGap + kLabelWidth + kGap;
@@ -131,7 +132,8 @@ WidgetPrivacyCard::WidgetPrivacyCard(const QString& kind, const Theme& chrome, c
          WidgetPrivacy::text(facts.permission)},
     };
     auto* group = new SettingsGroup(L(QStringLiteral("privacy.widget.title"), QStringLiteral("Privacy")), std::nullopt,
-                                    new PrivacyRowsView(m_rows, chrome), chrome, this);
+                                    chrome, this);
+    group->addRow(new PrivacyRowsView(m_rows, chrome));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(group);

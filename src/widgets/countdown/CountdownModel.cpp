@@ -69,7 +69,7 @@ QDateTime CountdownModel::nextNewYear(const QDateTime& date)
 
 QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime& now)
 {
-    if (const auto stored = parsedSetting(instance, QStringLiteral("target")))
+    if (const auto stored = parsedSetting(instance, targetKey))
         return *stored;
     return nextNewYear(now);
 }
@@ -77,7 +77,7 @@ QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime
 QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
 {
     QDateTime anchor;
-    if (const auto created = parsedSetting(instance, QStringLiteral("created"))) {
+    if (const auto created = parsedSetting(instance, createdKey)) {
         anchor = *created;
     } else {
         anchor = QDate(now.toLocalTime().date().year(), 1, 1).startOfDay(Qt::LocalTime);
@@ -101,9 +101,9 @@ double CountdownModel::progress(const WidgetInstance* instance, const QDateTime&
 
 QString CountdownModel::title(const WidgetInstance* instance)
 {
-    if (const auto t = setting(instance, QStringLiteral("title")); t && !t->isEmpty())
+    if (const auto t = setting(instance, titleKey); t && !t->isEmpty())
         return *t;
-    if (setting(instance, QStringLiteral("target")))
+    if (setting(instance, targetKey))
         return L(QStringLiteral("widget.countdown.name"), QStringLiteral("Countdown"));
     return L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year"));
 }

@@ -14,6 +14,12 @@ namespace qv {
 struct CountdownModel {
     CountdownModel() = delete;
 
+    // The settings keys: the name, the date counted down to, and when that
+    // date was set (the start of the progress measure).
+    static inline const QString titleKey = QStringLiteral("title");
+    static inline const QString targetKey = QStringLiteral("target");
+    static inline const QString createdKey = QStringLiteral("created");
+
     // The remaining time split into units; `isPast` once the target is reached.
     struct Remaining {
         qint64 days = 0, hours = 0, minutes = 0, seconds = 0;

@@ -2,7 +2,8 @@
 
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
-#include "widgets/common/OptionRows.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/countdown/CountdownModel.h"
 
@@ -31,7 +32,7 @@ QString fieldStyle(const char* type, const Theme& chrome)
 QDateTime CountdownSettingsView::shownTarget(const WidgetInstance& instance)
 {
     if (instance.settings) {
-        const auto it = instance.settings->constFind(QStringLiteral("target"));
+        const auto it = instance.settings->constFind(CountdownModel::targetKey);
         if (it != instance.settings->constEnd())
             if (const auto d = CountdownModel::parse(*it))
                 return *d;
@@ -43,8 +44,8 @@ void CountdownSettingsView::writeTarget(const WidgetInstanceBinding& instance, c
 {
     WidgetInstance i = instance.get();
     WidgetSettings map = i.settings.value_or(WidgetSettings());
-    map.insert(QStringLiteral("target"), CountdownModel::iso(target));
-    map.insert(QStringLiteral("created"), CountdownModel::iso(SnapshotClock::systemNow()));
+    map.insert(CountdownModel::targetKey, CountdownModel::iso(target));
+    map.insert(CountdownModel::createdKey, CountdownModel::iso(SnapshotClock::systemNow()));
     i.settings = std::move(map);
     instance.set(i);
 }
@@ -57,20 +58,20 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    stack->addWidget(OptionRows::text(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), 15, chrome.textPrimary.toQColor(), this));
+    stack->addWidget(UI::label(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("title"));
     m_name->setPlaceholderText(L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year")));
     m_name->setStyleSheet(fieldStyle("QLineEdit", chrome));
-    const SettingsBinding title = bind(instance, QStringLiteral("title"), QString());
+    const SettingsBinding title = bind(instance, CountdownModel::titleKey, QString());
     m_name->setText(title.get());
     connect(m_name, &QLineEdit::textEdited, this, [title](const QString& text) { title.set(text); });
     stack->addWidget(m_name);
 
     stack->addSpacing(16);
     stack->addWidget(
-        OptionRows::text(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), 15, chrome.textPrimary.toQColor(), this));
+        UI::label(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_picker = new QDateTimeEdit(shownTarget(instance.get()).toLocalTime(), this);
     m_picker->setObjectName(QStringLiteral("target"));
@@ -84,7 +85,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->addWidget(m_picker);
 
     stack->addSpacing(4);
-    auto* hint = OptionRows::hint(
+    auto* hint = optionHint(
         L(QStringLiteral("countdown.note"),
           QStringLiteral("Progress on the larger sizes measures from the moment you set the date.")),
         chrome, this);

@@ -1,5 +1,6 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 
+#include "host/TileOverlayLayer.h"
 #include "parts/TileTheme.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -91,8 +92,9 @@ void CountdownWidgetView::layoutBody()
         });
     }
     if (dot.rendering == R::layer && place) {
+        // Above the content: its frames neither redraw the tile nor blur its shadow.
         if (!m_pulse)
-            m_pulse = new PulsingDotView(this);
+            m_pulse = new PulsingDotView(overlayLayer());
         const double o = PulsingDotView::outset;
         m_pulse->setGeometry(place->adjusted(-o, -o, o, o).toAlignedRect());
         m_pulse->update(TileTheme::resolve(m_env).accent.toQColor(), dot.frameRate);

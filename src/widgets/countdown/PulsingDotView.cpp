@@ -1,11 +1,14 @@
 #include "widgets/countdown/PulsingDotView.h"
 
+#include "host/TileOverlayLayer.h"
+
 #include "scene/Layer.h"
 #include "scene/LayerAnimation.h"
 #include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "widgets/countdown/CountdownPulseDot.h"
 
+#include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
@@ -60,6 +63,25 @@ void PulsingDotView::update(const QColor& color, double frameRate)
     breathing("shadowOpacity", 0, 0.5);
     breathing("shadowRadius", 0, 3);
     scheduleFrames();
+}
+
+void PulsingDotView::paintEvent(QPaintEvent* event)
+{
+    const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+    const auto shadow = layer ? layer->shadow() : std::nullopt;
+    if (!shadow) {
+        LayerView::paintEvent(event);
+        return;
+    }
+    // Above the content the dot is no part of the content's shadow: it casts
+    // its own, a few pixels blurred each frame.
+    const QImage dot = renderImage(MediaClock::now(), devicePixelRatioF());
+    QPainter p(this);
+    p.drawImage(shadow->offset, TileOverlayLayer::shadowOf(dot, *shadow));
+    p.drawImage(QPointF(), dot);
+    p.end();
+    if (!isDriving() && rootLayer()->isAnimating())
+        scheduleFrames();
 }
 
 } // namespace qv

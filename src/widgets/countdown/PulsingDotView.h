@@ -8,7 +8,8 @@
 namespace qv {
 
 // The status dot as a layer whose opacity and glow breathe over 2 s, in
-// phase with the wall clock; the frames run without repainting the tile.
+// phase with the wall clock; the frames run without repainting the tile. On a
+// tile's lifted overlay layer it casts the content's shadow itself.
 class PulsingDotView : public LayerView {
     Q_OBJECT
 public:
@@ -17,9 +18,14 @@ public:
     // Applies a colour and a preferred frame rate (0: none); the same pair again leaves the animations running.
     void update(const QColor& color, double frameRate);
     const std::shared_ptr<Layer>& dot() const { return m_dot; }
-    static constexpr double outset = 4;
+    // Room around the dot for its glow and, over a lifted overlay layer, the
+    // content's shadow (a blur of up to 6 device pixels, moved 1 down).
+    static constexpr double outset = 12;
 
     using LayerView::update;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::shared_ptr<Layer> m_dot;

@@ -7,6 +7,7 @@
 #include "parts/RollingNumber.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "time/CalendarInterval.h"
 

@@ -4,6 +4,7 @@
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/MoonMath.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -173,8 +174,8 @@ bool DayProgressModel::isDay(double h, std::optional<SunHours> sun)
 
 double DayProgressModel::moonPhase(const QDateTime& moment)
 {
-    const double x = (double(moment.toSecsSinceEpoch()) - 947182440.0) / 2551442.8768992;
-    return x - std::floor(x);
+    // The one moon of the program: the sky widgets and the badges ask the same.
+    return MoonMath::illumination(moment).phase;
 }
 
 QString DayProgressModel::moonName(double p)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
-#include "services/WxLive.h"
+#include "services/weather/WxLive.h"
 
 #include <QColor>
 #include <QDateTime>

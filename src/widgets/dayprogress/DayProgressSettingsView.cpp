@@ -1,13 +1,15 @@
 #include "widgets/dayprogress/DayProgressSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/dayprogress/DayProgressModel.h"
 #include "widgets/dayprogress/DayProgressOptions.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -41,9 +43,9 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     const auto optionRow = [&](const WidgetOption& option) {
-        auto* selector = new SegmentedSelector(option, instance, chrome, this);
+        auto* selector = optionSelector(option, instance, chrome, this);
         m_selectors << selector;
-        stack->addWidget(OptionRows::row(L(option.labelKey, option.label), selector, chrome, this));
+        stack->addWidget(new OptionRow(L(option.labelKey, option.label), selector, chrome, this));
         return selector;
     };
 
@@ -57,13 +59,13 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     m_start = hourPicker(instance, QStringLiteral("start"), 9, 23, m_hours);
     // The end may be midnight of the next day, written 24.
     m_end = hourPicker(instance, QStringLiteral("end"), 17, 24, m_hours);
-    hours->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), m_start, chrome,
+    hours->addWidget(new OptionRow(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), m_start, chrome,
                                      m_hours));
     hours->addSpacing(16);
-    hours->addWidget(OptionRows::row(L(QStringLiteral("dayprogress.to"), QStringLiteral("Until")), m_end, chrome,
+    hours->addWidget(new OptionRow(L(QStringLiteral("dayprogress.to"), QStringLiteral("Until")), m_end, chrome,
                                      m_hours));
     hours->addSpacing(4);
-    m_hoursHint = OptionRows::hint(L(QStringLiteral("dayprogress.custom.note"),
+    m_hoursHint = optionHint(L(QStringLiteral("dayprogress.custom.note"),
                                      QStringLiteral("A work day, a school day, your waking hours. An end before the "
                                                     "start runs past midnight.")),
                                    chrome, m_hours);
@@ -76,7 +78,7 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     stack->addSpacing(16);
     optionRow(DayProgressOptions::palette());
     stack->addSpacing(4);
-    m_paletteHint = OptionRows::hint(L(QStringLiteral("dayprogress.note"),
+    m_paletteHint = optionHint(L(QStringLiteral("dayprogress.note"),
                                        QStringLiteral("The arc takes the colours of the sky as the day goes by. With "
                                                       "a Weather widget on your desktop, dawn and dusk land on your "
                                                       "real sunrise and sunset.")),
@@ -87,7 +89,7 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
 
 SegmentedSelector* DayProgressSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 bool DayProgressSettingsView::showsHours() const { return !m_hours->isHidden(); }

@@ -2,8 +2,8 @@
 
 #include "parts/TileTheme.h"
 #include "scene/CASceneHostView.h"
-#include "services/WeatherHub.h"
-#include "services/WeatherService.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"

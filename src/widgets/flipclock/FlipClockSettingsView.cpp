@@ -1,8 +1,9 @@
 #include "widgets/flipclock/FlipClockSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/flipclock/FlipClockOptions.h"
 
 #include <QLabel>
@@ -32,12 +33,12 @@ FlipClockSettingsView::FlipClockSettingsView(const WidgetInstanceBinding& instan
         title->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name()));
         stack->addWidget(title);
         stack->addSpacing(5);
-        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        auto* selector = optionSelector(*option, instance, chrome, this);
         m_selectors << selector;
         stack->addWidget(selector, 0, Qt::AlignLeft);
         if (option == &FlipClockOptions::seconds()) {
             stack->addSpacing(4);
-            stack->addWidget(OptionRows::hint(
+            stack->addWidget(optionHint(
                 L(QStringLiteral("flip.seconds.hint"),
                   QStringLiteral("Seconds need a wide tile. On the square sizes they are left off.")),
                 chrome, this));
@@ -54,7 +55,7 @@ void FlipClockSettingsView::refresh()
 
 SegmentedSelector* FlipClockSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "widgets/flipclock/FlipClockView.h"
 
+#include "host/TileOverlayLayer.h"
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
@@ -64,6 +65,62 @@ void paintDot(QPainter& p, const QPointF& centre, double d, const QColor& color)
 
 } // namespace
 
+// The cards in the middle of a flip, drawn on the tile's lifted overlay layer
+// with the content's shadow under each.
+class FlipTurnView : public QWidget {
+public:
+    explicit FlipTurnView(FlipClockView* clock, TileOverlayLayer* layer)
+        : QWidget(layer)
+        , m_clock(clock)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setGeometry(layer->rect());
+        show();
+    }
+    // Room around a card for the shadow's blur and offset, in points.
+    static constexpr double room = 8;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        if (!m_clock || !layer || !layer->shadow())
+            return;
+        const auto& shadow = *layer->shadow();
+        const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_clock->m_env));
+        const QColor accent = TileTheme::resolve(m_clock->m_env).accent.toQColor();
+        QPainter p(this);
+        const double scale = m_clock->displayScale(p.device());
+        for (int g = 0; g < m_clock->groupCount(); ++g) {
+            for (int d = 0; d < m_clock->m_cards[g].size(); ++d) {
+                const FlipCard* card = m_clock->m_cards[g][d];
+                if (!m_clock->turnsAbove(card))
+                    continue;
+                const QRectF r = m_clock->cardRect(g, d);
+                // Whole device pixels, so the card lands where the content drew it.
+                const QRect pixels = QRectF(r.topLeft() * scale, r.size() * scale)
+                                         .adjusted(-room * scale, -room * scale, room * scale, room * scale)
+                                         .toAlignedRect();
+                const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
+                QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(scale);
+                picture.fill(Qt::transparent);
+                QPainter cp(&picture);
+                cp.setRenderHint(QPainter::Antialiasing);
+                cp.translate(-box.topLeft());
+                card->paint(cp, r, options.cardFace, accent, scale, options.pinnedFold);
+                cp.end();
+                p.drawImage(box.topLeft() + shadow.offset, TileOverlayLayer::shadowOf(picture, shadow));
+                p.drawImage(box.topLeft(), picture);
+            }
+        }
+    }
+
+private:
+    QPointer<FlipClockView> m_clock;
+};
+
 FlipClockView::FlipClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : TileView(parent)
     , m_size(size)
@@ -104,8 +161,11 @@ void FlipClockView::showTime(const QDateTime& time)
     m_now = time;
     const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_env));
     const QStringList groups = FlipClockMetrics::groups(time, options.is24h, options.wantsSeconds(m_size));
-    while (m_cards.size() > groups.size())
+    while (m_cards.size() > groups.size()) {
+        for (const FlipCard* gone : m_cards.last())
+            m_cardsAbove.remove(gone);
         qDeleteAll(m_cards.takeLast());
+    }
     const bool animate = FlipCard::flips(m_env.reduceMotion, m_env.animationPace.kind() == AnimationPace::Kind::paused,
                                          m_env.allowsTransitions);
     for (int g = 0; g < groups.size(); ++g) {
@@ -114,11 +174,57 @@ void FlipClockView::showTime(const QDateTime& time)
         QList<FlipCard*>& pair = m_cards[g];
         while (pair.size() < groups[g].size()) {
             auto* card = new FlipCard(this);
-            connect(card, &FlipCard::changed, this, qOverload<>(&QWidget::update));
+            connect(card, &FlipCard::changed, this, [this, card] { cardChanged(card); });
             pair.append(card);
         }
         for (int d = 0; d < groups[g].size(); ++d)
             pair[d]->setValue(groups[g].mid(d, 1), animate);
+    }
+    update();
+}
+
+QRectF FlipClockView::cardRect(int group, int digit) const
+{
+    if (group < 0 || group >= m_cardRects.size() || digit < 0 || digit >= m_cardRects[group].size())
+        return {};
+    return m_cardRects[group][digit];
+}
+
+bool FlipClockView::turnsAbove(const FlipCard* card) const
+{
+    const TileOverlayLayer* layer = existingOverlayLayer();
+    return card && card->progress() < 1 && layer && layer->isLifted() && layer->shadow() && m_turning;
+}
+
+void FlipClockView::cardChanged(FlipCard* card)
+{
+    const bool turning = card->progress() < 1;
+    // A flip on a live tile whose overlay layer is lifted runs above the content.
+    if (turning && !m_turning && m_env.isLiveSurface)
+        m_turning = new FlipTurnView(this, overlayLayer());
+    int g = 0, d = -1;
+    for (; g < m_cards.size() && d < 0; ++g)
+        d = int(m_cards[g].indexOf(card));
+    --g;
+    const QRectF r = cardRect(g, d);
+    if (turnsAbove(card) && !r.isEmpty()) {
+        const double room = FlipTurnView::room + 1;
+        m_turning->setGeometry(overlayLayer()->rect());
+        m_turning->update(r.adjusted(-room, -room, room, room).toAlignedRect());
+        // The content drew the card at rest before the flip began: drawn once without it.
+        if (!m_cardsAbove.contains(card)) {
+            m_cardsAbove.insert(card);
+            update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+        }
+        return;
+    }
+    if (m_cardsAbove.remove(card)) {
+        // Back at rest: the content draws it again and the layer lets it go.
+        if (m_turning)
+            m_turning->update(r.adjusted(-FlipTurnView::room - 1, -FlipTurnView::room - 1, FlipTurnView::room + 1,
+                                         FlipTurnView::room + 1).toAlignedRect());
+        update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+        return;
     }
     update();
 }
@@ -181,10 +287,15 @@ void FlipClockView::paintEvent(QPaintEvent*)
     const double rowLeft = (width() - rowW) / 2;
     const QColor accent = theme.accent.toQColor();
 
+    m_cardRects.resize(n);
     auto paintPair = [&](int g, double x, double top) {
-        for (int d = 0; d < m_cards[g].size(); ++d)
-            m_cards[g][d]->paint(p, QRectF(x + d * (cw + m.pairGap), top, cw, ch), options.cardFace, accent, scale,
-                                 options.pinnedFold);
+        m_cardRects[g].resize(m_cards[g].size());
+        for (int d = 0; d < m_cards[g].size(); ++d) {
+            const QRectF r(x + d * (cw + m.pairGap), top, cw, ch);
+            m_cardRects[g][d] = r;
+            if (!m_cardsAbove.contains(m_cards[g][d]))
+                m_cards[g][d]->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
+        }
     };
     if (stacked) {
         for (int g = 0; g < n; ++g)

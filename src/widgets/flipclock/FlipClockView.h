@@ -7,15 +7,20 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QRectF>
+#include <QSet>
 
 namespace qv {
 
 class FlipCard;
+class FlipTurnView;
 class TimeSource;
 
 // The flip clock tile: two split-flap cards per group, colon dots between
 // the groups in a row, then the date and the AM/PM mark. Cards are kept by
-// their position, so each keeps its flip from one time to the next.
+// their position, so each keeps its flip from one time to the next. Where the
+// tile's overlay layer sits above the content, a turning card is drawn there:
+// its frames repaint neither the tile nor its shadow.
 class FlipClockView : public TileView {
     Q_OBJECT
 public:
@@ -30,6 +35,10 @@ public:
     FlipCard* card(int group, int digit) const;
     int groupCount() const { return int(m_cards.size()); }
     bool tickEverySecond() const { return m_everySecond; }
+    // Where each card was last drawn, by group and digit, in the tile's points.
+    QRectF cardRect(int group, int digit) const;
+    // Whether a card's frames are drawn on the overlay layer, not in the tile.
+    bool turnsAbove(const FlipCard* card) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +46,8 @@ protected:
 private:
     void configure();
     double displayScale(const QPaintDevice* device) const;
+    void cardChanged(FlipCard* card);
+    friend class FlipTurnView;
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -45,6 +56,9 @@ private:
     bool m_everySecond = false;
     bool m_hasSource = false;
     QList<QList<FlipCard*>> m_cards;
+    QList<QList<QRectF>> m_cardRects;
+    QSet<const FlipCard*> m_cardsAbove; // turning on the overlay layer, left out of the content
+    QPointer<FlipTurnView> m_turning;
 };
 
 } // namespace qv

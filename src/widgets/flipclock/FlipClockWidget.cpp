@@ -1,23 +1,9 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/flipclock/FlipClockSettingsView.h"
 #include "widgets/flipclock/FlipClockView.h"
 
 namespace qv {
-
-const QString FlipClockWidget::kind = QStringLiteral("flipclock");
-
-const WidgetMetadata& FlipClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits FlipClockWidget::traits() { return {}; }
 
 const WidgetDefinition& FlipClockWidget::definition()
 {

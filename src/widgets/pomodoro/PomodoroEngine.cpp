@@ -4,7 +4,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 #include "settings/Numbers.h"
 #include "widgets/common/RunStateNumbers.h"
 
@@ -14,11 +14,6 @@
 namespace qv {
 
 namespace {
-
-const QString phaseKey = QStringLiteral("pomoPhase");
-const QString doneKey = QStringLiteral("pomoDone");
-const QString endsKey = QStringLiteral("pomoEnds");
-const QString leftKey = QStringLiteral("pomoLeft");
 
 constexpr double pomodoroLargestSeconds = RunStateNumbers::largestSeconds;
 

@@ -25,6 +25,13 @@ public:
     // Told of each focus phase that ran out, with the instance and its end.
     using Reward = std::function<void(const QUuid& widgetID, const QDateTime& end)>;
 
+    // The settings keys of the run state: the phase, the focus phases done,
+    // when the running phase ends and the seconds left of a paused one.
+    static inline const QString phaseKey = QStringLiteral("pomoPhase");
+    static inline const QString doneKey = QStringLiteral("pomoDone");
+    static inline const QString endsKey = QStringLiteral("pomoEnds");
+    static inline const QString leftKey = QStringLiteral("pomoLeft");
+
     // A null alarm keeps completions silent (previews and pictures).
     PomodoroEngine(std::optional<WidgetInstance> instance, GridStore* store, Clock clock, Alarm* alarm = nullptr,
                    QObject* parent = nullptr);

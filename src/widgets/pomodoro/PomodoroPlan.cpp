@@ -1,6 +1,6 @@
 #include "widgets/pomodoro/PomodoroPlan.h"
 
-#include "services/WidgetSound.h"
+#include "services/sound/WidgetSound.h"
 #include "settings/Numbers.h"
 
 namespace qv {

@@ -1,8 +1,9 @@
 #include "widgets/pomodoro/PomodoroSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/pomodoro/PomodoroPlan.h"
 
@@ -50,12 +51,12 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
     for (const PomodoroStepper& s : pomodoroSteppers) {
         const QString key = QString::fromLatin1(s.key);
         auto* row = new QHBoxLayout;
-        row->addWidget(OptionRows::text(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), 12, ink, this));
+        row->addWidget(UI::label(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), UI::font(12), ink, this));
         row->addStretch(1);
         auto* minus = new QToolButton(this);
         minus->setText(QStringLiteral("\u2212"));
         minus->setObjectName(key + QStringLiteral("-minus"));
-        auto* value = OptionRows::text(QString(), 12, ink, this);
+        auto* value = UI::label(QString(), UI::font(12), ink, this);
         value->setObjectName(key + QStringLiteral("-value"));
         value->setMinimumWidth(52);
         value->setAlignment(Qt::AlignCenter);
@@ -81,9 +82,9 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
     divider->setStyleSheet(QStringLiteral("color: rgba(127,127,127,64);"));
     stack->addWidget(divider);
     for (const WidgetOption* option : {&PomodoroPlan::autoOption(), &PomodoroPlan::soundOption()}) {
-        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        auto* selector = optionSelector(*option, instance, chrome, this);
         m_selectors << selector;
-        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(new OptionRow(L(option->labelKey, option->label), selector, chrome, this));
     }
     stack->addStretch(1);
     refresh();
@@ -121,7 +122,7 @@ QLabel* PomodoroSettingsView::value(const QString& key) const
 
 SegmentedSelector* PomodoroSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 } // namespace qv

@@ -1,26 +1,9 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/pomodoro/PomodoroSettingsView.h"
 #include "widgets/pomodoro/PomodoroView.h"
 
 namespace qv {
-
-const QString PomodoroWidget::kind = QStringLiteral("pomodoro");
-
-const WidgetMetadata& PomodoroWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits PomodoroWidget::traits()
-{
-    return WidgetRegistry::traits(kind);
-}
 
 const WidgetDefinition& PomodoroWidget::definition()
 {

@@ -5,8 +5,9 @@
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/simpleclock/SimpleClockFace.h"
 
@@ -136,11 +137,11 @@ SimpleClockSettingsView::SimpleClockSettingsView(const WidgetInstanceBinding& in
     stack->addLayout(grid);
 
     for (const WidgetOption* option : SimpleClockOptions::rows()) {
-        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        auto* selector = optionSelector(*option, instance, chrome, this);
         connect(selector, &SegmentedSelector::chosen, this, [this] { refresh(); });
         m_selectors << selector;
         stack->addSpacing(16);
-        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(new OptionRow(L(option->labelKey, option->label), selector, chrome, this));
     }
     stack->addStretch(1);
     refresh();
@@ -182,7 +183,7 @@ QString SimpleClockSettingsView::chosenStyle() const
 
 SegmentedSelector* SimpleClockSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 } // namespace qv

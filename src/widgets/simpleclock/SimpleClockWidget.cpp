@@ -1,23 +1,9 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/simpleclock/SimpleClockSettingsView.h"
 #include "widgets/simpleclock/SimpleClockView.h"
 
 namespace qv {
-
-const QString SimpleClockWidget::kind = QStringLiteral("simpleclock");
-
-const WidgetMetadata& SimpleClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
-WidgetTraits SimpleClockWidget::traits() { return {}; }
 
 const WidgetDefinition& SimpleClockWidget::definition()
 {

@@ -15,11 +15,6 @@ namespace qv {
 
 namespace {
 
-const QString swAnchorKey = QStringLiteral("swAnchor");
-const QString swAccKey = QStringLiteral("swAcc");
-const QString swLapsKey = QStringLiteral("swLaps");
-const QString swDroppedKey = QStringLiteral("swDropped");
-
 constexpr double swLargestSeconds = RunStateNumbers::largestSeconds;
 
 std::optional<double> swStoredSeconds(const WidgetSettings& s, const QString& key)

@@ -23,6 +23,13 @@ public:
     using Clock = std::function<QDateTime()>;
     static constexpr int visibleLaps = 50;
 
+    // The settings keys of the run state: when the running stretch began, the
+    // seconds before it, the laps and the count of laps dropped.
+    static inline const QString swAnchorKey = QStringLiteral("swAnchor");
+    static inline const QString swAccKey = QStringLiteral("swAcc");
+    static inline const QString swLapsKey = QStringLiteral("swLaps");
+    static inline const QString swDroppedKey = QStringLiteral("swDropped");
+
     // `store` may be null (previews and pictures write nothing); `live`
     // tells whether this engine may write.
     StopwatchEngine(std::optional<WidgetInstance> instance, GridStore* store, bool live, Clock clock,

@@ -2,7 +2,8 @@
 
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -27,7 +28,7 @@ QString lapTableDecimals(double v)
 // Plain text at `px`, optionally bold.
 QLabel* lapTableText(const QString& text, QWidget* parent, const QColor& color, int px, bool bold = false)
 {
-    QLabel* l = OptionRows::text(text, px, color, parent);
+    QLabel* l = UI::label(text, UI::font(px), color, parent);
     if (bold) {
         QFont f = l->font();
         f.setBold(true);

@@ -1,8 +1,9 @@
 #include "widgets/stopwatch/StopwatchSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/stopwatch/StopwatchLapTable.h"
 #include "widgets/stopwatch/StopwatchOptions.h"
 
@@ -18,9 +19,9 @@ StopwatchSettingsView::StopwatchSettingsView(const WidgetInstanceBinding& instan
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
     for (const WidgetOption* option : StopwatchOptions::schema()) {
-        auto* selector = new SegmentedSelector(*option, instance, chrome, this);
+        auto* selector = optionSelector(*option, instance, chrome, this);
         m_selectors << selector;
-        stack->addWidget(OptionRows::row(L(option->labelKey, option->label), selector, chrome, this));
+        stack->addWidget(new OptionRow(L(option->labelKey, option->label), selector, chrome, this));
     }
     m_table = new StopwatchLapTable(instance, chrome, this);
     stack->addWidget(m_table);
@@ -36,7 +37,7 @@ void StopwatchSettingsView::refresh()
 
 SegmentedSelector* StopwatchSettingsView::selector(const QString& key) const
 {
-    return OptionRows::selector(m_selectors, key);
+    return selectorFor(m_selectors, key);
 }
 
 } // namespace qv

@@ -2,7 +2,7 @@
 #include "widgets/timer/TimerWidget.h"
 
 #include "model/GridStore.h"
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 #include "settings/Numbers.h"
 #include "widgets/common/RunStateNumbers.h"
 #include "widgets/timer/TimerOptions.h"

@@ -1,7 +1,7 @@
 #include "widgets/timer/TimerOptions.h"
 
-#include "services/AlarmLength.h"
-#include "services/WidgetSound.h"
+#include "services/sound/AlarmLength.h"
+#include "services/sound/WidgetSound.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #include "widgets/timer/TimerSettingsView.h"
 
 #include "platform/SoundPlayer.h"
-#include "services/WidgetSound.h"
+#include "services/sound/WidgetSound.h"
 #include "settings/Localization.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/timer/TimerEngine.h"
 #include "widgets/timer/TimerOptions.h"
 
@@ -85,7 +85,7 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, plat
                                12, secondary, this));
 
     stack->addWidget(timerText(L(TimerOptions::sound().labelKey, TimerOptions::sound().label), 15, primary, this));
-    m_sound = new SegmentedSelector(TimerOptions::sound(), m_instance, chrome, this);
+    m_sound = optionSelector(TimerOptions::sound(), m_instance, chrome, this);
     connect(m_sound, &SegmentedSelector::chosen, this, [this](const QString& sound) {
         refresh();
         // A preview: plays once, nothing for "none" or while silenced.
@@ -93,7 +93,7 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, plat
     });
     stack->addWidget(m_sound);
     stack->addWidget(timerText(L(TimerOptions::alarm().labelKey, TimerOptions::alarm().label), 15, primary, this));
-    m_length = new SegmentedSelector(TimerOptions::alarm(), m_instance, chrome, this);
+    m_length = optionSelector(TimerOptions::alarm(), m_instance, chrome, this);
     m_length->setGraphicsEffect(new QGraphicsOpacityEffect(m_length));
     stack->addWidget(m_length);
     stack->addWidget(timerText(L(QStringLiteral("timer.sound.note"),

@@ -8,7 +8,7 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"

@@ -6,7 +6,7 @@
 #include "kit/Motion.h"
 #include "model/WidgetSize.h"
 #include "parts/DialFamilyLayout.h"
-#include "services/Alarm.h"
+#include "services/sound/Alarm.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/timer/TimerEngine.h"
 

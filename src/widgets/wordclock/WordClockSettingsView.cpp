@@ -1,8 +1,9 @@
 #include "widgets/wordclock/WordClockSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/wordclock/WordClockWidget.h"
 
@@ -21,7 +22,7 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
 {
     using W = WordClockWidget;
     const QColor primary = chrome.textPrimary.toQColor();
-    m_language = new SegmentedSelector(
+    m_language = optionSelector(
         {{W::name(W::Language::german), W::title(W::Language::german)},
          {W::name(W::Language::english), W::title(W::Language::english)}},
         bind(instance, QStringLiteral("language"), W::name(W::resolve(std::nullopt))), chrome, this);
@@ -32,7 +33,7 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     stack->setSpacing(0);
 
     auto* languageRow = new QHBoxLayout;
-    languageRow->addWidget(OptionRows::text(L(QStringLiteral("wordclock.language"), QStringLiteral("Language")), 15,
+    languageRow->addWidget(UI::label(L(QStringLiteral("wordclock.language"), QStringLiteral("Language")), UI::font(15),
                                           primary, this));
     languageRow->addStretch(1);
     languageRow->addWidget(m_language);
@@ -42,9 +43,9 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     auto* restRow = new QHBoxLayout;
     restRow->setSpacing(8);
     const QString restTitle = L(QStringLiteral("wordclock.rest"), QStringLiteral("Unused letters"));
-    restRow->addWidget(OptionRows::text(restTitle, 15, primary, this));
+    restRow->addWidget(UI::label(restTitle, UI::font(15), primary, this));
     restRow->addStretch(1);
-    m_value = OptionRows::text(QString(), 11, primary, this);
+    m_value = UI::label(QString(), UI::font(11), primary, this);
     m_value->setObjectName(QStringLiteral("restValue"));
     restRow->addWidget(m_value);
     stack->addLayout(restRow);
@@ -65,10 +66,9 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     stack->addSpacing(4);
     stack->addWidget(m_slider);
     stack->addSpacing(4);
-    auto* hint = OptionRows::text(L(QStringLiteral("wordclock.rest.hint"),
+    auto* hint = UI::label(L(QStringLiteral("wordclock.rest.hint"),
                                   QStringLiteral("All the way down leaves only the sentence. Turned up you get the "
-                                                 "whole wall of letters.")),
-                                12, chrome.textSecondary.toQColor(), this);
+                                                 "whole wall of letters.")), UI::font(12), chrome.textSecondary.toQColor(), this);
     hint->setWordWrap(true);
     stack->addWidget(hint);
     stack->addStretch(1);

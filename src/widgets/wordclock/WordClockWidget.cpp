@@ -1,6 +1,5 @@
 #include "widgets/wordclock/WordClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "widgets/common/WidgetOptions.h"
 #include "widgets/wordclock/WordClockSettingsView.h"
@@ -65,17 +64,6 @@ QList<Word> germanMinutes(int m)
 
 } // namespace
 
-const QString WordClockWidget::kind = QStringLiteral("wordclock");
-
-const WidgetMetadata& WordClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
 const WidgetDefinition& WordClockWidget::definition()
 {
     static const WidgetDefinition definition{
@@ -87,8 +75,6 @@ const WidgetDefinition& WordClockWidget::definition()
     };
     return definition;
 }
-
-WidgetTraits WordClockWidget::traits() { return WidgetRegistry::traits(kind); }
 
 const QStringList& WordClockWidget::rows(Language language)
 {

@@ -5,8 +5,9 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
@@ -139,11 +140,11 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
 {
     const QColor primary = chrome.textPrimary.toQColor();
     const QColor secondary = chrome.textSecondary.toQColor();
-    m_format = new SegmentedSelector({{QStringLiteral("24h"), L(QStringLiteral("clock.24h"), QStringLiteral("24-hour"))},
+    m_format = optionSelector({{QStringLiteral("24h"), L(QStringLiteral("clock.24h"), QStringLiteral("24-hour"))},
                                       {QStringLiteral("12h"), L(QStringLiteral("clock.12h"), QStringLiteral("12-hour"))}},
                                      bind(instance, QStringLiteral("format"), QStringLiteral("24h")), chrome, this);
     m_format->setObjectName(QStringLiteral("format"));
-    m_seconds = new SegmentedSelector({{QStringLiteral("show"), L(QStringLiteral("common.show"), QStringLiteral("Show"))},
+    m_seconds = optionSelector({{QStringLiteral("show"), L(QStringLiteral("common.show"), QStringLiteral("Show"))},
                                        {QStringLiteral("hide"), L(QStringLiteral("common.hide"), QStringLiteral("Hide"))}},
                                       bind(instance, QStringLiteral("seconds"), QStringLiteral("show")), chrome, this);
     m_seconds->setObjectName(QStringLiteral("seconds"));
@@ -156,24 +157,23 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
 
     auto* options = new QVBoxLayout;
     options->setSpacing(5);
-    options->addWidget(OptionRows::row(L(QStringLiteral("clock.timeFormat"), QStringLiteral("Time format")), m_format,
+    options->addWidget(new OptionRow(L(QStringLiteral("clock.timeFormat"), QStringLiteral("Time format")), m_format,
                                      chrome, this));
-    options->addWidget(OptionRows::row(L(QStringLiteral("worldclock.secondHand"), QStringLiteral("Second hand")),
+    options->addWidget(new OptionRow(L(QStringLiteral("worldclock.secondHand"), QStringLiteral("Second hand")),
                                      m_seconds, chrome, this));
-    options->addWidget(OptionRows::text(L(QStringLiteral("worldclock.secondHand.note"),
+    options->addWidget(UI::label(L(QStringLiteral("worldclock.secondHand.note"),
                                         QStringLiteral("The small dials have a second hand. Without it the tile only "
-                                                       "changes once a minute.")),
-                                      12, secondary, this, true));
+                                                       "changes once a minute.")), UI::font(12), secondary, this, true));
     stack->addLayout(options);
 
     auto* cities = new QVBoxLayout;
     cities->setSpacing(5);
-    cities->addWidget(OptionRows::text(L(QStringLiteral("worldclock.cities"), QStringLiteral("Cities")), 15, primary,
+    cities->addWidget(UI::label(L(QStringLiteral("worldclock.cities"), QStringLiteral("Cities")), UI::font(15), primary,
                                      this));
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(5);
     cities->addLayout(m_rowsLayout);
-    m_overflow = OptionRows::text(QString(), 12, QColor::fromRgbF(0.95f, 0.6f, 0.15f), this, true);
+    m_overflow = UI::label(QString(), UI::font(12), QColor::fromRgbF(0.95f, 0.6f, 0.15f), this, true);
     m_overflow->setObjectName(QStringLiteral("overflow"));
     cities->addWidget(m_overflow);
     stack->addLayout(cities);
@@ -182,7 +182,7 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     auto* add = new QVBoxLayout(m_addGroup);
     add->setContentsMargins(0, 0, 0, 0);
     add->setSpacing(5);
-    add->addWidget(OptionRows::text(L(QStringLiteral("worldclock.add"), QStringLiteral("Add a city")), 15, primary,
+    add->addWidget(UI::label(L(QStringLiteral("worldclock.add"), QStringLiteral("Add a city")), UI::font(15), primary,
                                   m_addGroup));
     m_search = new QLineEdit(m_addGroup);
     m_search->setPlaceholderText(
@@ -191,20 +191,18 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     m_matchesLayout = new QVBoxLayout;
     m_matchesLayout->setSpacing(0);
     add->addLayout(m_matchesLayout);
-    m_noMatch = OptionRows::text(L(QStringLiteral("worldclock.noMatch"), QStringLiteral("No city by that name.")), 12,
+    m_noMatch = UI::label(L(QStringLiteral("worldclock.noMatch"), QStringLiteral("No city by that name.")), UI::font(12),
                                secondary, m_addGroup);
     add->addWidget(m_noMatch);
     stack->addWidget(m_addGroup);
-    m_full = OptionRows::text(L(QStringLiteral("worldclock.full"),
-                              QStringLiteral("Twelve cities is the maximum, as many as the largest size can draw.")),
-                            12, secondary, this, true);
+    m_full = UI::label(L(QStringLiteral("worldclock.full"),
+                              QStringLiteral("Twelve cities is the maximum, as many as the largest size can draw.")), UI::font(12), secondary, this, true);
     stack->addWidget(m_full);
-    stack->addWidget(OptionRows::text(
+    stack->addWidget(UI::label(
         L(QStringLiteral("worldclock.note"),
           QStringLiteral("Each size draws as many as it has room for, from the top of this list: "
                          "1 \u00B7 2 \u00B7 4 \u00B7 6 \u00B7 8 \u00B7 12 as the tile grows. Use the arrows to "
-                         "decide which come first.")),
-        12, secondary, this, true));
+                         "decide which come first.")), UI::font(12), secondary, this, true));
     stack->addStretch(1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuildMatches(); });
@@ -289,14 +287,14 @@ void WorldClockSettingsView::rebuild()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(9, 6, 9, 6);
         h->setSpacing(8);
-        auto* number = OptionRows::text(Localization::locale().toString(i + 1), 11, secondary, row);
+        auto* number = UI::label(Localization::locale().toString(i + 1), UI::font(11), secondary, row);
         number->setFixedWidth(14);
         number->setAlignment(Qt::AlignCenter);
         h->addWidget(number);
-        auto* name = OptionRows::text(WorldClockWidget::label(list[i]), 14, primary, row);
+        auto* name = UI::label(WorldClockWidget::label(list[i]), UI::font(14), primary, row);
         name->setObjectName(QStringLiteral("name"));
         h->addWidget(name);
-        auto* time = OptionRows::text(nowIn(list[i]), 12, secondary, row);
+        auto* time = UI::label(nowIn(list[i]), UI::font(12), secondary, row);
         time->setObjectName(QStringLiteral("time"));
         h->addWidget(time);
         h->addStretch(1);

@@ -1,6 +1,5 @@
 #include "widgets/worldclock/WorldClockWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "widgets/common/WidgetOptions.h"
 #include "widgets/worldclock/WorldClockSettingsView.h"
@@ -61,17 +60,6 @@ bool zoneKnown(const QString& id)
 
 } // namespace
 
-const QString WorldClockWidget::kind = QStringLiteral("worldclock");
-
-const WidgetMetadata& WorldClockWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
-
 const WidgetDefinition& WorldClockWidget::definition()
 {
     static const WidgetDefinition definition{
@@ -83,8 +71,6 @@ const WidgetDefinition& WorldClockWidget::definition()
     };
     return definition;
 }
-
-WidgetTraits WorldClockWidget::traits() { return WidgetRegistry::traits(kind); }
 
 const QStringList& WorldClockWidget::defaultZones()
 {

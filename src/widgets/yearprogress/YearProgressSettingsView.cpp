@@ -1,8 +1,9 @@
 #include "widgets/yearprogress/YearProgressSettingsView.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/OptionRows.h"
-#include "widgets/common/SegmentedSelector.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
 #include "widgets/yearprogress/YearProgressOptions.h"
 
 #include <QLabel>
@@ -15,13 +16,13 @@ YearProgressSettingsView::YearProgressSettingsView(const WidgetInstanceBinding& 
     : QWidget(parent)
 {
     const WidgetOption style = YearProgressOptions::styleFor(instance.get ? instance.get().size : WidgetSize::wide);
-    m_span = new SegmentedSelector(YearProgressOptions::span(), instance, chrome, this);
-    m_style = new SegmentedSelector(style, instance, chrome, this);
+    m_span = optionSelector(YearProgressOptions::span(), instance, chrome, this);
+    m_style = optionSelector(style, instance, chrome, this);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
-    stack->addWidget(OptionRows::row(L(YearProgressOptions::span().labelKey, YearProgressOptions::span().label), m_span, chrome, this));
-    stack->addWidget(OptionRows::row(L(style.labelKey, style.label), m_style, chrome, this));
+    stack->addWidget(new OptionRow(L(YearProgressOptions::span().labelKey, YearProgressOptions::span().label), m_span, chrome, this));
+    stack->addWidget(new OptionRow(L(style.labelKey, style.label), m_style, chrome, this));
     stack->addStretch(1);
 }
 

@@ -1,6 +1,5 @@
 #include "widgets/yearprogress/YearProgressWidget.h"
 
-#include "model/WidgetRegistry.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/yearprogress/YearProgressSettingsView.h"
@@ -10,17 +9,6 @@
 #include <cmath>
 
 namespace qv {
-
-const QString YearProgressWidget::kind = QStringLiteral("yearprogress");
-
-const WidgetMetadata& YearProgressWidget::metadata()
-{
-    static const WidgetMetadata metadata = [] {
-        const auto def = WidgetRegistry::definition(kind);
-        return def ? def->metadata : WidgetMetadata();
-    }();
-    return metadata;
-}
 
 const WidgetDefinition& YearProgressWidget::definition()
 {
@@ -33,8 +21,6 @@ const WidgetDefinition& YearProgressWidget::definition()
     };
     return definition;
 }
-
-WidgetTraits YearProgressWidget::traits() { return WidgetRegistry::traits(kind); }
 
 QString YearProgressWidget::name(Span span)
 {

@@ -1,3 +1,0 @@
-#include "services/WeatherLog.h"
-
-Q_LOGGING_CATEGORY(lcWeather, "quorvane.weather")

@@ -1,0 +1,660 @@
+#include "LayoutBackup.h"
+
+#include "services/agentlink/AgentLink.h"
+#include "BackupDialogs.h"
+#include "model/LockScreenPolicy.h"
+#include "model/WidgetAction.h"
+#include "look/PersonalPalette.h"
+#include "look/Theme.h"
+#include "model/GridLayout.h"
+#include "settings/AppPaths.h"
+#include "settings/AppRole.h"
+#include "settings/AppSettings.h"
+#include "settings/Formatters.h"
+#include "settings/JsonFile.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "settings/StoredFile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcLayoutBackup, "quorvane.LayoutBackup")
+
+namespace qv {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const QString kWallpapers = QStringLiteral("Wallpapers");
+const QString kBackups = QStringLiteral("Backups");
+const QString kGrid = QStringLiteral("grid.json");
+
+BackupDialogs* g_dialogs = nullptr;
+std::function<void()> g_relauncher;
+std::function<QDateTime()> g_clock;
+
+QString dataPath(const QString& name)
+{
+    return AppPaths::appSupportDir() + QLatin1Char('/') + name;
+}
+
+// A name that stays inside the wallpaper folder and is not hidden.
+bool isPlainWallpaperName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+           && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QByteArray jsonText(const QString& text)
+{
+    return QByteArray::fromStdString(json(text.toStdString()).dump());
+}
+
+void appendMap(QByteArray& out, const QMap<QString, QByteArray>& map)
+{
+    if (map.isEmpty()) {
+        out += "{}";
+        return;
+    }
+    out += "{\n";
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        out += "    " + jsonText(it.key()) + ": \"" + it.value().toBase64() + '"';
+        out += std::next(it) == map.end() ? "\n" : ",\n";
+    }
+    out += "  }";
+}
+
+// Standard Base64 with padding and nothing else; none for any other text.
+std::optional<QByteArray> strictBase64(const std::string& text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return std::nullopt;
+    return std::move(result.decoded);
+}
+
+// Each text is dropped once decoded, so the document and the decoded bytes
+// are not both held whole.
+std::optional<QMap<QString, QByteArray>> base64Map(json& object)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    QMap<QString, QByteArray> map;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().is_string())
+            return std::nullopt;
+        auto bytes = strictBase64(it.value().get_ref<const std::string&>());
+        if (!bytes)
+            return std::nullopt;
+        it.value() = nullptr;
+        map.insert(QString::fromStdString(it.key()), *bytes);
+    }
+    return map;
+}
+
+std::optional<QDateTime> internetDate(const std::string& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    const QString s = QString::fromStdString(text);
+    if (!form.match(s).hasMatch())
+        return std::nullopt;
+    QDateTime date = QDateTime::fromString(s, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+bool isPng(const QByteArray& bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    return reader.canRead() && reader.size().isValid();
+}
+
+// The settings a picked file may bring: click actions only to web and own
+// links, lock-screen showing only for kinds without a privacy note.
+void tameSettings(const QString& kind, WidgetSettings& settings)
+{
+    if (settings.contains(QStringLiteral("clickAction"))) {
+        const auto action = WidgetAction::kindFromString(settings.value(QStringLiteral("clickAction")));
+        const bool allowed = action == WidgetActionKind::none
+                             || (action == WidgetActionKind::url
+                                 && WidgetAction::resolvedURL(settings.value(QStringLiteral("clickTarget"))));
+        if (!allowed) {
+            settings.remove(QStringLiteral("clickAction"));
+            settings.remove(QStringLiteral("clickTarget"));
+        }
+    }
+    if (settings.value(LockScreenPolicy::key) == QLatin1String("show") && LockScreenPolicy::privacyNote(kind))
+        settings.remove(LockScreenPolicy::key);
+}
+
+void tameForOutside(QList<WidgetInstance>& instances)
+{
+    for (WidgetInstance& instance : instances)
+        if (instance.settings)
+            tameSettings(instance.kind, *instance.settings);
+}
+
+// The same for instances inside other documents (the arrangements kept in
+// layout profiles): every object with a text "kind" and an object "settings".
+// Parsing bounded the depth, so the walk is bounded too.
+void tameJsonInstances(json& value)
+{
+    if (value.is_array()) {
+        for (json& element : value)
+            tameJsonInstances(element);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    const auto kind = value.find("kind");
+    const auto settings = value.find("settings");
+    if (kind != value.end() && kind->is_string() && settings != value.end() && settings->is_object()) {
+        WidgetSettings texts;
+        for (auto it = settings->begin(); it != settings->end(); ++it)
+            if (it.value().is_string())
+                texts.insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
+        const WidgetSettings before = texts;
+        tameSettings(QString::fromStdString(kind->get<std::string>()), texts);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!texts.contains(it.key()))
+                settings->erase(it.key().toStdString());
+    }
+    for (auto it = value.begin(); it != value.end(); ++it)
+        tameJsonInstances(it.value());
+}
+
+// Why a carried file is refused by its owner's reader; empty when it reads.
+// A picked grid comes back tamed.
+QString checkCarried(const QString& name, QByteArray& bytes, LayoutBackup::Origin origin)
+{
+    if (bytes.size() > LayoutBackup::MaxCarriedFileBytes)
+        return QStringLiteral("too large");
+    json doc;
+    QString why;
+    if (!JsonFile::parse(bytes, doc, &why))
+        return why.isEmpty() ? QStringLiteral("not JSON") : why;
+    if (name == kGrid) {
+        auto layout = GridLayout::fromJson(doc, &why);
+        if (!layout)
+            return why.isEmpty() ? QStringLiteral("not an arrangement") : why;
+        if (origin == LayoutBackup::Origin::picked) {
+            tameForOutside(layout->instances);
+            if (layout->heldInstances)
+                tameForOutside(*layout->heldInstances);
+            json out;
+            if (!layout->toJson(out, &why))
+                return why;
+            bytes = QByteArray::fromStdString(out.dump());
+        }
+    } else if (name == QLatin1String("theme.json")) {
+        if (!Theme::fromJson(doc, &why))
+            return why.isEmpty() ? QStringLiteral("not a theme") : why;
+    } else if (name == QLatin1String("personal-palettes.json")) {
+        if (!PersonalPalette::listFromJson(doc, &why))
+            return why.isEmpty() ? QStringLiteral("not a list of palettes") : why;
+    } else if (name == QLatin1String("layout-profiles.json") && origin == LayoutBackup::Origin::picked) {
+        tameJsonInstances(doc);
+        bytes = QByteArray::fromStdString(doc.dump());
+    }
+    return {};
+}
+
+bool removeFile(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink()) {
+        *why = QStringLiteral("%1 is a folder").arg(info.fileName());
+        return false;
+    }
+    if (!QFile::remove(path)) {
+        *why = QStringLiteral("%1 could not be deleted").arg(info.fileName());
+        return false;
+    }
+    return true;
+}
+
+void setReason(QString* out, const QString& why)
+{
+    if (out)
+        *out = why;
+}
+
+void defaultRelaunch()
+{
+    if (AppRoles::current() == AppRole::Single) {
+        QStringList command =
+            AppSettings::relaunchCommand(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid());
+        const QString program = command.takeFirst();
+        if (!QProcess::startDetached(program, command))
+            qCWarning(lcLayoutBackup, "The restart could not be started; the application ends without a successor.");
+        ::_exit(0);
+    }
+    // Both processes end, so no old agent writes over the new files.
+    AgentLink& link = AgentLink::shared();
+    link.setTerminator([] { ::_exit(0); });
+    link.restartAll();
+}
+
+} // namespace
+
+QString LayoutBackup::describe(BackupError error)
+{
+    switch (error) {
+    case BackupError::unreadable:
+        return L(QStringLiteral("backup.error.unreadable"), QStringLiteral("The file could not be read."));
+    case BackupError::wrongFormat:
+        return L(QStringLiteral("backup.error.wrongFormat"), QStringLiteral("This is not a Quorvane layout file."));
+    case BackupError::newerFormat:
+        return L(QStringLiteral("backup.error.newer"),
+                 QStringLiteral("This layout was saved by a newer version. Update the app first."));
+    }
+    return {};
+}
+
+const QStringList& LayoutBackup::configurationFiles()
+{
+    static const QStringList files = {kGrid,
+                                      QStringLiteral("theme.json"),
+                                      QStringLiteral("personal-palettes.json"),
+                                      QStringLiteral("custom-widgets.json"),
+                                      QStringLiteral("layout-profiles.json"),
+                                      QStringLiteral("smart-layout-rules.json"),
+                                      QStringLiteral("topology.json")};
+    return files;
+}
+
+bool LayoutBackup::isPortableDefault(const QString& key)
+{
+    if (!key.startsWith(QLatin1String("quorvane.")) && key != QLatin1String("qvn_active_wallpaper"))
+        return false;
+    for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent"})
+        if (key.contains(QLatin1String(kept)))
+            return false;
+    return true;
+}
+
+bool LayoutBackup::isPortableFromOutside(const QString& key)
+{
+    return isPortableDefault(key) && key != QLatin1String("quorvane.allowURLValues")
+           && !key.startsWith(QLatin1String("quorvane.weather.host."));
+}
+
+std::optional<LayoutBackup::Snapshot> LayoutBackup::makeSnapshot(bool includeWallpapers, QString* why)
+{
+    Snapshot snapshot;
+    const QString version = QCoreApplication::applicationVersion();
+    snapshot.appVersion = version.isEmpty() ? QStringLiteral("dev") : version;
+    const QDateTime moment = now().toUTC();
+    snapshot.exportedAt = QDateTime::fromSecsSinceEpoch(moment.toSecsSinceEpoch(), Qt::UTC);
+    for (const QString& name : configurationFiles()) {
+        StoredFile::ReadBytes read = StoredFile::read(dataPath(name), MaxCarriedFileBytes);
+        if (read.status == StoredFile::ReadStatus::Ok)
+            snapshot.files.insert(name, std::move(read.bytes));
+    }
+    if (includeWallpapers) {
+        const QDir folder(dataPath(kWallpapers));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (!isPlainWallpaperName(name))
+                continue;
+            StoredFile::ReadBytes read = StoredFile::read(folder.filePath(name), MaxWallpaperBytes);
+            if (read.status == StoredFile::ReadStatus::Ok)
+                snapshot.wallpapers.insert(name, std::move(read.bytes));
+        }
+    }
+    Preferences& preferences = Preferences::standard();
+    QStringList portable = preferences.keys();
+    portable.removeIf([](const QString& key) { return !isPortableDefault(key); });
+    snapshot.defaults = preferences.writeJsonMap(portable);
+    if (snapshot.defaults.isEmpty()) {
+        setReason(why, QStringLiteral("the preferences could not be written out"));
+        return std::nullopt;
+    }
+    return snapshot;
+}
+
+QByteArray LayoutBackup::encode(const Snapshot& snapshot)
+{
+    qsizetype size = 256 + snapshot.defaults.size() * 4 / 3;
+    for (const auto& bytes : snapshot.files)
+        size += bytes.size() * 4 / 3 + 64;
+    for (const auto& bytes : snapshot.wallpapers)
+        size += bytes.size() * 4 / 3 + 64;
+    QByteArray out;
+    out.reserve(size);
+    // Members in sorted key order, one a line.
+    out += "{\n  \"appVersion\": " + jsonText(snapshot.appVersion) + ",\n";
+    out += "  \"defaults\": \"" + snapshot.defaults.toBase64() + "\",\n";
+    out += "  \"exportedAt\": \"" + snapshot.exportedAt.toUTC().toString(Qt::ISODate).toLatin1() + "\",\n";
+    out += "  \"files\": ";
+    appendMap(out, snapshot.files);
+    out += ",\n  \"format\": " + QByteArray::number(snapshot.format) + ",\n";
+    out += "  \"wallpapers\": ";
+    appendMap(out, snapshot.wallpapers);
+    out += "\n}\n";
+    return out;
+}
+
+LayoutBackup::Decoded LayoutBackup::decode(QByteArray bytes)
+{
+    Decoded result;
+    json doc;
+    const bool parsed = JsonFile::parse(bytes, doc);
+    bytes = QByteArray(); // the parsed document holds all that is needed
+    if (!parsed || !doc.is_object())
+        return result;
+    for (const char* member : {"appVersion", "defaults", "exportedAt", "files", "format", "wallpapers"})
+        if (!doc.contains(member))
+            return result;
+    const json& format = doc["format"];
+    if (!format.is_number_integer() || !doc["appVersion"].is_string() || !doc["defaults"].is_string()
+        || !doc["exportedAt"].is_string())
+        return result;
+    Snapshot snapshot;
+    if (format.is_number_unsigned() && format.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        snapshot.format = std::numeric_limits<qint64>::max();
+    else
+        snapshot.format = format.get<qint64>();
+    snapshot.appVersion = QString::fromStdString(doc["appVersion"].get<std::string>());
+    const auto date = internetDate(doc["exportedAt"].get<std::string>());
+    const auto defaults = strictBase64(doc["defaults"].get_ref<const std::string&>());
+    if (!date || !defaults)
+        return result;
+    snapshot.exportedAt = *date;
+    snapshot.defaults = *defaults;
+    auto files = base64Map(doc["files"]);
+    if (!files)
+        return result;
+    snapshot.files = std::move(*files);
+    auto wallpapers = base64Map(doc["wallpapers"]);
+    if (!wallpapers)
+        return result;
+    snapshot.wallpapers = std::move(*wallpapers);
+    if (snapshot.format >= 2) {
+        result.error = BackupError::newerFormat;
+        return result;
+    }
+    result.snapshot = std::move(snapshot);
+    return result;
+}
+
+LayoutBackup::Decoded LayoutBackup::readFile(const QString& path)
+{
+    StoredFile::ReadBytes read = StoredFile::read(path, MaxDocumentBytes);
+    if (read.status != StoredFile::ReadStatus::Ok)
+        return Decoded{std::nullopt, BackupError::unreadable};
+    return decode(std::move(read.bytes));
+}
+
+LayoutBackup::CheckResult LayoutBackup::check(Snapshot snapshot, Origin origin)
+{
+    CheckResult result;
+    QMap<QString, QByteArray> files;
+    for (const QString& name : configurationFiles()) {
+        auto it = snapshot.files.find(name);
+        if (it == snapshot.files.end())
+            continue;
+        const QString why = checkCarried(name, *it, origin);
+        if (!why.isEmpty()) {
+            result.problem = QStringLiteral("%1 is refused: %2").arg(name, why);
+            return result;
+        }
+        files.insert(name, *it);
+    }
+    snapshot.files = std::move(files);
+    QMap<QString, QByteArray> wallpapers;
+    for (auto it = snapshot.wallpapers.begin(); it != snapshot.wallpapers.end(); ++it) {
+        if (!isPlainWallpaperName(it.key()))
+            continue;
+        if (it.value().size() > MaxWallpaperBytes || !isPng(it.value())) {
+            result.problem = QStringLiteral("a wallpaper is not a PNG picture of at most 64 MiB");
+            return result;
+        }
+        wallpapers.insert(it.key(), it.value());
+    }
+    snapshot.wallpapers = std::move(wallpapers);
+    QString why;
+    auto defaults = Preferences::readJsonMap(snapshot.defaults, &why);
+    if (!defaults) {
+        result.problem = QStringLiteral("the preferences are refused: %1").arg(why);
+        return result;
+    }
+    const auto portable = origin == Origin::picked ? &isPortableFromOutside : &isPortableDefault;
+    defaults->removeIf([portable](const QVariantMap::iterator& it) { return !portable(it.key()); });
+    Checked checked;
+    checked.carriesCustomWidgets = snapshot.files.contains(QStringLiteral("custom-widgets.json"));
+    checked.snapshot = std::move(snapshot);
+    checked.defaults = std::move(*defaults);
+    checked.origin = origin;
+    result.checked = std::move(checked);
+    return result;
+}
+
+QString LayoutBackup::backupsFolder(QString* why)
+{
+    const QString path = dataPath(kBackups);
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        setReason(why, QStringLiteral("Backups is not a plain folder"));
+        return {};
+    }
+    if (!QDir().mkpath(path)) {
+        setReason(why, QStringLiteral("the Backups folder could not be made"));
+        return {};
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(path).isWritable()) {
+        setReason(why, QStringLiteral("the Backups folder takes no files"));
+        return {};
+    }
+    return path;
+}
+
+bool LayoutBackup::backUpCurrentSetup(QString* why)
+{
+    const QString folder = backupsFolder(why);
+    if (folder.isEmpty())
+        return false;
+    const auto snapshot = makeSnapshot(true, why);
+    if (!snapshot)
+        return false;
+    const QString stamp = Formatters::date(QStringLiteral("yyyy-MM-dd-HHmmss"))->format(now());
+    return StoredFile::writeAtomic(folder + QStringLiteral("/before-import-") + stamp + QStringLiteral(".qvnlayout"),
+                                   encode(*snapshot), why);
+}
+
+bool LayoutBackup::apply(const Checked& checked, QString* why)
+{
+    QString reason;
+    const auto fail = [&](const QString& text) {
+        setReason(why, text);
+        return false;
+    };
+    for (const QString& name : configurationFiles()) {
+        const QString path = dataPath(name);
+        auto it = checked.snapshot.files.find(name);
+        if (it != checked.snapshot.files.end()) {
+            if (!StoredFile::writeAtomic(path, *it, &reason))
+                return fail(QStringLiteral("%1 could not be written: %2").arg(name, reason));
+        } else if (!removeFile(path, &reason)) {
+            return fail(reason);
+        }
+    }
+    const QString wallpapers = dataPath(kWallpapers);
+    if (!checked.snapshot.wallpapers.isEmpty() && !QDir().mkpath(wallpapers))
+        return fail(QStringLiteral("the Wallpapers folder could not be made"));
+    for (auto it = checked.snapshot.wallpapers.begin(); it != checked.snapshot.wallpapers.end(); ++it)
+        if (!StoredFile::writeAtomic(wallpapers + QLatin1Char('/') + it.key(), it.value(), &reason))
+            return fail(QStringLiteral("a wallpaper could not be written: %1").arg(reason));
+
+    Preferences& preferences = Preferences::standard();
+    const auto portable = checked.origin == Origin::picked ? &isPortableFromOutside : &isPortableDefault;
+    for (const QString& key : preferences.keys())
+        if (portable(key) && !checked.defaults.contains(key))
+            preferences.remove(key);
+    for (auto it = checked.defaults.begin(); it != checked.defaults.end(); ++it)
+        preferences.setValue(it.key(), it.value());
+    preferences.sync();
+    if (!preferences.lastError().isEmpty())
+        return fail(preferences.lastError());
+    return true;
+}
+
+bool LayoutBackup::importChecked(const Checked& checked, const QString& fileName)
+{
+    const QString failed = L(QStringLiteral("backup.import.failed"), QStringLiteral("The layout could not be loaded."));
+    QString why;
+    std::optional<Checked> rollback;
+    if (const auto current = makeSnapshot(true))
+        rollback = check(*current, Origin::own).checked;
+    if (!backUpCurrentSetup(&why)) {
+        qCWarning(lcLayoutBackup, "The current setup could not be backed up; %s was not loaded.",
+                  qUtf8Printable(fileName));
+        dialogs().warn(failed, why);
+        return false;
+    }
+    if (!apply(checked, &why)) {
+        qCWarning(lcLayoutBackup, "Loading %s failed; the previous setup is put back.", qUtf8Printable(fileName));
+        if (rollback)
+            apply(*rollback);
+        dialogs().warn(failed, why);
+        return false;
+    }
+    qCInfo(lcLayoutBackup, "layout imported from %s — relaunching", qUtf8Printable(fileName));
+    relaunch();
+    return true;
+}
+
+void LayoutBackup::relaunch()
+{
+    if (g_relauncher)
+        g_relauncher();
+    else
+        defaultRelaunch();
+}
+
+QString LayoutBackup::exportInteractively()
+{
+    const QString proposed = QStringLiteral("Quorvane Layout ")
+                             + Formatters::date(QStringLiteral("yyyy-MM-dd HH.mm"))->format(now())
+                             + QStringLiteral(".qvnlayout");
+    const QString path = dialogs().chooseSaveFile(
+        proposed, L(QStringLiteral("backup.export.message"),
+                    QStringLiteral("Saves every widget, its settings and position, the theme and your preferences.")));
+    if (path.isEmpty())
+        return {};
+    QString why;
+    const auto snapshot = makeSnapshot(true, &why);
+    if (snapshot && StoredFile::writeAtomic(path, encode(*snapshot), &why)) {
+        qCInfo(lcLayoutBackup, "layout exported to %s", qUtf8Printable(QFileInfo(path).fileName()));
+        return path;
+    }
+    dialogs().warn(L(QStringLiteral("backup.export.failed"), QStringLiteral("The layout could not be saved.")), why);
+    return {};
+}
+
+void LayoutBackup::importInteractively()
+{
+    const QString path = dialogs().chooseOpenFile(
+        L(QStringLiteral("backup.import.message"),
+          QStringLiteral("Choose a saved layout. Your current setup is kept as a backup first.")));
+    if (path.isEmpty())
+        return;
+    const QString fileName = QFileInfo(path).fileName();
+    const QString failed = L(QStringLiteral("backup.import.failed"), QStringLiteral("The layout could not be loaded."));
+    Decoded decoded = readFile(path);
+    if (!decoded.snapshot) {
+        qCWarning(lcLayoutBackup, "%s was refused: %s", qUtf8Printable(fileName),
+                  qUtf8Printable(describe(decoded.error)));
+        dialogs().warn(failed, describe(decoded.error));
+        return;
+    }
+    CheckResult result = check(std::move(*decoded.snapshot), Origin::picked);
+    if (!result.checked) {
+        qCWarning(lcLayoutBackup, "%s was refused: %s", qUtf8Printable(fileName), qUtf8Printable(result.problem));
+        dialogs().warn(failed, describe(BackupError::wrongFormat));
+        return;
+    }
+    QString body = L(QStringLiteral("backup.import.confirm.body"),
+                     QStringLiteral("All widgets and settings are replaced with the ones in the file, then Quorvane "
+                                    "restarts. Your current setup is saved to a backup first."));
+    if (result.checked->carriesCustomWidgets)
+        body += QLatin1Char(' ')
+                + L(QStringLiteral("backup.import.confirm.custom"),
+                    QStringLiteral("The custom widgets in the file come with it."));
+    if (!dialogs().confirm(L(QStringLiteral("backup.import.confirm.title"), QStringLiteral("Load this layout?")), body,
+                           L(QStringLiteral("backup.import.confirm.ok"), QStringLiteral("Load and Restart")),
+                           L(QStringLiteral("common.cancel"), QStringLiteral("Cancel"))))
+        return;
+    importChecked(*result.checked, fileName);
+}
+
+namespace {
+
+class UnattendedBackupDialogs final : public BackupDialogs {
+public:
+    QString chooseSaveFile(const QString&, const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&) override { return {}; }
+    bool confirm(const QString&, const QString&, const QString&, const QString&) override { return false; }
+    void warn(const QString& message, const QString& informative) override
+    {
+        qCWarning(lcLayoutBackup).noquote() << message << informative;
+    }
+};
+
+} // namespace
+
+BackupDialogs& BackupDialogs::unattended()
+{
+    static UnattendedBackupDialogs dialogs;
+    return dialogs;
+}
+
+void LayoutBackup::setDialogs(BackupDialogs* dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+BackupDialogs& LayoutBackup::dialogs()
+{
+    return g_dialogs ? *g_dialogs : BackupDialogs::unattended();
+}
+
+void LayoutBackup::setRelauncher(std::function<void()> relaunch)
+{
+    g_relauncher = std::move(relaunch);
+}
+
+void LayoutBackup::setClock(std::function<QDateTime()> now)
+{
+    g_clock = std::move(now);
+}
+
+QDateTime LayoutBackup::now()
+{
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+} // namespace qv

@@ -1,0 +1,23 @@
+#include "services/weather/WidgetPrivacyText.h"
+
+#include "services/weather/WeatherHosts.h"
+
+namespace qv::WidgetPrivacyText {
+
+QStringList ipLocationHosts(const Preferences& preferences)
+{
+    QStringList hosts;
+    for (const auto host : {WeatherHosts::Host::ipProvider1, WeatherHosts::Host::ipProvider2, WeatherHosts::Host::ipProvider3}) {
+        const QString name = WeatherHosts::origin(host, preferences).host();
+        if (!name.isEmpty() && !hosts.contains(name))
+            hosts << name;
+    }
+    return hosts;
+}
+
+QString goesTo(WidgetPrivacy::Destination destination, const Preferences& preferences)
+{
+    return WidgetPrivacy::text(destination, ipLocationHosts(preferences));
+}
+
+} // namespace qv::WidgetPrivacyText

@@ -1,0 +1,59 @@
+#include "ConfigPicture.h"
+
+#include "PictureWriter.h"
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
+#include "ui/ConfigWindowRoot.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qv {
+
+ConfigSection Snapshot::configSection(const QString& name)
+{
+    using Kind = ConfigSection::Kind;
+    static const struct {
+        const char* name;
+        Kind kind;
+    } fixed[] = {{"general", Kind::general}, {"appearance", Kind::appearance}, {"layouts", Kind::layouts},
+                 {"updates", Kind::updates}, {"about", Kind::about},           {"stacks", Kind::stacks},
+                 {"custom", Kind::custom},   {"lock", Kind::lockScreen}};
+    for (const auto& entry : fixed)
+        if (name == QLatin1String(entry.name))
+            return ConfigSection::of(entry.kind);
+    return ConfigSection::widget(name);
+}
+
+CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
+{
+    // A kind's page is drawn as a newcomer meets it: over an empty arrangement
+    // of its own, so the picture reads and writes none of the user's files.
+    QTemporaryDir scratch;
+    GridStore grid(scratch.filePath(QStringLiteral("grid.json")));
+    ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
+    ConfigPanes::setDetailContext(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
+    const auto restore = qScopeGuard([] { ConfigPanes::setDetailContext(std::nullopt); });
+    std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
+    const QSize minimum = root->minimumSize();
+    root->resize(qMax(minimum.width(), qRound(request.width)), qMax(minimum.height(), qRound(request.height)));
+    root->setAttribute(Qt::WA_DontShowOnScreen);
+    root->show();
+    QCoreApplication::processEvents();
+    QImage image(root->size() * request.scale, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return CaptureResult::failed(QStringLiteral("the picture is too large"));
+    image.setDevicePixelRatio(request.scale);
+    image.fill(root->palette().window().color());
+    root->render(&image);
+    QString why;
+    if (!PictureWriter::writeImage(image, request.path, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+} // namespace qv

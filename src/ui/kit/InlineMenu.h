@@ -1,0 +1,59 @@
+#pragma once
+
+#include "look/Theme.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+struct InlineMenuItem {
+    QUuid id = QUuid::createUuid();
+    QString title;
+    std::optional<QString> symbol;
+    bool destructive = false;
+    std::function<void()> action;
+};
+
+// A caller-drawn label that opens a small list of actions below it. Choosing
+// a row closes the list first; the row's action runs on a later turn of the
+// event loop, never inside the click that chose it.
+class InlineMenu : public QAbstractButton {
+    Q_OBJECT
+public:
+    static QColor destructiveRed() { return QColor::fromRgbF(0.9f, 0.31f, 0.29f); }
+
+    InlineMenu(QList<InlineMenuItem> items, qreal width, QWidget* label, const Theme& chrome,
+               QWidget* parent = nullptr);
+    ~InlineMenu() override;
+
+    bool isOpen() const;
+    void open();
+    void close();
+    // The open list (a Qt::Popup), or null.
+    QWidget* popup() const { return m_popup; }
+    // Chooses row `index` of the open list as a click would.
+    void choose(int index);
+
+    QSize sizeHint() const override;
+
+signals:
+    void openChanged(bool open);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<InlineMenuItem> m_items;
+    qreal m_width;
+    QWidget* m_label;
+    Theme m_chrome;
+    QPointer<QWidget> m_popup;
+};
+
+} // namespace qv

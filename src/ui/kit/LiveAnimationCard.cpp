@@ -1,0 +1,239 @@
+#include "ui/kit/LiveAnimationCard.h"
+
+#include "kit/Drawing.h"
+#include "kit/SymbolLibrary.h"
+#include "model/NoticeHub.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "settings/Localization.h"
+#include "ui/kit/SettingsToggle.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace qv {
+
+namespace {
+
+// A symbol drawn in a square box, optionally on the card's gradient circle.
+class LiveCardSymbol : public QWidget {
+public:
+    LiveCardSymbol(std::function<QString()> symbol, qreal points, QColor ink, qreal box, bool circle,
+               std::function<bool()> glowing, QWidget* parent)
+        : QWidget(parent)
+        , m_symbol(std::move(symbol))
+        , m_points(points)
+        , m_ink(ink)
+        , m_circle(circle)
+        , m_glowing(std::move(glowing))
+    {
+        setFixedSize(int(std::ceil(box)), int(std::ceil(box)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        if (m_circle) {
+            QPainterPath circle;
+            circle.addEllipse(r.adjusted(2, 2, -2, -2));
+            const bool on = m_glowing && m_glowing();
+            UI::shadow(p, circle, UI::withAlpha(LiveAnimationCard::violet(), on ? 0.5 : 0.2), on ? 8 : 3, QPointF());
+            QLinearGradient g(r.topLeft(), r.bottomRight());
+            g.setColorAt(0, LiveAnimationCard::violet());
+            g.setColorAt(1, LiveAnimationCard::gold());
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawPath(circle);
+        }
+        const qreal box = m_points * SymbolLibrary::kBoxPerPoint;
+        SymbolLibrary::instance().draw(p, m_symbol(), QRectF(r.center() - QPointF(box / 2, box / 2), QSizeF(box, box)),
+                                       m_ink);
+    }
+
+private:
+    std::function<QString()> m_symbol;
+    qreal m_points;
+    QColor m_ink;
+    bool m_circle;
+    std::function<bool()> m_glowing;
+};
+
+// The flat "Energy settings" button.
+class LiveCardLink : public QAbstractButton {
+public:
+    LiveCardLink(const QString& text, QColor ink, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_ink(ink)
+    {
+        setText(text);
+        setFont(UI::font(10, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2, 2); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(isDown() ? UI::withAlpha(m_ink, 0.6) : m_ink);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
+
+LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bool prominent, AppSettings& settings,
+                                     const Theme& chrome, QWidget* extras, QWidget* parent)
+    : QWidget(parent)
+    , m_isOn(std::move(on))
+    , m_prominent(prominent)
+    , m_settings(settings)
+    , m_chrome(chrome)
+    , m_spin(new QVariantAnimation(this))
+{
+    const qreal pad = prominent ? 16 : 12;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(int(pad), int(pad), int(pad), int(pad));
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_icon = new LiveCardSymbol([this] { return isOn() ? QStringLiteral("sparkles") : QStringLiteral("sparkle"); },
+                            prominent ? 18 : 15, Qt::white, prominent ? 44 : 36, true, [this] { return isOn(); }, this);
+    header->addWidget(m_icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString title = L(QStringLiteral("live.card.title"), QStringLiteral("Live Animation"));
+    texts->addWidget(UI::label(title, UI::roundedFont(prominent ? 16 : 13.5), UI::color(chrome.textPrimary), this));
+    texts->addWidget(UI::label(detail, UI::font(prominent ? 12 : 10.5), UI::color(chrome.textSecondary), this, true));
+    header->addLayout(texts, 1);
+    header->addSpacing(8);
+    Binding<bool> toggleBinding{[this] { return isOn(); },
+                                [this](const bool& on) {
+                                    if (m_isOn.set)
+                                        m_isOn.set(on);
+                                    m_icon->update();
+                                    update();
+                                }};
+    m_toggle = new SettingsToggle(toggleBinding, title, violet(), chrome, this);
+    header->addWidget(m_toggle);
+    column->addLayout(header);
+
+    auto* energy = new QHBoxLayout;
+    energy->setContentsMargins(prominent ? 56 : 48, 0, 0, 0);
+    energy->setSpacing(6);
+    m_energyIcon = new LiveCardSymbol([this] { return EnergyModes::symbol(m_settings.energyMode()); }, 9.5,
+                                  UI::color(chrome.textSecondary), 12, false, {}, this);
+    energy->addWidget(m_energyIcon, 0, Qt::AlignVCenter);
+    m_energyText = UI::label(QString(), UI::font(10), UI::color(chrome.textSecondary), this, true);
+    m_energyText->setMaximumHeight(QFontMetrics(UI::font(10)).lineSpacing() * 2 + 2);
+    energy->addWidget(m_energyText, 1);
+    m_energyButton = new LiveCardLink(L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
+                                  UI::color(chrome.accent), this);
+    connect(m_energyButton, &QAbstractButton::clicked, this,
+            [] { NoticeHub::shared().post(Notices::openPane, {{QStringLiteral("pane"), QStringLiteral("energy")}}); });
+    energy->addWidget(m_energyButton, 0, Qt::AlignVCenter);
+    column->addLayout(energy);
+    connect(&m_settings, &AppSettings::energyModeChanged, this, &LiveAnimationCard::showEnergy);
+    showEnergy();
+
+    if (extras) {
+        auto* line = new QWidget(this);
+        line->setFixedHeight(13);
+        auto* lineBox = new QVBoxLayout(line);
+        lineBox->setContentsMargins(0, 6, 0, 6);
+        auto* rule = new QWidget(line);
+        rule->setFixedHeight(1);
+        rule->setAutoFillBackground(true);
+        QPalette rp = rule->palette();
+        rp.setColor(QPalette::Window, UI::color(chrome.separator, 0.5));
+        rule->setPalette(rp);
+        lineBox->addWidget(rule);
+        column->addWidget(line);
+        extras->setParent(this);
+        column->addWidget(extras);
+    }
+
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(1.0);
+    m_spin->setDuration(6000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_turn = stillTurn + v.toReal();
+        update();
+    });
+}
+
+bool LiveAnimationCard::isOn() const { return m_isOn.get && m_isOn.get(); }
+
+void LiveAnimationCard::showEnergy()
+{
+    const EnergyMode mode = m_settings.energyMode();
+    m_energyText->setText(L(QStringLiteral("live.card.energy"), QStringLiteral("Energy mode: %@"),
+                            EnergyModes::title(mode))
+                          + QStringLiteral(". ") + EnergyModes::subtitle(mode) + QStringLiteral("."));
+    m_energyIcon->update();
+}
+
+void LiveAnimationCard::showEvent(QShowEvent*)
+{
+    if (m_prominent && UI::animates())
+        m_spin->start();
+}
+
+void LiveAnimationCard::hideEvent(QHideEvent*)
+{
+    m_spin->stop();
+    m_turn = stillTurn;
+}
+
+void LiveAnimationCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = m_prominent ? 14 : 12;
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QPainterPath card = kit::continuousRoundedRect(r, radius);
+    if (m_prominent)
+        UI::shadow(p, card, UI::withAlpha(violet(), 0.3), 14, QPointF(0, 4));
+    QLinearGradient fill(r.topLeft(), r.topRight());
+    fill.setColorAt(0, UI::withAlpha(violet(), (m_prominent ? 0.08 : 0) + (isOn() ? 0.18 : 0.1)));
+    fill.setColorAt(1, UI::withAlpha(gold(), m_prominent ? 0.14 : 0.06));
+    // The card lies on the chrome's surface so its tints read the same anywhere.
+    p.setPen(Qt::NoPen);
+    p.setBrush(UI::color(m_chrome.surfaceElevated));
+    p.drawPath(card);
+    p.setBrush(fill);
+    p.drawPath(card);
+    if (m_prominent) {
+        QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
+                                {0.25, UI::withAlpha(gold(), 0.9)},
+                                {0.5, UI::withAlpha(violet(), 0.25)},
+                                {0.75, UI::withAlpha(gold(), 0.35)},
+                                {1, UI::withAlpha(violet(), 0.95)}};
+        const qreal turn = UI::animates() ? m_turn : stillTurn;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QBrush(kit::conicGradient(r.center(), stops, turn * 360)), 1.8));
+        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.9, 0.9, -0.9, -0.9), radius - 0.9));
+    } else {
+        QLinearGradient edge(r.topLeft(), r.topRight());
+        edge.setColorAt(0, UI::withAlpha(violet(), 0.7));
+        edge.setColorAt(1, UI::withAlpha(gold(), 0.55));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QBrush(edge), 1.2));
+        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius - 0.6));
+    }
+}
+
+} // namespace qv

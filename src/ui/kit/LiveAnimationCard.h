@@ -1,0 +1,61 @@
+#pragma once
+
+#include "look/Theme.h"
+#include "ui/kit/Binding.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+class QVariantAnimation;
+
+namespace qv {
+
+class AppSettings;
+class SettingsToggle;
+
+// The card a widget's settings turn its live animation on and off with: a
+// header with a switch, the chosen energy mode with a way to its settings,
+// and optional extras. Prominent on a detail page, compact in a list.
+class LiveAnimationCard : public QWidget {
+    Q_OBJECT
+public:
+    static QColor violet() { return QColor::fromRgbF(0.55f, 0.40f, 0.98f); }
+    static QColor gold() { return QColor::fromRgbF(0.96f, 0.66f, 0.14f); }
+    // The border's rest position, in turns, when it may not move.
+    static constexpr qreal stillTurn = 0.1;
+
+    LiveAnimationCard(Binding<bool> isOn, const QString& detail, bool prominent, AppSettings& settings,
+                      const Theme& chrome, QWidget* extras = nullptr, QWidget* parent = nullptr);
+
+    bool prominent() const { return m_prominent; }
+    SettingsToggle* toggle() const { return m_toggle; }
+    QAbstractButton* energyButton() const { return m_energyButton; }
+    QLabel* energyText() const { return m_energyText; }
+    // The turning border's position, in turns.
+    qreal turn() const { return m_turn; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showEnergy();
+    bool isOn() const;
+
+    Binding<bool> m_isOn;
+    bool m_prominent;
+    AppSettings& m_settings;
+    Theme m_chrome;
+    SettingsToggle* m_toggle = nullptr;
+    QAbstractButton* m_energyButton = nullptr;
+    QLabel* m_energyText = nullptr;
+    QWidget* m_icon = nullptr;
+    QWidget* m_energyIcon = nullptr;
+    qreal m_turn = stillTurn;
+    QVariantAnimation* m_spin;
+};
+
+} // namespace qv

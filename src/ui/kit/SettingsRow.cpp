@@ -1,0 +1,175 @@
+#include "ui/kit/SettingsRow.h"
+
+#include "kit/Drawing.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qv {
+
+SettingsCard::SettingsCard(const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+    , m_fill(UI::color(chrome.surfaceElevated))
+    , m_border(UI::color(chrome.separator))
+{
+}
+
+void SettingsCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fill);
+    p.drawPath(kit::continuousRoundedRect(QRectF(rect()), 11));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(m_border, 1));
+    p.drawPath(kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10.5));
+}
+
+PaneTitle::PaneTitle(const QString& text, const std::optional<QString>& subtitle, const Theme& chrome,
+                     QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 7);
+    column->setSpacing(3);
+    QLabel* title = UI::label(text, UI::Text::pageTitle(), UI::color(chrome.textPrimary), this, true);
+    title->setAccessibleDescription(QStringLiteral("header"));
+    column->addWidget(title);
+    if (subtitle)
+        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::color(chrome.textSecondary), this, true));
+}
+
+SectionHeader::SectionHeader(const QString& title, const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(7, 0, 0, 0);
+    QLabel* text = UI::label(title, UI::Text::section(), UI::color(chrome.textPrimary), this);
+    text->setAccessibleDescription(QStringLiteral("header"));
+    row->addWidget(text, 1);
+}
+
+DividedRow::DividedRow(bool divider, const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+    , m_divider(divider)
+    , m_chrome(chrome)
+{
+}
+
+QWidget* DividedRow::labelColumn(const QString& title, const std::optional<QString>& subtitle)
+{
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addWidget(UI::label(title, UI::Text::row(), UI::color(m_chrome.textPrimary), box, true));
+    if (subtitle)
+        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::color(m_chrome.textSecondary), box, true));
+    return box;
+}
+
+void DividedRow::paintEvent(QPaintEvent*)
+{
+    if (!m_divider)
+        return;
+    QPainter p(this);
+    p.fillRect(QRectF(16, height() - 1, width() - 17, 1), UI::color(m_chrome.separator));
+}
+
+SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& subtitle, bool divider, QWidget* control,
+                         const Theme& chrome, QWidget* parent)
+    : DividedRow(divider, chrome, parent)
+    , m_control(control)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12 + (divider ? 1 : 0));
+    row->setSpacing(12);
+    row->addWidget(labelColumn(title, subtitle), 1);
+    if (control) {
+        control->setParent(this);
+        row->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
+    }
+    setMinimumHeight(32);
+}
+
+SettingsBlock::SettingsBlock(const QString& title, const std::optional<QString>& subtitle, bool divider,
+                             QWidget* content, const Theme& chrome, QWidget* parent)
+    : DividedRow(divider, chrome, parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12 + (divider ? 1 : 0));
+    column->setSpacing(7);
+    column->addWidget(labelColumn(title, subtitle));
+    if (content) {
+        content->setParent(this);
+        column->addWidget(content);
+    }
+}
+
+SettingsGroup::SettingsGroup(const std::optional<QString>& title, const std::optional<QString>& footer,
+                             const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(7);
+    if (title)
+        column->addWidget(new SectionHeader(*title, chrome, this));
+    m_card = new SettingsCard(chrome, this);
+    m_rows = new QVBoxLayout(m_card);
+    m_rows->setContentsMargins(0, 2, 0, 2);
+    m_rows->setSpacing(0);
+    column->addWidget(m_card);
+    if (footer) {
+        QLabel* text = UI::label(*footer, UI::Text::hint(), UI::color(chrome.textSecondary), this, true);
+        text->setContentsMargins(7, 0, 7, 0);
+        column->addWidget(text);
+    }
+}
+
+void SettingsGroup::addRow(QWidget* row)
+{
+    row->setParent(m_card);
+    m_rows->addWidget(row);
+}
+
+PageWidth::PageWidth(QWidget* page, QWidget* parent)
+    : QWidget(parent)
+    , m_page(page)
+{
+    page->setParent(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QRect PageWidth::pageRect(const QRect& room)
+{
+    const int w = std::min(room.width(), maximum);
+    return QRect(room.left() + (room.width() - w) / 2, room.top(), w, room.height());
+}
+
+QSize PageWidth::sizeHint() const
+{
+    const QSize hint = m_page->sizeHint();
+    return QSize(std::min(hint.width(), maximum), hint.height());
+}
+
+QSize PageWidth::minimumSizeHint() const { return m_page->minimumSizeHint().boundedTo(QSize(maximum, QWIDGETSIZE_MAX)); }
+
+int PageWidth::heightForWidth(int width) const
+{
+    const int w = std::min(width, maximum);
+    return m_page->hasHeightForWidth() ? m_page->heightForWidth(w) : m_page->sizeHint().height();
+}
+
+void PageWidth::resizeEvent(QResizeEvent*)
+{
+    const QRect r = pageRect(rect());
+    const int h = m_page->hasHeightForWidth() ? std::max(m_page->heightForWidth(r.width()), 0) : r.height();
+    m_page->setGeometry(r.left(), r.top(), r.width(), std::max(h, r.height()));
+}
+
+} // namespace qv

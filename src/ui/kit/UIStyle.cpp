@@ -1,0 +1,103 @@
+#include "ui/kit/UIStyle.h"
+
+#include "kit/Drawing.h"
+#include "platform/MotionPreference.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+namespace qv::UI {
+
+QFont font(qreal points, QFont::Weight weight)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen && screen->logicalDotsPerInch() > 0 ? screen->logicalDotsPerInch() : 96.0;
+    f.setPointSizeF(std::max<qreal>(points, 1) * 72.0 / dpi);
+    f.setWeight(weight);
+    return f;
+}
+
+QFont roundedFont(qreal points) { return font(points, QFont::Bold); }
+
+namespace Text {
+QFont pageTitle() { return roundedFont(25); }
+QFont section() { return font(14, QFont::DemiBold); }
+QFont row() { return font(15); }
+QFont hint() { return font(13); }
+QFont value() { return font(14, QFont::Medium); }
+} // namespace Text
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    auto at = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(at(a.redF(), b.redF()), at(a.greenF(), b.greenF()), at(a.blueF(), b.blueF()),
+                            at(a.alphaF(), b.alphaF()));
+}
+
+QColor color(const ThemeColor& c, qreal opacity)
+{
+    return withAlpha(c.toQColor(), opacity);
+}
+
+QPalette palette(const Theme& chrome)
+{
+    QPalette p;
+    const QColor surface = color(chrome.surface);
+    const QColor raised = color(chrome.surfaceElevated);
+    const QColor text = color(chrome.textPrimary);
+    const QColor secondary = color(chrome.textSecondary);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Window, surface);
+        p.setColor(g, QPalette::Base, raised);
+        p.setColor(g, QPalette::AlternateBase, surface);
+        p.setColor(g, QPalette::Button, raised);
+        p.setColor(g, QPalette::Highlight, color(chrome.accent));
+        p.setColor(g, QPalette::HighlightedText, chrome.prominentLabel().toQColor());
+        p.setColor(g, QPalette::Link, color(chrome.accent));
+        p.setColor(g, QPalette::Mid, color(chrome.separator));
+        p.setColor(g, QPalette::PlaceholderText, secondary);
+        p.setColor(g, QPalette::ToolTipBase, raised);
+        p.setColor(g, QPalette::ToolTipText, text);
+        const QColor ink = g == QPalette::Disabled ? secondary : text;
+        p.setColor(g, QPalette::WindowText, ink);
+        p.setColor(g, QPalette::Text, ink);
+        p.setColor(g, QPalette::ButtonText, ink);
+    }
+    return p;
+}
+
+void applyChrome(QWidget* widget, const Theme& chrome, bool fillSurface)
+{
+    widget->setPalette(palette(chrome));
+    widget->setAutoFillBackground(fillSurface);
+}
+
+void shadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset)
+{
+    const QPointF origin = path.boundingRect().topLeft();
+    size_t key = qHash(quint64(0x5e771395));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        key = qHashMulti(key, qRound((e.x - origin.x()) * 8), qRound((e.y - origin.y()) * 8), int(e.type));
+    }
+    kit::drawShapeShadow(painter, path, color, radius, offset, quint64(key) | 1);
+}
+
+bool animates() { return !platform::MotionPreference::current().reduceMotion(); }
+
+} // namespace qv::UI

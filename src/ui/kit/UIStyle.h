@@ -1,0 +1,57 @@
+#pragma once
+
+#include "look/Theme.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QLabel;
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+namespace qv::UI {
+
+// A font of the kit at a size in points (logical pixels), fractional sizes kept.
+QFont font(qreal points, QFont::Weight weight = QFont::Normal);
+// The rounded design: DejaVu Sans Bold.
+QFont roundedFont(qreal points);
+
+// The five text styles of the settings window.
+namespace Text {
+QFont pageTitle(); // 25, bold, rounded
+QFont section();   // 14, semibold
+QFont row();       // 15, regular
+QFont hint();      // 13, regular
+QFont value();     // 14, medium
+} // namespace Text
+
+// The colour `t` of the way from `a` to `b` (components and alpha).
+QColor mix(const QColor& a, const QColor& b, qreal t);
+
+// Plain text (never rich text) in a font and colour, wrapping when asked.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr,
+              bool wrap = false);
+
+// A theme colour at an opacity: its own alpha times `opacity`.
+QColor color(const ThemeColor& c, qreal opacity = 1);
+inline QColor withAlpha(QColor c, qreal opacity)
+{
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+// The palette native widgets inside the kit get, made from the chrome theme
+// (Qt cannot be told a colour scheme, so dark chrome needs it).
+QPalette palette(const Theme& chrome);
+// Sets the palette on `widget` and lets it fill its background with `surface`.
+void applyChrome(QWidget* widget, const Theme& chrome, bool fillSurface = false);
+
+// The soft shadow of a shape, cached by the shape's form and size.
+void shadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset);
+
+// Whether the kit animates: off while the desktop asks for less motion.
+bool animates();
+
+} // namespace qv::UI

@@ -1,0 +1,412 @@
+#include "SidebarColumn.h"
+
+#include "SidebarPlacement.h"
+#include "SidebarPrefs.h"
+#include "SidebarRow.h"
+#include "SidebarSearchField.h"
+#include "kit/Drawing.h"
+#include "kit/SymbolLibrary.h"
+#include "model/WidgetRegistry.h"
+#include "settings/Localization.h"
+#include "ui/window/ConfigWindowState.h"
+
+#include <QActionGroup>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcSidebarColumn, "quorvane.sidebar")
+
+namespace qv {
+
+namespace {
+
+using Kind = ConfigSection::Kind;
+
+QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+
+} // namespace
+
+SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sources sources, const Theme& chrome,
+                             bool dark, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_prefs(prefs)
+    , m_sources(std::move(sources))
+    , m_chrome(chrome)
+    , m_dark(dark)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 28, 12, 9);
+    bar->setSpacing(6);
+    m_field = new SidebarSearchField(this);
+    m_field->setFixedHeight(28);
+    const QColor fieldInk = m_chrome.textPrimary.toQColor();
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, 13); color: %4; border: none; border-radius: 7px;"
+                                          " padding-left: 6px; font-size: 13px; }")
+                               .arg(fieldInk.red()).arg(fieldInk.green()).arg(fieldInk.blue()).arg(fieldInk.name()));
+    m_field->onMove = [this](int step) { return m_state.moveSearch(step, m_hits); };
+    m_field->onOpen = [this] { return m_state.openWithReturn(m_hits); };
+    connect(m_field, &SidebarSearchField::queryEdited, this, [this](const QString& q) { m_state.setWidgetQuery(q); });
+    bar->addWidget(m_field, 1);
+    m_sort = new QToolButton(this);
+    m_sort->setObjectName(QStringLiteral("sortWidgets"));
+    m_sort->setFixedSize(27, 27);
+    m_sort->setAutoRaise(true);
+    m_sort->setPopupMode(QToolButton::InstantPopup);
+    m_sort->setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }"));
+    m_sort->setAccessibleName(L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
+    m_sort->setToolTip(L(QStringLiteral("sidebar.order.help"), QStringLiteral("Sort the widget list or bring back hidden widgets")));
+    auto* menu = new QMenu(m_sort);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        menu->addSection(L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
+        auto* group = new QActionGroup(menu);
+        for (SidebarPrefs::Order order : {SidebarPrefs::Order::standard, SidebarPrefs::Order::name, SidebarPrefs::Order::recent}) {
+            QAction* action = menu->addAction(SidebarPrefs::title(order));
+            action->setCheckable(true);
+            action->setChecked(m_prefs.order() == order);
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [this, order] { m_prefs.setOrder(order); });
+        }
+        if (!m_prefs.hidden().isEmpty()) {
+            menu->addSeparator();
+            connect(menu->addAction(hiddenTitle()), &QAction::triggered, this, [this] { m_prefs.unhideAll(); });
+        }
+    });
+    m_sort->setMenu(menu);
+    bar->addWidget(m_sort);
+    column->addLayout(bar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+
+    connect(&m_prefs, &SidebarPrefs::changed, this, &SidebarColumn::rebuild);
+    connect(&m_state, &ConfigWindowState::selectionChanged, this, &SidebarColumn::refreshActive);
+    connect(&m_state, &ConfigWindowState::searchChanged, this, [this] {
+        if (m_state.widgetQuery() != m_builtQuery)
+            rebuild();
+        else
+            refreshActive();
+    });
+    rebuild();
+}
+
+void SidebarColumn::setDensity(ConfigColumns::SidebarDensity density)
+{
+    if (density == m_density)
+        return;
+    m_density = density;
+    m_field->setNarrow(narrow());
+    rebuild();
+}
+
+void SidebarColumn::setStatic(bool isStatic)
+{
+    m_static = isStatic;
+    m_field->setEnabled(!isStatic);
+    m_scroll->setVerticalScrollBarPolicy(isStatic ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+QList<SidebarRow*> SidebarColumn::rows() const
+{
+    QList<SidebarRow*> out;
+    for (const Placed& p : m_rows)
+        if (p.row)
+            out.append(p.row);
+    return out;
+}
+
+QString SidebarColumn::hiddenTitle() const
+{
+    return L(QStringLiteral("sidebar.hidden.show"), QStringLiteral("Show %d hidden widgets"), int(m_prefs.hidden().size()));
+}
+
+void SidebarColumn::rebuild()
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_builtQuery = m_state.widgetQuery();
+    const WidgetSearchQuery query(m_builtQuery);
+    m_browsing = query.text().isEmpty();
+    m_hits = m_browsing ? QList<SidebarSearchResult>{}
+                        : SidebarWidgetSearch::results(query, m_sources.customWidgets ? m_sources.customWidgets() : QList<SidebarCustomWidget>{},
+                                                       m_sources.instances ? m_sources.instances() : QList<WidgetInstance>{});
+    m_rows.clear();
+    const int scroll = m_scroll->verticalScrollBar()->value();
+    QWidget* list = m_browsing ? buildBrowse() : buildSearch();
+    if (QWidget* old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_scroll->setWidget(list);
+    list->setAutoFillBackground(false); // the sidebar paints its own ground
+    m_list = list;
+    if (m_browsing)
+        m_scroll->verticalScrollBar()->setValue(scroll);
+    m_field->setQuery(m_builtQuery);
+    refreshSortFace();
+    qCDebug(lcSidebarColumn, "The sidebar was rebuilt with %lld rows in %lld ms.", qint64(m_rows.size()), timer.elapsed());
+}
+
+SidebarRow* SidebarColumn::addRow(QWidget* parent, const QString& title, const QString& symbol, const QString& badgeID,
+                                  std::function<bool()> active, std::function<void()> action, bool compact)
+{
+    SidebarRowValue value;
+    value.title = title;
+    value.symbol = symbol;
+    value.badgeID = badgeID;
+    value.compact = compact;
+    value.active = active();
+    auto* row = new SidebarRow(value, m_chrome, narrow(), parent);
+    row->action = std::move(action);
+    m_rows.append({row, std::move(active)});
+    return row;
+}
+
+void SidebarColumn::attachWidgetMenu(SidebarRow* row, const QString& kind)
+{
+    row->contextMenu = [this, kind](QMenu& menu) {
+        const bool hidden = m_prefs.hidden().contains(kind);
+        QAction* item = menu.addAction(hidden ? L(QStringLiteral("sidebar.unhide"), QStringLiteral("Show in list"))
+                                              : L(QStringLiteral("sidebar.hide"), QStringLiteral("Hide from list")));
+        QPointer<SidebarColumn> self(this);
+        QObject::connect(item, &QAction::triggered, [self, kind, hidden] {
+            if (!self)
+                return;
+            // After the menu closes: the change rebuilds the list and its rows.
+            QMetaObject::invokeMethod(self, [self, kind, hidden] {
+                if (self)
+                    hidden ? self->m_prefs.unhide(kind) : self->m_prefs.hide(kind);
+            }, Qt::QueuedConnection);
+        });
+    };
+    if (m_placement && !m_static) {
+        QPointer<SidebarPlacement> placement = m_placement;
+        row->dragStarted = [placement, kind](const QPoint& at) {
+            if (placement)
+                placement->dragChanged(kind, at);
+        };
+        row->dragMoved = row->dragStarted;
+        row->dragEnded = [placement](const QPoint& at) {
+            if (placement)
+                placement->dragEnded(at);
+        };
+    }
+}
+
+SidebarRow* SidebarColumn::widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition)
+{
+    const QString kind = definition->kind();
+    const ConfigSection section = ConfigSection::widget(kind);
+    SidebarRow* row = addRow(
+        parent, definition->metadata.displayName, definition->metadata.symbol, kind,
+        [this, section] { return m_state.effectiveSection() == section; }, [this, section] { m_state.select(section); }, true);
+    row->setObjectName(QStringLiteral("kind:") + kind);
+    attachWidgetMenu(row, kind);
+    return row;
+}
+
+QWidget* SidebarColumn::buildBrowse()
+{
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("catalogue"));
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(9, 0, 9, 10);
+    layout->setSpacing(2);
+    auto header = [&](const QString& key, const QString& english, const QString& symbol, const QColor& tint) {
+        layout->addWidget(new SidebarHeader(L(key, english), symbol, tint, m_chrome, list));
+    };
+    auto section = [this](Kind kind) { return [this, kind] { m_state.select(ConfigSection::of(kind)); }; };
+    auto at = [this](std::initializer_list<Kind> kinds) {
+        const QList<Kind> list(kinds);
+        return [this, list] {
+            for (Kind k : list)
+                if (m_state.effectiveSection().kind == k)
+                    return true;
+            return false;
+        };
+    };
+
+    layout->addWidget(addRow(list, L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
+                             QStringLiteral("gearshape.fill"), QStringLiteral("general"),
+                             at({Kind::general, Kind::appearance, Kind::layouts}), section(Kind::general)));
+    header(QStringLiteral("sidebar.surfaces"), QStringLiteral("Extra features"), QStringLiteral("sparkles"), rgb(0.62, 0.45, 0.98));
+    SidebarRow* custom = addRow(list, L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets")),
+                                QStringLiteral("curlybraces"), QStringLiteral("custom"), at({Kind::custom}), section(Kind::custom));
+    SidebarRowValue v = custom->value();
+    v.ai = true;
+    v.subtitle = L(QStringLiteral("sidebar.custom.sub"), QStringLiteral("Build one yourself"));
+    custom->setValue(v);
+    layout->addWidget(custom);
+    SidebarRow* lock = addRow(list, L(QStringLiteral("lock.title"), QStringLiteral("Lock Screen")), QStringLiteral("lock.display"),
+                              QStringLiteral("lock"), at({Kind::lockScreen}), section(Kind::lockScreen));
+    v = lock->value();
+    v.subtitle = L(QStringLiteral("sidebar.lock.sub.linux"), QStringLiteral("Widgets where your computer waits"));
+    lock->setValue(v);
+    layout->addWidget(lock);
+    header(QStringLiteral("sidebar.widgets"), QStringLiteral("Widgets"), QStringLiteral("square.grid.2x2.fill"), rgb(0.24, 0.56, 1.0));
+    layout->addWidget(addRow(list, L(QStringLiteral("stacks.title"), QStringLiteral("Widget Stacks")), QStringLiteral("square.on.square"),
+                             QStringLiteral("layouts"), at({Kind::stacks}), section(Kind::stacks)));
+    layout->addSpacing(2);
+
+    const QList<WidgetDefinitionPtr> visible = m_prefs.visible(WidgetRegistry::all(), false);
+    const int columns = narrow() ? 1 : 2;
+    auto grid = [&](const QList<WidgetDefinitionPtr>& definitions) {
+        auto* holder = new QWidget(list);
+        auto* gridLayout = new QGridLayout(holder);
+        gridLayout->setContentsMargins(0, 0, 0, 0);
+        gridLayout->setHorizontalSpacing(4);
+        gridLayout->setVerticalSpacing(3);
+        for (int i = 0; i < definitions.size(); ++i)
+            gridLayout->addWidget(widgetRow(holder, definitions[i]), i / columns, i % columns);
+        for (int c = 0; c < columns; ++c)
+            gridLayout->setColumnStretch(c, 1);
+        layout->addWidget(holder);
+    };
+    if (!visible.isEmpty()) {
+        const QList<WidgetDefinitionPtr> favourites = SidebarPrefs::favourites(visible);
+        if (!favourites.isEmpty()) {
+            header(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites"), QStringLiteral("heart.fill"),
+                   rgb(0.98, 0.31, 0.43));
+            grid(favourites);
+        }
+        layout->addSpacing(10);
+        grid(SidebarPrefs::arranged(visible, m_prefs.order(), m_prefs.lastUsed()));
+    }
+    if (!m_prefs.hidden().isEmpty()) {
+        auto* footer = new QPushButton(hiddenTitle(), list);
+        footer->setObjectName(QStringLiteral("showHidden"));
+        footer->setFlat(true);
+        footer->setCursor(Qt::PointingHandCursor);
+        footer->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 7px; font-size: 11px; color: %1;")
+                                  .arg(m_chrome.textSecondary.toQColor().name()));
+        connect(footer, &QPushButton::clicked, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { m_prefs.unhideAll(); }, Qt::QueuedConnection);
+        });
+        layout->addWidget(footer);
+    }
+    layout->addSpacing(8);
+    SidebarRow* card = addRow(list, L(QStringLiteral("sidebar.notFound"), QStringLiteral("Can\u2019t find yours?")),
+                              QStringLiteral("curlybraces"), QStringLiteral("custom"), [] { return false; }, section(Kind::custom));
+    v = card->value();
+    v.ai = true;
+    v.subtitle = L(QStringLiteral("sidebar.notFound.sub"), QStringLiteral("Build your own widget in minutes"));
+    card->setValue(v);
+    card->setObjectName(QStringLiteral("notFoundCard"));
+    layout->addWidget(card);
+    layout->addSpacing(10);
+    SidebarRow* updates = addRow(list, L(QStringLiteral("sidebar.updates"), QStringLiteral("Software Update")),
+                                 QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("updates"), at({Kind::updates}),
+                                 section(Kind::updates));
+    if (m_sources.pendingUpdate) {
+        v = updates->value();
+        v.update = m_sources.pendingUpdate();
+        updates->setValue(v);
+    }
+    layout->addWidget(updates);
+    layout->addWidget(addRow(list, L(QStringLiteral("sidebar.about"), QStringLiteral("About")), QStringLiteral("info.circle.fill"),
+                             QStringLiteral("about"), at({Kind::about}), section(Kind::about)));
+    layout->addStretch(1);
+    return list;
+}
+
+QWidget* SidebarColumn::buildSearch()
+{
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("searchHits"));
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(9, 0, 9, 10);
+    layout->setSpacing(3);
+    if (m_hits.isEmpty()) {
+        auto* none = new QLabel(L(QStringLiteral("sidebar.noMatch"), QStringLiteral("No widgets found.")), list);
+        none->setObjectName(QStringLiteral("noMatch"));
+        none->setTextFormat(Qt::PlainText);
+        none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; padding: 8px 8px 0 8px;").arg(m_chrome.textSecondary.toQColor().name()));
+        layout->addWidget(none);
+        auto* build = new QPushButton(L(QStringLiteral("sidebar.buildWidget"), QStringLiteral("Build a custom widget")), list);
+        build->setObjectName(QStringLiteral("buildWidget"));
+        connect(build, &QPushButton::clicked, this, [this] { m_state.select(ConfigSection::of(Kind::custom)); });
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(8, 0, 8, 8);
+        row->addWidget(build);
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    for (const SidebarSearchResult& hit : std::as_const(m_hits)) {
+        const auto destination = hit.destination;
+        SidebarRow* row = addRow(
+            list, hit.title, hit.symbol, hit.badgeID, [this, destination] { return m_state.searchSelection() == destination; },
+            [this, hit] { m_state.openSearchResult(hit); });
+        SidebarRowValue v = row->value();
+        v.subtitle = hit.subtitle;
+        if (const auto kind = hit.widgetKind()) {
+            v.dimmed = m_prefs.hidden().contains(*kind);
+            row->setObjectName(QStringLiteral("hit:") + *kind);
+            attachWidgetMenu(row, *kind);
+        }
+        row->setValue(v);
+        layout->addWidget(row);
+    }
+    layout->addStretch(1);
+    return list;
+}
+
+void SidebarColumn::refreshActive()
+{
+    SidebarRow* highlighted = nullptr;
+    for (const Placed& p : std::as_const(m_rows)) {
+        if (!p.row)
+            continue;
+        const bool active = p.active();
+        p.row->setActive(active);
+        if (active && !m_browsing)
+            highlighted = p.row;
+    }
+    if (highlighted)
+        m_scroll->ensureWidgetVisible(highlighted, 0, 0);
+}
+
+void SidebarColumn::refreshSortFace()
+{
+    const bool changed = m_prefs.order() != SidebarPrefs::Order::standard || !m_prefs.hidden().isEmpty();
+    const QColor ink = changed ? m_chrome.accent.toQColor() : m_chrome.textSecondary.toQColor();
+    QPixmap face(QSize(27, 27) * devicePixelRatioF());
+    face.setDevicePixelRatio(devicePixelRatioF());
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor back = m_chrome.textPrimary.toQColor();
+    back.setAlphaF(0.05f);
+    painter.fillPath(kit::continuousRoundedRect(QRectF(0, 0, 27, 27), 7), back);
+    SymbolLibrary::instance().draw(painter, QStringLiteral("arrow.up.arrow.down"), QRectF(7, 7, 13, 13), ink);
+    painter.end();
+    m_sort->setIcon(QIcon(face));
+    m_sort->setIconSize(QSize(27, 27));
+    m_sort->setProperty("changed", changed);
+}
+
+void SidebarColumn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_dark ? QColor("#17191E") : QColor("#F8F9FB"));
+    painter.fillRect(QRectF(width() - 1, 0, 1, height()), m_chrome.separator.toQColor());
+}
+
+} // namespace qv

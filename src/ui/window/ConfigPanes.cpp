@@ -1,0 +1,187 @@
+#include "ConfigPanes.h"
+
+#include "model/WidgetRegistry.h"
+#include "services/hotkeys/GlobalHotKey.h"
+#include "settings/Localization.h"
+#include "ui/detail/WidgetDetailModel.h"
+#include "ui/general/ShortcutRecorder.h"
+#include "ui/sidebar/SidebarBadge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcConfigPanes, "quorvane.ui")
+
+namespace qv {
+
+namespace {
+
+using Kind = ConfigSection::Kind;
+
+std::optional<WidgetDetailPane::Context>& detailSlot()
+{
+    static std::optional<WidgetDetailPane::Context> context;
+    return context;
+}
+
+PaneResult detailPage(const PaneRequest& request)
+{
+    WidgetDetailPane::Context context = *detailSlot();
+    context.dark = request.dark;
+    auto* page = new WidgetDetailPane(request.section.widgetKind, context, request.onShowDesktop, request.focus);
+    const auto placed = page->model().placed();
+    if (placed)
+        qCInfo(lcConfigPanes, "settings content edits a %s tile", qPrintable(request.section.widgetKind));
+    else
+        qCInfo(lcConfigPanes, "settings content shows the %s page", qPrintable(request.section.widgetKind));
+    return {page, placed ? std::optional<QUuid>(placed->id) : std::nullopt};
+}
+
+// The section's badge, painted.
+class PaneBadge : public QWidget {
+public:
+    PaneBadge(QString symbol, QString badgeID, QWidget* parent)
+        : QWidget(parent)
+        , m_symbol(std::move(symbol))
+        , m_badgeID(std::move(badgeID))
+    {
+        setFixedSize(56, 56);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawSidebarBadge(painter, QRectF(rect()), m_symbol, m_badgeID);
+    }
+
+private:
+    QString m_symbol;
+    QString m_badgeID;
+};
+
+struct SectionLook {
+    QString symbol;
+    QString badgeID;
+};
+
+SectionLook look(const ConfigSection& s)
+{
+    switch (s.kind) {
+    case Kind::widget: {
+        const WidgetDefinitionPtr d = WidgetRegistry::definition(s.widgetKind);
+        return {d ? d->metadata.symbol : QStringLiteral("questionmark.square"), s.widgetKind};
+    }
+    case Kind::general:
+    case Kind::appearance:
+    case Kind::layouts: return {QStringLiteral("gearshape.fill"), QStringLiteral("general")};
+    case Kind::updates: return {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("updates")};
+    case Kind::about: return {QStringLiteral("info.circle.fill"), QStringLiteral("about")};
+    case Kind::stacks: return {QStringLiteral("square.on.square"), QStringLiteral("layouts")};
+    case Kind::custom: return {QStringLiteral("curlybraces"), QStringLiteral("custom")};
+    case Kind::lockScreen: return {QStringLiteral("lock.display"), QStringLiteral("lock")};
+    }
+    return {};
+}
+
+QLabel* plainLabel(const QString& text, qreal px, QFont::Weight weight, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // kinds from outside are shown as text
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(qRound(px));
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A pane with the section's badge and title above its body.
+QWidget* framedPane(const PaneRequest& request, const QString& objectName, QVBoxLayout*& body)
+{
+    auto* pane = new QWidget;
+    pane->setObjectName(objectName);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(32, 28, 32, 24);
+    column->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(14);
+    const SectionLook l = look(request.section);
+    head->addWidget(new PaneBadge(l.symbol, l.badgeID, pane));
+    QLabel* title = plainLabel(ConfigPanes::title(request.section), 26, QFont::Bold, request.chrome.textPrimary.toQColor(), pane);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    head->addWidget(title, 1);
+    column->addLayout(head);
+    body = column;
+    return pane;
+}
+
+PaneResult placeholder(const PaneRequest& request)
+{
+    QVBoxLayout* body = nullptr;
+    QWidget* pane = framedPane(request, QStringLiteral("placeholderPane"), body);
+    QLabel* line = plainLabel(L(QStringLiteral("pane.notInBuild"), QStringLiteral("This pane is not in this build.")), 14,
+                              QFont::Normal, request.chrome.textSecondary.toQColor(), pane);
+    line->setObjectName(QStringLiteral("notInBuild"));
+    body->addWidget(line);
+    const Kind k = request.section.kind;
+    if (k == Kind::general || k == Kind::appearance || k == Kind::layouts) {
+        // The show/hide shortcut lives here until the general pane arrives.
+        auto* row = new QHBoxLayout;
+        row->addWidget(plainLabel(L(QStringLiteral("hotkey.row"), QStringLiteral("Show or hide widgets")), 14, QFont::Medium,
+                                  request.chrome.textPrimary.toQColor(), pane),
+                       1);
+        row->addWidget(new ShortcutRecorder(GlobalHotKey::shared(), pane));
+        body->addSpacing(12);
+        body->addLayout(row);
+    }
+    body->addStretch(1);
+    return {pane, std::nullopt};
+}
+
+PaneResult widgetPane(const PaneRequest& request)
+{
+    if (detailSlot())
+        return detailPage(request);
+    QVBoxLayout* body = nullptr;
+    QWidget* pane = framedPane(request, QStringLiteral("widgetPane"), body);
+    PaneResult result{pane, std::nullopt};
+    body->addStretch(1);
+    return result;
+}
+
+} // namespace
+
+void ConfigPanes::setDetailContext(std::optional<WidgetDetailPane::Context> context) { detailSlot() = context; }
+
+QString ConfigPanes::title(const ConfigSection& section)
+{
+    switch (section.kind) {
+    case Kind::widget: {
+        const WidgetDefinitionPtr d = WidgetRegistry::definition(section.widgetKind);
+        return d ? d->metadata.displayName : section.widgetKind;
+    }
+    case Kind::general:
+    case Kind::appearance:
+    case Kind::layouts: return L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design"));
+    case Kind::updates: return L(QStringLiteral("sidebar.updates"), QStringLiteral("Software Update"));
+    case Kind::about: return L(QStringLiteral("sidebar.about"), QStringLiteral("About"));
+    case Kind::stacks: return L(QStringLiteral("stacks.title"), QStringLiteral("Widget Stacks"));
+    case Kind::custom: return L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets"));
+    case Kind::lockScreen: return L(QStringLiteral("lock.title"), QStringLiteral("Lock Screen"));
+    }
+    return {};
+}
+
+PaneResult ConfigPanes::make(const PaneRequest& request)
+{
+    return request.section.kind == Kind::widget ? widgetPane(request) : placeholder(request);
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "look/Theme.h"
+#include "model/WidgetDefinition.h"
+#include "ui/detail/WidgetDetailPane.h"
+#include "ui/ConfigSection.h"
+
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+// What a pane is made with.
+struct PaneRequest {
+    ConfigSection section;
+    std::optional<QUuid> focus;
+    Theme chrome;
+    bool live = true;
+    bool dark = false;
+    // Called after a widget page put a copy on the desktop.
+    std::function<void()> onShowDesktop;
+};
+
+// A pane as the detail column shows it, and the instance it edits if any.
+struct PaneResult {
+    QWidget* widget = nullptr;
+    std::optional<QUuid> boundInstance;
+};
+
+// The panes of the settings window. The root knows no pane's insides: it asks
+// the factory for the pane of a section.
+namespace ConfigPanes {
+
+using Factory = std::function<PaneResult(const PaneRequest&)>;
+
+// The stores a widget kind's page works on, filled by the application (and by
+// a picture of the window); without them a widget section shows its title.
+void setDetailContext(std::optional<WidgetDetailPane::Context> context);
+
+// The title a section's pane and placeholder carry.
+QString title(const ConfigSection& section);
+// The panes of this build: a widget kind's page, and for every other section
+// a placeholder saying it is not here.
+PaneResult make(const PaneRequest& request);
+
+} // namespace ConfigPanes
+} // namespace qv

@@ -1,0 +1,42 @@
+// What the "pomodoro" kind is: its catalogue metadata and its traits.
+
+#include "widgets/pomodoro/PomodoroWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/pomodoro/PomodoroEngine.h"
+
+namespace qv {
+
+const QString PomodoroWidget::kind = QStringLiteral("pomodoro");
+
+const WidgetMetadata& PomodoroWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Pomodoro")),
+        .symbol = QStringLiteral("timer"),
+        .allowedSizes = {S::small, S::wide, S::large},
+        .defaultSize = S::wide,
+        .refresh = RefreshCadence::every(1.0),
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits PomodoroWidget::traits()
+{
+    WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::nothing};
+    t.maxInstances = 2;
+    t.contentKeys = {PomodoroEngine::phaseKey, PomodoroEngine::doneKey, PomodoroEngine::endsKey,
+                     PomodoroEngine::leftKey};
+    t.stackCue = StackCue::timer;
+    t.runningUntilKey = PomodoroEngine::endsKey;
+    t.takesRunCommands = true;
+    t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Pomodoro widget on your desktop first."));
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,35 @@
+// What the "simpleclock" kind is: its catalogue metadata and its traits.
+
+#include "widgets/simpleclock/SimpleClockWidget.h"
+
+#include "settings/Localization.h"
+
+namespace qv {
+
+const QString SimpleClockWidget::kind = QStringLiteral("simpleclock");
+
+const WidgetMetadata& SimpleClockWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Simple Clock")),
+        .symbol = QStringLiteral("textformat.size"),
+        .allowedSizes = {S::small, S::wide, S::large, S::banner, S::wideTall},
+        .defaultSize = S::wide,
+        .refresh = RefreshCadence::every(60.0),
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits SimpleClockWidget::traits()
+{
+    WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 3;
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,35 @@
+// What the "wordclock" kind is: its catalogue metadata and its traits.
+
+#include "widgets/wordclock/WordClockWidget.h"
+
+#include "settings/Localization.h"
+
+namespace qv {
+
+const QString WordClockWidget::kind = QStringLiteral("wordclock");
+
+const WidgetMetadata& WordClockWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Word Clock")),
+        .symbol = QStringLiteral("textformat.abc"),
+        .allowedSizes = {S::large, S::wideTall},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits WordClockWidget::traits()
+{
+    WidgetTraits t;
+    t.category = WidgetCategory::time;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.maxInstances = 2;
+    return t;
+}
+
+} // namespace qv

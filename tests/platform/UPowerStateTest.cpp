@@ -1,0 +1,138 @@
+#include "platform/BatteryReader.h"
+#include "platform/UPowerState.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// What UPower serves, recorded: the manager and the display device.
+class FakeUPowerManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.UPower")
+    Q_PROPERTY(bool OnBattery MEMBER onBattery)
+public:
+    bool onBattery = true;
+};
+
+class FakeUPowerDevice : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.UPower.Device")
+    Q_PROPERTY(uint Type MEMBER type)
+    Q_PROPERTY(bool IsPresent MEMBER isPresent)
+    Q_PROPERTY(double Percentage MEMBER percentage)
+    Q_PROPERTY(uint State MEMBER state)
+    Q_PROPERTY(qlonglong TimeToEmpty MEMBER timeToEmpty)
+    Q_PROPERTY(qlonglong TimeToFull MEMBER timeToFull)
+public:
+    uint type = 2;
+    bool isPresent = true;
+    double percentage = 57.4;
+    uint state = 2;
+    qlonglong timeToEmpty = 7200;
+    qlonglong timeToFull = 0;
+};
+
+// A private bus daemon standing in for the system bus.
+struct UPowerBus : ::testing::Test {
+    QProcess daemon;
+    QString address;
+    FakeUPowerManager manager;
+    FakeUPowerDevice device;
+
+    void SetUp() override
+    {
+        daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
+        ASSERT_TRUE(daemon.waitForStarted());
+        ASSERT_TRUE(daemon.waitForReadyRead(5000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+    }
+    void TearDown() override
+    {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+    void serve(QDBusConnection bus)
+    {
+        ASSERT_TRUE(bus.registerObject(UPowerState::managerPath, &manager, QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(bus.registerObject(UPowerState::displayDevicePath, &device, QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(bus.registerService(UPowerState::serviceName));
+    }
+    static void changed(QDBusConnection bus, const QString& path, const QString& interface, const QVariantMap& values)
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"), "PropertiesChanged");
+        signal << interface << values << QStringList();
+        bus.send(signal);
+    }
+};
+
+BatterySnapshot onBattery(int percent, int empty) { return {percent, false, false, true, empty, -1}; }
+
+} // namespace
+
+TEST_F(UPowerBus, FollowsTheOwnersSignalsOnly)
+{
+    QDBusConnection owner = connect("owner");
+    serve(owner);
+    QDBusConnection intruder = connect("intruder");
+    UPowerState state(connect("reader"));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() == onBattery(57, 120); }));
+
+    changed(intruder, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", false}});
+    changed(owner, UPowerState::displayDevicePath, "org.freedesktop.UPower.Device",
+            {{"Percentage", 58.0}, {"State", 1u}, {"TimeToEmpty", qlonglong(0)}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() && state.snapshot()->percent == 58; }));
+    EXPECT_EQ(state.snapshot(), (BatterySnapshot{58, true, false, true, -1, -1}));
+
+    // Wrong types are passed over; the value before stays.
+    changed(owner, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", QStringLiteral("no")}});
+    changed(owner, UPowerState::managerPath, UPowerState::serviceName, {{"OnBattery", false}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return state.snapshot() && state.snapshot()->isPluggedIn; }));
+
+    // UPower goes away: nothing is known until it is back.
+    owner.unregisterService(UPowerState::serviceName);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !state.snapshot(); }));
+}
+
+TEST_F(UPowerBus, NoServiceNoSnapshot)
+{
+    UPowerState state(connect("lonely"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.snapshot(), std::nullopt);
+}
+
+TEST(UPowerDescription, DisplayDeviceProperties)
+{
+    const QVariantMap battery = {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 12.5}, {"State", 1u},
+                                 {"TimeToFull", qlonglong(2880)}};
+    const struct {
+        const char* what;
+        std::optional<bool> onBattery;
+        QVariantMap display;
+        BatterySnapshot expected;
+    } cases[] = {
+        {"no display device", true, {}, BatterySnapshot{}},
+        {"a line-power device", false, {{"Type", 1u}, {"IsPresent", true}}, BatterySnapshot{}},
+        {"not present", false, {{"Type", 2u}, {"IsPresent", false}, {"Percentage", 50.0}}, BatterySnapshot{}},
+        {"charging", false, battery, {13, true, true, true, -1, 48}},
+        {"percentage of the wrong type", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", "50"}},
+         {-1, false, false, true, -1, -1}},
+        {"percentage out of range", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 150.0}},
+         {100, false, false, true, -1, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BatteryReader::fromDescription(UPowerState::description(c.onBattery, c.display)), c.expected)
+            << c.what;
+}
+
+#include "UPowerStateTest.moc"
