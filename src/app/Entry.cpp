@@ -2,9 +2,12 @@
 
 #include "EntryModes.h"
 #include "liquid/LiquidWallpaper.h"
+#include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
+#include "tools/AppIconView.h"
+#include "ui/kit/BadgePictures.h"
 #include "tools/BoardCapture.h"
 #include "tools/CatalogCounts.h"
 #include "tools/ConfigPicture.h"
@@ -59,6 +62,17 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest&) {
               const QString text = LiquidWallpaper::shared().probeReport();
               return text.isEmpty() ? Outcome{false, {}, QStringLiteral("no screen")} : report(text);
+          }}},
+        {QStringLiteral("--icon"),
+         {Application::widgets,
+          [](const ModeRequest& r) { return captured(Snapshot::renderAppIcon(r.options.value(QStringLiteral("path")).toString())); }}},
+        // One line per badge not written, then the count; the exit status says whether all were.
+        {QStringLiteral("--render-badges"),
+         {Application::gui,
+          [](const ModeRequest& r) {
+              const bool all = Badge3D::renderAll(r.options.value(QStringLiteral("dir")).toString(), Badge3D::kCapturePixels,
+                                                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
+              return Outcome{all, {}, {}};
           }}},
         {QStringLiteral("--snapshot-kit"),
          {Application::widgets,
@@ -135,6 +149,7 @@ Application applicationFor(const ModeRequest& request)
 int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();
+    BadgePictures::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())

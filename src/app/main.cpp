@@ -13,6 +13,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "ui/kit/BadgePictures.h"
 #include "widgets/WidgetViews.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
         break;
     }
     qv::registerBuiltInWidgetViews();
+    qv::BadgePictures::install();
     qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);
     qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked

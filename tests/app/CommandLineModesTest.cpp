@@ -452,3 +452,65 @@ TEST(CommandLineModes, LiveAndPanelCapturesLeaveTheUsersFilesAlone)
             << args.join(' ').toStdString();
     }
 }
+
+TEST(CommandLineModes, AppIconPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("icon.png"));
+    const ProgramRun ok = quorvane({QStringLiteral("--icon"), path});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(lastLine(ok.err), QStringLiteral("icon ok=true path=%1").arg(path));
+    const QImage icon(path);
+    ASSERT_EQ(icon.size(), QSize(1024, 1024));
+    // Transparent in the corners and the margin, opaque inside the rounded square.
+    for (const QPoint p : {QPoint(0, 0), QPoint(1023, 1023), QPoint(50, 512), QPoint(110, 110)})
+        EXPECT_EQ(qAlpha(icon.pixel(p)), 0) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(512, 512), QPoint(150, 512), QPoint(512, 900)})
+        EXPECT_EQ(qAlpha(icon.pixel(p)), 255) << p.x() << "," << p.y();
+
+    // Places a picture cannot go: each says why and leaves nothing.
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+    const struct {
+        QString path, reason;
+    } refused[] = {
+        {dir.filePath(QStringLiteral("missing/icon.png")), QStringLiteral("the output folder does not exist")},
+        {dir.filePath(QStringLiteral("folder")), QStringLiteral("the output path is a folder")},
+        {pipe, QStringLiteral("the picture could not be written")},
+    };
+    for (const auto& c : refused) {
+        const ProgramRun r = quorvane({QStringLiteral("--icon"), c.path});
+        EXPECT_EQ(r.status, 1) << c.path.toStdString();
+        EXPECT_TRUE(lastLine(r.err).startsWith(QStringLiteral("icon ok=false path=%1 reason=%2").arg(c.path, c.reason)))
+            << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+}
+
+TEST(CommandLineModes, RenderBadges)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a/b/badges"));
+    const ProgramRun r = quorvane({QStringLiteral("--render-badges"), folder});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("failed:")));
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    EXPECT_EQ(lastLine(r.out), QStringLiteral("rendered %1 badges to %2").arg(written.size()).arg(folder));
+    for (const QString& id : {QStringLiteral("clock"), QStringLiteral("analogclock"), QStringLiteral("weather"),
+                              QStringLiteral("general"), QStringLiteral("appearance")}) {
+        const QImage badge(QDir(folder).filePath(id + QStringLiteral(".png")));
+        ASSERT_EQ(badge.size(), QSize(320, 320)) << id.toStdString();
+        EXPECT_EQ(qAlpha(badge.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(badge.pixel(160, 160)), 255);
+    }
+
+    // Onto a file: nothing can be written, every badge is named, and the run fails.
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const ProgramRun onFile = quorvane({QStringLiteral("--render-badges"), file});
+    EXPECT_EQ(onFile.status, 1);
+    EXPECT_TRUE(onFile.out.contains(QStringLiteral("failed: clock\n")));
+    EXPECT_EQ(lastLine(onFile.out), QStringLiteral("rendered %1 badges to %2").arg(written.size()).arg(file));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}

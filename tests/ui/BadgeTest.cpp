@@ -253,18 +253,24 @@ TEST(BadgeArt, YearPieAndDayArc)
     }
 }
 
-TEST(IconBadge, WidgetSectionTitleWearsTheKindsBadge)
+TEST(IconBadge, SectionPaneTitleWearsTheSectionsBadge)
 {
     qv::ConfigWindowRoot root({}, qv::ConfigSection::widget(QStringLiteral("clock")));
-    auto* shown = root.findChild<IconBadge*>(QStringLiteral("sectionBadge"));
+    const auto badgeOfPane = [&root] {
+        IconBadge* shown = nullptr;
+        for (IconBadge* b : root.findChildren<IconBadge*>(QStringLiteral("sectionBadge")))
+            if (b->isVisibleTo(&root) || !shown)
+                shown = b;
+        return shown;
+    };
+    IconBadge* shown = badgeOfPane();
     ASSERT_TRUE(shown);
-    EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(shown->spec().kind, QStringLiteral("clock"));
     EXPECT_EQ(shown->spec().color, color(QStringLiteral("clock")));
-    root.select(qv::ConfigSection::of(qv::ConfigSection::Kind::general));
-    EXPECT_TRUE(shown->isHidden());
     root.select(qv::ConfigSection::widget(QStringLiteral("moon")));
-    EXPECT_FALSE(shown->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shown = badgeOfPane();
+    ASSERT_TRUE(shown);
     EXPECT_EQ(shown->spec().kind, QStringLiteral("moon"));
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -45,13 +46,13 @@ TEST_F(DetailPaneTest, ADraftPageOffersTheKindsSizesAndPlaces)
     page.resize(980, 940);
     page.show();
     EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("badge")));
-    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("title"))->text(),
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("title"))->findChild<QLabel*>()->text(),
               WidgetRegistry::definition(QStringLiteral("textdiff"))->metadata.displayName);
     EXPECT_EQ(page.sizeButton(WidgetSize::grand)->text(), QStringLiteral("4×3"));
     EXPECT_EQ(page.sizeButton(WidgetSize::extraLarge)->text(), QStringLiteral("6×4"));
     EXPECT_TRUE(page.sizeButton(WidgetSize::grand)->isChecked());
     EXPECT_FALSE(page.removeButton()->isVisibleTo(&page));
-    EXPECT_EQ(page.placeButton()->text(), QStringLiteral("Place on Desktop"));
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Place on Desktop"));
     EXPECT_TRUE(page.placementHint()->isVisibleTo(&page));
     EXPECT_FALSE(page.copyPicker()->isVisibleTo(&page));
 
@@ -71,7 +72,7 @@ TEST_F(DetailPaneTest, AKindAtItsLimitShowsTheLimitDimmedWithoutHint)
     WidgetDetailPane page(QStringLiteral("calendar"), context());
     page.show();
     EXPECT_TRUE(page.removeButton()->isVisibleTo(&page));
-    EXPECT_EQ(page.placeButton()->text(), QStringLiteral("Limit reached: 1 of 1 on Desktop"));
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Limit reached: 1 of 1 on Desktop"));
     EXPECT_FALSE(page.placeButton()->isEnabled());
     EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(page.placeButton()->graphicsEffect())->opacity(), 0.62);
     EXPECT_FALSE(page.placementHint()->isVisibleTo(&page));
@@ -79,7 +80,7 @@ TEST_F(DetailPaneTest, AKindAtItsLimitShowsTheLimitDimmedWithoutHint)
     // The trash button turns the copy back into a draft.
     page.removeButton()->click();
     EXPECT_TRUE(grid.layout().instances.isEmpty());
-    EXPECT_EQ(page.placeButton()->text(), QStringLiteral("Place on Desktop"));
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Place on Desktop"));
     EXPECT_FALSE(page.removeButton()->isVisibleTo(&page));
 }
 
@@ -87,7 +88,7 @@ TEST_F(DetailPaneTest, AnUnknownKindHasNoBadgeAndOnlyTheSmallSize)
 {
     WidgetDetailPane page(QStringLiteral("nokind"), context());
     EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("badge")));
-    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("nokind"));
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("title"))->findChild<QLabel*>()->text(), QStringLiteral("nokind"));
     EXPECT_TRUE(page.sizeButton(WidgetSize::small));
     EXPECT_FALSE(page.sizeButton(WidgetSize::large));
     EXPECT_EQ(page.model().instance().size, WidgetSize::large);

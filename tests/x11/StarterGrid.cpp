@@ -5,6 +5,7 @@
 // sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
+#include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,8 @@ qv::GridLayout manyLayout()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The grid store keeps only kinds the catalogue knows; built kinds join it here.
+    qv::registerBuiltInKinds();
     const bool busy = argc == 3 && std::strcmp(argv[2], "busy") == 0;
     const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
     if (argc != 2 && !busy && !many) {

@@ -126,6 +126,11 @@ row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layo
     'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
 row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
     '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
+row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, transparent around its square' 0 \
+    '^icon ok=true path=icon\.png png 1024x1024$' 'quorvane --icon icon.png 2>&1 | tr "\n" " "; png icon.png'
+row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
+    '^rendered ([1-9][0-9]*) badges to badges/new \1 png 320x320$' \
+    'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'

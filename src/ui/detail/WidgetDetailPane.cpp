@@ -128,9 +128,7 @@ public:
 protected:
     static QFont number_font()
     {
-        QFont f = UI::font(11, QFont::DemiBold);
-        f.setFeature("tnum", 1);
-        return f;
+        return UI::font(11, QFont::DemiBold);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -502,7 +500,6 @@ void WidgetDetailPane::refresh()
     else
         place->setContent(QStringLiteral("plus.rectangle.on.rectangle"),
                           L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")));
-    m_place->setText(place->title());
     m_place->setEnabled(!full);
     static_cast<QGraphicsOpacityEffect*>(m_place->graphicsEffect())->setOpacity(full ? kLimitOpacity : 1.0);
     m_hint->setVisible(!full);

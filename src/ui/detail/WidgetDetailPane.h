@@ -53,6 +53,7 @@ public:
 
     WidgetDetailModel& model() const { return *m_model; }
     WidgetPreviewStage* stage() const { return m_stage; }
+    // Its title is its accessible name (the button draws it beside its symbol).
     QPushButton* placeButton() const { return m_place; }
     QPushButton* removeButton() const { return m_remove; }
     QAbstractButton* sizeButton(WidgetSize size) const;

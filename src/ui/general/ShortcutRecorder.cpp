@@ -1,7 +1,7 @@
 #include "ShortcutRecorder.h"
 
 #include "kit/SymbolLibrary.h"
-#include "services/GlobalHotKey.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "look/Badge3D.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/BadgeArt.h"
 #include "ui/kit/BadgeGlyph.h"
@@ -33,11 +34,10 @@ IconBadge::PictureSource& pictureSource()
     return source;
 }
 
-// The kinds whose 3D picture carries their live drawing on top.
+// The kinds whose 3D picture carries their live drawing on top: the plate alone was rendered.
 bool carriesLiveArt(const QString& kind)
 {
-    static const QSet<QString> kinds = {"calendar", "clock", "analogclock", "simpleclock", "moon"};
-    return kinds.contains(kind);
+    return Badge3D::liveKinds().contains(kind);
 }
 
 // Only plain kind names are looked up, so a custom widget's kind or a path

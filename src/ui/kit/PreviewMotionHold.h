@@ -5,6 +5,7 @@
 #include <QSet>
 #include <functional>
 
+class QTimer;
 class QWidget;
 
 namespace qv {
@@ -83,8 +84,8 @@ private:
     void wheelActive(QObject* area);
 
     QSet<QObject*> m_wheeling;
-    QHash<QObject*, class QTimer*> m_wheelQuiet;
-    QHash<QWidget*, class QTimer*> m_resizeQuiet;
+    QHash<QObject*, QTimer*> m_wheelQuiet;
+    QHash<QWidget*, QTimer*> m_resizeQuiet;
 };
 
 } // namespace qv

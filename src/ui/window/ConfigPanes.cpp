@@ -1,11 +1,12 @@
 #include "ConfigPanes.h"
 
 #include "model/WidgetRegistry.h"
+#include "ui/kit/BadgePalette.h"
+#include "ui/kit/IconBadge.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
-#include "ui/sidebar/SidebarBadge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,29 +40,6 @@ PaneResult detailPage(const PaneRequest& request)
         qCInfo(lcConfigPanes, "settings content shows the %s page", qPrintable(request.section.widgetKind));
     return {page, placed ? std::optional<QUuid>(placed->id) : std::nullopt};
 }
-
-// The section's badge, painted.
-class PaneBadge : public QWidget {
-public:
-    PaneBadge(QString symbol, QString badgeID, QWidget* parent)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-        , m_badgeID(std::move(badgeID))
-    {
-        setFixedSize(56, 56);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        drawSidebarBadge(painter, QRectF(rect()), m_symbol, m_badgeID);
-    }
-
-private:
-    QString m_symbol;
-    QString m_badgeID;
-};
 
 struct SectionLook {
     QString symbol;
@@ -113,7 +91,14 @@ QWidget* framedPane(const PaneRequest& request, const QString& objectName, QVBox
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
     const SectionLook l = look(request.section);
-    head->addWidget(new PaneBadge(l.symbol, l.badgeID, pane));
+    IconBadge::Spec spec;
+    spec.symbol = l.symbol;
+    spec.color = BadgePalette::color(l.badgeID);
+    spec.size = 56;
+    spec.kind = l.badgeID;
+    auto* badge = new IconBadge(spec, pane);
+    badge->setObjectName(QStringLiteral("sectionBadge"));
+    head->addWidget(badge);
     QLabel* title = plainLabel(ConfigPanes::title(request.section), 26, QFont::Bold, request.chrome.textPrimary.toQColor(), pane);
     title->setObjectName(QStringLiteral("sectionTitle"));
     head->addWidget(title, 1);

@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 #include "platform/HotKeyBackend.h"
-#include "services/GlobalHotKey.h"
+#include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Preferences.h"
 #include "ui/general/ShortcutRecorder.h"
 
