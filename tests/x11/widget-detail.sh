@@ -3,8 +3,8 @@
 # a kind's page; a size is chosen, "Place on Desktop" and a click on the
 # desktop add the copy (grid.json gains it with its place, a panel appears);
 # another size resizes it; the trash button removes it and the page places
-# again. Keys reach the page the way a keyboard user works it: the focus
-# starts on the size picker, arrows choose a size, Tab goes on to the buttons. Every process started here is stopped by its pid.
+# again. Keys reach the page the way a keyboard user works it: Tab moves,
+# Space presses, and after placing or removing the focus is on the size. Every process started here is stopped by its pid.
 # Usage: widget-detail.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -67,11 +67,12 @@ check "the settings window is mapped" yes "$([[ -n "$settings" ]] && echo yes ||
 check "the window shows the countdown page" 1 "$(eventually 1 logged 'settings content shows the countdown page')"
 check "no panel on the empty desktop" 0 "$(panels | grep -c . || true)"
 
-# The page opens with the focus on its preview size (2×2); the arrow keys
-# choose among the sizes, Tab goes on to the place button.
-keys Left
+# The window opens with the focus in the sidebar's search; Tab passes its
+# sort button and the two columns' scroll areas to the sizes 1×1, 1×2 and
+# 2×1 (wide), then past 2×2 to the place button.
+keys Tab Tab Tab Tab Tab Tab space
 check "choosing a size writes nothing" "" "$(copies)"
-keys Tab
+keys Tab Tab
 place_at 300 640
 check "grid.json gains the copy at its place" "wide placed" "$(eventually "wide placed" copies)"
 check "the page placed it" 1 "$(logged 'countdown page placed a copy')"
@@ -79,7 +80,7 @@ check "a panel appears" 1 "$(eventually 1 bash -c "$(declare -f panels); panels 
 wide="$(panel_height)"
 
 # The page now edits the copy, with the focus back on 2×1: the next size is 2×2.
-keys Right
+keys Tab space
 check "another size resizes the copy" "large placed" "$(eventually "large placed" copies)"
 check "its panel grows a row" taller "$(for _ in $(seq 50); do [[ "$(panel_height)" != "$wide" ]] && break; sleep 0.1; done; h="$(panel_height)"; [[ -n "$h" && "$h" -gt "$wide" ]] && echo taller || echo "$h")"
 

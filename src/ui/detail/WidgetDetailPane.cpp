@@ -258,6 +258,7 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_optionsBox->setContentsMargins(16, 16, 16, 16);
     options->addRow(optionsContent);
     m_column->addWidget(options);
+    refreshOptions(); // now, so that its controls come before the sections below in the tab order
     m_column->addWidget(buildMoreGroup());
     m_column->addWidget(new WidgetPrivacyCard(kind, chrome, WidgetPrivacyText::ipLocationHosts(Preferences::standard()),
                                               content));
@@ -681,7 +682,6 @@ void WidgetDetailPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_model->appear();
-    focusSizePicker();
 }
 
 void WidgetDetailPane::hideEvent(QHideEvent* event)
