@@ -502,7 +502,11 @@ void WidgetDetailPane::refresh()
         place->setContent(QStringLiteral("plus.rectangle.on.rectangle"),
                           L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")));
     m_place->setEnabled(!full);
-    static_cast<QGraphicsOpacityEffect*>(m_place->graphicsEffect())->setOpacity(full ? kLimitOpacity : 1.0);
+    // The dimming applies only at the limit: a widget under an effect is drawn
+    // through an offscreen picture, which a still of the window leaves out.
+    auto* dim = static_cast<QGraphicsOpacityEffect*>(m_place->graphicsEffect());
+    dim->setOpacity(full ? kLimitOpacity : 1.0);
+    dim->setEnabled(full);
     m_hint->setVisible(!full);
 
     m_scale->slider()->update();

@@ -202,9 +202,18 @@ void WidgetPreviewStage::paintEvent(QPaintEvent*)
     clip.addRoundedRect(stage, kInnerRadius, kInnerRadius);
     painter.save();
     painter.setClipPath(clip);
-    painter.translate(stage.topLeft());
-    PreviewWallpaper::paint(painter, stage.size());
-    painter.translate(-stage.topLeft());
+    // The painted wallpaper changes only with the stage's size: kept as a picture.
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QSize pixels = (stage.size() * dpr).toSize();
+    if (m_wallpaper.size() != pixels || m_wallpaper.devicePixelRatio() != dpr) {
+        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.setDevicePixelRatio(dpr);
+        m_wallpaper.fill(Qt::transparent);
+        QPainter wallpaper(&m_wallpaper);
+        wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        PreviewWallpaper::paint(wallpaper, stage.size());
+    }
+    painter.drawImage(stage.topLeft(), m_wallpaper);
     paintMockBar(painter, QRectF(stage.left(), stage.top(), stage.width(), kBarHeight));
     paintTile(painter);
     painter.restore();

@@ -3,6 +3,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QTimer>
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<QWidget> m_holder;
     QPointer<WidgetHostView> m_host;
     QTimer m_frames;
+    QImage m_wallpaper;
     double m_viewportHeight = 940;
     std::optional<QPointF> m_pressAt;
 };
