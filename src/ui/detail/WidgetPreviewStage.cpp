@@ -273,18 +273,9 @@ void WidgetPreviewStage::paintTile(QPainter& painter) const
     if (tile.isEmpty() || target.isEmpty())
         return;
     // The tile is drawn at the resolution it ends up with, then placed.
-    const double dpr = devicePixelRatioF() * target.width() / tile.width();
-    QImage picture(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
-                   QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = m_host->picture(devicePixelRatioF() * target.width() / tile.width());
     if (picture.isNull())
         return;
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    {
-        QPainter inner(&picture);
-        inner.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        m_host->render(&inner, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
     painter.drawImage(target, picture);
 }
 
