@@ -4,6 +4,7 @@
 #include "desktop/DesktopPanel.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelOcclusion.h"
+#include "desktop/WidgetDesktopRoot.h"
 #include "desktop/SurfaceViewModel.h"
 #include "look/Theme.h"
 #include "look/ThemeStore.h"
@@ -14,6 +15,7 @@
 #include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -26,7 +28,9 @@ namespace {
 
 // A visible controller over `instances`, with in-memory panels.
 struct Desk {
-    QTemporaryDir dir;
+    // On a memory file system where there is one: the store's disk writes are not what is measured.
+    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qv-bench-XXXXXX")
+                                                                 : QDir::tempPath() + QStringLiteral("/qv-bench-XXXXXX")};
     FakeScreenProvider screens;
     Preferences prefs{dir.filePath(QStringLiteral("defaults.json"))};
     AppSettings settings{prefs, {}};
@@ -37,7 +41,10 @@ struct Desk {
     std::vector<std::unique_ptr<FakePanel>> owned;
     std::unique_ptr<DesktopController> controller;
 
-    explicit Desk(const QList<WidgetInstance>& instances)
+    // Real root views in memory panels: what each panel does on a change counts.
+    std::vector<std::unique_ptr<WidgetDesktopRoot>> roots;
+
+    explicit Desk(const QList<WidgetInstance>& instances, bool withRoots = false)
     {
         screens.list = {{QStringLiteral("main"), QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1440)}};
         grid.setScreenProvider(&screens);
@@ -45,7 +52,9 @@ struct Desk {
         controller->setScreens(&screens);
         controller->tasks().setManual(true);
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
-        controller->setPanelFactory([this](DesktopController&, const WidgetInstance&, PanelState&) {
+        controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
+            if (withRoots)
+                roots.push_back(std::make_unique<WidgetDesktopRoot>(c, s));
             owned.push_back(std::make_unique<FakePanel>());
             return PanelWindowPtr(owned.back().get());
         });
@@ -56,7 +65,11 @@ struct Desk {
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     }
-    ~Desk() { controller.reset(); }
+    ~Desk()
+    {
+        roots.clear();
+        controller.reset();
+    }
 };
 
 WidgetInstance smallAt(double x, double y, const QString& kind = QStringLiteral("clock"))
@@ -83,6 +96,50 @@ void BM_SyncUnchanged100(benchmark::State& state)
     state.counters["windowCalls"] = calls;
 }
 BENCHMARK(BM_SyncUnchanged100)->Unit(benchmark::kMicrosecond);
+
+// `n` small widgets in rows of fifteen, clear of each other.
+QList<WidgetInstance> rows(int n)
+{
+    QList<WidgetInstance> out;
+    for (int i = 0; i < n; ++i)
+        out.append(smallAt(40 + (i % 15) * 160, 1400 - (i / 15) * 160));
+    return out;
+}
+
+// One grid change (a widget moved) and the pass it starts, with N panels that
+// each hold a root view: the cost should grow linearly with N.
+void BM_OneChangeSync(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QList<WidgetInstance> instances = rows(n);
+    Desk desk(instances, true);
+    const QUuid moved = instances.last().id;
+    const double x = *instances.last().posX, y = *instances.last().posY;
+    bool down = false;
+    for (auto _ : state) {
+        // Two points down and back: clear of every neighbour.
+        down = !down;
+        desk.grid.updatePosition(moved, x, down ? y - 2 : y);
+        QCoreApplication::sendPostedEvents();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_OneChangeSync)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// One publication of the arrangement with nothing changed (what any other
+// store write costs the desktop): the store's own work left out.
+void BM_PublicationPass(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QList<WidgetInstance> instances = rows(n);
+    Desk desk(instances, true);
+    for (auto _ : state) {
+        emit desk.grid.layoutChanged();
+        QCoreApplication::sendPostedEvents();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_PublicationPass)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Complexity()->Unit(benchmark::kMicrosecond);
 
 void BM_AdvanceStacks10(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include "desktop/DesktopController.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/ShowDesktopWatcher.h"
+#include "desktop/WidgetVisibility.h"
 #include "desktop/SurfaceViewModel.h"
 #include "model/WidgetAction.h"
 #include "host/WidgetWallpaper.h"
@@ -96,28 +97,28 @@ void logConfigOnly()
         qCInfo(lcLaunch, "configuration only: the desktop and the hot key stay off");
 }
 
-// The desktop panels as the Shortcuts actions and the mailbox see them.
-class ControllerVisibility : public DesktopVisibility {
+// The widgets' visibility as the Shortcuts actions and the mailbox see it.
+class ActionsVisibility : public DesktopVisibility {
 public:
-    ControllerVisibility(DesktopController& controller, QObject* parent)
+    ActionsVisibility(WidgetVisibility& owner, QObject* parent)
         : DesktopVisibility(parent)
-        , m_controller(&controller)
+        , m_owner(&owner)
     {
     }
-    bool isVisible() const override { return m_controller && m_controller->isVisible(); }
+    bool isVisible() const override { return m_owner && m_owner->isVisible(); }
     void show() override
     {
-        if (m_controller)
-            m_controller->show();
+        if (m_owner)
+            m_owner->request(WidgetVisibility::Source::actions, true);
     }
     void hide() override
     {
-        if (m_controller)
-            m_controller->hide();
+        if (m_owner)
+            m_owner->request(WidgetVisibility::Source::actions, false);
     }
 
 private:
-    QPointer<DesktopController> m_controller;
+    QPointer<WidgetVisibility> m_owner;
 };
 
 void postLater(const QString& name, const QVariantMap& userInfo = {})
@@ -165,7 +166,7 @@ AppDelegate::~AppDelegate()
     if (m_desktop) {
         LockScreenLaunch::stop();
         AppSettings::setShowDesktopSwitch({});
-        ShowDesktopWatcher::shared().setDesktop(nullptr);
+        ShowDesktopWatcher::shared().setVisibility(nullptr);
         ShowDesktopWatcher::shared().setEnabled(false);
     }
 }
@@ -293,7 +294,8 @@ void AppDelegate::createDesktop()
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
     m_desktop->setStackSources(StackSources::forApplication());
-    m_desktopVisibility = new ControllerVisibility(*m_desktop, this);
+    m_visibility = std::make_unique<WidgetVisibility>(*m_desktop, ShowDesktopWatcher::showsSetting());
+    m_desktopVisibility = new ActionsVisibility(*m_visibility, this);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {
         NoticeHub::shared().post(Notices::editWidget,
                                  {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("kind"), kind}});
@@ -305,11 +307,10 @@ void AppDelegate::createStatusBar()
     QPointer<AppDelegate> self(this);
     TrayHooks hooks;
     hooks.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
-    hooks.desktopVisible = [self] { return self && self->m_desktop && self->m_desktop->isVisible(); };
+    hooks.desktopVisible = [self] { return self && self->m_visibility && self->m_visibility->isVisible(); };
     hooks.setDesktopVisible = [self](bool visible) {
-        if (!self || !self->m_desktop)
-            return;
-        visible ? self->m_desktop->show() : self->m_desktop->hide();
+        if (self && self->m_visibility)
+            self->m_visibility->request(WidgetVisibility::Source::tray, visible);
     };
     hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->visitorCount() : 0; };
     hooks.canUndo = [self] { return self && self->m_grid->canUndo(); };
@@ -337,32 +338,31 @@ void AppDelegate::handShortcutActions()
         if (self)
             self->showConfigWindow();
     };
+    actions.handedOver();
 }
 
 void AppDelegate::showDesktop()
 {
-    // With widgets only on Show Desktop the watcher shows them instead.
-    if (!(m_settings->widgetsOnlyOnShowDesktop() && ShowDesktopWatcher::showsSetting())) {
-        // The first showing places the widgets and pushes overlaps apart:
-        // nothing the user did, so nothing to undo.
-        GridStore::Repairs placing(*m_grid);
-        m_desktop->show();
-    }
+    // The first showing places the widgets and pushes overlaps apart: nothing
+    // the user did, so nothing to undo. With widgets only on Show Desktop the
+    // owner keeps them hidden and the watcher shows them instead.
+    GridStore::Repairs placing(*m_grid);
+    m_visibility->request(WidgetVisibility::Source::launch, true);
 }
 
 void AppDelegate::startHotKey()
 {
-    QPointer<DesktopController> desktop(m_desktop.get());
-    ShellHooks::startHotKey([desktop] {
-        if (desktop)
-            desktop->isVisible() ? desktop->hide() : desktop->show();
+    QPointer<WidgetVisibility> visibility(m_visibility.get());
+    ShellHooks::startHotKey([visibility] {
+        if (visibility)
+            visibility->request(WidgetVisibility::Source::hotKey, std::nullopt);
     });
 }
 
 void AppDelegate::startShowDesktopWatcher()
 {
     ShowDesktopWatcher& watcher = ShowDesktopWatcher::shared();
-    watcher.setDesktop(m_desktop.get());
+    watcher.setVisibility(m_visibility.get());
     AppSettings::setShowDesktopSwitch([](bool on) {
         if (ShowDesktopWatcher::showsSetting())
             ShowDesktopWatcher::shared().setEnabled(on);
@@ -438,6 +438,7 @@ void AppDelegate::launchAsSettings()
         if (self)
             self->showConfigWindow();
     };
+    actions.handedOver();
     observeNavigation();
     watchAgent();
     AgentLink::shared().ensureAgentRunning();
@@ -506,8 +507,8 @@ void AppDelegate::handleAgentCommand(const AgentCommand& command)
         [&](const auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, AgentCommand::Highlight>) {
-                if (m_desktop)
-                    m_desktop->show();
+                if (m_visibility)
+                    m_visibility->request(WidgetVisibility::Source::actions, true);
                 m_grid->highlight(c.id);
             } else if constexpr (std::is_same_v<T, AgentCommand::SetVisible>) {
                 actions.setWidgetsVisible(c.value);
@@ -519,8 +520,8 @@ void AppDelegate::handleAgentCommand(const AgentCommand& command)
             } else if constexpr (std::is_same_v<T, AgentCommand::RefreshCustom>) {
                 SourceReloader::shared().reload(c.widget);
             } else if constexpr (std::is_same_v<T, AgentCommand::ShowDesktop>) {
-                if (m_desktop)
-                    m_desktop->show();
+                if (m_visibility)
+                    m_visibility->request(WidgetVisibility::Source::actions, true);
             } else if constexpr (std::is_same_v<T, AgentCommand::CheckForUpdates>) {
                 UpdateService::shared().checkForUpdates();
             } else if constexpr (std::is_same_v<T, AgentCommand::QuitAll>) {
@@ -602,8 +603,8 @@ void AppDelegate::installConfigContent()
             return;
         if (self->m_role == AppRole::Settings)
             AgentLink::shared().send(AgentCommand{AgentCommand::ShowDesktop{}});
-        else if (self->m_desktop)
-            self->m_desktop->show();
+        else if (self->m_visibility)
+            self->m_visibility->request(WidgetVisibility::Source::actions, true);
     };
     // A widget section shows the kind's page over the application's own stores.
     WidgetDetailPane::Context detail;

@@ -25,6 +25,7 @@ class StatusBarController;
 class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
+class WidgetVisibility;
 
 // The running application: creates the long-lived stores in a fixed order,
 // owns them for the life of the process, runs the start of its role (single,
@@ -124,7 +125,9 @@ private:
     std::unique_ptr<SurfaceViewModel> m_surface;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<DesktopController> m_desktop;
-    DesktopVisibility* m_desktopVisibility = nullptr; // owned through QObject parenting
+    // The one owner of showing and hiding the widgets; every source asks it.
+    std::unique_ptr<WidgetVisibility> m_visibility;
+    DesktopVisibility* m_desktopVisibility = nullptr; // the actions' view of it, owned through QObject parenting
     std::unique_ptr<LayoutStores> m_layouts;
     std::unique_ptr<SmartLayouts> m_smartLayouts; // made on first use, over m_layouts
     std::unique_ptr<StatusBarController> m_statusBar;

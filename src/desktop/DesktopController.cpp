@@ -45,6 +45,15 @@ double monotonicSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// Where a panel sits in its stack, from the stacks' member lists.
+PanelState::StackPlace placeIn(const QHash<QUuid, QList<QUuid>>& stacks, const WidgetInstance& instance)
+{
+    if (!instance.stackID)
+        return {};
+    const QList<QUuid> members = stacks.value(*instance.stackID);
+    return {int(members.size()), int(std::max<qsizetype>(0, members.indexOf(instance.id)))};
+}
+
 } // namespace
 
 DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid,
@@ -56,12 +65,14 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
     , m_surface(surface)
     , m_settings(settings)
 {
-    m_factory = [](DesktopController& controller, const WidgetInstance& instance, PanelState& state) {
-        return WidgetDesktopRoot::makePanel(controller, instance, state);
+    m_factory = [](DesktopController& controller, const WidgetInstance&, PanelState& state) {
+        return WidgetDesktopRoot::makePanel(controller, state);
     };
     m_tasks.setParent(this);
     // Every publication gets its own pass: the overlap sweep counts its echoes.
+    // The panels learn of a change only from this pass, and only when it alters them.
     connect(&m_grid, &GridStore::layoutChanged, this, &DesktopController::scheduleSync);
+    connect(&m_grid, &GridStore::highlightedIDChanged, this, &DesktopController::highlightChanged);
     scheduleSync();
     connect(&m_ticker, &TickCoordinator::nowChanged, this, [this](const QDateTime& time) {
         advanceStacks(double(time.toMSecsSinceEpoch()) / 1000.0);
@@ -263,9 +274,12 @@ void DesktopController::sync()
         if (!wantedIDs.contains(id))
             removePanel(id);
     }
+    const StackMembers stacks = stacksNow();
     for (const WidgetInstance& i : wanted) {
         if (!m_panels.contains(i.id))
-            spawn(i);
+            spawn(i, stacks);
+        else if (PanelState* state = panelState(i.id))
+            state->present(i, placeIn(stacks, i));
     }
     for (const WidgetInstance& i : wanted) {
         if (m_draggingID == i.id)
@@ -295,7 +309,7 @@ void DesktopController::sync()
     if (!m_isVisible)
         return;
     m_ticker.setActive(!m_panels.isEmpty());
-    applyStackVisibility();
+    applyStackVisibility(stacks);
     const QString signature = layoutSignature();
     if (m_pendingOverlapWrites > 0 && signature == m_sweptSignature) {
         // The echo of a position the sweep itself stored.
@@ -324,10 +338,14 @@ void DesktopController::removePanel(const QUuid& id)
     }
 }
 
-void DesktopController::spawn(const WidgetInstance& instance)
+void DesktopController::spawn(const WidgetInstance& instance, const StackMembers& stacks)
 {
     const QUuid id = instance.id;
     auto* state = new PanelState(this);
+    state->present(instance, placeIn(stacks, instance));
+    state->setHighlighted(m_grid.highlightedID() == id);
+    if (state->highlighted())
+        m_highlighted = id;
     state->onStackStep = [this, id](int by) {
         if (const auto i = this->instance(id); i && i->stackID)
             stepStack(*i->stackID, by);
@@ -432,22 +450,20 @@ bool DesktopController::scroll(const QUuid& id, const QWheelEvent& event)
 
 void DesktopController::applyStackVisibility()
 {
+    applyStackVisibility(stacksNow());
+}
+
+void DesktopController::applyStackVisibility(const StackMembers& stacks)
+{
     if (!m_isVisible)
         return;
-    QHash<QUuid, QUuid> activeCard;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (!i.stackID || activeCard.contains(*i.stackID))
-            continue;
-        const QList<WidgetInstance> members = m_grid.stackMembers(*i.stackID);
-        if (!members.isEmpty())
-            activeCard.insert(*i.stackID, members[m_stacks.activeIndex(*i.stackID, int(members.size()))].id);
-    }
+    const QSet<QUuid> hidden = hiddenStackMembers(stacks);
     const QPointF pointer = DesktopPanel::toGlobalPoints(QCursor::pos());
     for (const WidgetInstance& i : m_grid.layout().instances) {
         PanelWindow* p = panel(i.id);
         if (!p)
             continue;
-        const bool onScreen = !i.stackID || activeCard.value(*i.stackID) == i.id;
+        const bool onScreen = !hidden.contains(i.id);
         if (p->isOnScreen() != onScreen) {
             if (onScreen)
                 p->orderFront();
@@ -458,6 +474,55 @@ void DesktopController::applyStackVisibility()
             if (PanelState* s = panelState(i.id))
                 s->setHovering(onScreen && PanelGeometry::tileFrame(p->frame()).contains(pointer));
         }
+    }
+}
+
+DesktopController::StackMembers DesktopController::stacksNow() const
+{
+    QHash<QUuid, QList<const WidgetInstance*>> grouped;
+    for (const WidgetInstance& i : m_grid.layout().instances) {
+        if (i.stackID)
+            grouped[*i.stackID].append(&i);
+    }
+    StackMembers out;
+    for (auto it = grouped.begin(); it != grouped.end(); ++it) {
+        // The store's own stack order: by stack index, ties in arrangement order.
+        std::stable_sort(it->begin(), it->end(), [](const WidgetInstance* a, const WidgetInstance* b) {
+            return a->stackIndex.value_or(0) < b->stackIndex.value_or(0);
+        });
+        QList<QUuid>& ids = out[it.key()];
+        for (const WidgetInstance* m : std::as_const(*it))
+            ids.append(m->id);
+    }
+    return out;
+}
+
+QSet<QUuid> DesktopController::hiddenStackMembers(const StackMembers& stacks) const
+{
+    QSet<QUuid> hidden;
+    for (auto it = stacks.constBegin(); it != stacks.constEnd(); ++it) {
+        const int active = m_stacks.activeIndex(it.key(), int(it->size()));
+        for (int k = 0; k < it->size(); ++k) {
+            if (k != active)
+                hidden.insert(it->at(k));
+        }
+    }
+    return hidden;
+}
+
+void DesktopController::highlightChanged()
+{
+    const std::optional<QUuid> now = m_grid.highlightedID();
+    if (now == m_highlighted)
+        return;
+    if (m_highlighted) {
+        if (PanelState* s = panelState(*m_highlighted))
+            s->setHighlighted(false);
+    }
+    m_highlighted = now;
+    if (now) {
+        if (PanelState* s = panelState(*now))
+            s->setHighlighted(true);
     }
 }
 
@@ -540,8 +605,9 @@ void DesktopController::handleDragEnded(const QUuid& draggedID)
         return;
     QList<OverlapResolver::DropNeighbour> neighbours;
     QList<QUuid> ids;
+    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() == draggedID || isHiddenStackMember(it.key()))
+        if (it.key() == draggedID || hidden.contains(it.key()))
             continue;
         const auto other = instance(it.key());
         neighbours.append({PanelGeometry::tileFrame(it.value()->frame()), other && other->size == dragged->size});
@@ -565,8 +631,9 @@ void DesktopController::pushOutOfOverlap(const QUuid& id)
     const QRectF frame = p->frame();
     const QRectF tile = PanelGeometry::tileFrame(frame);
     QList<QRectF> obstacles;
+    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() != id && !isHiddenStackMember(it.key()))
+        if (it.key() != id && !hidden.contains(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
     }
     const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), PlacementGeometry::gap);
@@ -585,9 +652,10 @@ void DesktopController::resolveAllOverlaps()
     QList<QUuid> order;
     QList<QRectF> tiles;
     QList<QRectF> bounds;
+    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
     for (const WidgetInstance& i : m_grid.layout().instances) {
         PanelWindow* p = panel(i.id);
-        if (!p || isHiddenStackMember(i.id))
+        if (!p || hidden.contains(i.id))
             continue;
         order.append(i.id);
         tiles.append(PanelGeometry::tileFrame(p->frame()));
@@ -722,8 +790,9 @@ void DesktopController::healVisibility()
         fadePanels(1);
         scheduleOcclusionRefresh();
     }
+    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (isHiddenStackMember(it.key()))
+        if (hidden.contains(it.key()))
             continue;
         PanelWindow* p = it.value();
         // The value set is compared, not a read-back: without a compositor the

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QTimer>
 #include <QUuid>
@@ -143,7 +144,14 @@ signals:
     void editWidgetRequested(const QUuid& id, const QString& kind);
 
 private:
-    void spawn(const WidgetInstance& instance);
+    // The ids of each stack's members in stack order, read from the arrangement in one pass.
+    using StackMembers = QHash<QUuid, QList<QUuid>>;
+    StackMembers stacksNow() const;
+    // The members of the stacks that are not their stack's shown card.
+    QSet<QUuid> hiddenStackMembers(const StackMembers& stacks) const;
+    void applyStackVisibility(const StackMembers& stacks);
+    void highlightChanged();
+    void spawn(const WidgetInstance& instance, const StackMembers& stacks);
     void removePanel(const QUuid& id);
     void updatePlacement(const QUuid& id);
     std::optional<WidgetInstance> instance(const QUuid& id) const;
@@ -186,6 +194,7 @@ private:
         QPointF origin;
     };
     QHash<QUuid, VisitorPlace> m_visitorPlaces;
+    std::optional<QUuid> m_highlighted; // the panel whose state says it is highlighted
 
     PanelFactory m_factory;
     ScreenProvider* m_screens = nullptr;

@@ -2,6 +2,15 @@
 
 namespace qv {
 
+void PanelState::present(const WidgetInstance& instance, StackPlace place)
+{
+    if (m_instance == instance && m_stackPlace == place)
+        return;
+    m_instance = instance;
+    m_stackPlace = place;
+    emit presented();
+}
+
 void PanelState::setOccluded(bool value)
 {
     if (m_occluded == value)
@@ -24,6 +33,14 @@ void PanelState::setKey(bool value)
         return;
     m_isKey = value;
     emit isKeyChanged(value);
+}
+
+void PanelState::setHighlighted(bool value)
+{
+    if (m_highlighted == value)
+        return;
+    m_highlighted = value;
+    emit highlightedChanged(value);
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #include "desktop/ShowDesktopWatcher.h"
 
-#include "desktop/DesktopController.h"
+#include "desktop/WidgetVisibility.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,8 +48,8 @@ void ShowDesktopWatcher::setEnabled(bool enabled)
         disconnect(m_notice);
         m_lastActive.reset();
         m_pending.reset();
-        if (m_desktop)
-            m_desktop->show();
+        if (m_visibility)
+            m_visibility->request(WidgetVisibility::Source::showDesktop, true);
         return;
     }
     if (m_enabled)
@@ -97,12 +97,8 @@ void ShowDesktopWatcher::act(bool reading)
     m_lastActive = reading;
     qCInfo(lcShowDesktop, "show desktop %s", reading ? "on" : "off");
     emit acted(reading);
-    if (!m_desktop)
-        return;
-    if (reading)
-        m_desktop->show();
-    else
-        m_desktop->hide();
+    if (m_visibility)
+        m_visibility->request(WidgetVisibility::Source::showDesktop, reading);
 }
 
 bool ShowDesktopWatcher::currentReading(const platform::DesktopWindowSystem& system)

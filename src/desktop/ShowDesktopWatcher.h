@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/WidgetVisibility.h"
 #include "platform/DesktopWindowSystem.h"
 
 #include <QList>
@@ -12,10 +13,8 @@
 
 namespace qv {
 
-class DesktopController;
-
-// Shows the desktop widgets only while the window manager shows the desktop,
-// when the user asked for that. Where the window manager announces its Show
+// Asks the widgets' visibility owner to show the desktop widgets only while
+// the window manager shows the desktop, when the user asked for that. Where the window manager announces its Show
 // Desktop state, each announcement is read and confirmed 0.3 s later; else it
 // polls every 0.3 s. The first reading after enabling is acted on at once, a
 // later change only when two readings agree.
@@ -38,7 +37,7 @@ public:
     static bool showsSetting();
     static bool showsSetting(const QStringList& arguments, const QString& platformName);
 
-    void setDesktop(DesktopController* desktop) { m_desktop = desktop; }
+    void setVisibility(WidgetVisibility* visibility) { m_visibility = visibility; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     // Whether it reads on a timer rather than on the window manager's notices.
@@ -64,7 +63,7 @@ private:
     void act(bool reading);
     void noticed();
 
-    QPointer<DesktopController> m_desktop;
+    QPointer<WidgetVisibility> m_visibility;
     bool m_enabled = false;
     QTimer m_timer;
     QTimer m_confirm; // the second reading after a notice

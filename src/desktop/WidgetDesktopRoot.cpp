@@ -88,21 +88,16 @@ private:
     double m_opacity = 0;
 };
 
-WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, const QUuid& id, PanelState& state,
-                                     QWidget* parent)
+WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, PanelState& state, QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_id(id)
     , m_state(&state)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     const int m = int(PanelGeometry::margin);
     layout->setContentsMargins(m, m, m, m);
-    const GridLayout& grid = controller.grid().layout();
-    const int index = grid.indexOf(id);
-    const WidgetInstance instance = index >= 0 ? grid.instances[index] : WidgetInstance{};
-    m_host = new WidgetHostView(instance, false, environment(), this);
+    m_host = new WidgetHostView(state.instance(), false, environment(), this);
     layout->addWidget(m_host);
     m_stackControls = new StackControls(this);
     m_stackControls->onStep = [this](int step) {
@@ -112,11 +107,11 @@ WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, const QUuid&
     m_ring = new Ring(controller.theme(), this);
     refreshStack();
     refreshHighlight();
-    connect(&controller.grid(), &GridStore::highlightedIDChanged, this, &WidgetDesktopRoot::refreshHighlight);
+    connect(&state, &PanelState::highlightedChanged, this, &WidgetDesktopRoot::refreshHighlight);
     connect(&platform::MotionPreference::current(), &platform::MotionPreference::reduceMotionChanged, this,
             &WidgetDesktopRoot::refresh);
 
-    connect(&controller.grid(), &GridStore::layoutChanged, this, &WidgetDesktopRoot::refresh);
+    connect(&state, &PanelState::presented, this, &WidgetDesktopRoot::refresh);
     for (auto signal : {&PanelState::occludedChanged, &PanelState::hoveringChanged, &PanelState::isKeyChanged})
         connect(&state, signal, this, &WidgetDesktopRoot::refresh);
     AppSettings& settings = controller.settings();
@@ -152,12 +147,10 @@ ViewEnvironment WidgetDesktopRoot::environment() const
 
 void WidgetDesktopRoot::refresh()
 {
-    const GridLayout& grid = m_controller.grid().layout();
-    const int index = grid.indexOf(m_id);
-    if (index < 0)
+    if (!m_state)
         return;
-    if (!(m_host->instance() == grid.instances[index]))
-        m_host->setInstance(grid.instances[index]);
+    if (!(m_host->instance() == m_state->instance()))
+        m_host->setInstance(m_state->instance());
     const ViewEnvironment env = environment();
     const ViewEnvironment& now = m_host->environment();
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed
@@ -184,28 +177,20 @@ void WidgetDesktopRoot::resizeEvent(QResizeEvent* event)
 
 void WidgetDesktopRoot::refreshStack()
 {
-    GridStore& store = m_controller.grid();
-    const int at = store.layout().indexOf(m_id);
-    const WidgetInstance* instance = at >= 0 ? &store.layout().instances[at] : nullptr;
-    if (!instance || !instance->stackID) {
+    if (!m_state || !m_state->instance().stackID) {
         m_stackControls->set(0, 0, false);
         m_stackControls->hide();
         return;
     }
-    const QList<WidgetInstance> members = store.stackMembers(*instance->stackID);
-    int index = 0;
-    for (int i = 0; i < members.size(); ++i) {
-        if (members[i].id == m_id)
-            index = i;
-    }
+    const PanelState::StackPlace place = m_state->stackPlace();
     m_stackControls->setAnimated(!platform::MotionPreference::current().reduceMotion());
-    m_stackControls->set(int(members.size()), index, m_state && m_state->hovering());
+    m_stackControls->set(place.count, place.index, m_state->hovering());
     m_stackControls->show();
 }
 
 void WidgetDesktopRoot::refreshHighlight()
 {
-    m_ring->setOn(m_controller.grid().highlightedID() == m_id, !platform::MotionPreference::current().reduceMotion());
+    m_ring->setOn(m_state && m_state->highlighted(), !platform::MotionPreference::current().reduceMotion());
 }
 
 double WidgetDesktopRoot::highlightOpacity() const
@@ -213,11 +198,10 @@ double WidgetDesktopRoot::highlightOpacity() const
     return m_ring->opacity();
 }
 
-PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, const WidgetInstance& instance,
-                                            PanelState& state)
+PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, PanelState& state)
 {
     auto* panel = new DesktopPanel;
-    auto* root = new WidgetDesktopRoot(controller, instance.id, state);
+    auto* root = new WidgetDesktopRoot(controller, state);
     auto* sharp = new SharpHostingView(root);
     panel->setContent(sharp);
     QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);

@@ -4,7 +4,6 @@
 #include "host/ViewEnvironment.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
 namespace qv {
@@ -13,18 +12,18 @@ class DesktopController;
 class PanelState;
 class StackControls;
 class WidgetHostView;
-struct WidgetInstance;
 
-// The root view of a desktop panel: it looks its instance up on every change
-// of the arrangement and draws it through the tile host, framed to the tile,
-// with the liveliness the panel's state and the settings allow.
+// The root view of a desktop panel: it draws the instance the controller
+// hands to the panel's state through the tile host, framed to the tile, with
+// the liveliness the panel's state and the settings allow. It never watches
+// the store: one change of the arrangement reaches only the panels it alters.
 class WidgetDesktopRoot : public QWidget {
     Q_OBJECT
 public:
-    WidgetDesktopRoot(DesktopController& controller, const QUuid& id, PanelState& state, QWidget* parent = nullptr);
+    WidgetDesktopRoot(DesktopController& controller, PanelState& state, QWidget* parent = nullptr);
 
-    // The real panel of an instance: a desktop window hosting its root view.
-    static PanelWindowPtr makePanel(DesktopController& controller, const WidgetInstance& instance, PanelState& state);
+    // The real panel of the instance handed to `state`: a desktop window hosting its root view.
+    static PanelWindowPtr makePanel(DesktopController& controller, PanelState& state);
 
     WidgetHostView* host() const { return m_host; }
     StackControls* stackControls() const { return m_stackControls; }
@@ -44,7 +43,6 @@ private:
     QRect tileRect() const;
 
     DesktopController& m_controller;
-    QUuid m_id;
     QPointer<PanelState> m_state;
     WidgetHostView* m_host = nullptr;
     StackControls* m_stackControls = nullptr;

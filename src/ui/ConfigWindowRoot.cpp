@@ -168,8 +168,19 @@ void ConfigWindowRoot::showPane()
         factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_dark, m_onShowDesktop});
     m_pane = result.widget;
     m_bound = result.boundInstance;
-    if (m_pane)
-        m_detail->addWidget(m_pane, 1);
+    if (!m_pane)
+        return;
+    m_detail->addWidget(m_pane, 1);
+    // Opened on one tile's settings (its Widget Settings…): the keyboard
+    // starts at that tile's first control, not in the sidebar.
+    if (m_paneFocus && !m_state->isStatic()) {
+        for (QWidget* w = m_pane->nextInFocusChain(); w && m_pane->isAncestorOf(w); w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 void ConfigWindowRoot::applyWidth(qreal width)

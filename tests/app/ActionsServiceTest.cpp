@@ -48,13 +48,17 @@ struct Served {
         QDBusConnection::sessionBus().unregisterObject(path);
         QDBusConnection::disconnectFromBus(path);
     }
-    // The reply's error name, or "ok" and the reply's arguments.
-    QDBusMessage call(const QString& method, const QVariantList& args = {})
+    QDBusPendingCall send(const QString& method, const QVariantList& args = {})
     {
         QDBusMessage m = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), path,
                                                         QStringLiteral("io.quorvane.Quorvane.Actions"), method);
         m.setArguments(args);
-        QDBusPendingCall pending = client.asyncCall(m, 10000);
+        return client.asyncCall(m, 10000);
+    }
+    // The reply's error name, or "ok" and the reply's arguments.
+    QDBusMessage call(const QString& method, const QVariantList& args = {})
+    {
+        QDBusPendingCall pending = send(method, args);
         test::waitUntil([&] { return pending.isFinished(); }, 12000);
         return pending.reply();
     }
@@ -123,6 +127,28 @@ TEST(ActionsService, WaitsForReadinessThenAnswersWithTheActionsOutcome)
     EXPECT_EQ(errorOf(s.call("SwitchLayout", {QStringLiteral("Work")})), QStringLiteral("io.quorvane.Quorvane.Error.NotReady"));
     EXPECT_EQ(s.call("ListLayouts").arguments(), QVariantList{QStringList()});
     EXPECT_TRUE(s.call("ListActions").arguments().value(0).toString().startsWith(QStringLiteral("[{\"method\"")));
+}
+
+TEST(ActionsService, AnActionWaitingForTheHandOverRunsWhenItComes)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    Served s;
+    // A wait far longer than the test: only the hand-over can end it.
+    s.service->readyWaitSeconds = 60;
+    QDBusPendingCall pending = s.send("SetWidgetsVisibility", {QStringLiteral("show")});
+    test::waitUntil([&] { return pending.isFinished(); }, 400);
+    EXPECT_FALSE(pending.isFinished());
+
+    ThemeStore theme(s.home.dataDir() + QStringLiteral("/theme.json"));
+    FakeDesktop desktop;
+    s.actions.theme = &theme;
+    s.actions.desktop = &desktop;
+    s.actions.handedOver();
+    test::waitUntil([&] { return pending.isFinished(); }, 12000);
+    ASSERT_TRUE(pending.isFinished());
+    EXPECT_EQ(errorOf(pending.reply()), QStringLiteral("ok"));
+    EXPECT_TRUE(desktop.isVisible());
 }
 
 TEST(ActionsService, AnotherUsersCallIsDenied)

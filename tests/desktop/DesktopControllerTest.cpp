@@ -92,6 +92,45 @@ TEST(DesktopSync, UnchangedArrangementTouchesNoWindow)
         EXPECT_EQ(p->windowCalls, 0);
 }
 
+TEST(DesktopSync, EachPanelIsHandedItsInstanceAndOnlyTheChangedOnesHear)
+{
+    DesktopFixture f;
+    const WidgetInstance a = small(40, 860), b = small(200, 860), c = small(360, 860, QStringLiteral("battery"));
+    f.arrange({a, b, c});
+    f.controller->show();
+    f.flush();
+    QHash<QUuid, int> told;
+    for (const QUuid& id : f.controller->panelIDs()) {
+        PanelState* state = f.controller->panelState(id);
+        EXPECT_EQ(state->instance(), *f.stored(id));
+        EXPECT_EQ(state->stackPlace(), PanelState::StackPlace{});
+        QObject::connect(state, &PanelState::presented, [&told, id] { ++told[id]; });
+        QObject::connect(state, &PanelState::highlightedChanged, [&told, id] { told[id] += 10; });
+    }
+    f.grid.updateInstance(b.id, [](WidgetInstance& i) { i.setSetting(QStringLiteral("style"), QStringLiteral("x")); });
+    f.flush();
+    EXPECT_EQ(told, (QHash<QUuid, int>{{b.id, 1}}));
+    EXPECT_EQ(f.controller->panelState(b.id)->instance(), *f.stored(b.id));
+
+    // Stacking hands both cards their places, in the store's order.
+    told.clear();
+    f.grid.groupIntoStack(c.id, a.id);
+    f.flush();
+    const QList<WidgetInstance> members = f.grid.stackMembers(*f.stored(a.id)->stackID);
+    ASSERT_EQ(members.size(), 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(f.controller->panelState(members[k].id)->stackPlace(), (PanelState::StackPlace{2, k}));
+    EXPECT_FALSE(told.contains(b.id));
+
+    // A highlight reaches the panel it names and the one it leaves, no other.
+    told.clear();
+    f.grid.highlight(a.id);
+    f.grid.highlight(c.id);
+    EXPECT_EQ(told, (QHash<QUuid, int>{{a.id, 20}, {c.id, 10}}));
+    EXPECT_TRUE(f.controller->panelState(c.id)->highlighted());
+    EXPECT_FALSE(f.controller->panelState(a.id)->highlighted());
+}
+
 TEST(DesktopSync, DraggedPanelIsLeftAloneAndItsRemovalEndsTheDrag)
 {
     DesktopFixture f;

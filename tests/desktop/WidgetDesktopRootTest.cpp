@@ -2,6 +2,7 @@
 
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
+#include "host/WidgetHostView.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/StackControls.h"
 
@@ -51,7 +52,7 @@ TEST(StackControls, ShownOnlyForTwoOrMoreWhileVisible)
     EXPECT_EQ(controls.nextArrow()->geometry(), QRect(138, 77, 22, 30));
 }
 
-TEST(WidgetDesktopRoot, StackControlsFollowHoverAndTheRingTheHighlight)
+TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
 {
     DesktopFixture f;
     WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
@@ -59,22 +60,25 @@ TEST(WidgetDesktopRoot, StackControlsFollowHoverAndTheRingTheHighlight)
     f.arrange({a, b});
     f.grid.groupIntoStack(b.id, a.id);
     f.flush();
+    // A panel state of its own: only what is handed to it reaches the root.
     PanelState state;
+    state.present(*f.stored(a.id), {2, 1});
     QList<int> steps;
     state.onStackStep = [&](int s) { steps.append(s); };
-    WidgetDesktopRoot root(*f.controller, a.id, state);
+    WidgetDesktopRoot root(*f.controller, state);
     root.resize(184, 184);
+    EXPECT_EQ(root.host()->instance(), *f.stored(a.id));
     StackControls* controls = root.stackControls();
     EXPECT_EQ(controls->count(), 2);
+    EXPECT_EQ(controls->index(), 1);
     EXPECT_FALSE(controls->shown());
     state.setHovering(true);
     EXPECT_TRUE(controls->shown());
-    EXPECT_EQ(controls->index(), f.grid.stackMembers(*f.stored(a.id)->stackID).indexOf(*f.stored(a.id)));
     controls->nextArrow()->click();
     EXPECT_EQ(steps, QList<int>{1});
 
     EXPECT_EQ(root.highlightOpacity(), 0);
-    f.grid.highlight(a.id);
+    state.setHighlighted(true);
     EXPECT_EQ(root.highlightOpacity(), 1);
     if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
         QImage image(root.size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -83,11 +87,21 @@ TEST(WidgetDesktopRoot, StackControlsFollowHoverAndTheRingTheHighlight)
         root.render(&image, {}, {}, QWidget::DrawChildren);
         image.save(dir + "/desktop-stack-controls.png");
     }
-    f.grid.highlight(b.id);
+    state.setHighlighted(false);
     EXPECT_EQ(root.highlightOpacity(), 0);
 
-    // Unstacked: no controls.
+    // The store changes, the root does not: it holds no subscription of its own.
+    const WidgetInstance handed = *f.stored(a.id);
+    f.grid.highlight(a.id);
     f.grid.removeFromStack(a.id);
+    f.grid.updateInstance(a.id, [](WidgetInstance& i) { i.setSetting(QStringLiteral("style"), QStringLiteral("ring")); });
     f.flush();
+    EXPECT_EQ(root.highlightOpacity(), 0);
+    EXPECT_EQ(root.host()->instance(), handed);
+    EXPECT_EQ(controls->count(), 2);
+
+    // Handed the new instance, it draws it: out of the stack, no controls.
+    state.present(*f.stored(a.id), {});
+    EXPECT_EQ(root.host()->instance(), *f.stored(a.id));
     EXPECT_FALSE(controls->shown());
 }

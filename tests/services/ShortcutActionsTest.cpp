@@ -179,7 +179,6 @@ TEST(ShortcutForwarding, TheSettingsProcessSendsDesktopWorkToTheAgent)
 TEST(ShortcutReadiness, WaitsForTheThemeAndTheDesktopOrTheSettingsRole)
 {
     Fixture single;
-    single.actions.readyStepMs = 5;
     EXPECT_FALSE(single.actions.isReady());
     EXPECT_FALSE(awaited(single.actions.waitUntilReady(0.05)));
     ThemeStore theme(single.home.dataDir() + QStringLiteral("/theme.json"));

@@ -141,12 +141,22 @@ stop_app
 only="$work/only"
 mkdir -p "$only" "$XDG_CONFIG_HOME/quorvane"
 "$starter" "$only"
-printf '{\n  "quorvane.onlyOnShowDesktop": true,\n  "quorvane.openWindowAtLaunch": false\n}\n' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+# Ctrl+Alt+W as the hot key, stored as the settings store keeps data.
+hotkey="$(printf '{"keyCode":119,"modifiers":786432,"display":"Ctrl+Alt+W"}' | base64 -w0)"
+printf '{\n  "quorvane.onlyOnShowDesktop": true,\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.hotkey.toggleWidgets": {"$data": "%s"}\n}\n' \
+    "$hotkey" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 start_app "$only" --show-desktop-option
 sleep 1.5
 check "nothing mapped before Show Desktop" 0 "$(mapped_count)"
+xdotool key ctrl+alt+w
+sleep 1
+check "the hot key leaves them hidden while the desktop is covered" 0 "$(mapped_count)"
 wmctrl -k on
 check "Show Desktop maps the panels" 4 "$(eventually 4 mapped_count)"
+xdotool key ctrl+alt+w
+check "the hot key hides them on the shown desktop" 0 "$(eventually 0 mapped_count)"
+xdotool key ctrl+alt+w
+check "and brings them back there" 4 "$(eventually 4 mapped_count)"
 wmctrl -k off
 check "leaving Show Desktop unmaps them" 0 "$(eventually 0 mapped_count)"
 stop_app

@@ -18,6 +18,7 @@
 #include "settings/Numbers.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QLocale>
 #include <algorithm>
 #include <chrono>
@@ -90,8 +91,16 @@ QCoro::Task<bool> ShortcutActions::waitUntilReady(double seconds)
 {
     QPointer<ShortcutActions> self(this);
     const QDeadlineTimer deadline(qint64(seconds * 1000));
-    while (self && !self->isReady() && !deadline.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(readyStepMs));
+    // Woken by the hand-over, by the executor going away, or at the deadline;
+    // the timer lives with this wait, so it outlives neither.
+    QTimer wake;
+    wake.setSingleShot(true);
+    connect(this, &ShortcutActions::readinessChanged, &wake, [&wake] { wake.start(0); });
+    connect(this, &QObject::destroyed, &wake, [&wake] { wake.start(0); });
+    while (self && !self->isReady() && !deadline.hasExpired()) {
+        wake.start(int(deadline.remainingTime()));
+        co_await wake;
+    }
     co_return self && self->isReady();
 }
 

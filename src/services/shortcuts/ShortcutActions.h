@@ -63,7 +63,10 @@ public:
     // Ready once the theme store is here and either the desktop is or this
     // is the settings process.
     bool isReady() const;
+    // Waits for the hand-over (or the deadline), without polling.
     QCoro::Task<bool> waitUntilReady(double seconds);
+    // The application delegate has filled the references: waiting actions go on.
+    void handedOver() { emit readinessChanged(); }
 
     // true shows the desktop widgets, false hides them, none toggles.
     Error setWidgetsVisible(std::optional<bool> visible);
@@ -87,10 +90,12 @@ public:
     // widget's "units" chooses ("f", "c", else by place and language).
     static QString sentence(const WeatherReading& reading, const std::optional<WidgetSettings>& settings);
 
-    // The waits between readiness and weather checks, and the weather limit.
-    int readyStepMs = 100;
+    // The wait between weather checks, and the weather limit.
     int weatherStepMs = 250;
     int weatherTimeoutMs = 10'000;
+
+signals:
+    void readinessChanged();
 
 private:
     bool forwardsToAgent() const;
