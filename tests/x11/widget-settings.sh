@@ -34,14 +34,15 @@ check "the settings window is mapped" yes "$([[ -n "$settings" ]] && echo yes ||
 setting() { python3 -c "import json,sys; print((json.load(open(sys.argv[1]))['instances'][0].get('settings') or {}).get(sys.argv[2]))" "$desk/grid.json" "$1"; }
 
 if [[ "$kind" == clock ]]; then
-    # The window starts with the focus in the sidebar's search. Tab passes its
-    # sort button, the two columns' scroll areas, the clock's seven sizes, the remove and place buttons and Change Style to
-    # the Options group's style segments, Analog then Digital; Space presses
-    # Digital (pressing the shown Analog would write nothing).
+    # Opened on the tile, the keyboard starts at the page's first control, its
+    # scroll area. Tab passes the clock's seven sizes, the remove and place
+    # buttons and Change Style to the Options group's style segments, Analog
+    # then Digital; Space presses Digital (pressing the shown Analog would
+    # write nothing).
     check "a fresh clock stores no style" None "$(setting style)"
     xdotool windowactivate --sync "$settings" 2>/dev/null || true
     sleep 0.3
-    xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+    xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
     for _ in $(seq 30); do [[ "$(setting style)" == digital ]] && break; sleep 0.1; done
     check "the Digital segment is stored in grid.json" digital "$(setting style)"
     check "nothing else was written" None "$(setting format)"
