@@ -401,10 +401,15 @@ QWidget* WidgetDetailPane::buildStyleGroup()
         brush->setPixmap(symbol);
     }
     row->addWidget(brush);
-    row->addWidget(UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
-                             UI::color(chrome.textPrimary), button));
+    QLabel* title = UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
+                              UI::color(chrome.textPrimary), button);
+    QLabel* chevron = UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::color(chrome.textSecondary), button);
+    // Inside a button a label would take the button's text colour.
+    title->setForegroundRole(QPalette::WindowText);
+    chevron->setForegroundRole(QPalette::WindowText);
+    row->addWidget(title);
     row->addStretch(1);
-    row->addWidget(UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::color(chrome.textSecondary), button));
+    row->addWidget(chevron);
     button->setMinimumHeight(52);
     connect(button, &QPushButton::clicked, this, [] { NoticeHub::shared().post(Notices::openGlass); });
     group->addRow(button);
