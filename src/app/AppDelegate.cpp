@@ -51,7 +51,6 @@
 #include "ui/QuitQuestion.h"
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
-#include "ui/detail/WidgetDetailPane.h"
 #include "ui/window/StandardBackupDialogs.h"
 
 #include <QApplication>
@@ -606,17 +605,11 @@ void AppDelegate::installConfigContent()
         else if (self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::actions, true);
     };
-    // A widget section shows the kind's page over the application's own stores.
-    WidgetDetailPane::Context detail;
-    detail.grid = m_grid.get();
-    detail.theme = m_theme.get();
-    detail.settings = m_settings.get();
-    detail.ticker = m_ticker.get();
-    ConfigPanes::setDetailContext(detail);
     ConfigWindowRoot::Environment environment;
     environment.grid = m_grid.get();
     environment.theme = m_theme.get();
     environment.settings = m_settings.get();
+    environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();

@@ -12,6 +12,8 @@
 #include "tools/CatalogCounts.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/GeneralPicture.h"
+#include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
@@ -79,6 +81,19 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                  r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-general"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(GeneralPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                     r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-tutorial"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(GuidePicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                   int(r.options.value(QStringLiteral("step")).toLongLong()),
+                                                   r.options.value(QStringLiteral("theme")).toString()));
           }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,

@@ -366,11 +366,13 @@ const std::vector<ModeRow>& rows()
         {"--snapshot-tutorial", 1, "tutorial", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
              const QString f = QStringLiteral("--snapshot-tutorial");
-             const qint64 step = wholeOr(cl.positional(f, 2), 0);
-             const auto theme = cl.positional(f, 3);
+             // Any whole number is taken; the guide has steps 0 to 5.
+             const qint64 step = std::clamp<qint64>(wholeOr(cl.positional(f, 2), 0), 0, 5);
+             const auto asked = cl.positional(f, 3);
+             const QVariant theme = asked && Theme::builtIn(*asked) ? QVariant(*asked) : QVariant();
              r.options = {{QStringLiteral("path"), arg(cl, "--snapshot-tutorial", 1)}, {QStringLiteral("step"), step},
-                          {QStringLiteral("theme"), orDefault(theme)}};
-             r.fields = {{QStringLiteral("step"), step}, {QStringLiteral("theme"), orDefault(theme)}};
+                          {QStringLiteral("theme"), theme}};
+             r.fields = {{QStringLiteral("step"), step}, {QStringLiteral("theme"), theme}};
          }},
         {"--snapshot-shot", 1, "shot", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

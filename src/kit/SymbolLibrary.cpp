@@ -46,6 +46,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"moon.stars", 0xea46}, {"moon.stars.fill", 0xea46},            // nights_stay
     {"moon.zzz", 0xef44}, {"moon.zzz.fill", 0xef44},                // bedtime
     {"moonphase.waxing.gibbous", 0xe3a7}, {"moonphase.new.moon", 0xef4a}, // brightness_2, circle
+    {"moonrise.fill", 0xef5e}, {"moonset.fill", 0xf036},           // nightlight_round, mode_night
     {"thermometer", 0xe1ff}, {"thermometer.medium", 0xe1ff},        // device_thermostat
     {"drop", 0xe798}, {"drop.fill", 0xe798},                        // water_drop
     {"umbrella", 0xf1ad}, {"umbrella.fill", 0xf1ad},                // umbrella
@@ -120,6 +121,9 @@ constexpr SymbolEntry kSymbols[] = {
     // Places and things
     {"house.fill", 0xe88a}, {"house", 0xe88a},                      // home
     {"location.fill", 0xe0c8},                                      // location_on
+    {"mappin.and.ellipse", 0xe55e},                                 // pin_drop
+    {"mappin.slash", 0xe0c7},                                       // location_off
+    {"location", 0xe569},                                           // near_me
     {"safari", 0xe87a},                                             // explore
     {"soccerball", 0xea2f},                                         // sports_soccer
     {"pawprint.fill", 0xe91d},                                      // pets

@@ -31,7 +31,7 @@ const QList<CategoryInfo>& infos()
          {"clipboard", "textdiff", "calculator", "unitconverter", "currency", "stocks", "crypto",
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
-         {"rainradar", "news", "worldmap", "moon", "sun", "sports", "quote", "companion", "ambientsound",
+         {"rainradar", "news", "worldmap", "sun", "sports", "quote", "companion", "ambientsound",
           "starfield", "mirror", "sensoruse"}},
     };
     return list;

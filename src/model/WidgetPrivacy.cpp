@@ -25,7 +25,6 @@ const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
         {"worldmap", PR::time, PD::nowhere, PP::none},
-        {"moon", PR::time, PD::nowhere, PP::none},
         {"calculator", PR::typed, PD::nowhere, PP::none},
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"stickynote", PR::typed, PD::nowhere, PP::none},

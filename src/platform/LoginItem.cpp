@@ -1,5 +1,6 @@
 #include "LoginItem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -40,10 +41,38 @@ QString LoginItem::filePath()
         + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop");
 }
 
-bool LoginItem::isEnabled()
+bool LoginItem::isEnabled() { return isEnabled(QCoreApplication::applicationFilePath()); }
+
+bool LoginItem::isEnabled(const QString& executable)
 {
     const QFileInfo info(filePath());
-    return info.exists() && info.isFile() && !info.isSymLink();
+    if (!info.exists() || !info.isFile() || info.isSymLink())
+        return false;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString exec = QStringLiteral("%1 %2").arg(quoted(executable), argument());
+    bool inEntry = false;
+    bool starts = false;
+    for (const QByteArray& raw : file.read(64 * 1024).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inEntry || eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return false;
+        if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
+            return false;
+        if (key == QLatin1String("Exec"))
+            starts = value == exec;
+    }
+    return starts;
 }
 
 QByteArray LoginItem::entryText(const QString& executable)
@@ -70,6 +99,12 @@ bool LoginItem::setEnabled(bool on, const QString& executable, QString* error)
             return true;
         if (error)
             *error = QStringLiteral("could not remove %1").arg(path);
+        return false;
+    }
+    // A pipe, device or folder someone put there is not ours to replace.
+    if (info.exists() && !info.isSymLink() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a regular file").arg(path);
         return false;
     }
     if (!QDir().mkpath(info.absolutePath())) {

@@ -12,8 +12,12 @@ class LoginItem {
 public:
     static QString argument() { return QStringLiteral("--login-item"); }
     static QString filePath();
-    // True when the entry exists as a regular file.
+    // True when the entry is a regular file that starts this executable (or
+    // `executable`) and that the desktop does not skip (Hidden=true,
+    // X-GNOME-Autostart-enabled=false). Any other entry reads off, and
+    // switching on rewrites it.
     static bool isEnabled();
+    static bool isEnabled(const QString& executable);
     // Writes the entry for `executable` (atomically, replacing a link instead
     // of following it) or removes it; false with `error` set on failure.
     static bool setEnabled(bool on, const QString& executable, QString* error = nullptr);

@@ -36,8 +36,8 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     QTemporaryDir scratch;
     GridStore grid(scratch.filePath(QStringLiteral("grid.json")));
     ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
-    ConfigPanes::setDetailContext(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
-    const auto restore = qScopeGuard([] { ConfigPanes::setDetailContext(std::nullopt); });
+    ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
+    const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
     const QSize minimum = root->minimumSize();
     root->resize(qMax(minimum.width(), qRound(request.width)), qMax(minimum.height(), qRound(request.height)));

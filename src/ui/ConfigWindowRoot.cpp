@@ -2,6 +2,7 @@
 
 #include "SettingsWindow.h"
 #include "model/GridStore.h"
+#include "look/ThemeStore.h"
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
 #include "settings/Preferences.h"
@@ -34,6 +35,12 @@ ConfigPanes::Factory& factorySlot()
     return factory;
 }
 
+ConfigSheets::Factory& sheetFactorySlot()
+{
+    static ConfigSheets::Factory factory = &ConfigSheets::make;
+    return factory;
+}
+
 bool schemeIsDark()
 {
     const auto scheme = platform::PortalColorScheme::shared().scheme();
@@ -43,9 +50,16 @@ bool schemeIsDark()
 } // namespace
 
 void ConfigWindowRoot::setEnvironment(Environment environment) { environmentSlot() = std::move(environment); }
+
+const ConfigWindowRoot::Environment& ConfigWindowRoot::environment() { return environmentSlot(); }
 void ConfigWindowRoot::setPaneFactory(ConfigPanes::Factory factory)
 {
     factorySlot() = factory ? std::move(factory) : ConfigPanes::Factory(&ConfigPanes::make);
+}
+
+void ConfigWindowRoot::setSheetFactory(ConfigSheets::Factory factory)
+{
+    sheetFactorySlot() = factory ? std::move(factory) : ConfigSheets::Factory(&ConfigSheets::make);
 }
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
@@ -75,7 +89,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     m_state = new ConfigWindowState(Preferences::standard(), isStatic ? nullptr : environmentSlot().settings, sidebarPrefs,
                                     staticSelection, this);
     ConfigWindowState::SheetRules rules;
-    rules.available = [](ConfigWindowState::Sheet) { return false; }; // no sheet of this build yet
+    rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
     m_state->setSheetRules(rules);
     if (!isStatic) {
         const ConfigSection first = initialSelection.value_or(launchSection());
@@ -107,12 +121,16 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
         emit selectionChanged();
     });
     showPane();
-    if (!isStatic)
+    if (!isStatic) {
         observeNotices();
+        connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
+    }
 }
 
 ConfigWindowRoot::~ConfigWindowRoot()
 {
+    for (QPointer<QWidget>& view : m_sheetViews)
+        delete view.data();
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
 }
@@ -165,7 +183,7 @@ void ConfigWindowRoot::showPane()
     m_paneSection = section;
     m_paneFocus = m_state->focusInstance();
     const PaneResult result =
-        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_dark, m_onShowDesktop});
+        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)
@@ -229,6 +247,26 @@ void ConfigWindowRoot::observeNotices()
     for (const QString& name : {Notices::selectWidget, Notices::selectGlass, Notices::openLockScreen, Notices::openCustomWidgets,
                                 Notices::openGuide, Notices::openPane}) {
         hub.observe(name, this, [this](const Notice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
+    }
+}
+
+// Shows the sheets the state opened and removes the ones it closed.
+void ConfigWindowRoot::syncSheets()
+{
+    for (int i = 0; i < ConfigWindowState::sheetCount; ++i) {
+        const auto sheet = ConfigWindowState::Sheet(i);
+        QPointer<QWidget>& view = m_sheetViews[size_t(i)];
+        if (m_state->isShown(sheet) && !view) {
+            const Environment& env = environmentSlot();
+            const QColor accent = env.theme ? env.theme->themed().accent.toQColor() : m_chrome.accent.toQColor();
+            view = sheetFactorySlot()({sheet, *m_state, window(), accent});
+            if (view)
+                view->show();
+        } else if (!m_state->isShown(sheet) && view) {
+            view->hide();
+            view->deleteLater();
+            view = nullptr;
+        }
     }
 }
 

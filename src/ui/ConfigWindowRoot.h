@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "ui/window/ConfigColumns.h"
 #include "ui/window/ConfigPanes.h"
+#include "ui/window/ConfigSheets.h"
 #include "ui/window/ConfigWindowState.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace qv {
 
 class AppSettings;
 class GridStore;
+class TickCoordinator;
 class SidebarColumn;
 class SidebarPlacement;
 class ThemeStore;
@@ -35,11 +37,15 @@ public:
         GridStore* grid = nullptr;
         ThemeStore* theme = nullptr;
         AppSettings* settings = nullptr;
+        TickCoordinator* ticker = nullptr;
         std::function<std::optional<QString>()> pendingUpdate;
     };
     static void setEnvironment(Environment environment);
+    static const Environment& environment();
 
     static void setPaneFactory(ConfigPanes::Factory factory);
+    // Null goes back to the sheets of this build.
+    static void setSheetFactory(ConfigSheets::Factory factory);
 
     // Live: the given section (remembered at once), else the launch section.
     explicit ConfigWindowRoot(std::function<void()> onShowDesktop = {},
@@ -65,6 +71,8 @@ public:
     qreal sidebarWidth() const { return m_sidebarWidth; }
     bool isFullScreen() const { return m_fullScreen; }
     const Theme& chrome() const { return m_chrome; }
+    // The sheet shown over the window now, if any.
+    QWidget* sheet(ConfigWindowState::Sheet sheet) const { return m_sheetViews[size_t(sheet)]; }
 
 signals:
     void selectionChanged();
@@ -81,6 +89,7 @@ private:
     void showPane();
     void applyWidth(qreal width);
     void observeNotices();
+    void syncSheets();
 
     std::function<void()> m_onShowDesktop;
     bool m_dark = false;
@@ -97,6 +106,7 @@ private:
     bool m_fullScreen = false;
     bool m_appeared = false;
     QPointer<QWidget> m_watchedWindow;
+    std::array<QPointer<QWidget>, ConfigWindowState::sheetCount> m_sheetViews;
 };
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
@@ -42,6 +43,7 @@ void installAll(bool views)
     install<TimerWidget>(views);
     install<StopwatchWidget>(views);
     install<PomodoroWidget>(views);
+    install<MoonWidget>(views);
 }
 
 } // namespace

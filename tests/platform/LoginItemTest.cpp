@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using qv::platform::LoginItem;
 
@@ -18,7 +19,8 @@ TEST(LoginItem, WritesAValidAutostartEntryAndRemovesIt)
     EXPECT_FALSE(LoginItem::isEnabled());
     const QString exe = QStringLiteral("/opt/My Apps/quorvane$1\"%");
     ASSERT_TRUE(LoginItem::setEnabled(true, exe));
-    EXPECT_TRUE(LoginItem::isEnabled());
+    EXPECT_TRUE(LoginItem::isEnabled(exe));
+    EXPECT_FALSE(LoginItem::isEnabled(QStringLiteral("/usr/bin/quorvane")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -55,8 +57,50 @@ TEST(LoginItem, ReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_EQ(precious.readAll(), QByteArray("keep me"));
 }
 
+// An entry the desktop skips, or one that starts another program, reads off;
+// switching on writes a live one over it.
+TEST(LoginItem, ReadsAnEntryTheDesktopSkipsAsOff)
+{
+    const QString exe = QStringLiteral("/usr/bin/quorvane");
+    const struct {
+        const char* extra;
+        const char* exec;
+        bool on;
+    } cases[] = {
+        {"", "/usr/bin/quorvane --login-item", true},
+        {"Hidden=true\n", "/usr/bin/quorvane --login-item", false},
+        {"X-GNOME-Autostart-enabled=false\n", "/usr/bin/quorvane --login-item", false},
+        {"Hidden=false\n", "/usr/bin/quorvane --login-item", true},
+        {"", "/opt/old/quorvane --login-item", false},
+    };
+    for (const auto& c : cases) {
+        qv::test::ScopedDataHome home;
+        QDir().mkpath(QFileInfo(LoginItem::filePath()).absolutePath());
+        QFile file(LoginItem::filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=Quorvane\nExec=") + c.exec + "\n" + c.extra);
+        file.close();
+        EXPECT_EQ(LoginItem::isEnabled(exe), c.on) << c.extra << c.exec;
+        ASSERT_TRUE(LoginItem::setEnabled(true, exe));
+        EXPECT_TRUE(LoginItem::isEnabled(exe)) << c.extra << c.exec;
+    }
+}
+
 TEST(LoginItem, KnowsItsOwnArgument)
 {
     EXPECT_TRUE(LoginItem::launchedAsLoginItem({QStringLiteral("quorvane"), QStringLiteral("--login-item")}));
     EXPECT_FALSE(LoginItem::launchedAsLoginItem({QStringLiteral("quorvane"), QStringLiteral("--login-items")}));
+}
+
+TEST(LoginItem, LeavesAPipeAtTheEntryPathAlone)
+{
+    qv::test::ScopedDataHome home;
+    const QString path = LoginItem::filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString why;
+    EXPECT_FALSE(LoginItem::setEnabled(true, QStringLiteral("/usr/bin/quorvane"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << "the pipe is still there";
 }

@@ -8,11 +8,13 @@
 #include "ui/ConfigWindowRoot.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/SettingsWindow.h"
+#include "ui/guide/GuideSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -187,7 +189,10 @@ TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraf
         view->setObjectName(QStringLiteral("stopwatchSettings"));
         return view;
     });
-    ConfigPanes::setDetailContext(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, false});
+    ConfigWindowRoot::Environment environment;
+    environment.grid = &grid;
+    environment.theme = &theme;
+    ConfigWindowRoot::setEnvironment(environment);
     ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("stopwatch")), nullptr);
     auto* page = root.findChild<WidgetDetailPane*>();
     ASSERT_TRUE(page);
@@ -204,8 +209,37 @@ TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraf
     ASSERT_TRUE(root.findChild<WidgetDetailPane*>());
     EXPECT_FALSE(root.findChild<WidgetDetailPane*>()->model().placed());
 
-    ConfigPanes::setDetailContext(std::nullopt);
+    ConfigWindowRoot::setEnvironment({});
     WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, {});
+}
+
+TEST(ConfigWindowRoot, AGuideNoticeShowsTheGuideAndItsEndSelectsAPane)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    using Sheet = ConfigWindowState::Sheet;
+    NoticeHub::shared().post(Notices::openGuide);
+    auto* guide = qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(guide->flow().step(), 0);
+    guide->reject(); // Escape: the window ends the guide
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+    EXPECT_FALSE(root.state().isShown(Sheet::firstRunGuide));
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general));
+    EXPECT_FALSE(Preferences::standard().contains(QStringLiteral("quorvane.glassIntro.seen")));
+
+    NoticeHub::shared().post(Notices::openGuide); // again, and out through the looks
+    guide = qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    ASSERT_TRUE(guide);
+    guide->flow().toggleStartAtLogin(); // unticked: no autostart entry
+    guide->pressTryLooks();
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+    EXPECT_EQ(root.selection(), ConfigSection::of(ConfigSection::Kind::general)); // on its look page
+    EXPECT_EQ(Preferences::standard().stringValue(QStringLiteral("quorvane.settings.page")), QStringLiteral("look"));
+    EXPECT_TRUE(Preferences::standard().boolValue(QStringLiteral("quorvane.glassIntro.seen")));
+    EXPECT_FALSE(QFileInfo::exists(f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)

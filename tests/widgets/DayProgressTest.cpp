@@ -145,9 +145,6 @@ TEST(DayProgressModel, SkyMoonAndTexts)
     EXPECT_FALSE(DayProgressModel::isDay(19.5, std::nullopt));
     EXPECT_TRUE(DayProgressModel::isDay(20, sun));
 
-    EXPECT_EQ(DayProgressModel::moonName(0.02), QStringLiteral("New moon"));
-    EXPECT_EQ(DayProgressModel::moonName(0.97), QStringLiteral("New moon"));
-    EXPECT_EQ(DayProgressModel::moonName(0.5), QStringLiteral("Full moon"));
     // Known new and full moons: 6 January 2000, 18:14 UTC; 25 January 2024, 17:54 UTC.
     const double newMoon = DayProgressModel::moonPhase(QDateTime(QDate(2000, 1, 6), QTime(18, 14), Qt::UTC));
     EXPECT_NEAR(newMoon - std::round(newMoon), 0, 0.01);

@@ -51,7 +51,7 @@ open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(
                                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 PY
 cp "$work/wallpaper.png" "$work/here/wp.png"
-printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true}' \
+printf '{"quorvane.desktopPicture.file": "%s", "quorvane.desktopPicture.placement": "fill", "quorvane.allowURLValues": true, "quorvane.hasSeenGuide.v225": true}' \
     "$work/wallpaper.png" >"$HOME/.config/quorvane/defaults.json"
 
 normalise() { tr -s ' ' <<<"$1"; }
@@ -133,6 +133,11 @@ row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings sect
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
+row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # the Settings & Design section's Desktop (or app) page, 920 px wide" 0 \
+    '^general ok=true path=d.png png 920x[0-9]+$' 'QVX_SETTINGS_PAGE=app quorvane --snapshot-general d.png --dark 2>&1 | tr "\n" " "; png d.png'
+row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
+    '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
+    'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'

@@ -3,7 +3,8 @@
 # `pids` by its pid on exit, then removes the folder `work`. QV_XVFB_SCREEN
 # sets the screen's size (1440x900x24); QV_XVFB_NORESET=1 keeps RandR
 # monitors after the last client leaves. desktop_only_home gives the program
-# private XDG folders and keeps the settings window closed at launch.
+# private XDG folders and keeps the settings window closed at launch (and the
+# first-run guide seen, so a window opened later shows no guide).
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -25,5 +26,5 @@ unset QT_QPA_PLATFORM
 desktop_only_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
     mkdir -p "$XDG_CONFIG_HOME/quorvane"
-    printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 }

@@ -3,7 +3,7 @@
 # under a private X server with openbox and the trayer tray host, on a private
 # session bus. Every process started here is stopped by its pid.
 # Usage: shell.sh SCENARIO QUORVANE
-#        SCENARIO: configonly | section | settings | quit | dock | login | hint
+#        SCENARIO: configonly | section | settings | quit | dock | login | hint | guide
 set -uo pipefail
 scenario="$1"
 app="$2"
@@ -24,6 +24,8 @@ unset QVX_APP_SUPPORT_DIR QVX_CONFIG_ONLY QVX_CONFIG_SECTION
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quorvane" "$XDG_DATA_HOME/quorvane" && chmod 700 "$XDG_RUNTIME_DIR"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
 data="$XDG_DATA_HOME/quorvane"
+# The first-run guide would sit over the window; only the guide scenario meets it.
+printf '{"quorvane.hasSeenGuide.v225": true}' >"$prefs"
 
 start() { # log name, arguments...
     local log="$1"
@@ -128,7 +130,7 @@ quit)
     ;;
 dock)
     for hide in true false; do
-        printf '{"quorvane.hideDockIcon": %s}' "$hide" >"$prefs"
+        printf '{"quorvane.hideDockIcon": %s, "quorvane.hasSeenGuide.v225": true}' "$hide" >"$prefs"
         start "dock-$hide"
         check "[$hide] the window opens" yes "$(eventually yes has_window)"
         [[ "$hide" == true ]] && want=_NET_WM_WINDOW_TYPE_UTILITY || want=_NET_WM_WINDOW_TYPE_NORMAL
@@ -144,7 +146,7 @@ login)
     stop "$last_pid"
     ;;
 hint)
-    printf '{"quorvane.menuHint.pending": true}' >"$prefs"
+    printf '{"quorvane.menuHint.pending": true, "quorvane.hasSeenGuide.v225": true}' >"$prefs"
     start hint
     check "the window opens" yes "$(eventually yes has_window)"
     wmctrl -c Quorvane
@@ -162,6 +164,56 @@ hint)
     wmctrl -c Quorvane
     sleep 1.2
     check "the hint shows once only" 0 "$(hint)"
+    stop "$last_pid"
+    ;;
+guide)
+    entry="$XDG_CONFIG_HOME/autostart/io.quorvane.Quorvane.desktop"
+    guide() { xdotool search --onlyvisible --name '^Quorvane Guide$' 2>/dev/null | head -n1; }
+    has_guide() { [[ -n "$(guide)" ]] && echo yes || echo no; }
+    press() { # keys... to the guide
+        xdotool windowactivate --sync "$(guide)" >/dev/null 2>&1
+        for k in "$@"; do
+            xdotool key --clearmodifiers "$k"
+            sleep 0.3
+        done
+    }
+    # First launch: the guide on step 0; Return pages to step 5, Return finishes.
+    rm -f "$prefs"
+    start first
+    check "first launch shows the guide" yes "$(eventually yes has_guide)"
+    check "it opens on the welcome step" 1 "$(eventually 1 count 'guide shows step 0: Welcome to Quorvane' "$work/first.log")"
+    press Return Return Return Return Return
+    check "five times Return reaches the last step" 1 \
+        "$(eventually 1 count 'guide shows step 5: Six looks for your widgets' "$work/first.log")"
+    press Return
+    check "Return finishes: the guide closes" no "$(eventually no has_guide)"
+    check "the settings window stays" yes "$(has_window)"
+    check "the guide is stored as seen" true "$(eventually true pref quorvane.hasSeenGuide.v225)"
+    check "the glass intro is stored as seen" true "$(pref quorvane.glassIntro.seen)"
+    check "the tray hint is pending" true "$(pref quorvane.menuHint.pending)"
+    check "the autostart entry exists" yes "$([[ -f "$entry" ]] && echo yes || echo no)"
+    check "the autostart entry is valid" 0 "$(desktop-file-validate "$entry" >/dev/null 2>&1; echo $?)"
+    stop "$last_pid"
+    # A second launch goes straight to work; --new-user shows the guide again.
+    start second
+    check "the window opens again" yes "$(eventually yes has_window)"
+    sleep 1.5
+    check "a second launch shows no guide" no "$(has_guide)"
+    stop "$last_pid"
+    start again --new-user
+    check "--new-user shows the guide again" yes "$(eventually yes has_guide)"
+    stop "$last_pid"
+    # Escape on step 2 of a first launch: seen, but no entry and no glass intro.
+    rm -f "$prefs" "$entry"
+    start escape
+    check "a fresh first launch shows the guide" yes "$(eventually yes has_guide)"
+    press Return Return
+    check "on step 2" 1 "$(eventually 1 count 'guide shows step 2: Arrange freely' "$work/escape.log")"
+    press Escape
+    check "Escape closes the guide" no "$(eventually no has_guide)"
+    check "the guide is stored as seen" true "$(eventually true pref quorvane.hasSeenGuide.v225)"
+    check "no glass intro is stored" null "$(pref quorvane.glassIntro.seen)"
+    check "no autostart entry is written" no "$([[ -e "$entry" ]] && echo yes || echo no)"
     stop "$last_pid"
     ;;
 *)

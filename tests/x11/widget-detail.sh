@@ -19,6 +19,9 @@ for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+# The guided tour has been seen: the window shows the page alone.
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"

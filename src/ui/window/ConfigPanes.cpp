@@ -5,6 +5,8 @@
 #include "ui/kit/IconBadge.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
+#include "ui/ConfigWindowRoot.h"
+#include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
 
@@ -22,15 +24,25 @@ namespace {
 
 using Kind = ConfigSection::Kind;
 
-std::optional<WidgetDetailPane::Context>& detailSlot()
+std::optional<WidgetDetailPane::Context>& pictureSlot()
 {
     static std::optional<WidgetDetailPane::Context> context;
     return context;
 }
 
-PaneResult detailPage(const PaneRequest& request)
+// The stores a kind's page works on: the window's own, or a picture's.
+std::optional<WidgetDetailPane::Context> detailContext(const PaneRequest& request)
 {
-    WidgetDetailPane::Context context = *detailSlot();
+    if (!request.live)
+        return pictureSlot();
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    if (!env.grid || !env.theme)
+        return std::nullopt;
+    return WidgetDetailPane::Context{env.grid, env.theme, env.settings, env.ticker, request.dark};
+}
+
+PaneResult detailPage(const PaneRequest& request, WidgetDetailPane::Context context)
+{
     context.dark = request.dark;
     auto* page = new WidgetDetailPane(request.section.widgetKind, context, request.onShowDesktop, request.focus);
     const auto placed = page->model().placed();
@@ -130,10 +142,23 @@ PaneResult placeholder(const PaneRequest& request)
     return {pane, std::nullopt};
 }
 
+// The Settings & Design section: its Desktop and App pages. A picture gets
+// neither the user's backups nor the login entry.
+PaneResult settingsPane(const PaneRequest& request)
+{
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    GeneralEnvironment general;
+    if (request.live)
+        general = GeneralEnvironment::standard(env.grid, env.settings, env.ticker, request.onShowDesktop);
+    else
+        general.live = false;
+    return {new SettingsPane(general, request.chrome, SettingsPane::initialPage()), std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
-    if (detailSlot())
-        return detailPage(request);
+    if (const auto context = detailContext(request))
+        return detailPage(request, *context);
     QVBoxLayout* body = nullptr;
     QWidget* pane = framedPane(request, QStringLiteral("widgetPane"), body);
     PaneResult result{pane, std::nullopt};
@@ -143,7 +168,7 @@ PaneResult widgetPane(const PaneRequest& request)
 
 } // namespace
 
-void ConfigPanes::setDetailContext(std::optional<WidgetDetailPane::Context> context) { detailSlot() = context; }
+void ConfigPanes::setPictureStores(std::optional<WidgetDetailPane::Context> context) { pictureSlot() = context; }
 
 QString ConfigPanes::title(const ConfigSection& section)
 {
@@ -166,7 +191,11 @@ QString ConfigPanes::title(const ConfigSection& section)
 
 PaneResult ConfigPanes::make(const PaneRequest& request)
 {
-    return request.section.kind == Kind::widget ? widgetPane(request) : placeholder(request);
+    switch (request.section.kind) {
+    case Kind::widget: return widgetPane(request);
+    case Kind::general: return settingsPane(request);
+    default: return placeholder(request);
+    }
 }
 
 } // namespace qv

@@ -18,9 +18,9 @@ struct PaneRequest {
     std::optional<QUuid> focus;
     Theme chrome;
     bool live = true;
+    // Shows the widgets on the desktop (the window's action); may be empty.
+    std::function<void()> onShowDesktop = {};
     bool dark = false;
-    // Called after a widget page put a copy on the desktop.
-    std::function<void()> onShowDesktop;
 };
 
 // A pane as the detail column shows it, and the instance it edits if any.
@@ -35,9 +35,10 @@ namespace ConfigPanes {
 
 using Factory = std::function<PaneResult(const PaneRequest&)>;
 
-// The stores a widget kind's page works on, filled by the application (and by
-// a picture of the window); without them a widget section shows its title.
-void setDetailContext(std::optional<WidgetDetailPane::Context> context);
+// A live widget section's page works on the window's stores; a picture of
+// the window hands its own here (none: a picture's widget section shows its
+// title only).
+void setPictureStores(std::optional<WidgetDetailPane::Context> context);
 
 // The title a section's pane and placeholder carry.
 QString title(const ConfigSection& section);

@@ -301,6 +301,7 @@ void ConfigWindowState::finishGuide(bool tryLooks)
     if (m_settings)
         m_settings->setHasSeenGuide(true);
     m_preferences.setValue(kMenuHintKey, true);
+    m_preferences.sync(); // the finished guide outlives a process that ends early
     select(ConfigSection::of(tryLooks ? ConfigSection::Kind::appearance : ConfigSection::Kind::general));
     schedule(whatsNewAfterGuideMs, [this] {
         if (m_rules.whatsNewPending && m_rules.whatsNewPending() && !isShown(Sheet::firstRunGuide))

@@ -10,6 +10,7 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "time/CalendarInterval.h"
+#include "time/MoonMath.h"
 
 #include <QPainter>
 #include <QLocale>
@@ -133,7 +134,7 @@ View DayProgressBody::cornerLabel() const
         return HStack(parts).spacing(3).foreground(secondary);
     };
     if (!m_isDay)
-        return line(QStringLiteral("moon.stars.fill"), DayProgressModel::moonName(m_phase), QStringLiteral("moonName"));
+        return line(QStringLiteral("moon.stars.fill"), MoonMath::name(m_phase), QStringLiteral("moonName"));
     if (m_sun)
         return line(QStringLiteral("sunset.fill"), DayProgressModel::hm(m_sun->set), QStringLiteral("sunset"));
     return line(QString(), DateTexts::skeleton(QStringLiteral("dMMM"))->format(m_shown), QStringLiteral("date"));

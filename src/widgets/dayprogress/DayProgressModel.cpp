@@ -178,25 +178,6 @@ double DayProgressModel::moonPhase(const QDateTime& moment)
     return MoonMath::illumination(moment).phase;
 }
 
-QString DayProgressModel::moonName(double p)
-{
-    if (p < 0.03 || p >= 0.97)
-        return L(QStringLiteral("moon.new"), QStringLiteral("New moon"));
-    if (p < 0.22)
-        return L(QStringLiteral("moon.waxingCrescent"), QStringLiteral("Waxing crescent"));
-    if (p < 0.28)
-        return L(QStringLiteral("moon.firstQuarter"), QStringLiteral("First quarter"));
-    if (p < 0.47)
-        return L(QStringLiteral("moon.waxingGibbous"), QStringLiteral("Waxing gibbous"));
-    if (p < 0.53)
-        return L(QStringLiteral("moon.full"), QStringLiteral("Full moon"));
-    if (p < 0.72)
-        return L(QStringLiteral("moon.waningGibbous"), QStringLiteral("Waning gibbous"));
-    if (p < 0.78)
-        return L(QStringLiteral("moon.lastQuarter"), QStringLiteral("Last quarter"));
-    return L(QStringLiteral("moon.waningCrescent"), QStringLiteral("Waning crescent"));
-}
-
 QString DayProgressModel::percent(double fraction)
 {
     return QString::number(qint64(std::floor(std::clamp(fraction, 0.0, 1.0) * 100))) + QStringLiteral(" %");

@@ -57,7 +57,6 @@ struct DayProgressModel {
     static bool isDay(double hour, std::optional<SunHours> sun);
     // 0 new, 0.25 first quarter, 0.5 full, 0.75 last quarter.
     static double moonPhase(const QDateTime& moment);
-    static QString moonName(double phase);
 
     static QString percent(double fraction);
     static QString remainingText(double seconds);

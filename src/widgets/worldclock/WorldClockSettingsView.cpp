@@ -1,6 +1,6 @@
 #include "widgets/worldclock/WorldClockSettingsView.h"
 
-#include "kit/SymbolLibrary.h"
+#include "widgets/common/SettingsSymbol.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
@@ -24,28 +24,18 @@ namespace qv {
 
 namespace {
 
-QIcon symbolIcon(const QString& name, const QColor& color, int side)
-{
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    SymbolLibrary::instance().draw(p, name, QRectF(0, 0, side, side), color);
-    return QIcon(pixmap);
-}
-
 QToolButton* symbolButton(const QString& name, const QColor& color, int side, bool enabled, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setIcon(symbolIcon(name, color, side));
+    b->setIcon(settingsSymbolIcon(name, color, side));
     b->setIconSize(QSize(side, side));
     b->setEnabled(enabled);
     b->setObjectName(name);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     QColor c = color;
     c.setAlphaF(enabled ? 0.85f : 0.25f);
-    b->setIcon(symbolIcon(name, c, side));
+    b->setIcon(settingsSymbolIcon(name, c, side));
     return b;
 }
 
@@ -348,7 +338,7 @@ void WorldClockSettingsView::rebuildMatches()
         auto* b = new QToolButton(m_addGroup);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
-        b->setIcon(symbolIcon(QStringLiteral("plus.circle.fill"), accent, 13));
+        b->setIcon(settingsSymbolIcon(QStringLiteral("plus.circle.fill"), accent, 13));
         b->setText(WorldClockWidget::label(entry) + QStringLiteral("   ") + region(entry));
         b->setObjectName(entry);
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")

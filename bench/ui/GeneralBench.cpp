@@ -1,0 +1,67 @@
+// The Desktop page's backups list, read on every show of the page: five
+// automatic backups of a large arrangement (about 3 MB each), first read and
+// read again with nothing changed.
+#include "services/backup/AutoBackup.h"
+#include "settings/Preferences.h"
+#include "ui/general/GeneralModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+struct BackupsHome {
+    QTemporaryDir dir;
+    qint64 bytesEach = 0;
+    BackupsHome()
+    {
+        qputenv("QVX_APP_SUPPORT_DIR", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        Preferences::resetStandard();
+        QLoggingCategory::setFilterRules("quorvane.*.info=false");
+        QDir().mkpath(dir.path() + "/data");
+        QFile grid(dir.path() + "/data/grid.json");
+        grid.open(QIODevice::WriteOnly);
+        grid.write("{\"instances\":[");
+        for (int i = 0; i < 2000; ++i)
+            grid.write((i ? ",{\"id\":\"" : "{\"id\":\"") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+                       + "\",\"kind\":\"clock\",\"size\":\"small\",\"col\":0,\"row\":0,\"page\":0,\"settings\":{\"note\":\""
+                       + QByteArray(1000, 'x') + "\"}}");
+        grid.write("],\"pageCount\":1}");
+        grid.close();
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < AutoBackup::Kept; ++i)
+            AutoBackup::runIfDue(start.addSecs(60 * i), true);
+        const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+        for (const AutoBackup::Entry& entry : entries)
+            bytesEach += QFileInfo(entry.path).size() / entries.size();
+    }
+};
+
+} // namespace
+
+static void BM_BackupsListFirstShow(benchmark::State& state)
+{
+    BackupsHome home;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AutoBackup::entries());
+    state.counters["MB_each"] = home.bytesEach / 1e6;
+}
+BENCHMARK(BM_BackupsListFirstShow)->Unit(benchmark::kMillisecond);
+
+static void BM_BackupsListShownAgain(benchmark::State& state)
+{
+    BackupsHome home;
+    GeneralModel::listedBackups();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeneralModel::listedBackups());
+    state.counters["backups"] = double(GeneralModel::listedBackups().size());
+}
+BENCHMARK(BM_BackupsListShownAgain)->Unit(benchmark::kMillisecond);

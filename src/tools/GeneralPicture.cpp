@@ -1,0 +1,55 @@
+#include "tools/GeneralPicture.h"
+
+#include "look/Theme.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "tools/PictureWriter.h"
+#include "ui/general/GeneralPane.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QLayout>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace qv::GeneralPicture {
+
+namespace {
+
+// The pane at the picture's width and the height it needs there.
+class GeneralFrame : public QWidget {
+public:
+    static constexpr int pageWidth = 460;
+    GeneralFrame(QWidget* pane, const Theme& chrome)
+    {
+        UI::applyChrome(this, chrome, true);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(pane);
+        setFixedWidth(pageWidth);
+    }
+    QSize sizeHint() const override { return {pageWidth, layout()->totalHeightForWidth(pageWidth)}; }
+};
+
+} // namespace
+
+CaptureResult render(const QString& path, bool dark)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return CaptureResult::failed(QStringLiteral("no temporary folder"));
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.json")));
+    AppSettings settings(preferences, {});
+    GeneralEnvironment environment;
+    environment.settings = &settings;
+    environment.live = false;
+    environment.showDesktopOption = false;
+    const Theme chrome = Theme::windowChrome(dark, false);
+    GeneralFrame frame(new SettingsPane(environment, chrome, SettingsPane::initialPage()), chrome);
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    QString why;
+    if (!PictureWriter::writePNG(&frame, path, 2, true, &why))
+        return CaptureResult::failed(why);
+    return CaptureResult::written();
+}
+
+} // namespace qv::GeneralPicture

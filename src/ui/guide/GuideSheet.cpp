@@ -1,0 +1,482 @@
+#include "GuideSheet.h"
+
+#include "GuideMotion.h"
+#include "kit/SymbolLibrary.h"
+#include "settings/Localization.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcGuide, "quorvane.ui")
+
+namespace qv {
+
+namespace {
+
+long long& frameCount()
+{
+    static long long count = 0;
+    return count;
+}
+
+QColor onOpacity(QColor c, qreal a)
+{
+    c.setAlphaF(float(c.alphaF() * a));
+    return c;
+}
+
+// The round close button: an "xmark" in a faint white circle.
+class GuideCloseButton : public QAbstractButton {
+public:
+    GuideCloseButton(QColor ink, QWidget* parent) : QAbstractButton(parent), m_ink(ink)
+    {
+        setFixedSize(28, 28);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(L(QStringLiteral("menu.close"), QStringLiteral("Close")));
+        setToolTip(accessibleName());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(1, 1, 1, isDown() ? 0.16f : 0.08f));
+        p.drawEllipse(rect());
+        SymbolLibrary::instance().draw(p, QStringLiteral("xmark"), QRectF(QPointF(14 - 6.6, 14 - 6.6), QSizeF(13.2, 13.2)), m_ink);
+    }
+
+private:
+    QColor m_ink;
+};
+
+// The tick row: the whole row toggles the box.
+class GuideLoginRow : public QAbstractButton {
+public:
+    GuideLoginRow(const Theme& palette, std::function<bool()> ticked, QWidget* parent)
+        : QAbstractButton(parent), m_palette(palette), m_ticked(std::move(ticked))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setText(L(QStringLiteral("guide.startAtLogin"), QStringLiteral("Start when I log in, so my widgets are there")));
+        setAccessibleName(text());
+        setCheckable(false);
+        setMinimumHeight(20);
+    }
+    QSize sizeHint() const override { return {400, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool on = m_ticked();
+        const QRectF box(4.75, height() / 2.0 - 7.25, 14.5, 14.5);
+        const QColor accent = m_palette.accent.toQColor();
+        p.setPen(QPen(on ? accent : onOpacity(m_palette.textSecondary.toQColor(), 0.5), 1.5));
+        p.setBrush(on ? accent : QColor(Qt::transparent));
+        p.drawRoundedRect(box, 3.25, 3.25);
+        if (on) {
+            QPen tick(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(tick);
+            const QPointF o(4, height() / 2.0 - 8);
+            p.drawPolyline(QPolygonF{o + QPointF(4, 8), o + QPointF(6.6, 10.6), o + QPointF(12, 5)});
+        }
+        p.setFont(UI::font(11.5));
+        p.setPen(m_palette.textSecondary.toQColor());
+        p.drawText(QRectF(4 + 16 + 8, 0, width() - 28 - 4, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+    }
+
+private:
+    Theme m_palette;
+    std::function<bool()> m_ticked;
+};
+
+// The six dots: the current one a wider accent capsule.
+class GuideDots : public QWidget {
+public:
+    GuideDots(const Theme& palette, std::function<int()> step, QWidget* parent)
+        : QWidget(parent), m_palette(palette), m_step(std::move(step))
+    {
+        setFixedSize(18 + 5 * 6 + 5 * 6, 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        qreal x = 0;
+        for (int i = 0; i < GuideFlow::stepCount; ++i) {
+            const bool on = i == m_step();
+            const qreal w = on ? 18 : 6;
+            p.setBrush(on ? m_palette.accent.toQColor() : onOpacity(m_palette.textSecondary.toQColor(), 0.3));
+            p.drawRoundedRect(QRectF(x, 2, w, 6), 3, 3);
+            x += w + 6;
+        }
+    }
+
+private:
+    Theme m_palette;
+    std::function<int()> m_step;
+};
+
+} // namespace
+
+// The stage: the scene of the current step inside a rounded, outlined frame.
+class GuideStageView : public QWidget {
+public:
+    explicit GuideStageView(GuideSheet* sheet) : QWidget(sheet), m_sheet(sheet)
+    {
+        setFixedSize(int(GuideStage::width), int(GuideStage::height));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 18, 18);
+        p.setClipPath(shape);
+        GuideStage::Input in;
+        in.step = m_sheet->m_flow.step();
+        in.t = m_sheet->stageTime();
+        in.shownFor = m_sheet->m_setup.still ? 1e9 : m_sheet->m_clock.isValid() ? m_sheet->m_clock.elapsed() / 1000.0 : 0;
+        in.reduceMotion = m_sheet->m_setup.reduceMotion;
+        in.accent = m_sheet->m_palette.accent.toQColor();
+        // A new step slides in from the side it comes from while the old one
+        // leaves with a fade; under reduce motion (and in pictures) it swaps.
+        if (in.step != m_shownStep) {
+            if (m_shownStep >= 0 && !in.reduceMotion && !m_sheet->m_setup.still) {
+                m_fromStep = m_shownStep;
+                m_fromT = m_lastT;
+                m_direction = m_sheet->m_flow.direction() >= 0 ? 1 : -1;
+                m_swap.start();
+            }
+            m_shownStep = in.step;
+        }
+        m_lastT = in.t;
+        double u = 1;
+        if (m_swap.isValid()) {
+            const double seconds = m_swap.elapsed() / 1000.0;
+            u = seconds > 1.2 ? 1 : std::clamp(GuideMotion::spring(seconds, 0.42, 0.85), 0.0, 1.0);
+            if (u >= 1)
+                m_swap.invalidate();
+        }
+        if (u >= 1) {
+            m_stage.paint(p, in);
+        } else {
+            GuideStage::Input back = in;
+            back.wallpaper = false;
+            GuideStage::Input paper = in;
+            paper.scene = false;
+            m_stage.paint(p, paper);
+            GuideStage::Input old = back;
+            old.step = m_fromStep;
+            old.t = m_fromT;
+            old.shownFor = 1e9;
+            p.save();
+            p.translate(-m_direction * width() * u, 0);
+            p.setOpacity(1 - u);
+            m_stage.paint(p, old);
+            p.restore();
+            p.save();
+            p.translate(m_direction * width() * (1 - u), 0);
+            p.setOpacity(u);
+            m_stage.paint(p, back);
+            p.restore();
+        }
+        p.setClipping(false);
+        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
+    }
+
+private:
+    GuideSheet* m_sheet;
+    GuideStage m_stage;
+    int m_shownStep = -1;
+    int m_fromStep = 0;
+    double m_fromT = 0;
+    double m_lastT = 0;
+    int m_direction = 1;
+    QElapsedTimer m_swap;
+};
+
+GuideSheet::GuideSheet(Setup setup, QWidget* parent)
+    : QDialog(parent)
+    , m_setup(std::move(setup))
+    , m_flow(m_setup.initialStep, m_setup.hooks)
+    , m_palette(Theme::appChromeDark())
+{
+    if (m_setup.accent.isValid())
+        m_palette.accent = ThemeColor::fromQColor(m_setup.accent);
+    setObjectName(QStringLiteral("GuideSheet"));
+    setWindowTitle(L(QStringLiteral("guide.windowTitle"), QStringLiteral("Quorvane Guide")));
+    setFixedSize(sheetWidth, sheetHeight);
+    const QColor primary = m_palette.textPrimary.toQColor();
+    const QColor secondary = m_palette.textSecondary.toQColor();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    auto* glyph = new QLabel(this);
+    QPixmap mark(QSize(32, 32) * 2);
+    mark.setDevicePixelRatio(2);
+    mark.fill(Qt::transparent);
+    {
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::Antialiasing);
+        SymbolLibrary::instance().draw(p, QStringLiteral("square.grid.2x2.fill"), QRectF(0, 0, 16, 16), primary);
+    }
+    glyph->setPixmap(mark.copy(0, 0, 32, 32));
+    glyph->setFixedSize(16, 16);
+    header->addWidget(glyph);
+    header->addWidget(UI::label(QStringLiteral("Quorvane"), UI::font(13, QFont::DemiBold), primary, this));
+    header->addStretch(1);
+    auto* close = new GuideCloseButton(secondary, this);
+    connect(close, &QAbstractButton::clicked, this, [this] { m_flow.close(); });
+    header->addWidget(close);
+    column->addLayout(header);
+
+    m_stage = new GuideStageView(this);
+    column->addWidget(m_stage);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(6);
+    m_title = UI::label(QString(), UI::roundedFont(29), primary, this);
+    m_title->setAccessibleName(QStringLiteral("heading"));
+    m_body = UI::label(QString(), UI::font(13), secondary, this, true);
+    text->addWidget(m_title);
+    text->addWidget(m_body);
+    column->addLayout(text);
+    column->addStretch(1);
+
+    auto* loginRow = new GuideLoginRow(m_palette, [this] { return m_flow.startAtLogin(); }, this);
+    connect(loginRow, &QAbstractButton::clicked, this, [this] { toggleLoginChoice(); });
+    m_loginRow = loginRow;
+    column->addWidget(m_loginRow);
+
+    auto* divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dp = divider->palette();
+    dp.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.09f));
+    divider->setPalette(dp);
+    column->addWidget(divider);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    m_dots = new GuideDots(m_palette, [this] { return m_flow.step(); }, this);
+    bottom->addWidget(m_dots);
+    bottom->addStretch(1);
+    using Kind = AccentButtonStyle::Kind;
+    auto make = [&](const QString& label, Kind kind) {
+        auto* b = new KitButton(label, AccentButtonStyle{kind}, m_palette, this);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+        return b;
+    };
+    m_back = make(L(QStringLiteral("common.back"), QStringLiteral("Back")), Kind::glass);
+    m_next = make(L(QStringLiteral("common.continue"), QStringLiteral("Continue")), Kind::prominent);
+    m_more = make(L(QStringLiteral("guide.more"), QStringLiteral("More options")), Kind::glass);
+    m_start = make(L(QStringLiteral("glassintro.start"), QStringLiteral("Start with Frosted")), Kind::prominent);
+    connect(m_back, &QPushButton::clicked, this, [this] { press(GuideFlow::Button::back); });
+    connect(m_next, &QPushButton::clicked, this, [this] { press(GuideFlow::Button::next); });
+    connect(m_more, &QPushButton::clicked, this, [this] { press(GuideFlow::Button::moreOptions); });
+    connect(m_start, &QPushButton::clicked, this, [this] { press(GuideFlow::Button::startFrosted); });
+    column->addLayout(bottom);
+
+    m_timeline = new QTimer(this);
+    m_timeline->setInterval(16);
+    m_timeline->setTimerType(Qt::PreciseTimer);
+    connect(m_timeline, &QTimer::timeout, this, [this] {
+        ++frameCount();
+        m_stage->update();
+    });
+    refresh();
+}
+
+long long GuideSheet::framesRequested() { return frameCount(); }
+
+bool GuideSheet::isAnimating() const { return m_timeline->isActive(); }
+
+double GuideSheet::stageTime() const
+{
+    if (m_setup.reduceMotion)
+        return 0;
+    if (m_setup.pinnedTime)
+        return *m_setup.pinnedTime;
+    if (!m_clock.isValid())
+        return 0;
+    return std::max(0.0, m_clock.elapsed() / 1000.0);
+}
+
+QString GuideSheet::titleText() const { return m_title->text(); }
+
+QList<KitButton*> GuideSheet::visibleButtons() const
+{
+    QList<KitButton*> list;
+    for (KitButton* b : {m_back, m_next, m_more, m_start})
+        if (!b->isHidden())
+            list << b;
+    return list;
+}
+
+void GuideSheet::refresh()
+{
+    const GuideFlow::StepText texts = GuideFlow::text(m_flow.step());
+    if (m_title->text() != texts.title && !m_setup.still)
+        qCInfo(lcGuide, "guide shows step %d: %s", m_flow.step(), qPrintable(texts.title));
+    m_title->setText(texts.title);
+    m_body->setText(texts.body);
+    const QList<GuideFlow::Button> buttons = m_flow.buttons();
+    m_back->setVisible(buttons.contains(GuideFlow::Button::back));
+    m_next->setVisible(buttons.contains(GuideFlow::Button::next));
+    m_more->setVisible(buttons.contains(GuideFlow::Button::moreOptions));
+    m_start->setVisible(buttons.contains(GuideFlow::Button::startFrosted));
+    m_loginRow->setVisible(m_flow.showsLoginChoice());
+    m_dots->setAccessibleName(L(QStringLiteral("guide.step"), QStringLiteral("Step %1 of %2"))
+                                  .replace(QStringLiteral("%d"), QStringLiteral("%1"))
+                                  .arg(m_flow.step() + 1)
+                                  .arg(GuideFlow::stepCount));
+    if (!m_flow.showsOptions() && m_popup)
+        m_popup->close();
+    m_stage->update();
+    m_dots->update();
+    m_loginRow->update();
+}
+
+void GuideSheet::restartClock() { m_clock.start(); }
+
+void GuideSheet::updateTimeline()
+{
+    // No frames while hidden, for a picture, or when the desktop asks for less motion.
+    const bool run = isVisible() && !m_setup.reduceMotion && !m_setup.still;
+    if (run && !m_timeline->isActive())
+        m_timeline->start();
+    else if (!run)
+        m_timeline->stop();
+}
+
+void GuideSheet::press(GuideFlow::Button button)
+{
+    switch (button) {
+    case GuideFlow::Button::back:
+    case GuideFlow::Button::next:
+        restartClock();
+        m_flow.go(button == GuideFlow::Button::back ? -1 : +1);
+        refresh();
+        break;
+    case GuideFlow::Button::moreOptions:
+        toggleOptions();
+        break;
+    case GuideFlow::Button::startFrosted:
+        m_flow.startWithFrosted();
+        break;
+    }
+}
+
+void GuideSheet::pressTryLooks()
+{
+    if (m_popup)
+        m_popup->close();
+    m_flow.tryLooks();
+}
+
+void GuideSheet::toggleLoginChoice()
+{
+    m_flow.toggleStartAtLogin();
+    m_loginRow->update();
+}
+
+void GuideSheet::toggleOptions()
+{
+    if (m_popup) {
+        m_flow.setShowsOptions(false);
+        m_popup->close();
+        return;
+    }
+    m_flow.setShowsOptions(true);
+    auto* popup = new QWidget(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setAutoFillBackground(true);
+    QPalette pp = popup->palette();
+    pp.setColor(QPalette::Window, m_palette.surface.toQColor());
+    popup->setPalette(pp);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    auto* tryLooks = new KitButton(L(QStringLiteral("glassintro.try"), QStringLiteral("Try Clear & Liquid")),
+                                   AccentButtonStyle{AccentButtonStyle::Kind::glass}, m_palette, popup);
+    tryLooks->setObjectName(QStringLiteral("GuideTryLooks"));
+    layout->addWidget(tryLooks);
+    connect(tryLooks, &QPushButton::clicked, this, [this] { pressTryLooks(); });
+    connect(popup, &QObject::destroyed, this, [this] { m_flow.setShowsOptions(false); });
+    m_popup = popup;
+    popup->adjustSize();
+    // Under its button, its right edge at the button's.
+    const QPoint anchor = m_more->mapToGlobal(QPoint(m_more->width(), m_more->height()));
+    popup->move(anchor.x() - popup->width(), anchor.y() + 4);
+    popup->show();
+}
+
+void GuideSheet::reject() { m_flow.close(); }
+
+void GuideSheet::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (m_flow.isLast())
+            press(GuideFlow::Button::startFrosted);
+        else
+            press(GuideFlow::Button::next);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        m_flow.close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void GuideSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_palette.surface.toQColor());
+    QLinearGradient wash(QPointF(width(), 0), QPointF(width() / 2.0, height() / 2.0));
+    wash.setColorAt(0, onOpacity(m_palette.accent.toQColor(), 0.08));
+    wash.setColorAt(1, Qt::transparent);
+    p.fillRect(rect(), wash);
+}
+
+void GuideSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_clock.isValid())
+        restartClock();
+    refresh();
+    updateTimeline();
+}
+
+void GuideSheet::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    updateTimeline();
+}
+
+} // namespace qv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "GuideFlow.h"
+#include "GuideStage.h"
+#include "look/Theme.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <optional>
+
+class QLabel;
+class QHBoxLayout;
+class QTimer;
+
+namespace qv {
+
+class KitButton;
+
+// The first-run guide: six steps, each with an animated stage, its title and
+// text, step dots and Back / Continue; the last step ends with a glass look
+// and the start-at-login choice. Return pages on, Escape is the close button.
+class GuideSheet : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int sheetWidth = 640;
+    static constexpr int sheetHeight = 630;
+
+    struct Setup {
+        int initialStep = 0;
+        QColor accent;               // the theme's accent; the rest is the dark chrome
+        bool reduceMotion = false;
+        std::optional<double> pinnedTime; // a still moment for pictures
+        bool still = false;          // a picture: pop-ins settled, no timeline
+        GuideFlow::Hooks hooks;
+    };
+
+    explicit GuideSheet(Setup setup, QWidget* parent = nullptr);
+
+    const GuideFlow& flow() const { return m_flow; }
+    GuideFlow& flow() { return m_flow; }
+    // The stage time drawn now.
+    double stageTime() const;
+    // Frames the stage timeline asked for since start (benchmarks, tests).
+    static long long framesRequested();
+    bool isAnimating() const;
+    // Runs a button by its role, as a click would.
+    void press(GuideFlow::Button button);
+    void pressTryLooks();
+    void toggleLoginChoice();
+    QWidget* loginRow() const { return m_loginRow; }
+    QWidget* optionsPopup() const { return m_popup; }
+    QList<KitButton*> visibleButtons() const;
+    QString titleText() const;
+
+    void reject() override;
+    QSize sizeHint() const override { return {sheetWidth, sheetHeight}; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    friend class GuideStageView;
+    void refresh();
+    void restartClock();
+    void updateTimeline();
+    void toggleOptions();
+
+    Setup m_setup;
+    GuideFlow m_flow;
+    Theme m_palette;
+    QElapsedTimer m_clock;
+    QTimer* m_timeline = nullptr;
+    QWidget* m_stage = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_body = nullptr;
+    QWidget* m_loginRow = nullptr;
+    QWidget* m_dots = nullptr;
+    KitButton* m_back = nullptr;
+    KitButton* m_next = nullptr;
+    KitButton* m_more = nullptr;
+    KitButton* m_start = nullptr;
+    QPointer<QWidget> m_popup;
+};
+
+} // namespace qv

@@ -1,0 +1,44 @@
+#include "ConfigSheets.h"
+
+#include "platform/LoginItem.h"
+#include "platform/MotionPreference.h"
+#include "scene/ReduceMotion.h"
+#include "settings/Preferences.h"
+#include "ui/guide/GuideSheet.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcConfigSheets, "quorvane.ui")
+
+namespace qv::ConfigSheets {
+
+bool available(ConfigWindowState::Sheet sheet) { return sheet == ConfigWindowState::Sheet::firstRunGuide; }
+
+QWidget* make(const SheetRequest& request)
+{
+    if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
+        return nullptr;
+    ConfigWindowState* state = &request.state;
+    GuideSheet::Setup setup;
+    setup.accent = request.accent;
+    setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
+    setup.pinnedTime = guidePinnedTime();
+    setup.hooks.loginEnabled = [] { return platform::LoginItem::isEnabled(); };
+    setup.hooks.enableLogin = [] {
+        QString why;
+        if (!platform::LoginItem::setEnabled(true, QCoreApplication::applicationFilePath(), &why))
+            qCWarning(lcConfigSheets, "start at login not set: %s", qPrintable(why));
+    };
+    setup.hooks.glassSeen = [state] {
+        state->setGlassIntroForced(false);
+        Preferences::standard().setValue(QStringLiteral("quorvane.glassIntro.seen"), true);
+    };
+    setup.hooks.onClose = [state] { state->finishGuide(false); };
+    setup.hooks.onTryLooks = [state] { state->finishGuide(true); };
+    auto* sheet = new GuideSheet(std::move(setup), request.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    return sheet;
+}
+
+} // namespace qv::ConfigSheets

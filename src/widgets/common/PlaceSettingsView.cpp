@@ -1,0 +1,208 @@
+#include "widgets/common/PlaceSettingsView.h"
+
+#include "services/weather/PlaceSearch.h"
+#include "settings/Localization.h"
+#include "ui/kit/OptionStack.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/common/OptionSelector.h"
+#include "widgets/common/SettingsSymbol.h"
+#include "widgets/common/SettingsBinding.h"
+#include "widgets/common/WidgetPlace.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+// Blank characters at either end, but not line breaks.
+QString trimBlanks(const QString& text)
+{
+    const auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r'; };
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString placeRgba(const QColor& c, double alpha)
+{
+    return QStringLiteral("placeRgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
+}
+
+} // namespace
+
+PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, Search search,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , m_instance(instance)
+    , m_chrome(chrome)
+    , m_search(search ? std::move(search) : Search(&PlaceSearch::searchCities))
+{
+    const QColor primary = chrome.textPrimary.toQColor(), secondary = chrome.textSecondary.toQColor();
+    auto* stack = new OptionStack(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    m_selector = optionSelector({{QStringLiteral("auto"), L(QStringLiteral("weather.loc.thisMac"), QStringLiteral("This computer"))},
+                                 {QStringLiteral("custom"), L(QStringLiteral("weather.loc.chooseCity"), QStringLiteral("Choose City"))}},
+                                bind(instance, QStringLiteral("loc"), QStringLiteral("auto")), chrome, this);
+    stack->addWidget(new OptionRow(L(QStringLiteral("weather.location"), QStringLiteral("Location")), m_selector, chrome,
+                                   this));
+    m_autoHint = optionHint(L(QStringLiteral("place.auto.note"), QStringLiteral("Uses the same location as the Weather widget.")),
+                            chrome, this);
+    stack->addWidget(m_autoHint);
+
+    m_block = new QWidget(this);
+    m_block->setProperty(OptionStack::hintProperty, true);
+    auto* block = new QVBoxLayout(m_block);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(6);
+    auto* fieldPlate = new QWidget(m_block);
+    fieldPlate->setObjectName(QStringLiteral("searchPlate"));
+    fieldPlate->setAttribute(Qt::WA_StyledBackground);
+    fieldPlate->setStyleSheet(QStringLiteral("#searchPlate { background: %1; border-radius: 7px; }").arg(placeRgba(primary, 0.05)));
+    auto* fieldRow = new QHBoxLayout(fieldPlate);
+    fieldRow->setContentsMargins(8, 6, 8, 6);
+    fieldRow->setSpacing(6);
+    auto* glass = new QLabel(fieldPlate);
+    glass->setPixmap(settingsSymbolIcon(QStringLiteral("magnifyingglass"), secondary, 12).pixmap(12, 12));
+    fieldRow->addWidget(glass);
+    m_field = new QLineEdit(fieldPlate);
+    m_field->setObjectName(QStringLiteral("citySearch"));
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(L(QStringLiteral("weather.citySearch"), QStringLiteral("Search for a city…")));
+    m_field->setFont(UI::font(11, QFont::Medium));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(primary.name()));
+    fieldRow->addWidget(m_field, 1);
+    block->addWidget(fieldPlate);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(6);
+    block->addLayout(m_rowsLayout);
+    m_status = UI::label(QString(), UI::font(11.5), secondary, m_block, true);
+    m_status->setObjectName(QStringLiteral("placeStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    block->addWidget(m_status);
+    stack->addWidget(m_block);
+
+    m_debounce = new QTimer(this);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(debounceMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { startSearch(); });
+
+    // Filled with the stored name first: its change starts no search (the name equals the stored one).
+    m_field->setText(stored(QStringLiteral("locName"), QString()));
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { schedule(text); });
+    connect(m_selector, &SegmentedSelector::chosen, this, [this] { refreshBlock(); });
+    refreshBlock();
+}
+
+PlaceSettingsView::~PlaceSettingsView()
+{
+    // A search still out when the settings close finds nobody to tell.
+    ++m_generation;
+}
+
+QString PlaceSettingsView::stored(const QString& key, const QString& fallback) const
+{
+    return bind(m_instance, key, fallback).get();
+}
+
+bool PlaceSettingsView::showsSearch() const { return !m_block->isHidden(); }
+
+bool PlaceSettingsView::isSearchPending() const { return m_debounce->isActive(); }
+
+void PlaceSettingsView::refreshBlock()
+{
+    const bool custom = stored(QStringLiteral("loc"), QStringLiteral("auto")) == QStringLiteral("custom");
+    m_autoHint->setVisible(!custom);
+    m_block->setVisible(custom);
+    const QString name = stored(QStringLiteral("locName"), QString());
+    m_status->setText(name.isEmpty()
+                          ? L(QStringLiteral("weather.pickCity"), QStringLiteral("Pick a city from the suggestions to use it."))
+                          : QStringLiteral("\u2713 ") + L(QStringLiteral("place.showingFor"), QStringLiteral("Showing %@"), name));
+}
+
+void PlaceSettingsView::schedule(const QString& text)
+{
+    m_debounce->stop();
+    ++m_generation;
+    const QString trimmed = trimBlanks(text);
+    if (trimmed.size() < 2 || trimmed == stored(QStringLiteral("locName"), QString())) {
+        showSuggestions({});
+        return;
+    }
+    m_pendingText = trimmed;
+    m_debounce->start();
+}
+
+void PlaceSettingsView::startSearch()
+{
+    const int generation = m_generation;
+    QPointer<PlaceSettingsView> self(this);
+    [](QPointer<PlaceSettingsView> self, int generation, QCoro::Task<QList<GeoSuggestion>> task) -> QCoro::Task<> {
+        const QList<GeoSuggestion> found = co_await std::move(task);
+        if (self && self->m_generation == generation)
+            self->showSuggestions(found);
+    }(self, generation, m_search(m_pendingText));
+}
+
+void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
+{
+    m_suggestions = found;
+    for (QToolButton* row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows.clear();
+    const QColor primary = m_chrome.textPrimary.toQColor(), accent = m_chrome.accent.toQColor();
+    for (const GeoSuggestion& s : found) {
+        auto* row = new QToolButton(m_block);
+        row->setObjectName(QStringLiteral("suggestion"));
+        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        row->setIcon(settingsSymbolIcon(QStringLiteral("mappin.and.ellipse"), accent, 11));
+        row->setIconSize(QSize(11, 11));
+        // Plain text: a name is shown as the host sent it, markup and all.
+        const QString detail = s.detail();
+        row->setText(detail.isEmpty() ? s.name : s.name + QStringLiteral("  ") + detail);
+        row->setAccessibleName(s.name);
+        row->setFont(UI::font(11, QFont::DemiBold));
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->setCursor(Qt::PointingHandCursor);
+        row->setStyleSheet(QStringLiteral("QToolButton { text-align: left; border: none; border-radius: 6px; "
+                                          "padding: 5px 8px; background: %1; color: %2; }")
+                               .arg(placeRgba(primary, 0.04), primary.name()));
+        connect(row, &QToolButton::clicked, this, [this, s] { choose(s); });
+        m_rowsLayout->addWidget(row);
+        m_rows << row;
+    }
+    updateGeometry();
+}
+
+void PlaceSettingsView::choose(const GeoSuggestion& suggestion)
+{
+    // One write of the whole city; other keys stay.
+    WidgetInstance instance = m_instance.get();
+    WidgetSettings settings = instance.settings.value_or(WidgetSettings());
+    settings.insert(QStringLiteral("loc"), QStringLiteral("custom"));
+    settings.insert(QStringLiteral("locName"), suggestion.name);
+    settings.insert(QStringLiteral("locLat"), WidgetPlace::coordinateText(suggestion.latitude));
+    settings.insert(QStringLiteral("locLon"), WidgetPlace::coordinateText(suggestion.longitude));
+    settings.insert(QStringLiteral("locCountry"), suggestion.countryCode.value_or(QString()));
+    instance.settings = settings;
+    m_instance.set(instance);
+    m_selector->refresh();
+    // The field shows the stored name, which starts no search.
+    m_field->setText(suggestion.name);
+    showSuggestions({});
+    refreshBlock();
+}
+
+} // namespace qv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "look/Theme.h"
+#include "model/WidgetDefinition.h"
+#include "services/weather/GeoSuggestion.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qv {
+
+class SegmentedSelector;
+
+// The place control of the sky widgets' settings: this computer or a chosen
+// city, with a search that waits for a pause in the typing. Every write goes
+// through the instance binding; "This computer" only sets "loc", so the city
+// comes back at once when "Choose City" is picked again.
+class PlaceSettingsView : public QWidget {
+    Q_OBJECT
+public:
+    using Search = std::function<QCoro::Task<QList<GeoSuggestion>>(QString)>;
+    static constexpr int debounceMs = 350;
+
+    // `search`: none uses the geocoding host.
+    explicit PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome = Theme::appChrome(),
+                               Search search = {}, QWidget* parent = nullptr);
+    ~PlaceSettingsView() override;
+
+    SegmentedSelector* selector() const { return m_selector; }
+    QLineEdit* searchField() const { return m_field; }
+    // The shown suggestion rows, named "suggestion" and labelled with the city's name.
+    QList<QToolButton*> suggestionRows() const { return m_rows; }
+    const QList<GeoSuggestion>& suggestions() const { return m_suggestions; }
+    bool showsSearch() const;
+    // The line under the rows: "Showing …" or the pick hint.
+    QLabel* statusLine() const { return m_status; }
+    bool isSearchPending() const;
+
+    void choose(const GeoSuggestion& suggestion);
+
+private:
+    QString stored(const QString& key, const QString& fallback) const;
+    void schedule(const QString& text);
+    void startSearch();
+    void showSuggestions(const QList<GeoSuggestion>& found);
+    void refreshBlock();
+
+    WidgetInstanceBinding m_instance;
+    Theme m_chrome;
+    Search m_search;
+    SegmentedSelector* m_selector = nullptr;
+    QLabel* m_autoHint = nullptr;
+    QWidget* m_block = nullptr;
+    QLineEdit* m_field = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<QToolButton*> m_rows;
+    QLabel* m_status = nullptr;
+    QTimer* m_debounce = nullptr;
+    QString m_pendingText;
+    QList<GeoSuggestion> m_suggestions;
+    // Each keystroke and each close moves it on: an answer for an older text is dropped.
+    int m_generation = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,72 @@
+#include "widgets/common/WidgetPlace.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace qv::WidgetPlace {
+
+namespace {
+
+bool isPlainDecimal(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    int digits = 0, point = 0;
+    for (; i < n; ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            ++digits;
+        else if (text[i] == u'.' && point == 0)
+            ++point;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
+} // namespace
+
+std::optional<double> coordinate(const QString& text, double limit)
+{
+    if (!isPlainDecimal(text))
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(v) || std::abs(v) > limit)
+        return std::nullopt;
+    return v;
+}
+
+QString coordinateText(double degrees)
+{
+    QString text = QString::number(degrees, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<FixedLocation> fixed(const std::optional<WidgetSettings>& settings)
+{
+    if (!settings || settings->value(QStringLiteral("loc")) != QStringLiteral("custom"))
+        return std::nullopt;
+    const QString name = settings->value(QStringLiteral("locName"));
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto lat = coordinate(settings->value(QStringLiteral("locLat")), 90);
+    const auto lon = coordinate(settings->value(QStringLiteral("locLon")), 180);
+    if (!lat || !lon)
+        return std::nullopt;
+    FixedLocation place{*lat, *lon, name, std::nullopt};
+    const auto country = settings->constFind(QStringLiteral("locCountry"));
+    if (country != settings->constEnd())
+        place.countryCode = *country;
+    return place;
+}
+
+std::optional<FixedLocation> fixed(const WidgetInstance* instance)
+{
+    return instance ? fixed(instance->settings) : std::nullopt;
+}
+
+} // namespace qv::WidgetPlace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "parts/NightSkySpec.h"
+#include "scene/SceneModel.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace qv {
+
+// The Moon tile's two backdrop scenes, made by the night-sky generator and
+// shared through the scene model cache: a star field whose strength falls as
+// the Moon fills, and a thin cloud veil in front.
+namespace MoonSky {
+NightSkySpec spec(QSizeF size, double strength);
+NightSkySpec veilSpec(QSizeF size);
+SceneModel sky(QSizeF size, double strength);
+SceneModel veil(QSizeF size);
+// The sky layer tree is built again only when this changes (tenths of the strength).
+double layerKey(double strength);
+} // namespace MoonSky
+
+// The Moon at a phase: a dim blue-grey face, the lit part between limb and
+// terminator, maria on both, a thin rim and a soft halo that breathes with `time`.
+struct MoonDisc {
+    double phase = 0;
+    bool southern = false;
+    double glow = 1;
+    double time = 0;
+    QColor tint;
+
+    static QColor moonTint();
+    // The lit side: right while waxing in the north, mirrored in the south.
+    bool litRight() const { return (phase < 0.5) != southern; }
+    QPainterPath litPath(QPointF c, double r) const;
+    void paint(QPainter& p, const QRectF& rect) const;
+    // The canvas halo at radius rho (resting radius 0.94 R).
+    void paintHalo(QPainter& p, QPointF c, double r, double rho) const;
+};
+
+// The cycle from one new moon to the next: a track, the progress, five marks
+// at the principal phases and a marker at the current one.
+struct MoonCycleStrip {
+    double phase = 0;
+    QColor tint;
+    QColor ink;
+    bool solidWhiteTile = false;
+
+    void paint(QPainter& p, const QRectF& rect) const;
+};
+
+} // namespace qv

@@ -1,0 +1,36 @@
+// What the "moon" kind is: its catalogue metadata and its traits.
+
+#include "widgets/moon/MoonWidget.h"
+
+#include "settings/Localization.h"
+
+namespace qv {
+
+const QString MoonWidget::kind = QStringLiteral("moon");
+
+const WidgetMetadata& MoonWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Moon")),
+        .symbol = QStringLiteral("moonphase.waxing.gibbous"),
+        .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::every(60.0),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits MoonWidget::traits()
+{
+    WidgetTraits t;
+    t.category = WidgetCategory::ambient;
+    t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
+    t.showsOnLockScreen = true;
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,250 @@
+#include "widgets/moon/MoonView.h"
+
+#include "parts/ScrollStepReceiver.h"
+#include "parts/TileTheme.h"
+#include "scene/CASceneHostView.h"
+#include "scene/Layer.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
+#include "settings/Localization.h"
+#include "time/PacedTimelineView.h"
+#include "time/SnapshotClock.h"
+#include "time/TimeSource.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/common/WidgetOptions.h"
+#include "widgets/common/WidgetPlace.h"
+#include "widgets/moon/MoonArt.h"
+#include "widgets/moon/MoonBody.h"
+#include "widgets/moon/MoonWidget.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+LayerScene* moonScene(QWidget* parent)
+{
+    auto* scene = new LayerScene(parent);
+    scene->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return scene;
+}
+
+} // namespace
+
+MoonView::MoonView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+{
+    setMouseTracking(true);
+    // A new place or reading of the weather service may bring the coordinate and the city.
+    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
+    m_detailsButton = new DrawnButtonArea(this, QStringLiteral("moonDetails"), [this] { advancePage(); });
+    m_detailsButton->setToolTip(L(QStringLiteral("moon.tapHint"), QStringLiteral("Click to see rise and set and the next phases")));
+    m_detailsButton->hide();
+    refreshPlace();
+    // The time source shows its first minute at once.
+    m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
+        m_now = t;
+        relayout();
+    });
+}
+
+MoonView::~MoonView() = default;
+
+MoonView::Pacing MoonView::pacing(const ViewEnvironment& env, bool animated)
+{
+    Pacing p;
+    p.fps = std::clamp(env.animationPace.fps(12), 0.0, 12.0);
+    p.live = p.fps > 0 && animated;
+    const auto kind = env.animationPace.kind();
+    p.renderServer = !env.snapshotMode
+        && (env.coreAnimationAtAnyPace
+            || (env.isLiveSurface && (kind == AnimationPace::Kind::paused || kind == AnimationPace::Kind::smooth)));
+    return p;
+}
+
+bool MoonView::animated() const
+{
+    return WidgetOptions::choice(instance(), QStringLiteral("animate"), QStringLiteral("on"), true) && !m_env.reduceMotion;
+}
+
+bool MoonView::showsStars() const
+{
+    return WidgetOptions::choice(instance(), QStringLiteral("stars"), QStringLiteral("on"), true);
+}
+
+int MoonView::offset() const
+{
+    if (m_dayOffset != 0)
+        return m_dayOffset;
+    if (m_env.snapshotMode || m_env.interactionDemo)
+        return MoonWidget::daysSeed(instance()).value_or(0);
+    return 0;
+}
+
+QString MoonView::pageValue() const { return QStringLiteral("%1 / 3").arg(m_page + 1); }
+
+void MoonView::step(int steps)
+{
+    const int next = MoonWidget::browse(m_dayOffset, steps);
+    if (next == m_dayOffset)
+        return;
+    m_dayOffset = next;
+    relayout();
+}
+
+void MoonView::returnToToday()
+{
+    if (m_dayOffset == 0)
+        return;
+    m_dayOffset = 0;
+    relayout();
+}
+
+void MoonView::advancePage()
+{
+    m_page = (m_page + 1) % 3;
+    relayout();
+}
+
+std::optional<QPointF> MoonView::coordinate() const
+{
+    if (m_env.snapshotMode || m_env.showsDemoContent)
+        return QPointF(52.52, 13.405);
+    // A chosen city's coordinates come from the settings, so a new city shows at once.
+    if (const auto place = WidgetPlace::fixed(instance()))
+        return QPointF(place->latitude, place->longitude);
+    if (const auto& c = WeatherService::shared().lastCoordinate())
+        return QPointF(c->latitude, c->longitude);
+    return std::nullopt;
+}
+
+QString MoonView::placeName() const
+{
+    if (const auto place = WidgetPlace::fixed(instance()))
+        return place->name;
+    if (!m_env.snapshotMode && !m_env.showsDemoContent)
+        if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
+            return reading->city;
+    return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
+}
+
+void MoonView::refreshPlace()
+{
+    if (m_env.snapshotMode || m_env.showsDemoContent)
+        return;
+    // Keyed on the whole place: a new city asks for its own reading.
+    const auto place = WidgetPlace::fixed(instance());
+    const QString key = place ? QStringLiteral("custom|%1|%2").arg(place->latitude, 0, 'g', 17).arg(place->longitude, 0, 'g', 17)
+                              : QStringLiteral("auto");
+    if (key == m_refreshKey)
+        return;
+    m_refreshKey = key;
+    WeatherService::service(place).refreshIfStale(SnapshotClock::systemNow());
+}
+
+void MoonView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    refreshPlace();
+    relayout();
+}
+
+void MoonView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void MoonView::leaveEvent(QEvent* event)
+{
+    TileView::leaveEvent(event);
+    returnToToday();
+}
+
+void MoonView::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    // Shown again: the reading may have gone stale meanwhile.
+    if (!m_env.snapshotMode && !m_env.showsDemoContent)
+        WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(SnapshotClock::systemNow());
+}
+
+void MoonView::placeLayers(double skyStrength)
+{
+    // Layer scenes stand over the tile's own painting: one scene holds the
+    // sky and, over it, the veil, which the tile shows in front anyway.
+    if (!m_sky)
+        m_sky = moonScene(this);
+    m_sky->setGeometry(rect());
+    m_sky->setVisible(showsStars());
+    if (m_sky->isHidden())
+        return;
+    m_sky->configure(MoonSky::layerKey(skyStrength),
+                     [skyStrength](Layer& root, QSizeF sz, double scale) {
+                         MoonSky::sky(sz, skyStrength).build(root, scale);
+                         auto veil = Layer::create();
+                         veil->setFrame(QRectF(QPointF(), sz));
+                         MoonSky::veil(sz).build(*veil, scale);
+                         root.addSublayer(veil);
+                     },
+                     std::nullopt, m_env.animationPace, m_pacing.live, true);
+    m_detailsButton->raise();
+}
+
+void MoonView::relayout()
+{
+    // A capture's pinned time stands; else the minute source's.
+    const QDateTime today = m_env.pinnedTime ? *m_env.pinnedTime
+        : m_now.isValid()                    ? m_now
+                                             : SnapshotClock::systemNow();
+    const Pacing pacing = MoonView::pacing(m_env, animated());
+    if (!(pacing == m_pacing)) {
+        delete m_paced;
+        delete m_sky;
+    }
+    m_pacing = pacing;
+
+    MoonBody::Input in;
+    in.size = m_size;
+    in.offset = offset();
+    in.browsed = m_dayOffset != 0;
+    in.now = MoonWidget::shownDate(today, in.offset);
+    in.theme = TileTheme::resolve(m_env);
+    in.coordinate = coordinate();
+    in.page = m_page;
+    in.showsStars = showsStars();
+    in.layers = pacing.renderServer;
+    in.solidWhiteTile = m_env.solidWhiteTile;
+    in.keepPicked = TileTheme::keepsPickedColors(m_env);
+    in.sceneTime = m_sceneTime;
+    if (MoonBody::hasDetails(m_size) && m_page == 1)
+        in.placeName = placeName();
+    const MoonBody body(in);
+    if (pacing.renderServer)
+        *m_sceneTime = 0;
+    m_layout.run(body.view(size()), size());
+
+    const auto details = m_layout.frame(QStringLiteral("details"));
+    m_detailsButton->place(details.value_or(QRectF()));
+    m_detailsButton->setAccessibleName(L(QStringLiteral("moon.details"), QStringLiteral("Moon details")));
+    m_detailsButton->setAccessibleDescription(pageValue());
+
+    if (pacing.renderServer) {
+        placeLayers(body.skyStrength());
+    } else if (!m_paced) {
+        const bool paused = !pacing.live;
+        m_paced = new PacedTimelineView(pacing.live ? 1.0 / pacing.fps : 1.0, paused, {}, this,
+                                        [this, paused](const PacedContext& c) {
+                                            const double seconds = c.date.isValid() ? c.date.toMSecsSinceEpoch() / 1000.0
+                                                                                    : 0.0;
+                                            *m_sceneTime = m_clock.time(seconds, paused);
+                                            update();
+                                        });
+    }
+    update();
+}
+
+} // namespace qv

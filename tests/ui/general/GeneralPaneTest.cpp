@@ -1,0 +1,387 @@
+#include "model/GridStore.h"
+#include "platform/ScreenProvider.h"
+#include "services/backup/LayoutBackup.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+#include "time/TickCoordinator.h"
+#include "ui/general/GeneralModel.h"
+#include "ui/general/GeneralPane.h"
+#include "ui/window/ConfigPanes.h"
+#include "ui/kit/SettingsRow.h"
+#include "ui/kit/SettingsToggle.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FakeLogin : public LoginItemService {
+public:
+    bool enabled = false;
+    bool fails = false;
+    int calls = 0;
+    bool isEnabled() const override { return enabled; }
+    bool registerItem(QString* error) override { return change(true, error); }
+    bool unregisterItem(QString* error) override { return change(false, error); }
+
+private:
+    bool change(bool on, QString* error)
+    {
+        ++calls;
+        if (fails) {
+            *error = QStringLiteral("read-only folder");
+            return false;
+        }
+        enabled = on;
+        return true;
+    }
+};
+
+// A data folder, preferences, one 1440 × 900 screen and the stores the pane works on.
+class GeneralPaneTest : public ::testing::Test {
+protected:
+    ScopedDataHome home;
+    FakeScreenProvider screens;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<GridStore> grid;
+    QString gridPath;
+
+    void SetUp() override
+    {
+        Preferences::resetStandard();
+        QDir().mkpath(home.dataDir());
+        screens.list = {ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+        ScreenProvider::setCurrent(&screens);
+        prefs = std::make_unique<Preferences>(home.path() + QStringLiteral("/prefs.json"));
+        settings = std::make_unique<AppSettings>(*prefs, QStringList{});
+        gridPath = home.dataDir() + QStringLiteral("/grid.json");
+        grid = std::make_unique<GridStore>(gridPath);
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        ScreenProvider::setCurrent(nullptr);
+        Preferences::resetStandard();
+    }
+    GeneralEnvironment environment()
+    {
+        GeneralEnvironment env;
+        env.grid = grid.get();
+        env.settings = settings.get();
+        env.live = false;
+        return env;
+    }
+    template <typename T = QWidget>
+    static T* part(QWidget* pane, const char* name)
+    {
+        return pane->findChild<T*>(QString::fromLatin1(name));
+    }
+    static void click(QWidget* pane, const char* name)
+    {
+        auto* button = part<QAbstractButton>(pane, name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+};
+
+} // namespace
+
+TEST(GeneralModel, PresetColumnsFollowTheWidth)
+{
+    const struct {
+        qreal width;
+        int columns;
+    } cases[] = {{0, 1}, {274, 1}, {559, 1}, {560, 2}, {844, 2}, {845, 3}, {1130, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GeneralModel::presetColumns(c.width), c.columns) << c.width;
+}
+
+TEST(GeneralModel, StarterFlow)
+{
+    using Line = GeneralModel::StarterLine;
+    const struct {
+        std::optional<int> result;
+        bool recorded;
+        Line line;
+    } cases[] = {
+        {std::nullopt, false, Line::nothing}, // nothing done since the pane was made
+        {5, true, Line::undoRow},
+        {0, true, Line::undoRow}, // a second click placed nothing; the first is still recorded
+        {0, false, Line::noRoom},
+        {std::nullopt, true, Line::undoRow}, // a pane made again while starters are recorded
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeneralModel::starterLine(c.result, c.recorded), c.line) << c.result.value_or(-1) << c.recorded;
+}
+
+TEST(GeneralModel, AgentRestartRowShowsWhileChoiceAndProcessDiffer)
+{
+    EXPECT_FALSE(GeneralModel::agentRestartShown(false, false));
+    EXPECT_TRUE(GeneralModel::agentRestartShown(true, false));
+    EXPECT_FALSE(GeneralModel::agentRestartShown(true, true));
+    EXPECT_TRUE(GeneralModel::agentRestartShown(false, true));
+}
+
+TEST(GeneralModel, LanguagePickerAndRestart)
+{
+    const QStringList three{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
+    EXPECT_FALSE(GeneralModel::languageUsesMenu(GeneralModel::languageOptions(three)));
+    EXPECT_TRUE(GeneralModel::languageUsesMenu(GeneralModel::languageOptions(three + QStringList{QStringLiteral("es")})));
+    EXPECT_EQ(GeneralModel::languageOptions(three).first(), QStringLiteral("system"));
+    EXPECT_TRUE(GeneralModel::languageNeedsRestart(QStringLiteral("de"), QStringLiteral("system")));
+    EXPECT_FALSE(GeneralModel::languageNeedsRestart(QStringLiteral("system"), QStringLiteral("system")));
+}
+
+TEST_F(GeneralPaneTest, EnergyChoicesRetuneTheClockByTheModeInForce)
+{
+    TickCoordinator clock;
+    AppSettings& s = *settings;
+    s.setAutoSaver(true);
+    s.setPowerConstrained(false);
+    s.setEnergyMode(EnergyMode::saver);
+    GeneralModel::retune(s, &clock);
+    EXPECT_EQ(clock.interval(), 2.0);
+    // High while the automatic saver holds: still 2 s, and the held line.
+    s.setPowerConstrained(true);
+    s.setEnergyMode(EnergyMode::high);
+    s.setAlwaysAnimate(true);
+    GeneralModel::retune(s, &clock);
+    EXPECT_EQ(clock.interval(), 2.0);
+    EXPECT_EQ(GeneralModel::alwaysAnimateLine(s),
+              QStringLiteral("Energy Saver is on for now, so this waits until power is fine again."));
+    EXPECT_EQ(GeneralModel::autoSaverStatus(s, GeneralModel::PowerReason{18}),
+              QStringLiteral("Battery at 18 %: Energy Saver is on for now."));
+    EXPECT_EQ(GeneralModel::autoSaverStatus(s, std::nullopt),
+              QStringLiteral("Low Power Mode is on: Energy Saver is on for now."));
+    // The automatic saver off while power is short: the chosen mode's pace.
+    s.setAutoSaver(false);
+    GeneralModel::retune(s, &clock);
+    EXPECT_EQ(clock.interval(), 1.0);
+    EXPECT_FALSE(GeneralModel::autoSaverStatus(s, GeneralModel::PowerReason{18}));
+    // Always-animate is offered only in High; the stored choice stays.
+    s.setEnergyMode(EnergyMode::balanced);
+    EXPECT_FALSE(GeneralModel::offersAlwaysAnimate(s));
+    EXPECT_FALSE(GeneralModel::alwaysAnimateLine(s));
+    EXPECT_TRUE(s.alwaysAnimate());
+
+    // The page follows: the saver line comes and goes with the power state.
+    GeneralPane pane(GeneralPane::Section::app, environment(), Theme::windowChrome(false, false));
+    auto* line = part<QLabel>(&pane, "autoSaverLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->parentWidget()->isHidden());
+    s.setAutoSaver(true);
+    EXPECT_FALSE(line->parentWidget()->isHidden());
+    EXPECT_FALSE(part(&pane, "alwaysAnimate")->isVisibleTo(&pane));
+    s.setEnergyMode(EnergyMode::high);
+    EXPECT_TRUE(part(&pane, "alwaysAnimate")->isVisibleTo(&pane));
+}
+
+TEST(LoginSwitch, AFailedChangePutsTheSwitchBackWithOneLine)
+{
+    FakeLogin login;
+    QStringList lines;
+    LoginSwitch on(login, [&lines](const QString& line) { lines << line; });
+    on.refresh();
+    EXPECT_FALSE(on.isOn());
+    on.set(true);
+    EXPECT_TRUE(on.isOn());
+    EXPECT_TRUE(login.enabled);
+    on.set(true); // already so: nothing to do
+    EXPECT_EQ(login.calls, 1);
+    login.fails = true;
+    on.set(false);
+    EXPECT_TRUE(on.isOn());
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Failed to update launch at login: read-only folder")});
+}
+
+TEST(LoginSwitch, AnAutostartFolderThatIsAFileFails)
+{
+    ScopedDataHome home;
+    QDir().mkpath(home.configDir());
+    QFile blocker(home.configDir() + QStringLiteral("/autostart"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList lines;
+    LoginSwitch on(LoginItemService::standard(), [&lines](const QString& line) { lines << line; });
+    on.set(true);
+    EXPECT_FALSE(on.isOn());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to update launch at login: "))) << lines[0].toStdString();
+}
+
+TEST_F(GeneralPaneTest, SetUpDesktopUndoAndNoRoom)
+{
+    int shows = 0;
+    GeneralEnvironment env = environment();
+    env.onShowDesktop = [&shows] { ++shows; };
+    GeneralPane pane(GeneralPane::Section::desktop, env, Theme::windowChrome(false, false));
+    QWidget* added = part(&pane, "starterAdded");
+    QWidget* noRoom = part(&pane, "starterNoRoom");
+    EXPECT_TRUE(added->isHidden());
+    EXPECT_TRUE(noRoom->isHidden());
+
+    click(&pane, "setUpDesktop");
+    EXPECT_EQ(pane.starterResult(), 5);
+    EXPECT_EQ(grid->layout().instances.size(), 5);
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(added->isHidden());
+
+    // A second click places nothing; the recorded set-up keeps its Undo row.
+    click(&pane, "setUpDesktop");
+    EXPECT_EQ(pane.starterResult(), 0);
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(added->isHidden());
+    EXPECT_TRUE(noRoom->isHidden());
+
+    click(&pane, "starterUndo");
+    EXPECT_TRUE(grid->layout().instances.isEmpty());
+    EXPECT_TRUE(added->isHidden());
+    EXPECT_TRUE(noRoom->isHidden());
+
+    // A screen with no room: the no-room text, no showing.
+    screens.list = {ScreenInfo{QStringLiteral("tiny"), QRectF(0, 0, 100, 80), QRectF(0, 0, 100, 80)}};
+    click(&pane, "setUpDesktop");
+    EXPECT_EQ(pane.starterResult(), 0);
+    EXPECT_FALSE(noRoom->isHidden());
+    EXPECT_EQ(shows, 1);
+}
+
+TEST_F(GeneralPaneTest, ReadyMadeDesktopAsksAddReplaceOrCancel)
+{
+    GeneralPane pane(GeneralPane::Section::desktop, environment(), Theme::windowChrome(false, false));
+    click(&pane, "setUpDesktop");
+    ASSERT_EQ(grid->layout().instances.size(), 5);
+    const DesktopPreset& work = DesktopPreset::work();
+    const int placesAlone = [&] {
+        GridStore scratch(home.path() + QStringLiteral("/scratch.json"));
+        return scratch.apply(work, true);
+    }();
+
+    const struct {
+        const char* button;
+        int instances;
+    } answers[] = {{"presetCancel", 5}, {"presetAdd", -1}, {"presetReplace", placesAlone}};
+    for (const auto& answer : answers) {
+        const QByteArray before = readAll(gridPath);
+        const int current = int(grid->layout().instances.size());
+        click(&pane, "presetTile_work");
+        ASSERT_NE(pane.question(), nullptr);
+        EXPECT_EQ(pane.question()->text(),
+                  QStringLiteral("This places %1 widgets. Replacing removes the %2 already on your desktop.")
+                      .arg(work.widgetCount())
+                      .arg(current));
+        ASSERT_EQ(pane.pendingPreset()->id, QStringLiteral("work"));
+        pane.question()->findChild<QPushButton*>(QString::fromLatin1(answer.button))->click();
+        EXPECT_EQ(pane.pendingPreset(), nullptr) << answer.button;
+        if (answer.instances == 5)
+            EXPECT_EQ(readAll(gridPath), before);
+        else if (answer.instances < 0)
+            EXPECT_GT(grid->layout().instances.size(), 5) << "Add keeps the five";
+        else
+            EXPECT_EQ(grid->layout().instances.size(), answer.instances);
+    }
+}
+
+TEST_F(GeneralPaneTest, BackupsAreListedNewestFirstAndMadeOnRequest)
+{
+    const QDateTime t0(QDate(2026, 3, 7), QTime(9, 15, 2), Qt::UTC);
+    QList<AutoBackup::Entry> fixture{{QStringLiteral("/b/auto-2.qvnlayout"), t0.addDays(1), 3},
+                                     {QStringLiteral("/b/auto-1.qvnlayout"), t0, 0}};
+    GeneralEnvironment env = environment();
+    env.backups = [&fixture] { return fixture; };
+    {
+        GeneralPane pane(GeneralPane::Section::desktop, env, Theme::windowChrome(false, false));
+        const QList<QWidget*> rows = pane.findChildren<QWidget*>(QStringLiteral("backupRow"));
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0]->property("backupPath").toString(), QStringLiteral("/b/auto-2.qvnlayout"));
+        const auto subtitles = [&](int i) {
+            QStringList texts;
+            for (QLabel* l : rows[i]->findChildren<QLabel*>())
+                texts << l->text();
+            return texts;
+        };
+        EXPECT_TRUE(subtitles(0).contains(QStringLiteral("3 widgets")));
+        EXPECT_TRUE(subtitles(1).contains(QStringLiteral("0 widgets")));
+        fixture.clear();
+        pane.reloadBackups();
+        EXPECT_NE(part(&pane, "backupNone"), nullptr);
+        EXPECT_TRUE(pane.findChildren<QWidget*>(QStringLiteral("backupRow")).isEmpty());
+    }
+
+    // The real folder: "Back up now" writes one on top, also with the switch
+    // off, and six presses keep five.
+    Preferences::standard().setValue(QStringLiteral("quorvane.backup.auto"), false);
+    QDateTime now = t0;
+    LayoutBackup::setClock([&now] { return now; });
+    GeneralEnvironment real = GeneralEnvironment::standard(grid.get(), settings.get(), nullptr, {});
+    real.login = nullptr;
+    real.live = false;
+    GeneralPane pane(GeneralPane::Section::desktop, real, Theme::windowChrome(false, false));
+    for (int press = 0; press < 6; ++press) {
+        now = now.addSecs(60);
+        click(&pane, "backupNow");
+        const QList<QWidget*> rows = pane.findChildren<QWidget*>(QStringLiteral("backupRow"));
+        ASSERT_EQ(rows.size(), std::min(press + 1, AutoBackup::Kept));
+        EXPECT_TRUE(rows[0]->property("backupPath").toString().endsWith(
+            QStringLiteral("auto-%1.qvnlayout").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))));
+    }
+    LayoutBackup::setClock({});
+}
+
+TEST_F(GeneralPaneTest, LanguageChoiceShowsTheRestartRow)
+{
+    GeneralPane pane(GeneralPane::Section::app, environment(), Theme::windowChrome(false, false));
+    QWidget* restart = part(&pane, "languageRestart");
+    const QString atLaunch = AppSettings::languageAtLaunch();
+    EXPECT_TRUE(restart->isHidden());
+    settings->setAppLanguage(atLaunch == QLatin1String("de") ? QStringLiteral("fr") : QStringLiteral("de"));
+    EXPECT_FALSE(restart->isHidden());
+    settings->setAppLanguage(atLaunch);
+    EXPECT_TRUE(restart->isHidden());
+}
+
+TEST_F(GeneralPaneTest, AgentRowStoresAtOnceAndOffersARestart)
+{
+    GeneralEnvironment env = environment();
+    env.showAgentRow = true;
+    GeneralPane pane(GeneralPane::Section::app, env, Theme::windowChrome(false, false));
+    QWidget* restart = part(&pane, "agentRestart");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_TRUE(restart->isHidden());
+    part<SettingsToggleRow>(&pane, "agentMode")->toggle()->click();
+    EXPECT_TRUE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
+    EXPECT_FALSE(restart->isHidden());
+    part<SettingsToggleRow>(&pane, "agentMode")->toggle()->click();
+    EXPECT_FALSE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
+    EXPECT_TRUE(restart->isHidden());
+}
+
+// A picture of the section lists none of the user's backups.
+TEST_F(GeneralPaneTest, APictureReadsNoBackups)
+{
+    ASSERT_TRUE(AutoBackup::runIfDue(QDateTime::currentDateTimeUtc(), true));
+    ASSERT_EQ(AutoBackup::entries().size(), 1);
+    ConfigSection section;
+    section.kind = ConfigSection::Kind::general;
+    const PaneResult picture = ConfigPanes::make({section, std::nullopt, Theme::windowChrome(false, false), false});
+    std::unique_ptr<QWidget> pane(picture.widget);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->findChildren<QWidget*>(QStringLiteral("backupRow")).isEmpty());
+    EXPECT_NE(part(pane.get(), "backupNone"), nullptr);
+}

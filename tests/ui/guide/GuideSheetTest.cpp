@@ -1,0 +1,150 @@
+#include "ui/guide/GuideSheet.h"
+#include "ui/kit/KitButton.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using Button = GuideFlow::Button;
+
+namespace {
+
+// What the hooks saw.
+struct Record {
+    bool entryPresent = false;
+    int enabled = 0, glassSeen = 0, closed = 0, triedLooks = 0;
+
+    GuideFlow::Hooks hooks(bool withTryLooks = true)
+    {
+        GuideFlow::Hooks h;
+        h.loginEnabled = [this] { return entryPresent; };
+        h.enableLogin = [this] { ++enabled; };
+        h.glassSeen = [this] { ++glassSeen; };
+        h.onClose = [this] { ++closed; };
+        if (withTryLooks)
+            h.onTryLooks = [this] { ++triedLooks; };
+        return h;
+    }
+};
+
+} // namespace
+
+TEST(GuideFlow, ButtonsPerStepAndTheStepRange)
+{
+    const QList<Button> first = {Button::next};
+    const QList<Button> middle = {Button::back, Button::next};
+    const QList<Button> last = {Button::back, Button::moreOptions, Button::startFrosted};
+    for (int step = 0; step < GuideFlow::stepCount; ++step)
+        EXPECT_EQ(GuideFlow(step).buttons(), step == 0 ? first : step == 5 ? last : middle) << step;
+    const struct {
+        long long asked;
+        int step;
+    } clamps[] = {{-1, 0}, {6, 5}, {99, 5}, {3, 3}};
+    for (const auto& c : clamps)
+        EXPECT_EQ(GuideFlow::clampStep(c.asked), c.step);
+    GuideFlow flow(0);
+    flow.go(-1);
+    EXPECT_EQ(flow.step(), 0);
+    EXPECT_EQ(flow.direction(), -1);
+}
+
+TEST(GuideFlow, FinishingRegistersOnlyWhenTickedAndNotYetThere)
+{
+    {
+        Record r;
+        GuideFlow flow(5, r.hooks());
+        EXPECT_TRUE(flow.showsLoginChoice());
+        flow.pressReturn(); // the primary button: Start with Frosted
+        EXPECT_EQ(r.enabled, 1);
+        EXPECT_EQ(r.glassSeen, 1);
+        EXPECT_EQ(r.closed, 1);
+        EXPECT_EQ(r.triedLooks, 0);
+    }
+    {
+        Record r;
+        GuideFlow flow(5, r.hooks());
+        flow.toggleStartAtLogin();
+        flow.tryLooks();
+        EXPECT_EQ(r.enabled, 0); // unticked: nothing registered, nothing removed
+        EXPECT_EQ(r.glassSeen, 1);
+        EXPECT_EQ(r.triedLooks, 1);
+        EXPECT_EQ(r.closed, 0);
+    }
+    {
+        Record r;
+        r.entryPresent = true;
+        GuideFlow flow(5, r.hooks(false));
+        EXPECT_FALSE(flow.showsLoginChoice());
+        flow.tryLooks(); // no look action: finishing closes
+        EXPECT_EQ(r.enabled, 0);
+        EXPECT_EQ(r.closed, 1);
+    }
+    {
+        Record r;
+        GuideFlow flow(2, r.hooks());
+        EXPECT_FALSE(flow.showsLoginChoice());
+        flow.close(); // Escape and the close button touch nothing else
+        EXPECT_EQ(r.closed, 1);
+        EXPECT_EQ(r.enabled + r.glassSeen + r.triedLooks, 0);
+    }
+}
+
+TEST(GuideSheet, ReturnPagesOnAndFinishesEscapeCloses)
+{
+    Record r;
+    GuideSheet::Setup setup;
+    setup.hooks = r.hooks();
+    GuideSheet sheet(setup);
+    sheet.show();
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("Welcome to Quorvane"));
+    EXPECT_TRUE(sheet.isAnimating());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(sheet.flow().step(), 5);
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("Six looks for your widgets"));
+    EXPECT_EQ(sheet.visibleButtons().size(), 3);
+    EXPECT_FALSE(sheet.loginRow()->isHidden());
+    EXPECT_EQ(r.closed, 0);
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(r.closed, 1);
+    EXPECT_EQ(r.enabled, 1);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(r.closed, 2);
+    EXPECT_EQ(r.enabled, 1);
+    sheet.hide();
+    EXPECT_FALSE(sheet.isAnimating()); // no frames while hidden
+}
+
+TEST(GuideSheet, ReduceMotionStopsTheClockAndTheTimeline)
+{
+    GuideSheet::Setup setup;
+    setup.reduceMotion = true;
+    setup.pinnedTime = 2.5;
+    GuideSheet sheet(setup);
+    sheet.show();
+    EXPECT_FALSE(sheet.isAnimating());
+    EXPECT_EQ(sheet.stageTime(), 0);
+    sheet.press(Button::next);
+    EXPECT_EQ(sheet.flow().step(), 1);
+    EXPECT_EQ(sheet.stageTime(), 0);
+}
+
+TEST(GuideSheet, MoreOptionsOffersTryClearAndLiquid)
+{
+    Record r;
+    GuideSheet::Setup setup;
+    setup.initialStep = 5;
+    setup.hooks = r.hooks();
+    GuideSheet sheet(setup);
+    sheet.show();
+    sheet.press(Button::moreOptions);
+    ASSERT_TRUE(sheet.optionsPopup());
+    EXPECT_TRUE(sheet.flow().showsOptions());
+    auto* tryLooks = sheet.optionsPopup()->findChild<KitButton*>(QStringLiteral("GuideTryLooks"));
+    ASSERT_TRUE(tryLooks);
+    EXPECT_EQ(tryLooks->text(), QStringLiteral("Try Clear & Liquid"));
+    tryLooks->click();
+    EXPECT_EQ(r.triedLooks, 1);
+    EXPECT_EQ(r.glassSeen, 1);
+}

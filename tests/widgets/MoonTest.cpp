@@ -1,0 +1,377 @@
+#include "widgets/moon/MoonArt.h"
+#include "widgets/moon/MoonBody.h"
+#include "widgets/moon/MoonSettingsView.h"
+#include "widgets/moon/MoonView.h"
+#include "widgets/moon/MoonWidget.h"
+
+#include "../support/ScopedZone.h"
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "parts/NightSky.h"
+#include "scene/SceneModelCache.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/common/PlaceSettingsView.h"
+#include "widgets/common/WidgetPlace.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace qv;
+
+namespace {
+
+void spinFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A tile captured at 21:00 Berlin time on a given day.
+ViewEnvironment moonCapture(const QDate& day, std::initializer_list<std::pair<const char*, QString>> settings = {},
+                            WidgetSize size = WidgetSize::large)
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = QDateTime(day, QTime(21, 0), QTimeZone("Europe/Berlin"));
+    env.widgetInstance = test::tileInstance(QStringLiteral("moon"), size, settings);
+    return env;
+}
+
+QString shown(const MoonView& view, const char* id)
+{
+    return view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' ');
+}
+
+} // namespace
+
+TEST(MoonWidget, TextsAndBrowsingRange)
+{
+    EXPECT_EQ(MoonWidget::percent(0.005), QStringLiteral("1 %"));
+    EXPECT_EQ(MoonWidget::percent(0.0049), QStringLiteral("0 %"));
+    EXPECT_EQ(MoonWidget::percent(0.523), QStringLiteral("52 %"));
+    EXPECT_EQ(MoonWidget::percent(1), QStringLiteral("100 %"));
+    EXPECT_EQ(MoonWidget::ageText(0), QStringLiteral("Day 1 of the lunar cycle"));
+    EXPECT_EQ(MoonWidget::ageText(0.99), QStringLiteral("Day 1 of the lunar cycle"));
+    EXPECT_EQ(MoonWidget::ageText(29.4), QStringLiteral("Day 30 of the lunar cycle"));
+
+    EXPECT_EQ(MoonWidget::browse(55, 10), 60);
+    EXPECT_EQ(MoonWidget::browse(60, 1), 60);
+    EXPECT_EQ(MoonWidget::browse(-28, -5), -30);
+    EXPECT_EQ(MoonWidget::browse(0, std::numeric_limits<int>::max()), 60);
+
+    const struct {
+        const char* seed;
+        std::optional<int> days;
+    } seeds[] = {{"-7", -7}, {"+3", 3}, {"12", 12}, {"x7", std::nullopt}, {"3.5", std::nullopt},
+                 {"99999999999", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}};
+    for (const auto& s : seeds) {
+        const WidgetInstance i = test::tileInstance(QStringLiteral("moon"), WidgetSize::large, {{"_days", s.seed}});
+        EXPECT_EQ(MoonWidget::daysSeed(&i), s.days) << s.seed;
+    }
+
+    test::ScopedZone zone("Europe/Berlin");
+    const QDateTime rise(QDate(2026, 3, 3), QTime(18, 1), QTimeZone("Europe/Berlin"));
+    const QString dash = QStringLiteral("\u2013");
+    const struct {
+        std::optional<MoonMath::Times> times;
+        QString rise, set;
+    } rows[] = {
+        {std::nullopt, dash, dash},
+        {MoonMath::Times{rise, std::nullopt, false, false}, QStringLiteral("18:01"), dash},
+        {MoonMath::Times{std::nullopt, std::nullopt, true, false}, QStringLiteral("Up all day"), QStringLiteral("Up all day")},
+        {MoonMath::Times{std::nullopt, std::nullopt, false, true}, QStringLiteral("None today"), QStringLiteral("None today")},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(MoonWidget::timeText(r.times, true), r.rise);
+        EXPECT_EQ(MoonWidget::timeText(r.times, false), r.set);
+    }
+}
+
+TEST(MoonSky, StrengthStarsAndLayerKeys)
+{
+    const struct {
+        double strength, sky;
+    } strengths[] = {{0, 0.2}, {0.24, 0.2}, {0.25, 0.2}, {0.5, 0.3}, {0.75, 0.5}, {1, 0.6}, {1.7, 0.6}};
+    for (const auto& s : strengths)
+        EXPECT_DOUBLE_EQ(MoonSky::spec(QSizeF(160, 160), s.strength).strength, s.sky) << s.strength;
+    EXPECT_EQ(MoonSky::spec(QSizeF(160, 160), 1).stars, 49);
+    EXPECT_EQ(MoonSky::spec(QSizeF(96, 96), 1).stars, 17);
+    EXPECT_EQ(MoonSky::spec(QSizeF(300, 300), 1).stars, 64);
+    EXPECT_EQ(MoonSky::spec(QSizeF(0, 0), 1).stars, 12);
+    EXPECT_EQ(MoonSky::spec(QSizeF(160.5, 99.4), 1).width, 161);
+    EXPECT_EQ(MoonSky::layerKey(0.51), MoonSky::layerKey(0.54));
+    EXPECT_EQ(MoonSky::layerKey(0.54), 5);
+    EXPECT_EQ(MoonSky::layerKey(0.56), 6);
+    const NightSkySpec veil = MoonSky::veilSpec(QSizeF(200, 100));
+    EXPECT_EQ(veil.stars, 0);
+    EXPECT_TRUE(veil.clouds);
+    EXPECT_EQ(veil.seed, QStringLiteral("veilmoon"));
+
+    // One model per key, however many tiles and frames draw it.
+    SceneModelCache::clear();
+    const int before = NightSky::madeCount();
+    for (int i = 0; i < 5; ++i) {
+        MoonSky::sky(QSizeF(170, 170), 0.52);
+        MoonSky::veil(QSizeF(170, 170));
+    }
+    EXPECT_EQ(NightSky::madeCount() - before, 2);
+}
+
+TEST(WidgetPlace, OnlyACompleteCityInsideTheGlobeIsFixed)
+{
+    using S = std::initializer_list<std::pair<const char*, QString>>;
+    const auto place = [](S values) {
+        const WidgetInstance i = test::tileInstance(QStringLiteral("moon"), WidgetSize::large, values);
+        return WidgetPlace::fixed(&i);
+    };
+    const auto city = [&](const QString& lat, const QString& lon) {
+        return place({{"loc", "custom"}, {"locName", "Paris"}, {"locLat", lat}, {"locLon", lon}});
+    };
+    const auto paris = city(QStringLiteral("48.85341"), QStringLiteral("2.3488"));
+    ASSERT_TRUE(paris);
+    EXPECT_DOUBLE_EQ(paris->latitude, 48.85341);
+    EXPECT_EQ(paris->name, QStringLiteral("Paris"));
+    EXPECT_EQ(paris->countryCode, std::nullopt);
+    EXPECT_EQ(place({{"loc", "custom"}, {"locName", "Paris"}, {"locLat", "1"}, {"locLon", "-2.5"}, {"locCountry", ""}})
+                  ->countryCode,
+              QString());
+    EXPECT_TRUE(city(QStringLiteral("-90"), QStringLiteral("180.0")));
+    // Settings travel in boards and backups: anything but a plain decimal in range is this computer.
+    for (const char* bad : {" 52.5", "52.5abc", "", "nan", "inf", "1e999", "1e1", "95", "0x10", "52,5"})
+        EXPECT_FALSE(city(QString::fromLatin1(bad), QStringLiteral("13.4"))) << bad;
+    EXPECT_FALSE(city(QStringLiteral("52.5"), QStringLiteral("200")));
+    EXPECT_FALSE(place({{"loc", "Custom"}, {"locName", "Paris"}, {"locLat", "1"}, {"locLon", "2"}}));
+    EXPECT_FALSE(place({{"loc", "custom"}, {"locName", ""}, {"locLat", "1"}, {"locLon", "2"}}));
+    EXPECT_FALSE(place({{"locName", "Paris"}, {"locLat", "1"}, {"locLon", "2"}}));
+    EXPECT_FALSE(WidgetPlace::fixed(std::optional<WidgetSettings>()));
+
+    EXPECT_EQ(WidgetPlace::coordinateText(48.85341), QStringLiteral("48.85341"));
+    EXPECT_EQ(WidgetPlace::coordinateText(2.3488), QStringLiteral("2.3488"));
+    EXPECT_EQ(WidgetPlace::coordinateText(13), QStringLiteral("13.0"));
+    EXPECT_EQ(WidgetPlace::coordinateText(0.00001), QStringLiteral("0.00001"));
+}
+
+TEST(MoonView, FullMoonOfMarchAtEverySizeAndItsPages)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const QDate march3(2026, 3, 3);
+    MoonView large(WidgetSize::large, moonCapture(march3));
+    EXPECT_EQ(shown(large, "name"), QStringLiteral("Full moon"));
+    EXPECT_EQ(shown(large, "lit"), QStringLiteral("100 % lit"));
+    EXPECT_EQ(shown(large, "age"), QStringLiteral("Day 16 of the lunar cycle"));
+    EXPECT_EQ(large.pageValue(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(large.bodyLayout().frame(QStringLiteral("sky")));
+    EXPECT_TRUE(large.bodyLayout().frame(QStringLiteral("strip")));
+
+    // A click on the block turns the pages; the third click returns to the first.
+    ASSERT_TRUE(large.detailsButton()->isVisibleTo(&large));
+    EXPECT_EQ(large.detailsButton()->geometry(), large.bodyLayout().frame(QStringLiteral("details"))->toAlignedRect());
+    large.advancePage();
+    EXPECT_EQ(large.pageValue(), QStringLiteral("2 / 3"));
+    EXPECT_EQ(shown(large, "rise"), QStringLiteral("18:01"));
+    EXPECT_EQ(shown(large, "set"), QStringLiteral("06:52"));
+    EXPECT_EQ(shown(large, "place"), QStringLiteral("This computer"));
+    large.advancePage();
+    EXPECT_EQ(shown(large, "next0"), QStringLiteral("19 Mar"));
+    EXPECT_EQ(shown(large, "next1"), QStringLiteral("25 Mar"));
+    EXPECT_EQ(shown(large, "next2"), QStringLiteral("2 Apr"));
+    EXPECT_EQ(shown(large, "next3"), QStringLiteral("11 Mar"));
+    large.advancePage();
+    EXPECT_EQ(large.pageValue(), QStringLiteral("1 / 3"));
+    EXPECT_FALSE(large.bodyLayout().frame(QStringLiteral("badge")));
+
+    MoonView wide(WidgetSize::wide, moonCapture(march3, {}, WidgetSize::wide));
+    EXPECT_EQ(shown(wide, "third"), QStringLiteral("Full moon \u00B7 2 Apr"));
+    EXPECT_FALSE(wide.detailsButton()->isVisibleTo(&wide));
+    wide.step(2);
+    EXPECT_EQ(shown(wide, "third"), QStringLiteral("Thu 5 Mar"));
+    EXPECT_FALSE(wide.bodyLayout().frame(QStringLiteral("badge")));
+
+    for (const WidgetSize size : MoonWidget::metadata().allowedSizes) {
+        MoonView view(size, moonCapture(march3, {}, size));
+        EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("disc"))) << qPrintable(rawValue(size));
+        EXPECT_EQ(MoonBody::hasDetails(size), view.detailsButton()->isVisibleTo(&view)) << qPrintable(rawValue(size));
+    }
+}
+
+TEST(MoonView, ScriptedAndBrowsedDaysAndTheSkySwitch)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const QDate day(2026, 3, 10);
+    MoonView back(WidgetSize::small, moonCapture(day, {{"_days", "-7"}}, WidgetSize::small));
+    EXPECT_EQ(back.offset(), -7);
+    EXPECT_EQ(shown(back, "badge"), QStringLiteral("Tue 3 Mar \u00B7 7 days ago"));
+    for (const char* bad : {"x7", "3.5", "99999999999"}) {
+        MoonView today(WidgetSize::small, moonCapture(day, {{"_days", bad}}, WidgetSize::small));
+        EXPECT_EQ(today.offset(), 0) << bad;
+        EXPECT_FALSE(today.bodyLayout().frame(QStringLiteral("badge"))) << bad;
+    }
+
+    ViewEnvironment live = moonCapture(day);
+    live.snapshotMode = false;
+    MoonView view(WidgetSize::large, live);
+    for (int i = 0; i < 3; ++i)
+        view.step(1);
+    EXPECT_EQ(view.offset(), 3);
+    EXPECT_TRUE(shown(view, "badge").endsWith(QStringLiteral("in 3 days")));
+    view.step(100);
+    EXPECT_EQ(view.offset(), 60);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(view.offset(), 0);
+    EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("badge")));
+
+    // Only the exact "on" shows the sky; the disc and texts stay.
+    MoonView dark(WidgetSize::large, moonCapture(day, {{"stars", "On"}}));
+    EXPECT_FALSE(dark.bodyLayout().frame(QStringLiteral("sky")));
+    EXPECT_FALSE(dark.bodyLayout().frame(QStringLiteral("veil")));
+    EXPECT_TRUE(dark.bodyLayout().frame(QStringLiteral("disc")));
+}
+
+TEST(MoonView, PacingFollowsThePaceAndTheSurface)
+{
+    ViewEnvironment env;
+    env.animationPace = AnimationPace::capped(30);
+    EXPECT_EQ(MoonView::pacing(env, true), (MoonView::Pacing{12, true, false}));
+    env.animationPace = AnimationPace::capped(0);
+    EXPECT_EQ(MoonView::pacing(env, true), (MoonView::Pacing{0, false, false}));
+    env.animationPace = AnimationPace::efficient();
+    env.isLiveSurface = true;
+    EXPECT_EQ(MoonView::pacing(env, true), (MoonView::Pacing{8, true, false}));
+    env.coreAnimationAtAnyPace = true;
+    EXPECT_TRUE(MoonView::pacing(env, true).renderServer);
+    env.coreAnimationAtAnyPace = false;
+    env.animationPace = AnimationPace::smooth();
+    EXPECT_EQ(MoonView::pacing(env, false), (MoonView::Pacing{12, false, true}));
+    env.snapshotMode = true;
+    EXPECT_FALSE(MoonView::pacing(env, true).renderServer);
+}
+
+TEST(MoonView, ARefreshIsAskedForEachWholePlace)
+{
+    WidgetInstance instance = test::tileInstance(
+        QStringLiteral("moon"), WidgetSize::large,
+        {{"loc", "custom"}, {"locName", "Paris"}, {"locLat", "48.85341"}, {"locLon", "2.3488"}});
+    ViewEnvironment env;
+    env.widgetInstance = instance;
+    MoonView view(WidgetSize::large, env);
+    const QString paris = view.refreshKey();
+    EXPECT_TRUE(paris.startsWith(QStringLiteral("custom|")));
+    // Another city keeps "loc" at "custom", yet is a new place.
+    instance.settings->insert(QStringLiteral("locName"), QStringLiteral("Lyon"));
+    instance.settings->insert(QStringLiteral("locLat"), QStringLiteral("45.75"));
+    instance.settings->insert(QStringLiteral("locLon"), QStringLiteral("4.85"));
+    env.widgetInstance = instance;
+    view.setEnvironment(env);
+    EXPECT_NE(view.refreshKey(), paris);
+    EXPECT_EQ(view.coordinate(), QPointF(45.75, 4.85));
+    EXPECT_EQ(view.placeName(), QStringLiteral("Lyon"));
+}
+
+TEST(PlaceSettingsView, DebouncedSearchOneWriteAndNoLateAnswers)
+{
+    WidgetInstance stored = test::tileInstance(QStringLiteral("moon"), WidgetSize::large, {{"stars", "off"}});
+    int writes = 0;
+    const WidgetInstanceBinding binding{[&] { return stored; },
+                                        [&](const WidgetInstance& i) {
+                                            stored = i;
+                                            ++writes;
+                                        },
+                                        {}};
+    QStringList asked;
+    GeoSuggestion paris;
+    paris.id = 2988507;
+    paris.name = QStringLiteral("Paris");
+    paris.country = QStringLiteral("France");
+    paris.countryCode = QStringLiteral("FR");
+    paris.latitude = 48.85341;
+    paris.longitude = 2.3488;
+    GeoSuggestion marked = paris;
+    marked.id = 1;
+    marked.name = QStringLiteral("<b>Paris</b>");
+    const PlaceSettingsView::Search search = [&](QString text) -> QCoro::Task<QList<GeoSuggestion>> {
+        asked << text;
+        co_return QList<GeoSuggestion>{paris, marked};
+    };
+    auto* view = new PlaceSettingsView(binding, Theme::appChrome(), search);
+    EXPECT_FALSE(view->showsSearch());
+    view->selector()->setFocus();
+    stored.settings->insert(QStringLiteral("loc"), QStringLiteral("custom"));
+    delete view;
+    view = new PlaceSettingsView(binding, Theme::appChrome(), search);
+    ASSERT_TRUE(view->showsSearch());
+
+    // One letter searches nothing; fast typing makes one request, for the last text, after the pause.
+    view->searchField()->setText(QStringLiteral("P"));
+    EXPECT_FALSE(view->isSearchPending());
+    view->searchField()->setText(QStringLiteral("Pa"));
+    view->searchField()->setText(QStringLiteral(" Par\t"));
+    spinFor(200);
+    EXPECT_TRUE(asked.isEmpty());
+    spinFor(300);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Par")});
+    ASSERT_EQ(view->suggestionRows().size(), 2);
+    // Names are shown as sent, not as markup.
+    EXPECT_TRUE(view->suggestionRows()[1]->text().startsWith(QStringLiteral("<b>Paris</b>")));
+
+    view->suggestionRows()[0]->click();
+    EXPECT_EQ(writes, 1);
+    const WidgetSettings expected{{"loc", "custom"},        {"locName", "Paris"}, {"locLat", "48.85341"},
+                                  {"locLon", "2.3488"},     {"locCountry", "FR"}, {"stars", "off"}};
+    EXPECT_EQ(*stored.settings, expected);
+    EXPECT_EQ(view->searchField()->text(), QStringLiteral("Paris"));
+    EXPECT_TRUE(view->suggestionRows().isEmpty());
+    spinFor(450);
+    EXPECT_EQ(asked.size(), 1);
+
+    // This computer keeps the city; choosing a city again brings it back without a search.
+    stored.settings->insert(QStringLiteral("loc"), QStringLiteral("auto"));
+    EXPECT_FALSE(WidgetPlace::fixed(&stored));
+    stored.settings->insert(QStringLiteral("loc"), QStringLiteral("custom"));
+    EXPECT_EQ(WidgetPlace::fixed(&stored)->name, QStringLiteral("Paris"));
+    delete view;
+
+    // Closed while the pause runs: no request and nothing late.
+    view = new PlaceSettingsView(binding, Theme::appChrome(), search);
+    view->searchField()->setText(QStringLiteral("Lyo"));
+    EXPECT_TRUE(view->isSearchPending());
+    delete view;
+    spinFor(450);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST(MoonDisc, PicturesAtThePrincipalPhasesForAReviewer)
+{
+    // Written next to the test program for a reviewer to look at; lit side checked by brightness.
+    QImage sheet(8 * 120, 120, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(12, 16, 34));
+    QPainter p(&sheet);
+    int column = 0;
+    for (const bool south : {false, true})
+        for (const double phase : {0.0, 0.25, 0.5, 0.75}) {
+            MoonDisc d;
+            d.phase = phase;
+            d.southern = south;
+            d.tint = MoonDisc::moonTint();
+            d.paint(p, QRectF(column * 120, 0, 120, 120));
+            ++column;
+        }
+    p.end();
+    sheet.save(QStringLiteral("moon-discs.png"));
+    const auto brightness = [&](int col, int dx) { return qGray(sheet.pixel(col * 120 + 60 + dx, 60)); };
+    EXPECT_LT(brightness(0, 30), 90);                    // new: dark
+    EXPECT_GT(brightness(1, 30), brightness(1, -30) + 60); // first quarter, north: lit right
+    EXPECT_GT(brightness(5, -30), brightness(5, 30) + 60); // first quarter, south: lit left
+    EXPECT_GT(brightness(3, -30), brightness(3, 30) + 60); // last quarter, north: lit left
+    EXPECT_GT(brightness(2, -30), 150);                   // full: lit across
+    EXPECT_GT(brightness(2, 30), 150);
+}
+
