@@ -13,10 +13,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+session_bus
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 # The guided tour has been seen: the window shows the page alone.
