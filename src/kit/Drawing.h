@@ -23,6 +23,13 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 // `c` counts grey and an invalid `other` white. Opacities play no part.
 QColor mix(const QColor& c, const QColor& other, double t);
 
+// A colour from sRGB channels in 0...1, the way the design writes them; the
+// opacity is clamped to 0...1.
+inline QColor rgb(double r, double g, double b, double a = 1)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a < 0 ? 0 : a > 1 ? 1 : a));
+}
+
 // A conic gradient whose stops run clockwise from 12 o'clock, turned clockwise
 // by startDegrees. Qt's own runs counter-clockwise from 3 o'clock.
 QConicalGradient conicGradient(const QPointF& center, const QGradientStops& stops, qreal startDegrees = 0);

@@ -1,5 +1,7 @@
 #include "parts/NightSky.h"
 
+#include "kit/Drawing.h"
+
 #include "parts/TileTheme.h"
 #include "scene/SceneModelCache.h"
 #include "scene/SceneRandom.h"
@@ -18,11 +20,6 @@ namespace qv {
 namespace {
 
 std::atomic<int> s_skiesMade{0};
-
-QColor skyRgb(double r, double g, double b, double a = 1)
-{
-    return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
 
 // One sky under composition: every draw comes from one generator, in a fixed order.
 class SkyMaker {
@@ -70,13 +67,13 @@ private:
     QColor ink(int kind) const
     {
         if (s.dark)
-            return skyRgb(0.1, 0.12, 0.2);
+            return kit::rgb(0.1, 0.12, 0.2);
         if (tinted())
-            return skyRgb((*s.tint)[0], (*s.tint)[1], (*s.tint)[2]);
+            return kit::rgb((*s.tint)[0], (*s.tint)[1], (*s.tint)[2]);
         if (kind == 2)
-            return skyRgb(1, 0.9, 0.76);
+            return kit::rgb(1, 0.9, 0.76);
         if (kind == 1)
-            return skyRgb(0.8, 0.88, 1);
+            return kit::rgb(0.8, 0.88, 1);
         return Qt::white;
     }
 
@@ -332,8 +329,8 @@ private:
     {
         SceneGroup group;
         const double w = std::clamp(0.3 * W, 26.0, 54.0);
-        const QColor c = s.dark ? skyRgb(0.1, 0.12, 0.2)
-            : tinted()          ? skyRgb((*s.tint)[0], (*s.tint)[1], (*s.tint)[2])
+        const QColor c = s.dark ? kit::rgb(0.1, 0.12, 0.2)
+            : tinted()          ? kit::rgb((*s.tint)[0], (*s.tint)[1], (*s.tint)[2])
                                 : QColor(Qt::white);
         const int pic = picture(QStringLiteral("meteor"), QSizeF(w, 4), [c](QPainter& p, QSizeF sz) {
             const double w = sz.width();
@@ -398,7 +395,7 @@ private:
         group.opacity = SceneTrack::wander(0, 1, 6, random, true);
         group.opacityDuration = 210;
         group.opacityPhase = 0.3676190476190476;
-        const QColor c = s.dark ? skyRgb(0.2, 0.24, 0.34) : skyRgb(0.86, 0.9, 1);
+        const QColor c = s.dark ? kit::rgb(0.2, 0.24, 0.34) : kit::rgb(0.86, 0.9, 1);
         const double u = 0.62 * std::max(W, H);
         int pics[3];
         for (int t = 0; t < 3; ++t) {

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -260,8 +261,17 @@ void ConfigWindowRoot::syncSheets()
             const Environment& env = environmentSlot();
             const QColor accent = env.theme ? env.theme->themed().accent.toQColor() : m_chrome.accent.toQColor();
             view = sheetFactorySlot()({sheet, *m_state, window(), accent});
-            if (view)
+            if (view) {
                 view->show();
+                // A sheet takes the keyboard, also when the window it covers was
+                // mapped after it and took the focus.
+                QTimer::singleShot(150, view, [v = view] {
+                    if (v && v->isVisible()) {
+                        v->raise();
+                        v->activateWindow();
+                    }
+                });
+            }
         } else if (!m_state->isShown(sheet) && view) {
             view->hide();
             view->deleteLater();

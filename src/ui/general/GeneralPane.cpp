@@ -901,9 +901,12 @@ QWidget* GeneralPane::appGroup()
     auto* guide = new KitButton(L(QStringLiteral("general.guide.open"), QStringLiteral("Open Guide")), SettingsButtonStyle{true},
                                 m_chrome);
     guide->setObjectName(QStringLiteral("openGuide"));
+    // The window that shows this pane opens the guide on the notice.
     connect(guide, &QPushButton::clicked, this, [] {
         if (guideOpenerSlot())
             guideOpenerSlot()();
+        else
+            NoticeHub::shared().post(Notices::openGuide);
     });
     group->addRow(new SettingsRow(L(QStringLiteral("general.guide.new"), QStringLiteral("New to Quorvane?")),
                                   L(QStringLiteral("general.guide.sub"),

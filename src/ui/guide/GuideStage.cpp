@@ -1,5 +1,7 @@
 #include "GuideStage.h"
 
+#include "kit/Drawing.h"
+
 #include "GuideFrames.h"
 #include "GuideMotion.h"
 #include "host/GlassLook.h"
@@ -25,7 +27,7 @@ using Content = std::function<void(QPainter&, const QRectF&)>;
 
 QColor white(qreal a) { return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0))); }
 QColor black(qreal a) { return QColor::fromRgbF(0, 0, 0, float(std::clamp(a, 0.0, 1.0))); }
-QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+using kit::rgb;
 QColor faded(QColor c, qreal a)
 {
     c.setAlphaF(float(std::clamp(c.alphaF() * a, 0.0, 1.0)));

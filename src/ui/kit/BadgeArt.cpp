@@ -21,7 +21,7 @@ namespace qv {
 namespace badgeart {
 
 QColor white(double a = 1) { return QColor::fromRgbF(1, 1, 1, float(a)); }
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+using kit::rgb;
 QColor faded(const QColor& c, double a)
 {
     QColor out = c.toRgb();

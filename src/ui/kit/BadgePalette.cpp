@@ -1,5 +1,7 @@
 #include "ui/kit/BadgePalette.h"
 
+#include "kit/Drawing.h"
+
 #include "model/WidgetCategory.h"
 
 #include <QHash>
@@ -8,7 +10,7 @@ namespace qv::BadgePalette {
 
 namespace {
 
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+using kit::rgb;
 
 const QHash<QString, QColor>& paletteTable()
 {

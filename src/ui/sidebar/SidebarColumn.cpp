@@ -32,7 +32,7 @@ namespace {
 
 using Kind = ConfigSection::Kind;
 
-QColor sidebarRgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+using kit::rgb;
 
 } // namespace
 
@@ -247,7 +247,7 @@ QWidget* SidebarColumn::buildBrowse()
     layout->addWidget(addRow(list, L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
                              QStringLiteral("gearshape.fill"), QStringLiteral("general"),
                              at({Kind::general, Kind::appearance, Kind::layouts}), section(Kind::general)));
-    header(QStringLiteral("sidebar.surfaces"), QStringLiteral("Extra features"), QStringLiteral("sparkles"), sidebarRgb(0.62, 0.45, 0.98));
+    header(QStringLiteral("sidebar.surfaces"), QStringLiteral("Extra features"), QStringLiteral("sparkles"), rgb(0.62, 0.45, 0.98));
     SidebarRow* custom = addRow(list, L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets")),
                                 QStringLiteral("curlybraces"), QStringLiteral("custom"), at({Kind::custom}), section(Kind::custom));
     SidebarRowValue v = custom->value();
@@ -261,7 +261,7 @@ QWidget* SidebarColumn::buildBrowse()
     v.subtitle = L(QStringLiteral("sidebar.lock.sub.linux"), QStringLiteral("Widgets where your computer waits"));
     lock->setValue(v);
     layout->addWidget(lock);
-    header(QStringLiteral("sidebar.widgets"), QStringLiteral("Widgets"), QStringLiteral("square.grid.2x2.fill"), sidebarRgb(0.24, 0.56, 1.0));
+    header(QStringLiteral("sidebar.widgets"), QStringLiteral("Widgets"), QStringLiteral("square.grid.2x2.fill"), rgb(0.24, 0.56, 1.0));
     layout->addWidget(addRow(list, L(QStringLiteral("stacks.title"), QStringLiteral("Widget Stacks")), QStringLiteral("square.on.square"),
                              QStringLiteral("layouts"), at({Kind::stacks}), section(Kind::stacks)));
     layout->addSpacing(2);
@@ -284,7 +284,7 @@ QWidget* SidebarColumn::buildBrowse()
         const QList<WidgetDefinitionPtr> favourites = SidebarPrefs::favourites(visible);
         if (!favourites.isEmpty()) {
             header(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites"), QStringLiteral("heart.fill"),
-                   sidebarRgb(0.98, 0.31, 0.43));
+                   rgb(0.98, 0.31, 0.43));
             grid(favourites);
         }
         layout->addSpacing(10);

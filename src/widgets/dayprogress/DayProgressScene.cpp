@@ -1,5 +1,7 @@
 #include "widgets/dayprogress/DayProgressScene.h"
 
+#include "kit/Drawing.h"
+
 #include "parts/NightSky.h"
 #include "parts/TileTheme.h"
 #include "scene/Layer.h"
@@ -20,11 +22,6 @@ namespace qv {
 
 namespace {
 
-QColor dayRgb(double r, double g, double b, double a = 1)
-{
-    return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
-
 bool hasHourMarks(WidgetSize s)
 {
     return s == WidgetSize::tall || s == WidgetSize::large || s == WidgetSize::wideTall || s == WidgetSize::huge
@@ -34,8 +31,8 @@ bool hasHourMarks(WidgetSize s)
 void paintSunGlow(QPainter& p, QPointF at, double radius)
 {
     QRadialGradient g(at, radius);
-    g.setColorAt(0, dayRgb(1, 0.86, 0.5, 0.55));
-    g.setColorAt(1, dayRgb(1, 0.86, 0.5, 0));
+    g.setColorAt(0, kit::rgb(1, 0.86, 0.5, 0.55));
+    g.setColorAt(1, kit::rgb(1, 0.86, 0.5, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(at, radius, radius);
@@ -237,20 +234,20 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
             for (int j = 0; j < 10; ++j) {
                 const double angle = 0.25 * t + j * M_PI / 5;
                 const QPointF dir(std::cos(angle), std::sin(angle));
-                p.setPen(QPen(dayRgb(1, 0.9, 0.6, 0.75), std::max(0.16 * R, 1.0), Qt::SolidLine, Qt::RoundCap));
+                p.setPen(QPen(kit::rgb(1, 0.9, 0.6, 0.75), std::max(0.16 * R, 1.0), Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(sun + 1.35 * R * dir, sun + R * (1.75 + 0.12 * std::sin(2 * t + j)) * dir);
             }
             QRadialGradient disc(sun - QPointF(0.3 * R, 0.3 * R), 1.4 * R);
-            disc.setColorAt(0, dayRgb(1, 0.97, 0.82));
-            disc.setColorAt(1, dayRgb(1, 0.78, 0.32));
+            disc.setColorAt(0, kit::rgb(1, 0.97, 0.82));
+            disc.setColorAt(1, kit::rgb(1, 0.78, 0.32));
             p.setPen(Qt::NoPen);
             p.setBrush(disc);
             p.drawEllipse(sun, R, R);
         }
     } else {
         QRadialGradient glow(sun, 2.6 * R);
-        glow.setColorAt(0, dayRgb(0.75, 0.82, 1, 0.3));
-        glow.setColorAt(1, dayRgb(0.75, 0.82, 1, 0));
+        glow.setColorAt(0, kit::rgb(0.75, 0.82, 1, 0.3));
+        glow.setColorAt(1, kit::rgb(0.75, 0.82, 1, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(sun, 2.6 * R, 2.6 * R);
@@ -264,7 +261,7 @@ void DayProgressScene::drawMoon(QPainter& p, QPointF c, double r, double phase)
     const double a = c.x(), b = c.y();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(dayRgb(0.62, 0.68, 0.85, 0.3));
+    p.setBrush(kit::rgb(0.62, 0.68, 0.85, 0.3));
     p.setPen(QPen(QColor(255, 255, 255, 56), 0.8));
     p.drawEllipse(c, r, r);
 
@@ -282,15 +279,15 @@ void DayProgressScene::drawMoon(QPainter& p, QPointF c, double r, double phase)
     }
     lit.closeSubpath();
     QRadialGradient face(QPointF(a - 0.2 * r, b - 0.25 * r), 1.3 * r);
-    face.setColorAt(0, dayRgb(0.98, 0.97, 0.92));
-    face.setColorAt(1, dayRgb(0.8, 0.82, 0.88));
+    face.setColorAt(0, kit::rgb(0.98, 0.97, 0.92));
+    face.setColorAt(1, kit::rgb(0.8, 0.82, 0.88));
     p.setPen(Qt::NoPen);
     p.setBrush(face);
     p.drawPath(lit);
 
     p.save();
     p.setClipPath(lit, Qt::IntersectClip);
-    p.setBrush(dayRgb(0.6, 0.62, 0.7, 0.35));
+    p.setBrush(kit::rgb(0.6, 0.62, 0.7, 0.35));
     p.drawEllipse(QPointF(a - 0.25 * r, b - 0.15 * r), 0.28 * r, 0.28 * r);
     p.drawEllipse(QPointF(a + 0.22 * r, b + 0.25 * r), 0.2 * r, 0.2 * r);
     QRadialGradient sheen(QPointF(a - 0.31 * r, b - 0.57 * r), 0.36 * r);
@@ -359,7 +356,7 @@ void DayProgressScene::buildLive(Layer& root, QSizeF size, double scale, WidgetS
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(0, 0, rest + width, width), width / 2, width / 2);
         ray->path = capsule;
-        ray->fillColor = dayRgb(1, 0.9, 0.6, 0.75);
+        ray->fillColor = kit::rgb(1, 0.9, 0.6, 0.75);
         std::vector<LayerValue> values;
         std::vector<double> times;
         for (int k = 0; k <= 12; ++k) {

@@ -1,5 +1,7 @@
 #include "widgets/moon/MoonArt.h"
 
+#include "kit/Drawing.h"
+
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -13,11 +15,6 @@
 namespace qv {
 
 namespace {
-
-QColor moonRgb(double r, double g, double b, double a = 1)
-{
-    return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
-}
 
 QColor moonAlpha(const QColor& c, double a) { return TileTheme::withOpacity(c, std::clamp(a, 0.0, 1.0)); }
 
@@ -98,7 +95,7 @@ SceneModel MoonSky::veil(QSizeF size)
 
 double MoonSky::layerKey(double strength) { return std::round(strength * 10); }
 
-QColor MoonDisc::moonTint() { return moonRgb(0.98, 0.95, 0.84); }
+QColor MoonDisc::moonTint() { return kit::rgb(0.98, 0.95, 0.84); }
 
 QPainterPath MoonDisc::litPath(QPointF c, double r) const
 {
@@ -150,27 +147,27 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
 
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
-    face.setColorAt(0, moonRgb(0.27, 0.31, 0.40));
-    face.setColorAt(0.66, moonRgb(0.19, 0.22, 0.30));
-    face.setColorAt(1, moonRgb(0.09, 0.11, 0.16));
+    face.setColorAt(0, kit::rgb(0.27, 0.31, 0.40));
+    face.setColorAt(0.66, kit::rgb(0.19, 0.22, 0.30));
+    face.setColorAt(1, kit::rgb(0.09, 0.11, 0.16));
     p.setBrush(face);
     p.drawEllipse(c, r, r);
-    paintMaria(p, c, r, s, moonRgb(0.08, 0.10, 0.15), 0.64, 0.64 * 0.64);
+    paintMaria(p, c, r, s, kit::rgb(0.08, 0.10, 0.15), 0.64, 0.64 * 0.64);
 
     p.save();
     p.setClipPath(litPath(c, r), Qt::IntersectClip);
     QRadialGradient lit(c + QPointF(s * 0.25 * r, -0.2 * r), 1.25 * r);
     lit.setColorAt(0, tint);
     lit.setColorAt(0.5, moonAlpha(tint, 0.88));
-    lit.setColorAt(1, moonRgb(0.84, 0.80, 0.68));
+    lit.setColorAt(1, kit::rgb(0.84, 0.80, 0.68));
     p.setBrush(lit);
     p.drawEllipse(c, r, r);
-    paintMaria(p, c, r, s, moonRgb(0.55, 0.52, 0.46), 1.0, 0.64);
+    paintMaria(p, c, r, s, kit::rgb(0.55, 0.52, 0.46), 1.0, 0.64);
     p.restore();
 
     QLinearGradient rim(c + QPointF(-s * r, 0), c + QPointF(s * r, 0));
-    rim.setColorAt(0, moonRgb(1, 1, 1, 0.08));
-    rim.setColorAt(1, moonRgb(1, 1, 1, 0.13 + 0.12 * (1 - std::cos(2 * M_PI * phase)) / 2));
+    rim.setColorAt(0, kit::rgb(1, 1, 1, 0.08));
+    rim.setColorAt(1, kit::rgb(1, 1, 1, 0.13 + 0.12 * (1 - std::cos(2 * M_PI * phase)) / 2));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QBrush(rim), 0.6));
     p.drawEllipse(c, r, r);
