@@ -4,7 +4,8 @@
 # desktop add the copy (grid.json gains it with its place, a panel appears);
 # another size resizes it; the trash button removes it and the page places
 # again. Keys reach the page the way a keyboard user works it: Tab moves,
-# Space presses, and after placing or removing the focus is on the size. Every process started here is stopped by its pid.
+# Space presses; after placing the focus is on the size, after removing on
+# the place button. Every process started here is stopped by its pid.
 # Usage: widget-detail.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -88,8 +89,7 @@ check "its panel grows a row" taller "$(for _ in $(seq 50); do [[ "$(panel_heigh
 keys Tab space
 check "the trash button removes the copy" "" "$(eventually "" copies)"
 check "its panel goes" 0 "$(eventually 0 bash -c "$(declare -f panels); panels | grep -c . || true")"
-# The draft keeps 2×2 and the page places again.
-keys Tab
+# The draft keeps 2×2 and the focus is on the place button.
 place_at 900 640
 check "the page places again from its draft" "large placed" "$(eventually "large placed" copies)"
 

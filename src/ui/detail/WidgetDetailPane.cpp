@@ -350,7 +350,8 @@ QWidget* WidgetDetailPane::buildActionBar()
     m_remove->setFocusPolicy(Qt::StrongFocus);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         m_model->remove();
-        focusSizePicker();
+        // The draft's next step is placing it again.
+        m_place->setFocus(Qt::OtherFocusReason);
     });
     controls->addWidget(m_remove);
 
@@ -681,8 +682,8 @@ void WidgetDetailPane::placed()
 
 void WidgetDetailPane::focusSizePicker()
 {
-    // The size is the next choice after opening, placing or removing: the
-    // place and remove buttons that had the focus may be gone or disabled.
+    // After placing, the size is the next choice: the place button that had
+    // the focus may be disabled at the limit.
     if (QAbstractButton* selected = m_sizes->button(rawValue(m_model->size())))
         selected->setFocus(Qt::OtherFocusReason);
 }
