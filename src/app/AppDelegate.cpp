@@ -54,7 +54,6 @@
 #include "ui/SettingsWindow.h"
 #include "ui/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
-#include "widgets/common/SettingsBinding.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -616,27 +615,6 @@ void AppDelegate::installConfigContent()
         else if (self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::actions, true);
     };
-    // A widget section edits the chosen instance, else the first of its kind placed.
-    ConfigWindowRoot::setInstanceBinder([self](const QString& kind, std::optional<QUuid> id)
-                                            -> std::optional<ConfigWindowRoot::BoundInstance> {
-        if (!self)
-            return std::nullopt;
-        const auto& instances = self->m_grid->layout().instances;
-        const WidgetInstance* chosen = nullptr;
-        for (const WidgetInstance& instance : instances) {
-            if (instance.kind != kind)
-                continue;
-            if (id && instance.id == *id) {
-                chosen = &instance;
-                break;
-            }
-            if (!chosen)
-                chosen = &instance;
-        }
-        if (!chosen)
-            return std::nullopt;
-        return ConfigWindowRoot::BoundInstance{chosen->id, instanceBinding(*self->m_grid, chosen->id)};
-    });
     ConfigWindowRoot::Environment environment;
     environment.grid = m_grid.get();
     environment.theme = m_theme.get();

@@ -100,7 +100,8 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
     ghost->setWindowOpacity(ghostAlpha);
     ghost->resize(PanelGeometry::tileSize(instance).toSize());
     m_ghost = ghost;
-    m_grabbing = !compositor;
+    // A drag keeps the pointer with the view it started in until release.
+    m_grabbing = !compositor && !dragging;
 
     m_observers.append(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s != Qt::ApplicationActive)

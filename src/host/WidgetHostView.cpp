@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace qv {
 
@@ -233,6 +234,20 @@ QSize WidgetHostView::sizeHint() const
     const QMargins mg = contentsMargins();
     return QSize(int(std::ceil(m_frame.outerSize.width())) + mg.left() + mg.right(),
                  int(std::ceil(m_frame.outerSize.height())) + mg.top() + mg.bottom());
+}
+
+QImage WidgetHostView::picture(double pixelRatio)
+{
+    QImage image(QSize(int(std::ceil(width() * pixelRatio)), int(std::ceil(height() * pixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 QRectF WidgetHostView::tileRect() const

@@ -57,6 +57,9 @@ public:
     QSize sizeHint() const override;
     // Where the glass sits, in this view's coordinates.
     QRectF tileRect() const;
+    // The view drawn into a transparent picture at a pixel ratio, for hosts
+    // that paint the tile themselves (scaled); null when too large to make.
+    QImage picture(double pixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -214,6 +214,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"eurosign.circle.fill", 0xea15},                               // euro
     {"wrench.and.screwdriver.fill", 0xe869},                        // build
     {"paintbrush.fill", 0xe3ae},                                    // brush
+    {"paintbrush.pointed.fill", 0xe243},                            // format_paint
+    {"plus.rectangle.on.rectangle", 0xe02e},                        // library_add
+    {"checkmark.circle", 0xe92d},                                   // check_circle_outline
 };
 
 QString findFontFile()

@@ -1,11 +1,15 @@
 #include "ConfigPicture.h"
 
 #include "PictureWriter.h"
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
 #include "ui/ConfigWindowRoot.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace qv {
@@ -27,6 +31,13 @@ ConfigSection Snapshot::configSection(const QString& name)
 
 CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
 {
+    // A kind's page is drawn as a newcomer meets it: over an empty arrangement
+    // of its own, so the picture reads and writes none of the user's files.
+    QTemporaryDir scratch;
+    GridStore grid(scratch.filePath(QStringLiteral("grid.json")));
+    ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
+    ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
+    const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
     const QSize minimum = root->minimumSize();
     root->resize(qMax(minimum.width(), qRound(request.width)), qMax(minimum.height(), qRound(request.height)));

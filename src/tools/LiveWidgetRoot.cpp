@@ -62,19 +62,10 @@ void LiveWidgetRoot::paintEvent(QPaintEvent*)
     // Scaled about its centre inside a frame as much larger, whose corner is
     // ours: the tile's top-left lands on the root's. Drawn at the enlarged
     // resolution, so the tile stays sharp.
-    const double dpr = devicePixelRatioF() * m_liveScale;
     const QSize tile = m_host->size();
-    QImage picture(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
-                   QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = m_host->picture(devicePixelRatioF() * m_liveScale);
     if (picture.isNull())
         return;
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    {
-        QPainter inner(&picture);
-        inner.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        m_host->render(&inner, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(tile) * m_liveScale), picture);

@@ -183,7 +183,8 @@ void ConfigWindowRoot::showPane()
     }
     m_paneSection = section;
     m_paneFocus = m_state->focusInstance();
-    const PaneResult result = factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop});
+    const PaneResult result =
+        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)

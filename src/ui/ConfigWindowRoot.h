@@ -43,9 +43,6 @@ public:
     static void setEnvironment(Environment environment);
     static const Environment& environment();
 
-    using BoundInstance = ConfigPanes::BoundInstance;
-    using InstanceBinder = ConfigPanes::InstanceBinder;
-    static void setInstanceBinder(InstanceBinder binder) { ConfigPanes::setInstanceBinder(std::move(binder)); }
     static void setPaneFactory(ConfigPanes::Factory factory);
     // Null goes back to the sheets of this build.
     static void setSheetFactory(ConfigSheets::Factory factory);

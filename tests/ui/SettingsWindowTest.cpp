@@ -3,7 +3,10 @@
 #include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
 #include "ui/ConfigWindowFrame.h"
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
 #include "ui/ConfigWindowRoot.h"
+#include "ui/detail/WidgetDetailModel.h"
 #include "ui/SettingsWindow.h"
 #include "ui/guide/GuideSheet.h"
 
@@ -174,38 +177,39 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
     EXPECT_EQ(ConfigWindowRoot::lastSelection(), ConfigSection::widget(QStringLiteral("notes")));
 }
 
-TEST(ConfigWindowRoot, AWidgetSectionHostsItsKindsSettingsViewOverThePlacedInstance)
+TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraft)
 {
     Fixture f;
-    const QUuid placed = QUuid::createUuid();
+    GridStore grid(f.home.path() + QStringLiteral("/grid.json"));
+    ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
+    const auto placed = grid.addFree(QStringLiteral("stopwatch"), WidgetSize::small);
+    ASSERT_TRUE(placed);
     WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, [](const WidgetInstanceBinding& binding) {
         auto* view = new QLabel(binding.get().id.toString());
         view->setObjectName(QStringLiteral("stopwatchSettings"));
         return view;
     });
-    // Only a stopwatch tile is placed; the binder hands out the placed one whatever id was asked for.
-    ConfigWindowRoot::setInstanceBinder([&](const QString& kind, std::optional<QUuid>)
-                                            -> std::optional<ConfigWindowRoot::BoundInstance> {
-        if (kind != QStringLiteral("stopwatch"))
-            return std::nullopt;
-        WidgetInstance instance;
-        instance.id = placed;
-        instance.kind = kind;
-        return ConfigWindowRoot::BoundInstance{placed, {[instance] { return instance; }, {}, {}}};
-    });
-    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("stopwatch")));
-    auto* pane = root.findChild<QLabel*>(QStringLiteral("stopwatchSettings"));
-    ASSERT_TRUE(pane);
-    EXPECT_EQ(pane->text(), placed.toString());
-    EXPECT_EQ(root.focusedInstance(), placed);
+    ConfigWindowRoot::Environment environment;
+    environment.grid = &grid;
+    environment.theme = &theme;
+    ConfigWindowRoot::setEnvironment(environment);
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("stopwatch")), nullptr);
+    auto* page = root.findChild<WidgetDetailPane*>();
+    ASSERT_TRUE(page);
+    auto* view = root.findChild<QLabel*>(QStringLiteral("stopwatchSettings"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->text(), placed->id.toString());
+    EXPECT_EQ(root.focusedInstance(), placed->id);
 
-    // A kind without a placed instance (or without a settings view) shows its title only.
+    // A kind with nothing placed edits its draft.
     root.select(ConfigSection::widget(QStringLiteral("clock")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(root.findChild<QLabel*>(QStringLiteral("stopwatchSettings")));
     EXPECT_FALSE(root.focusedInstance());
+    ASSERT_TRUE(root.findChild<WidgetDetailPane*>());
+    EXPECT_FALSE(root.findChild<WidgetDetailPane*>()->model().placed());
 
-    ConfigWindowRoot::setInstanceBinder({});
+    ConfigWindowRoot::setEnvironment({});
     WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, {});
 }
 

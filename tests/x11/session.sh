@@ -32,3 +32,12 @@ desktop_only_home() {
     printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
     weather_offline "$XDG_CONFIG_HOME"
 }
+
+# session_bus starts a private session bus, stopped by its pid with the rest,
+# and exports its address.
+session_bus() {
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+}

@@ -34,19 +34,20 @@ check "the settings window is mapped" yes "$([[ -n "$settings" ]] && echo yes ||
 setting() { python3 -c "import json,sys; print((json.load(open(sys.argv[1]))['instances'][0].get('settings') or {}).get(sys.argv[2]))" "$desk/grid.json" "$1"; }
 
 if [[ "$kind" == clock ]]; then
-    # The first controls of the window are the style segments, Analog then
-    # Digital: the keyboard moves to Digital and presses it (pressing the
-    # shown Analog writes nothing).
+    # Opened on the tile, the keyboard starts at the page's first control, its
+    # scroll area. Tab passes the clock's seven sizes, the remove and place
+    # buttons and Change Style to the Options group's style segments, Analog
+    # then Digital; Space presses Digital (pressing the shown Analog would
+    # write nothing).
     check "a fresh clock stores no style" None "$(setting style)"
     xdotool windowactivate --sync "$settings" 2>/dev/null || true
     sleep 0.3
-    for _ in 1 2 3; do
-        xdotool key Tab space
-        sleep 0.3
-        [[ "$(setting style)" == digital ]] && break
-    done
+    xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+    for _ in $(seq 30); do [[ "$(setting style)" == digital ]] && break; sleep 0.1; done
     check "the Digital segment is stored in grid.json" digital "$(setting style)"
     check "nothing else was written" None "$(setting format)"
+    size() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['instances'][0]['size'])" "$desk/grid.json"; }
+    check "the clock keeps its size" large "$(size)"
 else
     check "grid.json holds 25 minutes" 25 "$(setting minutes)"
 fi

@@ -1,18 +1,117 @@
 #pragma once
 
 #include "model/WidgetSize.h"
+#include "ui/kit/SegmentedSelector.h"
 
-#include <QString>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 
 namespace qv {
 
-// A widget kind's page in the settings window.
-class WidgetDetailPane {
+class AppSettings;
+class GridStore;
+class SettingsDisclosure;
+class SettingsSliderRow;
+class SettingsToggleRow;
+class ThemeStore;
+class TickCoordinator;
+class WidgetDetailModel;
+class WidgetPreviewStage;
+
+// A widget kind's page in the settings window: its header, the copies
+// placed, the live preview with the size picker and the place and remove
+// buttons, then the kind's options, its look and its click action. While no
+// copy is placed it edits a draft that placing turns into one.
+class WidgetDetailPane : public QWidget {
+    Q_OBJECT
 public:
-    // The size a kind is previewed in, and placed in when dragged out of the
-    // sidebar: large when unknown or allowed, a few kinds' own sizes, else
-    // the kind's default.
+    // The stores the settings window hands every pane.
+    struct Context {
+        GridStore* grid = nullptr;
+        ThemeStore* theme = nullptr;
+        AppSettings* settings = nullptr;
+        TickCoordinator* ticker = nullptr;
+        bool dark = false;
+    };
+
+    WidgetDetailPane(const QString& kind, const Context& context, std::function<void()> onShowDesktop = {},
+                     std::optional<QUuid> focusID = std::nullopt, bool embedInScroll = true,
+                     QWidget* parent = nullptr);
+    ~WidgetDetailPane() override;
+
+    // The size a kind is first previewed and placed in.
     static WidgetSize previewSize(const QString& kind);
+
+    WidgetDetailModel& model() const { return *m_model; }
+    WidgetPreviewStage* stage() const { return m_stage; }
+    // Its title is its accessible name (the button draws it beside its symbol).
+    QPushButton* placeButton() const { return m_place; }
+    QPushButton* removeButton() const { return m_remove; }
+    QAbstractButton* sizeButton(WidgetSize size) const;
+    QLabel* placementHint() const { return m_hint; }
+    QWidget* copyPicker() const { return m_copies; }
+    QLabel* appearanceSummary() const;
+    QLabel* clickSummary() const;
+    QLabel* announcement() const { return m_announcement; }
+
+signals:
+    // The page put a copy on the desktop.
+    void placedOnDesktop();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildActionBar();
+    QWidget* buildStyleGroup();
+    QWidget* buildMoreGroup();
+    QWidget* buildAppearanceRows();
+    void refresh();
+    void refreshCopies();
+    void refreshOptions();
+    void refreshClickRows();
+    void placed();
+    void focusSizePicker();
+
+    Context m_context;
+    std::function<void()> m_onShowDesktop;
+    QString m_kind;
+    WidgetDetailModel* m_model = nullptr;
+    WidgetPreviewStage* m_stage = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_copies = nullptr;
+    SegmentedSelector* m_sizes = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_place = nullptr;
+    QLabel* m_hint = nullptr;
+    QLabel* m_announcement = nullptr;
+    QVBoxLayout* m_optionsBox = nullptr;
+    QPointer<QWidget> m_optionsView;
+    std::optional<QUuid> m_optionsFor;
+    SettingsDisclosure* m_appearance = nullptr;
+    SettingsDisclosure* m_click = nullptr;
+    SettingsSliderRow* m_scale = nullptr;
+    SettingsToggleRow* m_lock = nullptr;
+    QList<QAbstractButton*> m_swatches;
+    QPointer<SegmentedSelector> m_font;
+    QPointer<SegmentedSelector> m_clickAction;
+    QPointer<QLineEdit> m_target;
+    QVBoxLayout* m_clickBox = nullptr;
+    QPointer<QWidget> m_clickRows;
+    QString m_clickShownKey;
+    bool m_refreshing = false;
 };
 
 } // namespace qv

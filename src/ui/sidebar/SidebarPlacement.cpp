@@ -7,6 +7,7 @@
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
 #include "ui/detail/WidgetDetailPane.h"
+#include "ui/detail/WidgetPlacementStart.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -46,18 +47,12 @@ void SidebarPlacement::dragChanged(const QString& kind, const QPoint& pointer)
     }
     const WidgetInstance instance(QUuid::createUuid(), kind, size);
     QPointer<SidebarPlacement> self(this);
-    const QString placedKind = instance.kind;
-    const WidgetSize placedSize = instance.size;
-    DesktopPlacement::shared().begin(instance, m_grid, m_theme, at, true, [self, placedKind, placedSize](const QPointF& origin) {
-        if (!self)
+    WidgetPlacementStart::begin(instance, m_grid, m_theme, at, true, [self](const WidgetInstance& copy, const QPointF& origin) {
+        if (!self || !WidgetPlacementStart::add(self->m_grid, copy, origin))
             return;
-        const auto added = self->m_grid.addFree(placedKind, placedSize, std::nullopt, origin);
-        if (!added)
-            return;
-        self->m_grid.highlight(added->id);
-        self->m_prefs.touch(placedKind, QDateTime::currentDateTimeUtc());
-        qCInfo(lcSidebarPlacement, "A %s widget was placed from the sidebar.", qPrintable(placedKind));
-        emit self->placed(placedKind);
+        self->m_prefs.touch(copy.kind, QDateTime::currentDateTimeUtc());
+        qCInfo(lcSidebarPlacement, "A %s widget was placed from the sidebar.", qPrintable(copy.kind));
+        emit self->placed(copy.kind);
         if (self->m_onShowDesktop)
             self->m_onShowDesktop();
     });

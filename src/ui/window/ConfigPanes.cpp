@@ -7,6 +7,7 @@
 #include "settings/Localization.h"
 #include "ui/ConfigWindowRoot.h"
 #include "ui/general/GeneralPane.h"
+#include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
 
 #include <QHBoxLayout>
@@ -23,10 +24,33 @@ namespace {
 
 using Kind = ConfigSection::Kind;
 
-ConfigPanes::InstanceBinder& binderSlot()
+std::optional<WidgetDetailPane::Context>& pictureSlot()
 {
-    static ConfigPanes::InstanceBinder binder;
-    return binder;
+    static std::optional<WidgetDetailPane::Context> context;
+    return context;
+}
+
+// The stores a kind's page works on: the window's own, or a picture's.
+std::optional<WidgetDetailPane::Context> detailContext(const PaneRequest& request)
+{
+    if (!request.live)
+        return pictureSlot();
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    if (!env.grid || !env.theme)
+        return std::nullopt;
+    return WidgetDetailPane::Context{env.grid, env.theme, env.settings, env.ticker, request.dark};
+}
+
+PaneResult detailPage(const PaneRequest& request, WidgetDetailPane::Context context)
+{
+    context.dark = request.dark;
+    auto* page = new WidgetDetailPane(request.section.widgetKind, context, request.onShowDesktop, request.focus);
+    const auto placed = page->model().placed();
+    if (placed)
+        qCInfo(lcConfigPanes, "settings content edits a %s tile", qPrintable(request.section.widgetKind));
+    else
+        qCInfo(lcConfigPanes, "settings content shows the %s page", qPrintable(request.section.widgetKind));
+    return {page, placed ? std::optional<QUuid>(placed->id) : std::nullopt};
 }
 
 struct SectionLook {
@@ -133,29 +157,18 @@ PaneResult settingsPane(const PaneRequest& request)
 
 PaneResult widgetPane(const PaneRequest& request)
 {
+    if (const auto context = detailContext(request))
+        return detailPage(request, *context);
     QVBoxLayout* body = nullptr;
     QWidget* pane = framedPane(request, QStringLiteral("widgetPane"), body);
     PaneResult result{pane, std::nullopt};
-    const QString& kind = request.section.widgetKind;
-    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
-    if (request.live && definition && definition->makeSettingsView && binderSlot()) {
-        if (const auto bound = binderSlot()(kind, request.focus)) {
-            if (QWidget* view = definition->makeSettingsView(bound->binding)) {
-                qCInfo(lcConfigPanes, "settings content edits a %s tile", qPrintable(kind));
-                view->setParent(pane);
-                body->addWidget(view, 1);
-                result.boundInstance = bound->id;
-                return result;
-            }
-        }
-    }
     body->addStretch(1);
     return result;
 }
 
 } // namespace
 
-void ConfigPanes::setInstanceBinder(InstanceBinder binder) { binderSlot() = std::move(binder); }
+void ConfigPanes::setPictureStores(std::optional<WidgetDetailPane::Context> context) { pictureSlot() = context; }
 
 QString ConfigPanes::title(const ConfigSection& section)
 {

@@ -2,6 +2,7 @@
 
 #include "look/Theme.h"
 #include "model/WidgetDefinition.h"
+#include "ui/detail/WidgetDetailPane.h"
 #include "ui/ConfigSection.h"
 
 #include <QUuid>
@@ -19,6 +20,7 @@ struct PaneRequest {
     bool live = true;
     // Shows the widgets on the desktop (the window's action); may be empty.
     std::function<void()> onShowDesktop = {};
+    bool dark = false;
 };
 
 // A pane as the detail column shows it, and the instance it edits if any.
@@ -33,19 +35,15 @@ namespace ConfigPanes {
 
 using Factory = std::function<PaneResult(const PaneRequest&)>;
 
-// Finds the instance a widget section edits (the given one, else the first
-// placed of that kind); none when none is placed. Filled by the application.
-struct BoundInstance {
-    QUuid id;
-    WidgetInstanceBinding binding;
-};
-using InstanceBinder = std::function<std::optional<BoundInstance>(const QString& kind, std::optional<QUuid> id)>;
-void setInstanceBinder(InstanceBinder binder);
+// A live widget section's page works on the window's stores; a picture of
+// the window hands its own here (none: a picture's widget section shows its
+// title only).
+void setPictureStores(std::optional<WidgetDetailPane::Context> context);
 
 // The title a section's pane and placeholder carry.
 QString title(const ConfigSection& section);
-// The panes of this build: a widget kind's settings view over its placed
-// instance, and for every other section a placeholder saying it is not here.
+// The panes of this build: a widget kind's page, and for every other section
+// a placeholder saying it is not here.
 PaneResult make(const PaneRequest& request);
 
 } // namespace ConfigPanes

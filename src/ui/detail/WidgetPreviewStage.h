@@ -1,0 +1,75 @@
+#pragma once
+
+#include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class AppSettings;
+class WidgetDetailModel;
+
+// The page's mock desktop: the edited widget, live, on the preview wallpaper
+// under a neutral top bar, scaled down to fit and framed as a card. The tile
+// runs in a hidden holder and is painted here through the fit factor; it is
+// repainted at the window's pace and not at all while the stage is hidden.
+// Dragging the tile far enough starts a placement on the desktop.
+class WidgetPreviewStage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double padding = 7;
+    static constexpr double dropHintLift = 44;
+
+    WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvironment& base, AppSettings* settings,
+                       QWidget* parent = nullptr);
+    ~WidgetPreviewStage() override;
+
+    // Follows the model and the measured page height.
+    void refresh();
+    void setViewportHeight(double height);
+
+    AnimationPace pace() const;
+    // The tile's rectangle in this view.
+    QRectF tileRect() const;
+    // Where the drop hint is drawn while a drag is under way; empty otherwise.
+    QRectF dropHintRect() const;
+    WidgetHostView* host() const { return m_host; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRectF stageRect() const;
+    void paintMockBar(QPainter& painter, const QRectF& bar) const;
+    void paintTile(QPainter& painter) const;
+    void updateTimer();
+    ViewEnvironment environment() const;
+
+    WidgetDetailModel& m_model;
+    ViewEnvironment m_base;
+    QPointer<AppSettings> m_settings;
+    std::unique_ptr<QWidget> m_holder;
+    QPointer<WidgetHostView> m_host;
+    QTimer m_frames;
+    QImage m_wallpaper;
+    double m_viewportHeight = 940;
+    std::optional<QPointF> m_pressAt;
+};
+
+} // namespace qv

@@ -1,0 +1,170 @@
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+#include "ui/detail/WidgetDetailModel.h"
+#include "ui/detail/WidgetDetailPane.h"
+#include "ui/detail/WidgetPreviewStage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+class DetailPaneTest : public ::testing::Test {
+protected:
+    DetailPaneTest() { Preferences::resetStandard(); }
+    ~DetailPaneTest() override { Preferences::resetStandard(); }
+
+    test::ScopedDataHome home;
+    GridStore grid{home.path() + QStringLiteral("/grid.json")};
+    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    test::ReviewPictureDir pictures{"QV_DETAIL_PICTURES"};
+
+    WidgetDetailPane::Context context() { return {&grid, &theme, nullptr, nullptr, false}; }
+
+    void save(QWidget& page, const QString& name)
+    {
+        page.resize(980, 1500);
+        QCoreApplication::processEvents();
+        page.grab().save(pictures.filePath(name));
+    }
+};
+
+TEST_F(DetailPaneTest, ADraftPageOffersTheKindsSizesAndPlaces)
+{
+    WidgetDetailPane page(QStringLiteral("textdiff"), context());
+    page.resize(980, 940);
+    page.show();
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("badge")));
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("title"))->findChild<QLabel*>()->text(),
+              WidgetRegistry::definition(QStringLiteral("textdiff"))->metadata.displayName);
+    EXPECT_EQ(page.sizeButton(WidgetSize::grand)->text(), QStringLiteral("4×3"));
+    EXPECT_EQ(page.sizeButton(WidgetSize::extraLarge)->text(), QStringLiteral("6×4"));
+    EXPECT_TRUE(page.sizeButton(WidgetSize::grand)->isChecked());
+    EXPECT_FALSE(page.removeButton()->isVisibleTo(&page));
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Place on Desktop"));
+    EXPECT_TRUE(page.placementHint()->isVisibleTo(&page));
+    EXPECT_FALSE(page.copyPicker()->isVisibleTo(&page));
+
+    // A size choice redraws the stage and writes nothing.
+    const int before = page.stage()->height();
+    page.sizeButton(WidgetSize::extraLarge)->click();
+    EXPECT_EQ(page.model().size(), WidgetSize::extraLarge);
+    EXPECT_NE(page.stage()->height(), before);
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+    EXPECT_FALSE(QFile::exists(grid.filePath()));
+    save(page, QStringLiteral("textdiff-draft.png"));
+}
+
+TEST_F(DetailPaneTest, AKindAtItsLimitShowsTheLimitDimmedWithoutHint)
+{
+    grid.addFree(QStringLiteral("calendar"), WidgetSize::large, std::nullopt, QPointF(100, 600));
+    WidgetDetailPane page(QStringLiteral("calendar"), context());
+    page.show();
+    EXPECT_TRUE(page.removeButton()->isVisibleTo(&page));
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Limit reached: 1 of 1 on Desktop"));
+    EXPECT_FALSE(page.placeButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(page.placeButton()->graphicsEffect())->opacity(), 0.62);
+    EXPECT_FALSE(page.placementHint()->isVisibleTo(&page));
+
+    // The trash button turns the copy back into a draft.
+    page.removeButton()->click();
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+    EXPECT_EQ(page.placeButton()->accessibleName(), QStringLiteral("Place on Desktop"));
+    EXPECT_FALSE(page.removeButton()->isVisibleTo(&page));
+}
+
+TEST_F(DetailPaneTest, AnUnknownKindHasNoBadgeAndOnlyTheSmallSize)
+{
+    WidgetDetailPane page(QStringLiteral("nokind"), context());
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("badge")));
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("title"))->findChild<QLabel*>()->text(), QStringLiteral("nokind"));
+    EXPECT_TRUE(page.sizeButton(WidgetSize::small));
+    EXPECT_FALSE(page.sizeButton(WidgetSize::large));
+    EXPECT_EQ(page.model().instance().size, WidgetSize::large);
+    save(page, QStringLiteral("nokind.png"));
+}
+
+TEST_F(DetailPaneTest, CopiesShowAsNumberedChipsByOrder)
+{
+    const QString longCity = QStringLiteral("Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch");
+    for (int i = 0; i < 3; ++i)
+        grid.addFree(QStringLiteral("clock"), WidgetSize::wide,
+                     i == 1 ? WidgetSettings{{QStringLiteral("city"), longCity}} : WidgetSettings{},
+                     QPointF(100 + 300 * i, 600));
+    // The last added comes first by order.
+    grid.updateInstance(grid.layout().instances[2].id, [](WidgetInstance& i) { i.order = -1; });
+    const QUuid first = grid.layout().instances[2].id;
+    WidgetDetailPane page(QStringLiteral("clock"), context());
+    page.show();
+    EXPECT_TRUE(page.copyPicker()->isVisibleTo(&page));
+    EXPECT_EQ(page.model().placed()->id, first);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(page.findChild<QAbstractButton*>(QStringLiteral("copy-%1").arg(n))) << n;
+    auto* third = page.findChild<QAbstractButton*>(QStringLiteral("copy-3"));
+    third->click();
+    EXPECT_EQ(page.model().placed()->id, grid.layout().instances[1].id);
+    save(page, QStringLiteral("clock-three-copies.png"));
+}
+
+TEST_F(DetailPaneTest, TheWeatherDraftStartsOnSnowAndTheStageIsPausedWhileHidden)
+{
+    AppSettings settings;
+    WidgetDetailPane::Context c = context();
+    c.settings = &settings;
+    WidgetDetailPane page(QStringLiteral("weather"), c);
+    page.show();
+    EXPECT_EQ(page.model().draftSettings().value(QStringLiteral("condition")), QStringLiteral("snow"));
+    settings.setConfigWindowVisible(false);
+    EXPECT_EQ(page.stage()->pace().kind(), AnimationPace::Kind::paused);
+    EXPECT_EQ(page.stage()->host()->environment().animationPace.kind(), AnimationPace::Kind::paused);
+    settings.setConfigWindowVisible(true);
+    EXPECT_NE(page.stage()->pace().kind(), AnimationPace::Kind::paused);
+    save(page, QStringLiteral("weather-draft.png"));
+}
+
+TEST_F(DetailPaneTest, DraggingTheTileOutPlacesItAndShowsTheDropHint)
+{
+    WidgetDetailPane page(QStringLiteral("countdown"), context());
+    page.resize(980, 940);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    WidgetPreviewStage* stage = page.stage();
+    const QPoint from = stage->tileRect().center().toPoint();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), stage->mapToGlobal(QPointF(from)), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(stage, &press);
+    QMouseEvent shortMove(QEvent::MouseMove, QPointF(from + QPoint(5, 5)), stage->mapToGlobal(QPointF(from + QPoint(5, 5))),
+                          Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(stage, &shortMove);
+    EXPECT_FALSE(page.model().dragging());
+    QMouseEvent longMove(QEvent::MouseMove, QPointF(from + QPoint(0, 40)), stage->mapToGlobal(QPointF(from + QPoint(0, 40))),
+                         Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(stage, &longMove);
+    if (!QApplication::activeWindow())
+        GTEST_SKIP() << "no key window on this platform";
+    EXPECT_TRUE(page.model().dragging());
+    const QRectF hint = stage->dropHintRect();
+    EXPECT_DOUBLE_EQ(hint.bottom(), stage->height() - WidgetPreviewStage::padding - 44);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + QPoint(0, 40)),
+                        stage->mapToGlobal(QPointF(from + QPoint(0, 40))), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(stage, &release);
+    EXPECT_FALSE(page.model().dragging());
+    EXPECT_TRUE(stage->dropHintRect().isEmpty());
+    // The drop landed on the screen: the page now edits the new copy.
+    ASSERT_EQ(grid.layout().instances.size(), 1);
+    EXPECT_TRUE(grid.layout().instances.first().hasFreePosition());
+    EXPECT_EQ(page.model().placed()->id, grid.layout().instances.first().id);
+}
+
+} // namespace
