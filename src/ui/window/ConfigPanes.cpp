@@ -49,7 +49,7 @@ PaneResult detailPage(const PaneRequest& request, WidgetDetailPane::Context cont
     if (placed)
         qCInfo(lcConfigPanes, "settings content edits a %s tile", qPrintable(request.section.widgetKind));
     else
-        qCInfo(lcConfigPanes, "settings content shows the %s page", qPrintable(request.section.widgetKind));
+        qCInfo(lcConfigPanes, "settings pane shows the %s page", qPrintable(request.section.widgetKind));
     return {page, placed ? std::optional<QUuid>(placed->id) : std::nullopt};
 }
 
