@@ -48,11 +48,11 @@
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
-#include "ui/ConfigWindowRoot.h"
-#include "ui/LocationQuestion.h"
-#include "ui/QuitQuestion.h"
-#include "ui/SettingsWindow.h"
-#include "ui/StatusBarController.h"
+#include "ui/window/ConfigWindowRoot.h"
+#include "ui/window/LocationQuestion.h"
+#include "ui/window/QuitQuestion.h"
+#include "ui/window/SettingsWindow.h"
+#include "ui/tray/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
 
 #include <QApplication>

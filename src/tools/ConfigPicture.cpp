@@ -3,7 +3,7 @@
 #include "PictureWriter.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
-#include "ui/ConfigWindowRoot.h"
+#include "ui/window/ConfigWindowRoot.h"
 
 #include <QCoreApplication>
 #include <QImage>

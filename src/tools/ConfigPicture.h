@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureResult.h"
-#include "ui/ConfigSection.h"
+#include "ui/window/ConfigSection.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "model/WidgetCategory.h"
 #include "support/TestEnv.h"
-#include "ui/ConfigWindowRoot.h"
+#include "ui/window/ConfigWindowRoot.h"
 #include "time/MoonMath.h"
 
 #include <QLocale>

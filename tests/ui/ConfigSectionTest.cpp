@@ -1,4 +1,4 @@
-#include "ui/ConfigSection.h"
+#include "ui/window/ConfigSection.h"
 
 #include <gtest/gtest.h>
 

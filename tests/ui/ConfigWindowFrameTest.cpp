@@ -1,4 +1,4 @@
-#include "ui/ConfigWindowFrame.h"
+#include "ui/window/ConfigWindowFrame.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "ui/LocationQuestion.h"
+#include "ui/window/LocationQuestion.h"
 #include "support/TestEnv.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/QuitQuestion.h"
+#include "ui/window/QuitQuestion.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Preferences.h"
-#include "ui/ConfigWindowFrame.h"
+#include "ui/window/ConfigWindowFrame.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
-#include "ui/ConfigWindowRoot.h"
+#include "ui/window/ConfigWindowRoot.h"
 #include "ui/detail/WidgetDetailModel.h"
-#include "ui/SettingsWindow.h"
+#include "ui/window/SettingsWindow.h"
 #include "ui/guide/GuideSheet.h"
 
 #include <QAction>

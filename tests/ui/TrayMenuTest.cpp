@@ -1,7 +1,7 @@
 #include "support/TestEnv.h"
 #include "settings/Preferences.h"
-#include "ui/StatusBarController.h"
-#include "ui/TrayMenuModel.h"
+#include "ui/tray/StatusBarController.h"
+#include "ui/tray/TrayMenuModel.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "model/WidgetInstance.h"
 #include "model/WidgetSearch.h"
-#include "ui/ConfigSection.h"
+#include "ui/window/ConfigSection.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "ui/kit/IconBadge.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
-#include "ui/ConfigWindowRoot.h"
+#include "ui/window/ConfigWindowRoot.h"
 #include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"

@@ -3,7 +3,7 @@
 #include "look/Theme.h"
 #include "model/WidgetDefinition.h"
 #include "ui/detail/WidgetDetailPane.h"
-#include "ui/ConfigSection.h"
+#include "ui/window/ConfigSection.h"
 
 #include <QUuid>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ConfigSection.h"
+#include "ui/window/ConfigSection.h"
 #include "ui/sidebar/SidebarWidgetSearch.h"
 
 #include <QObject>
