@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -103,8 +102,7 @@ QImage presetArt(const QString& id)
     static QHash<QString, QImage> art = [] {
         QHash<QString, QImage> pictures;
         for (const DesktopPreset& preset : DesktopPreset::all()) {
-            QImageReader reader(QStringLiteral(":/samples/desktop-%1.png").arg(preset.id));
-            const QImage image = reader.read();
+            const QImage image = GeneralModel::samplePicture(QStringLiteral(":/samples/desktop-%1.png").arg(preset.id));
             if (!image.isNull())
                 pictures.insert(preset.id, image);
         }
