@@ -1,6 +1,9 @@
 // The Desktop page's backups list, read on every show of the page: five
 // automatic backups of a large arrangement (about 3 MB each), first read and
-// read again with nothing changed.
+// read again with nothing changed. The aim for the first read is under 100 ms.
+// Decoding each file whole and its grid's instances, as the list once did,
+// took about 380 ms on this machine (the decoding alone: BM_BackupsDecodedWhole,
+// about 150 ms); reading only the date and the widget count about 55 ms.
 #include "services/backup/AutoBackup.h"
 #include "settings/Preferences.h"
 #include "ui/general/GeneralModel.h"
@@ -55,6 +58,19 @@ static void BM_BackupsListFirstShow(benchmark::State& state)
     state.counters["MB_each"] = home.bytesEach / 1e6;
 }
 BENCHMARK(BM_BackupsListFirstShow)->Unit(benchmark::kMillisecond);
+
+// The same five decoded whole, as a restore reads one.
+static void BM_BackupsDecodedWhole(benchmark::State& state)
+{
+    BackupsHome home;
+    const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+    for (auto _ : state) {
+        for (const AutoBackup::Entry& entry : entries)
+            benchmark::DoNotOptimize(LayoutBackup::readFile(entry.path));
+    }
+    state.counters["backups"] = double(entries.size());
+}
+BENCHMARK(BM_BackupsDecodedWhole)->Unit(benchmark::kMillisecond);
 
 static void BM_BackupsListShownAgain(benchmark::State& state)
 {

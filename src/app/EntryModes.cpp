@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "look/GlassStyle.h"
 #include "look/Theme.h"
+#include "model/DesktopPreset.h"
 #include "model/WidgetSize.h"
 
 #include <algorithm>
@@ -319,6 +320,12 @@ const std::vector<ModeRow>& rows()
                  for (auto it = pairs->cbegin(); it != pairs->cend(); ++it)
                      settings.insert(it.key(), it.value().toString());
                  board.settings = settings;
+             }
+             if (const auto id = cl.val(QStringLiteral("--preset"), 1)) {
+                 for (const DesktopPreset& preset : DesktopPreset::all()) {
+                     if (preset.id == *id)
+                         board.layPreset(preset);
+                 }
              }
              r.fields = {{QStringLiteral("widgets"), qint64(board.layout.size())}};
              r.capture = board;

@@ -5,6 +5,7 @@
 #include "CaptureStores.h"
 #include "PictureWriter.h"
 #include "look/ThemeStore.h"
+#include "model/PlacementGeometry.h"
 #include "model/WidgetRegistry.h"
 #include "services/backup/LayoutShare.h"
 
@@ -20,6 +21,28 @@ double BoardCaptureRequest::canvasSide(const std::optional<double>& given)
     if (!given || !std::isfinite(*given) || *given <= 0)
         return defaultSide;
     return std::min(*given, BoardComposition::maxCanvasSide);
+}
+
+void BoardCaptureRequest::layPreset(const DesktopPreset& preset)
+{
+    using PlacementGeometry::pitch;
+    using PlacementGeometry::span;
+    int cols = 1;
+    int rowCount = 1;
+    for (const DesktopPreset::Entry& e : preset.entries) {
+        cols = std::max(cols, e.col + columns(e.size));
+        rowCount = std::max(rowCount, e.row + rows(e.size));
+    }
+    const double inset = PlacementGeometry::presetInset;
+    const QSizeF used(span(cols) + 2 * inset, span(rowCount) + 2 * inset);
+    const double aspect = presetPictureWidth / presetPictureHeight;
+    width = std::max(used.width(), used.height() * aspect);
+    height = width / aspect;
+    const QPointF origin((width - span(cols)) / 2, (height - span(rowCount)) / 2);
+    layout.clear();
+    for (const DesktopPreset::Entry& e : preset.entries)
+        layout.append({e.kind, e.size, origin.x() + e.col * pitch, origin.y() + e.row * pitch, e.settings});
+    fitTo = QSize(int(presetPictureWidth), int(presetPictureHeight));
 }
 
 namespace {
@@ -94,7 +117,8 @@ CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
             || std::abs(entry.y) > LayoutShare::maxOffset)
             continue;
         tiles << BoardComposition::Tile{
-            WidgetInstance(QUuid::createUuid(), entry.kind, entry.size, 0, 0, -1, -1, {}, {}, request.settings),
+            WidgetInstance(QUuid::createUuid(), entry.kind, entry.size, 0, 0, -1, -1, {}, {},
+                           entry.settings ? entry.settings : request.settings),
             QPointF(entry.x, entry.y)};
     }
     BoardComposition::Spec spec;
@@ -105,6 +129,15 @@ CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
     spec.theme = stores->theme.get();
     spec.ticker = stores->clock.get();
     BoardComposition composition(spec, tiles);
+    if (request.fitTo) {
+        // Drawn at full size first: widgets painted below one pixel a point lose their detail.
+        const QImage full = PictureWriter::render(&composition, request.scale, true, &why);
+        if (full.isNull()
+            || !PictureWriter::writeImage(full.scaled(*request.fitTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                          request.path, true, &why))
+            return CaptureResult::failed(why);
+        return CaptureResult::written();
+    }
     if (!PictureWriter::writePNG(&composition, request.path, request.scale, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();

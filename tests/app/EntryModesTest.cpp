@@ -3,6 +3,7 @@
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
 #include "look/GlassStyle.h"
+#include "model/DesktopPreset.h"
 
 #include "support/QtPrinters.h"
 
@@ -162,6 +163,23 @@ TEST(EntryModes, BoardCaptureRequest)
     EXPECT_EQ(board.tint, GlassTint::dark);
     EXPECT_EQ(board.settings, (WidgetSettings{{"k", "v=w"}}));
     EXPECT_EQ(request(argv({"--snapshot-board", "o"})).settings, std::nullopt);
+
+    // A ready-made desktop: its tiles by their cells, centred on a canvas of
+    // the sample picture's proportions, each with its own settings; an
+    // unknown one draws nothing.
+    const auto work = request(argv({"--snapshot-board", "o", "--preset", "work"}));
+    ASSERT_EQ(work.layout.size(), DesktopPreset::work().entries.size());
+    EXPECT_EQ(work.fitTo, QSize(224, 130));
+    EXPECT_DOUBLE_EQ(work.width / work.height, 224.0 / 130.0);
+    const auto& clock = work.layout[0];
+    const auto& calendar = work.layout[3];
+    EXPECT_DOUBLE_EQ(calendar.x - clock.x, 2 * 108);
+    EXPECT_DOUBLE_EQ(clock.x, work.width - (clock.x + 7 * 96 + 6 * 12));
+    const auto dev = request(argv({"--snapshot-board", "o", "--preset", "developer"}));
+    EXPECT_EQ(dev.layout[3].settings, (WidgetSettings{{"seconds", "show"}}));
+    const auto none = request(argv({"--snapshot-board", "o", "--preset", "nope"}));
+    EXPECT_TRUE(none.layout.isEmpty());
+    EXPECT_EQ(none.fitTo, std::nullopt);
 }
 
 // The widget picture gets a typed request: nothing is read twice.

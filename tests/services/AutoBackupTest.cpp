@@ -201,3 +201,63 @@ TEST_F(BackupTest, RestoringAnEntryPutsItBackOrAlerts)
                                              QString("The file could not be read.")));
     EXPECT_EQ(relaunches, 1);
 }
+
+// The list reads only the date and the widget count, yet refuses what a whole
+// decode refuses; a grid it cannot read counts no widgets.
+TEST_F(BackupTest, TheListSkipsSpoiledFilesWithoutDecodingThemWhole)
+{
+    LayoutBackup::Snapshot good;
+    good.exportedAt = clock.toUTC();
+    good.defaults = "{}";
+    good.files.insert("grid.json", gridBytes({instance("clock", 0), instance("weather", 1), instance("battery", 2)}));
+    good.files.insert("theme.json", "{\"a\": [1, {\"b\": \"}\"}]}");
+    good.wallpapers.insert("w.png", QByteArray(300, 'p'));
+    const QByteArray whole = LayoutBackup::encode(good);
+    const auto withGrid = [&](const QByteArray& grid) {
+        LayoutBackup::Snapshot s = good;
+        s.files["grid.json"] = grid;
+        return LayoutBackup::encode(s);
+    };
+    const auto replaced = [&](const char* from, const char* to) { return QByteArray(whole).replace(from, to); };
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::optional<int> widgets; // none: not listed
+    };
+    const std::vector<Case> cases = {
+        {"whole", whole, 3},
+        {"empty", "", std::nullopt},
+        {"truncated", whole.left(whole.size() - 3), std::nullopt},
+        {"truncated inside the files", whole.left(whole.indexOf("\"format\"") - 6), std::nullopt},
+        {"not JSON", "Backup of my desk", std::nullopt},
+        {"something after the document", whole + "x", std::nullopt},
+        {"a comma missing between members", replaced(",\n  \"format\"", "\n  \"format\""), std::nullopt},
+        {"format 2", replaced("\"format\": 1", "\"format\": 2"), std::nullopt},
+        {"format 10", replaced("\"format\": 1", "\"format\": 10"), std::nullopt},
+        {"format 1.0", replaced("\"format\": 1", "\"format\": 1.0"), std::nullopt},
+        {"no format", replaced("\"format\": 1,", ""), std::nullopt},
+        {"the date not a moment", replaced("T", "X"), std::nullopt},
+        {"a carried file not text", replaced("\"wallpapers\": {", "\"wallpapers\": {\"x\": 1, "), std::nullopt},
+        {"the grid not Base64", replaced("\"grid.json\": \"", "\"grid.json\": \"*"), std::nullopt},
+        {"the grid not JSON", withGrid("{\"instances\": ["), 0},
+        {"the grid without instances", withGrid("{\"pageCount\": 1}"), 0},
+        {"the grid's instances not a list", withGrid("{\"instances\": {}}"), 0},
+        {"no grid", LayoutBackup::encode([&] { auto s = good; s.files.remove("grid.json"); return s; }()), 0},
+    };
+    for (const Case& c : cases) {
+        QDir(data("Backups")).removeRecursively();
+        write("Backups/" + autoName(clock), c.bytes);
+        const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+        ASSERT_EQ(entries.size(), c.widgets ? 1 : 0) << c.what;
+        if (c.widgets) {
+            EXPECT_EQ(entries[0].widgets, *c.widgets) << c.what;
+            EXPECT_EQ(entries[0].date, good.exportedAt) << c.what;
+        }
+    }
+    // A name that is no real moment was not written by the application.
+    QDir(data("Backups")).removeRecursively();
+    write("Backups/auto-2025-13-45-999999.qvnlayout", whole);
+    write("Backups/auto-2025-02-29-120000.qvnlayout", whole);
+    EXPECT_TRUE(AutoBackup::entries().isEmpty());
+}

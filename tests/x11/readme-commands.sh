@@ -127,6 +127,9 @@ row 'quorvane --snapshot-config out.png [KIND] [--dark] [--width W]   # the sett
 row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layout kind:size:x:y,...] [--glass frosted|clear|liquid] [--tint auto|light|dark] [--set key=value]' 0 \
     '^board ok=true widgets=2 png 1600x1000$' \
     'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
+row 'quorvane --snapshot-board out.png --wallpaper wp.png --preset work   # a ready-made desktop (work, calm, developer, aesthetic) as its 224 × 130 sample picture' 0 \
+    '^board ok=true widgets=7 png 224x130$' \
+    'quorvane --snapshot-board out.png --wallpaper wp.png --preset work 2>&1 | tr "\n" " "; png out.png'
 row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
     '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
 row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, transparent around its square' 0 \

@@ -91,12 +91,14 @@ QList<AutoBackup::Entry> AutoBackup::entries()
     if (folder.isEmpty())
         return list;
     for (const QString& name : autoNames(folder)) {
-        const QString path = folder + QLatin1Char('/') + name;
-        const LayoutBackup::Decoded decoded = LayoutBackup::readFile(path);
-        if (!decoded.snapshot)
+        // A name that is no real moment was not written here.
+        if (!QDate::fromString(name.mid(5, 10), QStringLiteral("yyyy-MM-dd")).isValid()
+            || !QTime::fromString(name.mid(16, 6), QStringLiteral("HHmmss")).isValid())
             continue;
-        const auto grid = carriedGrid(*decoded.snapshot);
-        list.append(Entry{path, decoded.snapshot->exportedAt, grid ? int(grid->instances.size()) : 0});
+        // Only the date and the count: the whole file is decoded when it is restored.
+        const QString path = folder + QLatin1Char('/') + name;
+        if (const auto summary = LayoutBackup::readSummary(path))
+            list.append(Entry{path, summary->exportedAt, summary->widgets});
     }
     return list;
 }

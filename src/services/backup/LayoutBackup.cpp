@@ -1,5 +1,7 @@
 #include "LayoutBackup.h"
 
+#include "JsonSkim.h"
+
 #include "services/agentlink/AgentLink.h"
 #include "BackupDialogs.h"
 #include "model/LockScreenPolicy.h"
@@ -406,6 +408,120 @@ LayoutBackup::Decoded LayoutBackup::readFile(const QString& path)
     if (read.status != StoredFile::ReadStatus::Ok)
         return Decoded{std::nullopt, BackupError::unreadable};
     return decode(std::move(read.bytes));
+}
+
+namespace {
+
+// The instances of a grid document counted, or 0 when it is no readable grid.
+int skimmedWidgets(const QByteArray& grid)
+{
+    JsonSkim skim(std::string_view(grid.constData(), size_t(grid.size())));
+    int counted = -1;
+    std::string_view key;
+    if (!skim.beginObject())
+        return 0;
+    while (skim.nextMember(&key)) {
+        if (key == "instances") {
+            if (skim.peek() != '[')
+                return 0;
+            skim.beginArray();
+            counted = 0;
+            while (skim.nextElement()) {
+                if (skim.peek() == '{')
+                    ++counted;
+                if (!skim.value(1))
+                    return 0;
+            }
+            if (!skim.done())
+                return 0;
+        } else if (key == "pageCount") {
+            if (skim.peek() == 'n' ? !skim.value(1) : !skim.number())
+                return 0;
+        } else if (!skim.value(1)) {
+            return 0;
+        }
+    }
+    return skim.done() && skim.atEnd() ? std::max(counted, 0) : 0;
+}
+
+// The members of a Base64 map: strings only; the grid's text kept.
+bool skimFiles(JsonSkim& skim, std::optional<std::string_view>* grid)
+{
+    if (!skim.beginObject())
+        return false;
+    std::string_view key;
+    while (skim.nextMember(&key)) {
+        std::string_view text;
+        if (!skim.string(&text))
+            return false;
+        if (grid && key == kGrid.toStdString())
+            *grid = text;
+    }
+    return skim.done();
+}
+
+} // namespace
+
+std::optional<LayoutBackup::Summary> LayoutBackup::readSummary(const QString& path)
+{
+    StoredFile::ReadBytes read = StoredFile::read(path, MaxDocumentBytes);
+    if (read.status != StoredFile::ReadStatus::Ok)
+        return std::nullopt;
+    JsonSkim skim(std::string_view(read.bytes.constData(), size_t(read.bytes.size())));
+    if (!skim.beginObject())
+        return std::nullopt;
+    std::optional<std::string_view> date, format, grid;
+    bool formatInteger = false, appVersion = false, defaults = false, files = false, wallpapers = false;
+    std::string_view key;
+    while (skim.nextMember(&key)) {
+        bool ok = true;
+        if (key == "exportedAt") {
+            std::string_view text;
+            ok = skim.string(&text);
+            date = text;
+        } else if (key == "format") {
+            if (skim.peek() == '-' || (skim.peek() >= '0' && skim.peek() <= '9')) {
+                std::string_view raw;
+                ok = skim.number(&raw, &formatInteger);
+                format = raw;
+            } else {
+                ok = skim.value(1);
+                format.reset();
+            }
+        } else if (key == "appVersion") {
+            ok = appVersion = skim.string();
+        } else if (key == "defaults") {
+            ok = defaults = skim.string();
+        } else if (key == "files") {
+            grid.reset();
+            ok = files = skimFiles(skim, &grid);
+        } else if (key == "wallpapers") {
+            ok = wallpapers = skimFiles(skim, nullptr);
+        } else {
+            ok = skim.value(1);
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!skim.done() || !skim.atEnd() || !date || !format || !formatInteger || !appVersion || !defaults || !files
+        || !wallpapers)
+        return std::nullopt;
+    // A format of 2 or more (or past any integer) is a newer one.
+    const std::string_view digits = *format;
+    const bool negative = digits.front() == '-';
+    if (!negative && (digits.size() > 1 || digits.front() >= '2'))
+        return std::nullopt;
+    const auto exported = internetDate(std::string(*date));
+    if (!exported)
+        return std::nullopt;
+    Summary summary{*exported, 0};
+    if (grid) {
+        const auto bytes = strictBase64(std::string(*grid));
+        if (!bytes)
+            return std::nullopt;
+        summary.widgets = skimmedWidgets(*bytes);
+    }
+    return summary;
 }
 
 LayoutBackup::CheckResult LayoutBackup::check(Snapshot snapshot, Origin origin)

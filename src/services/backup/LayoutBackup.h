@@ -64,6 +64,17 @@ Decoded decode(QByteArray bytes);
 // Reads (at most MaxDocumentBytes, regular files only) and decodes a file.
 Decoded readFile(const QString& path);
 
+// What a list of backups shows of a file, read without decoding it whole.
+struct Summary {
+    QDateTime exportedAt;
+    int widgets = 0; // the objects in the carried grid's instances; 0 for an unreadable grid
+    friend bool operator==(const Summary&, const Summary&) = default;
+};
+// The syntax and members are checked as decode does, but of the carried files
+// only the grid is decoded: a file spoiled elsewhere is found when it is loaded.
+// None when decode would refuse it for its syntax, members, date or format.
+std::optional<Summary> readSummary(const QString& path);
+
 // A snapshot that passed every check, ready to be applied.
 struct Checked {
     Snapshot snapshot;

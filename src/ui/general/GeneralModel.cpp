@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
 
 #include <cmath>
@@ -23,6 +24,15 @@ int presetColumns(qreal width)
     if (!std::isfinite(width))
         return 1;
     return std::max(1, int(std::floor((width + gap) / (minimum + gap))));
+}
+
+QImage samplePicture(const QString& path)
+{
+    QImageReader reader(path);
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 
 QString presetQuestion(const DesktopPreset* pending, int currentInstances)

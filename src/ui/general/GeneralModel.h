@@ -5,6 +5,7 @@
 #include "settings/EnergyMode.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ namespace GeneralModel {
 // Columns of the ready-made desktops grid: as many as fit at 275 points or
 // more with 10-point gaps, at least one.
 int presetColumns(qreal width);
+
+// A ready-made desktop's sample picture at `path`; none when it is missing or
+// does not decode whole (a cut file would show half a picture).
+QImage samplePicture(const QString& path);
 
 // The question asked before a ready-made desktop is placed.
 QString presetQuestion(const DesktopPreset* pending, int currentInstances);

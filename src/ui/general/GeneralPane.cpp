@@ -29,10 +29,10 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -103,8 +103,7 @@ QImage presetArt(const QString& id)
     static QHash<QString, QImage> art = [] {
         QHash<QString, QImage> pictures;
         for (const DesktopPreset& preset : DesktopPreset::all()) {
-            QImageReader reader(QStringLiteral(":/samples/desktop-%1.png").arg(preset.id));
-            const QImage image = reader.read();
+            const QImage image = GeneralModel::samplePicture(QStringLiteral(":/samples/desktop-%1.png").arg(preset.id));
             if (!image.isNull())
                 pictures.insert(preset.id, image);
         }
@@ -360,12 +359,13 @@ GeneralPane::~GeneralPane() = default;
 
 // Where a shown control of the live window stands on the screen, once laid
 // out: the log a session test reads to press it.
-void GeneralPane::logPlace(const char* name)
+void GeneralPane::logPlace(const char* name, QWidget* root)
 {
     if (!m_env.live)
         return;
-    QTimer::singleShot(300, this, [this, name] {
-        auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+    QPointer<QWidget> within = root ? root : this;
+    QTimer::singleShot(300, this, [within, name] {
+        auto* control = within ? within->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
         if (!control || !control->isVisible())
             return;
         const QPoint centre = control->mapToGlobal(control->rect().center());
@@ -377,6 +377,7 @@ void GeneralPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     logPlace("setUpDesktop");
+    logPlace("presetTile_work");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.
     if (m_login)
@@ -467,6 +468,8 @@ void GeneralPane::refreshStarter()
         logPlace("starterUndo");
     m_noRoom->setVisible(line == GeneralModel::StarterLine::noRoom);
     m_starterDivider->setVisible(line != GeneralModel::StarterLine::nothing);
+    // The row above the ready-made desktops moved them.
+    logPlace("presetTile_work");
 }
 
 QWidget* GeneralPane::presetCard()
@@ -511,8 +514,12 @@ void GeneralPane::askPreset(const DesktopPreset& preset)
             m_env.grid->apply(*pending, clicked == replace);
     });
     connect(box, &QDialog::finished, this, [this] { m_pending.reset(); });
-    if (m_env.live)
+    if (m_env.live) {
         box->open();
+        qCInfo(lcGeneralPane, "general question %s", qUtf8Printable(box->text()));
+        for (const char* name : {"presetAdd", "presetReplace", "presetCancel"})
+            logPlace(name, box);
+    }
 }
 
 QMessageBox* GeneralPane::newQuestion(const QString& title, const QString& text, const char* name)

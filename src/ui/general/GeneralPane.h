@@ -85,7 +85,7 @@ private:
     void refreshEnergy();
     void refreshLanguage();
     void confirmRestore(const AutoBackup::Entry& entry);
-    void logPlace(const char* name);
+    void logPlace(const char* name, QWidget* root = nullptr);
 
     Section m_section;
     GeneralEnvironment m_env;

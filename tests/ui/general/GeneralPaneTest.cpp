@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -110,6 +111,26 @@ TEST(GeneralModel, PresetColumnsFollowTheWidth)
     } cases[] = {{0, 1}, {274, 1}, {559, 1}, {560, 2}, {844, 2}, {845, 3}, {1130, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(GeneralModel::presetColumns(c.width), c.columns) << c.width;
+}
+
+// Each ready-made desktop has its sample picture, at twice the tile's 112 × 65;
+// a cut or missing picture gives none, so the tile shows the symbol.
+TEST(GeneralModel, SamplePicturesAreWholeOrNone)
+{
+    for (const DesktopPreset& preset : DesktopPreset::all()) {
+        const QString path = QStringLiteral(":/samples/desktop-%1.png").arg(preset.id);
+        EXPECT_EQ(GeneralModel::samplePicture(path).size(), QSize(224, 130)) << path.toStdString();
+    }
+    QFile whole(QStringLiteral(":/samples/desktop-work.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QTemporaryDir dir;
+    QFile cut(dir.filePath(QStringLiteral("desktop-work.png")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    EXPECT_TRUE(GeneralModel::samplePicture(cut.fileName()).isNull());
+    EXPECT_TRUE(GeneralModel::samplePicture(dir.filePath(QStringLiteral("desktop-none.png"))).isNull());
 }
 
 TEST(GeneralModel, StarterFlow)
