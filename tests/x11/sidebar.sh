@@ -80,6 +80,7 @@ check "the catalogue shows Weather" yes "$([[ -n "$x" ]] && echo yes || echo no)
 click_at "$x" "$y"
 check "its section opens" Weather "$(eventually Weather shown)"
 check "its use is written" yes "$(eventually yes used weather)"
+check "the default order starts elsewhere" yes "$([[ "$(first_kind)" != weather ]] && echo yes || echo no)"
 sort_menu 3
 check "the order is Recently used" '"recent"' "$(eventually '"recent"' pref quorvane.sidebar.order)"
 check "Weather is first" weather "$(eventually weather first_kind)"
@@ -162,20 +163,21 @@ drag "$(row_of clock)" 6 5
 check "a move under 12 points is a click" Clock "$(eventually Clock shown)"
 check "and places nothing" 1 "$(instances)"
 
-for n in 2 3; do
+# The simple clock may stand three times on the desktop.
+for n in 2 3 4; do
     xdotool windowactivate --sync "$settings" 2>/dev/null || true
     sleep 0.5
-    read -r x y <<<"$(place "$(row_of dayprogress)")"
-    drag "$(row_of dayprogress)" $((1250 - x)) $((n * 200 - y))
-    check "day progress $((n - 1)) is placed" "$n" "$(eventually "$n" instances)"
+    read -r x y <<<"$(place "$(row_of simpleclock)")"
+    drag "$(row_of simpleclock)" $((1250 - x)) $((n * 200 - 250 - y))
+    check "simple clock $((n - 1)) is placed" "$n" "$(eventually "$n" instances)"
 done
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
 sleep 0.5
-read -r x y <<<"$(place "$(row_of dayprogress)")"
-drag "$(row_of dayprogress)" $((1250 - x)) $((700 - y))
+read -r x y <<<"$(place "$(row_of simpleclock)")"
+drag "$(row_of simpleclock)" $((1250 - x)) $((750 - y))
 sleep 1
-check "a kind at its limit places nothing" 3 "$(instances)"
-check "and says so" 1 "$(grep -c 'dayprogress widget cannot be placed: the kind is at its limit' "$log" || true)"
+check "a kind at its limit places nothing" 4 "$(instances)"
+check "and says so" 1 "$(grep -c 'simpleclock widget cannot be placed: the kind is at its limit' "$log" || true)"
 stop "$last_pid"
 [[ $failures -eq 0 ]] || tail -n 40 "$log"
 
