@@ -72,6 +72,7 @@ static void BM_SidebarRebuildCatalogue(benchmark::State& state)
     }
     state.counters["kinds"] = double(WidgetRegistry::all().size());
     state.counters["rows"] = double(home.column->rows().size());
+    state.counters["widgets"] = double(home.column->findChildren<QWidget*>().size()); // nothing left behind
 }
 BENCHMARK(BM_SidebarRebuildCatalogue)->Unit(benchmark::kMillisecond);
 
