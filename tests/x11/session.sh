@@ -5,6 +5,9 @@
 # monitors after the last client leaves. desktop_only_home gives the program
 # private XDG folders and keeps the settings window closed at launch (and the
 # first-run guide seen, so a window opened later shows no guide).
+# session_bus starts a private session bus and exports its address;
+# settings_home gives private XDG folders with only the first-run guide seen,
+# so the settings window opens at launch and no sheet covers it.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -27,4 +30,17 @@ desktop_only_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
     mkdir -p "$XDG_CONFIG_HOME/quorvane"
     printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+}
+
+session_bus() {
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+}
+
+settings_home() {
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    mkdir -p "$XDG_CONFIG_HOME/quorvane"
+    printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 }

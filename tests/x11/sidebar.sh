@@ -14,17 +14,10 @@ app="$1"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
-
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+session_bus
+settings_home
 unset QVX_CONFIG_SECTION QVX_CONFIG_ONLY
-mkdir -p "$XDG_CONFIG_HOME/quorvane"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
-# The first-run guide seen, so no sheet covers the window.
-printf '{"quorvane.hasSeenGuide.v225": true}' >"$prefs"
 desk="$work/desk"
 mkdir -p "$desk"
 log="$desk/app.log"
