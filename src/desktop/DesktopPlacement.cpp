@@ -100,7 +100,8 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
     ghost->setWindowOpacity(ghostAlpha);
     ghost->resize(PanelGeometry::tileSize(instance).toSize());
     m_ghost = ghost;
-    // A drag keeps the pointer with the view it started in until release.
+    // A drag keeps the pointer with its source while the button is held; a
+    // grab would take the release and leave the drop to the next click.
     m_grabbing = !compositor && !dragging;
 
     m_observers.append(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {

@@ -83,6 +83,9 @@ TEST(DesktopPlacement, DragCommitsTheTopLeftCornerAndRestoresTheWindow)
     EXPECT_EQ(placement.neighbors().size(), 2);
     placement.dragMoved({300, 300});
     ASSERT_TRUE(placement.selectedFrame());
+    // The held button keeps the pointer with the dragged row: a grab would
+    // take the release, and the drop with it.
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     placement.endDrag({100 + 48, 200 + 48});
     // Bottom-left at (100, 200) with a height of 96: the corner stored is (100, 296).
     EXPECT_EQ(f.committed, QPointF(100, 296));

@@ -11,17 +11,8 @@ app="$1"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
-
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_CONFIG_HOME/quorvane"
-# The first-run guide seen, so no sheet covers the page.
-printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
-# Set up Desktop places a weather tile: its hosts stay on this machine.
-weather_offline "$XDG_CONFIG_HOME"
+session_bus
+settings_home
 desk="$work/desk"
 mkdir -p "$desk"
 QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general QVX_SETTINGS_PAGE=desktop "$app" >"$desk/app.log" 2>&1 &

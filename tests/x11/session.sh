@@ -7,6 +7,10 @@
 # first-run guide seen, so a window opened later shows no guide).
 # weather_offline CONFIG_HOME (weather-offline.sh) points every weather host
 # at a closed port on this machine: a test desktop's weather tile stays here.
+# session_bus starts a private session bus and exports its address;
+# settings_home gives private XDG folders with only the first-run guide seen
+# (and the weather offline), so the settings window opens at launch and no
+# sheet covers it.
 work="$(mktemp -d)"
 pids=()
 x11_cleanup() {
@@ -40,4 +44,11 @@ session_bus() {
     pids+=($!)
     for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
     export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+}
+
+settings_home() {
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    mkdir -p "$XDG_CONFIG_HOME/quorvane"
+    printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    weather_offline "$XDG_CONFIG_HOME"
 }

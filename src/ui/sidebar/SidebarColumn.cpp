@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,6 +164,36 @@ void SidebarColumn::rebuild()
     m_field->setQuery(m_builtQuery);
     refreshSortFace();
     qCDebug(lcSidebarColumn, "The sidebar was rebuilt with %lld rows in %lld ms.", qint64(m_rows.size()), timer.elapsed());
+    logPlaces();
+}
+
+void SidebarColumn::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    logPlaces();
+}
+
+// Where each named row of the live window's list stands on the screen once
+// laid out, for those inside the visible part: the log a session test reads
+// to press or drag them.
+void SidebarColumn::logPlaces()
+{
+    if (!isVisible())
+        return;
+    QTimer::singleShot(300, this, [this] {
+        if (m_static || !isVisible() || !m_list)
+            return;
+        const QRect seen(m_scroll->viewport()->mapToGlobal(QPoint(0, 0)), m_scroll->viewport()->size());
+        for (const Placed& p : std::as_const(m_rows)) {
+            if (!p.row || p.row->objectName().isEmpty() || !p.row->isVisible())
+                continue;
+            const QPoint centre = p.row->mapToGlobal(p.row->rect().center());
+            if (seen.contains(centre))
+                qCInfo(lcSidebarColumn, "sidebar row %s at %d %d", qPrintable(p.row->objectName()), centre.x(), centre.y());
+        }
+        const QPoint sort = m_sort->mapToGlobal(m_sort->rect().center());
+        qCInfo(lcSidebarColumn, "sidebar row sortWidgets at %d %d", sort.x(), sort.y());
+    });
 }
 
 SidebarRow* SidebarColumn::addRow(QWidget* parent, const QString& title, const QString& symbol, const QString& badgeID,
@@ -211,14 +242,14 @@ void SidebarColumn::attachWidgetMenu(SidebarRow* row, const QString& kind)
     }
 }
 
-SidebarRow* SidebarColumn::widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition)
+SidebarRow* SidebarColumn::widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition, bool favourite)
 {
     const QString kind = definition->kind();
     const ConfigSection section = ConfigSection::widget(kind);
     SidebarRow* row = addRow(
         parent, definition->metadata.displayName, definition->metadata.symbol, kind,
         [this, section] { return m_state.effectiveSection() == section; }, [this, section] { m_state.select(section); }, true);
-    row->setObjectName(QStringLiteral("kind:") + kind);
+    row->setObjectName((favourite ? QStringLiteral("favourite:") : QStringLiteral("kind:")) + kind);
     attachWidgetMenu(row, kind);
     return row;
 }
@@ -244,9 +275,11 @@ QWidget* SidebarColumn::buildBrowse()
         };
     };
 
-    layout->addWidget(addRow(list, L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
-                             QStringLiteral("gearshape.fill"), QStringLiteral("general"),
-                             at({Kind::general, Kind::appearance, Kind::layouts}), section(Kind::general)));
+    SidebarRow* settings = addRow(list, L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
+                                  QStringLiteral("gearshape.fill"), QStringLiteral("general"),
+                                  at({Kind::general, Kind::appearance, Kind::layouts}), section(Kind::general));
+    settings->setObjectName(QStringLiteral("section:general"));
+    layout->addWidget(settings);
     header(QStringLiteral("sidebar.surfaces"), QStringLiteral("Extra features"), QStringLiteral("sparkles"), rgb(0.62, 0.45, 0.98));
     SidebarRow* custom = addRow(list, L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets")),
                                 QStringLiteral("curlybraces"), QStringLiteral("custom"), at({Kind::custom}), section(Kind::custom));
@@ -254,28 +287,32 @@ QWidget* SidebarColumn::buildBrowse()
     v.ai = true;
     v.subtitle = L(QStringLiteral("sidebar.custom.sub"), QStringLiteral("Build one yourself"));
     custom->setValue(v);
+    custom->setObjectName(QStringLiteral("section:custom"));
     layout->addWidget(custom);
     SidebarRow* lock = addRow(list, L(QStringLiteral("lock.title"), QStringLiteral("Lock Screen")), QStringLiteral("lock.display"),
                               QStringLiteral("lock"), at({Kind::lockScreen}), section(Kind::lockScreen));
     v = lock->value();
     v.subtitle = L(QStringLiteral("sidebar.lock.sub.linux"), QStringLiteral("Widgets where your computer waits"));
     lock->setValue(v);
+    lock->setObjectName(QStringLiteral("section:lock"));
     layout->addWidget(lock);
     header(QStringLiteral("sidebar.widgets"), QStringLiteral("Widgets"), QStringLiteral("square.grid.2x2.fill"), rgb(0.24, 0.56, 1.0));
-    layout->addWidget(addRow(list, L(QStringLiteral("stacks.title"), QStringLiteral("Widget Stacks")), QStringLiteral("square.on.square"),
-                             QStringLiteral("layouts"), at({Kind::stacks}), section(Kind::stacks)));
+    SidebarRow* stacks = addRow(list, L(QStringLiteral("stacks.title"), QStringLiteral("Widget Stacks")), QStringLiteral("square.on.square"),
+                                QStringLiteral("layouts"), at({Kind::stacks}), section(Kind::stacks));
+    stacks->setObjectName(QStringLiteral("section:stacks"));
+    layout->addWidget(stacks);
     layout->addSpacing(2);
 
     const QList<WidgetDefinitionPtr> visible = m_prefs.visible(WidgetRegistry::all(), false);
     const int columns = narrow() ? 1 : 2;
-    auto grid = [&](const QList<WidgetDefinitionPtr>& definitions) {
+    auto grid = [&](const QList<WidgetDefinitionPtr>& definitions, bool favourite) {
         auto* holder = new QWidget(list);
         auto* gridLayout = new QGridLayout(holder);
         gridLayout->setContentsMargins(0, 0, 0, 0);
         gridLayout->setHorizontalSpacing(4);
         gridLayout->setVerticalSpacing(3);
         for (int i = 0; i < definitions.size(); ++i)
-            gridLayout->addWidget(widgetRow(holder, definitions[i]), i / columns, i % columns);
+            gridLayout->addWidget(widgetRow(holder, definitions[i], favourite), i / columns, i % columns);
         for (int c = 0; c < columns; ++c)
             gridLayout->setColumnStretch(c, 1);
         layout->addWidget(holder);
@@ -285,10 +322,10 @@ QWidget* SidebarColumn::buildBrowse()
         if (!favourites.isEmpty()) {
             header(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites"), QStringLiteral("heart.fill"),
                    rgb(0.98, 0.31, 0.43));
-            grid(favourites);
+            grid(favourites, true);
         }
         layout->addSpacing(10);
-        grid(SidebarPrefs::arranged(visible, m_prefs.order(), m_prefs.lastUsed()));
+        grid(SidebarPrefs::arranged(visible, m_prefs.order(), m_prefs.lastUsed()), false);
     }
     if (!m_prefs.hidden().isEmpty()) {
         auto* footer = new QPushButton(hiddenTitle(), list);

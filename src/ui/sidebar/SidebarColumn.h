@@ -51,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Placed {
@@ -61,10 +62,11 @@ private:
     QWidget* buildSearch();
     SidebarRow* addRow(QWidget* parent, const QString& title, const QString& symbol, const QString& badgeID,
                        std::function<bool()> active, std::function<void()> action, bool compact = false);
-    SidebarRow* widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition);
+    SidebarRow* widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition, bool favourite);
     void attachWidgetMenu(SidebarRow* row, const QString& kind);
     void refreshActive();
     void refreshSortFace();
+    void logPlaces();
     QString hiddenTitle() const;
     bool narrow() const { return m_density == ConfigColumns::SidebarDensity::narrow; }
 

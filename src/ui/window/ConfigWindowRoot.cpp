@@ -190,6 +190,9 @@ void ConfigWindowRoot::showPane()
     if (!m_pane)
         return;
     m_detail->addWidget(m_pane, 1);
+    // The section now shown, named by its title: what a session test reads.
+    if (!m_state->isStatic())
+        qCInfo(lcConfigRoot, "settings pane %s titled %s", qPrintable(m_pane->objectName()), qPrintable(ConfigPanes::title(section)));
     // Opened on one tile's settings (its Widget Settings…): the keyboard
     // starts at that tile's first control, not in the sidebar.
     if (m_paneFocus && !m_state->isStatic()) {
