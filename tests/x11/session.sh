@@ -49,6 +49,8 @@ session_bus() {
 settings_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
     mkdir -p "$XDG_CONFIG_HOME/quorvane"
-    printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+    # The location question a placed weather tile asks stays answered.
+    printf '{"quorvane.hasSeenGuide.v225": true, "quorvane.weather.locationConsent": "denied"}' \
+        >"$XDG_CONFIG_HOME/quorvane/defaults.json"
     weather_offline "$XDG_CONFIG_HOME"
 }
