@@ -173,33 +173,6 @@ QString TimerWidgetView::subtitle() const
     return L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), m_engine->selectedMinutes());
 }
 
-double TimerWidgetView::PresetRow::width(int chips) const
-{
-    return chips * chipWidth + (chips - 1) * 4 + (step > 0 ? 2 * (step + 4) : 0);
-}
-
-TimerWidgetView::PresetRow TimerWidgetView::presetRow() const
-{
-    static constexpr PresetRow rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
-    const int n = int(TimerEngine::presets().size());
-    for (const PresetRow& r : rows) {
-        if (r.width(n) <= width() - 24)
-            return r;
-    }
-    return rows[2];
-}
-
-double TimerWidgetView::dialSide() const
-{
-    if (m_size == WidgetSize::small)
-        return std::min(width(), height());
-    // The ring takes what the label, minutes and preset lines and the buttons leave.
-    const double infoHeight = (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + presetRow().height();
-    const QSizeF info(std::max(width() - 24.0, 1.0), infoHeight);
-    const QSizeF controls(26 + 16 + 38, 38);
-    return DialFamilyLayout::arrange(m_size, size(), info, controls, info.height() + 8 + controls.height()).side;
-}
-
 kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* motion)
 {
     using namespace kit;
@@ -305,9 +278,43 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
             .spacing(5);
     }
 
-    // Dial tiles: the digits a little above the ring's centre, and under them
-    // the play button (small) or the done line (large).
-    const double s = dialSide();
+    // Dial tiles: on large ones, the label and minutes lines and the preset row
+    // (with steppers where they fit), then reset and play; the ring takes the rest.
+    View column;
+    if (m_size != WidgetSize::small) {
+        struct Row {
+            double step, chipWidth, chipHeight, font;
+        };
+        static constexpr Row rows[] = {{19, 24, 19, 10.5}, {17, 20, 17, 9.5}, {0, 16, 15, 8.5}};
+        const bool steppers = !m_engine->stepperDisabled();
+        Views choices;
+        for (const Row& row : rows) {
+            Views views;
+            if (row.step > 0)
+                views.push_back(round(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
+                                      steppers && selected >= 2));
+            for (qint64 m : presets)
+                views.push_back(chip(m, {.width = row.chipWidth, .height = row.chipHeight}, row.font));
+            if (row.step > 0)
+                views.push_back(round(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
+                                      steppers && selected <= 119));
+            choices.push_back(HStack(std::move(views)).spacing(4));
+        }
+        View label;
+        if (const QString text = m_engine->label(); !text.isEmpty())
+            label = line(text, 12, QFont::DemiBold, 0.7, primary, 16);
+        const View info = VStack({label,
+                                  line(L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), selected),
+                                       10.5, QFont::DemiBold, 0.7, secondary, 14),
+                                  FirstThatFits(std::move(choices), Axes::Horizontal)})
+                              .spacing(7)
+                              .padding(Edge::Horizontal, 12);
+        column = VStack({info, HStack({reset(26), play(38)}).spacing(16)}).spacing(8);
+    }
+
+    // The digits sit a little above the ring's centre; under them the play
+    // button (small) or the done line (large).
+    const double s = dialSide(column);
     const double px = s * dialDigitShare(int(f.timeText.size()));
     const double inner = s * 0.62;
     const View dialDigits = digits({.width = inner, .height = px * 1.3}, px, dialDigitsMinimumScale);
@@ -327,31 +334,7 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
     }
     const View dial = ring(s).overlay(VStack({dialDigits, done}).spacing(s * 0.04).padding(Edge::Top, digitsTop),
                                       Alignment::Top);
-
-    // Label, minutes and the preset row (with steppers when they fit), then reset and play.
-    const PresetRow row = presetRow();
-    const bool steppers = row.step > 0 && !m_engine->stepperDisabled();
-    Views presetRowViews;
-    if (row.step > 0)
-        presetRowViews.push_back(round(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
-                                       steppers && selected >= 2));
-    const double chipFont = row.chipHeight >= 19 ? 10.5 : row.chipHeight >= 17 ? 9.5 : 8.5;
-    for (qint64 m : presets)
-        presetRowViews.push_back(chip(m, {.width = row.chipWidth, .height = row.chipHeight}, chipFont));
-    if (row.step > 0)
-        presetRowViews.push_back(round(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
-                                       steppers && selected <= 119));
-    View label;
-    if (const QString text = m_engine->label(); !text.isEmpty())
-        label = line(text, 12, QFont::DemiBold, 0.7, primary, 16);
-    const View info = VStack({label,
-                              line(L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), selected), 10.5,
-                                   QFont::DemiBold, 0.7, secondary, 14),
-                              HStack(std::move(presetRowViews)).spacing(4)})
-                          .spacing(7)
-                          .padding(Edge::Horizontal, 12);
-    const View controls = HStack({reset(26), play(38)}).spacing(16);
-    return VStack({dial, VStack({info, controls}).spacing(8)}).spacing(10);
+    return VStack({dial, column}).spacing(10);
 }
 
 QDateTime TimerWidgetView::frameTime() const

@@ -2,7 +2,6 @@
 
 #include "kit/Layout.h"
 #include "kit/Motion.h"
-#include "parts/DialFamilyLayout.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/timer/TimerEngine.h"
@@ -67,15 +66,6 @@ private:
     void stateChanged();
     void syncClickAreas();
     QString subtitle() const;
-    // The first preset row that fits the width: step diameter (0: no steppers), chip size.
-    struct PresetRow {
-        double step, chipWidth, chipHeight;
-        double width(int chips) const;
-        double height() const { return std::max(step, chipHeight); }
-    };
-    PresetRow presetRow() const;
-    // The ring's side on dial tiles.
-    double dialSide() const;
     // The tile as a tree of controls, ring, digits and lines for one frame.
     kit::View body(const TimerEngine::LiveFrame& frame, kit::Motion* motion);
     void relayout(const QDateTime& at, bool painting);
