@@ -2,7 +2,6 @@
 
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
-#include "parts/DialFamilyLayout.h"
 #include "parts/PlateMaterial.h"
 #include "parts/SweepingRing.h"
 #include "parts/TileTheme.h"
@@ -204,13 +203,17 @@ kit::View PomodoroView::body()
                            }
                        }).frame(6, 6));
     }
-    const double dotsW = plan.roundsBeforeLongBreak * 6 + (plan.roundsBeforeLongBreak - 1) * 5;
-    const QSizeF infoSize(std::max(chipSize.width(), dotsW), chipSize.height() + 6 + 6);
-    const QSizeF controlsSize(2 * outlined + button + 2 * spacing, button);
-    const double side = DialFamilyLayout::arrange(m_size, size(), small ? QSizeF() : infoSize,
-                                                  small ? QSizeF() : controlsSize,
-                                                  infoSize.height() + 8 + controlsSize.height())
-                            .side;
+    const View column = small ? View()
+                              : VStack({VStack({chip, HStack(std::move(dots)).spacing(5)}).spacing(6),
+                                        HStack({circleButton(QStringLiteral("reset"),
+                                                             QStringLiteral("arrow.counterclockwise"), secondary,
+                                                             outline, outlined),
+                                                play(button),
+                                                circleButton(QStringLiteral("skip"), QStringLiteral("forward.fill"),
+                                                             secondary, outline, outlined)})
+                                            .spacing(spacing)})
+                                    .spacing(8);
+    const double side = dialSide(column);
 
     // The ring, and on it the time left (shrinking to half size at most) over the play button on small tiles.
     const auto ringPart = m_motion.part<SweepingRing>(QStringLiteral("ring"));
@@ -237,15 +240,6 @@ kit::View PomodoroView::body()
                                        .spacing(0.04 * side));
     if (small)
         return dial;
-
-    const View column = VStack({VStack({chip, HStack(std::move(dots)).spacing(5)}).spacing(6),
-                                HStack({circleButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"),
-                                                     secondary, outline, outlined),
-                                        play(button),
-                                        circleButton(QStringLiteral("skip"), QStringLiteral("forward.fill"), secondary,
-                                                     outline, outlined)})
-                                    .spacing(spacing)})
-                            .spacing(8);
     if (wide)
         return HStack({dial, column.frame({.maxWidth = kInfinity})}).spacing(12);
     return VStack({dial, column}).spacing(10);

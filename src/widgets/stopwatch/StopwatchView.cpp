@@ -3,7 +3,6 @@
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
 #include "model/NoticeHub.h"
-#include "parts/DialFamilyLayout.h"
 #include "parts/DialRing.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -230,7 +229,6 @@ kit::View StopwatchView::body()
     };
     const QColor tableEdge = TileTheme::withOpacity(ink, 0.3), tableFill = TileTheme::withOpacity(accent, 0.10);
 
-    // Sizes of the column and the controls, for the ring's side.
     const double sideButton = large ? 28 : 24;
     const double sideStart = large ? 36 : 30;
     const double gap = large ? 14 : 8;
@@ -239,14 +237,64 @@ kit::View StopwatchView::body()
     const QFont lapFont = drawnFont(10, QFont::Medium);
     const QList<double> splits = e.lapSplits();
     const int lapRows = large && o.laps ? int(std::min<qsizetype>(2, e.laps().size())) : 0;
-    const double statusW = QFontMetricsF(statusFont).horizontalAdvance(status) + (offersTable ? 36 : 0);
-    const QSizeF infoSize(std::max(statusW, lapRows ? 150.0 : 0.0), 24 + lapRows * 14);
-    const double controlsW = (o.laps ? sideButton + gap : 0) + sideStart + gap + sideButton;
-    const QSizeF controlsSize(controlsW, sideStart);
-    const double side = DialFamilyLayout::arrange(m_size, size(), small ? QSizeF() : infoSize,
-                                                  small ? QSizeF() : controlsSize,
-                                                  infoSize.height() + 8 + controlsSize.height())
-                            .side;
+    // The status line is as wide as its text (and the table icon), or as the lap rows.
+    const double infoWidth = std::max(QFontMetricsF(statusFont).horizontalAdvance(status) + (offersTable ? 36 : 0),
+                                      lapRows ? 150.0 : 0.0);
+
+    View column;
+    if (!small) {
+        // Info column: table button or status line, then the latest laps.
+        Views info;
+        if (offersTable) {
+            const auto capsule = tableCapsule(tableEdge, tableFill);
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               capsule(p, r);
+                               p.setFont(statusFont);
+                               p.setPen(secondary);
+                               p.drawText(r.adjusted(7, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                          QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width() - 31));
+                               SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"),
+                                                              QRectF(r.right() - 22, r.top() + 3, 16, 16), QBrush(ink));
+                           })
+                               .frame({.height = 22, .maxWidth = kInfinity})
+                               .id(QStringLiteral("table"))
+                               .padding(Edge::Vertical, 1));
+        } else {
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               p.setFont(statusFont);
+                               p.setPen(secondary);
+                               p.drawText(r, Qt::AlignCenter,
+                                          QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width()));
+                           }).frame({.height = 24, .maxWidth = kInfinity}));
+        }
+        for (int i = 0; i < lapRows; ++i) {
+            const qsizetype index = e.laps().size() - lapRows + i;
+            const auto s = StopwatchEngine::components(splits[index]);
+            const QString time = s.main + s.hundredths;
+            const QString title = e.lapTitle(e.droppedLaps() + index + 1);
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               const QFontMetricsF metrics(lapFont);
+                               const double tw = metrics.horizontalAdvance(time);
+                               p.setFont(lapFont);
+                               p.setPen(secondary);
+                               p.drawText(r.adjusted(0, 0, -tw - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                          metrics.elidedText(title, Qt::ElideRight, r.width() - tw - 6));
+                               p.drawText(r, Qt::AlignVCenter | Qt::AlignRight, time);
+                           }).frame({.height = 14, .maxWidth = 150}));
+        }
+        // Controls: lap (pressable while running), start/pause, reset (while there is something to reset).
+        View lap;
+        if (o.laps)
+            lap = circleButton(running ? QStringLiteral("lap") : QString(), QStringLiteral("flag.fill"),
+                               secondary, plate, 0.4, running ? 1 : 0.52, sideButton);
+        const View reset = circleButton(e.hasContent() ? QStringLiteral("reset") : QString(),
+                                        QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
+                                        e.hasContent() ? 1 : 0.52, sideButton);
+        column = VStack({VStack(std::move(info)).spacing(0).alignment(HAlign::Leading).frame({.maxWidth = infoWidth}),
+                         HStack({lap, start(sideStart), reset}).spacing(gap)})
+                     .spacing(8);
+    }
+    const double side = dialSide(column);
 
     // Readout: minutes and seconds, then the hundredths smaller, shrinking to half size at most.
     const auto c = StopwatchEngine::components(elapsed);
@@ -314,58 +362,6 @@ kit::View StopwatchView::body()
                           .overlay(VStack({readout, row}).spacing(0.04 * side));
     if (small)
         return dial;
-
-    // Info column: table button or status line, then the latest laps.
-    Views info;
-    if (offersTable) {
-        const auto capsule = tableCapsule(tableEdge, tableFill);
-        info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
-                           capsule(p, r);
-                           p.setFont(statusFont);
-                           p.setPen(secondary);
-                           p.drawText(r.adjusted(7, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                                      QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width() - 31));
-                           SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"),
-                                                          QRectF(r.right() - 22, r.top() + 3, 16, 16), QBrush(ink));
-                       })
-                           .frame({.height = 22, .maxWidth = kInfinity})
-                           .id(QStringLiteral("table"))
-                           .padding(Edge::Vertical, 1));
-    } else {
-        info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
-                           p.setFont(statusFont);
-                           p.setPen(secondary);
-                           p.drawText(r, Qt::AlignCenter,
-                                      QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width()));
-                       }).frame({.height = 24, .maxWidth = kInfinity}));
-    }
-    for (int i = 0; i < lapRows; ++i) {
-        const qsizetype index = e.laps().size() - lapRows + i;
-        const auto s = StopwatchEngine::components(splits[index]);
-        const QString time = s.main + s.hundredths;
-        const QString title = e.lapTitle(e.droppedLaps() + index + 1);
-        info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
-                           const QFontMetricsF metrics(lapFont);
-                           const double tw = metrics.horizontalAdvance(time);
-                           p.setFont(lapFont);
-                           p.setPen(secondary);
-                           p.drawText(r.adjusted(0, 0, -tw - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                                      metrics.elidedText(title, Qt::ElideRight, r.width() - tw - 6));
-                           p.drawText(r, Qt::AlignVCenter | Qt::AlignRight, time);
-                       }).frame({.height = 14, .maxWidth = 150}));
-    }
-    // Controls: lap (pressable while running), start/pause, reset (while there is something to reset).
-    View lap;
-    if (o.laps)
-        lap = circleButton(running ? QStringLiteral("lap") : QString(), QStringLiteral("flag.fill"),
-                           secondary, plate, 0.4, running ? 1 : 0.52, sideButton);
-    const View reset = circleButton(e.hasContent() ? QStringLiteral("reset") : QString(),
-                                    QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
-                                    e.hasContent() ? 1 : 0.52, sideButton);
-    const View column = VStack({VStack(std::move(info)).spacing(0).alignment(HAlign::Leading).frame(
-                                    {.maxWidth = infoSize.width()}),
-                                HStack({lap, start(sideStart), reset}).spacing(gap)})
-                            .spacing(8);
     if (m_size == WidgetSize::wide)
         return HStack({dial, column.frame({.maxWidth = kInfinity})}).spacing(12);
     return VStack({dial, column}).spacing(10);
