@@ -15,7 +15,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -218,7 +217,7 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
             .frame(d, d)
             .id(QStringLiteral("play"));
     };
-    auto round = [&](const QString& id, const QString& symbol, double d, int ring, int plate, double share, bool on) {
+    auto roundButton = [&](const QString& id, const QString& symbol, double d, int ring, int plate, double share, bool on) {
         return Canvas([=](QPainter& p, const QRectF& r) {
                    p.setPen(QPen(QColor(255, 255, 255, ring), 1));
                    p.setBrush(QColor(255, 255, 255, plate));
@@ -230,7 +229,7 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
             .id(id);
     };
     auto reset = [&](double d) {
-        return round(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), d, 36, 10, 0.42,
+        return roundButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), d, 36, 10, 0.42,
                      m_engine->canReset());
     };
     auto chip = [&](qint64 minutes, const FrameSpec& frame, double font) {
@@ -291,12 +290,12 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
         for (const Row& row : rows) {
             Views views;
             if (row.step > 0)
-                views.push_back(round(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
+                views.push_back(roundButton(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
                                       steppers && selected >= 2));
             for (qint64 m : presets)
                 views.push_back(chip(m, {.width = row.chipWidth, .height = row.chipHeight}, row.font));
             if (row.step > 0)
-                views.push_back(round(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
+                views.push_back(roundButton(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
                                       steppers && selected <= 119));
             choices.push_back(HStack(std::move(views)).spacing(4));
         }
