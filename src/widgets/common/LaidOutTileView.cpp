@@ -1,5 +1,7 @@
 #include "widgets/common/LaidOutTileView.h"
 
+#include "parts/DialFamilyLayout.h"
+
 #include <QPainter>
 
 namespace qv {
@@ -15,6 +17,16 @@ LaidOutTileView::LaidOutTileView(WidgetSize size, const ViewEnvironment& environ
 }
 
 QSize LaidOutTileView::sizeHint() const { return nominalPoints(m_size).toSize(); }
+
+double LaidOutTileView::dialSide(const kit::View& column)
+{
+    double columnHeight = 0;
+    if (m_size != WidgetSize::small && m_size != WidgetSize::wide) {
+        m_measure.run(column, QSizeF(width(), 1e6));
+        columnHeight = m_measure.rootRect().height();
+    }
+    return DialFamilyLayout::arrange(m_size, size(), {}, {}, columnHeight).side;
+}
 
 void LaidOutTileView::paintEvent(QPaintEvent*)
 {

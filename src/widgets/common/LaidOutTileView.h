@@ -21,10 +21,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     const WidgetInstance* instance() const { return m_env.widgetInstance ? &*m_env.widgetInstance : nullptr; }
+    // The dial's side on a dial tile (small, wide or large) whose column of
+    // information and controls is `column`, as it lays out at the tile's width.
+    double dialSide(const kit::View& column);
 
     WidgetSize m_size;
     ViewEnvironment m_env;
     kit::Layout m_layout;
+
+private:
+    kit::Layout m_measure;
 };
 
 } // namespace qv

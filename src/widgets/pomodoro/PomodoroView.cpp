@@ -2,7 +2,6 @@
 
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
-#include "parts/DialFamilyLayout.h"
 #include "parts/PlateMaterial.h"
 #include "parts/SweepingRing.h"
 #include "parts/TileTheme.h"
@@ -127,12 +126,9 @@ void PomodoroView::showEvent(QShowEvent* event)
     m_engine->restore();
 }
 
-void PomodoroView::paintEvent(QPaintEvent*)
+kit::View PomodoroView::body()
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
+    using namespace kit;
     const Theme theme = TileTheme::resolve(m_env);
     const QColor accent = theme.accent.toQColor();
     const QColor primary = theme.textPrimary.toQColor();
@@ -142,6 +138,7 @@ void PomodoroView::paintEvent(QPaintEvent*)
     const PomodoroPlan plan = e.plan();
     const bool work = e.phase() == PomodoroPhase::work;
     m_phaseColor = work ? accent : (m_env.themeStore ? m_env.themeStore->tint(green, 2, &theme) : green);
+    const QColor phaseColor = m_phaseColor;
     const QColor ink = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
 
     const double left = e.remainingNow();
@@ -152,28 +149,76 @@ void PomodoroView::paintEvent(QPaintEvent*)
     const double button = wide ? 28 : 36;
     const double outlined = 0.76 * button;
     const double spacing = 0.32 * button;
+    const QColor outline = TileTheme::withOpacity(secondary, 0.18);
+    auto circleButton = [](const QString& id, const QString& symbol, const QColor& symbolColor, const QColor& plate,
+                           double side) {
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   paintDrawnCircleButton(p, r, symbol, symbolColor, plate, 0.44, 1);
+               })
+            .frame(side, side)
+            .id(id);
+    };
+    auto play = [&](double side) {
+        return circleButton(QStringLiteral("play"), e.running() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                            Qt::white, phaseColor, side);
+    };
 
-    const PomodoroChip chip = pomodoroChip(e.phase());
-    const QString label = L(QString::fromLatin1(chip.key), QString::fromLatin1(chip.english)).toUpper();
+    // The phase chip on a raised capsule, then the round dots.
+    const PomodoroChip chipText = pomodoroChip(e.phase());
+    const QString label = L(QString::fromLatin1(chipText.key), QString::fromLatin1(chipText.english)).toUpper();
+    const QString symbol = QString::fromLatin1(chipText.symbol);
     const double chipType = wide ? 8.5 : 10;
     QFont chipFont = drawnFont(chipType, QFont::DemiBold);
     chipFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     const QFontMetricsF cm(chipFont);
     const double padX = wide ? 6 : 8, padY = wide ? 2 : 3;
     const QSizeF chipSize(2 * padX + chipType + 4 + cm.horizontalAdvance(label), 2 * padY + std::max(cm.height(), chipType));
-    const double dotsW = plan.roundsBeforeLongBreak * 6 + (plan.roundsBeforeLongBreak - 1) * 5;
-    const QSizeF infoSize(std::max(chipSize.width(), dotsW), chipSize.height() + 6 + 6);
-    const QSizeF controlsSize(2 * outlined + button + 2 * spacing, button);
-    DialFamilyLayout::Arrangement a = DialFamilyLayout::arrange(m_size, size(), small ? QSizeF() : infoSize,
-                                                                small ? QSizeF() : controlsSize,
-                                                                infoSize.height() + 8 + controlsSize.height());
-    const double side = a.side;
-    const auto ring = m_motion.part<SweepingRing>(QStringLiteral("ring"));
-    ring->setFraction(progress, {m_phaseColor, TileTheme::withOpacity(secondary, 0.28), false, 0.35}, !m_quietChange);
-    m_quietChange = false;
-    ring->paint(p, a.dial);
+    const QColor chipInk = TileTheme::mix(primary, phaseColor, 0.66);
+    const double dpr = devicePixelRatioF();
+    const View chip = Canvas([=](QPainter& p, const QRectF& r) {
+                          PlateMaterial{InsettableShape::capsule(), QBrush(TileTheme::withOpacity(phaseColor, 0.16)), true,
+                                        1, 1, dpr}
+                              .paint(p, r.size());
+                          SymbolLibrary::instance().draw(
+                              p, symbol, QRectF(padX, r.center().y() - chipType / 2, chipType, chipType), QBrush(chipInk));
+                          p.setFont(chipFont);
+                          p.setPen(chipInk);
+                          p.drawText(r.adjusted(padX + chipType + 4, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                     label);
+                      }).frame(chipSize.width(), chipSize.height());
+    const int filled = filledDots(e.completed(), plan.roundsBeforeLongBreak);
+    const QColor empty = TileTheme::withOpacity(secondary, 0.7);
+    Views dots;
+    for (qint64 i = 0; i < plan.roundsBeforeLongBreak; ++i) {
+        const bool on = i < filled;
+        dots.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                           if (on) {
+                               p.setPen(Qt::NoPen);
+                               p.setBrush(ink);
+                               p.drawEllipse(r);
+                           } else {
+                               p.setPen(QPen(empty, 1));
+                               p.setBrush(Qt::NoBrush);
+                               p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+                           }
+                       }).frame(6, 6));
+    }
+    const View column = small ? View()
+                              : VStack({VStack({chip, HStack(std::move(dots)).spacing(5)}).spacing(6),
+                                        HStack({circleButton(QStringLiteral("reset"),
+                                                             QStringLiteral("arrow.counterclockwise"), secondary,
+                                                             outline, outlined),
+                                                play(button),
+                                                circleButton(QStringLiteral("skip"), QStringLiteral("forward.fill"),
+                                                             secondary, outline, outlined)})
+                                            .spacing(spacing)})
+                                    .spacing(8);
+    const double side = dialSide(column);
 
-    // Time left, shrinking to half size at most.
+    // The ring, and on it the time left (shrinking to half size at most) over the play button on small tiles.
+    const auto ringPart = m_motion.part<SweepingRing>(QStringLiteral("ring"));
+    ringPart->setFraction(progress, {phaseColor, TileTheme::withOpacity(secondary, 0.28), false, 0.35}, !m_quietChange);
+    m_quietChange = false;
     m_shownTime = PomodoroEngine::timeText(left);
     double type = 0.22 * side;
     QFont timeFont = drawnFont(type, QFont::Bold);
@@ -183,69 +228,32 @@ void PomodoroView::paintEvent(QPaintEvent*)
         type *= std::max(0.5, room / w);
         timeFont = drawnFont(type, QFont::Bold);
     }
-    const QFontMetricsF tm(timeFont);
-    const double playSmall = std::max(0.28 * side, 20.0);
-    const double stackH = tm.height() + (small ? 0.04 * side + playSmall : 0);
-    const double top = a.dial.center().y() - stackH / 2;
-    p.setFont(timeFont);
-    p.setPen(primary);
-    p.drawText(QRectF(a.dial.left(), top, a.dial.width(), tm.height()), Qt::AlignCenter, m_shownTime);
+    const QString time = m_shownTime;
+    const View timeLine = Canvas([=](QPainter& p, const QRectF& r) {
+                              p.setFont(timeFont);
+                              p.setPen(primary);
+                              p.drawText(r, Qt::AlignCenter, time);
+                          }).frame(side, QFontMetricsF(timeFont).height());
+    const View dial = Canvas([ringPart](QPainter& p, const QRectF& r) { ringPart->paint(p, r); })
+                          .frame(side, side)
+                          .overlay(VStack({timeLine, small ? play(std::max(0.28 * side, 20.0)) : View()})
+                                       .spacing(0.04 * side));
+    if (small)
+        return dial;
+    if (wide)
+        return HStack({dial, column.frame({.maxWidth = kInfinity})}).spacing(12);
+    return VStack({dial, column}).spacing(10);
+}
 
-    m_play = m_reset = m_skip = QRectF();
-    const QColor outline = TileTheme::withOpacity(secondary, 0.18);
-    if (small) {
-        m_play = QRectF(a.dial.center().x() - playSmall / 2, top + tm.height() + 0.04 * side, playSmall, playSmall);
-    } else {
-        // Chip on a raised capsule, then the round dots.
-        const QColor chipInk = TileTheme::mix(primary, m_phaseColor, 0.66);
-        QRectF chipRect(QPointF(), chipSize);
-        chipRect.moveCenter(QPointF(a.info.center().x(), a.info.top() + chipSize.height() / 2));
-        p.save();
-        p.translate(chipRect.topLeft());
-        PlateMaterial{InsettableShape::capsule(), QBrush(TileTheme::withOpacity(m_phaseColor, 0.16)), true, 1, 1,
-                      devicePixelRatioF()}
-            .paint(p, chipRect.size());
-        p.restore();
-        SymbolLibrary::instance().draw(p, QString::fromLatin1(chip.symbol),
-                                       QRectF(chipRect.left() + padX, chipRect.center().y() - chipType / 2, chipType,
-                                              chipType),
-                                       QBrush(chipInk));
-        p.setFont(chipFont);
-        p.setPen(chipInk);
-        p.drawText(chipRect.adjusted(padX + chipType + 4, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
-
-        const int filled = filledDots(e.completed(), plan.roundsBeforeLongBreak);
-        double x = a.info.center().x() - dotsW / 2;
-        const double y = chipRect.bottom() + 6;
-        for (qint64 i = 0; i < plan.roundsBeforeLongBreak; ++i, x += 11) {
-            const QRectF dot(x, y, 6, 6);
-            if (i < filled) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(ink);
-                p.drawEllipse(dot);
-            } else {
-                p.setPen(QPen(TileTheme::withOpacity(secondary, 0.7), 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
-            }
-        }
-        const double cy = a.controls.center().y();
-        double cx = a.controls.center().x() - controlsSize.width() / 2;
-        m_reset = QRectF(cx, cy - outlined / 2, outlined, outlined);
-        cx += outlined + spacing;
-        m_play = QRectF(cx, cy - button / 2, button, button);
-        cx += button + spacing;
-        m_skip = QRectF(cx, cy - outlined / 2, outlined, outlined);
-        paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, outline, 0.44, 1);
-        paintDrawnCircleButton(p, m_skip, QStringLiteral("forward.fill"), secondary, outline, 0.44, 1);
-    }
-    paintDrawnCircleButton(p, m_play, e.running() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                           Qt::white, m_phaseColor, 0.44, 1);
-
+void PomodoroView::paintEvent(QPaintEvent* event)
+{
+    m_layout.run(body(), size());
+    const PomodoroEngine& e = *m_engine;
+    m_play = m_layout.frame(QStringLiteral("play")).value_or(QRectF());
     for (QObject* child : children())
         if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
             const QString name = area->objectName();
-            area->place(name == QLatin1String("play") ? m_play : name == QLatin1String("reset") ? m_reset : m_skip);
+            area->place(m_layout.frame(name).value_or(QRectF()));
             const QString label =
                 name == QLatin1String("play")
                     ? (e.running() ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
@@ -255,6 +263,7 @@ void PomodoroView::paintEvent(QPaintEvent*)
             if (area->accessibleName() != label)
                 area->setAccessibleName(label);
         }
+    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

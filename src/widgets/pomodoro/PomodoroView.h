@@ -36,6 +36,8 @@ protected:
 
 private:
     void configure();
+    // The tile as a tree: the ring with the time, the phase chip and dots, the buttons.
+    kit::View body();
     void applyEnvironment();
     // Follows the host's clock (a clock that never ticks without one); its
     // ticks reach the engine only while it runs, so a stopped tile stays still.
@@ -43,7 +45,7 @@ private:
 
     std::unique_ptr<PomodoroEngine> m_engine;
     QMetaObject::Connection m_tickConnection;
-    QRectF m_play, m_reset, m_skip;
+    QRectF m_play;
     QString m_shownTime;
     QColor m_phaseColor;
     kit::Motion m_motion{[this] { update(); }};

@@ -3,7 +3,6 @@
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
 #include "model/NoticeHub.h"
-#include "parts/DialFamilyLayout.h"
 #include "parts/DialRing.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -18,12 +17,6 @@
 #include <cmath>
 
 namespace qv {
-
-namespace {
-
-constexpr double swTileInset = 0; // the host pads the tile
-
-} // namespace
 
 StopwatchView::StopwatchView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
@@ -117,8 +110,9 @@ void StopwatchView::openLapTable()
     }
 }
 
-void StopwatchView::paintExampleReport(QPainter& p, const QColor& primary)
+kit::View StopwatchView::exampleReport(const QColor& primary)
 {
+    using namespace kit;
     // A back button, then the newest laps, newest first.
     const QFont backFont = drawnFont(12, QFont::DemiBold);
     const QFont lineFont = drawnFont(11, QFont::Normal);
@@ -134,23 +128,22 @@ void StopwatchView::paintExampleReport(QPainter& p, const QColor& primary)
     const QStringList lines = m_reportLines.isEmpty()
                                   ? QStringList{L(QStringLiteral("stopwatch.noLaps"), QStringLiteral("No laps yet"))}
                                   : m_reportLines;
-    const double backH = std::max(20.0, bm.height());
-    const double height = backH + lines.size() * (4 + lm.height());
-    double y = (this->height() - height) / 2;
-    const double backW = 12 + 4 + bm.horizontalAdvance(back);
-    m_back = QRectF((width() - backW) / 2, y, backW, backH);
-    SymbolLibrary::instance().draw(p, QStringLiteral("chevron.backward"),
-                                   QRectF(m_back.left(), m_back.center().y() - 6, 12, 12), QBrush(primary));
-    p.setPen(primary);
-    p.setFont(backFont);
-    p.drawText(m_back.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, back);
-    y += backH;
-    p.setFont(lineFont);
-    for (const QString& line : lines) {
-        y += 4;
-        p.drawText(QRectF(0, y, width(), lm.height()), Qt::AlignCenter, line);
-        y += lm.height();
-    }
+    Views rows{Canvas([=](QPainter& p, const QRectF& r) {
+                   SymbolLibrary::instance().draw(p, QStringLiteral("chevron.backward"),
+                                                  QRectF(r.left(), r.center().y() - 6, 12, 12), QBrush(primary));
+                   p.setPen(primary);
+                   p.setFont(backFont);
+                   p.drawText(r.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, back);
+               })
+                   .frame(12 + 4 + bm.horizontalAdvance(back), std::max(20.0, bm.height()))
+                   .id(QStringLiteral("back"))};
+    for (const QString& line : lines)
+        rows.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                           p.setPen(primary);
+                           p.setFont(lineFont);
+                           p.drawText(r, Qt::AlignCenter, line);
+                       }).frame({.height = lm.height(), .maxWidth = kInfinity}));
+    return VStack(std::move(rows)).spacing(4);
 }
 
 void StopwatchView::showEvent(QShowEvent* event)
@@ -180,51 +173,21 @@ QString StopwatchView::statusText() const
     return L(QStringLiteral("stopwatch.ready"), QStringLiteral("Ready"));
 }
 
-void StopwatchView::paintEvent(QPaintEvent*)
+kit::View StopwatchView::body()
 {
-    ++m_paints;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
+    using namespace kit;
     const Theme theme = TileTheme::resolve(m_env);
     const QColor accent = theme.accent.toQColor();
     const QColor primary = theme.textPrimary.toQColor();
     const QColor secondary = theme.textSecondary.toQColor();
+    if (m_exampleTable && (m_env.snapshotMode || m_env.showsDemoContent))
+        return exampleReport(primary);
+
     const bool uniform = m_env.themeStore && m_env.themeStore->uniformColors();
     const QColor orange(255, 149, 0);
     const QColor runningColor = uniform ? accent
                                         : (m_env.themeStore ? m_env.themeStore->tint(orange, 0, &theme) : orange);
     const QColor ink = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
-
-    m_start = m_lap = m_reset = m_table = m_back = QRectF();
-    const auto placeAreas = [this] {
-        const bool running = m_engine->running();
-        for (QObject* child : children())
-            if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
-                const QString name = area->objectName();
-                area->place(name == QLatin1String("start")   ? m_start
-                            : name == QLatin1String("lap")   ? m_lap
-                            : name == QLatin1String("reset") ? m_reset
-                            : name == QLatin1String("back")  ? m_back
-                                                             : m_table);
-                const QString label =
-                    name == QLatin1String("start")
-                        ? (running ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
-                                   : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
-                    : name == QLatin1String("lap")   ? L(QStringLiteral("controls.lap"), QStringLiteral("Record lap"))
-                    : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
-                                                     : L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table"));
-                if (area->accessibleName() != label)
-                    area->setAccessibleName(label);
-            }
-    };
-    if (m_exampleTable && (m_env.snapshotMode || m_env.showsDemoContent)) {
-        paintExampleReport(p, primary);
-        placeAreas();
-        return;
-    }
-
     const StopwatchEngine& e = *m_engine;
     const StopwatchOptions o = StopwatchOptions::read(instance());
     const bool running = e.running();
@@ -233,8 +196,39 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const bool small = m_size == WidgetSize::small;
     const bool large = !small && m_size != WidgetSize::wide;
     const bool offersTable = controlsOffered() && (o.laps || !e.lapBook().laps.isEmpty());
+    const QColor plate = TileTheme::withOpacity(secondary, 0.12);
 
-    // Sizes of the column and the controls, for the arrangement.
+    // A button without an id draws but takes no clicks.
+    auto circleButton = [](const QString& id, const QString& symbol, const QColor& symbolColor, const QColor& plate,
+                           double share, double opacity, double side) {
+        const View button = Canvas([=](QPainter& p, const QRectF& r) {
+                                paintDrawnCircleButton(p, r, symbol, symbolColor, plate, share, opacity);
+                            }).frame(side, side);
+        return id.isEmpty() ? button : button.id(id);
+    };
+    // Start/pause on a raised plate of the state's colour.
+    auto start = [&](double side) {
+        const QString symbol = running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   p.save();
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(TileTheme::withOpacity(dialColor, 0.35));
+                   p.drawEllipse(r.adjusted(-1.5, -1.5, 1.5, 1.5));
+                   p.restore();
+                   paintDrawnCircleButton(p, r, symbol, Qt::white, dialColor, 0.42, 1);
+               })
+            .frame(side, side)
+            .id(QStringLiteral("start"));
+    };
+    auto tableCapsule = [&](const QColor& edge, const QColor& fill) {
+        return [=](QPainter& p, const QRectF& r) {
+            p.setPen(QPen(edge, 0.7));
+            p.setBrush(fill);
+            p.drawRoundedRect(r.adjusted(0.35, 0.35, -0.35, -0.35), r.height() / 2, r.height() / 2);
+        };
+    };
+    const QColor tableEdge = TileTheme::withOpacity(ink, 0.3), tableFill = TileTheme::withOpacity(accent, 0.10);
+
     const double sideButton = large ? 28 : 24;
     const double sideStart = large ? 36 : 30;
     const double gap = large ? 14 : 8;
@@ -243,25 +237,66 @@ void StopwatchView::paintEvent(QPaintEvent*)
     const QFont lapFont = drawnFont(10, QFont::Medium);
     const QList<double> splits = e.lapSplits();
     const int lapRows = large && o.laps ? int(std::min<qsizetype>(2, e.laps().size())) : 0;
-    const double statusW = QFontMetricsF(statusFont).horizontalAdvance(status) + (offersTable ? 36 : 0);
-    const QSizeF infoSize(std::max(statusW, lapRows ? 150.0 : 0.0), 24 + lapRows * 14);
-    const double controlsW = (o.laps ? sideButton + gap : 0) + sideStart + gap + sideButton;
-    const QSizeF controlsSize(controlsW, sideStart);
+    // The status line is as wide as its text (and the table icon), or as the lap rows.
+    const double infoWidth = std::max(QFontMetricsF(statusFont).horizontalAdvance(status) + (offersTable ? 36 : 0),
+                                      lapRows ? 150.0 : 0.0);
 
-    const QRectF content = QRectF(rect()).adjusted(swTileInset, swTileInset, -swTileInset, -swTileInset);
-    DialFamilyLayout::Arrangement a = DialFamilyLayout::arrange(
-        m_size, content.size(), small ? QSizeF() : infoSize, small ? QSizeF() : controlsSize,
-        infoSize.height() + 8 + controlsSize.height());
-    a.dial.translate(content.topLeft());
-    a.info.translate(content.topLeft());
-    a.controls.translate(content.topLeft());
+    View column;
+    if (!small) {
+        // Info column: table button or status line, then the latest laps.
+        Views info;
+        if (offersTable) {
+            const auto capsule = tableCapsule(tableEdge, tableFill);
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               capsule(p, r);
+                               p.setFont(statusFont);
+                               p.setPen(secondary);
+                               p.drawText(r.adjusted(7, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                          QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width() - 31));
+                               SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"),
+                                                              QRectF(r.right() - 22, r.top() + 3, 16, 16), QBrush(ink));
+                           })
+                               .frame({.height = 22, .maxWidth = kInfinity})
+                               .id(QStringLiteral("table"))
+                               .padding(Edge::Vertical, 1));
+        } else {
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               p.setFont(statusFont);
+                               p.setPen(secondary);
+                               p.drawText(r, Qt::AlignCenter,
+                                          QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, r.width()));
+                           }).frame({.height = 24, .maxWidth = kInfinity}));
+        }
+        for (int i = 0; i < lapRows; ++i) {
+            const qsizetype index = e.laps().size() - lapRows + i;
+            const auto s = StopwatchEngine::components(splits[index]);
+            const QString time = s.main + s.hundredths;
+            const QString title = e.lapTitle(e.droppedLaps() + index + 1);
+            info.push_back(Canvas([=](QPainter& p, const QRectF& r) {
+                               const QFontMetricsF metrics(lapFont);
+                               const double tw = metrics.horizontalAdvance(time);
+                               p.setFont(lapFont);
+                               p.setPen(secondary);
+                               p.drawText(r.adjusted(0, 0, -tw - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                          metrics.elidedText(title, Qt::ElideRight, r.width() - tw - 6));
+                               p.drawText(r, Qt::AlignVCenter | Qt::AlignRight, time);
+                           }).frame({.height = 14, .maxWidth = 150}));
+        }
+        // Controls: lap (pressable while running), start/pause, reset (while there is something to reset).
+        View lap;
+        if (o.laps)
+            lap = circleButton(running ? QStringLiteral("lap") : QString(), QStringLiteral("flag.fill"),
+                               secondary, plate, 0.4, running ? 1 : 0.52, sideButton);
+        const View reset = circleButton(e.hasContent() ? QStringLiteral("reset") : QString(),
+                                        QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
+                                        e.hasContent() ? 1 : 0.52, sideButton);
+        column = VStack({VStack(std::move(info)).spacing(0).alignment(HAlign::Leading).frame({.maxWidth = infoWidth}),
+                         HStack({lap, start(sideStart), reset}).spacing(gap)})
+                     .spacing(8);
+    }
+    const double side = dialSide(column);
 
-    // Dial: the ring fills once a minute.
-    const double side = a.side;
-    const double fraction = elapsed > 0 ? std::fmod(elapsed, 60.0) / 60.0 : 0;
-    DialRing::paint(p, a.dial, fraction, dialColor, std::nullopt, false, 0.35);
-
-    // Readout.
+    // Readout: minutes and seconds, then the hundredths smaller, shrinking to half size at most.
     const auto c = StopwatchEngine::components(elapsed);
     m_shownMain = c.main;
     m_shownHundredths = (!small && o.centiseconds) ? c.hundredths : QString();
@@ -279,108 +314,84 @@ void StopwatchView::paintEvent(QPaintEvent*)
                 + QFontMetricsF(hundFont).horizontalAdvance(m_shownHundredths);
     }
     const QFontMetricsF mm(mainFont);
-    const double startSmall = std::max(0.28 * side, 20.0);
-    const double stackH = mm.height() + (small ? 0.04 * side + startSmall : 0);
-    const double top = a.dial.center().y() - stackH / 2;
-    const double baseline = top + mm.ascent();
-    double x = a.dial.center().x() - width / 2;
-    p.setFont(mainFont);
-    p.setPen(primary);
-    p.drawText(QPointF(x, baseline), m_shownMain);
-    x += mm.horizontalAdvance(m_shownMain);
-    if (!m_shownHundredths.isEmpty()) {
-        p.setFont(hundFont);
-        p.setPen(running ? runningColor : secondary);
-        p.drawText(QPointF(x, baseline), m_shownHundredths);
-    }
+    const QString main = m_shownMain, hundredths = m_shownHundredths;
+    const QColor hundredthsColor = running ? runningColor : secondary;
+    const View readout = Canvas([=](QPainter& p, const QRectF&) {
+                             const QFontMetricsF metrics(mainFont);
+                             p.setFont(mainFont);
+                             p.setPen(primary);
+                             p.drawText(QPointF(0, metrics.ascent()), main);
+                             if (!hundredths.isEmpty()) {
+                                 p.setFont(hundFont);
+                                 p.setPen(hundredthsColor);
+                                 p.drawText(QPointF(metrics.horizontalAdvance(main), metrics.ascent()), hundredths);
+                             }
+                         }).frame(width, mm.height());
 
-    const QColor plate = TileTheme::withOpacity(secondary, 0.12);
+    // Small tiles: lap or reset, start/pause and the table button in a row under the readout.
+    View row;
     if (small) {
-        const double y = top + mm.height() + 0.04 * side;
-        // The row is centred as a whole: lap or reset, start/pause, table.
-        const bool leading = controlsOffered() && ((running && o.laps) || (!running && e.hasContent()));
-        const double rowW = (leading ? 18 + 2 : 0) + startSmall + (offersTable ? 2 + 22 : 0);
-        const double rowLeft = a.dial.center().x() - rowW / 2;
-        m_start = QRectF(rowLeft + (leading ? 20 : 0), y, startSmall, startSmall);
-        if (controlsOffered()) {
-            if (running && o.laps) {
-                m_lap = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
-                paintDrawnCircleButton(p, m_lap, QStringLiteral("flag.fill"), ink, TileTheme::withOpacity(accent, 0.12),
-                                  0.4, 1);
-            } else if (!running && e.hasContent()) {
-                m_reset = QRectF(m_start.left() - 2 - 18, y + (startSmall - 18) / 2, 18, 18);
-                paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4, 1);
-            }
-        }
+        const double startSmall = std::max(0.28 * side, 20.0);
+        View leading;
+        if (controlsOffered() && running && o.laps)
+            leading = circleButton(QStringLiteral("lap"), QStringLiteral("flag.fill"), ink,
+                                   TileTheme::withOpacity(accent, 0.12), 0.4, 1, 18);
+        else if (controlsOffered() && !running && e.hasContent())
+            leading = circleButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), secondary, plate,
+                                   0.4, 1, 18);
+        View table;
         if (offersTable) {
             // The compact table button: the icon alone on a capsule.
-            m_table = QRectF(m_start.right() + 2, y + (startSmall - 22) / 2, 22, 22);
-            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 0.7));
-            p.setBrush(TileTheme::withOpacity(accent, 0.10));
-            p.drawRoundedRect(m_table.adjusted(0.35, 0.35, -0.35, -0.35), 11, 11);
-            SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"), m_table.adjusted(5, 5, -5, -5),
-                                           QBrush(ink));
+            const auto capsule = tableCapsule(tableEdge, tableFill);
+            table = Canvas([=](QPainter& p, const QRectF& r) {
+                        capsule(p, r);
+                        SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"), r.adjusted(5, 5, -5, -5),
+                                                       QBrush(ink));
+                    })
+                        .frame(22, 22)
+                        .id(QStringLiteral("table"));
         }
-    } else {
-        // Info column: table button or status line, then the latest laps.
-        QRectF line(a.info.left(), a.info.top(), a.info.width(), 24);
-        p.setFont(statusFont);
-        if (offersTable) {
-            const QRectF capsule = line.adjusted(0, 1, 0, -1);
-            m_table = capsule;
-            p.setPen(QPen(TileTheme::withOpacity(ink, 0.3), 0.7));
-            p.setBrush(TileTheme::withOpacity(accent, 0.10));
-            p.drawRoundedRect(capsule.adjusted(0.35, 0.35, -0.35, -0.35), capsule.height() / 2, capsule.height() / 2);
-            p.setPen(secondary);
-            p.drawText(capsule.adjusted(7, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, capsule.width() - 31));
-            SymbolLibrary::instance().draw(p, QStringLiteral("tablecells"),
-                                           QRectF(capsule.right() - 22, capsule.top() + 3, 16, 16), QBrush(ink));
-        } else {
-            p.setPen(secondary);
-            p.drawText(line, Qt::AlignCenter, QFontMetricsF(statusFont).elidedText(status, Qt::ElideRight, line.width()));
-        }
-        p.setFont(lapFont);
-        p.setPen(secondary);
-        for (int i = 0; i < lapRows; ++i) {
-            const qsizetype index = e.laps().size() - lapRows + i;
-            const QRectF row(a.info.left(), line.bottom() + i * 14, std::min(150.0, a.info.width()), 14);
-            const auto s = StopwatchEngine::components(splits[index]);
-            const QString time = s.main + s.hundredths;
-            const double tw = QFontMetricsF(lapFont).horizontalAdvance(time);
-            p.drawText(row.adjusted(0, 0, -tw - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       QFontMetricsF(lapFont).elidedText(e.lapTitle(e.droppedLaps() + index + 1), Qt::ElideRight,
-                                                         row.width() - tw - 6));
-            p.drawText(row, Qt::AlignVCenter | Qt::AlignRight, time);
-        }
-        // Controls: lap, start/pause, reset.
-        double cx = a.controls.left();
-        const double cy = a.controls.center().y();
-        if (o.laps) {
-            m_lap = QRectF(cx, cy - sideButton / 2, sideButton, sideButton);
-            paintDrawnCircleButton(p, m_lap, QStringLiteral("flag.fill"), secondary, plate, 0.4, running ? 1 : 0.52);
-            cx += sideButton + gap;
-        }
-        m_start = QRectF(cx, cy - sideStart / 2, sideStart, sideStart);
-        cx += sideStart + gap;
-        m_reset = QRectF(cx, cy - sideButton / 2, sideButton, sideButton);
-        paintDrawnCircleButton(p, m_reset, QStringLiteral("arrow.counterclockwise"), secondary, plate, 0.4,
-                          e.hasContent() ? 1 : 0.52);
-        if (!running)
-            m_lap = o.laps ? QRectF() : m_lap;
-        if (!e.hasContent())
-            m_reset = QRectF();
+        row = HStack({leading, start(startSmall), table}).spacing(2).frame({.height = startSmall});
     }
-    // Start/pause on a raised plate of the state's colour.
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(TileTheme::withOpacity(dialColor, 0.35));
-    p.drawEllipse(m_start.adjusted(-1.5, -1.5, 1.5, 1.5));
-    p.restore();
-    paintDrawnCircleButton(p, m_start, running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white,
-                      dialColor, 0.42, 1);
+    // The ring fills once a minute.
+    const double fraction = elapsed > 0 ? std::fmod(elapsed, 60.0) / 60.0 : 0;
+    const View dial = Canvas([=](QPainter& p, const QRectF& r) {
+                          DialRing::paint(p, r, fraction, dialColor, std::nullopt, false, 0.35);
+                      })
+                          .frame(side, side)
+                          .overlay(VStack({readout, row}).spacing(0.04 * side));
+    if (small)
+        return dial;
+    if (m_size == WidgetSize::wide)
+        return HStack({dial, column.frame({.maxWidth = kInfinity})}).spacing(12);
+    return VStack({dial, column}).spacing(10);
+}
 
-    placeAreas();
+void StopwatchView::paintEvent(QPaintEvent* event)
+{
+    ++m_paints;
+    m_layout.run(body(), size());
+    auto place = [this](const QString& id) { return m_layout.frame(id).value_or(QRectF()); };
+    m_start = place(QStringLiteral("start"));
+    m_lap = place(QStringLiteral("lap"));
+    m_reset = place(QStringLiteral("reset"));
+    m_table = place(QStringLiteral("table"));
+    const bool running = m_engine->running();
+    for (QObject* child : children())
+        if (auto* area = dynamic_cast<DrawnButtonArea*>(child)) {
+            const QString name = area->objectName();
+            area->place(place(name));
+            const QString label =
+                name == QLatin1String("start")
+                    ? (running ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                               : L(QStringLiteral("speedtest.go"), QStringLiteral("Start")))
+                : name == QLatin1String("lap")   ? L(QStringLiteral("controls.lap"), QStringLiteral("Record lap"))
+                : name == QLatin1String("reset") ? L(QStringLiteral("common.reset"), QStringLiteral("Reset"))
+                                                 : L(QStringLiteral("stopwatch.table"), QStringLiteral("Lap table"));
+            if (area->accessibleName() != label)
+                area->setAccessibleName(label);
+        }
+    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

@@ -48,11 +48,13 @@ private:
     bool controlsOffered() const;
     double pacedInterval() const;
     void openLapTable();
-    void paintExampleReport(QPainter& p, const QColor& primary);
+    // The tile as a tree: the ring with the readout, the status column and the buttons.
+    kit::View body();
+    kit::View exampleReport(const QColor& primary);
 
     std::unique_ptr<StopwatchEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
-    QRectF m_start, m_lap, m_reset, m_table, m_back;
+    QRectF m_start, m_lap, m_reset, m_table;
     bool m_exampleTable = false;
     QStringList m_reportLines;
     QString m_shownMain, m_shownHundredths;

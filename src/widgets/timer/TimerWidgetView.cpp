@@ -15,7 +15,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -173,88 +172,197 @@ QString TimerWidgetView::subtitle() const
     return L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), m_engine->selectedMinutes());
 }
 
-double TimerWidgetView::PresetRow::width(int chips) const
+kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* motion)
 {
-    return chips * chipWidth + (chips - 1) * 4 + (step > 0 ? 2 * (step + 4) : 0);
-}
+    using namespace kit;
+    const Theme theme = TileTheme::resolve(m_env);
+    const QColor accent = theme.accent.toQColor();
+    const QColor primary = theme.textPrimary.toQColor();
+    const QColor secondary = theme.textSecondary.toQColor();
+    const QColor accentInk = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
+    const double glow = f.flashing ? 0.3 + 0.5 * f.flashOsc : 0.35;
+    const bool ringing = m_engine->alarmRinging();
+    const qint64 selected = m_engine->selectedMinutes();
 
-TimerWidgetView::PresetRow TimerWidgetView::presetRow() const
-{
-    static constexpr PresetRow rows[] = {{19, 24, 19}, {17, 20, 17}, {0, 16, 15}};
-    const int n = int(TimerEngine::presets().size());
-    for (const PresetRow& r : rows) {
-        if (r.width(n) <= width() - 24)
-            return r;
+    // The digits roll through the shared rolling number, beat in the last ten
+    // seconds and glow while the done flash is on.
+    auto digits = [&](const FrameSpec& frame, double px, double minimumScale) {
+        View v = RollingNumber::view(motion, QStringLiteral("digits"), f.timeText,
+                                     Font::system(px, Weight::Semibold, Design::Rounded), {0.28, QEasingCurve::OutCubic},
+                                     minimumScale)
+                     .foreground(f.flashing ? accentInk : primary);
+        if (f.flashing)
+            v = v.shadow(TileTheme::withOpacity(accent, 0.3 + 0.5 * f.flashOsc), 2 + 4 * f.flashOsc);
+        return v.scale(1 + 0.03 * f.pulse).frame(frame);
+    };
+    auto ring = [&](double side) {
+        return Canvas([=](QPainter& p, const QRectF& r) { DialRing::paint(p, r, f.fraction, accent, std::nullopt, false, glow); })
+            .frame(side, side);
+    };
+    auto play = [&](double d) {
+        const QString symbol = ringing ? QStringLiteral("bell.slash.fill")
+            : m_engine->running()      ? QStringLiteral("pause.fill")
+                                       : QStringLiteral("play.fill");
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   QLinearGradient g(r.topLeft(), r.bottomLeft());
+                   QColor bottom = accent;
+                   bottom.setAlphaF(0.82);
+                   g.setColorAt(0, accent);
+                   g.setColorAt(1, bottom);
+                   p.setPen(QPen(QColor(255, 255, 255, 46), 1));
+                   p.setBrush(g);
+                   p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+                   drawSymbol(p, symbol, r.center(), 0.4 * r.width(), Qt::white);
+               })
+            .frame(d, d)
+            .id(QStringLiteral("play"));
+    };
+    auto roundButton = [&](const QString& id, const QString& symbol, double d, int ring, int plate, double share, bool on) {
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   p.setPen(QPen(QColor(255, 255, 255, ring), 1));
+                   p.setBrush(QColor(255, 255, 255, plate));
+                   p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+                   drawSymbol(p, symbol, r.center(), share * r.width(), secondary);
+               })
+            .frame(d, d)
+            .opacity(on ? 1 : 0.3)
+            .id(id);
+    };
+    auto reset = [&](double d) {
+        return roundButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), d, 36, 10, 0.42,
+                     m_engine->canReset());
+    };
+    auto chip = [&](qint64 minutes, const FrameSpec& frame, double font) {
+        const bool on = minutes == selected;
+        const QString text = QString::number(minutes);
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   QColor fill = on ? accent : QColor(255, 255, 255);
+                   fill.setAlphaF(on ? 0.2 : 0.06);
+                   QColor edge = on ? accent : QColor(255, 255, 255);
+                   edge.setAlphaF(on ? 0.55 : 0.06);
+                   p.setPen(QPen(edge, 1));
+                   p.setBrush(fill);
+                   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
+                   drawLine(p, r, text, timerFont(font, on ? QFont::Bold : QFont::Medium), 0.7, on ? accentInk : secondary);
+               })
+            .frame(frame)
+            .id(QStringLiteral("preset.%1").arg(minutes));
+    };
+    auto line = [](const QString& text, double px, QFont::Weight weight, double minimumScale, const QColor& color,
+                   double height, Qt::Alignment align = Qt::AlignCenter) {
+        return Canvas([=](QPainter& p, const QRectF& r) {
+                   drawLine(p, r, text, timerFont(px, weight), minimumScale, color, align);
+               })
+            .frame({.height = height, .maxWidth = kInfinity});
+    };
+    const auto& presets = TimerEngine::presets();
+
+    if (m_size == WidgetSize::wide) {
+        // Ring with the play button on it, the digits over the minutes, reset;
+        // the presets in a row of equal chips below.
+        const double s = wideRingSide(height());
+        Views chips;
+        for (qint64 m : presets)
+            chips.push_back(chip(m, {.height = 24, .maxWidth = kInfinity}, 11.5));
+        return VStack({HStack({ZStack({play(widePlayDiameter(s)), ring(s)}),
+                               VStack({digits({.height = 26, .maxWidth = kInfinity, .alignment = Alignment::Leading}, 20,
+                                              wideDigitsMinimumScale),
+                                       line(subtitle(), 10, QFont::Medium, 0.75, secondary, 13,
+                                            Qt::AlignLeft | Qt::AlignVCenter)})
+                                   .spacing(1),
+                               reset(28)})
+                           .spacing(9)
+                           .frame({.maxHeight = kInfinity}),
+                       HStack(std::move(chips)).spacing(5)})
+            .spacing(5);
     }
-    return rows[2];
+
+    // Dial tiles: on large ones, the label and minutes lines and the preset row
+    // (with steppers where they fit), then reset and play; the ring takes the rest.
+    View column;
+    if (m_size != WidgetSize::small) {
+        struct Row {
+            double step, chipWidth, chipHeight, font;
+        };
+        static constexpr Row rows[] = {{19, 24, 19, 10.5}, {17, 20, 17, 9.5}, {0, 16, 15, 8.5}};
+        const bool steppers = !m_engine->stepperDisabled();
+        Views choices;
+        for (const Row& row : rows) {
+            Views views;
+            if (row.step > 0)
+                views.push_back(roundButton(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
+                                      steppers && selected >= 2));
+            for (qint64 m : presets)
+                views.push_back(chip(m, {.width = row.chipWidth, .height = row.chipHeight}, row.font));
+            if (row.step > 0)
+                views.push_back(roundButton(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
+                                      steppers && selected <= 119));
+            choices.push_back(HStack(std::move(views)).spacing(4));
+        }
+        View label;
+        if (const QString text = m_engine->label(); !text.isEmpty())
+            label = line(text, 12, QFont::DemiBold, 0.7, primary, 16);
+        const View info = VStack({label,
+                                  line(L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), selected),
+                                       10.5, QFont::DemiBold, 0.7, secondary, 14),
+                                  FirstThatFits(std::move(choices), Axes::Horizontal)})
+                              .spacing(7)
+                              .padding(Edge::Horizontal, 12);
+        column = VStack({info, HStack({reset(26), play(38)}).spacing(16)}).spacing(8);
+    }
+
+    // The digits sit a little above the ring's centre; under them the play
+    // button (small) or the done line (large).
+    const double s = dialSide(column);
+    const double px = s * dialDigitShare(int(f.timeText.size()));
+    const double inner = s * 0.62;
+    const View dialDigits = digits({.width = inner, .height = px * 1.3}, px, dialDigitsMinimumScale);
+    const double digitsTop = s / 2 - px * 0.75;
+    if (m_size == WidgetSize::small) {
+        const double d = std::max(s * 0.28, 20.0);
+        return ZStack({play(d).padding(Edge::Top, s / 2 + s * 0.1), ring(s), dialDigits.padding(Edge::Top, digitsTop)})
+            .alignment(Alignment::Top);
+    }
+    View done;
+    if (f.flashing || (m_engine->finished() && !m_engine->running())) {
+        const double tp = std::max(s * 0.08, 8.0);
+        done = line(ringing ? L(QStringLiteral("timer.tapToStop"), QStringLiteral("Tap to stop"))
+                            : L(QStringLiteral("timer.done"), QStringLiteral("Done")),
+                    tp, QFont::Bold, 0.6, accent, tp * 1.4)
+                   .frame(inner, tp * 1.4);
+    }
+    const View dial = ring(s).overlay(VStack({dialDigits, done}).spacing(s * 0.04).padding(Edge::Top, digitsTop),
+                                      Alignment::Top);
+    return VStack({dial, column}).spacing(10);
 }
 
-DialFamilyLayout::Arrangement TimerWidgetView::dialArrangement() const
+QDateTime TimerWidgetView::frameTime() const
 {
-    if (m_size == WidgetSize::small)
-        return DialFamilyLayout::arrange(m_size, size(), {}, {}, 0);
-    // Label line, minutes line and preset row, 7 apart; reset and play side by side.
-    const double infoHeight = (m_engine->label().isEmpty() ? 0 : 16 + 7) + 14 + 7 + presetRow().height();
-    const QSizeF info(std::max(width() - 24.0, 1.0), infoHeight);
-    const QSizeF controls(26 + 16 + 38, 38);
-    return DialFamilyLayout::arrange(m_size, size(), info, controls, info.height() + 8 + controls.height());
+    return m_env.pinnedTime                                ? *m_env.pinnedTime
+        : m_frameDate.isValid() && m_engine->running() ? m_frameDate
+                                                        : SnapshotClock::now();
+}
+
+void TimerWidgetView::relayout(const QDateTime& at, bool painting)
+{
+    // Only a drawn frame moves the digits: a layout for the click areas leaves them be.
+    m_layout.run(body(m_engine->liveFrame(at), painting ? &m_motion : nullptr), size());
 }
 
 QList<TimerWidgetView::Control> TimerWidgetView::controls() const
 {
-    QList<Control> out;
-    const double W = width(), H = height();
-    const auto& presets = TimerEngine::presets();
     const qint64 selected = m_engine->selectedMinutes();
-    if (m_size == WidgetSize::wide) {
-        const double pad = 0;
-        const double iw = W - 2 * pad, ih = H - 2 * pad;
-        const double s = wideRingSide(ih);
-        const double rowH = ih - 24 - 5;
-        const QPointF ringCentre(pad + s / 2, pad + rowH / 2);
-        const double d = widePlayDiameter(s);
-        out << Control{QStringLiteral("play"), QRectF(ringCentre.x() - d / 2, ringCentre.y() - d / 2, d, d), true};
-        out << Control{QStringLiteral("reset"), QRectF(W - pad - 28, ringCentre.y() - 14, 28, 28), m_engine->canReset()};
-        const int n = int(presets.size());
-        const double cw = std::max((iw - (n - 1) * 5) / n, 1.0);
-        for (int i = 0; i < n; ++i)
-            out << Control{QStringLiteral("preset.%1").arg(presets[i]),
-                           QRectF(pad + i * (cw + 5), pad + rowH + 5, cw, 24), true};
-        return out;
+    const bool steppers = !m_engine->stepperDisabled();
+    QList<Control> out;
+    for (const kit::Layout::Frame& f : m_layout.frames()) {
+        if (f.id == QLatin1String("digits"))
+            continue;
+        const bool enabled = f.id == QLatin1String("reset") ? m_engine->canReset()
+            : f.id == QLatin1String("minus")                 ? steppers && selected >= 2
+            : f.id == QLatin1String("plus")                  ? steppers && selected <= 119
+                                                             : true;
+        out << Control{f.id, f.rect, enabled};
     }
-    if (m_size == WidgetSize::small) {
-        const double s = std::min(W, H);
-        const double d = std::max(s * 0.28, 20.0);
-        const QPointF c(W / 2, H / 2);
-        out << Control{QStringLiteral("play"), QRectF(c.x() - d / 2, c.y() + s * 0.1, d, d), true};
-        return out;
-    }
-    // Large: ring, info (label, minutes line, presets with steppers), controls.
-    const DialFamilyLayout::Arrangement a = dialArrangement();
-    double y = a.info.top();
-    if (!m_engine->label().isEmpty())
-        y += 16 + 7;
-    y += 14 + 7;
-    const PresetRow row = presetRow();
-    const int n = int(presets.size());
-    double x = (W - row.width(n)) / 2;
-    const double rowH = row.height();
-    if (row.step > 0) {
-        out << Control{QStringLiteral("minus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
-                       !m_engine->stepperDisabled() && selected >= 2};
-        x += row.step + 4;
-    }
-    for (int i = 0; i < n; ++i) {
-        out << Control{QStringLiteral("preset.%1").arg(presets[i]),
-                       QRectF(x, y + (rowH - row.chipHeight) / 2, row.chipWidth, row.chipHeight), true};
-        x += row.chipWidth + 4;
-    }
-    if (row.step > 0)
-        out << Control{QStringLiteral("plus"), QRectF(x, y + (rowH - row.step) / 2, row.step, row.step),
-                       !m_engine->stepperDisabled() && selected <= 119};
-    const QRectF c = a.controls;
-    out << Control{QStringLiteral("reset"), QRectF(c.left(), c.top() + 6, 26, 26), m_engine->canReset()};
-    out << Control{QStringLiteral("play"), QRectF(c.left() + 26 + 16, c.top(), 38, 38), true};
     return out;
 }
 
@@ -283,6 +391,7 @@ void TimerWidgetView::click(const QString& name)
 
 void TimerWidgetView::syncClickAreas()
 {
+    relayout(frameTime(), false);
     const QList<Control> list = controls();
     const bool ringing = m_engine->alarmRinging();
     // While the alarm rings, one area over the whole tile stops it.
@@ -341,131 +450,11 @@ void TimerWidgetView::hideEvent(QHideEvent* event)
     m_engine->stopAlarm();
 }
 
-void TimerWidgetView::paintEvent(QPaintEvent*)
+void TimerWidgetView::paintEvent(QPaintEvent* event)
 {
     ++m_frames;
-    const QDateTime at = m_env.pinnedTime ? *m_env.pinnedTime
-        : m_frameDate.isValid() && m_engine->running() ? m_frameDate
-                                                        : SnapshotClock::now();
-    const TimerEngine::LiveFrame f = m_engine->liveFrame(at);
-    const Theme theme = TileTheme::resolve(m_env);
-    const QColor accent = theme.accent.toQColor();
-    const QColor primary = theme.textPrimary.toQColor();
-    const QColor secondary = theme.textSecondary.toQColor();
-    const QColor accentInk = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
-    const double glow = f.flashing ? 0.3 + 0.5 * f.flashOsc : 0.35;
-    const QColor digitColor = f.flashing ? accentInk : primary;
-
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // The digits roll through the shared rolling number, beat in the last ten
-    // seconds and glow while the done flash is on.
-    auto drawDigits = [&](const QRectF& box, double px, double minimumScale, kit::Alignment align) {
-        kit::View digits = RollingNumber::view(&m_motion, QStringLiteral("digits"), f.timeText,
-                                               kit::Font::system(px, kit::Weight::Semibold, kit::Design::Rounded),
-                                               {0.28, QEasingCurve::OutCubic}, minimumScale)
-                               .foreground(digitColor);
-        if (f.flashing)
-            digits = digits.shadow(TileTheme::withOpacity(accent, 0.3 + 0.5 * f.flashOsc), 2 + 4 * f.flashOsc);
-        const kit::View placed = digits.scale(1 + 0.03 * f.pulse).frame(box.width(), box.height(), align);
-        m_digits.run(placed, box.size());
-        p.save();
-        p.translate(box.topLeft());
-        m_digits.paint(p);
-        p.restore();
-    };
-
-    const QList<Control> list = controls();
-    const qint64 selected = m_engine->selectedMinutes();
-    for (const Control& c : list) {
-        p.save();
-        p.setOpacity(c.enabled ? 1 : 0.3);
-        const QPointF centre = c.rect.center();
-        const double d = c.rect.width();
-        if (c.name == QLatin1String("play")) {
-            QLinearGradient g(c.rect.topLeft(), c.rect.bottomLeft());
-            QColor bottom = accent;
-            bottom.setAlphaF(0.82);
-            g.setColorAt(0, accent);
-            g.setColorAt(1, bottom);
-            p.setPen(QPen(QColor(255, 255, 255, 46), 1));
-            p.setBrush(g);
-            p.drawEllipse(c.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-            const QString symbol = m_engine->alarmRinging() ? QStringLiteral("bell.slash.fill")
-                : m_engine->running()                      ? QStringLiteral("pause.fill")
-                                                           : QStringLiteral("play.fill");
-            drawSymbol(p, symbol, centre, 0.4 * d, Qt::white);
-        } else if (c.name == QLatin1String("reset")) {
-            p.setPen(QPen(QColor(255, 255, 255, 36), 1));
-            p.setBrush(QColor(255, 255, 255, 10));
-            p.drawEllipse(c.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-            drawSymbol(p, QStringLiteral("arrow.counterclockwise"), centre, 0.42 * d, secondary);
-        } else if (c.name == QLatin1String("minus") || c.name == QLatin1String("plus")) {
-            p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-            p.setBrush(QColor(255, 255, 255, 18));
-            p.drawEllipse(c.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-            drawSymbol(p, c.name, centre, 0.5 * d, secondary);
-        } else {
-            const qint64 m = c.name.mid(7).toLongLong();
-            const bool on = m == selected;
-            QColor fill = on ? accent : QColor(255, 255, 255);
-            fill.setAlphaF(on ? 0.2 : 0.06);
-            QColor ring = on ? accent : QColor(255, 255, 255);
-            ring.setAlphaF(on ? 0.55 : 0.06);
-            p.setPen(QPen(ring, 1));
-            p.setBrush(fill);
-            const double r = c.rect.height() / 2;
-            p.drawRoundedRect(c.rect.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-            const double font = m_size == WidgetSize::wide ? 11.5 : (c.rect.height() >= 19 ? 10.5 : c.rect.height() >= 17 ? 9.5 : 8.5);
-            drawLine(p, c.rect, QString::number(m), timerFont(font, on ? QFont::Bold : QFont::Medium), 0.7,
-                     on ? accentInk : secondary);
-        }
-        p.restore();
-    }
-
-    const double W = width(), H = height();
-    if (m_size == WidgetSize::wide) {
-        const double pad = 0;
-        const double ih = H - 2 * pad;
-        const double s = wideRingSide(ih);
-        const double rowH = ih - 24 - 5;
-        const QRectF ring(pad, pad + (rowH - s) / 2, s, s);
-        DialRing::paint(p, ring, f.fraction, accent, std::nullopt, false, glow);
-        const double textX = ring.right() + 9;
-        const double textW = W - pad - 28 - 9 - textX;
-        const QRectF digits(textX, pad + rowH / 2 - 20, textW, 26);
-        drawDigits(digits, 20, wideDigitsMinimumScale, kit::Alignment::Leading);
-        drawLine(p, QRectF(textX, digits.bottom() + 1, textW, 13), subtitle(), timerFont(10, QFont::Medium), 0.75,
-                 secondary, Qt::AlignLeft | Qt::AlignVCenter);
-        return;
-    }
-    const DialFamilyLayout::Arrangement a = dialArrangement();
-    const double s = a.side;
-    const QRectF ring = a.dial;
-    DialRing::paint(p, ring, f.fraction, accent, std::nullopt, false, glow);
-    const double px = s * dialDigitShare(int(f.timeText.size()));
-    const double inner = s * 0.62;
-    const QRectF digits(ring.center().x() - inner / 2, ring.center().y() - px * 0.75, inner, px * 1.3);
-    drawDigits(digits, px, dialDigitsMinimumScale, kit::Alignment::Center);
-    if (m_size == WidgetSize::small)
-        return;
-    if (f.flashing || (m_engine->finished() && !m_engine->running())) {
-        const double tp = std::max(s * 0.08, 8.0);
-        const QString text = m_engine->alarmRinging() ? L(QStringLiteral("timer.tapToStop"), QStringLiteral("Tap to stop"))
-                                                      : L(QStringLiteral("timer.done"), QStringLiteral("Done"));
-        drawLine(p, QRectF(ring.center().x() - inner / 2, digits.bottom() + s * 0.04, inner, tp * 1.4), text,
-                 timerFont(tp, QFont::Bold), 0.6, accent);
-    }
-    double y = a.info.top();
-    if (const QString label = m_engine->label(); !label.isEmpty()) {
-        drawLine(p, QRectF(12, y, W - 24, 16), label, timerFont(12, QFont::DemiBold), 0.7, primary);
-        y += 16 + 7;
-    }
-    drawLine(p, QRectF(12, y, W - 24, 14),
-             L(QStringLiteral("timer.ofMinutes"), QStringLiteral("of %1 min"), selected), timerFont(10.5, QFont::DemiBold),
-             0.7, secondary);
+    relayout(frameTime(), true);
+    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

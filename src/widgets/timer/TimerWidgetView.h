@@ -2,7 +2,6 @@
 
 #include "kit/Layout.h"
 #include "kit/Motion.h"
-#include "parts/DialFamilyLayout.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/timer/TimerEngine.h"
@@ -50,8 +49,8 @@ public:
     // How far the digits shrink before they are cut: they stay readable.
     static constexpr double wideDigitsMinimumScale = 0.7;
     static constexpr double dialDigitsMinimumScale = 0.6;
-    // The digits as last laid out (their frame has the id "digits").
-    const kit::Layout& digitsLayout() const { return m_digits; }
+    // The body as last laid out (the digits' frame has the id "digits").
+    const kit::Layout& digitsLayout() const { return m_layout; }
     // The frame period for a pace; 0 means no frames.
     static double frameInterval(const AnimationPace& pace, bool reduceMotion);
 
@@ -67,21 +66,16 @@ private:
     void stateChanged();
     void syncClickAreas();
     QString subtitle() const;
-    // The first preset row that fits the width: step diameter (0: no steppers), chip size.
-    struct PresetRow {
-        double step, chipWidth, chipHeight;
-        double width(int chips) const;
-        double height() const { return std::max(step, chipHeight); }
-    };
-    PresetRow presetRow() const;
-    // Where the ring, the information block and the controls go on dial tiles.
-    DialFamilyLayout::Arrangement dialArrangement() const;
+    // The tile as a tree of controls, ring, digits and lines for one frame.
+    kit::View body(const TimerEngine::LiveFrame& frame, kit::Motion* motion);
+    void relayout(const QDateTime& at, bool painting);
+    // The time a frame shows: pinned, the paced frame's while running, else now.
+    QDateTime frameTime() const;
 
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
     kit::Motion m_motion{[this] { update(); }};
-    kit::Layout m_digits;
     QList<QPointer<QWidget>> m_areas;
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;
