@@ -57,7 +57,7 @@ public:
     std::function<void()> openSettings;
 
     static constexpr int minMinutes = 1;
-    static constexpr int maxMinutes = 999;
+    static constexpr int maxMinutes = WidgetCommand::longestMinutes;
     static constexpr int maxNoteCharacters = 100'000;
 
     // Ready once the theme store is here and either the desktop is or this
