@@ -4,7 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "tools/PictureWriter.h"
-#include "ui/general/GeneralPane.h"
+#include "ui/design/SettingsPane.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QLayout>
@@ -44,7 +44,7 @@ CaptureResult render(const QString& path, bool dark)
     environment.live = false;
     environment.showDesktopOption = false;
     const Theme chrome = Theme::windowChrome(dark, false);
-    GeneralFrame frame(new SettingsPane(environment, chrome, SettingsPane::initialPage()), chrome);
+    GeneralFrame frame(new SettingsPane(environment, chrome, false), chrome);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     QString why;
     if (!PictureWriter::writePNG(&frame, path, 2, true, &why))

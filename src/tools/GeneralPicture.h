@@ -7,7 +7,7 @@
 namespace qv::GeneralPicture {
 
 // Draws the Settings & Design section on the page QVX_SETTINGS_PAGE names
-// (desktop or app) at scale 2 into a PNG, 920 pixels wide, over default
+// (any of the five; else Look) at scale 2 into a PNG, 920 pixels wide, over default
 // preferences: it reads neither the user's backups nor the login entry.
 CaptureResult render(const QString& path, bool dark);
 

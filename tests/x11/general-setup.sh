@@ -13,9 +13,14 @@ source "$(dirname "$0")/../support/checks.sh"
 
 session_bus
 settings_home
+# The window opens on the page last chosen: the Desktop page.
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = "desktop"; json.dump(d, open(sys.argv[1], "w"))
+PY
 desk="$work/desk"
 mkdir -p "$desk"
-QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general QVX_SETTINGS_PAGE=desktop "$app" >"$desk/app.log" 2>&1 &
+QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
 
 # The log names where a control of the window stands once it is shown.

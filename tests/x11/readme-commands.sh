@@ -139,7 +139,7 @@ row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings sect
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
-row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # the Settings & Design section's Desktop (or app) page, 920 px wide" 0 \
+row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a page of Settings & Design (look, desktop, layouts, app, more), 920 px wide" 0 \
     '^general ok=true path=d.png png 920x[0-9]+$' 'QVX_SETTINGS_PAGE=app quorvane --snapshot-general d.png --dark 2>&1 | tr "\n" " "; png d.png'
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \

@@ -17,7 +17,6 @@
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
-#include "ui/kit/PaneTabBar.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/SettingsRow.h"
@@ -25,6 +24,7 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
@@ -958,54 +958,6 @@ void GeneralPane::refreshLanguage()
     m_restartRow->setVisible(GeneralModel::languageNeedsRestart(m_env.settings->appLanguage(), AppSettings::languageAtLaunch()));
     for (const auto& refresh : m_refreshers)
         refresh();
-}
-
-// ---- The Settings & Design section
-
-SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, const QString& page, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("settingsPane"));
-    UI::applyChrome(this, chrome);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 0);
-    column->setSpacing(18);
-    column->addWidget(new PaneHeader(L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")), std::nullopt,
-                                     std::nullopt, std::nullopt, chrome));
-    m_tabs = new PaneTabBar({{QStringLiteral("desktop"), L(QStringLiteral("settings.tab.desktop"), QStringLiteral("Desktop")),
-                              QStringLiteral("menubar.dock.rectangle"), std::nullopt},
-                             {QStringLiteral("app"), L(QStringLiteral("settings.tab.app"), QStringLiteral("App")),
-                              QStringLiteral("gearshape"), std::nullopt}},
-                            QStringLiteral("desktop"), [this](const QString& id) { setPage(id); }, chrome);
-    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
-    column->addWidget(m_tabs, 0, Qt::AlignLeft);
-    m_desktop = new GeneralPane(GeneralPane::Section::desktop, environment, chrome);
-    m_app = new GeneralPane(GeneralPane::Section::app, environment, chrome);
-    const bool scrolls = environment.live;
-    m_desktopScroll = new PaneScroll(scrolls, m_desktop);
-    m_appScroll = new PaneScroll(scrolls, m_app);
-    // Only the shown page takes room (a picture is as high as its page).
-    column->addWidget(m_desktopScroll, 1);
-    column->addWidget(m_appScroll, 1);
-    setPage(page);
-}
-
-QString SettingsPane::page() const { return m_tabs->selected(); }
-
-void SettingsPane::setPage(const QString& page)
-{
-    const bool app = page == QLatin1String("app");
-    m_tabs->setSelected(app ? QStringLiteral("app") : QStringLiteral("desktop"));
-    m_desktopScroll->setVisible(!app);
-    m_appScroll->setVisible(app);
-}
-
-GeneralPane* SettingsPane::half(const QString& page) const { return page == QLatin1String("app") ? m_app : m_desktop; }
-
-QString SettingsPane::initialPage()
-{
-    const QString page = qEnvironmentVariable("QVX_SETTINGS_PAGE");
-    return page == QLatin1String("app") ? page : QStringLiteral("desktop");
 }
 
 } // namespace qv

@@ -111,26 +111,4 @@ private:
     QList<std::function<void()>> m_refreshers;
 };
 
-// The Settings & Design section: a tab bar with Desktop and App, each page a
-// general pane half.
-class SettingsPane : public QWidget {
-    Q_OBJECT
-public:
-    // `page` "desktop" or "app"; anything else the Desktop tab.
-    SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, const QString& page,
-                 QWidget* parent = nullptr);
-    QString page() const;
-    void setPage(const QString& page);
-    GeneralPane* half(const QString& page) const;
-    // QVX_SETTINGS_PAGE, else "desktop".
-    static QString initialPage();
-
-private:
-    PaneTabBar* m_tabs = nullptr;
-    GeneralPane* m_desktop = nullptr;
-    GeneralPane* m_app = nullptr;
-    QWidget* m_desktopScroll = nullptr;
-    QWidget* m_appScroll = nullptr;
-};
-
 } // namespace qv

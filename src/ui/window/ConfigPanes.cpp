@@ -6,6 +6,7 @@
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
 #include "ui/window/ConfigWindowRoot.h"
+#include "ui/design/SettingsPane.h"
 #include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
@@ -152,7 +153,12 @@ PaneResult settingsPane(const PaneRequest& request)
         general = GeneralEnvironment::standard(env.grid, env.settings, env.ticker, request.onShowDesktop);
     else
         general.live = false;
-    return {new SettingsPane(general, request.chrome, SettingsPane::initialPage()), std::nullopt};
+    std::optional<SettingsPage> forced;
+    if (!request.live && request.section.kind == Kind::appearance)
+        forced = SettingsPage::look;
+    else if (!request.live && request.section.kind == Kind::layouts)
+        forced = SettingsPage::layouts;
+    return {new SettingsPane(general, request.chrome, request.live, forced), std::nullopt};
 }
 
 PaneResult widgetPane(const PaneRequest& request)
@@ -193,7 +199,9 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
 {
     switch (request.section.kind) {
     case Kind::widget: return widgetPane(request);
-    case Kind::general: return settingsPane(request);
+    case Kind::general:
+    case Kind::appearance:
+    case Kind::layouts: return settingsPane(request);
     default: return placeholder(request);
     }
 }

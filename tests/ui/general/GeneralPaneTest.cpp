@@ -400,6 +400,7 @@ TEST_F(GeneralPaneTest, APictureReadsNoBackups)
     ASSERT_EQ(AutoBackup::entries().size(), 1);
     ConfigSection section;
     section.kind = ConfigSection::Kind::general;
+    Preferences::standard().setValue(QStringLiteral("quorvane.settings.page"), QStringLiteral("desktop"));
     const PaneResult picture = ConfigPanes::make({section, std::nullopt, Theme::windowChrome(false, false), false});
     std::unique_ptr<QWidget> pane(picture.widget);
     ASSERT_NE(pane, nullptr);

@@ -1,0 +1,91 @@
+#include "SettingsPane.h"
+
+#include "settings/AppSettings.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "ui/kit/PaneFrame.h"
+#include "ui/kit/PaneTabBar.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace qv {
+
+SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
+                           std::optional<SettingsPage> snapshotPage, QWidget* parent)
+    : QWidget(parent)
+    , m_env(environment)
+    , m_chrome(chrome)
+    , m_embedInScroll(embedInScroll)
+    , m_snapshotPage(snapshotPage)
+{
+    setObjectName(QStringLiteral("settingsPane"));
+    UI::applyChrome(this, chrome);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(24, 24, 24, 16);
+    headerColumn->setSpacing(12);
+    headerColumn->addWidget(new PaneHeader(L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
+                                           std::nullopt, std::nullopt, std::nullopt, chrome));
+    QList<PaneTabBar::Tab> tabs;
+    for (const SettingsPage p : SettingsPages::all())
+        tabs.append({SettingsPages::raw(p), SettingsPages::title(p), SettingsPages::symbol(p), std::nullopt});
+    m_tabs = new PaneTabBar(tabs, QString(), [this](const QString& id) {
+        if (const auto p = SettingsPages::fromRaw(id))
+            select(*p);
+    }, chrome);
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    headerColumn->addWidget(m_tabs, 0, Qt::AlignLeft);
+    m_column->addWidget(header);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(chrome.separator.toQColor().name(QColor::HexArgb)));
+    m_column->addWidget(divider);
+
+    connect(&preferences(), &Preferences::changed, this, [this](const QString& key) {
+        if (key == SettingsPages::pageKey)
+            showPage();
+    });
+    showPage();
+}
+
+Preferences& SettingsPane::preferences() const
+{
+    return m_env.settings ? m_env.settings->preferences() : Preferences::standard();
+}
+
+void SettingsPane::select(SettingsPage page) { preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(page)); }
+
+GeneralPane* SettingsPane::half() const { return qobject_cast<GeneralPane*>(m_view.data()); }
+
+void SettingsPane::showPage()
+{
+    const SettingsPage page = SettingsPages::shown(m_embedInScroll, m_snapshotPage, SettingsPages::snapshotOverride(),
+                                                   preferences().stringValue(SettingsPages::pageKey));
+    m_tabs->setSelected(SettingsPages::raw(page));
+    if (m_scroll && page == m_page)
+        return;
+    m_page = page;
+    // A fresh page and scroll area, so the new page starts at its top.
+    if (m_scroll) {
+        m_column->removeWidget(m_scroll);
+        m_scroll->deleteLater();
+    }
+    QWidget* view = makeSettingsPage(page, {m_env, m_chrome, m_embedInScroll});
+    auto* padded = new QWidget;
+    auto* padding = new QVBoxLayout(padded);
+    padding->setContentsMargins(24, 24, 24, 24);
+    padding->addWidget(view);
+    m_view = view;
+    m_scroll = new PaneScroll(m_embedInScroll, padded, this);
+    m_column->addWidget(m_scroll, 1);
+}
+
+} // namespace qv

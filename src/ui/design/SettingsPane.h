@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SettingsPages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace qv {
+
+class PaneTabBar;
+class Preferences;
+
+// The Settings & Design section: header, tab bar and the shown page. The
+// page is whatever "quorvane.settings.page" holds, whoever writes it.
+class SettingsPane : public QWidget {
+    Q_OBJECT
+public:
+    // `embedInScroll`: the live window (the pane scrolls its page and follows
+    // only the stored page); captures pass false and may force a page.
+    SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
+                 std::optional<SettingsPage> snapshotPage = std::nullopt, QWidget* parent = nullptr);
+
+    SettingsPage page() const { return m_page; }
+    QWidget* pageView() const { return m_view; }
+    // A tab click: stores the page (shown through the key's change).
+    void select(SettingsPage page);
+    // The general pane half shown now, if the page is Desktop or App.
+    GeneralPane* half() const;
+
+private:
+    Preferences& preferences() const;
+    void showPage();
+
+    GeneralEnvironment m_env;
+    Theme m_chrome;
+    bool m_embedInScroll;
+    std::optional<SettingsPage> m_snapshotPage;
+    SettingsPage m_page = SettingsPage::look;
+    PaneTabBar* m_tabs = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_scroll = nullptr;
+    QPointer<QWidget> m_view;
+};
+
+} // namespace qv
