@@ -378,6 +378,7 @@ void GeneralPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     logPlace("setUpDesktop");
     logPlace("presetTile_work");
+    logPlace("backupNow");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.
     if (m_login)
@@ -468,8 +469,9 @@ void GeneralPane::refreshStarter()
         logPlace("starterUndo");
     m_noRoom->setVisible(line == GeneralModel::StarterLine::noRoom);
     m_starterDivider->setVisible(line != GeneralModel::StarterLine::nothing);
-    // The row above the ready-made desktops moved them.
+    // The row above the ready-made desktops moved them (and, in one column, the backups).
     logPlace("presetTile_work");
+    logPlace("restoreBackup");
 }
 
 QWidget* GeneralPane::presetCard()
@@ -675,6 +677,7 @@ void GeneralPane::reloadBackups()
         m_backupList->addWidget(row);
         row->show();
     }
+    logPlace("restoreBackup");
 }
 
 void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
@@ -693,8 +696,10 @@ void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
         if (clicked == ok && m_env.restore)
             m_env.restore(entry);
     });
-    if (m_env.live)
+    if (m_env.live) {
         box->open();
+        logPlace("restoreOK", box);
+    }
 }
 
 // ---- App half
