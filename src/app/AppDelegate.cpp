@@ -48,6 +48,7 @@
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
+#include "services/power/PowerWatcher.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
@@ -291,6 +292,17 @@ void AppDelegate::startSmartLayouts()
         m_smartLayouts = std::make_unique<SmartLayouts>(m_layouts->profiles(), m_layouts->rules(), *m_grid);
     m_smartLayouts->start();
 }
+
+void AppDelegate::startPowerWatcher()
+{
+    // The clock follows the effective energy mode on its own (followEnergyMode).
+    PowerWatcher::shared().onChange = [settings = m_settings.get()](bool constrained) {
+        settings->setPowerConstrained(constrained);
+    };
+    PowerWatcher::shared().start();
+}
+
+void AppDelegate::copyPowerState() { m_settings->setPowerConstrained(PowerWatcher::shared().isConstrained()); }
 
 void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
 

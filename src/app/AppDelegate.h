@@ -94,9 +94,9 @@ private:
     TileServices tileServices() const;
     void startUpdater() override;
     void startTopologyWatcher() override;
-    void startPowerWatcher() override {}
+    void startPowerWatcher() override;
     void runBackupIfDue() override;
-    void copyPowerState() override {}
+    void copyPowerState() override;
     void setTickInterval() override;
     void startSmartLayouts() override;
     void createDesktop() override;

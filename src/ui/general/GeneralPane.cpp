@@ -9,6 +9,7 @@
 #include "services/agentlink/AgentMode.h"
 #include "services/backup/LayoutBackup.h"
 #include "services/hotkeys/GlobalHotKey.h"
+#include "services/power/PowerWatcher.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
@@ -314,6 +315,11 @@ GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* se
     env.backupNow = [] { AutoBackup::runIfDue(LayoutBackup::now(), true); };
     env.restore = [](const AutoBackup::Entry& entry) { AutoBackup::restore(entry); };
     env.login = &LoginItemService::standard();
+    env.powerReason = []() -> std::optional<GeneralModel::PowerReason> {
+        if (const auto& reason = PowerWatcher::shared().reason())
+            return GeneralModel::PowerReason{reason->batteryPercent};
+        return std::nullopt;
+    };
     env.runningSplit = AppRoles::current() != AppRole::Single;
     const QStringList arguments = QCoreApplication::arguments();
     env.showAgentRow = AgentMode::showsSetting(arguments) || AgentMode::isEnabled(Preferences::standard());
