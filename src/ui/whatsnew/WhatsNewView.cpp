@@ -336,8 +336,15 @@ void WhatsNewView::refresh()
     m_dots->updateGeometry();
     m_dots->update();
     fitHeight();
-    if (!m_setup.still && isVisible())
-        qCInfo(lcWhatsNewView, "What's New shows page %d: %s", page, qPrintable(m_pager.title()));
+    if (isVisible())
+        logPage();
+}
+
+// The page shown, named by its title: what a session test reads.
+void WhatsNewView::logPage()
+{
+    if (!m_setup.still)
+        qCInfo(lcWhatsNewView, "What's New shows page %d: %s", m_pager.currentPage(), qPrintable(m_pager.title()));
 }
 
 // The text keeps at least its minimum height and grows with its text, but
@@ -444,6 +451,7 @@ void WhatsNewView::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_pager.place();
     fitHeight();
+    logPage();
 }
 
 } // namespace qv

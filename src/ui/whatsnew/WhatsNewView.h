@@ -75,6 +75,7 @@ protected:
 private:
     void refresh();
     void fitHeight();
+    void logPage();
     void closeWindow();
 
     Setup m_setup;
