@@ -69,9 +69,15 @@ double WhatsNewStage::progress() const
 
 void WhatsNewStage::updateTimer()
 {
+    // A still scene (no tiles) needs no frames once a move ended.
+    const bool moving = m_scene && !m_scene->hosts().isEmpty();
     int interval = 0;
-    if (isVisible() && !m_still)
-        interval = m_leaving ? kMoveFrameMs : (m_reduceMotion ? kQuietFrameMs : kSceneFrameMs);
+    if (isVisible() && !m_still) {
+        if (m_leaving)
+            interval = kMoveFrameMs;
+        else if (moving)
+            interval = m_reduceMotion ? kQuietFrameMs : kSceneFrameMs;
+    }
     if (interval == 0)
         m_frames.stop();
     else if (!m_frames.isActive() || m_frames.interval() != interval)

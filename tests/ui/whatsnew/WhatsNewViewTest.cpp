@@ -132,3 +132,20 @@ TEST(WhatsNewView, UpdatePreviewBadgeAndSixPagesWhenThePreviousWasSeen)
     EXPECT_EQ(view.badgeText(), QStringLiteral("Update Preview"));
     EXPECT_EQ(view.width(), 640);
 }
+
+TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
+{
+    const struct {
+        qint64 page;
+        bool ticks;
+    } cases[] = {{0, true}, {1, false}, {4, false}};
+    for (const auto& c : cases) {
+        Calls calls;
+        WhatsNewView view(calls.setup(c.page));
+        EXPECT_FALSE(view.stage()->isTicking()) << c.page;
+        view.show();
+        EXPECT_EQ(view.stage()->isTicking(), c.ticks) << c.page;
+        view.hide();
+        EXPECT_FALSE(view.stage()->isTicking()) << c.page;
+    }
+}
