@@ -4,7 +4,8 @@
 # it as seen, so a plain relaunch shows none; Escape acts as Skip; the
 # highlight's button closes the sheet and opens its section; --update-preview
 # shows it and stores nothing; --new-user shows the guide instead; and from
-# empty folders the guide comes first, What's New 0.35 s after it. A private
+# empty folders the guide comes first, What's New 0.35 s after it; the
+# window's close button closes it like Skip, once. A private
 # X server with openbox and a private session bus; every process started here
 # is stopped by its pid.
 # Usage: whatsnew.sh QUORVANE
@@ -74,6 +75,16 @@ check "What's New shows again" yes "$(eventually yes has_sheet)"
 press "$(sheet)" Return Escape
 check "Escape closes it" no "$(eventually no has_sheet)"
 check "Escape records it as seen" '"2.26.0"' "$(eventually '"2.26.0"' pref quorvane.whatsNewSeen)"
+stop "$last_pid"
+
+# The window's own close button closes it the same way.
+printf '%s' "$seen_home" >"$prefs"
+start --whats-new
+check "What's New shows once more" yes "$(eventually yes has_sheet)"
+wmctrl -c "What's New"
+check "the close button closes it" no "$(eventually no has_sheet)"
+check "the close button records it as seen" '"2.26.0"' "$(eventually '"2.26.0"' pref quorvane.whatsNewSeen)"
+check "the closing step ran once" 1 "$(count "What's New 2.26.0 closed and recorded as seen")"
 stop "$last_pid"
 
 # The highlight's button: the sheet closes and the Clock section opens.

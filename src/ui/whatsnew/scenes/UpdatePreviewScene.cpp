@@ -133,7 +133,9 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
                    return;
                const QTransform t = painter.deviceTransform();
                const double device = std::max(1e-3, std::hypot(t.m11(), t.m12()));
-               const double ratio = std::clamp(device * rect.width() / guard->width(), 0.05, 8.0);
+               // Never below one pixel per point: tile views keep pictures of
+               // their own at whole ratios and go wrong below that.
+               const double ratio = std::clamp(device * rect.width() / guard->width(), 1.0, 8.0);
                const QImage picture = guard->picture(ratio);
                if (!picture.isNull())
                    painter.drawImage(rect, picture);
