@@ -146,6 +146,11 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     EXPECT_EQ(rest.hosts().size(), 4);
     EXPECT_LT(grid[QStringLiteral("rest.caption.clock")]->top(), grid[QStringLiteral("rest.caption.pomodoro")]->top());
 
+    UpdatePreviewScene smarter(UpdatePreviewSlide::smarter, Theme::defaultTheme(), env);
+    Laid trio(smarter.body());
+    EXPECT_EQ(smarter.hosts().size(), 3);
+    expectSize(trio[QStringLiteral("tile.2")], QSizeF(163.2, 163.2), "trio tile");
+
     // A scene not built leaves the stage to its wallpaper.
     UpdatePreviewScene show(UpdatePreviewSlide::show226, Theme::defaultTheme(), env);
     EXPECT_FALSE(show.isBuilt());

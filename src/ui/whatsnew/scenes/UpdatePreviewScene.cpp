@@ -63,6 +63,8 @@ bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
     case S::favourites226:
     case S::revenue226:
     case S::sun225:
+    case S::newWidgets:
+    case S::smarter:
         return true;
     default:
         return false;
@@ -142,6 +144,14 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
            })
         .frame(spec.onStage().width(), spec.onStage().height())
         .id(id);
+}
+
+View UpdatePreviewScene::trio(const QList<QPair<QString, WidgetSize>>& items)
+{
+    Views tiles;
+    for (const auto& [kind, size] : items)
+        tiles.push_back(tile(kind, size, 0.8));
+    return HStack(tiles).spacing(16);
 }
 
 const QList<UpdatePreviewScene::RestFigure>& UpdatePreviewScene::restFigures()
@@ -324,6 +334,12 @@ View UpdatePreviewScene::build()
             .spacing(18);
     case S::sun225:
         return HStack({tile(kind("sun"), WidgetSize::wideTall, 1.15), tile(kind("sun"), WidgetSize::small, 1.3)}).spacing(18);
+    case S::newWidgets:
+        return trio({{kind("gitstatus"), WidgetSize::large}, {kind("readinglist"), WidgetSize::large},
+                     {kind("timemachine"), WidgetSize::large}});
+    case S::smarter:
+        return trio({{kind("reminders"), WidgetSize::large}, {kind("stopwatch"), WidgetSize::large},
+                     {kind("system"), WidgetSize::large}});
     default:
         // Scenes not drawn in this build: the stage shows its wallpaper alone.
         return View();

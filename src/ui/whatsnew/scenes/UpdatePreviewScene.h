@@ -9,6 +9,7 @@
 #include "ui/whatsnew/UpdatePreviewSlide.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSizeF>
 #include <memory>
@@ -83,6 +84,8 @@ private:
     kit::View build();
     kit::View tile(const QString& kind, WidgetSize size, qreal scale,
                    const std::optional<WidgetSettings>& settings = std::nullopt);
+    // Tiles side by side at 0.8, one per item, equal items included.
+    kit::View trio(const QList<QPair<QString, WidgetSize>>& items);
     void placeHosts();
 
     UpdatePreviewSlide m_slide;
