@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -26,42 +27,48 @@ qv::ViewEnvironment stageEnvironment(qv::ThemeStore& store)
     return env;
 }
 
-// One What's New page's scene built and painted offscreen at scale 2, as a
-// page change does (the page is the argument).
-void BM_WhatsNewPageBuildAndPaint(benchmark::State& state)
-{
-    qv::registerBuiltInWidgetViews();
-    qv::ThemeStore store(qv::ThemeStore::Illustration{}, qv::Theme::defaultTheme());
-    const auto pages = qv::WhatsNewPager::pageList(false);
-    const qv::UpdatePreviewSlide slide = pages.at(int(state.range(0)));
-    QImage image(1280, 660, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        qv::UpdatePreviewScene scene(slide, qv::Theme::defaultTheme(), stageEnvironment(store));
+// A page's highlight (the benchmark's argument) on a stage picture at scale 2.
+struct PageStage {
+    qv::ThemeStore store{qv::ThemeStore::Illustration{}, qv::Theme::defaultTheme()};
+    qv::UpdatePreviewSlide slide;
+    QImage image{1280, 660, QImage::Format_ARGB32_Premultiplied};
+
+    explicit PageStage(benchmark::State& state)
+        : slide(qv::WhatsNewPager::pageList(false).at(int(state.range(0))))
+    {
+        qv::registerBuiltInWidgetViews();
+        image.setDevicePixelRatio(2);
+        state.SetLabel(qv::UpdatePreviewSlides::name(slide).toStdString());
+    }
+    std::unique_ptr<qv::UpdatePreviewScene> scene()
+    {
+        return std::make_unique<qv::UpdatePreviewScene>(slide, qv::Theme::defaultTheme(), stageEnvironment(store));
+    }
+    void paint(qv::UpdatePreviewScene& scene)
+    {
         QPainter p(&image);
         scene.paint(p);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetLabel(qv::UpdatePreviewSlides::name(slide).toStdString());
+};
+
+// One What's New page's scene built and painted offscreen at scale 2, as a
+// page change does.
+void BM_WhatsNewPageBuildAndPaint(benchmark::State& state)
+{
+    PageStage stage(state);
+    for (auto _ : state)
+        stage.paint(*stage.scene());
 }
 BENCHMARK(BM_WhatsNewPageBuildAndPaint)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // One frame of a page's scene once built: what the live stage repaints.
 void BM_WhatsNewPageFrame(benchmark::State& state)
 {
-    qv::registerBuiltInWidgetViews();
-    qv::ThemeStore store(qv::ThemeStore::Illustration{}, qv::Theme::defaultTheme());
-    const auto pages = qv::WhatsNewPager::pageList(false);
-    const qv::UpdatePreviewSlide slide = pages.at(int(state.range(0)));
-    qv::UpdatePreviewScene scene(slide, qv::Theme::defaultTheme(), stageEnvironment(store));
-    QImage image(1280, 660, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter p(&image);
-        scene.paint(p);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetLabel(qv::UpdatePreviewSlides::name(slide).toStdString());
+    PageStage stage(state);
+    const auto scene = stage.scene();
+    for (auto _ : state)
+        stage.paint(*scene);
 }
 BENCHMARK(BM_WhatsNewPageFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
