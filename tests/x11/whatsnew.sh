@@ -111,6 +111,18 @@ sleep 0.5
 check "--update-preview stores nothing" null "$(pref quorvane.whatsNewSeen)"
 stop "$last_pid"
 
+# Pending What's New opens the window even with "Open window at launch" off.
+printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$prefs"
+weather_offline "$XDG_CONFIG_HOME"
+start --whats-new
+check "with the window off at launch, What's New still opens it" yes "$(eventually yes has_sheet)"
+stop "$last_pid"
+start
+sleep 1.5
+check "and without the switch the window stays closed" no "$(has_window)"
+stop "$last_pid"
+printf '%s' "$seen_home" >"$prefs"
+
 # --new-user wins: the guide, not What's New.
 start --new-user --whats-new
 check "--new-user --whats-new shows the guide" yes "$(eventually yes has_guide)"
