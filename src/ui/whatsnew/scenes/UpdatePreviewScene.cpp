@@ -25,19 +25,19 @@ long long& sceneBuilds()
     return count;
 }
 
-QColor rgb(double r, double g, double b, double a = 1)
+QColor sceneRgb(double r, double g, double b, double a = 1)
 {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
-QColor whiteAt(double a) { return rgb(1, 1, 1, a); }
-QColor blackAt(double a) { return rgb(0, 0, 0, a); }
+QColor sceneWhite(double a) { return sceneRgb(1, 1, 1, a); }
+QColor sceneBlack(double a) { return sceneRgb(0, 0, 0, a); }
 
-const QColor kWindowBody = rgb(0.11, 0.11, 0.14, 0.92);
-const QColor kSidebarAccent = rgb(0.55, 0.42, 1.0);
-const QColor kFavourites = rgb(0.98, 0.31, 0.43);
+const QColor kWindowBody = sceneRgb(0.11, 0.11, 0.14, 0.92);
+const QColor kSidebarAccent = sceneRgb(0.55, 0.42, 1.0);
+const QColor kFavourites = sceneRgb(0.98, 0.31, 0.43);
 
 // The capsule label under a tile or a mock window.
-View pill(const QString& text, const Font& font, const QColor& ink, qreal padV, const QColor& fill)
+View scenePill(const QString& text, const Font& font, const QColor& ink, qreal padV, const QColor& fill)
 {
     return Text(text)
         .font(font)
@@ -181,18 +181,18 @@ View UpdatePreviewScene::miniWindow(qreal width, qreal height, int sidebarColumn
     Views sidebar;
     if (!fullScreen) {
         Views lights;
-        const QColor colours[] = {rgb(1.0, 0.37, 0.34), rgb(1.0, 0.74, 0.18), rgb(0.16, 0.79, 0.25)};
+        const QColor colours[] = {sceneRgb(1.0, 0.37, 0.34), sceneRgb(1.0, 0.74, 0.18), sceneRgb(0.16, 0.79, 0.25)};
         for (int i = 0; i < 3; ++i)
             lights.push_back(Circle().fill(colours[i]).frame(5, 5).id(QStringLiteral("mini.light.%1").arg(i)));
         sidebar.push_back(HStack(lights).spacing(3).padding(Edge::Bottom, 2));
     }
-    sidebar.push_back(Capsule().fill(whiteAt(0.16)).frame({.height = 7}));
+    sidebar.push_back(Capsule().fill(sceneWhite(0.16)).frame({.height = 7}));
     Views gridRows;
     for (int first = 0; first < cells; first += columns) {
         Views row;
         for (int i = first; i < std::min(cells, first + columns); ++i)
             row.push_back(RoundedRect(4)
-                              .fill(i == 0 ? Fill(kSidebarAccent).opacity(0.85) : Fill(whiteAt(0.13)))
+                              .fill(i == 0 ? Fill(kSidebarAccent).opacity(0.85) : Fill(sceneWhite(0.13)))
                               .frame(columnWidth, cellHeight)
                               .id(QStringLiteral("mini.cell.%1").arg(i)));
         gridRows.push_back(HStack(row).spacing(4));
@@ -204,12 +204,12 @@ View UpdatePreviewScene::miniWindow(qreal width, qreal height, int sidebarColumn
                           .spacing(4)
                           .padding(6)
                           .frame({.width = sidebarWidth, .maxHeight = kInfinity, .alignment = Alignment::TopLeading})
-                          .background(Fill(blackAt(0.28)));
+                          .background(Fill(sceneBlack(0.28)));
 
-    const View page = VStack({Capsule().fill(whiteAt(0.55)).frame(pageWidth * 0.42, 6).id(QStringLiteral("mini.heading")),
-                              RoundedRect(6).fill(whiteAt(0.14)).frame({.height = height * 0.30}).id(QStringLiteral("mini.card.0")),
-                              RoundedRect(6).fill(whiteAt(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.1")),
-                              RoundedRect(6).fill(whiteAt(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.2")),
+    const View page = VStack({Capsule().fill(sceneWhite(0.55)).frame(pageWidth * 0.42, 6).id(QStringLiteral("mini.heading")),
+                              RoundedRect(6).fill(sceneWhite(0.14)).frame({.height = height * 0.30}).id(QStringLiteral("mini.card.0")),
+                              RoundedRect(6).fill(sceneWhite(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.1")),
+                              RoundedRect(6).fill(sceneWhite(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.2")),
                               Spacer(0)})
                           .alignment(HAlign::Leading)
                           .spacing(6)
@@ -223,24 +223,24 @@ View UpdatePreviewScene::miniWindow(qreal width, qreal height, int sidebarColumn
         .frame(width, height)
         .background(RoundedRect(radius).fill(kWindowBody))
         .clipShape(Shape::roundedRect(radius))
-        .overlay(RoundedRect(radius).strokeBorder(whiteAt(0.22), 1))
-        .shadow(blackAt(0.35), 10, 0, 5);
+        .overlay(RoundedRect(radius).strokeBorder(sceneWhite(0.22), 1))
+        .shadow(sceneBlack(0.35), 10, 0, 5);
 }
 
 View UpdatePreviewScene::windowCaption(const QString& text)
 {
-    return pill(text, Font::system(12, Weight::Semibold), whiteAt(0.9), 3, blackAt(0.45));
+    return scenePill(text, Font::system(12, Weight::Semibold), sceneWhite(0.9), 3, sceneBlack(0.45));
 }
 
 View UpdatePreviewScene::swatch(const QColor& color, const QString& label)
 {
     QColor glow = color;
     glow.setAlphaF(0.5f);
-    const View sample = ZStack({Circle().fill(color).frame(78, 78).overlay(Circle().strokeBorder(whiteAt(0.22), 1)).shadow(glow, 12)})
+    const View sample = ZStack({Circle().fill(color).frame(78, 78).overlay(Circle().strokeBorder(sceneWhite(0.22), 1)).shadow(glow, 12)})
                             .frame(130, 130)
-                            .background(RoundedRect(22).fill(blackAt(0.55)))
-                            .overlay(RoundedRect(22).strokeBorder(whiteAt(0.18), 1));
-    return VStack({sample, pill(label, Font::system(12, Weight::Semibold), Qt::white, 4, blackAt(0.5))}).spacing(8);
+                            .background(RoundedRect(22).fill(sceneBlack(0.55)))
+                            .overlay(RoundedRect(22).strokeBorder(sceneWhite(0.18), 1));
+    return VStack({sample, scenePill(label, Font::system(12, Weight::Semibold), Qt::white, 4, sceneBlack(0.5))}).spacing(8);
 }
 
 View UpdatePreviewScene::favouritesCard(const QList<WidgetDefinitionPtr>& among)
@@ -250,7 +250,7 @@ View UpdatePreviewScene::favouritesCard(const QList<WidgetDefinitionPtr>& among)
         HStack({Symbol(QStringLiteral("heart.fill")).font(Font::system(12, Weight::Semibold)).foreground(kFavourites).frame({.width = 17}),
                 Text(L(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites")))
                     .font(Font::system(13, Weight::Semibold))
-                    .foreground(whiteAt(0.78))
+                    .foreground(sceneWhite(0.78))
                     .lineLimit(1)
                     .fixedSize(),
                 Rect().fill(Fill(kFavourites).opacity(0.35)).frame({.height = 1})})
@@ -286,8 +286,8 @@ View UpdatePreviewScene::favouritesCard(const QList<WidgetDefinitionPtr>& among)
         .frame({.width = 400, .alignment = Alignment::TopLeading})
         .padding(16)
         .background(RoundedRect(14).fill(kWindowBody))
-        .overlay(RoundedRect(14).strokeBorder(whiteAt(0.22), 1))
-        .shadow(blackAt(0.35), 10, 0, 5)
+        .overlay(RoundedRect(14).strokeBorder(sceneWhite(0.22), 1))
+        .shadow(sceneBlack(0.35), 10, 0, 5)
         .id(QStringLiteral("favourites.card"));
 }
 
@@ -304,8 +304,8 @@ View UpdatePreviewScene::build()
             for (qsizetype i = first; i < std::min<qsizetype>(figures.size(), first + 2); ++i) {
                 const RestFigure& f = figures[i];
                 cells.push_back(VStack({tile(f.kind, WidgetSize::wide, 0.9),
-                                        pill(restCaption(f), Font::system(12, Weight::Semibold).monospacedDigit(),
-                                             whiteAt(0.85), 3, blackAt(0.45))
+                                        scenePill(restCaption(f), Font::system(12, Weight::Semibold).monospacedDigit(),
+                                             sceneWhite(0.85), 3, sceneBlack(0.45))
                                             .id(QStringLiteral("rest.caption.") + f.kind)})
                                     .spacing(6)
                                     .frame({.width = 250}));
