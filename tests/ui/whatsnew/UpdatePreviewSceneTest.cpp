@@ -14,13 +14,13 @@ using namespace qv;
 namespace {
 
 // The frames of a view laid out at its own size.
-struct Laid {
+struct LaidScene {
     kit::Layout layout;
-    explicit Laid(const kit::View& view) { layout.run(view, QSizeF(2000, 2000)); }
+    explicit LaidScene(const kit::View& view) { layout.run(view, QSizeF(2000, 2000)); }
     std::optional<QRectF> operator[](const QString& id) const { return layout.frame(id); }
 };
 
-void expectSize(const std::optional<QRectF>& frame, QSizeF size, const char* what)
+void expectSceneSize(const std::optional<QRectF>& frame, QSizeF size, const char* what)
 {
     ASSERT_TRUE(frame.has_value()) << what;
     EXPECT_NEAR(frame->width(), size.width(), 0.01) << what;
@@ -63,7 +63,7 @@ TEST(UpdatePreviewScene, MiniWindows)
         {"full screen", 350, 219, 2, 178, true, 12, 20, 65.7, 39.42, 74.76},
     };
     for (const auto& c : cases) {
-        Laid laid(UpdatePreviewScene::miniWindow(c.width, c.height, c.columns, c.page, c.fullScreen));
+        LaidScene laid(UpdatePreviewScene::miniWindow(c.width, c.height, c.columns, c.page, c.fullScreen));
         for (int i = 0; i < 12; ++i) {
             const auto cell = laid[QStringLiteral("mini.cell.%1").arg(i)];
             EXPECT_EQ(cell.has_value(), i < c.cells) << c.name << " cell " << i;
@@ -82,7 +82,7 @@ TEST(UpdatePreviewScene, MiniWindows)
 
 TEST(UpdatePreviewScene, FavouritesInTheirFixedOrderClosingUpOverGaps)
 {
-    Laid full(UpdatePreviewScene::favouritesCard(WidgetRegistry::all()));
+    LaidScene full(UpdatePreviewScene::favouritesCard(WidgetRegistry::all()));
     ASSERT_TRUE(full[QStringLiteral("favourites.card")].has_value());
     EXPECT_NEAR(full[QStringLiteral("favourites.card")]->width(), 432, 0.01);
     const QString order[] = {"clock", "weather", "calendar", "system", "activity", "apps", "clipboard", "folder",
@@ -101,7 +101,7 @@ TEST(UpdatePreviewScene, FavouritesInTheirFixedOrderClosingUpOverGaps)
     for (const auto& d : WidgetRegistry::all())
         if (d->kind() != QLatin1String("weather"))
             without << d;
-    Laid gap(UpdatePreviewScene::favouritesCard(without));
+    LaidScene gap(UpdatePreviewScene::favouritesCard(without));
     EXPECT_FALSE(gap[QStringLiteral("fav.weather")].has_value());
     EXPECT_NEAR(gap[QStringLiteral("fav.calendar")]->top(), gap[QStringLiteral("fav.clock")]->top(), 0.01);
     EXPECT_NEAR(gap[QStringLiteral("favourites.card")]->width(), 432, 0.01);
@@ -124,8 +124,8 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
 
     UpdatePreviewScene textdiff(UpdatePreviewSlide::textdiff226, Theme::defaultTheme(), env);
     ASSERT_TRUE(textdiff.isBuilt());
-    Laid laid(textdiff.body());
-    expectSize(laid[QStringLiteral("tile.0")], QSizeF(385, 286), "text compare tile");
+    LaidScene laid(textdiff.body());
+    expectSceneSize(laid[QStringLiteral("tile.0")], QSizeF(385, 286), "text compare tile");
     ASSERT_EQ(textdiff.hosts().size(), 1);
     EXPECT_TRUE(textdiff.hosts().first()->testAttribute(Qt::WA_TransparentForMouseEvents));
     // The tile is drawn over the black stage, inside its frame only.
@@ -141,15 +141,15 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     EXPECT_EQ(drawnIn(picture, QRect(0, 0, 100, 330)), 0);
 
     UpdatePreviewScene rest(UpdatePreviewSlide::rest226, Theme::defaultTheme(), env);
-    Laid grid(rest.body());
-    expectSize(grid[QStringLiteral("tile.0")], QSizeF(183.6, 86.4), "rest tile");
+    LaidScene grid(rest.body());
+    expectSceneSize(grid[QStringLiteral("tile.0")], QSizeF(183.6, 86.4), "rest tile");
     EXPECT_EQ(rest.hosts().size(), 4);
     EXPECT_LT(grid[QStringLiteral("rest.caption.clock")]->top(), grid[QStringLiteral("rest.caption.pomodoro")]->top());
 
     UpdatePreviewScene smarter(UpdatePreviewSlide::smarter, Theme::defaultTheme(), env);
-    Laid trio(smarter.body());
+    LaidScene trio(smarter.body());
     EXPECT_EQ(smarter.hosts().size(), 3);
-    expectSize(trio[QStringLiteral("tile.2")], QSizeF(163.2, 163.2), "trio tile");
+    expectSceneSize(trio[QStringLiteral("tile.2")], QSizeF(163.2, 163.2), "trio tile");
 
     // A scene not built leaves the stage to its wallpaper.
     UpdatePreviewScene show(UpdatePreviewSlide::show226, Theme::defaultTheme(), env);

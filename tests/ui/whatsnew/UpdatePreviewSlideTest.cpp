@@ -14,10 +14,10 @@ using S = UpdatePreviewSlide;
 
 namespace {
 
-// The interface in German over tables of the test's own; restored after.
-class German {
+// The interface in GermanTables over tables of the test's own; restored after.
+class GermanTables {
 public:
-    explicit German(const QByteArray& table = "{}")
+    explicit GermanTables(const QByteArray& table = "{}")
     {
         m_old = qgetenv("QVX_LANGUAGE");
         m_had = qEnvironmentVariableIsSet("QVX_LANGUAGE");
@@ -26,7 +26,7 @@ public:
         qputenv("QVX_LANGUAGE", "de");
         Localization::setResourceRootForTesting(m_dir.path());
     }
-    ~German()
+    ~GermanTables()
     {
         if (m_had)
             qputenv("QVX_LANGUAGE", m_old);
@@ -102,14 +102,14 @@ TEST(UpdatePreviewSlides, FilledInNumbersAndTranslations)
     {
         // A translation whose placeholders differ shows the English text;
         // one with the same placeholders is used.
-        German de(R"({"updatepreview.lock226.body": "Vorher %1$.0f %% und %3$.0f %%.",
+        GermanTables de(R"({"updatepreview.lock226.body": "Vorher %1$.0f %% und %3$.0f %%.",
                       "updatepreview.rest226.caption": "vorher %1$.2f %%, jetzt %2$.2f %%"})");
         EXPECT_EQ(UpdatePreviewSlides::detail(S::lock226), english);
         const auto& clock = UpdatePreviewScene::restFigures().first();
         EXPECT_EQ(UpdatePreviewScene::restCaption(clock), QStringLiteral("vorher 0,18 %, jetzt 0,03 %"));
     }
     {
-        German de; // no translation: the English words with German numbers
+        GermanTables de; // no translation: the English words with GermanTables numbers
         const auto& clock = UpdatePreviewScene::restFigures().first();
         EXPECT_EQ(UpdatePreviewScene::restCaption(clock), QStringLiteral("0,18 % before, 0,03 % now"));
     }

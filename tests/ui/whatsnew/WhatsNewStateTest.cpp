@@ -12,7 +12,7 @@ namespace {
 const QString kSeen = QStringLiteral("quorvane.whatsNewSeen");
 const QString kUpdated = QStringLiteral("quorvane.hasUpdated");
 
-struct Domain {
+struct SeenDomain {
     QTemporaryDir dir;
     Preferences prefs{dir.filePath(QStringLiteral("defaults.json"))};
 
@@ -54,7 +54,7 @@ TEST(WhatsNewState, WhetherItIsPending)
         {"switches match their case", {}, true, {"--New-User"}, true},
     };
     for (const Case& c : cases) {
-        Domain d;
+        SeenDomain d;
         if (c.seen.isValid())
             d.prefs.setValue(kSeen, c.seen);
         if (c.updated)
@@ -65,7 +65,7 @@ TEST(WhatsNewState, WhetherItIsPending)
 
 TEST(WhatsNewState, ClosingAfterAnUpdateStoresTheVersionForGood)
 {
-    Domain d;
+    SeenDomain d;
     d.prefs.setValue(kUpdated, true);
     d.prefs.setValue(kSeen, QStringLiteral("2.25.0"));
     WhatsNewState state = d.state({});
@@ -83,7 +83,7 @@ TEST(WhatsNewState, ClosingAfterAnUpdateStoresTheVersionForGood)
 
 TEST(WhatsNewState, ForcedOnceThenRecorded)
 {
-    Domain d;
+    SeenDomain d;
     WhatsNewState state = d.state({QStringLiteral("--whats-new")});
     EXPECT_TRUE(state.isPending());
     state.markClosed();
@@ -94,7 +94,7 @@ TEST(WhatsNewState, ForcedOnceThenRecorded)
 TEST(WhatsNewState, UpdatePreviewShowsUntilClosedAndStoresNothing)
 {
     for (const QVariant& seen : {QVariant(), QVariant(QStringLiteral("2.26.0"))}) {
-        Domain d;
+        SeenDomain d;
         if (seen.isValid())
             d.prefs.setValue(kSeen, seen);
         WhatsNewState state = d.state({QStringLiteral("--update-preview"), QStringLiteral("--whats-new")});
@@ -126,7 +126,7 @@ TEST(WhatsNewState, PreviousReleaseSeen)
         {"a garbage version", {}, QStringLiteral("2.25.0\n; rm -rf"), false},
     };
     for (const Case& c : cases) {
-        Domain d;
+        SeenDomain d;
         if (c.seen.isValid())
             d.prefs.setValue(kSeen, c.seen);
         EXPECT_EQ(d.state({}, c.before).sawPrevious(), c.saw) << c.name;

@@ -16,7 +16,7 @@ using namespace qv;
 
 namespace {
 
-struct Calls {
+struct WhatsNewCalls {
     int marked = 0, closed = 0;
     QList<ConfigDestination> opened;
 
@@ -50,7 +50,7 @@ TEST(WhatsNewView, EveryWayOfClosingRunsTheClosingStepOnce)
         {"the highlight's button", 0, [](WhatsNewView& v) { v.pressHighlight(); }, true},
     };
     for (const auto& c : cases) {
-        Calls calls;
+        WhatsNewCalls calls;
         WhatsNewView view(calls.setup(c.page));
         view.show();
         c.close(view);
@@ -69,7 +69,7 @@ TEST(WhatsNewView, EveryWayOfClosingRunsTheClosingStepOnce)
 
 TEST(WhatsNewView, ReturnPagesOnAndAPageChangeBuildsOnlyTheNewScene)
 {
-    Calls calls;
+    WhatsNewCalls calls;
     WhatsNewView view(calls.setup());
     view.show();
     EXPECT_EQ(view.visibleButtons(), (QStringList{"Skip", "Open Clock", "Continue"}));
@@ -100,7 +100,7 @@ TEST(WhatsNewView, ALongTextScrollsInsideTheScreen)
     qputenv("QVX_LANGUAGE", "de");
     Localization::setResourceRootForTesting(dir.path());
     {
-        Calls calls;
+        WhatsNewCalls calls;
         WhatsNewView view(calls.setup());
         view.show();
         const int room = QGuiApplication::primaryScreen()->availableGeometry().height();
@@ -122,7 +122,7 @@ TEST(WhatsNewView, ALongTextScrollsInsideTheScreen)
 
 TEST(WhatsNewView, UpdatePreviewBadgeAndSixPagesWhenThePreviousWasSeen)
 {
-    Calls calls;
+    WhatsNewCalls calls;
     WhatsNewView::Setup setup = calls.setup(99);
     setup.previewsUpdate = true;
     setup.sawPrevious = true;
@@ -140,7 +140,7 @@ TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
         bool ticks;
     } cases[] = {{0, true}, {1, false}, {4, false}};
     for (const auto& c : cases) {
-        Calls calls;
+        WhatsNewCalls calls;
         WhatsNewView view(calls.setup(c.page));
         EXPECT_FALSE(view.stage()->isTicking()) << c.page;
         view.show();
