@@ -55,6 +55,7 @@
 #include "ui/window/SettingsWindow.h"
 #include "ui/tray/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
+#include "ui/whatsnew/WhatsNew.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -405,6 +406,9 @@ bool AppDelegate::firstLaunchAfterUpdate()
         m_firstLaunchAfterUpdate = AppSettings::checkAndRecordUpdateLaunch();
     return *m_firstLaunchAfterUpdate;
 }
+
+// The settings window opens for a pending What's New even when it would not otherwise.
+bool AppDelegate::whatsNewPending() { return WhatsNew::isPending(); }
 
 bool AppDelegate::shouldOpenWindowAtLaunch()
 {

@@ -106,7 +106,7 @@ private:
     void startHotKey() override;
     void startShowDesktopWatcher() override;
     bool shouldOpenWindowAtLaunch() override;
-    bool whatsNewPending() override { return false; }
+    bool whatsNewPending() override;
     void openWindowAtLaunch() override;
     void launchedQuietly() override;
     void observeDockIconSetting() override;

@@ -18,6 +18,7 @@
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
+#include "tools/WhatsNewPicture.h"
 #include "widgets/WidgetViews.h"
 
 #include <QHash>
@@ -105,6 +106,12 @@ const QHash<QString, Runner>& runners()
               picture.width = r.options.value(QStringLiteral("width")).toDouble();
               picture.height = r.options.value(QStringLiteral("height")).toDouble();
               return captured(Snapshot::renderConfig(picture));
+          }}},
+        {QStringLiteral("--snapshot-whatsnew"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("page")).toLongLong()));
           }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},

@@ -5,6 +5,7 @@
 #include "scene/ReduceMotion.h"
 #include "settings/Preferences.h"
 #include "ui/guide/GuideSheet.h"
+#include "ui/whatsnew/WhatsNewSheet.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -13,10 +14,15 @@ Q_LOGGING_CATEGORY(lcConfigSheets, "quorvane.ui")
 
 namespace qv::ConfigSheets {
 
-bool available(ConfigWindowState::Sheet sheet) { return sheet == ConfigWindowState::Sheet::firstRunGuide; }
+bool available(ConfigWindowState::Sheet sheet)
+{
+    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew;
+}
 
 QWidget* make(const SheetRequest& request)
 {
+    if (request.sheet == ConfigWindowState::Sheet::whatsNew)
+        return WhatsNewSheet::make(request);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
         return nullptr;
     ConfigWindowState* state = &request.state;

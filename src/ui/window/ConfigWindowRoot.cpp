@@ -9,6 +9,7 @@
 #include "ui/sidebar/SidebarColumn.h"
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
+#include "ui/whatsnew/WhatsNew.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
                                     staticSelection, this);
     ConfigWindowState::SheetRules rules;
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
+    rules.whatsNewPending = [] { return WhatsNew::isPending(); };
     m_state->setSheetRules(rules);
     if (!isStatic) {
         const ConfigSection first = initialSelection.value_or(launchSection());
