@@ -2,6 +2,8 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
+#include "tools/BoardPicture.h"
+#include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
 #include "InstanceService.h"
 #include "LayoutStores.h"
@@ -622,6 +624,11 @@ void AppDelegate::installConfigContent()
     environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
+    ShareLayoutCard::Services share;
+    share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
+                      double scale, QString* why) { return BoardPicture::render(board, theme, ticker, path, scale, std::nullopt, why); };
+    share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
+    ShareLayoutCard::setServices(std::move(share));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     // Without a section of the host's own the first window opens on the launch
     // section; later ones return to the last one shown.

@@ -16,9 +16,10 @@ bool motionReduced() { return platform::MotionPreference::current().reduceMotion
 
 } // namespace
 
-StackDemoLoop::StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* ticker, QWidget* parent)
+StackDemoLoop::StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* ticker, bool still, QWidget* parent)
     : QWidget(parent)
-    , m_reduceMotion(motionReduced())
+    , m_reduceMotion(still || motionReduced())
+    , m_still(still)
 {
     setObjectName(QStringLiteral("StackDemoLoop"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -28,6 +29,7 @@ StackDemoLoop::StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* t
     setup.reduceMotion = m_reduceMotion;
     setup.theme = theme;
     setup.ticker = ticker;
+    setup.snapshot = still;
     m_view = new StackDemoView(setup, this);
     m_timeline = new PacedTimelineView(
         1.0 / 30, m_reduceMotion,
@@ -42,7 +44,7 @@ StackDemoLoop::StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* t
 
 void StackDemoLoop::applyMotion()
 {
-    m_reduceMotion = motionReduced();
+    m_reduceMotion = m_still || motionReduced();
     m_view->setReduceMotion(m_reduceMotion);
     m_timeline->setPaused(m_reduceMotion);
 }

@@ -16,7 +16,8 @@ class TickCoordinator;
 class StackDemoLoop : public QWidget {
     Q_OBJECT
 public:
-    StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* ticker, QWidget* parent = nullptr);
+    // `still`: a picture of the window, which holds the still frame.
+    StackDemoLoop(double scale, ThemeStore* theme, TickCoordinator* ticker, bool still = false, QWidget* parent = nullptr);
 
     StackDemoView* view() const { return m_view; }
     PacedTimelineView* timeline() const { return m_timeline; }
@@ -32,6 +33,7 @@ private:
     StackDemoView* m_view = nullptr;
     PacedTimelineView* m_timeline = nullptr;
     bool m_reduceMotion = false;
+    bool m_still = false;
 };
 
 } // namespace qv

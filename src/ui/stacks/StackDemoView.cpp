@@ -9,7 +9,9 @@
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
@@ -99,6 +101,9 @@ WidgetHostView* StackDemoView::host(const QString& kind)
         slot = new WidgetHostView(mockInstance(kind), false, m_environment, this);
         slot->hide(); // drawn into pictures, never shown as a child
         slot->resize(StackDemoPhase::tile.toSize());
+        // A hidden view hears of its size only when shown: lay the tile out now.
+        QResizeEvent laidOut(slot->size(), QSize());
+        QCoreApplication::sendEvent(slot, &laidOut);
     }
     return slot;
 }
@@ -108,8 +113,10 @@ void StackDemoView::paintTile(QPainter& painter, const QString& kind, QPointF ce
     if (opacity <= 0.001)
         return;
     WidgetHostView* view = host(kind);
+    // Text laid out below two pixels a point comes out wider and is cut: draw
+    // at two or more and let the scaling down smooth it.
     const double ratio = painter.device()->devicePixelRatioF() * painter.worldTransform().m11() * scale;
-    const QImage picture = view->picture(std::clamp(ratio, 0.5, 8.0));
+    const QImage picture = view->picture(std::clamp(ratio, 2.0, 8.0));
     const QSizeF size = StackDemoPhase::tile * scale;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
@@ -122,7 +129,7 @@ void StackDemoView::paintControls(QPainter& painter, QPointF centre, int index, 
     if (opacity <= 0.001)
         return;
     m_controls->set(StackDemoPhase::memberCount, index, true);
-    const double ratio = std::clamp(painter.device()->devicePixelRatioF() * painter.worldTransform().m11(), 0.5, 8.0);
+    const double ratio = std::clamp(painter.device()->devicePixelRatioF() * painter.worldTransform().m11(), 2.0, 8.0);
     const QSize tile = StackDemoPhase::tile.toSize();
     QImage image(QSize(int(std::ceil(tile.width() * ratio)), int(std::ceil(tile.height() * ratio))),
                  QImage::Format_ARGB32_Premultiplied);

@@ -135,12 +135,12 @@ protected:
 // the caption on top, clipped to a rounded rectangle.
 class StacksHero : public QWidget {
 public:
-    StacksHero(ThemeStore* theme, TickCoordinator* ticker, QWidget* parent) : QWidget(parent)
+    StacksHero(ThemeStore* theme, TickCoordinator* ticker, bool still, QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("stacksHero"));
         setFixedHeight(StacksPane::heroHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_demo = new StackDemoLoop(StacksPane::demoScale, theme, ticker, this);
+        m_demo = new StackDemoLoop(StacksPane::demoScale, theme, ticker, still, this);
         m_overlay = new HeroOverlay(this);
     }
     StackDemoLoop* demo() const { return m_demo; }
@@ -210,7 +210,7 @@ StacksPane::StacksPane(Setup setup, QWidget* parent)
     m_column->setSpacing(18);
     m_column->addWidget(new PaneHeader(text("stacks.title", "Widget Stacks"), std::nullopt, std::nullopt, std::nullopt,
                                        m_setup.chrome, page));
-    auto* hero = new StacksHero(m_setup.theme, m_setup.ticker, page);
+    auto* hero = new StacksHero(m_setup.theme, m_setup.ticker, m_setup.still, page);
     m_hero = hero;
     m_demo = hero->demo();
     m_column->addWidget(hero);

@@ -38,6 +38,7 @@ public:
         ThemeStore* theme = nullptr;
         TickCoordinator* ticker = nullptr;
         Theme chrome;
+        bool still = false; // a picture: the demonstration holds its still frame
     };
 
     struct Step {

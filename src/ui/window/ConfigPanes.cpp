@@ -163,6 +163,7 @@ PaneResult stacksPane(const PaneRequest& request)
     const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
     StacksPane::Setup setup;
     setup.embedInScroll = request.live;
+    setup.still = !request.live;
     setup.chrome = request.chrome;
     if (request.live) {
         setup.focusedStack = request.stack;

@@ -5,6 +5,8 @@
 #include "scene/ReduceMotion.h"
 #include "settings/Preferences.h"
 #include "ui/guide/GuideSheet.h"
+#include "ui/lockscreen/LockIntroSheet.h"
+#include "ui/window/ConfigWindowRoot.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -13,10 +15,36 @@ Q_LOGGING_CATEGORY(lcConfigSheets, "quorvane.ui")
 
 namespace qv::ConfigSheets {
 
-bool available(ConfigWindowState::Sheet sheet) { return sheet == ConfigWindowState::Sheet::firstRunGuide; }
+bool available(ConfigWindowState::Sheet sheet)
+{
+    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::lockScreenIntro;
+}
+
+namespace {
+
+QWidget* lockIntro(const SheetRequest& request)
+{
+    ConfigWindowState* state = &request.state;
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    LockIntroSheet::Setup setup;
+    setup.accent = request.accent;
+    setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    // "Not now" and "Take a look" both leave the Lock Screen section in view.
+    setup.onClose = [state] { state->closeSheet(ConfigWindowState::Sheet::lockScreenIntro); };
+    setup.onOpen = setup.onClose;
+    auto* sheet = new LockIntroSheet(std::move(setup), request.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    return sheet;
+}
+
+} // namespace
 
 QWidget* make(const SheetRequest& request)
 {
+    if (request.sheet == ConfigWindowState::Sheet::lockScreenIntro)
+        return lockIntro(request);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
         return nullptr;
     ConfigWindowState* state = &request.state;
