@@ -11,6 +11,7 @@
 #include "ui/kit/UIStyle.h"
 #include "ui/window/ConfigWindowRoot.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -279,9 +281,12 @@ void ShareLayoutCard::setState(const ShareCardState& state)
     if (state == m_state)
         return;
     const bool messageChanged = state.message != m_state.message;
+    const bool promptChanged = state.showSocialPrompt != m_state.showSocialPrompt;
     m_state = state;
     if (messageChanged && m_setup.live)
         qCInfo(lcShareCard, "share status %s", qPrintable(m_state.message.value_or(QStringLiteral("(none)"))));
+    if (promptChanged && m_setup.live)
+        qCInfo(lcShareCard, "share invitation %s", m_state.showSocialPrompt ? "shown" : "hidden");
     refresh();
     emit stateChanged();
 }
@@ -433,10 +438,22 @@ void ShareLayoutCard::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_setup.live)
         return;
-    // Where the buttons stand once laid out: what a session test reads.
+    logPlaces();
+    // The card sits at the foot of a scrolled page: named again after a scroll.
+    for (QWidget* w = parentWidget(); w && !m_scrollWatched; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &ShareLayoutCard::logPlaces);
+            m_scrollWatched = true;
+        }
+    }
+}
+
+// Where the buttons stand once laid out: what a session test reads.
+void ShareLayoutCard::logPlaces()
+{
     QPointer<ShareLayoutCard> self(this);
     QTimer::singleShot(300, this, [self] {
-        if (!self)
+        if (!self || !self->isVisible())
             return;
         for (QWidget* control : {static_cast<QWidget*>(self->m_share), static_cast<QWidget*>(self->m_save),
                                  static_cast<QWidget*>(self->m_open)}) {

@@ -113,6 +113,7 @@ private:
     void openMenu();
     void refresh();
     void setState(const ShareCardState& state);
+    void logPlaces();
 
     Setup m_setup;
     ShareCardState m_state;
@@ -126,6 +127,7 @@ private:
     QPushButton* m_promptShare = nullptr;
     QPointer<QMenu> m_menu;
     QString m_picture;
+    bool m_scrollWatched = false;
 };
 
 } // namespace qv
