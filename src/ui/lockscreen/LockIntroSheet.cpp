@@ -184,7 +184,17 @@ void LockIntroSheet::go(int page)
     }
     refresh();
     if (!m_setup.snapshot)
-        qCInfo(lcLockIntro, "lock intro shows page %d: %s", m_page, qPrintable(titleText()));
+        logPage();
+}
+
+// What a session test reads: the page, its title and its buttons.
+void LockIntroSheet::logPage() const
+{
+    QStringList labels;
+    for (const LockIntroPages::Button b : shownButtons())
+        labels << LockIntroPages::label(b);
+    qCInfo(lcLockIntro, "lock intro shows page %d: %s [%s]", m_page, qPrintable(titleText()),
+           qPrintable(labels.join(QStringLiteral(", "))));
 }
 
 void LockIntroSheet::press(LockIntroPages::Button button)
@@ -225,7 +235,7 @@ void LockIntroSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_setup.snapshot)
-        qCInfo(lcLockIntro, "lock intro shows page %d: %s", m_page, qPrintable(titleText()));
+        logPage();
 }
 
 } // namespace qv

@@ -64,6 +64,7 @@ protected:
 private:
     void go(int page);
     void refresh();
+    void logPage() const;
 
     Setup m_setup;
     Theme m_chrome;
