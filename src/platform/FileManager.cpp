@@ -1,28 +1,41 @@
 #include "FileManager.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace qv::platform {
 
-bool FileManager::showItem(const QString& path)
+void FileManager::showItem(const QString& path)
+{
+    showItem(path, QDBusConnection::sessionBus(),
+             [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+}
+
+void FileManager::showItem(const QString& path, QDBusConnection bus, OpenFolder openFolder)
 {
     const QFileInfo info(path);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                           QStringLiteral("/org/freedesktop/FileManager1"),
-                                                           QStringLiteral("org.freedesktop.FileManager1"),
-                                                           QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
+    const QString folder = info.absolutePath();
+    if (!bus.isConnected()) {
+        if (openFolder)
+            openFolder(folder);
+        return;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, openFolder] {
+        // No file manager answers on the bus: the folder, opened the ordinary way.
+        if (watcher->isError() && openFolder)
+            openFolder(folder);
+        watcher->deleteLater();
+    });
 }
 
 } // namespace qv::platform
