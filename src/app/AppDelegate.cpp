@@ -2,6 +2,7 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
+#include "liquid/LiquidWallpaper.h"
 #include "tools/BoardPicture.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
@@ -626,7 +627,13 @@ void AppDelegate::installConfigContent()
     ConfigWindowRoot::setEnvironment(std::move(environment));
     ShareLayoutCard::Services share;
     share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
-                      double scale, QString* why) { return BoardPicture::render(board, theme, ticker, path, scale, std::nullopt, why); };
+                      double scale, QString* why) {
+        // The user's own wallpaper behind the tiles, as the footer promises.
+        std::optional<QImage> wallpaper;
+        if (const auto backdrop = LiquidWallpaper::shared().backdrop(QGuiApplication::primaryScreen(), false))
+            wallpaper = backdrop->image;
+        return BoardPicture::render(board, theme, ticker, path, scale, wallpaper, why);
+    };
     share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
     ShareLayoutCard::setServices(std::move(share));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
