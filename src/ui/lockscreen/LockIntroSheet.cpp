@@ -7,6 +7,7 @@
 #include "ui/kit/UIStyle.h"
 #include "ui/stacks/StackDemoPhase.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -136,7 +137,21 @@ LockIntroSheet::LockIntroSheet(Setup setup, QWidget* parent)
     m_change->setEasingCurve(QEasingCurve::OutCubic);
     m_change->setStartValue(0.0);
     m_change->setEndValue(1.0);
-    connect(m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { m_stage->setTransition(v.toDouble()); });
+    // The texts come in with the scene.
+    auto* titleFade = new QGraphicsOpacityEffect(m_title);
+    auto* bodyFade = new QGraphicsOpacityEffect(m_body);
+    titleFade->setEnabled(false);
+    bodyFade->setEnabled(false);
+    m_title->setGraphicsEffect(titleFade);
+    m_body->setGraphicsEffect(bodyFade);
+    connect(m_change, &QVariantAnimation::valueChanged, this, [this, titleFade, bodyFade](const QVariant& v) {
+        const double progress = v.toDouble();
+        m_stage->setTransition(progress);
+        for (QGraphicsOpacityEffect* fade : {titleFade, bodyFade}) {
+            fade->setEnabled(progress < 1);
+            fade->setOpacity(0.3 + 0.7 * progress);
+        }
+    });
 
     // At most 20 frames a second, none in still mode; the scenes read absolute
     // time, so reopening a page does not restart its cycle.
