@@ -156,14 +156,25 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
+        // The demonstration redraws over this many times a second: the
+        // wallpaper is painted once per size and kept.
+        const qreal ratio = devicePixelRatioF();
+        if (m_backdrop.isNull() || m_backdrop.size() != (QSizeF(size()) * ratio).toSize()) {
+            m_backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+            m_backdrop.setDevicePixelRatio(ratio);
+            m_backdrop.fill(Qt::transparent);
+            QPainter w(&m_backdrop);
+            w.setRenderHint(QPainter::Antialiasing);
+            w.setClipPath(kit::continuousRoundedRect(QRectF(rect()), 14));
+            PreviewWallpaper::paint(w, QSizeF(size()));
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(kit::continuousRoundedRect(QRectF(rect()), 14));
-        PreviewWallpaper::paint(p, QSizeF(size()));
+        p.drawPixmap(0, 0, m_backdrop);
     }
 
 private:
     StackDemoLoop* m_demo;
+    QPixmap m_backdrop;
     HeroOverlay* m_overlay;
 };
 
