@@ -2,6 +2,9 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
+#include "liquid/LiquidWallpaper.h"
+#include "tools/BoardPicture.h"
+#include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
 #include "InstanceService.h"
 #include "LayoutStores.h"
@@ -638,6 +641,17 @@ void AppDelegate::installConfigContent()
     environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
+    ShareLayoutCard::Services share;
+    share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
+                      double scale, QString* why) {
+        // The user's own wallpaper behind the tiles, as the footer promises.
+        std::optional<QImage> wallpaper;
+        if (const auto backdrop = LiquidWallpaper::shared().backdrop(QGuiApplication::primaryScreen(), false))
+            wallpaper = backdrop->image;
+        return BoardPicture::render(board, theme, ticker, path, scale, wallpaper, why);
+    };
+    share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
+    ShareLayoutCard::setServices(std::move(share));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     // Without a section of the host's own the first window opens on the launch
     // section; later ones return to the last one shown.

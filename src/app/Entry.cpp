@@ -15,6 +15,8 @@
 #include "tools/GeneralPicture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
+#include "tools/LockIntroPicture.h"
+#include "tools/SnapshotFilm.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -22,6 +24,7 @@
 #include "widgets/WidgetViews.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -112,6 +115,32 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                       r.options.value(QStringLiteral("page")).toLongLong()));
+          }}},
+        {QStringLiteral("--snapshot-lsintro"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(LockIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                       int(std::clamp<qint64>(r.options.value(QStringLiteral("page")).toLongLong(), -1, 99))));
+          }}},
+        // Scenes this build does not draw say so; a name that is no scene fails at its first frame.
+        {QStringLiteral("--film"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              SnapshotFilm::Request film;
+              film.dir = r.options.value(QStringLiteral("dir")).toString();
+              film.scene = r.options.value(QStringLiteral("scene")).toString();
+              if (SnapshotFilm::sceneOf(film.scene) == SnapshotFilm::Scene::notBuilt)
+                  return Outcome{false, {}, kNotBuilt};
+              film.frames = int(r.options.value(QStringLiteral("frames")).toLongLong());
+              film.fps = r.options.value(QStringLiteral("fps")).toDouble();
+              film.scale = r.options.value(QStringLiteral("scale")).toDouble();
+              film.start = r.options.value(QStringLiteral("start")).toDouble();
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              if (theme.isValid())
+                  film.themeID = theme.toString();
+              QString why;
+              const bool ok = SnapshotFilm::renderFilm(film, &why);
+              return Outcome{ok, {}, ok ? QString() : why};
           }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},

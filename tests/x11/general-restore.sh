@@ -16,10 +16,10 @@ source "$(dirname "$0")/../support/checks.sh"
 
 session_bus
 settings_home
+settings_page desktop
 python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
 import json, sys
-d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = "desktop"
-d["SettingsWindow"] = {"x": 20, "y": 20, "width": 1340, "height": 2300}
+d = json.load(open(sys.argv[1])); d["SettingsWindow"] = {"x": 20, "y": 20, "width": 1340, "height": 2300}
 json.dump(d, open(sys.argv[1], "w"))
 PY
 desk="$work/desk"

@@ -147,6 +147,13 @@ row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the
 row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–7) of What's New, 1280 px wide, always dark" 0 \
     'png 1280x[0-9]+ png 1280x[0-9]+ 1 $' \
     'quorvane --snapshot-whatsnew w.png 0 --update-preview && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew w7.png 99 && png w7.png | tr "\n" " "; quorvane --snapshot-whatsnew missing/w.png 0; echo "$? "'
+
+row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-screen intro, 1160 × 1152, always dark' 0 \
+    '^lsintro ok=true page=2 png 1160x1152 lsintro ok=true page=99 $' \
+    'quorvane --snapshot-lsintro i.png 2 2>&1 | tr "\n" " "; png i.png | tr "\n" " "; quorvane --snapshot-lsintro i4.png 99 2>&1 | tr "\n" " "'
+row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the stacking demonstration as DIR/frame-00000.png …, 920 × 640' 0 \
+    '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
+    'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'

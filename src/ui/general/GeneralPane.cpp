@@ -16,6 +16,7 @@
 #include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 #include "ui/general/ShortcutRecorder.h"
+#include "ui/stacks/ShareLayoutCard.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -410,7 +411,8 @@ QWidget* GeneralPane::halfPage(const char* name, const QList<QWidget*>& groups)
 
 QWidget* GeneralPane::desktopPage()
 {
-    return halfPage("desktopPage", {setUpGroup(), presetCard(), desktopGroup(), layoutGroup()});
+    return halfPage("desktopPage", {setUpGroup(), presetCard(), desktopGroup(), layoutGroup(),
+                                    ShareLayoutCard::forWindow(m_env.grid, m_env.ticker, m_chrome, m_env.live)});
 }
 
 QWidget* GeneralPane::setUpGroup()

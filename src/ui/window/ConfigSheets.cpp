@@ -6,6 +6,8 @@
 #include "settings/Preferences.h"
 #include "ui/guide/GuideSheet.h"
 #include "ui/whatsnew/WhatsNewSheet.h"
+#include "ui/lockscreen/LockIntroSheet.h"
+#include "ui/window/ConfigWindowRoot.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -16,13 +18,37 @@ namespace qv::ConfigSheets {
 
 bool available(ConfigWindowState::Sheet sheet)
 {
-    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew;
+    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew
+           || sheet == ConfigWindowState::Sheet::lockScreenIntro;
 }
+
+namespace {
+
+QWidget* lockIntro(const SheetRequest& request)
+{
+    ConfigWindowState* state = &request.state;
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    LockIntroSheet::Setup setup;
+    setup.accent = request.accent;
+    setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    // "Not now" and "Take a look" both leave the Lock Screen section in view.
+    setup.onClose = [state] { state->closeSheet(ConfigWindowState::Sheet::lockScreenIntro); };
+    setup.onOpen = setup.onClose;
+    auto* sheet = new LockIntroSheet(std::move(setup), request.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    return sheet;
+}
+
+} // namespace
 
 QWidget* make(const SheetRequest& request)
 {
     if (request.sheet == ConfigWindowState::Sheet::whatsNew)
         return WhatsNewSheet::make(request);
+    if (request.sheet == ConfigWindowState::Sheet::lockScreenIntro)
+        return lockIntro(request);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
         return nullptr;
     ConfigWindowState* state = &request.state;

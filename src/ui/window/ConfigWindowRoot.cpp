@@ -177,7 +177,8 @@ void ConfigWindowRoot::showPane()
 {
     const ConfigSection section = m_state->effectiveSection();
     // A pane keeps its state while its section stays; another kind gets a fresh one.
-    if (m_pane && section == m_paneSection && m_state->focusInstance() == m_paneFocus)
+    if (m_pane && section == m_paneSection && m_state->focusInstance() == m_paneFocus
+        && m_state->stackInDetail() == m_paneStack)
         return;
     if (m_pane) {
         m_pane->hide();
@@ -185,8 +186,14 @@ void ConfigWindowRoot::showPane()
     }
     m_paneSection = section;
     m_paneFocus = m_state->focusInstance();
-    const PaneResult result =
-        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark});
+    m_paneStack = m_state->stackInDetail();
+    QPointer<ConfigWindowState> state(m_state);
+    auto openWidget = [state](const QString& kind, const QUuid& id) {
+        if (state)
+            state->select(ConfigSection::widget(kind), id);
+    };
+    const PaneResult result = factorySlot()(
+        {section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark, m_paneStack, openWidget});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)
