@@ -12,6 +12,7 @@
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/weather/WeatherBody.h"
+#include "widgets/weather/WeatherForecastPart.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -124,19 +125,85 @@ void WeatherWidgetView::leaveEvent(QEvent* event)
 void WeatherWidgetView::mouseMoveEvent(QMouseEvent* event)
 {
     LaidOutTileView::mouseMoveEvent(event);
-    const QPointF at = event->position();
-    std::optional<ForecastFocus> wanted;
-    for (int i = 0; i < 12 && !wanted; ++i) {
-        if (const auto r = m_layout.frame(QStringLiteral("hour%1").arg(i)); r && r->contains(at))
-            wanted = ForecastFocus{ForecastFocus::Kind::hour, i};
-        else if (const auto d = m_layout.frame(QStringLiteral("day%1").arg(i)); d && d->contains(at))
-            wanted = ForecastFocus{ForecastFocus::Kind::day, i};
-    }
     // Moving off a forecast part keeps the focus until the pointer leaves the tile.
-    if (wanted && wanted != m_focus) {
-        m_focus = wanted;
-        rebuild();
+    if (const auto wanted = focusAt(event->position()))
+        setForecastFocus(*wanted);
+}
+
+std::optional<ForecastFocus> WeatherWidgetView::focusAt(const QPointF& at) const
+{
+    if (!m_model || m_model->status() || m_model->showsDryWindowCard())
+        return std::nullopt;
+    for (const WeatherBody::HoverPart& part : m_parts) {
+        const auto r = m_layout.frame(part.id);
+        if (!r || !r->contains(at))
+            continue;
+        const std::optional<int> item = part.curve
+            ? WeatherTileModel::curveIndex(at.x() - r->left(), r->width(), part.count)
+            : part.vertical ? WeatherTileModel::forecastCell(at.y() - r->top(), r->height(), part.count)
+                            : WeatherTileModel::forecastCell(at.x() - r->left(), r->width(), part.count);
+        if (item)
+            return ForecastFocus{part.kind, *item};
     }
+    return std::nullopt;
+}
+
+void WeatherWidgetView::setForecastFocus(const ForecastFocus& focus)
+{
+    if (m_focus == focus)
+        return;
+    m_focus = focus;
+    rebuild();
+}
+
+WeatherForecastPart* WeatherWidgetView::forecastPart(const QString& id) const
+{
+    for (WeatherForecastPart* area : m_partAreas)
+        if (area->objectName() == id && !area->isHidden())
+            return area;
+    return nullptr;
+}
+
+void WeatherWidgetView::placeForecastParts()
+{
+    QList<WeatherForecastPart*> unused = m_partAreas;
+    for (const WeatherBody::HoverPart& part : std::as_const(m_parts)) {
+        WeatherForecastPart* area = nullptr;
+        for (WeatherForecastPart* a : std::as_const(unused))
+            if (a->objectName() == part.id) {
+                area = a;
+                break;
+            }
+        if (area) {
+            unused.removeOne(area);
+        } else {
+            area = new WeatherForecastPart(part.id, this);
+            connect(area, &WeatherForecastPart::chosen, this,
+                    [this, kind = part.kind](int item) { setForecastFocus(ForecastFocus{kind, item}); });
+            m_partAreas << area;
+        }
+        const bool hours = part.kind == ForecastFocus::Kind::hour;
+        QStringList values;
+        std::optional<int> index;
+        if (part.curve) {
+            for (const WxHourEntry& h : m_model->curveHours())
+                values << h.hour + QStringLiteral(", ") + QString::number(h.temp) + QStringLiteral("\u00b0");
+        } else {
+            values = hours ? m_model->hourValues(part.count) : m_model->dayValues(part.count);
+        }
+        if (hours)
+            index = m_model->scrubIndex();
+        else if (const auto day = m_model->scrubbedDay())
+            index = day->id;
+        area->setItems(hours ? L(QStringLiteral("weather.dashboard.hours"), QStringLiteral("Next hours"))
+                             : L(QStringLiteral("weather.forecast"), QStringLiteral("FORECAST")),
+                       values, index);
+        const auto r = m_layout.frame(part.id);
+        area->setGeometry(r ? r->toAlignedRect() : QRect());
+        area->setVisible(r.has_value() && !m_model->status());
+    }
+    for (WeatherForecastPart* a : std::as_const(unused))
+        a->hide();
 }
 
 void WeatherWidgetView::refreshIfDue(bool minute)
@@ -163,12 +230,16 @@ void WeatherWidgetView::rebuild()
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);
+    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
     if (m_model->status()) {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());
+        m_layout.run(body.statusBackdrop(), size());
+        m_parts.clear();
     } else {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
+        m_layout.run(body.view(size()), size());
+        m_parts = body.hoverParts();
     }
     placeStatus();
+    placeForecastParts();
     const auto pill = m_layout.frame(QStringLiteral("pill"));
     m_pill->place(pill && !m_model->status() ? pill->adjusted(-3, -3, 3, 3) : QRectF());
     const auto chip = m_layout.frame(QStringLiteral("chip"));
