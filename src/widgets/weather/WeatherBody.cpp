@@ -313,7 +313,7 @@ View WeatherBody::hourlyStrip(int count, double k) const
             }));
         cells.push_back(cell.id(QStringLiteral("hour%1").arg(i)));
     }
-    const QString row = QStringLiteral("hourrow%1").arg(m_parts.size());
+    const QString row = QStringLiteral("hourrow");
     m_parts.push_back({row, ForecastFocus::Kind::hour, n, false, false});
     return HStack(std::move(cells))
         .spacing(2 * k)
@@ -368,7 +368,7 @@ View WeatherBody::dailyList(int count) const
                                                             focused && focused->id == d.id ? 0.16 : 0)))
                 .id(QStringLiteral("day%1").arg(d.id)));
     }
-    const QString rowsId = QStringLiteral("dayrows%1").arg(m_parts.size());
+    const QString rowsId = QStringLiteral("dayrows");
     m_parts.push_back({rowsId, ForecastFocus::Kind::day, n, true, false});
     return VStack({
                       Text(L(QStringLiteral("weather.forecast"), QStringLiteral("FORECAST")))

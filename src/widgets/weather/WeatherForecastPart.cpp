@@ -15,8 +15,12 @@ namespace {
 class ForecastPartAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ForecastPartAccessible(WeatherForecastPart* part)
-        : QAccessibleWidget(part, part->values().size() >= 2 ? QAccessible::Slider : QAccessible::StaticText)
+        : QAccessibleWidget(part, QAccessible::Slider)
     {
+    }
+    QAccessible::Role role() const override
+    {
+        return part()->values().size() >= 2 ? QAccessible::Slider : QAccessible::StaticText;
     }
     WeatherForecastPart* part() const { return static_cast<WeatherForecastPart*>(widget()); }
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -47,10 +51,7 @@ public:
 QAccessibleInterface* forecastAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String("qv::WeatherForecastPart") && object && object->isWidgetType()) {
-        auto* part = static_cast<WeatherForecastPart*>(object);
-        if (part->values().isEmpty())
-            return nullptr;
-        return new ForecastPartAccessible(part);
+        return new ForecastPartAccessible(static_cast<WeatherForecastPart*>(object));
     }
     return nullptr;
 }
@@ -72,9 +73,11 @@ WeatherForecastPart::WeatherForecastPart(const QString& id, QWidget* parent)
 
 void WeatherForecastPart::setItems(const QString& label, const QStringList& values, std::optional<int> index)
 {
-    setAccessibleName(label);
+    // The items first: a name change may already be read out.
     m_values = values;
     m_index = index;
+    if (accessibleName() != label)
+        setAccessibleName(label);
 }
 
 int WeatherForecastPart::current() const

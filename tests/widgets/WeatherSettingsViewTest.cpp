@@ -1,0 +1,197 @@
+#include "widgets/weather/WeatherSettingsView.h"
+
+#include "TileInstance.h"
+#include "services/weather/LocationConsent.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
+#include "ui/kit/LiveAnimationCard.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SettingsToggle.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace qv;
+
+namespace {
+
+void weatherSettingsSpin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// An instance held by the test, counting the writes that reach it.
+struct HeldInstance {
+    WidgetInstance stored = test::tileInstance(QStringLiteral("weather"), WidgetSize::grand, {{"units", "c"}});
+    int writes = 0;
+    WidgetInstanceBinding binding{[this] { return stored; },
+                                  [this](const WidgetInstance& i) {
+                                      stored = i;
+                                      ++writes;
+                                  },
+                                  {}};
+    QString value(const char* key) const { return stored.settings->value(QString::fromLatin1(key)); }
+};
+
+} // namespace
+
+TEST(WeatherSettingsView, EachControlWritesOnlyItsKeys)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    HeldInstance held;
+    WeatherSettingsView view(held.binding);
+    EXPECT_EQ(held.writes, 0); // opening writes nothing
+    ASSERT_TRUE(view.liveCard());
+    ASSERT_TRUE(view.sceneOptions());
+
+    view.selector(QStringLiteral("sky"))->button(QStringLiteral("fill"))->click();
+    EXPECT_EQ(held.value("sky"), QStringLiteral("fill"));
+    view.dryToggle()->click();
+    EXPECT_EQ(held.value("dryWindow"), QStringLiteral("on"));
+    view.dryToggle()->click();
+    EXPECT_EQ(held.value("dryWindow"), QStringLiteral("off")); // kept, not removed
+    const WidgetSettings before = *held.stored.settings;
+    view.selector(QStringLiteral("loc"))->button(QStringLiteral("custom"))->click();
+    WidgetSettings expected = before;
+    expected.insert(QStringLiteral("loc"), QStringLiteral("custom"));
+    EXPECT_EQ(*held.stored.settings, expected);
+    EXPECT_TRUE(view.place()->showsSearch());
+
+    // The scene: auto keeps the condition, a condition writes both keys, backdrop and motion one each.
+    WeatherSceneOptions* scene = view.sceneOptions();
+    EXPECT_EQ(scene->scene(), QStringLiteral("auto"));
+    auto chip = [&](const char* id) {
+        for (WeatherSceneChip* c : scene->chips())
+            if (c->chipId() == QLatin1String(id))
+                return c;
+        return static_cast<WeatherSceneChip*>(nullptr);
+    };
+    chip("rain")->click();
+    EXPECT_EQ(held.value("mode"), QStringLiteral("manual"));
+    EXPECT_EQ(held.value("condition"), QStringLiteral("rain"));
+    EXPECT_TRUE(chip("rain")->selected());
+    int writes = held.writes;
+    chip("auto")->click();
+    EXPECT_EQ(held.writes, writes + 1);
+    EXPECT_EQ(held.value("mode"), QStringLiteral("auto"));
+    EXPECT_EQ(held.value("condition"), QStringLiteral("rain"));
+    EXPECT_FALSE(chip("rain")->selected());
+    scene->backdropSelector()->button(QStringLiteral("off"))->click();
+    EXPECT_EQ(held.value("sceneLevel"), QStringLiteral("off"));
+    scene->styleSelector()->button(QStringLiteral("calm"))->click();
+    EXPECT_EQ(scene->styleNote()->text(), QStringLiteral("Little movement, so the numbers are easy to read."));
+    view.liveCard()->toggle()->click();
+    EXPECT_EQ(held.value("animate"), QStringLiteral("off"));
+
+    // A hoisted card leaves the view to start with the background.
+    WeatherSettingsView hoisted(held.binding, Theme::appChrome(), {}, true);
+    EXPECT_FALSE(hoisted.liveCard());
+    EXPECT_FALSE(hoisted.sceneOptions());
+    Preferences::resetStandard();
+}
+
+TEST(WeatherSettingsView, ThisComputerTellsTheConsentState)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    HeldInstance held;
+    {
+        WeatherSettingsView view(held.binding);
+        EXPECT_TRUE(view.allowButton()->isVisibleTo(&view));
+        EXPECT_TRUE(view.accessButton()->isVisibleTo(&view));
+        EXPECT_EQ(view.accessButton()->text(), QStringLiteral("Location Access…"));
+        EXPECT_FALSE(view.deniedNote()->isVisibleTo(&view));
+    }
+    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    {
+        WeatherSettingsView view(held.binding);
+        EXPECT_FALSE(view.allowButton()->isVisibleTo(&view));
+        EXPECT_TRUE(view.deniedNote()->isVisibleTo(&view));
+        EXPECT_TRUE(view.deniedButton()->isVisibleTo(&view));
+    }
+    LocationConsents::write(Preferences::standard(), LocationConsent::granted);
+    {
+        WeatherSettingsView view(held.binding);
+        EXPECT_FALSE(view.allowButton()->isVisibleTo(&view));
+        EXPECT_FALSE(view.deniedNote()->isVisibleTo(&view));
+        EXPECT_FALSE(view.deniedButton()->isVisibleTo(&view));
+    }
+    EXPECT_EQ(held.writes, 0);
+    Preferences::resetStandard();
+}
+
+TEST(WeatherSettingsView, CitySearchAgainstARecordedAnswer)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/v1/search"),
+                 test::recordedAnswer(QStringLiteral(QV_WEATHER_ANSWERS), QStringLiteral("berlin-search.json")));
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::geocoding),
+                                     server.origin().toString());
+    HeldInstance held;
+    held.stored.settings->insert(QStringLiteral("loc"), QStringLiteral("custom"));
+    auto* view = new WeatherSettingsView(held.binding);
+    QLineEdit* field = view->place()->searchField();
+    const QString name = QStringLiteral("Berlin");
+    for (int i = 1; i <= name.size(); ++i) {
+        field->setText(name.left(i));
+        weatherSettingsSpin(100);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !view->place()->suggestionRows().isEmpty(); }));
+    EXPECT_EQ(server.targets(), QStringList{QStringLiteral("/v1/search?name=Berlin&count=6&format=json")});
+    // The place off the globe is not offered.
+    ASSERT_EQ(view->place()->suggestionRows().size(), 2);
+
+    view->place()->suggestionRows()[0]->click();
+    EXPECT_EQ(held.writes, 1);
+    const WidgetSettings expected{{"units", "c"},          {"loc", "custom"},      {"locName", "Berlin"},
+                                  {"locLat", "52.52437"},  {"locLon", "13.41053"}, {"locCountry", "DE"}};
+    EXPECT_EQ(*held.stored.settings, expected);
+    EXPECT_EQ(view->place()->statusLine()->text(), QStringLiteral("✓ Showing weather for Berlin"));
+    EXPECT_TRUE(view->place()->suggestionRows().isEmpty());
+
+    // Retyping the chosen name asks nothing; a city without a country code stores an empty one.
+    field->setText(QStringLiteral("Berli"));
+    field->setText(QStringLiteral("Berlin"));
+    weatherSettingsSpin(450);
+    EXPECT_EQ(server.targets().size(), 1);
+    field->setText(QStringLiteral("berlin"));
+    ASSERT_TRUE(test::waitUntil([&] { return !view->place()->suggestionRows().isEmpty(); }));
+    view->place()->suggestionRows()[1]->click();
+    EXPECT_EQ(held.value("locCountry"), QString());
+    EXPECT_EQ(held.value("locLon"), QStringLiteral("-88.94345"));
+
+    // A late answer finds the view gone and writes nothing.
+    server.serve(QStringLiteral("/v1/search"), test::LocalHttpServer::Answer{
+                                                   .body = test::recordedAnswer(QStringLiteral(QV_WEATHER_ANSWERS),
+                                                                                QStringLiteral("berlin-search.json")),
+                                                   .delayMs = 300});
+    field->setText(QStringLiteral("Paris"));
+    weatherSettingsSpin(400);
+    const int writes = held.writes;
+    delete view;
+    weatherSettingsSpin(400);
+    EXPECT_EQ(held.writes, writes);
+
+    // Failed answers give an empty list.
+    for (const QByteArray& body : {QByteArray("not json"), QByteArray("{}")}) {
+        server.serve(QStringLiteral("/v1/search"), body);
+        WeatherSettingsView again(held.binding);
+        again.place()->searchField()->setText(QStringLiteral("Rome"));
+        weatherSettingsSpin(700);
+        EXPECT_TRUE(again.place()->suggestionRows().isEmpty());
+    }
+    Preferences::resetStandard();
+}
