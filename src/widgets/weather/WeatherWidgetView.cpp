@@ -5,6 +5,7 @@
 #include "parts/WidgetWaiting.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherLog.h"
 #include "services/weather/WeatherService.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -118,8 +119,13 @@ void WeatherWidgetView::leaveEvent(QEvent* event)
 {
     LaidOutTileView::leaveEvent(event);
     m_overTile = false;
-    m_focus.reset(); // leaving the tile ends the forecast focus
+    // Leaving the tile ends the forecast focus.
+    const bool focused = m_focus.has_value();
+    m_focus.reset();
     rebuild();
+    if (focused)
+        qCInfo(lcWeather).noquote() << QStringLiteral("tile focus: none, %1")
+                                           .arg(WeatherTileModel::temperatureText(m_model->focusTemperature()));
 }
 
 void WeatherWidgetView::mouseMoveEvent(QMouseEvent* event)
@@ -154,6 +160,12 @@ void WeatherWidgetView::setForecastFocus(const ForecastFocus& focus)
         return;
     m_focus = focus;
     rebuild();
+    // One line per change, for the desktop checks: what the tile now shows.
+    qCInfo(lcWeather).noquote() << QStringLiteral("tile focus: %1 %2, %3")
+                                       .arg(focus.kind == ForecastFocus::Kind::hour ? QStringLiteral("hour")
+                                                                                    : QStringLiteral("day"))
+                                       .arg(focus.index)
+                                       .arg(WeatherTileModel::temperatureText(m_model->focusTemperature()));
 }
 
 WeatherForecastPart* WeatherWidgetView::forecastPart(const QString& id) const
