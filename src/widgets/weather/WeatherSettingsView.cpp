@@ -412,4 +412,18 @@ void WeatherSettingsView::refreshThisComputer()
     updateGeometry();
 }
 
+QWidget* weatherHoistedOptions(const WidgetInstanceBinding& instance, AppSettings* settings, const Theme& chrome)
+{
+    auto* box = new QWidget;
+    if (!settings)
+        settings = new AppSettings(box);
+    box->setObjectName(QStringLiteral("weatherHoisted"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(OptionStack::rowGap);
+    column->addWidget(weatherLiveCard(instance, true, *settings, chrome, box));
+    column->addWidget(new WeatherSettingsView(instance, chrome, {}, true, box));
+    return box;
+}
+
 } // namespace qv

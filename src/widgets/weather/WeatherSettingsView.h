@@ -122,4 +122,10 @@ private:
     QPointer<QAbstractButton> m_askAgain;
 };
 
+// What a widget's detail page shows for the weather: the live card in its
+// prominent form, carrying the scene options, over the settings view.
+// `settings`: none reads the standard preferences.
+QWidget* weatherHoistedOptions(const WidgetInstanceBinding& instance, AppSettings* settings,
+                               const Theme& chrome = Theme::appChrome());
+
 } // namespace qv
