@@ -10,6 +10,7 @@
 #include "settings/Localization.h"
 #include "widgets/weather/WeatherDryWindow.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -36,6 +37,20 @@ QLinearGradient rampAcross(const QRectF& r)
     for (qsizetype i = 0; i < colors.size(); ++i)
         g.setColorAt(colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0, colors[i]);
     return g;
+}
+
+// Whether a drawing in `r` lies wholly outside what is being repainted (a
+// focus change repaints only the parts that show it).
+bool outsideRepaint(const QPainter& p, const QRectF& r)
+{
+    const QRectF reach = r.adjusted(-8, -8, 8, 8);
+    if (p.hasClipping() && !p.clipBoundingRect().intersects(reach))
+        return true;
+    // A widget's repaint of part of itself clips in device pixels.
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->systemClip().isEmpty())
+        return false;
+    return !engine->systemClip().boundingRect().intersects(p.deviceTransform().mapRect(reach).toAlignedRect());
 }
 
 // A capsule plate in `r`, raised or sunken.
@@ -320,6 +335,8 @@ View WeatherBody::hourlyStrip(int count, double k) const
         .id(row)
         .padding(Edge::All, 3 * k)
         .background(Canvas([k](QPainter& p, const QRectF& r) {
+            if (outsideRepaint(p, r))
+                return;
             p.save();
             p.translate(r.topLeft());
             PlateMaterial{InsettableShape::rounded(12 * k), QBrush(withOpacity(Qt::white, 0.07)), true, 2, 1,
@@ -410,6 +427,8 @@ View WeatherBody::sunArc() const
             .spacing(2);
     };
     View arc = Canvas([t = t, isDay = isDay](QPainter& p, const QRectF& a) {
+        if (outsideRepaint(p, a))
+            return;
         const double w = a.width(), h = a.height();
         const QPointF p0(a.left() + 4, a.top() + h - 2), p2(a.left() + w - 4, a.top() + h - 2),
             p1(a.left() + w * 0.5, a.top() + h * -0.62);
@@ -651,7 +670,8 @@ View WeatherBody::headline(double tempSize, double iconSize) const
                       conditionIcon(m.conditionSymbol(), iconSize).shadow(withOpacity(Qt::black, 0.3), 5, 0, 2),
                   })
         .alignment(VAlign::Top)
-        .spacing(10);
+        .spacing(10)
+        .id(QStringLiteral("headline"));
 }
 
 namespace {
@@ -711,6 +731,8 @@ View WeatherBody::curve(const QList<WxHourEntry>& hours, bool scrubs, const QStr
     constexpr double inset = 13, labelRow = 12;
     constexpr int stride = 2;
     return Canvas([hours, scrub, accent, secondary](QPainter& p, const QRectF& a) {
+               if (outsideRepaint(p, a))
+                   return;
                const int n = int(hours.size());
                double lo = hours[0].temp, hi = hours[0].temp;
                for (const WxHourEntry& h : hours)
@@ -1019,7 +1041,8 @@ View WeatherBody::dashboard(const QSizeF& size) const
                 hiLoBar(pick(32, 60))})
             .alignment(HAlign::Leading)
             .spacing(pick(2, 5))
-            .frame({.width = std::max((size.width() - 2 * inset) * 0.31, 110.0), .alignment = Alignment::TopLeading});
+            .frame({.width = std::max((size.width() - 2 * inset) * 0.31, 110.0), .alignment = Alignment::TopLeading})
+            .id(QStringLiteral("current"));
 
     const auto day = m.scrubbedDay();
     const double cardSpacing = pick(4, 7);
@@ -1039,7 +1062,8 @@ View WeatherBody::dashboard(const QSizeF& size) const
                           .padding(Edge::All, pick(7, 11))
                           .frame({.maxWidth = kInfinity, .alignment = Alignment::TopLeading})
                           .background(RoundedRect(12).fill(withOpacity(Qt::black, 0.15)))
-                          .overlay(RoundedRect(12).strokeBorder(withOpacity(Qt::white, 0.15), 1));
+                          .overlay(RoundedRect(12).strokeBorder(withOpacity(Qt::white, 0.15), 1))
+                          .id(QStringLiteral("hourscard"));
 
     Views cells;
     const int days = std::min<int>(7, int(r.daily.size()));

@@ -158,8 +158,17 @@ void WeatherWidgetView::setForecastFocus(const ForecastFocus& focus)
 {
     if (m_focus == focus)
         return;
+    // Only the parts that show the focus are painted again.
+    const bool days = focus.kind == ForecastFocus::Kind::day || (m_focus && m_focus->kind == ForecastFocus::Kind::day);
+    std::optional<QRegion> dirty = focusRegion(days);
     m_focus = focus;
-    rebuild();
+    rebuild(dirty);
+    if (dirty) {
+        if (const auto after = focusRegion(days))
+            update(*after);
+        else
+            update();
+    }
     // One line per change, for the desktop checks: what the tile now shows.
     qCInfo(lcWeather).noquote() << QStringLiteral("tile focus: %1 %2, %3")
                                        .arg(focus.kind == ForecastFocus::Kind::hour ? QStringLiteral("hour")
@@ -236,7 +245,33 @@ void WeatherWidgetView::resizeEvent(QResizeEvent* event)
     rebuild();
 }
 
-void WeatherWidgetView::rebuild()
+std::optional<QRegion> WeatherWidgetView::focusRegion(bool days) const
+{
+    if (!m_model || m_model->status() || m_model->skyFill())
+        return std::nullopt;
+    switch (m_size) {
+    case WidgetSize::huge:
+    case WidgetSize::panorama:
+    case WidgetSize::grand:
+    case WidgetSize::extraLarge:
+        break;
+    default:
+        return std::nullopt;
+    }
+    QRegion region;
+    QStringList ids{QStringLiteral("current"), QStringLiteral("headline"), QStringLiteral("hourscard"),
+                    QStringLiteral("hours"), QStringLiteral("curve")};
+    if (days)
+        ids << QStringLiteral("week") << QStringLiteral("daily");
+    for (const QString& id : ids)
+        if (const auto r = m_layout.frame(id))
+            region += r->toAlignedRect().adjusted(-8, -8, 8, 8); // shadows and glows reach past a part
+    if (region.isEmpty())
+        return std::nullopt;
+    return region;
+}
+
+void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
 {
     m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus, m_showingDryWindow));
     ++m_layouts;
@@ -263,7 +298,10 @@ void WeatherWidgetView::rebuild()
     m_dryClose->place(dryClose && !m_model->status() ? *dryClose : QRectF());
     if (m_shownOnce && m_model->locationKey() != m_refreshedKey)
         refreshIfDue(false);
-    update();
+    if (dirty)
+        update(*dirty);
+    else
+        update();
 }
 
 void WeatherWidgetView::placeStatus()

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegion>
 #include <memory>
 
 namespace qv {
@@ -43,6 +44,10 @@ public:
     std::optional<ForecastFocus> focusAt(const QPointF& at) const;
     // Moves the focus as the pointer does; the same focus again changes nothing.
     void setForecastFocus(const ForecastFocus& focus);
+    // Where a change of the forecast focus shows, in the layout as it stands
+    // (the day parts only with `days`); none when it may show anywhere (a sky
+    // that follows the focused condition).
+    std::optional<QRegion> focusRegion(bool days) const;
 
     // The inputs of a tile as this view reads them; for the view and its tests.
     static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
@@ -59,7 +64,8 @@ protected:
 
 private:
     void showTime(const QDateTime& time);
-    void rebuild();
+    // Lays the tile out again; repaints `dirty` only when given.
+    void rebuild(const std::optional<QRegion>& dirty = std::nullopt);
     void refreshIfDue(bool minute);
     void placeStatus();
     void placeForecastParts();
