@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
+#include <utility>
 
 using namespace qv;
 
@@ -172,6 +174,18 @@ TEST(WeatherSettingsView, CitySearchAgainstARecordedAnswer)
     view->place()->suggestionRows()[1]->click();
     EXPECT_EQ(held.value("locCountry"), QString());
     EXPECT_EQ(held.value("locLon"), QStringLiteral("-88.94345"));
+
+    // A place off the globe is never stored.
+    for (const auto& [lat, lon] : {std::pair{95.0, 13.0}, std::pair{std::nan(""), 13.0}, std::pair{52.0, 181.0}}) {
+        GeoSuggestion off;
+        off.name = QStringLiteral("Nowhere");
+        off.latitude = lat;
+        off.longitude = lon;
+        const int before = held.writes;
+        view->place()->choose(off);
+        EXPECT_EQ(held.writes, before);
+    }
+    EXPECT_EQ(held.value("locName"), QStringLiteral("Berlin"));
 
     // A late answer finds the view gone and writes nothing.
     server.serve(QStringLiteral("/v1/search"), test::LocalHttpServer::Answer{
