@@ -13,20 +13,18 @@ answers="$3"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/answers-site.sh"
 source "$(dirname "$0")/one-tile.sh"
 
 site="$work/site"
 mkdir -p "$site/v1"
 cp "$answers/berlin-forecast.json" "$site/v1/forecast"
 cp "$answers/berlin-air-quality.json" "$site/v1/air-quality"
-(cd "$site" && exec python3 -u -m http.server 0 --bind 127.0.0.1) >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q "port [0-9]" "$work/server.log" 2>/dev/null && break; sleep 0.05; done
-port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)"
+serve_site "$site"
 
 place_one_tile "$starter" weather grand \
     '{"loc": "custom", "locName": "Berlin", "locLat": "52.52", "locLon": "13.405", "locCountry": "DE", "animate": "off"}'
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "http://127.0.0.1:$port" <<'PY'
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$origin" <<'PY'
 import json, sys
 prefs = json.load(open(sys.argv[1]))
 prefs["quorvane.weather.host.forecast"] = sys.argv[2]

@@ -53,6 +53,15 @@ bool outsideRepaint(const QPainter& p, const QRectF& r)
     return !engine->systemClip().boundingRect().intersects(p.deviceTransform().mapRect(reach).toAlignedRect());
 }
 
+// A big layout's content in its insets, filling the tile from the top leading corner.
+View insetFromTop(const View& content, double horizontal, double top, double bottom)
+{
+    return content.padding(Edge::Horizontal, horizontal)
+        .padding(Edge::Top, top)
+        .padding(Edge::Bottom, bottom)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+}
+
 // A capsule plate in `r`, raised or sunken.
 void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
 {
@@ -931,7 +940,7 @@ View WeatherBody::huge() const
     const WeatherTileModel& m = m_model;
     const auto rain = m.rainInfo();
     const View bottom = rain ? rainRow(*rain, true) : m.reading().air ? airRow(false) : View();
-    return VStack({
+    return insetFromTop(VStack({
                       headline(42, 32),
                       divider(6),
                       curve(m.curveHours(), m.curveScrubs(), QStringLiteral("curve")).frame({.height = 70}),
@@ -940,11 +949,8 @@ View WeatherBody::huge() const
                       bottom.isEmpty() ? View() : bottom.padding(Edge::Top, 4),
                   })
         .alignment(HAlign::Leading)
-        .spacing(0)
-        .padding(Edge::Horizontal, 14)
-        .padding(Edge::Top, 14)
-        .padding(Edge::Bottom, 24)
-        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        .spacing(0),
+                        14, 14, 24);
 }
 
 View WeatherBody::panorama() const
@@ -961,7 +967,7 @@ View WeatherBody::panorama() const
         info.push_back(airRow(false));
     if (rain)
         info.push_back(rainRow(*rain, true));
-    return HStack({
+    return insetFromTop(HStack({
                       VStack({headline(48, 32), Spacer(0), VStack(std::move(info)).alignment(HAlign::Leading).spacing(5)})
                           .alignment(HAlign::Leading)
                           .spacing(0)
@@ -975,11 +981,8 @@ View WeatherBody::panorama() const
                           .spacing(0)
                           .frame({.maxWidth = kInfinity}),
                   })
-        .spacing(0)
-        .padding(Edge::Horizontal, 12)
-        .padding(Edge::Top, 12)
-        .padding(Edge::Bottom, 24)
-        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        .spacing(0),
+                        12, 12, 24);
 }
 
 View WeatherBody::grand() const
@@ -1003,18 +1006,15 @@ View WeatherBody::grand() const
         right.push_back(divider(8));
         right.push_back(sunArc().frame({.height = 46, .maxWidth = kInfinity}));
     }
-    return HStack({
+    return insetFromTop(HStack({
                       VStack(std::move(left)).alignment(HAlign::Leading).spacing(0).frame({.maxWidth = kInfinity}),
                       Rect().fill(withOpacity(Qt::white, 0.16)).frame({.width = 1, .maxHeight = kInfinity})
                           .padding(Edge::Vertical, 6)
                           .padding(Edge::Horizontal, 13),
                       VStack(std::move(right)).spacing(0).frame({.width = 152}),
                   })
-        .spacing(0)
-        .padding(Edge::Horizontal, 14)
-        .padding(Edge::Top, 14)
-        .padding(Edge::Bottom, 24)
-        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        .spacing(0),
+                        14, 14, 24);
 }
 
 View WeatherBody::dashboard(const QSizeF& size) const
@@ -1102,14 +1102,11 @@ View WeatherBody::dashboard(const QSizeF& size) const
         bottom.push_back(sunArc().frame({.height = 34}).frame(
             {.maxWidth = first.isEmpty() ? kInfinity : size.width() * 0.43}));
 
-    return VStack({HStack({current, card}).alignment(VAlign::Top).spacing(gap), week,
+    return insetFromTop(VStack({HStack({current, card}).alignment(VAlign::Top).spacing(gap), week,
                    HStack(std::move(bottom)).spacing(gap)})
         .alignment(HAlign::Leading)
-        .spacing(gap)
-        .padding(Edge::Horizontal, inset)
-        .padding(Edge::Top, inset)
-        .padding(Edge::Bottom, bottomInset)
-        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        .spacing(gap),
+                        inset, inset, bottomInset);
 }
 
 View WeatherBody::statusBackdrop() const
