@@ -283,7 +283,7 @@ View WeatherBody::preciseChip() const
         .padding(Edge::All, 6);
 }
 
-View WeatherBody::hiLoBar(double barWidth) const
+View WeatherBody::hiLoBar(double barWidth, double minWidth) const
 {
     const auto [lo, hi] = m_model.focusRange();
     const double f = rangeFraction(lo, hi, m_model.focusTemperature());
@@ -297,7 +297,7 @@ View WeatherBody::hiLoBar(double barWidth) const
                           const QRectF ball(bar.left() + f * std::max(bar.width() - 7, 0.0), bar.center().y() - 3.5,
                                             7, 7);
                           Sphere3D::paint(p, ball, QBrush(Qt::white));
-                      }).frame({.maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
+                      }).frame({.minWidth = minWidth > 0 ? std::optional<qreal>(minWidth) : std::nullopt, .maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
                       Text(WeatherTileModel::temperatureText(hi)).font(font).foreground(m_ink).lineLimit(1)
                           .fixedSize(),
                   })
@@ -669,12 +669,13 @@ View WeatherBody::headline(double tempSize, double iconSize) const
                                   .minimumScaleFactor(0.6).padding(Edge::Top, 1).id(QStringLiteral("temp")),
                               HStack({Text(feels).font(Font::system(10, Weight::Medium))
                                           .foreground(m_theme.textSecondary.toQColor()).lineLimit(1)
-                                          .minimumScaleFactor(0.7).id(QStringLiteral("feels")),
-                                      hiLoBar(54)})
+                                          .minimumScaleFactor(0.7).layoutPriority(1).id(QStringLiteral("feels")),
+                                      hiLoBar(54, 24)}) // the bar keeps a readable length beside the text
                                   .spacing(8)})
                           .alignment(HAlign::Leading)
                           .spacing(2)
-                          .layoutPriority(1), // the range bar keeps its width before the spacer
+                          // The column takes the width the icon leaves, so the feels line and bar fit.
+                          .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}),
                       Spacer(4),
                       conditionIcon(m.conditionSymbol(), iconSize).shadow(withOpacity(Qt::black, 0.3), 5, 0, 2),
                   })
@@ -1038,7 +1039,7 @@ View WeatherBody::dashboard(const QSizeF& size) const
                     .foreground(m_ink).lineLimit(1),
                 Text(m.staleText().value_or(m.feelsText())).font(Font::system(pick(9, 11))).foreground(secondary)
                     .lineLimit(1).id(QStringLiteral("feels")),
-                hiLoBar(pick(32, 60))})
+                hiLoBar(pick(32, 60), pick(24, 44))})
             .alignment(HAlign::Leading)
             .spacing(pick(2, 5))
             .frame({.width = std::max((size.width() - 2 * inset) * 0.31, 110.0), .alignment = Alignment::TopLeading})

@@ -66,7 +66,8 @@ private:
     kit::View airCard() const;
     kit::View cityRow(double fontSize) const;
     kit::View conditionIcon(const QString& symbol, double size) const;
-    kit::View hiLoBar(double barWidth) const;
+    // Today's range bar, at most `barWidth` wide and at least `minWidth`.
+    kit::View hiLoBar(double barWidth, double minWidth = 0) const;
     kit::View hourlyStrip(int count, double scale = 1) const;
     kit::View dailyList(int count) const;
     kit::View sunArc() const;
