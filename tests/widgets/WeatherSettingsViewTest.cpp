@@ -3,6 +3,8 @@
 #include "TileInstance.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherHub.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -128,6 +130,60 @@ TEST(WeatherSettingsView, ThisComputerTellsTheConsentState)
         EXPECT_FALSE(view.deniedNote()->isVisibleTo(&view));
         EXPECT_FALSE(view.deniedButton()->isVisibleTo(&view));
     }
+    EXPECT_EQ(held.writes, 0);
+    Preferences::resetStandard();
+}
+
+TEST(WeatherSettingsView, NoPlaceOffersTryAgainAndAnEstimateSaysSo)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    // A service of this computer whose address lookup finds nothing until asked again.
+    int lookups = 0;
+    bool found = false;
+    WeatherService::Environment env;
+    env.now = [] { return QDateTime::currentDateTime(); };
+    env.schedule = [](int, QObject*, std::function<void()>) {};
+    env.forecast = [](double, double) -> QCoro::Task<WxResult<WxLive>> {
+        WxLive live;
+        live.city = QStringLiteral("Berlin");
+        co_return WxResult<WxLive>::ok(live);
+    };
+    env.ipLookup = [&]() -> QCoro::Task<IPLookup> {
+        ++lookups;
+        if (!found)
+            co_return IPLookup{};
+        co_return IPLookup{IPLocation{52.52, 13.405, QStringLiteral("Berlin <b>Mitte</b>"), QStringLiteral("DE")}, false};
+    };
+    env.appActive = [] { return true; };
+    env.whenActive = [](QObject*, std::function<void()> work) { work(); };
+    WeatherService service(std::nullopt, env);
+    HeldInstance held;
+    WeatherSettingsView view(held.binding);
+    view.useService(service);
+    service.refreshIfStale(QDateTime::currentDateTime());
+    // Refused consent and no estimate: the service has no place.
+    using St = WeatherService::Status;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return service.state().status == St::noLocation || service.state().status == St::permissionDenied;
+    })) << int(service.state().status);
+    WeatherHub::shared().notify();
+    EXPECT_TRUE(view.locationNote()->isVisibleTo(&view));
+    EXPECT_TRUE(view.locationNote()->text().startsWith(QStringLiteral("No location found")));
+    ASSERT_TRUE(view.retryButton()->isVisibleTo(&view));
+
+    // "Try again" asks the service again; the estimate it finds is named, as plain text.
+    found = true;
+    const int before = lookups;
+    view.retryButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return service.state().status == WeatherService::Status::ready; }));
+    EXPECT_GT(lookups, before);
+    WeatherHub::shared().notify();
+    EXPECT_FALSE(view.retryButton()->isVisibleTo(&view));
+    EXPECT_EQ(view.locationNote()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(view.locationNote()->text().contains(QStringLiteral("Berlin <b>Mitte</b>")))
+        << view.locationNote()->text().toStdString();
     EXPECT_EQ(held.writes, 0);
     Preferences::resetStandard();
 }

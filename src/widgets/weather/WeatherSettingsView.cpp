@@ -238,6 +238,7 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
     , m_instance(instance)
     , m_chrome(chrome)
     , m_settings(new AppSettings(this))
+    , m_service(&WeatherService::shared())
 {
     setObjectName(QStringLiteral("weatherSettings"));
     auto* stack = new OptionStack(this);
@@ -315,6 +316,12 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
 
 QString WeatherSettingsView::attributionAddress() { return QStringLiteral("https://open-meteo.com/"); }
 
+void WeatherSettingsView::useService(WeatherService& service)
+{
+    m_service = &service;
+    refreshThisComputer();
+}
+
 SegmentedSelector* WeatherSettingsView::selector(const QString& key) const { return selectorFor(m_selectors, key); }
 
 QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
@@ -337,7 +344,7 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     retryLine->setContentsMargins(0, 2, 0, 0);
     m_retry = glassButton(L(QStringLiteral("weather.location.retry"), QStringLiteral("Try again")), m_chrome, m_retryBox);
     m_retry->setObjectName(QStringLiteral("retryLocation"));
-    connect(m_retry, &QAbstractButton::clicked, this, [] { WeatherService::shared().retryLocation(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_service->retryLocation(); });
     retryLine->addWidget(m_retry);
     retryLine->addStretch(1);
     stack->addWidget(m_retryBox);
@@ -351,10 +358,10 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     askLine->setSpacing(8);
     m_allow = glassButton(L(QStringLiteral("weather.allowLocation"), QStringLiteral("Allow Location Access")), m_chrome, m_askRow);
     m_allow->setObjectName(QStringLiteral("allowLocation"));
-    connect(m_allow, &QAbstractButton::clicked, this, [] { WeatherService::shared().requestPreciseLocation(); });
+    connect(m_allow, &QAbstractButton::clicked, this, [this] { m_service->requestPreciseLocation(); });
     m_access = glassButton(accessTitle, m_chrome, m_askRow);
     m_access->setObjectName(QStringLiteral("locationAccess"));
-    connect(m_access, &QAbstractButton::clicked, this, [] { WeatherService::shared().openLocationSettings(); });
+    connect(m_access, &QAbstractButton::clicked, this, [this] { m_service->openLocationSettings(); });
     askLine->addWidget(m_allow);
     askLine->addWidget(m_access);
     askLine->addStretch(1);
@@ -372,7 +379,7 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     m_askAgain->setObjectName(QStringLiteral("askAgain"));
     m_askAgain->setProperty(OptionStack::hintProperty, true);
     m_askAgain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_askAgain, &QAbstractButton::clicked, this, [] { WeatherService::shared().requestPreciseLocation(); });
+    connect(m_askAgain, &QAbstractButton::clicked, this, [this] { m_service->requestPreciseLocation(); });
     stack->addWidget(m_askAgain);
     return box;
 }
@@ -381,7 +388,7 @@ void WeatherSettingsView::refreshThisComputer()
 {
     if (!m_locationNote)
         return;
-    const WeatherService& service = WeatherService::shared();
+    const WeatherService& service = *m_service;
     const WeatherService::State& state = service.state();
     using St = WeatherService::Status;
     const bool approximate = state.status == St::ready && state.reading && state.reading->approximate;

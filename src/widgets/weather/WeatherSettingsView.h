@@ -17,6 +17,7 @@ class AppSettings;
 class LiveAnimationCard;
 class SegmentedSelector;
 class SettingsToggle;
+class WeatherService;
 
 // One scene chip: a condition (or "auto") with its symbol, as a plate.
 class WeatherSceneChip : public QAbstractButton {
@@ -82,6 +83,9 @@ public:
                                  QWidget* parent = nullptr);
 
     static QString attributionAddress();
+    // The service of this computer's place that the notes read and the buttons
+    // ask: the shared one, unless a test hands its own.
+    void useService(WeatherService& service);
 
     // The selector of "sky", "loc" or "units".
     SegmentedSelector* selector(const QString& key) const;
@@ -105,6 +109,7 @@ private:
     WidgetInstanceBinding m_instance;
     Theme m_chrome;
     AppSettings* m_settings = nullptr;
+    WeatherService* m_service = nullptr;
     LiveAnimationCard* m_card = nullptr;
     WeatherSceneOptions* m_scene = nullptr;
     QList<SegmentedSelector*> m_selectors;
