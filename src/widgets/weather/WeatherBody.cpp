@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
+#include "kit/SymbolLibrary.h"
 #include "parts/GradientRamp.h"
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
@@ -469,8 +470,11 @@ View WeatherBody::sunArc() const
         if (t > 0)
             p.drawPath(done);
         const QPointF m = at(t);
-        Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
-                        QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
+        // By day a small sun ball, by night the moon glyph.
+        if (isDay || !SymbolLibrary::instance().draw(p, QStringLiteral("moon.fill"),
+                                                     QRectF(m.x() - 4, m.y() - 4, 8, 8), QBrush(rgb(0.85, 0.88, 1))))
+            Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
+                            QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
         p.restore();
     });
     return VStack({arc.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
