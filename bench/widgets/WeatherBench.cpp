@@ -116,7 +116,7 @@ void BM_WeatherDashboardHover(benchmark::State& state)
         d.move(flip ? a : b);
         // What the desktop repaints: the parts that show the focus.
         const QRegion dirty = d.view->focusRegion(false).value_or(QRegion(d.view->rect()));
-        d.view->render(&d.image, QPoint(), dirty);
+        d.view->render(&d.image, dirty.boundingRect().topLeft(), dirty);
         flip = !flip;
         const int before = d.view->layouts();
         d.move((flip ? b : a) + QPointF(1, 0)); // a move inside the cell just focused

@@ -308,3 +308,59 @@ TEST(WeatherBigTiles, OddReadingsDrawWithoutHarm)
         }
     }
 }
+
+TEST(WeatherBigTiles, AFocusRepaintMatchesAWholeRepaint)
+{
+    for (WidgetSize size : {WidgetSize::huge, WidgetSize::panorama, WidgetSize::grand, WidgetSize::extraLarge}) {
+        SCOPED_TRACE(int(size));
+        WeatherWidgetView view(size, bigTileEnv(size, {}, false));
+        sized(view, size == WidgetSize::extraLarge ? QSize(588, 437) : view.sizeHint());
+        auto whole = [&] {
+            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            view.render(&image);
+            return image;
+        };
+        QImage painted = whole();
+        // Hour to hour, then to a day and back to an hour: each time only the focus region is painted again.
+        const ForecastFocus steps[] = {{ForecastFocus::Kind::hour, 2}, {ForecastFocus::Kind::hour, 3},
+                                       {ForecastFocus::Kind::day, 1}, {ForecastFocus::Kind::hour, 1}};
+        const ForecastFocus* previous = nullptr;
+        for (const ForecastFocus& step : steps) {
+            const bool days = step.kind == ForecastFocus::Kind::day
+                || (previous && previous->kind == ForecastFocus::Kind::day);
+            const auto before = view.focusRegion(days);
+            ASSERT_TRUE(before);
+            view.setForecastFocus(step);
+            const auto after = view.focusRegion(days);
+            ASSERT_TRUE(after);
+            // A partial repaint clears what it repaints, as the desktop's backing store does.
+            const QRegion dirty = *before + *after;
+            {
+                QPainter clear(&painted);
+                clear.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& r : dirty)
+                    clear.fillRect(r, Qt::transparent);
+            }
+            // The region's corner lands at the offset given.
+            view.render(&painted, dirty.boundingRect().topLeft(), dirty, QWidget::RenderFlags());
+            const QImage full = whole();
+            QRect differs;
+            int most = 0;
+            for (int y = 0; y < full.height(); ++y)
+                for (int x = 0; x < full.width(); ++x) {
+                    const QRgb a = full.pixel(x, y), b = painted.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    most = std::max(most, d);
+                    if (d > 0)
+                        differs |= QRect(x, y, 1, 1);
+                }
+            EXPECT_TRUE(differs.isEmpty()) << "after focusing " << int(step.kind) << " " << step.index << ": "
+                                           << differs.x() << "," << differs.y() << " " << differs.width() << "x"
+                                           << differs.height() << ", by " << most;
+            previous = &step;
+        }
+    }
+}

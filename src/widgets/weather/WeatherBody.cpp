@@ -1058,8 +1058,9 @@ View WeatherBody::dashboard(const QSizeF& size) const
     if (day) {
         // The hidden layer keeps its place and takes no pointer.
         m_parts.removeIf([](const HoverPart& part) { return part.kind == ForecastFocus::Kind::hour; });
-        hoursLayer = ZStack({hoursLayer.opacity(0),
-                             curve(m.curveHours(), false, QStringLiteral("daycurve")).padding(Edge::Top, pick(6, 10))});
+        // The day's curve takes the hidden layer's place, so the card keeps its size.
+        hoursLayer = hoursLayer.opacity(0).overlay(
+            curve(m.curveHours(), false, QStringLiteral("daycurve")).padding(Edge::Top, pick(6, 10)));
     }
     const View card = VStack({heading(m.hoursHeading()).id(QStringLiteral("hoursheading")), hoursLayer})
                           .alignment(HAlign::Leading)
