@@ -486,7 +486,7 @@ void AppDelegate::applicationWillTerminate()
 void AppDelegate::observeNavigation()
 {
     NoticeHub& hub = NoticeHub::shared();
-    hub.observe(Notices::openGlass, this, [this](const Notice&) {
+    hub.observe(Notices::openGlass, this, [this](const HubNotice&) {
         Preferences::standard().setValue(kSettingsPage, QStringLiteral("look"));
         if (m_role == AppRole::Agent) {
             AgentLink::shared().openSettings(AgentCommand{AgentCommand::SelectGlass{}});
@@ -495,7 +495,7 @@ void AppDelegate::observeNavigation()
         showConfigWindow();
         postLater(Notices::selectGlass);
     });
-    hub.observe(Notices::editWidget, this, [this](const Notice& notice) {
+    hub.observe(Notices::editWidget, this, [this](const HubNotice& notice) {
         const QString id = Notices::text(notice.userInfo, QStringLiteral("id"));
         const QString kind = Notices::text(notice.userInfo, QStringLiteral("kind"));
         if (m_role == AppRole::Agent) {

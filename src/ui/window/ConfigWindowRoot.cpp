@@ -250,7 +250,7 @@ void ConfigWindowRoot::observeNotices()
     NoticeHub& hub = NoticeHub::shared();
     for (const QString& name : {Notices::selectWidget, Notices::selectGlass, Notices::openLockScreen, Notices::openCustomWidgets,
                                 Notices::openGuide, Notices::openPane}) {
-        hub.observe(name, this, [this](const Notice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
+        hub.observe(name, this, [this](const HubNotice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
     }
 }
 
