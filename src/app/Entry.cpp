@@ -16,6 +16,7 @@
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
+#include "tools/NoticePicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "widgets/WidgetViews.h"
@@ -94,6 +95,14 @@ const QHash<QString, Runner>& runners()
               return captured(GuidePicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                    int(r.options.value(QStringLiteral("step")).toLongLong()),
                                                    r.options.value(QStringLiteral("theme")).toString()));
+          }}},
+        {QStringLiteral("--snapshot-notice"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant feed = r.options.value(QStringLiteral("feed"));
+              return captured(NoticePicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                    feed.isValid() ? std::optional<QString>(feed.toString()) : std::nullopt,
+                                                    r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,
