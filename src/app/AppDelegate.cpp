@@ -48,6 +48,8 @@
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
@@ -235,6 +237,25 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::startPrefsSync() { PrefsSync::shared().start(); }
 
+void AppDelegate::configureNotices()
+{
+    QPointer<AppDelegate> self(this);
+    NoticeService& notices = NoticeService::shared();
+    notices.factsProvider = [self] {
+        QStringList kinds;
+        if (self && self->m_grid)
+            for (const WidgetInstance& instance : self->m_grid->layout().instances)
+                kinds << instance.kind;
+        return kinds;
+    };
+    notices.addWidgetHandler = [self](const QString& kind) {
+        if (self && self->m_grid)
+            self->m_grid->addFree(kind);
+    };
+    notices.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
+    notices.start();
+}
+
 void AppDelegate::startMailbox()
 {
     QPointer<AppDelegate> self(this);
@@ -331,6 +352,7 @@ void AppDelegate::createStatusBar()
     hooks.checkForUpdates = [] { UpdateService::shared().checkForUpdates(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.hotKey = [] { return ShellHooks::hotKey(); };
+    NoticeWindow::fillTrayHooks(hooks, NoticeService::shared());
     m_statusBar = std::make_unique<StatusBarController>(std::move(hooks), Preferences::standard());
 }
 

@@ -9,6 +9,8 @@
 #include "ui/sidebar/SidebarColumn.h"
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,6 +93,8 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
                                     staticSelection, this);
     ConfigWindowState::SheetRules rules;
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
+    if (!isStatic)
+        rules.dueNotice = [] { return NoticeWindow::dueSheetNotice(NoticeService::shared()); };
     m_state->setSheetRules(rules);
     if (!isStatic) {
         const ConfigSection first = initialSelection.value_or(launchSection());
@@ -125,6 +129,8 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     if (!isStatic) {
         observeNotices();
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
+        m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
+        NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, m_chrome);
     }
 }
 
