@@ -88,11 +88,16 @@ void NoticeCapsule::paintEvent(QPaintEvent*)
     const QRectF r = rect();
     QColor label = m_accent;
     if (m_look != Look::link) {
-        const QColor fill = m_look == Look::filled ? m_accent : UI::withAlpha(m_accent, 0.14);
+        QColor fill = m_look == Look::filled ? m_accent : UI::withAlpha(m_accent, 0.14);
+        label = m_look == Look::filled ? m_label : m_accent;
+        if (!isEnabled()) {
+            const QColor ink = palette().color(QPalette::WindowText);
+            fill = UI::withAlpha(ink, 0.08);
+            label = UI::withAlpha(ink, 0.55);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? fill.darker(112) : fill);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        label = m_look == Look::filled ? QColor(Qt::white) : m_accent;
     } else if (isDown()) {
         label = UI::withAlpha(m_accent, 0.6);
     }

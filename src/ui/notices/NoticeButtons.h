@@ -48,6 +48,8 @@ public:
     enum class Look { filled, tinted, link };
     NoticeCapsule(const QString& text, Look look, QColor accent, QFont font, QWidget* parent = nullptr);
     Look look() const { return m_look; }
+    // The caption's colour of a filled capsule (white unless set).
+    void setLabelColor(QColor color) { m_label = color; update(); }
     QSize sizeHint() const override;
 
 protected:
@@ -56,6 +58,7 @@ protected:
 private:
     Look m_look;
     QColor m_accent;
+    QColor m_label = Qt::white;
 };
 
 // The row of a notice's action buttons, without its "dismiss" actions: the
