@@ -17,6 +17,7 @@
 #include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
 #include "tools/NoticePicture.h"
+#include "tools/PromoPicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "widgets/WidgetViews.h"
@@ -103,6 +104,12 @@ const QHash<QString, Runner>& runners()
               return captured(NoticePicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                     feed.isValid() ? std::optional<QString>(feed.toString()) : std::nullopt,
                                                     r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-brimlet"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                   r.options.value(QStringLiteral("halyard")).toBool()));
           }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,

@@ -5,6 +5,7 @@
 #include "ui/notices/NoticeButtons.h"
 #include "ui/notices/NoticeService.h"
 #include "ui/notices/NoticeSheet.h"
+#include "ui/notices/PromoSheet.h"
 #include "ui/tray/TrayHooks.h"
 #include "ui/window/ConfigWindowState.h"
 
@@ -157,6 +158,30 @@ void fillTrayHooks(TrayHooks& hooks, NoticeService& service)
             }
         guard->dismiss(*n);
     };
+}
+
+bool isPromoSheet(ConfigWindowState::Sheet sheet)
+{
+    return sheet == ConfigWindowState::Sheet::brimletPromo || sheet == ConfigWindowState::Sheet::halyardPromo;
+}
+
+QWidget* makePromoSheet(ConfigWindowState::Sheet sheet, ConfigWindowState& state, QWidget* window, QColor accent)
+{
+    const bool brimlet = sheet == ConfigWindowState::Sheet::brimletPromo;
+    auto* dialog = new QDialog(window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(brimlet ? QStringLiteral("Brimlet") : QStringLiteral("Halyard"));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<ConfigWindowState> guard(&state);
+    column->addWidget(new PromoSheet(brimlet ? PromoProduct::brimlet() : PromoProduct::halyard(), accent,
+                                     [dialog] { dialog->close(); }, dialog));
+    // However the sheet ends, the window's sequence goes on.
+    QObject::connect(dialog, &QDialog::finished, dialog, [guard, sheet] {
+        if (guard)
+            guard->closeSheet(sheet);
+    });
+    return dialog;
 }
 
 } // namespace NoticeWindow

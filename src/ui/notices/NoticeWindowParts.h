@@ -3,6 +3,7 @@
 #include "look/Theme.h"
 #include "ui/notices/Notice.h"
 #include "ui/notices/NoticeBanner.h"
+#include "ui/window/ConfigWindowState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,6 @@
 
 namespace qv {
 
-class ConfigWindowState;
 class NoticeService;
 struct TrayHooks;
 
@@ -46,6 +46,11 @@ void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* wind
 // The tray menu's notice entry: the first "menu" notice, its impression, and
 // a click that runs its first action that is not "dismiss" (else dismisses it).
 void fillTrayHooks(TrayHooks& hooks, NoticeService& service);
+
+// The two product sheets of the window's sequence: which sheets they are, and
+// a sheet modal to `window` that closes into the state.
+bool isPromoSheet(ConfigWindowState::Sheet sheet);
+QWidget* makePromoSheet(ConfigWindowState::Sheet sheet, ConfigWindowState& state, QWidget* window, QColor accent);
 
 } // namespace NoticeWindow
 

@@ -5,6 +5,7 @@
 #include "scene/ReduceMotion.h"
 #include "settings/Preferences.h"
 #include "ui/guide/GuideSheet.h"
+#include "ui/notices/NoticeWindowParts.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -13,10 +14,17 @@ Q_LOGGING_CATEGORY(lcConfigSheets, "quorvane.ui")
 
 namespace qv::ConfigSheets {
 
-bool available(ConfigWindowState::Sheet sheet) { return sheet == ConfigWindowState::Sheet::firstRunGuide; }
+bool available(ConfigWindowState::Sheet sheet)
+{
+    if (NoticeWindow::isPromoSheet(sheet))
+        return true;
+    return sheet == ConfigWindowState::Sheet::firstRunGuide;
+}
 
 QWidget* make(const SheetRequest& request)
 {
+    if (NoticeWindow::isPromoSheet(request.sheet))
+        return NoticeWindow::makePromoSheet(request.sheet, request.state, request.window, request.accent);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
         return nullptr;
     ConfigWindowState* state = &request.state;

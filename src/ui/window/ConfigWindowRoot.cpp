@@ -11,6 +11,7 @@
 #include "ui/sidebar/SidebarPrefs.h"
 #include "ui/notices/NoticeService.h"
 #include "ui/notices/NoticeWindowParts.h"
+#include "ui/notices/PromoSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -93,8 +94,11 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
                                     staticSelection, this);
     ConfigWindowState::SheetRules rules;
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
-    if (!isStatic)
+    if (!isStatic) {
         rules.dueNotice = [] { return NoticeWindow::dueSheetNotice(NoticeService::shared()); };
+        rules.brimletPending = [] { return BrimletPromo::isPending(); };
+        rules.halyardPending = [] { return HalyardPromo::isPending(); };
+    }
     m_state->setSheetRules(rules);
     if (!isStatic) {
         const ConfigSection first = initialSelection.value_or(launchSection());

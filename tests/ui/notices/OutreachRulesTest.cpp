@@ -1,8 +1,11 @@
 #include "settings/Preferences.h"
+#include "support/TestEnv.h"
 #include "ui/notices/BoxfairRating.h"
+#include "ui/notices/PromoSheet.h"
 #include "ui/notices/TipCard.h"
 
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -49,4 +52,23 @@ TEST(TipLink, OnlyExactHttps)
     for (const char* bad : {"HTTPS://ko-fi.com/maker", "http://ko-fi.com/maker", "", "ko-fi.com", "https://"})
         EXPECT_FALSE(SupportLinks::tipPage(QString::fromLatin1(bad))) << bad;
     EXPECT_FALSE(TipCard::isAvailable()); // empty by default
+}
+
+TEST(PromoSheets, NeverPendingWithoutAnAddressAndSeenByEitherButton)
+{
+    qv::test::ScopedDataHome home;
+    Preferences::resetStandard();
+    for (PromoProduct product : {PromoProduct::brimlet(), PromoProduct::halyard()}) {
+        EXPECT_FALSE(product.url());
+        EXPECT_FALSE(product.isPending(Preferences::standard())); // a default build offers nothing
+        int closed = 0;
+        PromoSheet sheet(product, Qt::red, [&] { ++closed; });
+        sheet.setAttribute(Qt::WA_DontShowOnScreen);
+        EXPECT_EQ(sheet.sizeHint().width(), 640);
+        EXPECT_FALSE(Preferences::standard().boolValue(product.seenKey())); // drawn, not shown: not seen
+        (product.which == PromoProduct::Which::brimlet ? sheet.laterButton() : sheet.openButton())->click();
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(Preferences::standard().boolValue(product.seenKey()));
+    }
+    Preferences::resetStandard();
 }
