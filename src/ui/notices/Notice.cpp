@@ -248,10 +248,13 @@ std::optional<Notice> Notice::read(const nlohmann::ordered_json& json, QString* 
 
 QString noticeLanguageBase(const QString& tag)
 {
-    for (const QStringView piece : QStringView(tag).split(QLatin1Char('-')))
-        if (!piece.isEmpty())
-            return piece.toString();
-    return tag;
+    qsizetype from = 0;
+    while (from < tag.size() && tag[from] == QLatin1Char('-'))
+        ++from;
+    const qsizetype dash = tag.indexOf(QLatin1Char('-'), from);
+    if (from == 0 && dash < 0)
+        return tag;
+    return tag.mid(from, dash < 0 ? -1 : dash - from);
 }
 
 QString Notice::localized(const LocalizedText& map, const QString& language)

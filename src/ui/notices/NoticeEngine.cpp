@@ -3,6 +3,7 @@
 #include "settings/JsonFile.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -147,20 +148,40 @@ namespace NoticeVersion {
 QList<qint64> parts(const QString& version)
 {
     QList<qint64> out;
-    for (const QStringView piece : QStringView(version).split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        QString kept;
-        bool asciiOnly = true;
-        for (const char32_t cp : piece.toUcs4()) {
-            if (!QChar::isDigit(cp) && QChar::category(cp) != QChar::Number_Letter
-                && QChar::category(cp) != QChar::Number_Other)
-                continue;
-            if (cp < U'0' || cp > U'9')
-                asciiOnly = false;
-            kept += QChar::fromUcs4(cp);
+    qsizetype start = 0;
+    const qsizetype n = version.size();
+    while (start <= n) {
+        qsizetype end = version.indexOf(QLatin1Char('.'), start);
+        if (end < 0)
+            end = n;
+        if (end > start) {
+            // The numerals of the piece, in order; only plain 0-9 give a value.
+            qint64 value = 0;
+            bool kept = false, plain = true, overflow = false;
+            const QStringView piece = QStringView(version).mid(start, end - start);
+            for (qsizetype i = 0; i < piece.size(); ++i) {
+                char32_t cp = piece[i].unicode();
+                if (QChar::isHighSurrogate(cp) && i + 1 < piece.size() && piece[i + 1].isLowSurrogate())
+                    cp = QChar::surrogateToUcs4(piece[i], piece[++i]);
+                if (cp >= U'0' && cp <= U'9') {
+                    kept = true;
+                    if (value > (std::numeric_limits<qint64>::max() - qint64(cp - U'0')) / 10)
+                        overflow = true;
+                    else
+                        value = value * 10 + (cp - U'0');
+                    continue;
+                }
+                if (cp < 0x80)
+                    continue;
+                const auto category = QChar::category(cp);
+                if (category == QChar::Number_DecimalDigit || category == QChar::Number_Letter || category == QChar::Number_Other) {
+                    kept = true;
+                    plain = false;
+                }
+            }
+            out << (kept && plain && !overflow ? value : 0);
         }
-        bool ok = false;
-        const qint64 value = asciiOnly && !kept.isEmpty() ? kept.toLongLong(&ok) : 0;
-        out << (ok ? value : 0);
+        start = end + 1;
     }
     return out;
 }

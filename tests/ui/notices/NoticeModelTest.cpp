@@ -195,7 +195,8 @@ TEST(NoticeVersionTest, Compare)
     for (const Case& c : {Case{"1.2", "1.2.0", 0}, Case{"1.9", "1.10", -1}, Case{"2.1b3", "2.13", 0},
                           Case{"", "0.0.1", -1}, Case{"", "0", 0}, Case{"1.0-beta", "1", 0}, Case{"V2", "2", 0},
                           Case{"beta", "0", 0}, Case{"1..2", "1.2", 0}, Case{"1.٣", "1.0", 0},
-                          Case{"99999999999999999999", "0", 0}, Case{"3", "2.9.9", 1}})
+                          Case{"99999999999999999999", "0", 0}, Case{"3", "2.9.9", 1},
+                          Case{"9223372036854775807", "9223372036854775806", 1}, Case{"1.𝟙", "1.0", 0}})
         EXPECT_EQ(NoticeVersion::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.order) << c.a << " " << c.b;
 }
 
