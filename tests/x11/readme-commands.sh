@@ -144,6 +144,12 @@ row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # th
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
+row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
+    '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \
+    'quorvane --snapshot-notice n.png --dark 2>&1 | tr "\n" " "; png n.png | tr "\n" " "; echo "{\"noticesDisabled\":true}" >off.json; quorvane --snapshot-notice o.png off.json 2>&1 | tr "\n" " "; [[ -e o.png ]] && echo some || echo none'
+row 'quorvane --snapshot-brimlet b.png [--halyard]   # the Brimlet (or Halyard) product sheet, 1280 px wide, no result line' 0 \
+    '^png 1280x[0-9]+ png 1280x[0-9]+ $' \
+    'quorvane --snapshot-brimlet b.png 2>&1 | tr "\n" " "; png b.png | tr "\n" " "; quorvane --snapshot-brimlet h.png --halyard 2>&1 | tr "\n" " "; png h.png | tr "\n" " "'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
