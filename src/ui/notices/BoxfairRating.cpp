@@ -1,6 +1,7 @@
 #include "ui/notices/BoxfairRating.h"
 
 #include "kit/Drawing.h"
+#include "model/GridLayout.h"
 #include "platform/DesktopEntries.h"
 #include "settings/Distribution.h"
 #include "settings/Localization.h"
@@ -21,24 +22,17 @@ namespace BoxfairRating {
 
 namespace {
 
-// Stored dates count seconds from 2001-01-01 00:00:00 UTC.
-const QDateTime& ratingReferenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
-
 std::optional<QDateTime> storedDate(Preferences& p, const char* key)
 {
     const auto seconds = p.numberObject(QString::fromLatin1(key));
     if (!seconds || std::fabs(*seconds) > 1e11)
         return std::nullopt;
-    return ratingReferenceDate().addMSecs(qint64(*seconds * 1000.0));
+    return dateFromReferenceSeconds(*seconds);
 }
 
 void storeDate(Preferences& p, const char* key, const QDateTime& at)
 {
-    p.setValue(QString::fromLatin1(key), double(ratingReferenceDate().msecsTo(at)) / 1000.0);
+    p.setValue(QString::fromLatin1(key), referenceSeconds(at));
 }
 
 } // namespace

@@ -11,4 +11,12 @@ QString boxfairStoreApp() { return QString::fromUtf8(QV_BOXFAIR_STORE_APP_VALUE)
 QString tipAddress() { return QString::fromUtf8(QV_TIP_URL_VALUE).trimmed(); }
 QString wishesAddress() { return QString::fromUtf8(QV_WISHES_URL_VALUE).trimmed(); }
 
+std::optional<QUrl> httpsUrl(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!address.startsWith(QLatin1String("https:")) || !url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 } // namespace qv::NoticeBuild

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+#include <optional>
 
 namespace qv::NoticeBuild {
 
@@ -15,5 +17,9 @@ QString halyardAddress();
 QString boxfairStoreApp();
 QString tipAddress();
 QString wishesAddress();
+
+// An address as these settings take it: its text starts with "https:"
+// exactly, and it names a host. None for anything else, the empty text included.
+std::optional<QUrl> httpsUrl(const QString& address);
 
 } // namespace qv::NoticeBuild

@@ -1,5 +1,6 @@
 #include "ui/notices/NoticeService.h"
 
+#include "model/GridLayout.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
 #include "settings/AppPaths.h"
@@ -28,12 +29,6 @@ namespace qv {
 Q_LOGGING_CATEGORY(lcNotices, "quorvane.notices", QtInfoMsg)
 
 namespace {
-
-const QDateTime& noticeReferenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
 
 bool isLoopback(const QUrl& url)
 {
@@ -148,7 +143,7 @@ void NoticeService::noteFirstSeen()
     Preferences* p = m_setup.preferences;
     if (!p || p->contains(QString::fromLatin1(firstSeenKey)))
         return;
-    p->setValue(QString::fromLatin1(firstSeenKey), double(noticeReferenceDate().msecsTo(m_setup.now())) / 1000.0);
+    p->setValue(QString::fromLatin1(firstSeenKey), referenceSeconds(m_setup.now()));
     p->sync();
 }
 
@@ -291,7 +286,8 @@ QDateTime NoticeService::installDate() const
     QDateTime first = m_setup.now();
     if (m_setup.preferences)
         if (const auto seconds = m_setup.preferences->numberObject(QString::fromLatin1(firstSeenKey)))
-            first = noticeReferenceDate().addMSecs(qint64(*seconds * 1000.0));
+            if (std::fabs(*seconds) < 1e11)
+                first = dateFromReferenceSeconds(*seconds);
     QDateTime created = m_setup.dataDir.isEmpty() ? QDateTime() : QFileInfo(m_setup.dataDir).birthTime();
     if (!created.isValid())
         created = first;

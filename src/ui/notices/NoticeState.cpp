@@ -1,5 +1,6 @@
 #include "ui/notices/NoticeState.h"
 
+#include "model/GridLayout.h"
 #include "settings/JsonFile.h"
 
 #include <cmath>
@@ -7,20 +8,6 @@
 
 namespace qv {
 
-namespace {
-
-// Stored instants count seconds from 2001-01-01 00:00:00 UTC.
-const QDateTime& referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
-
-double referenceSeconds(const QDateTime& at) { return double(referenceDate().msecsTo(at)) / 1000.0; }
-
-QDateTime fromReferenceSeconds(double seconds) { return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0))); }
-
-} // namespace
 
 void NoticeState::noteShown(const QString& id, const QDateTime& at)
 {
@@ -84,7 +71,7 @@ std::optional<NoticeState> NoticeState::fromJson(const QByteArray& data)
         if (last != it->end() && !last->is_null()) {
             if (!last->is_number() || !std::isfinite(last->get<double>()) || std::fabs(last->get<double>()) > 1e11)
                 return std::nullopt;
-            r.last = fromReferenceSeconds(last->get<double>());
+            r.last = dateFromReferenceSeconds(last->get<double>());
         }
         state.records.insert(QString::fromStdString(it.key()), r);
     }

@@ -135,11 +135,7 @@ QString PromoProduct::seenKey() const
 
 std::optional<QUrl> PromoProduct::url() const
 {
-    const QString address = which == Which::brimlet ? NoticeBuild::brimletAddress() : NoticeBuild::halyardAddress();
-    const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return NoticeBuild::httpsUrl(which == Which::brimlet ? NoticeBuild::brimletAddress() : NoticeBuild::halyardAddress());
 }
 
 bool PromoProduct::isPending(Preferences& p) const { return url() && !p.boolValue(seenKey()); }

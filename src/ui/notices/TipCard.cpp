@@ -15,14 +15,7 @@ namespace qv {
 
 namespace SupportLinks {
 
-std::optional<QUrl> tipPage(const QString& address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    // QUrl lowers the scheme: the text itself must say "https".
-    if (address.isEmpty() || !url.isValid() || !address.startsWith(QLatin1String("https:")) || url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
+std::optional<QUrl> tipPage(const QString& address) { return NoticeBuild::httpsUrl(address); }
 
 std::optional<QUrl> koFi() { return tipPage(NoticeBuild::tipAddress()); }
 

@@ -30,14 +30,7 @@ QString UpdateWishService::message(Failure failure)
     return {};
 }
 
-std::optional<QUrl> UpdateWishService::configuredEndpoint()
-{
-    const QString address = NoticeBuild::wishesAddress();
-    const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
+std::optional<QUrl> UpdateWishService::configuredEndpoint() { return NoticeBuild::httpsUrl(NoticeBuild::wishesAddress()); }
 
 UpdateWishService::Setup UpdateWishService::standardSetup()
 {
