@@ -102,4 +102,20 @@ xdotool key Escape
 stop "$last_pid"
 check "still one request" 1 "$(wc -l <"$work/requests.log")"
 
+# A "sheet" notice read from a file at start comes over the window as a sheet,
+# and Escape closes it for the run.
+cat >"$work/sheet.json" <<'JSON'
+{"notices":[{"id":"sheet-1","placements":["sheet"],"title":{"en":"Sheet news"},"body":{"en":"<b>plain</b>"}}]}
+JSON
+sheet() { xdotool search --onlyvisible --name '^Sheet news$' 2>/dev/null | head -n1; }
+has_sheet() { [[ -n "$(sheet)" ]] && echo yes || echo no; }
+QVX_CAMPAIGN_URL="$work/sheet.json" start file
+check "the window opens" yes "$(eventually yes has_window)"
+check "the notice sheet comes" yes "$(eventually yes has_sheet)"
+xdotool windowactivate --sync "$(sheet)" >/dev/null 2>&1
+xdotool key Escape
+check "Escape closes it" no "$(eventually no has_sheet)"
+stop "$last_pid"
+check "a file feed sends nothing" 1 "$(wc -l <"$work/requests.log")"
+
 exit $((failures > 0))

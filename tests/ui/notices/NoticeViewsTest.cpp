@@ -1,4 +1,5 @@
 #include "settings/Preferences.h"
+#include "ui/notices/AboutOutreachCards.h"
 #include "ui/notices/NoticeBanner.h"
 #include "ui/notices/NoticeButtons.h"
 #include "ui/notices/NoticeCard.h"
@@ -136,4 +137,20 @@ TEST_F(NoticeViews, SheetLinksAndActions)
 TEST(NoticeChannel, ComesFromTheEdition)
 {
     EXPECT_EQ(NoticeService::standardSetup().channel, "directSale");
+}
+
+TEST_F(NoticeViews, AboutCardsFollowTheService)
+{
+    service->apply(R"({"notices":[{"id":"a1","placements":["about"]},{"id":"a2","placements":["about"],"priority":3},
+                                  {"id":"b","placements":["banner"]}]})",
+                   now);
+    AboutOutreachCards about(*service, Theme::appChrome());
+    ASSERT_EQ(about.noticeCards()->cards().size(), 2);
+    EXPECT_EQ(about.noticeCards()->cards()[0]->notice().id, "a2");
+    EXPECT_FALSE(about.tipCard());  // no tip address in this build
+    EXPECT_FALSE(about.wishCard()); // nor a wishes address
+    service->dismiss(about.noticeCards()->cards()[0]->notice());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(about.noticeCards()->cards().size(), 1);
+    EXPECT_EQ(about.noticeCards()->cards()[0]->notice().id, "a1");
 }
