@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 #include "ui/notices/AboutOutreachCards.h"
+#include "ui/notices/NoticeWindowParts.h"
+#include "ui/tray/TrayHooks.h"
 #include "ui/notices/NoticeBanner.h"
 #include "ui/notices/NoticeButtons.h"
 #include "ui/notices/NoticeCard.h"
@@ -153,4 +155,30 @@ TEST_F(NoticeViews, AboutCardsFollowTheService)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(about.noticeCards()->cards().size(), 1);
     EXPECT_EQ(about.noticeCards()->cards()[0]->notice().id, "a1");
+}
+
+TEST_F(NoticeViews, TrayEntryRunsTheFirstRealActionElseDismisses)
+{
+    service->apply(R"({"notices":[
+        {"id":"m1","placements":["menu"],"priority":2,"title":{"en":"First"},
+         "actions":[{"kind":"dismiss"},{"kind":"url","value":"https://example.org/m"}]},
+        {"id":"m2","placements":["menu"],"title":{"en":"Second"}}]})",
+                   now);
+    TrayHooks hooks;
+    NoticeWindow::fillTrayHooks(hooks, *service);
+    auto item = hooks.notice(now);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->id, "m1");
+    EXPECT_EQ(item->title, "First");
+    EXPECT_EQ(item->symbol, "megaphone.fill");
+    hooks.noticeShown("m1", now);
+    EXPECT_EQ(service->state().record("m1").count, 1);
+    hooks.noticeClicked("m1");
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://example.org/m")});
+    item = hooks.notice(now);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->id, "m2");
+    hooks.noticeClicked("m2"); // no action: dismissed
+    EXPECT_TRUE(service->state().record("m2").dismissed);
+    EXPECT_FALSE(hooks.notice(now));
 }
