@@ -181,6 +181,12 @@ TEST(NoticeFeed, Decode)
         EXPECT_TRUE(NoticeEngine::decode(bad).isEmpty());
         EXPECT_FALSE(NoticeEngine::read(bad)) << bad.left(40).constData();
     }
+    // Many notices, and an id of most of a megabyte, read whole.
+    QByteArray many = "{\"notices\":[";
+    for (int i = 0; i < 10000; ++i)
+        many += (i ? ",{\"id\":\"n" : "{\"id\":\"n") + QByteArray::number(i) + "\"}";
+    EXPECT_EQ(NoticeEngine::decode(many + "]}").size(), 10000);
+    EXPECT_EQ(NoticeEngine::decode("{\"notices\":[{\"id\":\"" + QByteArray(1000000, 'x') + "\"}]}").value(0).id.size(), 1000000);
     EXPECT_EQ(NoticeEngine::read("{}"), QList<Notice>{});
     EXPECT_EQ(NoticeEngine::read(R"({"noticesDisabled":true})"), QList<Notice>{});
 }

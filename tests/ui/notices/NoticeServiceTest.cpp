@@ -358,5 +358,14 @@ TEST_F(NoticeServiceTest, TestingFileIsReadEveryRefresh)
     service->refresh();
     EXPECT_EQ(service->feed().size(), 2);
     EXPECT_EQ(log, QStringList{"no notices: the feed file does not exist"});
+    QFile big(dir.filePath("big.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(NoticeEngine::MaxFeedBytes + 1, ' '));
+    big.close();
+    testing = big.fileName();
+    log.clear();
+    service->refresh();
+    EXPECT_EQ(log, QStringList{"no notices: the feed file is larger than 1 MiB"});
+    EXPECT_EQ(service->feed().size(), 2);
     EXPECT_FALSE(QFile::exists(cachePath()));
 }
