@@ -239,6 +239,15 @@ void AppDelegate::startPrefsSync() { PrefsSync::shared().start(); }
 
 void AppDelegate::configureNotices()
 {
+    hookNotices();
+    NoticeService::shared().start();
+}
+
+// What the notice service asks of the application. The settings process sets
+// them too, without starting the service: it shows the notices of the feed
+// the agent last cached, and its own grid takes an added widget.
+void AppDelegate::hookNotices()
+{
     QPointer<AppDelegate> self(this);
     NoticeService& notices = NoticeService::shared();
     notices.factsProvider = [self] {
@@ -253,7 +262,6 @@ void AppDelegate::configureNotices()
             self->m_grid->addFree(kind);
     };
     notices.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
-    notices.start();
 }
 
 void AppDelegate::startMailbox()
@@ -471,6 +479,7 @@ void AppDelegate::launchAsSettings()
     };
     actions.handedOver();
     observeNavigation();
+    hookNotices();
     watchAgent();
     AgentLink::shared().ensureAgentRunning();
     showConfigWindow();

@@ -90,6 +90,7 @@ private:
     void observeNavigation() override;
     void applyDockPolicy() override;
     void configureNotices() override;
+    void hookNotices();
     void startLockScreen() override;
     TileServices tileServices() const;
     void startUpdater() override;
