@@ -52,6 +52,8 @@
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
 #include "services/power/PowerWatcher.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
@@ -240,6 +242,33 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::startPrefsSync() { PrefsSync::shared().start(); }
 
+void AppDelegate::configureNotices()
+{
+    hookNotices();
+    NoticeService::shared().start();
+}
+
+// What the notice service asks of the application. The settings process sets
+// them too, without starting the service: it shows the notices of the feed
+// the agent last cached, and its own grid takes an added widget.
+void AppDelegate::hookNotices()
+{
+    QPointer<AppDelegate> self(this);
+    NoticeService& notices = NoticeService::shared();
+    notices.factsProvider = [self] {
+        QStringList kinds;
+        if (self && self->m_grid)
+            for (const WidgetInstance& instance : self->m_grid->layout().instances)
+                kinds << instance.kind;
+        return kinds;
+    };
+    notices.addWidgetHandler = [self](const QString& kind) {
+        if (self && self->m_grid)
+            self->m_grid->addFree(kind);
+    };
+    notices.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
+}
+
 void AppDelegate::startMailbox()
 {
     QPointer<AppDelegate> self(this);
@@ -347,6 +376,7 @@ void AppDelegate::createStatusBar()
     hooks.checkForUpdates = [] { UpdateService::shared().checkForUpdates(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.hotKey = [] { return ShellHooks::hotKey(); };
+    NoticeWindow::fillTrayHooks(hooks, NoticeService::shared());
     m_statusBar = std::make_unique<StatusBarController>(std::move(hooks), Preferences::standard());
 }
 
@@ -468,6 +498,7 @@ void AppDelegate::launchAsSettings()
     };
     actions.handedOver();
     observeNavigation();
+    hookNotices();
     watchAgent();
     AgentLink::shared().ensureAgentRunning();
     showConfigWindow();
@@ -505,7 +536,7 @@ void AppDelegate::applicationWillTerminate()
 void AppDelegate::observeNavigation()
 {
     NoticeHub& hub = NoticeHub::shared();
-    hub.observe(Notices::openGlass, this, [this](const Notice&) {
+    hub.observe(Notices::openGlass, this, [this](const HubNotice&) {
         Preferences::standard().setValue(kSettingsPage, QStringLiteral("look"));
         if (m_role == AppRole::Agent) {
             AgentLink::shared().openSettings(AgentCommand{AgentCommand::SelectGlass{}});
@@ -514,7 +545,7 @@ void AppDelegate::observeNavigation()
         showConfigWindow();
         postLater(Notices::selectGlass);
     });
-    hub.observe(Notices::editWidget, this, [this](const Notice& notice) {
+    hub.observe(Notices::editWidget, this, [this](const HubNotice& notice) {
         const QString id = Notices::text(notice.userInfo, QStringLiteral("id"));
         const QString kind = Notices::text(notice.userInfo, QStringLiteral("kind"));
         if (m_role == AppRole::Agent) {

@@ -89,7 +89,8 @@ private:
     void startMailbox() override;
     void observeNavigation() override;
     void applyDockPolicy() override;
-    void configureNotices() override {}
+    void configureNotices() override;
+    void hookNotices();
     void startLockScreen() override;
     TileServices tileServices() const;
     void startUpdater() override;

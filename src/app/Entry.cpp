@@ -18,6 +18,8 @@
 #include "tools/LockIntroPicture.h"
 #include "tools/SnapshotFilm.h"
 #include "tools/LiveWidgetCapture.h"
+#include "tools/NoticePicture.h"
+#include "tools/PromoPicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
@@ -98,6 +100,20 @@ const QHash<QString, Runner>& runners()
               return captured(GuidePicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                    int(r.options.value(QStringLiteral("step")).toLongLong()),
                                                    r.options.value(QStringLiteral("theme")).toString()));
+          }}},
+        {QStringLiteral("--snapshot-notice"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant feed = r.options.value(QStringLiteral("feed"));
+              return captured(NoticePicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                    feed.isValid() ? std::optional<QString>(feed.toString()) : std::nullopt,
+                                                    r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-brimlet"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                   r.options.value(QStringLiteral("halyard")).toBool()));
           }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,

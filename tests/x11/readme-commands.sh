@@ -154,6 +154,13 @@ row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-s
 row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the stacking demonstration as DIR/frame-00000.png …, 920 × 640' 0 \
     '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
     'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
+
+row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
+    '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \
+    'quorvane --snapshot-notice n.png --dark 2>&1 | tr "\n" " "; png n.png | tr "\n" " "; echo "{\"noticesDisabled\":true}" >off.json; quorvane --snapshot-notice o.png off.json 2>&1 | tr "\n" " "; [[ -e o.png ]] && echo some || echo none'
+row 'quorvane --snapshot-brimlet b.png [--halyard]   # the Brimlet (or Halyard) product sheet, 1280 px wide, no result line' 0 \
+    '^png 1280x[0-9]+ png 1280x[0-9]+ $' \
+    'quorvane --snapshot-brimlet b.png 2>&1 | tr "\n" " "; png b.png | tr "\n" " "; quorvane --snapshot-brimlet h.png --halyard 2>&1 | tr "\n" " "; png h.png | tr "\n" " "'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'

@@ -8,6 +8,7 @@
 #include "ui/whatsnew/WhatsNewSheet.h"
 #include "ui/lockscreen/LockIntroSheet.h"
 #include "ui/window/ConfigWindowRoot.h"
+#include "ui/notices/NoticeWindowParts.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -18,6 +19,8 @@ namespace qv::ConfigSheets {
 
 bool available(ConfigWindowState::Sheet sheet)
 {
+    if (NoticeWindow::isPromoSheet(sheet))
+        return true;
     return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew
            || sheet == ConfigWindowState::Sheet::lockScreenIntro;
 }
@@ -45,6 +48,8 @@ QWidget* lockIntro(const SheetRequest& request)
 
 QWidget* make(const SheetRequest& request)
 {
+    if (NoticeWindow::isPromoSheet(request.sheet))
+        return NoticeWindow::makePromoSheet(request.sheet, request.state, request.window, request.accent);
     if (request.sheet == ConfigWindowState::Sheet::whatsNew)
         return WhatsNewSheet::make(request);
     if (request.sheet == ConfigWindowState::Sheet::lockScreenIntro)

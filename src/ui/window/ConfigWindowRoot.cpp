@@ -10,6 +10,9 @@
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
 #include "ui/whatsnew/WhatsNew.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
+#include "ui/notices/PromoSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -93,6 +96,11 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     ConfigWindowState::SheetRules rules;
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
     rules.whatsNewPending = [] { return WhatsNew::isPending(); };
+    if (!isStatic) {
+        rules.dueNotice = [] { return NoticeWindow::dueSheetNotice(NoticeService::shared()); };
+        rules.brimletPending = [] { return BrimletPromo::isPending(); };
+        rules.halyardPending = [] { return HalyardPromo::isPending(); };
+    }
     m_state->setSheetRules(rules);
     if (!isStatic) {
         const ConfigSection first = initialSelection.value_or(launchSection());
@@ -127,6 +135,8 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     if (!isStatic) {
         observeNotices();
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
+        m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
+        NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, m_chrome);
     }
 }
 
@@ -259,7 +269,7 @@ void ConfigWindowRoot::observeNotices()
     NoticeHub& hub = NoticeHub::shared();
     for (const QString& name : {Notices::selectWidget, Notices::selectGlass, Notices::openLockScreen, Notices::openCustomWidgets,
                                 Notices::openGuide, Notices::openPane}) {
-        hub.observe(name, this, [this](const Notice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
+        hub.observe(name, this, [this](const HubNotice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
     }
 }
 
