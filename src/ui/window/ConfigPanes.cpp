@@ -9,6 +9,7 @@
 #include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
+#include "ui/lockscreen/LockPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +156,22 @@ PaneResult settingsPane(const PaneRequest& request)
     return {new SettingsPane(general, request.chrome, SettingsPane::initialPage()), std::nullopt};
 }
 
+// The Lock Screen section on the window's stores (a picture's when it has some).
+PaneResult lockPane(const PaneRequest& request)
+{
+    const auto context = detailContext(request);
+    if (!context || !context->grid)
+        return placeholder(request);
+    LockPaneEnvironment environment;
+    environment.grid = context->grid;
+    environment.theme = context->theme;
+    environment.settings = context->settings;
+    environment.ticker = context->ticker;
+    environment.dark = request.dark;
+    qCInfo(lcConfigPanes, "settings pane shows the lock screen");
+    return {new LockPane(environment, request.live, std::nullopt, request.chrome), std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
     if (const auto context = detailContext(request))
@@ -194,6 +211,7 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     switch (request.section.kind) {
     case Kind::widget: return widgetPane(request);
     case Kind::general: return settingsPane(request);
+    case Kind::lockScreen: return lockPane(request);
     default: return placeholder(request);
     }
 }
