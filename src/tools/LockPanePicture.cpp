@@ -14,6 +14,7 @@
 #include "tools/PictureWriter.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/lockscreen/LockPane.h"
+#include "ui/lockscreen/LockGallery.h"
 #include "ui/lockscreen/LockPaneEditor.h"
 
 #include <QLayout>
@@ -98,8 +99,12 @@ CaptureResult render(const QString& path, bool dark, const QString& page)
         pane->editor()->stills().renderPending();
     }
     // Rows of the gallery follow the width once it is known: settle the height.
-    for (int i = 0; i < 3 && frame.height() != frame.sizeHint().height(); ++i) {
-        frame.resize(frame.sizeHint());
+    for (int i = 0; i < 3; ++i) {
+        const int shortfall = pane->gallery()->isVisible() ? pane->gallery()->shortfall() : 0;
+        const int wanted = std::max(frame.sizeHint().height(), frame.height()) + shortfall;
+        if (shortfall == 0 && frame.height() == frame.sizeHint().height())
+            break;
+        frame.setFixedHeight(shortfall ? wanted : frame.sizeHint().height());
         QCoreApplication::processEvents();
     }
     if (!PictureWriter::writePNG(&frame, path, 2, true, &why))

@@ -166,7 +166,7 @@ public:
         return rows > 0 ? rows * tileHeight + (rows - 1) * spacing : 0;
     }
     QSize sizeHint() const override { return QSize(560, heightForWidth(width() > minimumTile ? width() : 560)); }
-    // Layouts that do not ask for the height at a width still leave the rows room.
+    // Scroll areas and layouts that measure by minimum sizes still leave the rows room.
     QSize minimumSizeHint() const override { return QSize(minimumTile, heightForWidth(width() > minimumTile ? width() : 560)); }
 
     QRect rectAt(qsizetype index) const
@@ -401,6 +401,11 @@ void LockGallery::closePanel()
     rebuildPanel();
 }
 
+int LockGallery::shortfall() const
+{
+    return std::max(0, m_grid->heightForWidth(m_grid->width()) - m_grid->height());
+}
+
 std::optional<QRect> LockGallery::tileRect(const QString& kind) const
 {
     const auto& list = m_grid->entries();
@@ -429,8 +434,10 @@ void LockGallery::rebuildPanel()
         m_chips.clear();
     }
     const WidgetDefinitionPtr d = m_picking ? WidgetRegistry::definition(*m_picking) : nullptr;
-    if (!d)
+    if (!d) {
+        emit panelChanged();
         return;
+    }
     const WidgetMetadata& m = d->metadata;
     const QColor tint = BadgePalette::color(m.kind);
     auto* panel = new QFrame(this);
@@ -489,6 +496,7 @@ void LockGallery::rebuildPanel()
     }
     m_panel = panel;
     m_column->addWidget(panel);
+    emit panelChanged();
 }
 
 } // namespace qv

@@ -71,10 +71,16 @@ public:
     // Where a kind's tile and the panel's controls are, in this widget's coordinates.
     std::optional<QRect> tileRect(const QString& kind) const;
     QWidget* panel() const { return m_panel; }
+    // How much higher the grid needs to be for its rows at its width.
+    int shortfall() const;
     LockSizeChip* chip(WidgetSize size) const;
     KitButton* addButton() const { return m_add; }
 
     static QString filterText(Filter filter);
+
+signals:
+    // The size panel opened, closed or moved to another kind.
+    void panelChanged();
 
 private:
     void rebuildPanel();

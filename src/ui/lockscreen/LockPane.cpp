@@ -35,6 +35,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -211,10 +212,16 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return int(std::lround(w / m_ratio)); }
     QSize sizeHint() const override { return QSize(592, heightForWidth(592)); }
-    QSize minimumSizeHint() const override { return QSize(200, heightForWidth(200)); }
+    // Measured at the width it has, for layouts that go by minimum sizes.
+    QSize minimumSizeHint() const override { return QSize(200, heightForWidth(width() > 200 ? width() : 592)); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (e->oldSize().width() != width())
+            updateGeometry();
+        place();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -270,6 +277,22 @@ void remeasure(QWidget* from, QWidget* pane)
         w->updateGeometry();
         if (w == pane)
             break;
+    }
+}
+
+// A page in a scroll area takes the height its content needs at the
+// viewport's width again (the page-width holder does not pass a change on).
+void fitScrolledPage(QWidget* page)
+{
+    for (QScrollArea* scroll : page->findChildren<QScrollArea*>()) {
+        QWidget* content = scroll->widget();
+        if (!content)
+            continue;
+        for (QLayout* l : content->findChildren<QLayout*>())
+            l->invalidate();
+        const int width = scroll->viewport()->width();
+        const int needed = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+        content->resize(width, std::max(needed, scroll->viewport()->height()));
     }
 }
 
@@ -383,6 +406,14 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
         column->addWidget(m_pageWidgets[i], 1);
     }
 
+    connect(m_gallery, &LockGallery::panelChanged, this, [this] { QTimer::singleShot(0, this, [this] { fitScrolledPage(currentPage()); }); });
+    if (lcLockPaneGeometry().isDebugEnabled()) {
+        for (QWidget* page : m_pageWidgets)
+            for (QScrollArea* scroll : page->findChildren<QScrollArea*>())
+                connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                        [this] { QTimer::singleShot(100, this, &LockPane::logGeometry); });
+        connect(m_gallery, &LockGallery::panelChanged, this, [this] { QTimer::singleShot(100, this, &LockPane::logGeometry); });
+    }
     connect(m_env.grid, &GridStore::layoutChanged, this, &LockPane::scheduleRefresh);
     connect(m_model.get(), &LockPaneModel::selectionChanged, this, &LockPane::scheduleRefresh);
     connect(m_model.get(), &LockPaneModel::addNoteChanged, this, &LockPane::scheduleRefresh);
@@ -440,6 +471,8 @@ void LockPane::refresh()
     refreshInspector();
     refreshAddNote();
     refreshPrivacy();
+    fitScrolledPage(m_pageWidgets[int(current)]);
+    QTimer::singleShot(0, this, [this] { fitScrolledPage(currentPage()); });
     emit refreshed();
     if (lcLockPaneGeometry().isDebugEnabled())
         QTimer::singleShot(50, this, &LockPane::logGeometry);
@@ -1008,8 +1041,8 @@ void LockPane::logGeometry()
                 parts << QStringLiteral("tile:") + i.kind + QLatin1Char('@')
                              + QStringLiteral("%1,%2").arg(m_editor->mapToGlobal(c->toPoint()).x()).arg(m_editor->mapToGlobal(c->toPoint()).y());
     if (m_gallery->isVisible()) {
-        for (const QString& kind : {QStringLiteral("stickynote")})
-            if (const auto r = m_gallery->tileRect(kind))
+        for (const WidgetDefinitionPtr& d : m_gallery->entries())
+            if (const QString& kind = d->metadata.kind; const auto r = m_gallery->tileRect(kind))
                 parts << QStringLiteral("gallery:") + kind + QLatin1Char('@')
                              + QStringLiteral("%1,%2").arg(m_gallery->mapToGlobal(r->center()).x()).arg(m_gallery->mapToGlobal(r->center()).y());
         if (m_gallery->panel()) {
@@ -1019,17 +1052,30 @@ void LockPane::logGeometry()
                 parts << QStringLiteral("add@") + globalCentre(m_gallery->addButton());
         }
     }
-    if (m_inspectorContent)
+    if (m_inspectorContent) {
         if (auto* off = m_inspectorContent->findChild<QWidget*>(QStringLiteral("lockTakeOff")))
             parts << QStringLiteral("takeoff@") + globalCentre(off);
+        if (const auto selected = m_model->selected()) {
+            const bool note = m_inspectorContent->findChild<QWidget*>(QStringLiteral("lockSizeNote"));
+            parts << QStringLiteral("selected:") + selected->kind + (note ? QStringLiteral(":note") : QString()) + QLatin1Char('@')
+                         + globalCentre(m_inspectorContent);
+        }
+    }
     if (m_tabs)
         for (Page p : LockPaneModel::pages())
-            if (QWidget* t = m_tabs->tab(LockPaneModel::pageText(p)))
+            if (QWidget* t = m_tabs->tab(LockPaneModel::pageText(p))) {
                 parts << QStringLiteral("tab:") + LockPaneModel::pageText(p) + QLatin1Char('@') + globalCentre(t);
+                if (p == Page::privacy)
+                    parts << QStringLiteral("privacyCount:%1@").arg(m_tabCount.value_or(0)) + globalCentre(t);
+            }
     if (m_privacyContent && m_privacyContent->isVisible()) {
-        for (QWidget* w : m_privacyContent->findChildren<QWidget*>())
-            if (w->objectName().startsWith(QLatin1String("lockPrivacySwitch:")) || w->objectName().startsWith(QLatin1String("lockPrivacy:")))
-                parts << w->objectName().mid(11) + QLatin1Char('@') + globalCentre(w);
+        for (QWidget* w : m_privacyContent->findChildren<QWidget*>()) {
+            const QString name = w->objectName();
+            if (name.startsWith(QLatin1String("lockPrivacySwitch:")))
+                parts << QStringLiteral("switch:") + name.section(QLatin1Char(':'), 1) + QLatin1Char('@') + globalCentre(w);
+            else if (name.startsWith(QLatin1String("lockPrivacy:")))
+                parts << QStringLiteral("button:") + name.section(QLatin1Char(':'), 1) + QLatin1Char('@') + globalCentre(w);
+        }
     }
     qCDebug(lcLockPaneGeometry).noquote() << QStringLiteral("lock pane geometry ") + parts.join(QLatin1Char(' '));
 }
