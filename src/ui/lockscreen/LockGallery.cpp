@@ -80,6 +80,30 @@ void paintLockBadge(QPainter& painter, const QRectF& square, const IconBadge::Sp
 
 } // namespace
 
+QFrame* lockPanelFrame(const QString& objectName, const QColor& fill, const QColor& border, QVBoxLayout*& column)
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(objectName);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: rgba(%2,%3,%4,%5); border: 1px solid rgba(%6,%7,%8,%9); border-radius: 12px; }")
+                             .arg(objectName)
+                             .arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alpha())
+                             .arg(border.red()).arg(border.green()).arg(border.blue()).arg(border.alpha()));
+    column = new QVBoxLayout(panel);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+    return panel;
+}
+
+QToolButton* lockCloseButton(const QString& objectName, QWidget* parent)
+{
+    auto* close = new QToolButton(parent);
+    close->setObjectName(objectName);
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setFixedSize(22, 22);
+    return close;
+}
+
 // --- Size chip ---------------------------------------------------------------------
 
 LockSizeChip::LockSizeChip(WidgetSize size, bool active, QColor tint, const Theme& chrome, QWidget* parent)
@@ -440,17 +464,10 @@ void LockGallery::rebuildPanel()
     }
     const WidgetMetadata& m = d->metadata;
     const QColor tint = BadgePalette::color(m.kind);
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("lockGalleryPanel"));
-    QColor fill = lockAlpha(m_chrome.textPrimary.toQColor(), 0.04);
-    QColor border = lockAlpha(m_chrome.accent.toQColor(), 0.45);
-    panel->setStyleSheet(QStringLiteral("#lockGalleryPanel { background: rgba(%1,%2,%3,%4); border: 1px solid rgba(%5,%6,%7,%8);"
-                                        " border-radius: 12px; }")
-                             .arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alpha())
-                             .arg(border.red()).arg(border.green()).arg(border.blue()).arg(border.alpha()));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QFrame* panel = lockPanelFrame(QStringLiteral("lockGalleryPanel"), lockAlpha(m_chrome.textPrimary.toQColor(), 0.04),
+                                   lockAlpha(m_chrome.accent.toQColor(), 0.45), column);
+    panel->setParent(this);
 
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
@@ -462,11 +479,7 @@ void LockGallery::rebuildPanel()
                                  QFont::Normal, m_chrome.textSecondary.toQColor(), panel));
     title->addLayout(names);
     title->addStretch(1);
-    auto* close = new QToolButton(panel);
-    close->setObjectName(QStringLiteral("lockGalleryClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setAutoRaise(true);
-    close->setFixedSize(22, 22);
+    QToolButton* close = lockCloseButton(QStringLiteral("lockGalleryClose"), panel);
     connect(close, &QToolButton::clicked, this, &LockGallery::closePanel);
     title->addWidget(close);
     column->addLayout(title);

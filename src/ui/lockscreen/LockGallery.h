@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
+class QFrame;
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace qv {
@@ -37,6 +39,12 @@ private:
     QColor m_tint;
     Theme m_chrome;
 };
+
+// The rounded card the gallery's size panel and the pane's size card share:
+// 14 points inside, 12 between rows, a 1-point border.
+QFrame* lockPanelFrame(const QString& objectName, const QColor& fill, const QColor& border, QVBoxLayout*& column);
+// The small round close button of those cards.
+QToolButton* lockCloseButton(const QString& objectName, QWidget* parent);
 
 class LockGalleryGrid;
 

@@ -678,12 +678,7 @@ void LockPane::refreshPreview()
     }
     if (other) {
         const QRectF f = screens[m_previewScreen].frame;
-        LockScreenSurface::Config config;
-        config.showsSystemUI = true;
-        config.showsBackdrop = true;
-        config.dim = LockPaneEditor::dim;
-        config.design = m_model->design();
-        config.wallpaperPixelCap = 1200;
+        const LockScreenSurface::Config config = LockPaneEditor::surfaceConfig(m_model->design());
         ViewEnvironment env;
         env.themeStore = m_env.theme;
         env.tickerReference = m_env.ticker;
@@ -754,15 +749,9 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     const QList<WidgetSize> sizes = d ? LockPaneGeometry::sortedSizes(d->metadata.allowedSizes) : QList<WidgetSize>{};
     const WidgetSize current = LockScreenLayout::size(instance, m_model->context());
 
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("lockSizeCard"));
-    const QColor border = lockFaded(m_chrome.accent.toQColor(), 0.45);
-    card->setStyleSheet(QStringLiteral("#lockSizeCard { background: %1; border: 1px solid rgba(%2,%3,%4,%5); border-radius: 12px; }")
-                            .arg(m_chrome.surfaceElevated.toQColor().name())
-                            .arg(border.red()).arg(border.green()).arg(border.blue()).arg(border.alpha()));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QFrame* card = lockPanelFrame(QStringLiteral("lockSizeCard"), m_chrome.surfaceElevated.toQColor(),
+                                  lockFaded(m_chrome.accent.toQColor(), 0.45), column);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     auto* badge = new IconBadge({symbol, tint, 26, std::nullopt}, card);
@@ -780,11 +769,7 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     remove->setObjectName(QStringLiteral("lockTakeOff"));
     connect(remove, &QAbstractButton::clicked, this, [this, id] { m_model->takeOff(id); });
     head->addWidget(remove);
-    auto* close = new QToolButton(card);
-    close->setObjectName(QStringLiteral("lockSizeClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setAutoRaise(true);
-    close->setFixedSize(22, 22);
+    QToolButton* close = lockCloseButton(QStringLiteral("lockSizeClose"), card);
     connect(close, &QToolButton::clicked, this, [this] { m_model->select(std::nullopt); });
     head->addWidget(close);
     column->addLayout(head);

@@ -171,16 +171,7 @@ LockPaneEditor::LockPaneEditor(LockPaneModel& model, ViewEnvironment environment
 {
     setObjectName(QStringLiteral("lockEditor"));
     m_design = m_model.design();
-    LockScreenSurface::Config config;
-    config.showsSystemUI = true;
-    config.showsSystemRegions = false;
-    config.showsBackdrop = true;
-    config.dim = dim;
-    config.usesAppWallpaper = true;
-    config.design = m_design;
-    config.wallpaperPixelCap = 1200;
-    config.fps = 0;
-    m_backdrop = new LockScreenSurface({}, config, m_environment, m_model.context(), this);
+    m_backdrop = new LockScreenSurface({}, surfaceConfig(m_design), m_environment, m_model.context(), this);
     m_backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlay = new Overlay(this);
     m_stills = std::make_unique<LockPaneStills>(m_environment);
@@ -191,6 +182,20 @@ LockPaneEditor::LockPaneEditor(LockPaneModel& model, ViewEnvironment environment
 }
 
 LockPaneEditor::~LockPaneEditor() = default;
+
+LockScreenSurface::Config LockPaneEditor::surfaceConfig(const QSizeF& design)
+{
+    LockScreenSurface::Config config;
+    config.showsSystemUI = true;
+    config.showsSystemRegions = false;
+    config.showsBackdrop = true;
+    config.dim = dim;
+    config.usesAppWallpaper = true;
+    config.design = design;
+    config.wallpaperPixelCap = 1200;
+    config.fps = 0;
+    return config;
+}
 
 void LockPaneEditor::refresh()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/LockScreenSurface.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
@@ -16,7 +17,6 @@
 namespace qv {
 
 class LockPaneModel;
-class LockScreenSurface;
 class WidgetHostView;
 
 // Still pictures of lock-screen tiles: each tile is drawn from the same view
@@ -85,6 +85,9 @@ public:
 
     LockPaneEditor(LockPaneModel& model, ViewEnvironment environment, QWidget* parent = nullptr);
     ~LockPaneEditor() override;
+
+    // The still lock screen the editor and the other displays' previews draw on.
+    static LockScreenSurface::Config surfaceConfig(const QSizeF& design);
 
     // Takes the visible list and the placement preferences again.
     void refresh();
