@@ -196,6 +196,55 @@ TEST_F(LockPaneTest, ADragWritesOnceOnReleaseOnThePitchAndRendersNothingWhileMov
     EXPECT_EQ(pane->model().selection(), battery.id);
 }
 
+TEST_F(LockPaneTest, AnInstanceRemovedMidDragIsNotWritten)
+{
+    WidgetSettings own;
+    LockScreenLayout::store(QPointF(0.2, 0.5), own, QSizeF(1440, 900));
+    const WidgetInstance battery = put(QStringLiteral("battery"), WidgetSize::small, own, std::nullopt);
+    open();
+    pane->editor()->parentWidget()->setFixedSize(720, 450);
+    settle();
+    QWidget* canvas = pane->editor()->findChild<QWidget*>(QStringLiteral("lockEditorCanvas"));
+    const QPoint from = pane->editor()->tileCentre(battery.id)->toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(60, 0)), canvas->mapToGlobal(QPointF(from + QPoint(60, 0))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas, &move);
+    ASSERT_EQ(pane->editor()->dragging(), battery.id);
+    grid.remove(battery.id);
+    settle();
+    int writes = 0;
+    QObject::connect(&grid, &GridStore::layoutChanged, [&] { ++writes; });
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(60, 0));
+    settle();
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+}
+
+TEST_F(LockPaneTest, ASecondDisplayIsPreviewedReadOnly)
+{
+    screens.list.append(ScreenInfo{QStringLiteral("HDMI-1"), QRectF(1440, 0, 1024, 768), QRectF(1440, 0, 1024, 768)});
+    put(QStringLiteral("clock"), WidgetSize::large);
+    open();
+    EXPECT_EQ(LockPane::screenLabel(0), QStringLiteral("DP-1 (main)"));
+    EXPECT_EQ(LockPane::screenLabel(1), QStringLiteral("HDMI-1"));
+    EXPECT_TRUE(pane->findChild<QWidget*>(QStringLiteral("lockDisplayPicker")));
+    pane->setPreviewScreen(1);
+    settle();
+    EXPECT_FALSE(pane->editor()->isVisible());
+    QWidget* readOnly = pane->findChild<QWidget*>(QStringLiteral("lockReadOnlyPreview"));
+    ASSERT_TRUE(readOnly);
+    EXPECT_NEAR(double(readOnly->width()) / readOnly->height(), 1024.0 / 768, 0.02);
+    // The tools still act on the one arrangement.
+    pane->runTool(QStringLiteral("arrange"));
+    settle();
+    EXPECT_TRUE(grid.layout().instances.first().setting(QStringLiteral("lockX")));
+    // A display that went away shows the editor again.
+    screens.list.removeLast();
+    pane->refresh();
+    EXPECT_TRUE(pane->editor()->isVisible());
+}
+
 TEST_F(LockPaneTest, AddingFromTheGallerySelectsTheNewTileAndTakingItOffRemovesIt)
 {
     open();
