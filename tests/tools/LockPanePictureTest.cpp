@@ -35,6 +35,7 @@ double brightness(const QImage& image)
 TEST(LockPanePicture, DrawsEachPageDarkOrLightAndLeavesTheUsersFilesAlone)
 {
     test::ScopedDataHome home;
+    Preferences::resetStandard(); // the standard preferences of the private home
     const QString grid = home.dataDir() + QStringLiteral("/grid.json");
     QDir().mkpath(home.dataDir());
     {
@@ -69,4 +70,6 @@ TEST(LockPanePicture, DrawsEachPageDarkOrLightAndLeavesTheUsersFilesAlone)
     EXPECT_FALSE(LockPanePicture::render(out.filePath(QStringLiteral("missing/lp.png")), true, {}).ok);
     EXPECT_EQ(digest(grid), gridBefore);
     EXPECT_EQ(digest(Preferences::standardFilePath()), prefsBefore);
+    EXPECT_TRUE(Preferences::standardFilePath().startsWith(home.path()));
+    Preferences::resetStandard();
 }
