@@ -20,6 +20,7 @@
 #include "tools/LiveWidgetCapture.h"
 #include "tools/NoticePicture.h"
 #include "tools/PromoPicture.h"
+#include "tools/LockPanePicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
@@ -93,6 +94,13 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(GeneralPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                      r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-lockpane"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(LockPanePicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("dark")).toBool(),
+                                                      r.options.value(QStringLiteral("page")).toString()));
           }}},
         {QStringLiteral("--snapshot-tutorial"),
          {Application::widgets,

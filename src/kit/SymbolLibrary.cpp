@@ -182,6 +182,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up.right", 0xf1e1},                                     // north_east
     {"arrow.up.right.circle", 0xe89e},                              // open_in_new
     {"hand.raised", 0xe925},                                        // pan_tool
+    {"hand.raised.fill", 0xe925},                                   // pan_tool
+    {"arrow.up.left.and.arrow.down.right", 0xe5d0},                 // fullscreen
+    {"rectangle.on.rectangle", 0xe3e0},                             // filter_none
+    {"cursorarrow.click.2", 0xe913},                                // touch_app
     {"arrow.down.circle.fill", 0xf181},                             // arrow_circle_down
     {"chevron.left", 0xe5cb}, {"chevron.right", 0xe5cc},            // chevron_left, chevron_right
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more

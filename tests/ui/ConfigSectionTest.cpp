@@ -16,6 +16,8 @@ TEST(ConfigSection, ReadsFixedNamesExactlyAndOtherTextsAsWidgetKinds)
         {"appearance", ConfigSection::of(SectionKind::appearance)},
         {"updates", ConfigSection::of(SectionKind::updates)},
         {"about", ConfigSection::of(SectionKind::about)},
+        {"lockScreen", ConfigSection::of(SectionKind::lockScreen)},
+        {"lockscreen", ConfigSection::widget(QStringLiteral("lockscreen"))},
         {"Layouts", ConfigSection::widget(QStringLiteral("Layouts"))},
         {"weather", ConfigSection::widget(QStringLiteral("weather"))},
         {"stacks", ConfigSection::of(SectionKind::stacks)},

@@ -121,6 +121,9 @@ row 'quorvane --snapshot-widget out.png clock large --panel [--resize-to wide]  
     'QVN_SETTLE=3 quorvane --snapshot-widget out.png clock large --panel --resize-to wide 2>&1 | tr "\n" " "'
 row 'quorvane --snapshot-lock out.png [--all] [--regions] [--scale 1…4]   # the lock-screen arrangement' 0 \
     '^lock ok=true' 'quorvane --snapshot-lock out.png --all --regions --scale 2'
+row 'quorvane --snapshot-lockpane lp.png [--page arrange|privacy|options] [--light]   # the Lock Screen section, 1280 px wide' 0 \
+    '^lockpane ok=true png 1280x[0-9]+ lockpane ok=true png 1280x[0-9]+$' \
+    'quorvane --snapshot-lockpane lp.png 2>&1 | grep "^lockpane" | tr "\n" " "; png lp.png | tr "\n" " "; quorvane --snapshot-lockpane p.png --page privacy --light 2>&1 | grep "^lockpane" | tr "\n" " "; png p.png'
 row 'quorvane --snapshot-config out.png [KIND] [--dark] [--width W]   # the settings window on one section' 0 \
     '^config ok=true path=out.png kind=worldclock dark=false png 2520x1640 config ok=true path=n.png kind=lock dark=true png 1600x1640$' \
     'quorvane --snapshot-config out.png 2>&1 | grep "^config" | tr "\n" " "; png out.png | tr "\n" " "; quorvane --snapshot-config n.png lock --dark --width 300 2>&1 | grep "^config" | tr "\n" " "; png n.png'

@@ -11,6 +11,7 @@
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/stacks/StacksPane.h"
+#include "ui/lockscreen/LockPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,6 +185,22 @@ PaneResult stacksPane(const PaneRequest& request)
     return {new StacksPane(std::move(setup)), std::nullopt};
 }
 
+// The Lock Screen section on the window's stores (a picture's when it has some).
+PaneResult lockPane(const PaneRequest& request)
+{
+    const auto context = detailContext(request);
+    if (!context || !context->grid)
+        return placeholder(request);
+    LockPaneEnvironment environment;
+    environment.grid = context->grid;
+    environment.theme = context->theme;
+    environment.settings = context->settings;
+    environment.ticker = context->ticker;
+    environment.dark = request.dark;
+    qCInfo(lcConfigPanes, "settings pane shows the lock screen");
+    return {new LockPane(environment, request.live, std::nullopt, request.chrome), std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
     if (const auto context = detailContext(request))
@@ -226,6 +243,7 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     case Kind::appearance:
     case Kind::layouts: return settingsPane(request);
     case Kind::stacks: return stacksPane(request);
+    case Kind::lockScreen: return lockPane(request);
     default: return placeholder(request);
     }
 }

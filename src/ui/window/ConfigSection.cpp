@@ -16,7 +16,8 @@ std::optional<ConfigSection> ConfigSection::fromText(const QString& text)
                  {"layouts", Kind::layouts},
                  {"updates", Kind::updates},
                  {"about", Kind::about},
-                 {"stacks", Kind::stacks}};
+                 {"stacks", Kind::stacks},
+                 {"lockScreen", Kind::lockScreen}};
     for (const auto& entry : fixed)
         if (text == QLatin1String(entry.name))
             return of(entry.kind);
