@@ -130,3 +130,84 @@ TEST(AppUsageTracker, IdleGapsAndSwitches)
     EXPECT_FALSE(t.current);
     t.settle(t0.addSecs(4100), qQNaN());
 }
+
+#include "services/appusage/AppUsageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(AppUsageService, CountingSavingAndClearing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("app-usage.json");
+    int observed = 0, unobserved = 0, categoryLookups = 0;
+    AppUsageService::System system;
+    system.frontmost = [] { return std::optional<AppRef>(firefox); };
+    system.idle = [] { return 0.0; };
+    system.declaredCategories = [&categoryLookups](const QString&) {
+        ++categoryLookups;
+        return QStringList{"Development"};
+    };
+    system.observe = [&](AppUsageService&) {
+        ++observed;
+        return std::function<void()>([&unobserved] { ++unobserved; });
+    };
+    AppUsageService service(file, true, system);
+    service.retain();
+    service.retain();
+    EXPECT_EQ(observed, 1);
+    service.release();
+    EXPECT_TRUE(service.isCounting());
+    // Forty seconds on, the summary holds them; the counted state does not change.
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(40);
+    const AppUsageSummary s = service.summary(6, AppUsageRange::last24Hours, false, later);
+    ASSERT_EQ(s.rows.size(), 1);
+    EXPECT_NEAR(s.rows[0].seconds, 40.0, 1.0);
+    EXPECT_EQ(service.summary(6, AppUsageRange::last24Hours, false, later), s);
+    EXPECT_EQ(service.category("firefox"), AppCategory::web);
+    EXPECT_EQ(service.category("/opt/tool"), AppCategory::other);
+    EXPECT_EQ(service.category("org.gnome.Builder"), AppCategory::work);
+    EXPECT_EQ(service.category("org.gnome.Builder"), AppCategory::work);
+    EXPECT_EQ(categoryLookups, 2); // looked up once per id; paths never
+
+    // Ticks 1 to 4 write nothing; the fifth does.
+    for (int i = 0; i < 4; ++i)
+        service.tick();
+    EXPECT_FALSE(QFile::exists(file));
+    service.tick();
+    EXPECT_TRUE(QFile::exists(file));
+    service.release();
+    EXPECT_FALSE(service.isCounting());
+    EXPECT_EQ(unobserved, 1);
+
+    service.clear();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(service.revision(), 1);
+    EXPECT_TRUE(service.summary(6, AppUsageRange::today, true, QDateTime::currentDateTimeUtc()).rows.size() <= 1);
+
+    // A settings process reads, never writes.
+    AppUsageService reader(file, false, system);
+    reader.retain();
+    reader.release();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(AppUsageService, AnUnreadableFileIsMovedAside)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("app-usage.json");
+    QFile bad(file);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"buckets":{"x1":{}},"names":{}})");
+    bad.close();
+    AppUsageService::System system;
+    system.frontmost = [] { return std::optional<AppRef>(); };
+    system.idle = [] { return 0.0; };
+    AppUsageService service(file, true, system);
+    service.retain();
+    service.release();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 2) << files.join(',').toStdString(); // the aside copy and the new ledger
+    EXPECT_TRUE(std::any_of(files.cbegin(), files.cend(), [](const QString& f) { return f.contains("corrupt"); }));
+}
