@@ -17,9 +17,13 @@ static void BM_AppUsageSummaryFullLedger(benchmark::State& state)
     for (int a = 0; a < 40; ++a)
         ledger.names.insert(QStringLiteral("app.number.%1").arg(a), QStringLiteral("App %1").arg(a));
     const auto category = [](const QString& id) { return id.endsWith(u'1') ? AppCategory::work : AppCategory::other; };
+    const bool byCategory = state.range(0) == 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ledger.top(6, now, AppUsageRange::last7Days));
-        benchmark::DoNotOptimize(ledger.topCategories(6, now, AppUsageRange::last7Days, category));
+        if (byCategory)
+            benchmark::DoNotOptimize(ledger.topCategories(6, now, AppUsageRange::last7Days, category));
+        else
+            benchmark::DoNotOptimize(ledger.top(6, now, AppUsageRange::last7Days));
     }
 }
-BENCHMARK(BM_AppUsageSummaryFullLedger)->Unit(benchmark::kMicrosecond);
+// 0: by application, 1: by category.
+BENCHMARK(BM_AppUsageSummaryFullLedger)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
