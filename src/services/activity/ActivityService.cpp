@@ -2,9 +2,7 @@
 
 #include "ActivitySampler.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
+#include "platform/OffMainThread.h"
 
 namespace qv {
 
@@ -54,18 +52,10 @@ void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(co
 void ActivityService::start(const QDateTime& now)
 {
     m_inFlight = true;
-    QPointer<ActivityService> self(this);
     Sampler sampler = m_sampler;
-    QThreadPool::globalInstance()->start([self, sampler, now] {
-        const ActivitySnapshot reading = sampler(now);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, reading] {
-                if (self)
-                    self->publish(reading);
-            },
-            Qt::QueuedConnection);
-    });
+    platform::runOffMainThread(
+        this, [sampler, now] { return sampler(now); },
+        [](ActivityService& self, const ActivitySnapshot& reading) { self.publish(reading); });
 }
 
 void ActivityService::publish(const ActivitySnapshot& snapshot)

@@ -1,12 +1,10 @@
 #include "DiskService.h"
 
 #include "platform/MountWatcher.h"
+#include "platform/OffMainThread.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcDisk, "quorvane.disk")
@@ -78,54 +76,43 @@ void DiskService::refresh(bool force, const QDateTime& now)
     }
     m_lastRead = now;
     ++m_reads;
-    QPointer<DiskService> self(this);
-    System system = m_system;
-    QThreadPool::globalInstance()->start([self, system] {
-        const QList<DiskVolume> volumes = readVolumes(system);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, volumes] {
-                if (!self)
-                    return;
-                --self->m_reads;
-                if (volumes == self->m_volumes)
-                    return;
-                self->m_volumes = volumes;
-                emit self->volumesChanged();
-            },
-            Qt::QueuedConnection);
-    });
+    platform::runOffMainThread(
+        this, [system = m_system] { return readVolumes(system); },
+        [](DiskService& self, const QList<DiskVolume>& volumes) {
+            --self.m_reads;
+            if (volumes == self.m_volumes)
+                return;
+            self.m_volumes = volumes;
+            emit self.volumesChanged();
+        });
 }
 
 void DiskService::eject(const DiskVolume& volume)
 {
     if (!volume.isEjectable)
         return;
-    QPointer<DiskService> self(this);
-    System system = m_system;
-    const QString path = volume.path;
-    QThreadPool::globalInstance()->start([self, system, path] {
-        // The device is looked up again: the table may have changed since the list was read.
-        QString source;
-        for (const platform::MountTable::Mount& m : system.mounts())
-            if (m.path == path)
-                source = m.source;
-        const auto devices = system.devices ? system.devices() : QHash<QString, platform::UDisks::Device>();
-        QString why;
-        const bool done = !source.isEmpty() && devices.contains(source) && system.eject(devices.value(source), &why);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done, why] {
-                // Volume names stay out of the log.
-                if (done)
-                    qCInfo(lcDisk, "ejected a volume");
-                else
-                    qCWarning(lcDisk, "eject failed: %s", qUtf8Printable(why.isEmpty() ? QStringLiteral("no such device") : why));
-                if (self)
-                    self->refresh(true, QDateTime::currentDateTimeUtc());
-            },
-            Qt::QueuedConnection);
-    });
+    platform::runOffMainThread(
+        this,
+        [system = m_system, path = volume.path] {
+            // The device is looked up again: the table may have changed since the list was read.
+            QString source;
+            for (const platform::MountTable::Mount& m : system.mounts())
+                if (m.path == path)
+                    source = m.source;
+            const auto devices = system.devices ? system.devices() : QHash<QString, platform::UDisks::Device>();
+            QString why;
+            const bool done = !source.isEmpty() && devices.contains(source) && system.eject(devices.value(source), &why);
+            return std::pair<bool, QString>(done, why);
+        },
+        [](DiskService& self, const std::pair<bool, QString>& outcome) {
+            // Volume names stay out of the log.
+            if (outcome.first)
+                qCInfo(lcDisk, "ejected a volume");
+            else
+                qCWarning(lcDisk, "eject failed: %s",
+                          qUtf8Printable(outcome.second.isEmpty() ? QStringLiteral("no such device") : outcome.second));
+            self.refresh(true, QDateTime::currentDateTimeUtc());
+        });
 }
 
 } // namespace qv

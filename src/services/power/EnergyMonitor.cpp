@@ -1,14 +1,12 @@
 #include "EnergyMonitor.h"
 
+#include "platform/OffMainThread.h"
 #include "settings/AppPaths.h"
 #include "settings/AppRole.h"
 #include "settings/JsonFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
-#include <QPointer>
-#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 Q_LOGGING_CATEGORY(lcEnergy, "quorvane.energy")
@@ -56,18 +54,9 @@ void EnergyMonitor::refresh(const QDateTime& now)
     }
     m_lastRequest = now;
     m_sampling = true;
-    QPointer<EnergyMonitor> self(this);
-    Reader reader = m_reader;
-    QThreadPool::globalInstance()->start([self, reader, now] {
-        const EnergyReading reading = reader();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, reading, now] {
-                if (self)
-                    self->recorded(reading, now);
-            },
-            Qt::QueuedConnection);
-    });
+    platform::runOffMainThread(
+        this, [reader = m_reader] { return reader(); },
+        [now](EnergyMonitor& self, const EnergyReading& reading) { self.recorded(reading, now); });
 }
 
 void EnergyMonitor::recorded(const EnergyReading& reading, const QDateTime& at)

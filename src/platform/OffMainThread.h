@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <type_traits>
+
+namespace qv::platform {
+
+// Runs `work` on a pool thread and hands its result to `done` back on the
+// main thread, unless `owner` is gone by then: blocking reads of /proc, /sys
+// and the system bus never hold the event loop.
+template <typename Owner, typename Work, typename Done>
+void runOffMainThread(Owner* owner, Work work, Done done)
+{
+    QPointer<Owner> guard(owner);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done = std::move(done), result = std::move(result)]() mutable {
+                if (guard)
+                    done(*guard, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace qv::platform
