@@ -7,7 +7,7 @@
 #include "LayoutStores.h"
 #include "SmartLayouts.h"
 #include "ShellHooks.h"
-#include "UpdateService.h"
+#include "services/updates/UpdateService.h"
 #include "app/LockScreenLaunch.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
