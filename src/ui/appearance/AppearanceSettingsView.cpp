@@ -7,6 +7,7 @@
 #include "platform/TransparencyPreference.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "ui/appearance/AppearanceModel.h"
 #include "ui/appearance/GlassLookGrid.h"
 #include "ui/appearance/GlassPreviewStrip.h"
@@ -23,7 +24,11 @@
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/SettingsWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QScrollBar>
+#include <QTimer>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +38,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcLookPage, "quorvane.ui")
 
 namespace qv {
 
@@ -297,6 +304,15 @@ AppearanceSettingsView::AppearanceSettingsView(const AppearanceEnvironment& envi
     }
 
     ThemeStore* store = m_store;
+    for (auto signal : {&ThemeStore::glassLiquidChanged, &ThemeStore::glassClearChanged, &ThemeStore::glassStrengthChanged,
+                        &ThemeStore::glassTintChanged, &ThemeStore::tileCornerChanged, &ThemeStore::uniformColorsChanged})
+        connect(store, signal, this, &AppearanceSettingsView::savePreferencesSoon);
+    if (m_env.settings)
+        connect(&m_env.settings->preferences(), &Preferences::changed, this, [this](const QString& key) {
+            if (key == AppearanceModel::desktopSnapKey || key == AppearanceModel::lockSnapKey
+                || key == QLatin1String("quorvane.moveNeedsShift") || key == QLatin1String("quorvane.keepWidgetsOnQuit"))
+                savePreferencesSoon();
+        });
     connect(store, &ThemeStore::glassLiquidChanged, this, &AppearanceSettingsView::refreshLook);
     connect(store, &ThemeStore::glassClearChanged, this, &AppearanceSettingsView::refreshLook);
     connect(store, &ThemeStore::glassStrengthChanged, this, &AppearanceSettingsView::refreshLook);
@@ -305,8 +321,11 @@ AppearanceSettingsView::AppearanceSettingsView(const AppearanceEnvironment& envi
     connect(store, &ThemeStore::uniformColorsChanged, this, &AppearanceSettingsView::refreshUniform);
     connect(store, &ThemeStore::tileCornerChanged, this, [this] {
         m_corner->slider()->update();
-        if (m_corner->valueLabel())
+        if (m_corner->valueLabel()) {
             m_corner->valueLabel()->setText(AppearanceModel::cornerText(m_store->tileCorner()));
+            if (!m_env.snapshot)
+                qCInfo(lcLookPage, "look corner label %s", qPrintable(m_corner->valueLabel()->text()));
+        }
     });
     connect(&platform::TransparencyPreference::current(), &platform::TransparencyPreference::reduceTransparencyChanged,
             this, &AppearanceSettingsView::refreshReduceNote);
@@ -324,6 +343,25 @@ void AppearanceSettingsView::selectLook(GlassLook look)
 {
     if (m_store)
         GlassLooks::apply(*m_store, look);
+}
+
+void AppearanceSettingsView::savePreferencesSoon()
+{
+    // A single process keeps preference writes in memory until it syncs; a
+    // choice made here goes to the file at once (after a short settle).
+    if (m_env.snapshot || !m_store || !m_store->persistsPreferences())
+        return;
+    if (!m_prefsFlush) {
+        m_prefsFlush = new QTimer(this);
+        m_prefsFlush->setSingleShot(true);
+        m_prefsFlush->setInterval(250);
+        connect(m_prefsFlush, &QTimer::timeout, this, [this] {
+            Preferences::standard().sync();
+            if (m_env.settings && &m_env.settings->preferences() != &Preferences::standard())
+                m_env.settings->preferences().sync();
+        });
+    }
+    m_prefsFlush->start();
 }
 
 QWidget* AppearanceSettingsView::reduceNote() const { return m_reduceNote.data(); }
@@ -387,6 +425,7 @@ QWidget* AppearanceSettingsView::glassCard()
                         }},
         SliderModel{8, 34, 1.0}, [](double v) { return AppearanceModel::cornerText(v); }, true, m_chrome, group);
     m_corner->setObjectName(QStringLiteral("cornerRow"));
+    m_corner->slider()->setObjectName(QStringLiteral("cornerSlider"));
     group->addRow(m_corner);
     const QString onNote = L(QStringLiteral("appearance.uniform.note.on"),
                              QStringLiteral("Widgets that carry their own colours, like System’s rings or Weather’s range "
@@ -587,8 +626,11 @@ void AppearanceSettingsView::refreshTheme()
     if (!m_store)
         return;
     const QString id = m_store->current().id;
-    for (PaletteSwatch* swatch : m_swatches)
+    for (PaletteSwatch* swatch : m_swatches) {
         swatch->setCurrent(swatch->palette().id == id);
+        if (swatch->isCurrent() && !m_env.snapshot)
+            qCInfo(lcLookPage, "look swatch %s current", qPrintable(id));
+    }
     m_strip->update();
 }
 
@@ -627,6 +669,44 @@ void AppearanceSettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     followMotionHold();
+    if (m_env.snapshot)
+        return;
+    // Where the controls stand on screen, for people and scripts that drive the
+    // window; again whenever the page has scrolled.
+    if (!m_placeLog) {
+        m_placeLog = new QTimer(this);
+        m_placeLog->setSingleShot(true);
+        m_placeLog->setInterval(300);
+        connect(m_placeLog, &QTimer::timeout, this, &AppearanceSettingsView::logPlaces);
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, m_placeLog, qOverload<>(&QTimer::start));
+                break;
+            }
+    }
+    m_placeLog->start();
+}
+
+void AppearanceSettingsView::logPlaces()
+{
+    if (!isVisible())
+        return;
+    QList<QWidget*> controls;
+    for (GlassLookCard* card : m_grid->cards())
+        controls << card;
+    controls << m_corner->slider();
+    for (PaletteSwatch* swatch : m_swatches)
+        controls << swatch;
+    if (auto* reset = findChild<QWidget*>(QStringLiteral("resetTheme")))
+        controls << reset;
+    for (QWidget* control : controls) {
+        if (!control->isVisible())
+            continue;
+        const QPoint centre = control->mapToGlobal(control->rect().center());
+        qCInfo(lcLookPage, "look control %s at %d %d", qPrintable(control->objectName()), centre.x(), centre.y());
+    }
+    const QPoint end = m_corner->slider()->mapToGlobal(QPoint(m_corner->slider()->width() - 1, m_corner->slider()->height() / 2));
+    qCInfo(lcLookPage, "look control cornerSliderEnd at %d %d", end.x(), end.y());
 }
 
 void AppearanceSettingsView::followMotionHold()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 
 namespace qv {
 
@@ -107,6 +108,8 @@ private:
     void refreshReduceNote();
     void showWallpaperFailure(int failure);
     void followMotionHold();
+    void logPlaces();
+    void savePreferencesSoon();
 
     AppearanceEnvironment m_env;
     std::unique_ptr<ThemeStore> m_ownTheme;
@@ -129,6 +132,8 @@ private:
     QLabel* m_failureText = nullptr;
     bool m_wallpaperFailed = false;
     bool m_holdFollowed = false;
+    QTimer* m_placeLog = nullptr;
+    QTimer* m_prefsFlush = nullptr;
 
     friend struct AppearanceViewOwner;
 };
