@@ -10,6 +10,8 @@
 #include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
+#include "ui/about/AboutPane.h"
+#include "ui/updates/UpdatesPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,6 +204,8 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     case Kind::general:
     case Kind::appearance:
     case Kind::layouts: return settingsPane(request);
+    case Kind::updates: return {new UpdatesPane(request.live, UpdatesPane::standard(), request.chrome), std::nullopt};
+    case Kind::about: return {new AboutPane(request.live, AboutPane::standard(), request.chrome), std::nullopt};
     default: return placeholder(request);
     }
 }
