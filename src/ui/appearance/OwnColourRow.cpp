@@ -65,6 +65,7 @@ void OwnColourSaver::flush()
     const Theme theme = *m_pending;
     m_pending.reset();
     m_store->select(theme);
+    ++m_saves;
 }
 
 ColourWell::ColourWell(const QString& label, const Theme& chrome, QWidget* parent)

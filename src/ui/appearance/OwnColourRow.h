@@ -34,11 +34,14 @@ public:
     // Saves a pending pick now.
     void flush();
     bool pending() const { return m_pending.has_value(); }
+    // Themes written so far.
+    int saves() const { return m_saves; }
 
 private:
     QPointer<ThemeStore> m_store;
     std::optional<Theme> m_pending;
     QTimer m_settle;
+    int m_saves = 0;
 };
 
 // One colour well: the colour on a rounded swatch; a click opens the colour
