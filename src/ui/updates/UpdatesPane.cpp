@@ -154,8 +154,12 @@ UpdatesModel::Inputs UpdatesPane::inputs() const
 void UpdatesPane::rebuild()
 {
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Out of the page at once; deleted once the event that led here is done.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     auto* header = new PaneHeader(L(QStringLiteral("updates.title"), QStringLiteral("Software Update")),
