@@ -1,6 +1,7 @@
 #include "liquid/WallpaperPalette.h"
 
 #include "liquid/LiquidWallpaper.h"
+#include "look/PaletteFamily.h"
 #include "platform/DesktopPictureSource.h"
 #include "settings/Localization.h"
 
@@ -27,25 +28,8 @@ struct HSB {
 
 HSB toHsb(const WallpaperPalette::RGB& c)
 {
-    const double mx = std::max({c.r, c.g, c.b});
-    const double mn = std::min({c.r, c.g, c.b});
-    const double d = mx - mn;
-    HSB out;
-    out.b = mx;
-    out.s = mx > 0 ? d / mx : 0;
-    if (d > 0) {
-        double h;
-        if (mx == c.r)
-            h = std::fmod((c.g - c.b) / d, 6.0);
-        else if (mx == c.g)
-            h = (c.b - c.r) / d + 2;
-        else
-            h = (c.r - c.g) / d + 4;
-        out.h = h * 60;
-        if (out.h < 0)
-            out.h += 360;
-    }
-    return out;
+    const HueSaturationBrightness v = hsb(ThemeColor(c.r, c.g, c.b));
+    return {v.hue, v.saturation, v.brightness};
 }
 
 WallpaperPalette::RGB fromHsb(double h, double s, double b)

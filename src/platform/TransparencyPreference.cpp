@@ -2,8 +2,6 @@
 
 #include "platform/PortalValue.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 
 namespace qv::platform {
 
@@ -36,8 +34,8 @@ TransparencyPreference::TransparencyPreference(QDBusConnection bus, QObject* par
     qRegisterMetaType<QDBusVariant>();
     m_bus->connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
                    SLOT(settingChanged(QString, QString, QDBusVariant)));
-    read(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(contrastKey), QStringLiteral("ReadOne"));
-    read(QString::fromLatin1(a11yNamespace), QString::fromLatin1(highContrastKey), QStringLiteral("ReadOne"));
+    read(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(contrastKey));
+    read(QString::fromLatin1(a11yNamespace), QString::fromLatin1(highContrastKey));
 }
 
 void TransparencyPreference::setReduceTransparency(bool reduce)
@@ -48,20 +46,9 @@ void TransparencyPreference::setReduceTransparency(bool reduce)
     emit reduceTransparencyChanged(reduce);
 }
 
-void TransparencyPreference::read(const QString& ns, const QString& key, const QString& method)
+void TransparencyPreference::read(const QString& ns, const QString& key)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
-    call << ns << key;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ns, key, method](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            take(ns, key, reply.arguments().constFirst());
-        else if (method == QLatin1String("ReadOne")
-                 && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
-            read(ns, key, QStringLiteral("Read")); // an older portal
-    });
+    readPortalSetting(*m_bus, ns, key, this, [this, ns, key](const QVariant& value) { take(ns, key, value); });
 }
 
 void TransparencyPreference::settingChanged(const QString& ns, const QString& key, const QDBusVariant& value)

@@ -4,6 +4,7 @@
 #include "services/updates/MakerWebsite.h"
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
+#include "ui/kit/PaneShapes.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/updates/FaceButton.h"
 #include "ui/updates/LogoMark.h"
@@ -25,65 +26,6 @@ AboutPane::CardMaker& cardMakerSlot()
     static AboutPane::CardMaker maker;
     return maker;
 }
-
-class AboutSymbol : public QWidget {
-public:
-    AboutSymbol(QString name, QColor color, int side, QWidget* parent)
-        : QWidget(parent)
-        , m_name(std::move(name))
-        , m_color(color)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
-// A rounded box: a fill (or a gradient) and an inner stroke.
-class AboutBox : public QWidget {
-public:
-    AboutBox(QColor fill, QColor stroke, qreal radius, QWidget* parent, QColor to = QColor())
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_to(to)
-        , m_stroke(stroke)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_to.isValid()) {
-            QLinearGradient g(r.topLeft(), r.bottomRight());
-            g.setColorAt(0, m_fill);
-            g.setColorAt(1, m_to);
-            p.setBrush(g);
-        } else {
-            p.setBrush(m_fill);
-        }
-        p.setPen(m_stroke.isValid() ? QPen(m_stroke, 1) : Qt::NoPen);
-        p.drawRoundedRect(r, m_radius, m_radius);
-    }
-
-private:
-    QColor m_fill, m_to, m_stroke;
-    qreal m_radius;
-};
-
 
 } // namespace
 
@@ -182,18 +124,18 @@ QWidget* AboutPane::partnerCard()
 {
     const QColor violet = QColor::fromRgbF(0.52f, 0.36f, 0.96f);
     const QColor deep = QColor::fromRgbF(0.33f, 0.20f, 0.78f);
-    auto* card = new AboutBox(violet, QColor::fromRgbF(1, 1, 1, 0.22f), 16, nullptr, deep);
+    auto* card = new RoundedFill(violet, QColor::fromRgbF(1, 1, 1, 0.22f), 16, nullptr, deep);
     card->setObjectName(QStringLiteral("partnerCard"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* badge = new AboutBox(QColor::fromRgbF(1, 1, 1, 0.18f), QColor(), 20, card);
+    auto* badge = new RoundedFill(QColor::fromRgbF(1, 1, 1, 0.18f), QColor(), 20, card);
     badge->setFixedSize(40, 40);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(10, 10, 10, 10);
-    badgeLayout->addWidget(new AboutSymbol(QStringLiteral("megaphone.fill"), Qt::white, 20, badge));
+    badgeLayout->addWidget(new SymbolMark(QStringLiteral("megaphone.fill"), Qt::white, 20, badge));
     top->addWidget(badge);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
@@ -213,15 +155,15 @@ QWidget* AboutPane::partnerCard()
                                   QStringLiteral("Like Quorvane? Recommend it with your own link and earn 20 % of every purchase "
                                                  "made through it. Free to join, promo video and pictures included.")),
                                 UI::font(12), QColor::fromRgbF(1, 1, 1, 0.88f), card, true));
-    auto* face = new AboutBox(Qt::white, QColor(), 10, card);
+    auto* face = new RoundedFill(Qt::white, QColor(), 10, card);
     auto* faceRow = new QHBoxLayout(face);
     faceRow->setContentsMargins(14, 10, 14, 10);
     faceRow->setSpacing(8);
-    faceRow->addWidget(new AboutSymbol(QStringLiteral("link"), deep, 14, face));
+    faceRow->addWidget(new SymbolMark(QStringLiteral("link"), deep, 14, face));
     faceRow->addWidget(UI::label(L(QStringLiteral("whatsnew215.partner.getLink"), QStringLiteral("Get my partner link")),
                                  UI::font(13, QFont::DemiBold), deep, face));
     faceRow->addStretch(1);
-    faceRow->addWidget(new AboutSymbol(QStringLiteral("arrow.up.right"), deep, 12, face));
+    faceRow->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), deep, 12, face));
     auto* button = new FaceButton(face, card);
     button->setObjectName(QStringLiteral("partnerLink"));
     const auto url = MakerWebsite::page(m_env.website, QStringLiteral("/partners"));
@@ -267,13 +209,13 @@ QWidget* AboutPane::creditsCard()
 
 QWidget* AboutPane::linkRow(const QString& title, const QString& symbol, const std::optional<QUrl>& url, const QString& name)
 {
-    auto* face = new AboutBox(UI::color(m_chrome.textPrimary, 0.04), UI::color(m_chrome.separator, 0.25), 9, nullptr);
+    auto* face = new RoundedFill(UI::color(m_chrome.textPrimary, 0.04), UI::color(m_chrome.separator, 0.25), 9, nullptr);
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(11, 9, 11, 9);
     row->setSpacing(10);
-    row->addWidget(new AboutSymbol(symbol, UI::color(m_chrome.accent), 16, face));
+    row->addWidget(new SymbolMark(symbol, UI::color(m_chrome.accent), 16, face));
     row->addWidget(UI::label(title, UI::font(12.5, QFont::Medium), UI::color(m_chrome.textPrimary), face), 1);
-    row->addWidget(new AboutSymbol(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary, 0.6), 11, face));
+    row->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary, 0.6), 11, face));
     auto* button = new FaceButton(face, nullptr);
     button->setObjectName(name);
     connect(button, &QAbstractButton::clicked, this, [this, url] {

@@ -16,6 +16,7 @@
 #include "ui/appearance/ScreenPipette.h"
 #include "ui/design/SettingsPages.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/PaneShapes.h"
 #include "ui/kit/PreviewMotionHold.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
@@ -63,30 +64,6 @@ protected:
     }
 
 private:
-    QColor m_color;
-};
-
-// A symbol of the library in a fixed box.
-class LookSymbol : public QWidget {
-public:
-    LookSymbol(QString name, QColor color, int side, QWidget* parent)
-        : QWidget(parent)
-        , m_name(std::move(name))
-        , m_color(color)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
     QColor m_color;
 };
 
@@ -139,29 +116,6 @@ private:
         return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
     }
     QList<QWidget*> m_rows;
-};
-
-// A row on the secondary text colour at 8 %, radius 10.
-class TintedBox : public QWidget {
-public:
-    TintedBox(const Theme& chrome, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(UI::color(chrome.textSecondary, 0.08))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-private:
-    QColor m_fill;
 };
 
 QString failureMessage(WallpaperPalette::Failure failure)
@@ -528,12 +482,12 @@ QWidget* AppearanceSettingsView::wallpaperRow()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* row = new TintedBox(m_chrome, box);
+    auto* row = new RoundedFill(UI::color(m_chrome.textSecondary, 0.08), QColor(), 10, box);
     row->setObjectName(QStringLiteral("wallpaperRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 10, 10, 10);
     line->setSpacing(10);
-    line->addWidget(new LookSymbol(QStringLiteral("wand.and.stars"), UI::color(m_chrome.accent), 16, row));
+    line->addWidget(new SymbolMark(QStringLiteral("wand.and.stars"), UI::color(m_chrome.accent), 16, row));
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(UI::label(L(QStringLiteral("appearance.fromWallpaper"), QStringLiteral("Match my wallpaper")),

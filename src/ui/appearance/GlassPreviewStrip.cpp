@@ -5,6 +5,7 @@
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
 #include "settings/Localization.h"
+#include "ui/kit/PaneShapes.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ void GlassPreviewStrip::layoutHolder()
     // tile's place in it, times the one paint scale, is its place on the
     // wallpaper.
     const QSizeF room(width() / e, height() / e);
-    m_holder->setFixedSize(int(std::ceil(room.width())), int(std::ceil(room.height())));
+    m_holder->resize(int(std::ceil(room.width())), int(std::ceil(room.height())));
     const double natural = m_geometry.naturalWidth(m_tiles) / k;
     double x = (room.width() - natural) / 2 + m_geometry.padding / k;
     const double y = (room.height() - m_geometry.height() / k) / 2 + m_geometry.padding / k;
@@ -245,17 +246,7 @@ ReduceTransparencyNote::ReduceTransparencyNote(const Theme& theme, QWidget* pare
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
     const QColor orange = QColor::fromRgbF(1, 0.58f, 0);
-    auto* symbol = new QLabel(this);
-    symbol->setFixedSize(18, 18);
-    {
-        QPixmap pix(QSize(18, 18) * devicePixelRatioF());
-        pix.setDevicePixelRatio(devicePixelRatioF());
-        pix.fill(Qt::transparent);
-        QPainter sp(&pix);
-        sp.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(sp, QStringLiteral("circle.lefthalf.filled"), QRectF(0, 1, 16, 16), orange);
-        symbol->setPixmap(pix);
-    }
+    auto* symbol = new SymbolMark(QStringLiteral("circle.lefthalf.filled"), orange, 16, this);
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);

@@ -5,6 +5,7 @@
 #include "look/ThemeStore.h"
 #include "settings/Localization.h"
 #include "ui/appearance/ScreenPipette.h"
+#include "ui/kit/PaneShapes.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QColorDialog>
@@ -136,16 +137,7 @@ OwnColourRow::OwnColourRow(ThemeStore& store, const Theme& chrome, QWidget* pare
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
-    {
-        const double dpr = devicePixelRatioF();
-        QPixmap pix(QSize(18, 18) * dpr);
-        pix.setDevicePixelRatio(dpr);
-        pix.fill(Qt::transparent);
-        QPainter ip(&pix);
-        ip.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(ip, QStringLiteral("eyedropper.halffull"), QRectF(1, 1, 16, 16), UI::color(chrome.accent));
-        icon->setPixmap(pix);
-    }
+    icon->setPixmap(symbolPixmap(QStringLiteral("eyedropper.halffull"), 16, UI::color(chrome.accent), devicePixelRatioF()));
     row->addWidget(icon);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
@@ -198,15 +190,7 @@ QWidget* OwnColourRow::well(const QString& caption, bool isAccent, ColourWell*& 
         pipette->setFixedSize(24, 22);
         pipette->setCursor(Qt::PointingHandCursor);
         pipette->setToolTip(L(QStringLiteral("appearance.own.pipette"), QStringLiteral("Take a colour from the screen")));
-        const double dpr = devicePixelRatioF();
-        QPixmap pix(QSize(14, 14) * dpr);
-        pix.setDevicePixelRatio(dpr);
-        pix.fill(Qt::transparent);
-        {
-            QPainter ip(&pix);
-            ip.setRenderHint(QPainter::Antialiasing);
-            SymbolLibrary::instance().draw(ip, QStringLiteral("eyedropper"), QRectF(0, 0, 14, 14), UI::color(m_chrome.textPrimary));
-        }
+        const QPixmap pix = symbolPixmap(QStringLiteral("eyedropper"), 14, UI::color(m_chrome.textPrimary), devicePixelRatioF());
         pipette->setIcon(QIcon(pix));
         pipette->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
                                    .arg(UI::color(m_chrome.textSecondary, 0.14).name(QColor::HexArgb)));

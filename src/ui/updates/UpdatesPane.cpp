@@ -6,6 +6,7 @@
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
+#include "ui/kit/PaneShapes.h"
 #include "ui/kit/SettingsDisclosure.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/UIStyle.h"
@@ -24,72 +25,6 @@
 namespace qv {
 
 namespace {
-
-// A symbol of the library in one colour, in a fixed box.
-class UpdatesSymbol : public QWidget {
-public:
-    UpdatesSymbol(QString name, QColor color, int side, QWidget* parent)
-        : QWidget(parent)
-        , m_name(std::move(name))
-        , m_color(color)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
-// A rounded box with a fill and an inner stroke (the hero and pending cards,
-// the link tiles).
-class UpdatesBox : public QWidget {
-public:
-    UpdatesBox(QBrush fill, QColor stroke, qreal radius, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-        , m_stroke(stroke)
-        , m_radius(radius)
-    {
-    }
-    void setGradient(QColor from, QColor to)
-    {
-        m_from = from;
-        m_to = to;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_from.isValid()) {
-            QLinearGradient g(r.topLeft(), r.bottomRight());
-            g.setColorAt(0, m_from);
-            g.setColorAt(1, m_to);
-            p.setBrush(g);
-        } else {
-            p.setBrush(m_fill);
-        }
-        p.setPen(m_stroke.isValid() ? QPen(m_stroke, 1) : Qt::NoPen);
-        p.drawRoundedRect(r, m_radius, m_radius);
-    }
-
-private:
-    QBrush m_fill;
-    QColor m_stroke;
-    qreal m_radius;
-    QColor m_from, m_to;
-};
 
 // A pill: text on a capsule.
 QLabel* pill(const QString& text, const QFont& font, QColor ink, QColor fill, QMargins padding, QWidget* parent)
@@ -178,9 +113,9 @@ void UpdatesPane::rebuild()
 
 QWidget* UpdatesPane::heroCard()
 {
-    auto* card = new UpdatesBox(QBrush(), UI::color(m_chrome.accent, 0.28), 16, nullptr);
+    auto* card = new RoundedFill(UI::color(m_chrome.accent, 0.16), UI::color(m_chrome.accent, 0.28), 16, nullptr,
+                                 UI::color(m_chrome.accent, 0.03));
     card->setObjectName(QStringLiteral("updatesHero"));
-    card->setGradient(UI::color(m_chrome.accent, 0.16), UI::color(m_chrome.accent, 0.03));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(18, 18, 18, 18);
     row->setSpacing(16);
@@ -198,7 +133,7 @@ QWidget* UpdatesPane::heroCard()
                                QMargins(8, 2, 8, 2), card);
     versionPill->setObjectName(QStringLiteral("versionPill"));
     line->addWidget(versionPill);
-    line->addWidget(new UpdatesSymbol(st.symbol, st.color, 15, card));
+    line->addWidget(new SymbolMark(st.symbol, st.color, 15, card));
     QLabel* title = UI::label(st.title, UI::font(12, QFont::Medium), UI::color(m_chrome.textPrimary, 0.9), card, true);
     title->setObjectName(QStringLiteral("statusTitle"));
     line->addWidget(title, 1);
@@ -231,12 +166,12 @@ QWidget* UpdatesPane::pendingCard(const QString& version)
     fill.setAlphaF(0.1f);
     QColor stroke = orange;
     stroke.setAlphaF(0.45f);
-    auto* card = new UpdatesBox(fill, stroke, 14, nullptr);
+    auto* card = new RoundedFill(fill, stroke, 14, nullptr);
     card->setObjectName(QStringLiteral("pendingCard"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    row->addWidget(new UpdatesSymbol(QStringLiteral("arrow.down.circle.fill"), orange, 28, card));
+    row->addWidget(new SymbolMark(QStringLiteral("arrow.down.circle.fill"), orange, 28, card));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(UI::label(L(QStringLiteral("updates.pending.title"), QStringLiteral("Version %1 is ready")).arg(version),
@@ -289,17 +224,17 @@ QWidget* UpdatesPane::linksRow()
         const auto url = MakerWebsite::page(m_env.website, t.path);
         if (!url)
             continue;
-        auto* box = new UpdatesBox(UI::color(m_chrome.textSecondary, 0.08), QColor(), 12, row);
+        auto* box = new RoundedFill(UI::color(m_chrome.textSecondary, 0.08), QColor(), 12, row);
         auto* inner = new QHBoxLayout(box);
         inner->setContentsMargins(10, 10, 10, 10);
         inner->setSpacing(10);
-        inner->addWidget(new UpdatesSymbol(t.symbol, UI::color(m_chrome.accent), 18, box));
+        inner->addWidget(new SymbolMark(t.symbol, UI::color(m_chrome.accent), 18, box));
         auto* words = new QVBoxLayout;
         words->setSpacing(1);
         words->addWidget(UI::label(t.title, UI::font(12.5, QFont::DemiBold), UI::color(m_chrome.textPrimary), box));
         words->addWidget(UI::label(t.sub, UI::font(11), UI::color(m_chrome.textSecondary), box));
         inner->addLayout(words, 1);
-        inner->addWidget(new UpdatesSymbol(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary), 11, box));
+        inner->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary), 11, box));
         auto* button = new FaceButton(box, row);
         button->setObjectName(t.name);
         button->setToolTip(url->toString().toHtmlEscaped());
@@ -365,7 +300,7 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
     for (const QString& line : note.highlights) {
         auto* bullet = new QHBoxLayout;
         bullet->setSpacing(8);
-        auto* dot = new UpdatesBox(UI::color(m_chrome.textSecondary, 0.6), QColor(), 2, block);
+        auto* dot = new RoundedFill(UI::color(m_chrome.textSecondary, 0.6), QColor(), 2, block);
         dot->setFixedSize(4, 4);
         auto* dotColumn = new QVBoxLayout;
         dotColumn->setContentsMargins(0, 7, 0, 0);

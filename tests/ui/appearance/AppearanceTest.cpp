@@ -124,14 +124,23 @@ TEST(AppearanceModel, TheStripIsLaidOutOnceAndOnlyScaled)
     EXPECT_EQ(night[2].settings.value(QStringLiteral("atHour")), QStringLiteral("23"));
 }
 
+// A strip drawn for a picture over a store that writes nothing.
+struct StripFixture {
+    LookHome home;
+    ThemeStore store{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    ViewEnvironment environment()
+    {
+        ViewEnvironment env;
+        env.themeStore = &store;
+        env.snapshotMode = true;
+        return env;
+    }
+};
+
 TEST(GlassPreviewStrip, ARowHalfAsWideAsItsNaturalWidthIsDrawnAtHalfSize)
 {
-    LookHome home;
-    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
-    ViewEnvironment env;
-    env.themeStore = &store;
-    env.snapshotMode = true;
-    GlassPreviewStrip strip(env, false);
+    StripFixture f;
+    GlassPreviewStrip strip(f.environment(), false);
     strip.resize(389, 148);
     EXPECT_EQ(strip.rowScale(), 0.5);
     EXPECT_EQ(strip.rowRect(), QRectF(0, 37, 389, 74));
@@ -145,12 +154,8 @@ TEST(GlassPreviewStrip, ARowHalfAsWideAsItsNaturalWidthIsDrawnAtHalfSize)
 // new wallpaper.
 TEST(GlassPreviewStrip, AHeldStripRendersNoNewWallpaper)
 {
-    LookHome home;
-    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
-    ViewEnvironment env;
-    env.themeStore = &store;
-    env.snapshotMode = true;
-    GlassPreviewStrip strip(env, false);
+    StripFixture f;
+    GlassPreviewStrip strip(f.environment(), false);
     strip.resize(600, 148);
     const int rendered = WidgetWallpaper::renderedCount();
     strip.setHeld(true);
