@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Look page of Settings & Design in a real window: Liquid, Solid Light and
+# The Look page of Settings & Design in a real window, reached from the About
+# section through the sidebar's Settings & Design row: Liquid, Solid Light and
 # Clear write the glass keys into defaults.json; the corner slider at its end
 # stores 34 and reads "34 pt"; a palette swatch writes theme.json; Reset to
 # Default brings back the default theme and keeps the glass keys. A private X
@@ -17,7 +18,7 @@ settings_home
 desk="$work/desk"
 mkdir -p "$desk"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
-QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" >"$desk/app.log" 2>&1 &
+QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=about "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
 
 place() { grep -o "look control $1 at [0-9-]* [0-9-]*" "$desk/app.log" | tail -n1 | awk '{print $5, $6}'; }
@@ -29,6 +30,11 @@ pref() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); v=d.get(sy
 theme_id() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['id'])" "$desk/theme.json" 2>/dev/null || echo none; }
 wait_pref() { for _ in $(seq 60); do [[ "$(pref "$1")" == "$2" ]] && break; sleep 0.1; done; pref "$1"; }
 
+row() { grep -o "sidebar row $1 at [0-9]* [0-9]*" "$desk/app.log" | tail -n1 | awk '{print $5, $6}'; }
+for _ in $(seq 150); do [[ -n "$(row section:general)" ]] && break; sleep 0.1; done
+check "the window opens on About, without the Look page" no "$([[ -n "$(place lookCard_liquid)" ]] && echo yes || echo no)"
+read -r x y <<<"$(row section:general)"
+click_at "$x" "$y"
 wait_place lookCard_liquid
 check "the Look page shows the six looks" yes "$([[ -n "$(place lookCard_liquidDark)" ]] && echo yes || echo no)"
 
