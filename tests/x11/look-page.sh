@@ -18,6 +18,13 @@ settings_home
 desk="$work/desk"
 mkdir -p "$desk"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
+# The desktop picture chosen in the application: a red picture.
+python3 - "$prefs" "$work/desk-picture.ppm" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["quorvane.desktopPicture.file"] = sys.argv[2]; json.dump(d, open(sys.argv[1], "w"))
+with open(sys.argv[2], "wb") as f:
+    f.write(b"P6 64 40 255\n" + bytes([210, 40, 50]) * (64 * 40))
+PY
 QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=about "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
 
@@ -85,6 +92,35 @@ press resetTheme
 for _ in $(seq 60); do [[ "$(theme_id)" != ocean ]] && break; sleep 0.1; done
 check "Reset to Default brings back the default theme" yes "$([[ "$(theme_id)" != ocean && "$(theme_id)" != none ]] && echo yes || echo no)"
 check "and keeps the glass keys" "true 34" "$(pref quorvane.glassClear) $(python3 -c "print(round(float($(pref quorvane.tileCorner))))")"
+
+# The accent pipette: one pixel of the desktop's background, of a known colour.
+xsetroot -solid '#3366cc'
+scroll_to() {
+    for _ in $(seq 40); do
+        read -r x y <<<"$(place "$1")"
+        [[ -n "${y:-}" && "$y" -gt 40 && "$y" -lt $((screen_h - 40)) ]] && return
+        local seen
+        seen="$(logged "$1")"
+        xdotool mousemove 700 450 click 5 click 5 click 5
+        for _ in $(seq 20); do [[ "$(logged "$1")" -gt "$seen" ]] && break; sleep 0.1; done
+    done
+}
+scroll_to accentPipette
+surface_before="$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['surface']; print(s['red'], s['green'], s['blue'])" "$desk/theme.json")"
+press accentPipette
+sleep 0.5
+xdotool mousemove 1430 890 click 1
+for _ in $(seq 60); do [[ "$(theme_id)" == own ]] && break; sleep 0.1; done
+check "a picked accent makes the own theme" own "$(theme_id)"
+check "of the pixel's colour" "0.2 0.4 0.8" "$(python3 -c "import json,sys; a=json.load(open(sys.argv[1]))['accent']; print(round(a['red'],2), round(a['green'],2), round(a['blue'],2))" "$desk/theme.json")"
+check "with the surface it had" "$surface_before" "$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['surface']; print(s['red'], s['green'], s['blue'])" "$desk/theme.json")"
+
+# Match my wallpaper reads that picture: a theme of its red.
+scroll_to matchWallpaper
+press matchWallpaper
+for _ in $(seq 60); do [[ "$(theme_id)" == wallpaper ]] && break; sleep 0.1; done
+check "Match my wallpaper makes the wallpaper theme" wallpaper "$(theme_id)"
+check "of the picture's red" red "$(python3 -c "import json,sys; a=json.load(open(sys.argv[1]))['accent']; print('red' if a['red'] > 0.6 and a['green'] < 0.35 else a)" "$desk/theme.json")"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

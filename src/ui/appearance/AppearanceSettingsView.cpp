@@ -651,8 +651,9 @@ void AppearanceSettingsView::logPlaces()
     controls << m_corner->slider();
     for (PaletteSwatch* swatch : m_swatches)
         controls << swatch;
-    if (auto* reset = findChild<QWidget*>(QStringLiteral("resetTheme")))
-        controls << reset;
+    for (const char* name : {"resetTheme", "accentPipette", "backgroundPipette", "accentWell", "matchWallpaper"})
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
+            controls << control;
     for (QWidget* control : controls) {
         if (!control->isVisible())
             continue;
