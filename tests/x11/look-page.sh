@@ -106,6 +106,14 @@ scroll_to() {
     done
 }
 scroll_to accentPipette
+# Escape cancels a pick: theme.json stays as it was, to the nanosecond.
+stamp() { stat -c %Y.%y "$desk/theme.json"; }
+before_stamp="$(stamp)"
+press accentPipette
+sleep 0.5
+xdotool key Escape
+sleep 0.8
+check "a cancelled pipette leaves theme.json" "$before_stamp" "$(stamp)"
 surface_before="$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['surface']; print(s['red'], s['green'], s['blue'])" "$desk/theme.json")"
 press accentPipette
 sleep 0.5

@@ -243,6 +243,36 @@ TEST(AppearanceSettingsView, CardsSwatchesAndReset)
     EXPECT_EQ(store.tileCorner(), 34);
 }
 
+// A desktop picture that cannot be read leaves the theme and shows the
+// failure line; a film gets its own line.
+TEST(AppearanceSettingsView, MatchMyWallpaperFails)
+{
+    LookHome home;
+    ThemeStore store(home.themeFile());
+    AppearanceEnvironment env;
+    env.theme = &store;
+    env.snapshot = true;
+    AppearanceSettingsView view(env, Theme::windowChrome(false, false), false, false);
+    const QString cut = home.home.path() + QStringLiteral("/cut.png");
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    file.close();
+    const QString before = store.current().id;
+    for (const QString& picture : {cut, home.home.path() + QStringLiteral("/loop.webm")}) {
+        Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), picture);
+        view.matchWallpaper();
+        QDeadlineTimer deadline(3000);
+        while (!view.wallpaperFailed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(view.wallpaperFailed());
+        EXPECT_EQ(store.current().id, before);
+        auto* line = view.findChild<QLabel*>(QStringLiteral("wallpaperFailureText"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->text().isEmpty());
+    }
+}
+
 TEST(AppearanceSettingsView, TheReduceTransparencyNote)
 {
     EXPECT_FALSE(AppearanceSettingsView::showsReduceNote(false, {QStringLiteral("quorvane")}));
