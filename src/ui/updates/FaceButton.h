@@ -14,6 +14,9 @@ public:
         : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        // A button's children would take the button's text role and lose their own colours.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(face);

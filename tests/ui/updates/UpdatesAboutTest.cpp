@@ -178,6 +178,10 @@ TEST(UpdatesPane, WithAnUpdaterTheWaitingVersion)
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://quorvane.example/news/quorvane-2-24")));
     EXPECT_TRUE(hasLabel(pane, QStringLiteral("An update is waiting")));
 
+    const test::ReviewPictureDir review("QV_REVIEW_PANES");
+    pane.resize(760, 900);
+    EXPECT_TRUE(pane.grab().save(review.filePath(QStringLiteral("updates-pending.png"))));
+
     driver->callbacks.found(QStringLiteral("2.25.0"), true);
     QCoreApplication::processEvents();
     EXPECT_NE(pane.findChild<QWidget*>(QStringLiteral("pendingInstall")), nullptr);
@@ -203,6 +207,10 @@ TEST(AboutPane, TheMarkTheVersionAndNoDeadLinks)
     QList<QUrl> opened;
     env.openURL = [&](const QUrl& u) { opened << u; };
     AboutPane linked(false, env, Theme::windowChrome(false, false));
+    // For a reviewer (QV_REVIEW_PANES names a folder to keep it in).
+    const test::ReviewPictureDir review("QV_REVIEW_PANES");
+    linked.resize(640, linked.sizeHint().height());
+    EXPECT_TRUE(linked.grab().save(review.filePath(QStringLiteral("about-linked.png"))));
     ASSERT_NE(linked.findChild<QWidget*>(QStringLiteral("partnerCard")), nullptr);
     linked.findChild<QAbstractButton*>(QStringLiteral("linkPrivacy"))->click();
     EXPECT_EQ(opened.value(0), QUrl(QStringLiteral("https://quorvane.example/privacy")));
