@@ -609,6 +609,7 @@ void AppearanceSettingsView::refreshReduceNote()
 {
     const bool asks = platform::TransparencyPreference::current().reduceTransparency();
     m_strip->setReduceTransparency(asks);
+    m_grid->setReduceTransparency(asks);
     const bool show = showsReduceNote(asks, QCoreApplication::arguments());
     if (show && !m_reduceNote) {
         m_reduceNote = new ReduceTransparencyNote(m_chrome, m_reduceSlot);

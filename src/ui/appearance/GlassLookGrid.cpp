@@ -94,6 +94,14 @@ void GlassLookCard::setHeld(bool held)
     m_held = held;
 }
 
+void GlassLookCard::setReduceTransparency(bool reduce)
+{
+    if (reduce == m_reduceTransparency)
+        return;
+    m_reduceTransparency = reduce;
+    update();
+}
+
 QRectF GlassLookCard::swatchRect() const
 {
     return {double(kCardPadding), double(kCardPadding), width() - 2.0 * kCardPadding, swatchHeight};
@@ -132,6 +140,7 @@ void GlassLookCard::paintSample(QPainter& p, const QRectF& swatch)
     m.corner = Metrics::defaultTileCornerRadius;
     m.outlineWidth = 0;
     m.dark = true;
+    m.reduceTransparency = m_reduceTransparency;
     const QRectF tile = sampleRect();
     const double dpr = devicePixelRatioF();
     GlassTileModifier::LiquidPainter liquid;
@@ -231,6 +240,12 @@ void GlassLookGrid::setHeld(bool held)
 {
     for (GlassLookCard* card : m_cards)
         card->setHeld(held);
+}
+
+void GlassLookGrid::setReduceTransparency(bool reduce)
+{
+    for (GlassLookCard* card : m_cards)
+        card->setReduceTransparency(reduce);
 }
 
 int GlassLookGrid::columns() const { return AppearanceModel::lookColumns(width()); }

@@ -29,6 +29,8 @@ public:
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
     void setHeld(bool held);
+    // While the desktop asks for solid surfaces every sample is a solid tile.
+    void setReduceTransparency(bool reduce);
     // The swatch and the sample tile inside this card.
     QRectF swatchRect() const;
     QRectF sampleRect() const;
@@ -46,6 +48,7 @@ private:
     bool m_snapshot;
     bool m_selected = false;
     bool m_held = false;
+    bool m_reduceTransparency = false;
     LiquidGlassTileBackground* m_liquid = nullptr;
 };
 
@@ -61,6 +64,7 @@ public:
 
     void setSelected(std::optional<GlassLook> look);
     void setHeld(bool held);
+    void setReduceTransparency(bool reduce);
     const QList<GlassLookCard*>& cards() const { return m_cards; }
     int columns() const;
 
