@@ -275,6 +275,22 @@ TEST(AppearanceSettingsView, MatchMyWallpaperFails)
 
 TEST(AppearanceSettingsView, TheReduceTransparencyNote)
 {
+    // Its button runs the desktop's accessibility settings with fixed
+    // arguments when they are installed, and is left out otherwise.
+    test::ScopedDataHome home;
+    const QByteArray path = qgetenv("PATH");
+    const QString program = home.path() + QStringLiteral("/gnome-control-center");
+    QFile fake(program);
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", home.path().toUtf8());
+    EXPECT_EQ(ReduceTransparencyNote::settingsCommand(), QStringList({program, QStringLiteral("universal-access")}));
+    qputenv("PATH", (home.path() + QStringLiteral("/none")).toUtf8());
+    EXPECT_EQ(ReduceTransparencyNote::settingsCommand(), std::nullopt);
+    qputenv("PATH", path);
+
     EXPECT_FALSE(AppearanceSettingsView::showsReduceNote(false, {QStringLiteral("quorvane")}));
     EXPECT_TRUE(AppearanceSettingsView::showsReduceNote(true, {}));
     EXPECT_TRUE(AppearanceSettingsView::showsReduceNote(false, {QStringLiteral("--show-reduce-transparency-note")}));
