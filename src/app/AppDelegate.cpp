@@ -10,7 +10,7 @@
 #include "LayoutStores.h"
 #include "SmartLayouts.h"
 #include "ShellHooks.h"
-#include "UpdateService.h"
+#include "services/updates/UpdateService.h"
 #include "app/LockScreenLaunch.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
@@ -52,6 +52,8 @@
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
 #include "services/power/PowerWatcher.h"
+#include "ui/about/AboutPane.h"
+#include "ui/notices/AboutOutreachCards.h"
 #include "ui/notices/NoticeService.h"
 #include "ui/notices/NoticeWindowParts.h"
 #include "ui/window/ConfigWindowRoot.h"
@@ -255,6 +257,10 @@ void AppDelegate::hookNotices()
 {
     QPointer<AppDelegate> self(this);
     NoticeService& notices = NoticeService::shared();
+    // The About section carries the notices of its place, the tip card and the wish form.
+    AboutPane::setCardMaker([](const Theme& chrome) {
+        return QList<QWidget*>{new AboutOutreachCards(NoticeService::shared(), chrome)};
+    });
     notices.factsProvider = [self] {
         QStringList kinds;
         if (self && self->m_grid)

@@ -12,6 +12,7 @@
 #include "tools/CatalogCounts.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
+#include "tools/AppearancePicture.h"
 #include "tools/GeneralPicture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
@@ -101,6 +102,17 @@ const QHash<QString, Runner>& runners()
               return captured(LockPanePicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                       r.options.value(QStringLiteral("dark")).toBool(),
                                                       r.options.value(QStringLiteral("page")).toString()));
+          }}},
+        {QStringLiteral("--snapshot-settings"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              const QVariant strength = r.options.value(QStringLiteral("strength"));
+              return captured(AppearancePicture::render(
+                  r.options.value(QStringLiteral("path")).toString(),
+                  theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt,
+                  strength.isValid() ? std::optional<double>(strength.toDouble()) : std::nullopt,
+                  r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         {QStringLiteral("--snapshot-tutorial"),
          {Application::widgets,

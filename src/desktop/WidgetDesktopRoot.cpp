@@ -11,6 +11,7 @@
 #include "liquid/LiquidBackdropSource.h"
 #include "parts/StackControls.h"
 #include "platform/MotionPreference.h"
+#include "platform/TransparencyPreference.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
@@ -110,6 +111,8 @@ WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, PanelState& 
     connect(&state, &PanelState::highlightedChanged, this, &WidgetDesktopRoot::refreshHighlight);
     connect(&platform::MotionPreference::current(), &platform::MotionPreference::reduceMotionChanged, this,
             &WidgetDesktopRoot::refresh);
+    connect(&platform::TransparencyPreference::current(),
+            &platform::TransparencyPreference::reduceTransparencyChanged, this, &WidgetDesktopRoot::refresh);
 
     connect(&state, &PanelState::presented, this, &WidgetDesktopRoot::refresh);
     for (auto signal : {&PanelState::occludedChanged, &PanelState::hoveringChanged, &PanelState::isKeyChanged})
@@ -137,6 +140,7 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     in.hovering = m_state && m_state->hovering();
     in.energy = settings.effectiveEnergyMode();
     env.reduceMotion = platform::MotionPreference::current().reduceMotion();
+    env.reduceTransparency = platform::TransparencyPreference::current().reduceTransparency();
     env.animationPace = DesktopRootRules::pace(in);
     env.hardwareSamplingAllowed = DesktopRootRules::hardwareSamplingAllowed(in);
     env.allowsTransitions = DesktopRootRules::allowsTransitions(in);
@@ -155,7 +159,8 @@ void WidgetDesktopRoot::refresh()
     const ViewEnvironment env = environment();
     const ViewEnvironment& now = m_host->environment();
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed
-        || env.allowsTransitions != now.allowsTransitions || env.reduceMotion != now.reduceMotion)
+        || env.allowsTransitions != now.allowsTransitions || env.reduceMotion != now.reduceMotion
+        || env.reduceTransparency != now.reduceTransparency)
         m_host->setEnvironment(env);
     refreshStack();
 }

@@ -228,6 +228,16 @@ constexpr SymbolEntry kSymbols[] = {
     {"paintbrush.pointed.fill", 0xe243},                            // format_paint
     {"plus.rectangle.on.rectangle", 0xe02e},                        // library_add
     {"checkmark.circle", 0xe92d},                                   // check_circle_outline
+    // The Look page, updates and about
+    {"eyedropper", 0xe3b8}, {"eyedropper.halffull", 0xe3b8},        // colorize
+    {"circle.lefthalf.filled", 0xe3ab},                             // brightness_6
+    {"list.bullet.rectangle", 0xe896},                              // list
+    {"arrow.down.to.line", 0xe2c4},                                 // file_download
+    {"questionmark.circle.fill", 0xe887},                           // help
+    {"hand.raised.fill", 0xe925},                                   // pan_tool
+    {"quote.bubble.fill", 0xe244},                                  // format_quote
+    {"lifepreserver.fill", 0xe0c6},                                 // live_help
+    {"link", 0xe157},                                               // link
 };
 
 QString findFontFile()

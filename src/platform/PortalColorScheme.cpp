@@ -40,18 +40,8 @@ PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
 
 void PortalColorScheme::read(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, method);
-    call << appearance << colorScheme;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            take(reply.arguments().constFirst());
-        else if (method == QLatin1String("ReadOne")
-                 && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
-            read(QStringLiteral("Read"));
-    });
+    Q_UNUSED(method) // the reading falls back to the older Read itself
+    readPortalSetting(m_bus, appearance, colorScheme, this, [this](const QVariant& value) { take(value); });
 }
 
 void PortalColorScheme::readNow()

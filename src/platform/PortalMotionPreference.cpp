@@ -26,24 +26,13 @@ PortalMotionPreference::PortalMotionPreference(QDBusConnection bus, QObject* par
     qRegisterMetaType<QDBusVariant>();
     m_bus.connect(service, path, settingsInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(settingChanged(QString, QString, QDBusVariant)));
-    read(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(reducedMotionKey), QStringLiteral("ReadOne"));
-    read(QString::fromLatin1(interfaceNamespace), QString::fromLatin1(animationsKey), QStringLiteral("ReadOne"));
+    read(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(reducedMotionKey));
+    read(QString::fromLatin1(interfaceNamespace), QString::fromLatin1(animationsKey));
 }
 
-void PortalMotionPreference::read(const QString& ns, const QString& key, const QString& method)
+void PortalMotionPreference::read(const QString& ns, const QString& key)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, settingsInterface, method);
-    call << ns << key;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ns, key, method](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            take(ns, key, reply.arguments().constFirst());
-        else if (method == QLatin1String("ReadOne")
-                 && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
-            read(ns, key, QStringLiteral("Read")); // an older portal
-    });
+    readPortalSetting(m_bus, ns, key, this, [this, ns, key](const QVariant& value) { take(ns, key, value); });
 }
 
 void PortalMotionPreference::settingChanged(const QString& ns, const QString& key, const QDBusVariant& value)

@@ -26,7 +26,7 @@ private slots:
     void settingChanged(const QString& ns, const QString& key, const QDBusVariant& value);
 
 private:
-    void read(const QString& ns, const QString& key, const QString& method);
+    void read(const QString& ns, const QString& key);
     void take(const QString& ns, const QString& key, const QVariant& value);
     void decide();
 

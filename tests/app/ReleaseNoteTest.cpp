@@ -1,4 +1,4 @@
-#include "app/ReleaseNote.h"
+#include "services/updates/ReleaseNote.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

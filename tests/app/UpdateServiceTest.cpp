@@ -1,5 +1,5 @@
-#include "app/UpdateDriver.h"
-#include "app/UpdateService.h"
+#include "services/updates/UpdateDriver.h"
+#include "services/updates/UpdateService.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,6 @@
 #include "platform/PortalColorScheme.h"
 #include "platform/PortalMotionPreference.h"
+#include "platform/TransparencyPreference.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -150,3 +151,28 @@ TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
 }
 
 #include "PortalMotionPreferenceTest.moc"
+
+// Solid surfaces: the portal's contrast (1 = high), else GNOME's high-contrast
+// switch; followed as either changes.
+TEST(TransparencyPreference, ContrastOrHighContrastAskForSolidSurfaces)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    PortalBus fake;
+    fake.portal.withReadOne = false;
+    fake.portal.values.insert("org.freedesktop.appearance contrast", 0u);
+    fake.portal.values.insert("org.gnome.desktop.a11y.interface high-contrast", true);
+    platform::TransparencyPreference preference(QDBusConnection::sessionBus());
+    const auto settles = [&](bool want) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2000 && preference.reduceTransparency() != want)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return preference.reduceTransparency() == want;
+    };
+    EXPECT_TRUE(settles(true));
+    fake.changed("org.gnome.desktop.a11y.interface", "high-contrast", false);
+    EXPECT_TRUE(settles(false));
+    fake.changed("org.freedesktop.appearance", "contrast", 1u);
+    EXPECT_TRUE(settles(true));
+}

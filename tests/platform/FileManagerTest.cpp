@@ -56,7 +56,7 @@ TEST(FileManager, AFileManagerOnTheBusShowsTheItemElseTheFolderOpens)
     FileManagerBus bus;
     if (bus.address.isEmpty())
         GTEST_SKIP() << "dbus-daemon is needed";
-    QDBusConnection app = QDBusConnection::connectToBus(bus.address, "app-side");
+    QDBusConnection app = QDBusConnection::connectToBus(bus.address, "file-manager-app");
     ASSERT_TRUE(app.isConnected());
     QStringList opened;
     const auto open = [&opened](const QString& folder) {
@@ -68,7 +68,7 @@ TEST(FileManager, AFileManagerOnTheBusShowsTheItemElseTheFolderOpens)
     ASSERT_TRUE(test::waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{"/tmp/share"});
 
-    QDBusConnection files = QDBusConnection::connectToBus(bus.address, "files-side");
+    QDBusConnection files = QDBusConnection::connectToBus(bus.address, "file-manager-files");
     FakeFileManager manager;
     ASSERT_TRUE(files.registerVirtualObject("/org/freedesktop/FileManager1", &manager));
     ASSERT_TRUE(files.registerService("org.freedesktop.FileManager1"));
@@ -77,4 +77,7 @@ TEST(FileManager, AFileManagerOnTheBusShowsTheItemElseTheFolderOpens)
     EXPECT_EQ(manager.shown, QStringList{"file:///tmp/share/Quorvane Desktop.png"});
     QCoreApplication::processEvents();
     EXPECT_EQ(opened.size(), 1);
+    // Named connections outlive the test: a later one of the same name would get this dead bus.
+    QDBusConnection::disconnectFromBus("file-manager-app");
+    QDBusConnection::disconnectFromBus("file-manager-files");
 }

@@ -144,6 +144,8 @@ row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings 
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a page of Settings & Design (look, desktop, layouts, app, more), 920 px wide" 0 \
     '^general ok=true path=d.png png 920x[0-9]+$' 'QVX_SETTINGS_PAGE=app quorvane --snapshot-general d.png --dark 2>&1 | tr "\n" " "; png d.png'
+row 'quorvane --snapshot-settings a.png [THEME] [STRENGTH] [--dark]   # the Look page (glass looks, palettes), 920 px wide; QVN_GLASS=clear|liquid' 0 \
+    '^settings ok=true path=a.png theme=ocean strength=0.6 dark=true png 920x[0-9]+$' 'quorvane --snapshot-settings a.png ocean 0.6 --dark 2>&1 | tr "\n" " "; png a.png'
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'

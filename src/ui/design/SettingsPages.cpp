@@ -1,6 +1,7 @@
 #include "SettingsPages.h"
 
 #include "settings/Localization.h"
+#include "ui/appearance/AppearanceSettingsView.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QLabel>
@@ -111,6 +112,7 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
     case SettingsPage::app:
         return new GeneralPane(GeneralPane::Section::app, context.general, context.chrome);
     case SettingsPage::look:
+        return AppearanceSettingsView::forPage(context);
     case SettingsPage::layouts:
     case SettingsPage::more:
         break;

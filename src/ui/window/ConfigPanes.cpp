@@ -12,6 +12,8 @@
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/stacks/StacksPane.h"
 #include "ui/lockscreen/LockPane.h"
+#include "ui/about/AboutPane.h"
+#include "ui/updates/UpdatesPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,6 +246,8 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     case Kind::layouts: return settingsPane(request);
     case Kind::stacks: return stacksPane(request);
     case Kind::lockScreen: return lockPane(request);
+    case Kind::updates: return {new UpdatesPane(request.live, UpdatesPane::standard(), request.chrome), std::nullopt};
+    case Kind::about: return {new AboutPane(request.live, AboutPane::standard(), request.chrome), std::nullopt};
     default: return placeholder(request);
     }
 }

@@ -41,7 +41,8 @@ UpdateService::~UpdateService() = default;
 
 QString UpdateService::currentVersion() const
 {
-    return m_env.currentVersion.isEmpty() ? QStringLiteral("0.1.0") : m_env.currentVersion;
+    // One version everywhere: the program's own, set from the build's project version.
+    return m_env.currentVersion.isEmpty() ? QCoreApplication::applicationVersion() : m_env.currentVersion;
 }
 
 QList<ReleaseNote> UpdateService::changelog(bool tipAvailable) { return ReleaseNote::changelog(tipAvailable); }

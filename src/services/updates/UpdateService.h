@@ -29,7 +29,7 @@ public:
     struct Environment {
         Preferences* preferences = nullptr;
         AppRole role = AppRole::Single;
-        QString currentVersion; // empty: "0.1.0"
+        QString currentVersion; // empty: the application's version
         std::function<QDateTime()> now;
         // Asks the agent for a check (settings role).
         std::function<void()> forwardCheck;

@@ -1,0 +1,244 @@
+#include "ui/about/AboutPane.h"
+
+#include "kit/SymbolLibrary.h"
+#include "services/updates/MakerWebsite.h"
+#include "settings/Localization.h"
+#include "ui/kit/PaneFrame.h"
+#include "ui/kit/PaneShapes.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/updates/FaceButton.h"
+#include "ui/updates/LogoMark.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+AboutPane::CardMaker& cardMakerSlot()
+{
+    static AboutPane::CardMaker maker;
+    return maker;
+}
+
+} // namespace
+
+QList<AboutPane::Credit> AboutPane::credits()
+{
+    return {
+        {QStringLiteral("Open-Meteo"),
+         L(QStringLiteral("about.credit.weather"),
+           QStringLiteral("Weather forecasts and air quality. Data licensed under CC BY 4.0.")),
+         QUrl(QStringLiteral("https://open-meteo.com"))},
+        {QStringLiteral("ipapi.co · ipwho.is · ipinfo.io"),
+         L(QStringLiteral("about.credit.ip"),
+           QStringLiteral("Approximate location lookup when no location service can deliver one.")),
+         QUrl(QStringLiteral("https://ipapi.co"))},
+        {QStringLiteral("National Weather Service · Deutscher Wetterdienst"),
+         L(QStringLiteral("about.credit.warnings"), QStringLiteral("Official weather warnings for the United States and Germany.")),
+         QUrl(QStringLiteral("https://www.weather.gov"))},
+        {QStringLiteral("Material Design Icons"),
+         L(QStringLiteral("about.credit.icons"), QStringLiteral("The symbols throughout the app. Apache License 2.0.")),
+         QUrl(QStringLiteral("https://github.com/google/material-design-icons"))},
+    };
+}
+
+AboutPane::Environment AboutPane::standard()
+{
+    Environment env;
+    env.website = MakerWebsite::base();
+    env.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return env;
+}
+
+void AboutPane::setCardMaker(CardMaker maker) { cardMakerSlot() = std::move(maker); }
+
+AboutPane::AboutPane(bool embedInScroll, Environment environment, const Theme& chrome, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(environment))
+    , m_chrome(chrome)
+{
+    setObjectName(QStringLiteral("aboutPane"));
+    auto* page = new QWidget;
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(24, 24, 24, 24);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(560);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(18);
+    stack->addWidget(header());
+    if (m_env.website)
+        stack->addWidget(partnerCard());
+    stack->addWidget(creditsCard());
+    if (const CardMaker& maker = cardMakerSlot())
+        for (QWidget* card : maker(m_chrome))
+            if (card)
+                stack->addWidget(card);
+    if (m_env.website)
+        stack->addWidget(linksCard());
+    stack->addStretch(1);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new PaneScroll(embedInScroll, page, this));
+}
+
+QString AboutPane::version() const
+{
+    return m_env.version.isEmpty() ? QCoreApplication::applicationVersion() : m_env.version;
+}
+
+QWidget* AboutPane::header()
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("aboutHeader"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(new PaneAppIcon(108, 0.18, 14, 6, box), 0, Qt::AlignHCenter);
+    QLabel* name = UI::label(QStringLiteral("Quorvane"), UI::roundedFont(21), UI::color(m_chrome.textPrimary), box);
+    name->setAlignment(Qt::AlignCenter);
+    column->addWidget(name);
+    QLabel* versionLine = UI::label(L(QStringLiteral("about.version"), QStringLiteral("Version %1")).arg(version()),
+                                    UI::font(12), UI::color(m_chrome.textSecondary), box);
+    versionLine->setObjectName(QStringLiteral("aboutVersion"));
+    versionLine->setAlignment(Qt::AlignCenter);
+    column->addWidget(versionLine);
+    QLabel* owner = UI::label(L(QStringLiteral("about.owner"), QStringLiteral("Desktop widgets for Linux. Made with care.")),
+                              UI::font(11), UI::color(m_chrome.textSecondary, 0.7), box);
+    owner->setAlignment(Qt::AlignCenter);
+    column->addWidget(owner);
+    return box;
+}
+
+QWidget* AboutPane::partnerCard()
+{
+    const QColor violet = QColor::fromRgbF(0.52f, 0.36f, 0.96f);
+    const QColor deep = QColor::fromRgbF(0.33f, 0.20f, 0.78f);
+    auto* card = new RoundedFill(violet, QColor::fromRgbF(1, 1, 1, 0.22f), 16, nullptr, deep);
+    card->setObjectName(QStringLiteral("partnerCard"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* badge = new RoundedFill(QColor::fromRgbF(1, 1, 1, 0.18f), QColor(), 20, card);
+    badge->setFixedSize(40, 40);
+    auto* badgeLayout = new QHBoxLayout(badge);
+    badgeLayout->setContentsMargins(10, 10, 10, 10);
+    badgeLayout->addWidget(new SymbolMark(QStringLiteral("megaphone.fill"), Qt::white, 20, badge));
+    top->addWidget(badge);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    QFont label = UI::font(10.5, QFont::Bold);
+    label.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    words->addWidget(UI::label(L(QStringLiteral("about.partner.title"), QStringLiteral("Partner programme")).toUpper(), label,
+                               QColor::fromRgbF(1, 1, 1, 0.75f), card));
+    words->addWidget(UI::label(L(QStringLiteral("whatsnew215.partner.title20"), QStringLiteral("Earn 20 % of every purchase")),
+                               UI::roundedFont(19), Qt::white, card, true));
+    top->addLayout(words, 1);
+    QLabel* twenty = UI::label(L(QStringLiteral("about.partner.pill"), QStringLiteral("20 %")), UI::roundedFont(17), deep, card);
+    twenty->setContentsMargins(12, 5, 12, 5);
+    twenty->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 14px; }"));
+    top->addWidget(twenty);
+    column->addLayout(top);
+    column->addWidget(UI::label(L(QStringLiteral("about.partner.body"),
+                                  QStringLiteral("Like Quorvane? Recommend it with your own link and earn 20 % of every purchase "
+                                                 "made through it. Free to join, promo video and pictures included.")),
+                                UI::font(12), QColor::fromRgbF(1, 1, 1, 0.88f), card, true));
+    auto* face = new RoundedFill(Qt::white, QColor(), 10, card);
+    auto* faceRow = new QHBoxLayout(face);
+    faceRow->setContentsMargins(14, 10, 14, 10);
+    faceRow->setSpacing(8);
+    faceRow->addWidget(new SymbolMark(QStringLiteral("link"), deep, 14, face));
+    faceRow->addWidget(UI::label(L(QStringLiteral("whatsnew215.partner.getLink"), QStringLiteral("Get my partner link")),
+                                 UI::font(13, QFont::DemiBold), deep, face));
+    faceRow->addStretch(1);
+    faceRow->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), deep, 12, face));
+    auto* button = new FaceButton(face, card);
+    button->setObjectName(QStringLiteral("partnerLink"));
+    const auto url = MakerWebsite::page(m_env.website, QStringLiteral("/partners"));
+    connect(button, &QAbstractButton::clicked, this, [this, url] {
+        if (url && m_env.openURL)
+            m_env.openURL(*url);
+    });
+    column->addWidget(button);
+    return card;
+}
+
+QWidget* AboutPane::creditsCard()
+{
+    auto* card = new ConfigCard(L(QStringLiteral("about.credits"), QStringLiteral("Data & credits")),
+                                QStringLiteral("quote.bubble.fill"), std::nullopt, m_chrome);
+    card->setObjectName(QStringLiteral("creditsCard"));
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    for (const Credit& c : credits()) {
+        auto* one = new QWidget(list);
+        one->setObjectName(QStringLiteral("credit"));
+        auto* lines = new QVBoxLayout(one);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        QFont nameFont = UI::font(12.5, QFont::DemiBold);
+        nameFont.setUnderline(true);
+        QLabel* name = UI::label(c.name, nameFont, UI::color(m_chrome.accent), one);
+        auto* link = new FaceButton(name, one);
+        link->setToolTip(c.url.toString().toHtmlEscaped());
+        connect(link, &QAbstractButton::clicked, this, [this, u = c.url] {
+            if (m_env.openURL)
+                m_env.openURL(u);
+        });
+        lines->addWidget(link, 0, Qt::AlignLeft);
+        lines->addWidget(UI::label(c.what, UI::font(11), UI::color(m_chrome.textSecondary), one, true));
+        column->addWidget(one);
+    }
+    card->addContent(list);
+    return card;
+}
+
+QWidget* AboutPane::linkRow(const QString& title, const QString& symbol, const std::optional<QUrl>& url, const QString& name)
+{
+    auto* face = new RoundedFill(UI::color(m_chrome.textPrimary, 0.04), UI::color(m_chrome.separator, 0.25), 9, nullptr);
+    auto* row = new QHBoxLayout(face);
+    row->setContentsMargins(11, 9, 11, 9);
+    row->setSpacing(10);
+    row->addWidget(new SymbolMark(symbol, UI::color(m_chrome.accent), 16, face));
+    row->addWidget(UI::label(title, UI::font(12.5, QFont::Medium), UI::color(m_chrome.textPrimary), face), 1);
+    row->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary, 0.6), 11, face));
+    auto* button = new FaceButton(face, nullptr);
+    button->setObjectName(name);
+    connect(button, &QAbstractButton::clicked, this, [this, url] {
+        if (url && url->isValid() && m_env.openURL)
+            m_env.openURL(*url);
+    });
+    return button;
+}
+
+QWidget* AboutPane::linksCard()
+{
+    auto* card = new ConfigCard(L(QStringLiteral("about.support"), QStringLiteral("Support & Links")),
+                                QStringLiteral("lifepreserver.fill"), std::nullopt, m_chrome);
+    card->setObjectName(QStringLiteral("supportCard"));
+    card->addContent(linkRow(L(QStringLiteral("about.link.support"), QStringLiteral("Help & Support")),
+                             QStringLiteral("questionmark.circle.fill"), MakerWebsite::page(m_env.website, QStringLiteral("/support")),
+                             QStringLiteral("linkSupport")));
+    card->addContent(linkRow(L(QStringLiteral("about.link.website"), QStringLiteral("Website")), QStringLiteral("globe"),
+                             MakerWebsite::page(m_env.website, QString()), QStringLiteral("linkWebsite")));
+    card->addContent(linkRow(L(QStringLiteral("about.link.privacy"), QStringLiteral("Privacy Policy")),
+                             QStringLiteral("hand.raised.fill"), MakerWebsite::page(m_env.website, QStringLiteral("/privacy")),
+                             QStringLiteral("linkPrivacy")));
+    return card;
+}
+
+} // namespace qv
