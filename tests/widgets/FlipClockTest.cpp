@@ -276,11 +276,18 @@ TEST(FlipCard, PinnedFoldDrawsTheFlipFromThePrecedingDigit)
     }
 }
 
+// The clock the views read first, pinned for one test: what they show then
+// never depends on the hour the test runs at.
+struct PinnedClock {
+    explicit PinnedClock(const QDateTime& at) { SnapshotClock::setPinned(at); }
+    ~PinnedClock() { SnapshotClock::setPinned(std::nullopt); }
+};
+
 TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
 {
     // The view first shows the clock's time: pinned, so no card starts a
     // flip of its own whatever the hour the test runs at.
-    SnapshotClock::setPinned(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
+    const PinnedClock pin(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
     ViewEnvironment env;
     env.widgetInstance = flipInstance({{"seconds", "show"}});
     FlipClockView view(WidgetSize::wide, env);
@@ -316,11 +323,11 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
                    QImage::Format_ARGB32_Premultiplied);
         view.render(&img);
     }
-    SnapshotClock::setPinned(std::nullopt);
 }
 
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
 {
+    const PinnedClock pin(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
     test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
     WidgetHostView& host = *tile.host;
     auto* clock = qobject_cast<FlipClockView*>(host.contentView());
