@@ -54,12 +54,15 @@ shot rest
 xdotool mousemove "$((X + hx - 30))" "$((Y + hy))"
 sleep 0.2
 xdotool mousemove "$((X + hx))" "$((Y + hy))"
-sleep 0.5
+# Waits (up to 5 s on a busy machine) until the focus line starts with $1.
+wait_focus() { for _ in $(seq 50); do [[ "$(focus | cut -d, -f1)" == "$1" ]] && return; sleep 0.1; done; }
+wait_focus "hour 3"
+sleep 0.3
 check "the fourth strip cell focuses hour 3" "hour 3" "$(focus | cut -d, -f1)"
 hour="$(focus | cut -d' ' -f3)"
 shot hour
 xdotool mousemove "$((X + dx))" "$((Y + dy))"
-sleep 0.5
+wait_focus "day 2"
 check "the third daily row focuses day 2" "day 2" "$(focus | cut -d, -f1)"
 day="$(focus | cut -d' ' -f3)"
 expected="$(python3 - "$answers/berlin-forecast.json" <<'PY'
@@ -71,9 +74,14 @@ PY
 )"
 check "it shows that day's high" "$expected" "$day"
 xdotool mousemove 0 0
-sleep 0.6
+wait_focus none
 check "off the tile the focus ends" none "$(focus | cut -d, -f1)"
-shot back
+# The repaint may trail the focus line on a busy machine.
+for _ in $(seq 30); do
+    shot back
+    [[ "$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)" == 0 ]] && break
+    sleep 0.2
+done
 check "the tile shows its current values again" 0 "$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)"
 changed="$(compare -metric AE "$work/rest.png" "$work/hour.png" null: 2>&1 || true)"
 check "the focused hour was drawn" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 100 ]] && echo yes || echo no)"
