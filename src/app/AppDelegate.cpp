@@ -52,6 +52,7 @@
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
 #include "ui/window/SettingsWindow.h"
+#include "ui/layouts/LayoutProfilesPane.h"
 #include "ui/tray/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
 
@@ -622,6 +623,18 @@ void AppDelegate::installConfigContent()
     environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
+    // The Layouts page works on this process's stores; in the settings role
+    // the coordinator is made for it without starting the automation.
+    LayoutProfilesPane::setLiveStores([self]() -> LayoutsPaneStores {
+        if (!self)
+            return {};
+        self->m_layouts->prepareSmartLayouts();
+        if (!self->m_smartLayouts)
+            self->m_smartLayouts =
+                std::make_unique<SmartLayouts>(self->m_layouts->profiles(), self->m_layouts->rules(), *self->m_grid);
+        return {&self->m_layouts->profiles(), &self->m_layouts->rules(), &self->m_smartLayouts->coordinator(),
+                self->m_grid.get()};
+    });
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     // Without a section of the host's own the first window opens on the launch
     // section; later ones return to the last one shown.

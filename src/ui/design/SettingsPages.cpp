@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/layouts/LayoutProfilesPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -110,8 +111,9 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
         return new GeneralPane(GeneralPane::Section::desktop, context.general, context.chrome);
     case SettingsPage::app:
         return new GeneralPane(GeneralPane::Section::app, context.general, context.chrome);
-    case SettingsPage::look:
     case SettingsPage::layouts:
+        return LayoutProfilesPane::makePage(context.chrome, context.general.live);
+    case SettingsPage::look:
     case SettingsPage::more:
         break;
     }
