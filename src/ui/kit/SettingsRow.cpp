@@ -165,6 +165,17 @@ int PageWidth::heightForWidth(int width) const
     return m_page->hasHeightForWidth() ? m_page->heightForWidth(w) : m_page->sizeHint().height();
 }
 
+bool PageWidth::event(QEvent* event)
+{
+    // A page that grows or shrinks (rows added, a part shown) asks its
+    // holder, the scroll area, to measure again; it has no layout to ask.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        resizeEvent(nullptr);
+    }
+    return QWidget::event(event);
+}
+
 void PageWidth::resizeEvent(QResizeEvent*)
 {
     const QRect r = pageRect(rect());

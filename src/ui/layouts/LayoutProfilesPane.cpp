@@ -14,6 +14,7 @@
 #include "ui/kit/Binding.h"
 #include "ui/kit/IconBadge.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
 
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -803,8 +805,12 @@ void LayoutProfilesPane::rebuildRules()
     const QList<SmartLayoutRule>& rules = m_stores.rules->rules();
     if (!rules.isEmpty()) {
         int index = 0;
-        for (const SmartLayoutRule& r : rules)
+        for (const SmartLayoutRule& r : rules) {
             m_ruleList->addWidget(ruleRow(r, index++));
+            if (!m_snapshot)
+                qCInfo(lcLayoutsPane, "layouts rule row %d reads %s", index - 1,
+                       qPrintable(LayoutPaneModel::ruleDetail(r, m_stores.profiles->profiles())));
+        }
         return;
     }
     const QColor secondary = UI::color(m_chrome.textSecondary);
@@ -1010,6 +1016,12 @@ void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
                     const QPoint c = w->mapToGlobal(w->rect().center());
                     qCInfo(lcLayoutsPane, "layouts control %s at %d %d", control, c.x(), c.y());
                 }
+            for (const SmartLayoutRule::Trigger t : SmartLayoutRule::allTriggers())
+                if (QWidget* w = guard->triggerPicker()->button(SmartLayoutRule::rawValue(t))) {
+                    const QPoint c = w->mapToGlobal(w->rect().center());
+                    qCInfo(lcLayoutsPane, "layouts control trigger_%s at %d %d", qPrintable(SmartLayoutRule::rawValue(t)), c.x(),
+                           c.y());
+                }
         });
     }
 }
@@ -1031,32 +1043,50 @@ void LayoutProfilesPane::showEvent(QShowEvent* event)
     logPlaces();
 }
 
+void LayoutProfilesPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    logPlaces();
+}
+
 void LayoutProfilesPane::logPlaces()
 {
     if (m_snapshot || !isVisible())
         return;
-    QPointer<LayoutProfilesPane> self(this);
-    QTimer::singleShot(300, this, [self] {
-        if (!self || !self->isVisible())
-            return;
-        QStringList names = {QStringLiteral("newProfileName"), QStringLiteral("createProfile"), QStringLiteral("addRule"),
-                             QStringLiteral("resume"), QStringLiteral("saveCurrentLayout")};
-        const int profiles = self->m_stores.profiles ? int(self->m_stores.profiles->profiles().size()) : 0;
-        for (int i = 0; i < profiles; ++i)
-            names << rowName("profile", i) << rowName("profileMenu", i);
-        const int rules = self->m_stores.rules ? int(self->m_stores.rules->rules().size()) : 0;
-        for (int i = 0; i < rules; ++i)
-            names << rowName("ruleToggle", i) << rowName("ruleMenu", i);
-        for (int i = 0; i < 3; ++i)
-            names << rowName("idea", i);
-        for (const QString& name : names) {
-            auto* control = self->findChild<QWidget*>(name);
-            if (!control || !control->isVisible())
-                continue;
-            const QPoint centre = control->mapToGlobal(control->rect().center());
-            qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(name), centre.x(), centre.y());
-        }
-    });
+    if (!m_placeTimer) {
+        // Where the controls stand once the page settles, and again after
+        // each scroll; only those the window shows are named.
+        m_placeTimer = new QTimer(this);
+        m_placeTimer->setSingleShot(true);
+        m_placeTimer->setInterval(300);
+        connect(m_placeTimer, &QTimer::timeout, this, [this] {
+            if (!isVisible())
+                return;
+            QStringList names = {QStringLiteral("newProfileName"), QStringLiteral("createProfile"), QStringLiteral("addRule"),
+                                 QStringLiteral("resume"), QStringLiteral("saveCurrentLayout")};
+            const int profiles = m_stores.profiles ? int(m_stores.profiles->profiles().size()) : 0;
+            for (int i = 0; i < profiles; ++i)
+                names << rowName("profile", i) << rowName("profileMenu", i);
+            const int rules = m_stores.rules ? int(m_stores.rules->rules().size()) : 0;
+            for (int i = 0; i < rules; ++i)
+                names << rowName("ruleToggle", i) << rowName("ruleMenu", i);
+            for (int i = 0; i < 3; ++i)
+                names << rowName("idea", i);
+            for (const QString& name : names) {
+                auto* control = findChild<QWidget*>(name);
+                if (!control || !control->isVisible() || !control->visibleRegion().contains(control->rect().center()))
+                    continue;
+                const QPoint centre = control->mapToGlobal(control->rect().center());
+                qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(name), centre.x(), centre.y());
+            }
+        });
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LayoutProfilesPane::logPlaces);
+                break;
+            }
+    }
+    m_placeTimer->start();
 }
 
 void LayoutProfilesPane::logMenu(QMenu* menu, const QString& prefix)

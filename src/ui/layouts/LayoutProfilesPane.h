@@ -15,6 +15,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class QVBoxLayout;
 
 namespace qv {
@@ -91,6 +92,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* header();
@@ -124,6 +126,7 @@ private:
     QPointer<QDialog> m_alert;
     QPointer<QLineEdit> m_alertField;
     QPointer<SmartRuleEditor> m_editor;
+    QTimer* m_placeTimer = nullptr;
 };
 
 } // namespace qv

@@ -13,12 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcRuleEditor, "quorvane.ui.layouts.editor")
 
 namespace {
 
@@ -377,12 +380,17 @@ void SmartRuleEditor::buildTrigger()
     case Trigger::audio: {
         const QList<SmartRuleDraft::Output> outputs = m_sources.outputs ? m_sources.outputs() : QList<SmartRuleDraft::Output>{};
         if (outputs.isEmpty()) {
+            qCInfo(lcRuleEditor, "rule editor finds no sound output");
             QLabel* none = secondary(L(QStringLiteral("layouts.rule.audio.none"), QStringLiteral("No sound output found.")), 12);
             none->setObjectName(QStringLiteral("ruleNoOutput"));
             add(none);
             break;
         }
         m_draft.fillOutput(outputs);
+        QStringList names;
+        for (const SmartRuleDraft::Output& o : outputs)
+            names << o.name;
+        qCInfo(lcRuleEditor, "rule editor offers %lld sound outputs: %s", qint64(outputs.size()), qPrintable(names.join(QStringLiteral(" | "))));
         QComboBox* output = picker(box, "ruleOutput");
         for (const SmartRuleDraft::Output& o : m_draft.outputEntries(outputs))
             output->addItem(o.name, o.uid);

@@ -48,6 +48,7 @@ public:
     void chooseApplication(const SmartRuleDraft::Application& application);
 
     QWidget* triggerEditor() const { return m_triggerBox; }
+    SegmentedSelector* triggerPicker() const { return m_trigger; }
 
     static constexpr int sheetWidth = 470;
 
