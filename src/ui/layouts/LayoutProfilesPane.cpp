@@ -40,21 +40,15 @@ namespace qv {
 
 Q_LOGGING_CATEGORY(lcLayoutsPane, "quorvane.ui.layouts")
 
-struct TemporaryLayoutStores {
-    QTemporaryDir folder;
-    GridStore grid;
-    LayoutProfileStore profiles;
-    SmartLayoutRuleStore rules;
-    SmartLayoutCoordinator coordinator;
+TemporaryLayoutStores::TemporaryLayoutStores()
+    : grid(folder.filePath(QStringLiteral("grid.json")))
+    , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), grid.layout())
+    , rules(folder.filePath(QStringLiteral("smart-layout-rules.json")))
+    , coordinator(profiles, rules, grid)
+{
+}
 
-    TemporaryLayoutStores()
-        : grid(folder.filePath(QStringLiteral("grid.json")))
-        , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), grid.layout())
-        , rules(folder.filePath(QStringLiteral("smart-layout-rules.json")))
-        , coordinator(profiles, rules, grid)
-    {
-    }
-};
+TemporaryLayoutStores::~TemporaryLayoutStores() = default;
 
 namespace {
 
@@ -657,7 +651,8 @@ QStringList LayoutProfilesPane::profileMenuTitles(const QUuid& id) const
 {
     QStringList out;
     for (QWidget* row : findChildren<QWidget*>()) {
-        if (row->property("profileID").toUuid() != id)
+        // Rows of an earlier drawing wait hidden for their deletion.
+        if (row->isHidden() || row->property("profileID").toUuid() != id)
             continue;
         if (auto* button = row->findChild<QToolButton*>(); button && button->menu())
             for (QAction* a : button->menu()->actions())

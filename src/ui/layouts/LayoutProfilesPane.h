@@ -1,12 +1,17 @@
 #pragma once
 
 #include "SmartRuleEditor.h"
+#include "layouts/LayoutProfileStore.h"
+#include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRule.h"
+#include "layouts/SmartLayoutRuleStore.h"
+#include "model/GridStore.h"
 #include "look/Theme.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
 #include <functional>
@@ -37,7 +42,15 @@ struct LayoutsPaneStores {
 
 // Stores of a page that must not touch the user's files (a picture): a
 // private folder removed with them.
-struct TemporaryLayoutStores;
+struct TemporaryLayoutStores {
+    QTemporaryDir folder; // first, so that it goes after the stores that write into it
+    GridStore grid;
+    LayoutProfileStore profiles;
+    SmartLayoutRuleStore rules;
+    SmartLayoutCoordinator coordinator;
+    TemporaryLayoutStores();
+    ~TemporaryLayoutStores();
+};
 
 // The Layouts page of Settings & Design: the header with its example scenes,
 // the Profiles card and the Smart Switching card, with the rename and delete

@@ -52,7 +52,7 @@ public:
 
     static constexpr int sheetWidth = 470;
 
-protected:
+    // Cancel and Escape.
     void reject() override;
 
 private:
