@@ -77,9 +77,22 @@ void LayoutThumbnail::paint(QPainter& painter, const QRectF& frame, const QList<
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(kit::continuousRoundedRect(box, 7));
+    // At this size a plain rounded corner reads like the smooth one and
+    // fills many times faster than a path; one pass for all tiles.
+    QString lastKind;
+    QColor lastColor;
     for (const Tile& t : fitted(instances, box.size())) {
-        painter.setBrush(UI::withAlpha(BadgePalette::color(t.kind), 0.9));
-        painter.drawPath(kit::continuousRoundedRect(t.rect, 1.8));
+        if (t.kind != lastKind || !lastColor.isValid()) {
+            lastKind = t.kind;
+            lastColor = UI::withAlpha(BadgePalette::color(t.kind), 0.9);
+        }
+        // A corner of 1.8 points on a tile a few points wide is not seen.
+        if (std::min(t.rect.width(), t.rect.height()) < 8) {
+            painter.fillRect(t.rect, lastColor);
+        } else {
+            painter.setBrush(lastColor);
+            painter.drawRoundedRect(t.rect, 1.8, 1.8);
+        }
     }
     const qreal width = active ? 1.5 : 1;
     painter.setBrush(Qt::NoBrush);
@@ -90,8 +103,18 @@ void LayoutThumbnail::paint(QPainter& painter, const QRectF& frame, const QList<
 
 void LayoutThumbnail::paintEvent(QPaintEvent*)
 {
+    // Drawn once per size and pixel ratio; the row is made anew when the
+    // profile changes, so the picture never goes stale.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter p(&m_picture);
+        paint(p, rect(), m_instances, m_active, m_accent);
+    }
     QPainter painter(this);
-    paint(painter, rect(), m_instances, m_active, m_accent);
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 const QList<LayoutSceneCard::SceneTile>& LayoutSceneCard::work()

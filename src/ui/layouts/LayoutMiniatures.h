@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -42,6 +43,7 @@ private:
     QList<WidgetInstance> m_instances;
     bool m_active;
     QColor m_accent;
+    QPixmap m_picture;
 };
 
 // An example desktop (a scene of 10 × 6 units) with a title and a short text

@@ -142,7 +142,7 @@ QList<IdeaLook> ideas()
          L(QStringLiteral("layouts.idea.work.sub"), QStringLiteral("Your work desktop"))},
         {Idea::app, QStringLiteral("app.badge.fill"), QColor::fromRgbF(0.96f, 0.58f, 0.12f),
          L(QStringLiteral("layouts.idea.app"), QStringLiteral("When an app is open")),
-         L(QStringLiteral("layouts.idea.app.sub"), QStringLiteral("e.g. Firefox or a terminal"))},
+         L(QStringLiteral("layouts.idea.app.sub"), QStringLiteral("e.g. Firefox or Files"))},
         {Idea::display, QStringLiteral("display.2"), QColor::fromRgbF(0.2f, 0.74f, 0.4f),
          L(QStringLiteral("layouts.idea.display"), QStringLiteral("With a monitor")),
          L(QStringLiteral("layouts.idea.display.sub"), QStringLiteral("Desk vs. on the go"))},
