@@ -322,6 +322,32 @@ void clearLayout(QLayout* layout)
     }
 }
 
+// A plain text button in the accent colour.
+QPushButton* linkButton(const QString& text, const char* name, const Theme& chrome, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(UI::font(10.5, QFont::DemiBold));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
+                              .arg(UI::color(chrome.accent).name(QColor::HexArgb)));
+    return button;
+}
+
+// Names where the shown controls of `root` stand, for scripts that drive the
+// live window; only controls the window shows are named.
+void logControls(QWidget* root, const QStringList& names)
+{
+    for (const QString& name : names) {
+        auto* control = root->findChild<QWidget*>(name);
+        if (!control || !control->isVisible() || !control->visibleRegion().contains(control->rect().center()))
+            continue;
+        const QPoint centre = control->mapToGlobal(control->rect().center());
+        qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(name), centre.x(), centre.y());
+    }
+}
+
 QString rowName(const char* stem, int index) { return QString::fromLatin1(stem) + QString::number(index); }
 
 } // namespace
@@ -523,13 +549,8 @@ QWidget* LayoutProfilesPane::profilesCard()
     m_displayLine = UI::label(QString(), UI::font(10.5), UI::color(m_chrome.textSecondary), content, true);
     m_displayLine->setObjectName(QStringLiteral("displaySummary"));
     displays->addWidget(m_displayLine, 1);
-    auto* save = new QPushButton(L(QStringLiteral("layouts.saveCurrent"), QStringLiteral("Save Current Layout")), content);
-    save->setObjectName(QStringLiteral("saveCurrentLayout"));
-    save->setFlat(true);
-    save->setCursor(Qt::PointingHandCursor);
-    save->setFont(UI::font(10.5, QFont::DemiBold));
-    save->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
-                            .arg(UI::color(m_chrome.accent).name(QColor::HexArgb)));
+    QPushButton* save =
+        linkButton(L(QStringLiteral("layouts.saveCurrent"), QStringLiteral("Save Current Layout")), "saveCurrentLayout", m_chrome, content);
     connect(save, &QPushButton::clicked, this, &LayoutProfilesPane::saveCurrent);
     displays->addWidget(save);
     column->addLayout(displays);
@@ -778,13 +799,7 @@ QWidget* LayoutProfilesPane::automationCard()
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(4);
     actions->addWidget(m_status);
-    auto* resumeButton = new QPushButton(L(QStringLiteral("layouts.resume"), QStringLiteral("Resume")), content);
-    resumeButton->setObjectName(QStringLiteral("resume"));
-    resumeButton->setFlat(true);
-    resumeButton->setCursor(Qt::PointingHandCursor);
-    resumeButton->setFont(UI::font(10.5, QFont::DemiBold));
-    resumeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
-                                    .arg(UI::color(m_chrome.accent).name(QColor::HexArgb)));
+    QPushButton* resumeButton = linkButton(L(QStringLiteral("layouts.resume"), QStringLiteral("Resume")), "resume", m_chrome, content);
     connect(resumeButton, &QPushButton::clicked, this, &LayoutProfilesPane::resume);
     m_resume = resumeButton;
     actions->addWidget(resumeButton);
@@ -941,11 +956,7 @@ QDialog* LayoutProfilesPane::openAlert(const QString& name, const QString& title
         QTimer::singleShot(300, dialog, [this, guard] {
             if (!guard)
                 return;
-            for (const char* control : {"alertField", "alertConfirm", "alertCancel"})
-                if (auto* w = guard->findChild<QWidget*>(QString::fromLatin1(control)); w && w->isVisible()) {
-                    const QPoint c = w->mapToGlobal(w->rect().center());
-                    qCInfo(lcLayoutsPane, "layouts control %s at %d %d", control, c.x(), c.y());
-                }
+            logControls(guard, {QStringLiteral("alertField"), QStringLiteral("alertConfirm"), QStringLiteral("alertCancel")});
         });
     }
     return dialog;
@@ -1006,11 +1017,8 @@ void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
         QTimer::singleShot(400, editor, [guard] {
             if (!guard)
                 return;
-            for (const char* control : {"ruleName", "ruleFrom", "ruleUntil", "ruleProfile", "ruleSave", "ruleCancel"})
-                if (auto* w = guard->findChild<QWidget*>(QString::fromLatin1(control)); w && w->isVisible()) {
-                    const QPoint c = w->mapToGlobal(w->rect().center());
-                    qCInfo(lcLayoutsPane, "layouts control %s at %d %d", control, c.x(), c.y());
-                }
+            logControls(guard, {QStringLiteral("ruleName"), QStringLiteral("ruleFrom"), QStringLiteral("ruleUntil"),
+                                QStringLiteral("ruleProfile"), QStringLiteral("ruleSave"), QStringLiteral("ruleCancel")});
             for (const SmartLayoutRule::Trigger t : SmartLayoutRule::allTriggers())
                 if (QWidget* w = guard->triggerPicker()->button(SmartLayoutRule::rawValue(t))) {
                     const QPoint c = w->mapToGlobal(w->rect().center());
@@ -1067,13 +1075,7 @@ void LayoutProfilesPane::logPlaces()
                 names << rowName("ruleToggle", i) << rowName("ruleMenu", i);
             for (int i = 0; i < 3; ++i)
                 names << rowName("idea", i);
-            for (const QString& name : names) {
-                auto* control = findChild<QWidget*>(name);
-                if (!control || !control->isVisible() || !control->visibleRegion().contains(control->rect().center()))
-                    continue;
-                const QPoint centre = control->mapToGlobal(control->rect().center());
-                qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(name), centre.x(), centre.y());
-            }
+            logControls(this, names);
         });
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {

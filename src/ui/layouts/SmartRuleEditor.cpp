@@ -229,6 +229,21 @@ QLabel* SmartRuleEditor::secondary(const QString& text, qreal size)
     return UI::label(text, UI::font(size), UI::color(m_chrome.textSecondary), nullptr, true);
 }
 
+QWidget* SmartRuleEditor::stepper(QWidget* box, const char* name, int minimum, int maximum, int step, int value,
+                                  std::function<QString(int)> label, std::function<int(int)> write)
+{
+    // The label tells the value the draft holds after each step.
+    auto* title = UI::label(label(value), UI::font(12), UI::color(m_chrome.textPrimary), box);
+    auto* spin = new QSpinBox(box);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    spin->setValue(value);
+    connect(spin, &QSpinBox::valueChanged, this,
+            [title, label = std::move(label), write = std::move(write)](int v) { title->setText(label(write(v))); });
+    return row(box, 10, {title, spin}, true);
+}
+
 void SmartRuleEditor::chooseTrigger(SmartLayoutRule::Trigger trigger)
 {
     if (trigger == m_draft.rule().trigger)
@@ -324,21 +339,13 @@ void SmartRuleEditor::buildTrigger()
         phase->setCurrentIndex(std::max(0, phase->findData(m_draft.sunPhase())));
         connect(phase, &QComboBox::activated, this, [this, phase](int index) { m_draft.setSunPhase(phase->itemData(index).toString()); });
         add(labelled(box, L(QStringLiteral("layouts.rule.sun.phase"), QStringLiteral("Active")), phase, m_chrome));
-        auto* shiftLabel = UI::label(QString(), UI::font(12), UI::color(m_chrome.textPrimary), box);
-        auto* shift = new QSpinBox(box);
-        shift->setObjectName(QStringLiteral("ruleSunShift"));
-        shift->setRange(-SmartRuleDraft::shiftLimit, SmartRuleDraft::shiftLimit);
-        shift->setSingleStep(SmartRuleDraft::shiftStep);
-        shift->setValue(m_draft.sunShift());
-        auto relabel = [shiftLabel](int v) {
-            shiftLabel->setText(L(QStringLiteral("layouts.rule.sun.shift"), QStringLiteral("Shift by %d min"), v));
-        };
-        relabel(m_draft.sunShift());
-        connect(shift, &QSpinBox::valueChanged, this, [this, relabel](int v) {
-            m_draft.setSunShift(v);
-            relabel(m_draft.sunShift());
-        });
-        add(row(box, 10, {shiftLabel, shift}, true));
+        add(stepper(box, "ruleSunShift", -SmartRuleDraft::shiftLimit, SmartRuleDraft::shiftLimit, SmartRuleDraft::shiftStep,
+                    m_draft.sunShift(),
+                    [](int v) { return L(QStringLiteral("layouts.rule.sun.shift"), QStringLiteral("Shift by %d min"), v); },
+                    [this](int v) {
+                        m_draft.setSunShift(v);
+                        return m_draft.sunShift();
+                    }));
         add(secondary(L(QStringLiteral("layouts.rule.sun.note"),
                         QStringLiteral("Uses sunrise and sunset at the location of the Weather widget.")),
                       11));
@@ -359,21 +366,13 @@ void SmartRuleEditor::buildTrigger()
         });
         add(labelled(box, L(QStringLiteral("layouts.rule.power.when"), QStringLiteral("When")), mode, m_chrome));
         if (m_draft.showsBattery()) {
-            auto* below = UI::label(QString(), UI::font(12), UI::color(m_chrome.textPrimary), box);
-            auto* level = new QSpinBox(box);
-            level->setObjectName(QStringLiteral("ruleBattery"));
-            level->setRange(SmartRuleDraft::batteryMin, SmartRuleDraft::batteryMax);
-            level->setSingleStep(SmartRuleDraft::batteryStep);
-            level->setValue(m_draft.batteryBelow());
-            auto relabel = [below](int v) {
-                below->setText(L(QStringLiteral("layouts.rule.power.low"), QStringLiteral("Battery below %d%%"), v));
-            };
-            relabel(m_draft.batteryBelow());
-            connect(level, &QSpinBox::valueChanged, this, [this, relabel](int v) {
-                m_draft.setBatteryBelow(v);
-                relabel(m_draft.batteryBelow());
-            });
-            add(row(box, 10, {below, level}, true));
+            add(stepper(box, "ruleBattery", SmartRuleDraft::batteryMin, SmartRuleDraft::batteryMax, SmartRuleDraft::batteryStep,
+                        m_draft.batteryBelow(),
+                        [](int v) { return L(QStringLiteral("layouts.rule.power.low"), QStringLiteral("Battery below %d%%"), v); },
+                        [this](int v) {
+                            m_draft.setBatteryBelow(v);
+                            return m_draft.batteryBelow();
+                        }));
         }
         break;
     }

@@ -59,6 +59,8 @@ private:
     void buildTrigger();
     void runApplicationChooser();
     QLabel* secondary(const QString& text, qreal size);
+    QWidget* stepper(QWidget* box, const char* name, int minimum, int maximum, int step, int value,
+                     std::function<QString(int)> label, std::function<int(int)> write);
 
     SmartRuleDraft m_draft;
     QList<LayoutProfile> m_profiles;
