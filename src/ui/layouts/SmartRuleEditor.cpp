@@ -205,7 +205,7 @@ SmartRuleEditor::SmartRuleEditor(SmartLayoutRule draft, QList<LayoutProfile> pro
     for (const LayoutProfile& p : m_profiles)
         target->addItem(p.displayName(), p.id);
     target->setCurrentIndex(target->findData(m_draft.rule().profileID));
-    connect(target, &QComboBox::activated, this, [this, target](int index) { m_draft.setProfile(target->itemData(index).toUuid()); });
+    connect(target, &QComboBox::currentIndexChanged, this, [this, target](int index) { m_draft.setProfile(target->itemData(index).toUuid()); });
     column->addWidget(labelled(this, L(QStringLiteral("layouts.rule.activate"), QStringLiteral("Activate profile")), target, chrome));
 
     auto* cancel = new KitButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), SettingsButtonStyle{}, chrome, this);
@@ -311,7 +311,7 @@ void SmartRuleEditor::buildTrigger()
         for (const LayoutDisplay& d : displays)
             which->addItem(d.name, d.id);
         which->setCurrentIndex(which->findData(m_draft.displaySelection(displays)));
-        connect(which, &QComboBox::activated, this, [this, which, displays](int index) {
+        connect(which, &QComboBox::currentIndexChanged, this, [this, which, displays](int index) {
             m_draft.chooseDisplay(which->itemData(index).toString(), displays);
         });
         add(labelled(box, L(QStringLiteral("layouts.rule.display"), QStringLiteral("Connected display")), which, m_chrome));
@@ -322,7 +322,7 @@ void SmartRuleEditor::buildTrigger()
         orientation->addItem(L(QStringLiteral("layouts.rule.orientation.portrait"), QStringLiteral("Portrait (upright)")),
                              SmartLayoutRule::orientationPortrait);
         orientation->setCurrentIndex(std::max(0, orientation->findData(m_draft.orientation())));
-        connect(orientation, &QComboBox::activated, this,
+        connect(orientation, &QComboBox::currentIndexChanged, this,
                 [this, orientation](int index) { m_draft.setOrientation(orientation->itemData(index).toString()); });
         add(labelled(box, L(QStringLiteral("layouts.rule.orientation"), QStringLiteral("Orientation")), orientation, m_chrome));
         add(secondary(L(QStringLiteral("layouts.rule.orientation.note"),
@@ -337,7 +337,7 @@ void SmartRuleEditor::buildTrigger()
         phase->addItem(L(QStringLiteral("layouts.rule.sun.day"), QStringLiteral("After sunrise, until sunset")),
                        SmartLayoutRule::phaseDay);
         phase->setCurrentIndex(std::max(0, phase->findData(m_draft.sunPhase())));
-        connect(phase, &QComboBox::activated, this, [this, phase](int index) { m_draft.setSunPhase(phase->itemData(index).toString()); });
+        connect(phase, &QComboBox::currentIndexChanged, this, [this, phase](int index) { m_draft.setSunPhase(phase->itemData(index).toString()); });
         add(labelled(box, L(QStringLiteral("layouts.rule.sun.phase"), QStringLiteral("Active")), phase, m_chrome));
         add(stepper(box, "ruleSunShift", -SmartRuleDraft::shiftLimit, SmartRuleDraft::shiftLimit, SmartRuleDraft::shiftStep,
                     m_draft.sunShift(),
@@ -358,7 +358,7 @@ void SmartRuleEditor::buildTrigger()
         mode->addItem(L(QStringLiteral("layouts.rule.power.plugged"), QStringLiteral("Plugged in")), SmartLayoutRule::powerPlugged);
         mode->addItem(L(QStringLiteral("layouts.rule.power.lowOption"), QStringLiteral("Battery is low")), SmartLayoutRule::powerLow);
         mode->setCurrentIndex(std::max(0, mode->findData(m_draft.powerMode())));
-        connect(mode, &QComboBox::activated, this, [this, mode](int index) {
+        connect(mode, &QComboBox::currentIndexChanged, this, [this, mode](int index) {
             const bool before = m_draft.showsBattery();
             m_draft.setPowerMode(mode->itemData(index).toString());
             if (before != m_draft.showsBattery())
@@ -394,7 +394,7 @@ void SmartRuleEditor::buildTrigger()
         for (const SmartRuleDraft::Output& o : m_draft.outputEntries(outputs))
             output->addItem(o.name, o.uid);
         output->setCurrentIndex(output->findData(m_draft.outputSelection(outputs)));
-        connect(output, &QComboBox::activated, this, [this, output, outputs](int index) {
+        connect(output, &QComboBox::currentIndexChanged, this, [this, output, outputs](int index) {
             m_draft.chooseOutput(output->itemData(index).toString(), outputs);
         });
         add(labelled(box, L(QStringLiteral("layouts.rule.audio.device"), QStringLiteral("Sound output")), output, m_chrome));
