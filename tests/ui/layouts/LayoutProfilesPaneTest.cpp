@@ -204,3 +204,34 @@ TEST(LayoutProfilesPane, AProfileFileOfANewerVersionIsShownButNotChanged)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(LayoutProfilesPane, ARuleCoveringNowSwitchesAtOnceUnlessPaused)
+{
+    const int now = QTime::currentTime().hour() * 60 + QTime::currentTime().minute();
+    auto covering = [now](const QUuid& target) {
+        SmartLayoutRule rule = LayoutPaneModel::newRule(target);
+        rule.startMinute = (now + 1440 - 60) % 1440;
+        rule.endMinute = (now + 60) % 1440;
+        return rule;
+    };
+    {
+        Page page;
+        const QUuid work = page.stores.profiles->createProfile(QStringLiteral("Work"), page.stores.grid->layout()).id;
+        ASSERT_NE(page.stores.profiles->activeProfileID(), work);
+        page.pane.storeRule(covering(work));
+        EXPECT_EQ(page.stores.profiles->activeProfileID(), work);
+    }
+    Page page;
+    const QUuid work = page.stores.profiles->createProfile(QStringLiteral("Work"), page.stores.grid->layout()).id;
+    page.stores.coordinator->activateProfile(work, true, true);
+    page.pane.activate(LayoutProfile::defaultID()); // a click on a row pauses the rules
+    page.pane.storeRule(covering(work));
+    EXPECT_EQ(page.stores.profiles->activeProfileID(), LayoutProfile::defaultID());
+    EXPECT_EQ(page.stores.coordinator->status().kind, SmartLayoutCoordinator::Status::Kind::manualPause);
+}
+
+} // namespace
+} // namespace qv
