@@ -616,13 +616,6 @@ void AppDelegate::installConfigContent()
         else if (self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::actions, true);
     };
-    ConfigWindowRoot::Environment environment;
-    environment.grid = m_grid.get();
-    environment.theme = m_theme.get();
-    environment.settings = m_settings.get();
-    environment.ticker = m_ticker.get();
-    environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
-    ConfigWindowRoot::setEnvironment(std::move(environment));
     // The Layouts page works on this process's stores; in the settings role
     // the coordinator is made for it without starting the automation.
     LayoutProfilesPane::setLiveStores([self]() -> LayoutsPaneStores {
@@ -635,6 +628,13 @@ void AppDelegate::installConfigContent()
         return {&self->m_layouts->profiles(), &self->m_layouts->rules(), &self->m_smartLayouts->coordinator(),
                 self->m_grid.get()};
     });
+    ConfigWindowRoot::Environment environment;
+    environment.grid = m_grid.get();
+    environment.theme = m_theme.get();
+    environment.settings = m_settings.get();
+    environment.ticker = m_ticker.get();
+    environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
+    ConfigWindowRoot::setEnvironment(std::move(environment));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     // Without a section of the host's own the first window opens on the launch
     // section; later ones return to the last one shown.

@@ -165,10 +165,10 @@ int PageWidth::heightForWidth(int width) const
     return m_page->hasHeightForWidth() ? m_page->heightForWidth(w) : m_page->sizeHint().height();
 }
 
+// The page has a layout and this has none: a page that grew or shrank (a row
+// shown or hidden) asks here, and the scroll area around learns it from this.
 bool PageWidth::event(QEvent* event)
 {
-    // A page that grows or shrinks (rows added, a part shown) asks its
-    // holder, the scroll area, to measure again; it has no layout to ask.
     if (event->type() == QEvent::LayoutRequest) {
         updateGeometry();
         resizeEvent(nullptr);
