@@ -35,7 +35,8 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 QVX_APP_SUPPORT_DIR="$desk" "$seed"
-QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
+# Names of rules, profiles and outputs reach the log only at the debug level.
+QT_LOGGING_RULES="quorvane.ui.layouts*.debug=true" QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
 log="$desk/app.log"
 

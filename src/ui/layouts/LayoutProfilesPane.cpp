@@ -818,7 +818,7 @@ void LayoutProfilesPane::rebuildRules()
         for (const SmartLayoutRule& r : rules) {
             m_ruleList->addWidget(ruleRow(r, index++));
             if (!m_snapshot)
-                qCInfo(lcLayoutsPane, "layouts rule row %d reads %s", index - 1,
+                qCDebug(lcLayoutsPane, "layouts rule row %d reads %s", index - 1,
                        qPrintable(LayoutPaneModel::ruleDetail(r, m_stores.profiles->profiles())));
         }
         return;
@@ -854,7 +854,7 @@ void LayoutProfilesPane::rebuildStatus()
     m_status->layout()->addWidget(text);
     m_resume->setVisible(status.paused);
     if (!m_snapshot)
-        qCInfo(lcLayoutsPane, "layouts status %s", qPrintable(status.text));
+        qCDebug(lcLayoutsPane, "layouts status %s", qPrintable(status.text));
 }
 
 // ---- Changes

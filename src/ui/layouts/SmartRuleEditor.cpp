@@ -389,7 +389,7 @@ void SmartRuleEditor::buildTrigger()
         QStringList names;
         for (const SmartRuleDraft::Output& o : outputs)
             names << o.name;
-        qCInfo(lcRuleEditor, "rule editor offers %lld sound outputs: %s", qint64(outputs.size()), qPrintable(names.join(QStringLiteral(" | "))));
+        qCDebug(lcRuleEditor, "rule editor offers %lld sound outputs: %s", qint64(outputs.size()), qPrintable(names.join(QStringLiteral(" | "))));
         QComboBox* output = picker(box, "ruleOutput");
         for (const SmartRuleDraft::Output& o : m_draft.outputEntries(outputs))
             output->addItem(o.name, o.uid);
