@@ -60,6 +60,7 @@
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
 #include "ui/window/SettingsWindow.h"
+#include "ui/layouts/LayoutProfilesPane.h"
 #include "ui/tray/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
 #include "ui/whatsnew/WhatsNew.h"
@@ -671,6 +672,18 @@ void AppDelegate::installConfigContent()
         else if (self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::actions, true);
     };
+    // The Layouts page works on this process's stores; in the settings role
+    // the coordinator is made for it without starting the automation.
+    LayoutProfilesPane::setLiveStores([self]() -> LayoutsPaneStores {
+        if (!self)
+            return {};
+        self->m_layouts->prepareSmartLayouts();
+        if (!self->m_smartLayouts)
+            self->m_smartLayouts =
+                std::make_unique<SmartLayouts>(self->m_layouts->profiles(), self->m_layouts->rules(), *self->m_grid);
+        return {&self->m_layouts->profiles(), &self->m_layouts->rules(), &self->m_smartLayouts->coordinator(),
+                self->m_grid.get()};
+    });
     ConfigWindowRoot::Environment environment;
     environment.grid = m_grid.get();
     environment.theme = m_theme.get();

@@ -136,6 +136,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"star.leadinghalf.filled", 0xe839},                            // star_half
     {"square.grid.2x2", 0xe9b0}, {"square.grid.2x2.fill", 0xe9b0},  // grid_view
     {"app.fill", 0xeb36},                                           // square
+    {"app.badge.fill", 0xe5c3}, {"display.2", 0xe30c}, {"pause.circle", 0xe036}, // apps, desktop_windows, pause_circle_outline
     {"wand.and.rays", 0xe663}, {"wand.and.stars", 0xe663}, {"wand.and.sparkles", 0xe663}, // auto_fix_high
     // Controls
     {"plus", 0xe145},                                               // add

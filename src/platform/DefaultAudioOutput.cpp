@@ -1,6 +1,8 @@
 #include "DefaultAudioOutput.h"
 
 
+#include <QElapsedTimer>
+
 #ifdef QV_HAS_PULSE
 #include <pulse/pulseaudio.h>
 #endif
@@ -121,6 +123,81 @@ struct DefaultAudioOutput::Connection {
 };
 
 #endif
+
+#ifdef QV_HAS_PULSE
+namespace {
+// One listing on a main loop of its own, driven here until it ends.
+struct SinkListing {
+    QList<DefaultAudioOutput::Device> devices;
+    bool done = false;
+
+    static void stateChanged(pa_context* c, void* self)
+    {
+        auto* me = static_cast<SinkListing*>(self);
+        switch (pa_context_get_state(c)) {
+        case PA_CONTEXT_READY:
+            if (pa_operation* op = pa_context_get_sink_info_list(c, &SinkListing::sink, self))
+                pa_operation_unref(op);
+            else
+                me->done = true;
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            me->done = true;
+            break;
+        default:
+            break;
+        }
+    }
+    static void sink(pa_context*, const pa_sink_info* info, int eol, void* self)
+    {
+        auto* me = static_cast<SinkListing*>(self);
+        if (eol) {
+            me->done = true;
+            return;
+        }
+        if (!info || !info->name)
+            return;
+        const QString uid = QString::fromUtf8(info->name);
+        const QString name = info->description && *info->description ? QString::fromUtf8(info->description) : uid;
+        me->devices.append({uid, name});
+    }
+};
+} // namespace
+#endif
+
+QList<DefaultAudioOutput::Device> DefaultAudioOutput::outputs(int timeoutMs)
+{
+#ifdef QV_HAS_PULSE
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop)
+        return {};
+    SinkListing listing;
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quorvane");
+    if (context) {
+        pa_context_set_state_callback(context, &SinkListing::stateChanged, &listing);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            listing.done = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (!listing.done && clock.elapsed() < timeoutMs) {
+            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+                break;
+        }
+        const bool complete = listing.done;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        if (!complete)
+            listing.devices.clear();
+    }
+    pa_mainloop_free(loop);
+    return listing.devices;
+#else
+    Q_UNUSED(timeoutMs);
+    return {};
+#endif
+}
 
 DefaultAudioOutput::DefaultAudioOutput(QObject* parent)
     : QObject(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,6 +20,11 @@ public:
         QString name;
         friend bool operator==(const Device&, const Device&) = default;
     };
+
+    // Every output the sound server has now (each sink's name as uid, its
+    // description as name), in the server's order; empty without a server.
+    // Asks on a connection of its own and waits at most `timeoutMs`.
+    static QList<Device> outputs(int timeoutMs = 1500);
 
     explicit DefaultAudioOutput(QObject* parent = nullptr);
     ~DefaultAudioOutput() override;

@@ -4,6 +4,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -89,6 +92,89 @@ std::optional<Parsed> parseFile(const QString& path)
             out.hidden = value == QLatin1String("true");
     }
     return out;
+}
+
+constexpr qsizetype kMaxNameChars = 256;
+
+// The keys a listing reads. `names` holds Name and its localised forms.
+struct ListingFields {
+    bool mainGroup = false;
+    QString type;
+    QHash<QString, QString> names;
+    bool noDisplay = false;
+    bool hidden = false;
+};
+
+std::optional<ListingFields> readListing(const QFileInfo& info)
+{
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxEntryBytes)
+        return std::nullopt;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMaxEntryBytes);
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    ListingFields out;
+    bool inMain = false;
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            out.mainGroup = out.mainGroup || inMain;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inMain || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Type"))
+            out.type = value;
+        else if (key == QLatin1String("NoDisplay"))
+            out.noDisplay = value == QLatin1String("true");
+        else if (key == QLatin1String("Hidden"))
+            out.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("Name") || key.startsWith(QLatin1String("Name[")))
+            out.names.insert(key, unescapeValue(value.left(kMaxNameChars)).simplified());
+    }
+    if (!out.mainGroup)
+        return std::nullopt;
+    return out;
+}
+
+// Name[lang_COUNTRY@MODIFIER], Name[lang_COUNTRY], Name[lang@MODIFIER],
+// Name[lang], then Name.
+QString listedName(const ListingFields& fields, const QString& locale)
+{
+    QString lang = locale, country, modifier;
+    if (const qsizetype at = lang.indexOf(QLatin1Char('@')); at >= 0) {
+        modifier = lang.mid(at);
+        lang.truncate(at);
+    }
+    if (const qsizetype dot = lang.indexOf(QLatin1Char('.')); dot >= 0)
+        lang.truncate(dot);
+    if (const qsizetype us = lang.indexOf(QLatin1Char('_')); us >= 0) {
+        country = lang.mid(us);
+        lang.truncate(us);
+    }
+    QStringList keys;
+    if (!country.isEmpty() && !modifier.isEmpty())
+        keys << lang + country + modifier;
+    if (!country.isEmpty())
+        keys << lang + country;
+    if (!modifier.isEmpty())
+        keys << lang + modifier;
+    if (!lang.isEmpty())
+        keys << lang;
+    for (const QString& k : keys) {
+        const QString v = fields.names.value(QStringLiteral("Name[") + k + QLatin1Char(']'));
+        if (!v.isEmpty())
+            return v;
+    }
+    return fields.names.value(QStringLiteral("Name"));
 }
 
 bool programExists(const QString& program)
@@ -213,6 +299,40 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) co
     if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
         return std::nullopt;
     return Entry{id, found, parsed->name, parsed->icon, parsed->exec, parsed->path};
+}
+
+QList<DesktopEntries::Listed> DesktopEntries::applications(const QString& localeName) const
+{
+    const QString locale = localeName.isEmpty() ? QLocale().name() : localeName;
+    QList<Listed> out;
+    QSet<QString> seen;
+    for (const QString& folder : m_folders) {
+        const QFileInfo root(folder);
+        if (!root.isDir())
+            continue;
+        // Links to other folders are not followed (the iterator's default).
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const std::optional<QString> id = idForPath(path);
+            if (!id || seen.contains(*id))
+                continue;
+            // The first folder decides, whatever the file holds.
+            seen.insert(*id);
+            const std::optional<ListingFields> fields = readListing(it.fileInfo());
+            if (!fields || fields->hidden || fields->noDisplay || fields->type != QLatin1String("Application"))
+                continue;
+            QString name = listedName(*fields, locale);
+            if (name.isEmpty())
+                name = *id;
+            out.append({*id, name});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) {
+        const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.id < b.id;
+    });
+    return out;
 }
 
 std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)

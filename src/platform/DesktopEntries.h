@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,6 +37,20 @@ public:
     // wins; hidden entries, entries that are not applications, and entries
     // whose TryExec program is missing count as not installed.
     std::optional<Entry> entry(const QString& id) const;
+
+    // One application offered for choosing: its id and shown name.
+    struct Listed {
+        QString id;
+        QString name;
+        friend bool operator==(const Listed&, const Listed&) = default;
+    };
+    // Every application entry of the folders, read only: the first folder
+    // holding an id wins; NoDisplay and Hidden entries, entries of another
+    // type, files over the size cap, links and files without a
+    // "[Desktop Entry]" group are left out. The name is Name[locale] (ICU
+    // form, "de_AT"; empty: the interface locale), else Name, else the id;
+    // sorted by name ignoring case. Nothing is run.
+    QList<Listed> applications(const QString& localeName = QString()) const;
 
     // The arguments of an entry's Exec line with its field codes expanded for
     // a launch without files or links; none when the line is malformed.

@@ -8,6 +8,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -300,6 +301,70 @@ QString significant(double value, int digits)
     }
     const QString text = f->format(value);
     return text.isEmpty() ? QString::asprintf("%.*g", n, value) : text;
+}
+
+namespace {
+struct Relatives {
+    QMutex lock;
+    QHash<QString, std::shared_ptr<icu::RelativeDateTimeFormatter>> byLocale;
+};
+
+Relatives& relatives()
+{
+    static Relatives r;
+    return r;
+}
+} // namespace
+
+QString relative(const QDateTime& moment, const QDateTime& reference, const QString& localeName)
+{
+    if (!moment.isValid() || !reference.isValid())
+        return {};
+    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
+    const qint64 seconds = reference.secsTo(moment);
+    const qint64 span = seconds < 0 ? -seconds : seconds;
+    constexpr qint64 minute = 60, hour = 3600, day = 86400;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    qint64 count = seconds;
+    if (span >= 365 * day) {
+        unit = UDAT_REL_UNIT_YEAR;
+        count = seconds / (365 * day);
+    } else if (span >= 30 * day) {
+        unit = UDAT_REL_UNIT_MONTH;
+        count = seconds / (30 * day);
+    } else if (span >= 7 * day) {
+        unit = UDAT_REL_UNIT_WEEK;
+        count = seconds / (7 * day);
+    } else if (span >= day) {
+        unit = UDAT_REL_UNIT_DAY;
+        count = seconds / day;
+    } else if (span >= hour) {
+        unit = UDAT_REL_UNIT_HOUR;
+        count = seconds / hour;
+    } else if (span >= minute) {
+        unit = UDAT_REL_UNIT_MINUTE;
+        count = seconds / minute;
+    }
+    Relatives& r = relatives();
+    QMutexLocker lock(&r.lock);
+    std::shared_ptr<icu::RelativeDateTimeFormatter>& f = r.byLocale[name];
+    if (!f) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_shared<icu::RelativeDateTimeFormatter>(icu::Locale(name.toUtf8().constData()), nullptr,
+                                                                     UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE,
+                                                                     status);
+        if (U_FAILURE(status)) {
+            r.byLocale.remove(name);
+            return {};
+        }
+        f = std::move(made);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out;
+    f->format(double(count), unit, out, status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
 }
 
 int dateCacheSize()

@@ -65,6 +65,12 @@ QString trimmed(double value, int maxDecimals, bool grouping = true);
 // The value with at most `digits` (1...10) significant digits, grouped.
 QString significant(double value, int digits);
 
+// A named relative phrase for `moment` seen from `reference`, with full unit
+// names ("yesterday", "3 hours ago", "in 2 weeks", "now"), in the interface
+// locale or the ICU locale named. The largest unit that fits is taken, as
+// whole units toward zero. Empty when either moment is invalid.
+QString relative(const QDateTime& moment, const QDateTime& reference, const QString& localeName = QString());
+
 // The cache sizes and the cache's empty start, for tests.
 int dateCacheSize();
 int numberCacheSize();

@@ -73,3 +73,42 @@ TEST(DesktopEntryLookup, TheFirstFolderWinsAndHiddenOrForeignEntriesAreNotInstal
     EXPECT_EQ(entries.idForPath("/tmp/org.example.App.desktop"), std::nullopt);
     EXPECT_EQ(entries.idForPath(s + "/org.example.App.sh"), std::nullopt);
 }
+
+TEST(DesktopEntriesListing, NamesInstalledApplicationsAndSkipsTheRest)
+{
+    QTemporaryDir home, system;
+    const QString user = home.filePath(QStringLiteral("applications"));
+    const QString shared = system.filePath(QStringLiteral("applications"));
+    const QString marker = home.filePath(QStringLiteral("ran"));
+    write(user + "/org.gnome.Calculator.desktop", "[Desktop Entry]\nType=Application\nName=Calculator\nName[de]=Rechner\nExec=gnome-calculator\n");
+    write(user + "/hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\nExec=x\n");
+    write(user + "/nodisplay.desktop", "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\nExec=x\n");
+    write(user + "/nogroup.desktop", "Type=Application\nName=Loose\nExec=x\n");
+    write(user + "/link.desktop", "[Desktop Entry]\nType=Application\nName=Link\nExec=x\n");
+    write(user + "/noname.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+    write(user + "/hostile.desktop", "[Desktop Entry]\nType=Application\nName=<b>Hostile</b>\nExec=sh -c 'touch " + marker.toUtf8() + "'\n");
+    write(user + "/binary.desktop", QByteArray("[Desktop Entry]\nName=Bin\0ary\nType=Application\n", 45));
+    write(user + "/huge.desktop", "[Desktop Entry]\nType=Application\nName=Huge\n" + QByteArray(300 * 1024, '#'));
+    write(user + "/link-target.txt", "[Desktop Entry]\nType=Application\nName=Target\nExec=x\n");
+    QFile::remove(user + "/link.desktop");
+    ASSERT_TRUE(QFile::link(user + "/link-target.txt", user + "/link.desktop"));
+    write(user + "/kde4/dolphin.desktop", "[Desktop Entry]\nType=Application\nName=Dolphin\nExec=dolphin\n");
+    write(user + "/folder.desktop", "[Desktop Entry]\nType=Link\nName=Somewhere\nURL=https://example.org\n");
+    // The user's entry hides the system's of the same id, also when hidden.
+    write(shared + "/hidden.desktop", "[Desktop Entry]\nType=Application\nName=Shown\nExec=x\n");
+    write(shared + "/org.gnome.Calculator.desktop", "[Desktop Entry]\nType=Application\nName=System Calculator\nExec=x\n");
+    write(shared + "/firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\nName[de_AT]=Feuerfuchs\nExec=firefox\n");
+
+    const DesktopEntries entries({user, shared});
+    QStringList listed;
+    for (const DesktopEntries::Listed& e : entries.applications(QStringLiteral("en_US")))
+        listed << e.id + "=" + e.name;
+    EXPECT_EQ(listed, (QStringList{"hostile=<b>Hostile</b>", "org.gnome.Calculator=Calculator", "kde4-dolphin=Dolphin",
+                                   "firefox=Firefox", "noname=noname"}));
+    QStringList german;
+    for (const DesktopEntries::Listed& e : entries.applications(QStringLiteral("de_AT")))
+        german << e.name;
+    EXPECT_TRUE(german.contains(QStringLiteral("Rechner")));
+    EXPECT_TRUE(german.contains(QStringLiteral("Feuerfuchs")));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}

@@ -94,3 +94,30 @@ TEST(Formatters, DatePatternsAndStyles)
     EXPECT_TRUE(Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::none)->format(moment).isEmpty());
     EXPECT_TRUE(Formatters::date("yyyy")->format(QDateTime()).isEmpty());
 }
+
+TEST(Formatters, RelativeNamedPhrasesInTheInterfaceLanguage)
+{
+    const QDateTime now(QDate(2025, 3, 7), QTime(12, 0), QTimeZone::utc());
+    struct Case {
+        const char* language;
+        qint64 secondsAgo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 30 * 3600, "yesterday"},
+        {"de", 30 * 3600, "gestern"},
+        {"en", 0, "now"},
+        {"en", 3 * 3600 + 59, "3 hours ago"},
+        {"en", 14 * 86400, "2 weeks ago"},
+        {"en", -2 * 86400, "in 2 days"},
+        {"en", 800 * 86400, "2 years ago"},
+    };
+    for (const Case& c : cases) {
+        InLanguage lang(c.language);
+        EXPECT_EQ(Formatters::relative(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text))
+            << c.language << " " << c.secondsAgo;
+    }
+    // An explicit locale wins over the interface's; invalid moments give nothing.
+    EXPECT_EQ(Formatters::relative(now.addDays(-1).addSecs(-60), now, QStringLiteral("de_AT")), QStringLiteral("gestern"));
+    EXPECT_TRUE(Formatters::relative(QDateTime(), now).isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "settings/Localization.h"
 #include "ui/appearance/AppearanceSettingsView.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/layouts/LayoutProfilesPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -114,6 +115,7 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
     case SettingsPage::look:
         return AppearanceSettingsView::forPage(context);
     case SettingsPage::layouts:
+        return LayoutProfilesPane::makePage(context.chrome, context.general.live);
     case SettingsPage::more:
         break;
     }

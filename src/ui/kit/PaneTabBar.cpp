@@ -5,12 +5,16 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVariantAnimation>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcPaneTabs, "quorvane.ui.tabs")
 
 // One tab: symbol, title and count badge over its own pill, which fades in
 // and out with the selection.
@@ -225,7 +229,19 @@ QWidget* PaneTabBar::tab(const QString& id) const
     return nullptr;
 }
 
-void PaneTabBar::resizeEvent(QResizeEvent*) { place(); }
+void PaneTabBar::resizeEvent(QResizeEvent*)
+{
+    place();
+    // Scripts that drive a live window read where each tab stands.
+    QTimer::singleShot(300, this, [this] {
+        if (!isVisible() || window()->testAttribute(Qt::WA_DontShowOnScreen))
+            return;
+        for (int i = 0; i < m_buttons.size(); ++i) {
+            const QPoint c = m_buttons[i]->mapToGlobal(m_buttons[i]->rect().center());
+            qCInfo(lcPaneTabs, "tab %s at %d %d", qPrintable(m_tabs[i].id), c.x(), c.y());
+        }
+    });
+}
 
 void PaneTabBar::place()
 {

@@ -20,6 +20,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/IconBadge.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/PaneTabBar.h"
 #include "ui/kit/SegmentedSelector.h"
