@@ -1,5 +1,7 @@
 #include "SettingsPages.h"
 
+#include "MoreSettingsView.h"
+
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
 
@@ -110,9 +112,12 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
         return new GeneralPane(GeneralPane::Section::desktop, context.general, context.chrome);
     case SettingsPage::app:
         return new GeneralPane(GeneralPane::Section::app, context.general, context.chrome);
+    case SettingsPage::more:
+        return new MoreSettingsView({context.general.theme, context.general.settings, context.general.grid,
+                                     context.general.showAgentRow},
+                                    context.chrome, context.lazy);
     case SettingsPage::look:
     case SettingsPage::layouts:
-    case SettingsPage::more:
         break;
     }
     return titledPage(page, context);

@@ -1,5 +1,7 @@
 #include "SettingsPane.h"
 
+#include "CustomAIBanner.h"
+
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -11,6 +13,18 @@
 #include <QVBoxLayout>
 
 namespace qv {
+
+namespace {
+
+SettingsPane::RatingPromptFactory& ratingPromptSlot()
+{
+    static SettingsPane::RatingPromptFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void SettingsPane::setRatingPromptFactory(RatingPromptFactory factory) { ratingPromptSlot() = std::move(factory); }
 
 SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
                            std::optional<SettingsPage> snapshotPage, QWidget* parent)
@@ -32,6 +46,14 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     headerColumn->setSpacing(12);
     headerColumn->addWidget(new PaneHeader(L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
                                            std::nullopt, std::nullopt, std::nullopt, chrome));
+    // Hidden parts of the header take no room and no spacing.
+    if (ratingPromptSlot())
+        if (QWidget* rating = ratingPromptSlot()(chrome)) {
+            rating->setObjectName(QStringLiteral("ratingPrompt"));
+            headerColumn->addWidget(rating);
+        }
+    m_banner = new CustomAIBanner(preferences(), chrome, header);
+    headerColumn->addWidget(m_banner);
     QList<PaneTabBar::Tab> tabs;
     for (const SettingsPage p : SettingsPages::all())
         tabs.append({SettingsPages::raw(p), SettingsPages::title(p), SettingsPages::symbol(p), std::nullopt});

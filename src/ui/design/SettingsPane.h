@@ -4,11 +4,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 
 namespace qv {
 
+class CustomAIBanner;
 class PaneTabBar;
 class Preferences;
 
@@ -22,7 +24,13 @@ public:
     SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
                  std::optional<SettingsPage> snapshotPage = std::nullopt, QWidget* parent = nullptr);
 
+    // What draws the rating card between the title and the banner; none
+    // (this build's default) leaves the slot empty.
+    using RatingPromptFactory = std::function<QWidget*(const Theme& chrome)>;
+    static void setRatingPromptFactory(RatingPromptFactory factory);
+
     SettingsPage page() const { return m_page; }
+    CustomAIBanner* banner() const { return m_banner; }
     QWidget* pageView() const { return m_view; }
     // A tab click: stores the page (shown through the key's change).
     void select(SettingsPage page);
@@ -39,6 +47,7 @@ private:
     std::optional<SettingsPage> m_snapshotPage;
     SettingsPage m_page = SettingsPage::look;
     PaneTabBar* m_tabs = nullptr;
+    CustomAIBanner* m_banner = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_scroll = nullptr;
     QPointer<QWidget> m_view;
