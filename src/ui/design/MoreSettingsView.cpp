@@ -18,7 +18,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcMoreSettings, "quorvane.ui")
 
 namespace qv {
 
@@ -175,6 +178,7 @@ MoreSettingsView::MoreSettingsView(Stores stores, const Theme& chrome, bool, QWi
     connect(theme, &ThemeStore::outlineColorChanged, this, &MoreSettingsView::refresh);
     connect(theme, &ThemeStore::exactColorsChanged, this, &MoreSettingsView::refresh);
     refresh();
+    m_built = true;
 }
 
 MoreSettingsView::~MoreSettingsView() = default;
@@ -184,7 +188,12 @@ void MoreSettingsView::refresh()
     ThemeStore* theme = m_stores.theme;
     m_frame->refresh();
     m_colour->refresh();
+    const bool wasShown = !m_colourRow->isHidden();
     m_colourRow->setVisible(MoreSettings::colourRowShown(theme->outlineWidth()));
+    if (m_built && wasShown != !m_colourRow->isHidden()) {
+        qCInfo(lcMoreSettings, "more page frame colour row %s", m_colourRow->isHidden() ? "hidden" : "shown");
+        emit placesChanged();
+    }
     m_exact->toggle()->refresh();
     // The subtitle follows the switch at once.
     for (QLabel* label : m_exact->findChildren<QLabel*>())

@@ -60,6 +60,10 @@ public:
     // Copy Report: the display report as plain text on the clipboard.
     void copyReport();
 
+signals:
+    // A row came or went, so controls below it moved.
+    void placesChanged();
+
 private:
     void refresh();
 
@@ -71,6 +75,7 @@ private:
     SegmentedSelector* m_colour = nullptr;
     QWidget* m_colourRow = nullptr;
     SettingsToggleRow* m_exact = nullptr;
+    bool m_built = false;
 };
 
 } // namespace qv

@@ -9,8 +9,17 @@
 #include "ui/kit/PaneTabBar.h"
 #include "ui/kit/UIStyle.h"
 
+#include "MoreSettingsView.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SettingsToggle.h"
+
+#include <QAbstractButton>
 #include <QFrame>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcSettingsPane, "quorvane.ui")
 
 namespace qv {
 
@@ -74,6 +83,8 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     connect(&preferences(), &Preferences::changed, this, [this](const QString& key) {
         if (key == SettingsPages::pageKey)
             showPage();
+        else if (key == QLatin1String(CustomAIBanner::dismissedKey) && isVisible())
+            logPlaces();
     });
     showPage();
 }
@@ -81,6 +92,41 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
 Preferences& SettingsPane::preferences() const
 {
     return m_env.settings ? m_env.settings->preferences() : Preferences::standard();
+}
+
+void SettingsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    logPlaces();
+}
+
+void SettingsPane::logPlaces()
+{
+    if (!m_embedInScroll)
+        return;
+    QTimer::singleShot(300, this, [self = QPointer<SettingsPane>(this)] {
+        if (!self || !self->isVisible())
+            return;
+        QList<std::pair<QString, QWidget*>> controls;
+        for (const SettingsPage p : SettingsPages::all())
+            controls.append({QStringLiteral("tab_") + SettingsPages::raw(p), self->m_tabs->tab(SettingsPages::raw(p))});
+        controls.append({QStringLiteral("bannerTitle"), self->m_banner->findChild<QWidget*>(QStringLiteral("bannerTitle"))});
+        controls.append({QStringLiteral("bannerClose"), self->m_banner->closeButton()});
+        if (auto* more = qobject_cast<MoreSettingsView*>(self->m_view.data())) {
+            for (const QString& o : MoreSettings::frameOptions())
+                controls.append({QStringLiteral("frame_") + o, more->frame()->button(o)});
+            for (const QString& o : MoreSettings::colourOptions())
+                controls.append({QStringLiteral("frameColour_") + o, more->frameColour()->button(o)});
+            if (auto* links = more->findChild<SettingsToggleRow*>(QStringLiteral("allowLinks")))
+                controls.append({QStringLiteral("allowLinks"), links->toggle()});
+        }
+        for (const auto& [name, control] : controls) {
+            if (!control || !control->isVisible())
+                continue;
+            const QPoint centre = control->mapToGlobal(control->rect().center());
+            qCInfo(lcSettingsPane, "design control %s at %d %d", qPrintable(name), centre.x(), centre.y());
+        }
+    });
 }
 
 void SettingsPane::select(SettingsPage page) { preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(page)); }
@@ -106,8 +152,12 @@ void SettingsPane::showPage()
     padding->setContentsMargins(24, 24, 24, 24);
     padding->addWidget(view);
     m_view = view;
+    if (auto* more = qobject_cast<MoreSettingsView*>(view))
+        connect(more, &MoreSettingsView::placesChanged, this, &SettingsPane::logPlaces);
     m_scroll = new PaneScroll(m_embedInScroll, padded, this);
     m_column->addWidget(m_scroll, 1);
+    if (isVisible())
+        logPlaces();
 }
 
 } // namespace qv

@@ -37,8 +37,14 @@ public:
     // The general pane half shown now, if the page is Desktop or App.
     GeneralPane* half() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Preferences& preferences() const;
+    // Live only: logs where the header's and the page's main controls stand,
+    // which is what a session test clicks.
+    void logPlaces();
     void showPage();
 
     GeneralEnvironment m_env;
