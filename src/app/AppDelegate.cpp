@@ -48,6 +48,7 @@
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
+#include "ui/design/GlassIntro.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
@@ -223,6 +224,7 @@ void AppDelegate::applicationDidFinishLaunching()
             self->open({link});
     });
     GridStore::setHighlightForwarder([](const QUuid& id) { AgentLink::shared().send(AgentCommand{AgentCommand::Highlight{id}}); });
+    GlassIntro::decideAtLaunch(m_settings->preferences(), m_settings->hasSeenGuide());
     if (m_role == AppRole::Settings) {
         launchAsSettings();
         return;

@@ -13,6 +13,7 @@
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/GeneralPicture.h"
+#include "tools/GlassIntroPicture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LiveWidgetCapture.h"
@@ -87,6 +88,13 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(GeneralPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                      r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-glassintro"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              return captured(GlassIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                        theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt));
           }}},
         {QStringLiteral("--snapshot-tutorial"),
          {Application::widgets,

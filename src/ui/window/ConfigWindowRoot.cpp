@@ -1,5 +1,7 @@
 #include "ConfigWindowRoot.h"
 
+#include "ui/design/GlassIntro.h"
+
 #include "SettingsWindow.h"
 #include "model/GridStore.h"
 #include "look/ThemeStore.h"
@@ -93,6 +95,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
     m_state->setSheetRules(rules);
     if (!isStatic) {
+        m_state->setGlassIntroForced(GlassIntro::forced());
         const ConfigSection first = initialSelection.value_or(launchSection());
         qCInfo(lcConfigRoot, "settings content shows %s%s", first.kind == ConfigSection::Kind::widget ? "the widget " : "",
                qPrintable(first.title()));

@@ -1,0 +1,46 @@
+#include "GlassIntro.h"
+
+#include "settings/Preferences.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+namespace qv::GlassIntro {
+
+namespace {
+
+std::optional<bool>& forcedSlot()
+{
+    static std::optional<bool> forced;
+    return forced;
+}
+
+QString key(const char* k) { return QString::fromLatin1(k); }
+
+} // namespace
+
+bool forcedBy(const QStringList& arguments) { return arguments.contains(QStringLiteral("--glass-intro")); }
+
+bool forced()
+{
+    if (!forcedSlot())
+        forcedSlot() = forcedBy(QCoreApplication::arguments());
+    return *forcedSlot();
+}
+
+void setForced(bool on) { forcedSlot() = on; }
+
+void decideAtLaunch(Preferences& preferences, bool hasSeenGuide)
+{
+    if (preferences.boolValue(key(decidedKey)))
+        return;
+    preferences.setValue(key(decidedKey), true);
+    if (hasSeenGuide) {
+        preferences.setValue(key(seenKey), true);
+        preferences.setValue(key(updaterKey), true);
+    }
+}
+
+bool due(const Preferences& preferences) { return forced() || !preferences.boolValue(key(seenKey)); }
+
+} // namespace qv::GlassIntro

@@ -1,0 +1,158 @@
+#include "GlassLooksIntroView.h"
+
+#include "GlassIntro.h"
+#include "GlassLooksStage.h"
+#include "SettingsPages.h"
+#include "look/ThemeStore.h"
+#include "settings/Localization.h"
+#include "settings/Preferences.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+constexpr int kWidth = 720;
+
+// "Your glass" in the accent on a faint accent capsule.
+class IntroBadge : public QWidget {
+public:
+    IntroBadge(const QString& text, const QColor& accent, QWidget* parent)
+        : QWidget(parent), m_text(text), m_accent(accent), m_font(UI::font(10.5, QFont::Bold))
+    {
+        setObjectName(QStringLiteral("glassIntroBadge"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF m(m_font);
+        return QSize(int(std::ceil(m.horizontalAdvance(m_text) + 16)), int(std::ceil(m.height() + 6)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(UI::withAlpha(m_accent, 0.16));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setPen(m_accent);
+        p.setFont(m_font);
+        p.drawText(r, Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_accent;
+    QFont m_font;
+};
+
+} // namespace
+
+Theme GlassLooksIntroView::chrome(const ThemeStore* theme)
+{
+    Theme chrome = Theme::appChromeDark();
+    if (theme)
+        chrome.accent = theme->themed().accent;
+    return chrome;
+}
+
+GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
+    : QDialog(parent)
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("glassIntro"));
+    setWindowTitle(L(QStringLiteral("glassintro.title"), QStringLiteral("Three looks for your widgets")));
+    setModal(true);
+    const Theme c = chrome(m_setup.theme);
+    UI::applyChrome(this, c, true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    GlassLooksStage::Setup stage;
+    stage.size = QSizeF(kWidth, 330);
+    stage.theme = m_setup.theme;
+    stage.ticker = m_setup.ticker;
+    stage.snapshot = m_setup.snapshot;
+    column->addWidget(new GlassLooksStage(stage, this));
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("glassIntroPanel"));
+    panel->setFixedWidth(kWidth);
+    auto* text = new QVBoxLayout(panel);
+    text->setContentsMargins(26, 18, 26, 20);
+    text->setSpacing(10);
+    auto* badgeRow = new QHBoxLayout;
+    badgeRow->setSpacing(8);
+    badgeRow->addWidget(new IntroBadge(L(QStringLiteral("glassintro.badge"), QStringLiteral("Your glass")),
+                                       c.accent.toQColor(), panel));
+    badgeRow->addStretch(1);
+    text->addLayout(badgeRow);
+    QLabel* title = UI::label(L(QStringLiteral("glassintro.title"), QStringLiteral("Three looks for your widgets")),
+                              UI::roundedFont(21), UI::color(c.textPrimary), panel);
+    title->setObjectName(QStringLiteral("glassIntroTitle"));
+    text->addWidget(title);
+    QLabel* body = UI::label(
+        L(QStringLiteral("glassintro.body"),
+          QStringLiteral("You start on Frosted: a soft, dark blur that keeps every widget easy to read on any wallpaper. "
+                         "Clear lets the wallpaper shine through, and Liquid bends it like a real lens. You can change "
+                         "the look at any time, right below in this page.")),
+        UI::font(12.5), UI::color(c.textSecondary), panel, true);
+    text->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* start = new KitButton(L(QStringLiteral("glassintro.start"), QStringLiteral("Start with Frosted")),
+                                AccentButtonStyle{AccentButtonStyle::Kind::glass}, c, panel);
+    start->setObjectName(QStringLiteral("glassIntroStart"));
+    start->setAutoDefault(false);
+    auto* tryIt = new KitButton(L(QStringLiteral("glassintro.try"), QStringLiteral("Try Clear & Liquid")),
+                                AccentButtonStyle{AccentButtonStyle::Kind::prominent}, c, panel);
+    tryIt->setObjectName(QStringLiteral("glassIntroTry"));
+    tryIt->setDefault(true); // Return presses it
+    buttons->addWidget(start);
+    buttons->addWidget(tryIt);
+    text->addLayout(buttons);
+    column->addWidget(panel);
+    m_start = start;
+    m_try = tryIt;
+    connect(start, &QPushButton::clicked, this, &GlassLooksIntroView::start);
+    connect(tryIt, &QPushButton::clicked, this, &GlassLooksIntroView::tryLooks);
+}
+
+Preferences& GlassLooksIntroView::preferences() const
+{
+    return m_setup.preferences ? *m_setup.preferences : Preferences::standard();
+}
+
+void GlassLooksIntroView::start()
+{
+    GlassIntro::setForced(false);
+    preferences().setValue(QString::fromLatin1(GlassIntro::seenKey), true);
+    preferences().sync(); // seen outlives a process that ends early
+    if (m_setup.onClose)
+        m_setup.onClose();
+}
+
+void GlassLooksIntroView::tryLooks()
+{
+    GlassIntro::setForced(false);
+    preferences().setValue(QString::fromLatin1(GlassIntro::seenKey), true);
+    preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::look));
+    preferences().sync();
+    if (m_setup.onTry)
+        m_setup.onTry();
+}
+
+} // namespace qv
