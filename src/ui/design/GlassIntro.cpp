@@ -15,7 +15,7 @@ std::optional<bool>& forcedSlot()
     return forced;
 }
 
-QString key(const char* k) { return QString::fromLatin1(k); }
+QString glassKey(const char* k) { return QString::fromLatin1(k); }
 
 } // namespace
 
@@ -32,15 +32,15 @@ void setForced(bool on) { forcedSlot() = on; }
 
 void decideAtLaunch(Preferences& preferences, bool hasSeenGuide)
 {
-    if (preferences.boolValue(key(decidedKey)))
+    if (preferences.boolValue(glassKey(decidedKey)))
         return;
-    preferences.setValue(key(decidedKey), true);
+    preferences.setValue(glassKey(decidedKey), true);
     if (hasSeenGuide) {
-        preferences.setValue(key(seenKey), true);
-        preferences.setValue(key(updaterKey), true);
+        preferences.setValue(glassKey(seenKey), true);
+        preferences.setValue(glassKey(updaterKey), true);
     }
 }
 
-bool due(const Preferences& preferences) { return forced() || !preferences.boolValue(key(seenKey)); }
+bool due(const Preferences& preferences) { return forced() || !preferences.boolValue(glassKey(seenKey)); }
 
 } // namespace qv::GlassIntro

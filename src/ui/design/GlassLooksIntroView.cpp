@@ -13,13 +13,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcGlassIntro, "quorvane.ui")
 
 namespace qv {
 
 namespace {
 
-constexpr int kWidth = 720;
+constexpr int kIntroWidth = 720;
 
 // "Your glass" in the accent on a faint accent capsule.
 class IntroBadge : public QWidget {
@@ -81,7 +85,7 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     GlassLooksStage::Setup stage;
-    stage.size = QSizeF(kWidth, 330);
+    stage.size = QSizeF(kIntroWidth, 330);
     stage.theme = m_setup.theme;
     stage.ticker = m_setup.ticker;
     stage.snapshot = m_setup.snapshot;
@@ -89,7 +93,7 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("glassIntroPanel"));
-    panel->setFixedWidth(kWidth);
+    panel->setFixedWidth(kIntroWidth);
     auto* text = new QVBoxLayout(panel);
     text->setContentsMargins(26, 18, 26, 20);
     text->setSpacing(10);
@@ -131,6 +135,38 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
     connect(tryIt, &QPushButton::clicked, this, &GlassLooksIntroView::tryLooks);
 }
 
+void GlassLooksIntroView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    logPlaces();
+}
+
+void GlassLooksIntroView::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        logPlaces();
+}
+
+// Where the buttons stand once the window manager placed the sheet, for a session test.
+void GlassLooksIntroView::logPlaces()
+{
+    if (m_setup.snapshot)
+        return;
+    if (!m_placeLog) {
+        m_placeLog = new QTimer(this);
+        m_placeLog->setSingleShot(true);
+        m_placeLog->setInterval(300);
+        connect(m_placeLog, &QTimer::timeout, this, [this] {
+            for (QPushButton* b : {m_start, m_try}) {
+                const QPoint centre = b->mapToGlobal(b->rect().center());
+                qCInfo(lcGlassIntro, "glass intro control %s at %d %d", qPrintable(b->objectName()), centre.x(), centre.y());
+            }
+        });
+    }
+    m_placeLog->start();
+}
+
 Preferences& GlassLooksIntroView::preferences() const
 {
     return m_setup.preferences ? *m_setup.preferences : Preferences::standard();
@@ -138,6 +174,7 @@ Preferences& GlassLooksIntroView::preferences() const
 
 void GlassLooksIntroView::start()
 {
+    qCInfo(lcGlassIntro, "glass intro: start with Frosted");
     GlassIntro::setForced(false);
     preferences().setValue(QString::fromLatin1(GlassIntro::seenKey), true);
     preferences().sync(); // seen outlives a process that ends early
@@ -147,6 +184,7 @@ void GlassLooksIntroView::start()
 
 void GlassLooksIntroView::tryLooks()
 {
+    qCInfo(lcGlassIntro, "glass intro: try Clear and Liquid");
     GlassIntro::setForced(false);
     preferences().setValue(QString::fromLatin1(GlassIntro::seenKey), true);
     preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::look));

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPushButton;
+class QTimer;
 
 namespace qv {
 
@@ -38,12 +39,18 @@ public:
     void start();
     void tryLooks();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     Preferences& preferences() const;
+    void logPlaces();
 
     Setup m_setup;
     QPushButton* m_start = nullptr;
     QPushButton* m_try = nullptr;
+    QTimer* m_placeLog = nullptr;
 };
 
 } // namespace qv
