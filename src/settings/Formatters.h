@@ -65,6 +65,11 @@ QString trimmed(double value, int maxDecimals, bool grouping = true);
 // The value with at most `digits` (1...10) significant digits, grouped.
 QString significant(double value, int digits);
 
+// A time span in abbreviated units of the interface locale ("3 hr, 10 min",
+// "59 min"): whole hours and minutes from an hour up, else minutes alone;
+// empty when it cannot be formatted.
+QString duration(qint64 hours, qint64 minutes);
+
 // The cache sizes and the cache's empty start, for tests.
 int dateCacheSize();
 int numberCacheSize();

@@ -1,5 +1,6 @@
 #include "ConfigWindowRoot.h"
 
+#include "services/energy/AppEnergyMeter.h"
 #include "ui/design/GlassIntro.h"
 
 #include "SettingsWindow.h"
@@ -239,6 +240,16 @@ void ConfigWindowRoot::showEvent(QShowEvent* event)
         m_appeared = true;
         m_state->appear();
     }
+    // The energy meter measures the spans with the window closed.
+    if (!m_state->isStatic() && !event->spontaneous())
+        AppEnergyMeter::shared().windowOpened();
+}
+
+void ConfigWindowRoot::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!m_state->isStatic() && !event->spontaneous())
+        AppEnergyMeter::shared().windowClosed();
 }
 
 bool ConfigWindowRoot::eventFilter(QObject* watched, QEvent* event)
