@@ -144,6 +144,9 @@ row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a 
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
+row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 1440 px wide, always dark' 0 \
+    '^--snapshot-glassintro ok=true path=gi.png theme=default png 1440x[0-9]+$' \
+    'quorvane --snapshot-glassintro gi.png 2>&1 | tr "\n" " "; png gi.png'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'

@@ -31,8 +31,6 @@ QStringList colourOptions();
 QString colourLabel(const QString& option);
 QString colourSelection(const QString& stored);
 QString exactNote(bool on);
-// Keep widgets on quit reads on only when stored true; unset reads off.
-inline bool keepOnQuitShown(std::optional<bool> stored) { return stored.value_or(false); }
 
 } // namespace MoreSettings
 
