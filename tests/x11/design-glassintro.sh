@@ -13,30 +13,8 @@ app="$1"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
-session_bus
-settings_home
-desk="$work/desk"
-mkdir -p "$desk"
-defaults="$XDG_CONFIG_HOME/quorvane/defaults.json"
-# A stored value as JSON. The single process writes its preferences when it ends.
-pref() { python3 -c "import json,sys; print(json.dumps(json.load(open(sys.argv[1])).get(sys.argv[2])))" "$defaults" "$1" 2>/dev/null || echo null; }
+source "$(dirname "$0")/design-session.sh"
 glass() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print(json.dumps({k: v for k, v in d.items() if k.startswith('quorvane.glass') and not k.startswith('quorvane.glassIntro')}, sort_keys=True))" "$defaults"; }
-set_pref() { python3 - "$defaults" "$1" "$2" <<'PY'
-import json, sys
-d = json.load(open(sys.argv[1])); d[sys.argv[2]] = json.loads(sys.argv[3]); json.dump(d, open(sys.argv[1], "w"))
-PY
-}
-
-run=0
-launch() {
-    run=$((run + 1))
-    log="$desk/app$run.log"
-    QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" "$@" >"$log" 2>&1 &
-    app_pid=$!
-    pids+=("$app_pid")
-    for _ in $(seq 150); do grep -q "titled Settings & Design" "$log" && break; sleep 0.1; done
-}
-stop() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
 shows() { grep -c "the glass looks introduction shows" "$log" || true; }
 wait_intro() { for _ in $(seq 50); do [[ "$(shows)" -ge 1 ]] && return; sleep 0.1; done; }
 place() { grep -o "glass intro control $1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $6, $7}'; }

@@ -12,27 +12,7 @@ app="$1"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
-session_bus
-settings_home
-desk="$work/desk"
-mkdir -p "$desk"
-defaults="$XDG_CONFIG_HOME/quorvane/defaults.json"
-# A stored value as JSON; whole numbers without a fraction. The single
-# process writes its preferences when it ends.
-pref() {
-    python3 -c "import json,sys; v=json.load(open(sys.argv[1])).get(sys.argv[2])
-print(json.dumps(int(v) if isinstance(v, float) and v.is_integer() else v))" "$defaults" "$1" 2>/dev/null || echo null
-}
-
-run=0
-launch() {
-    run=$((run + 1))
-    log="$desk/app$run.log"
-    QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" >"$log" 2>&1 &
-    app_pid=$!
-    pids+=("$app_pid")
-}
-stop() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
+source "$(dirname "$0")/design-session.sh"
 logged() { grep -c "design control $1 at" "$log" || true; }
 place() { grep -o "design control $1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $5, $6}'; }
 wait_logged() { for _ in $(seq 150); do [[ "$(logged "$1")" -gt "${2:-0}" ]] && return; sleep 0.1; done; }

@@ -1,5 +1,7 @@
 #include "CustomAIBanner.h"
 
+#include "DesignParts.h"
+
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "model/NoticeHub.h"
@@ -19,67 +21,6 @@
 namespace qv {
 
 namespace {
-
-// The sparkles mark in the AI tag's gradient.
-class BannerSparkles : public QWidget {
-public:
-    explicit BannerSparkles(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(18, 18);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(QPointF(0, 0), QPointF(width(), height()));
-        g.setColorAt(0, AITag::violet());
-        g.setColorAt(1, AITag::pink());
-        SymbolLibrary::instance().draw(p, QStringLiteral("sparkles"), QRectF(rect()), QBrush(g));
-    }
-};
-
-// "Try it" on a violet-to-pink capsule; part of the strip's one button.
-class BannerCall : public QWidget {
-public:
-    explicit BannerCall(QWidget* parent)
-        : QWidget(parent)
-        , m_text(L(QStringLiteral("custom.banner.open"), QStringLiteral("Try it")))
-        , m_font(UI::font(12, QFont::DemiBold))
-    {
-        setObjectName(QStringLiteral("bannerOpen"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF m(m_font);
-        return QSize(int(std::ceil(m.horizontalAdvance(m_text) + 24)), int(std::ceil(m.height() + 10)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, AITag::violet());
-        g.setColorAt(1, AITag::pink());
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setPen(Qt::white);
-        p.setFont(m_font);
-        p.drawText(r, Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-};
 
 class BannerClose : public QAbstractButton {
 public:
@@ -117,7 +58,10 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
-    row->addWidget(new BannerSparkles(this));
+    QLinearGradient sparkle(QPointF(0, 0), QPointF(18, 18));
+    sparkle.setColorAt(0, AITag::violet());
+    sparkle.setColorAt(1, AITag::pink());
+    row->addWidget(new SymbolBox(QStringLiteral("sparkles"), sparkle, {18, 18}, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     QLabel* title = UI::label(L(QStringLiteral("custom.banner.title"), QStringLiteral("Create widgets with AI")),
@@ -133,7 +77,18 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    row->addWidget(new BannerCall(this), 0, Qt::AlignVCenter);
+    auto* call = new TextCapsule(L(QStringLiteral("custom.banner.open"), QStringLiteral("Try it")), UI::font(12, QFont::DemiBold),
+                                 Qt::white,
+                                 [](const QRectF& r) {
+                                     QLinearGradient g(r.topLeft(), r.topRight());
+                                     g.setColorAt(0, AITag::violet());
+                                     g.setColorAt(1, AITag::pink());
+                                     return QBrush(g);
+                                 },
+                                 QMarginsF(12, 5, 12, 5), this);
+    call->setObjectName(QStringLiteral("bannerOpen"));
+    call->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(call, 0, Qt::AlignVCenter);
     m_close = new BannerClose(chrome.textSecondary.toQColor(), this);
     connect(m_close, &QAbstractButton::clicked, this, &CustomAIBanner::dismiss);
     row->addWidget(m_close, 0, Qt::AlignVCenter);

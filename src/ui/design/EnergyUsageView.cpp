@@ -1,5 +1,6 @@
 #include "EnergyUsageView.h"
 
+#include "DesignParts.h"
 #include "EnergyFigures.h"
 #include "kit/SymbolLibrary.h"
 #include "services/energy/AppEnergyMeter.h"
@@ -51,22 +52,6 @@ protected:
 private:
     QColor m_accent;
     QList<double> m_readings;
-};
-
-class EnergyMemoryIcon : public QWidget {
-public:
-    EnergyMemoryIcon(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(15, 15); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(p, QStringLiteral("memorychip"), QRectF(rect()), m_color);
-    }
-
-private:
-    QColor m_color;
 };
 
 QFont valueFont()
@@ -125,7 +110,7 @@ EnergyUsageView::EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWi
     column->addLayout(figures);
     auto* memory = new QHBoxLayout;
     memory->setSpacing(5);
-    memory->addWidget(new EnergyMemoryIcon(secondary, this));
+    memory->addWidget(new SymbolBox(QStringLiteral("memorychip"), secondary, {15, 15}, this));
     m_memory = UI::label(QString(), UI::Text::hint(), secondary, this);
     m_memory->setObjectName(QStringLiteral("energyMemory"));
     memory->addWidget(m_memory, 1);

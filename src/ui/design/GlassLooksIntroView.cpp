@@ -1,5 +1,6 @@
 #include "GlassLooksIntroView.h"
 
+#include "DesignParts.h"
 #include "GlassIntro.h"
 #include "GlassLooksStage.h"
 #include "SettingsPages.h"
@@ -24,41 +25,6 @@ namespace qv {
 namespace {
 
 constexpr int kIntroWidth = 720;
-
-// "Your glass" in the accent on a faint accent capsule.
-class IntroBadge : public QWidget {
-public:
-    IntroBadge(const QString& text, const QColor& accent, QWidget* parent)
-        : QWidget(parent), m_text(text), m_accent(accent), m_font(UI::font(10.5, QFont::Bold))
-    {
-        setObjectName(QStringLiteral("glassIntroBadge"));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF m(m_font);
-        return QSize(int(std::ceil(m.horizontalAdvance(m_text) + 16)), int(std::ceil(m.height() + 6)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(UI::withAlpha(m_accent, 0.16));
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setPen(m_accent);
-        p.setFont(m_font);
-        p.drawText(r, Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-    QColor m_accent;
-    QFont m_font;
-};
 
 } // namespace
 
@@ -99,8 +65,13 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
     text->setSpacing(10);
     auto* badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(8);
-    badgeRow->addWidget(new IntroBadge(L(QStringLiteral("glassintro.badge"), QStringLiteral("Your glass")),
-                                       c.accent.toQColor(), panel));
+    const QColor accent = c.accent.toQColor();
+    auto* badge = new TextCapsule(L(QStringLiteral("glassintro.badge"), QStringLiteral("Your glass")),
+                                  UI::font(10.5, QFont::Bold), accent,
+                                  [accent](const QRectF&) { return QBrush(UI::withAlpha(accent, 0.16)); },
+                                  QMarginsF(8, 3, 8, 3), panel);
+    badge->setObjectName(QStringLiteral("glassIntroBadge"));
+    badgeRow->addWidget(badge);
     badgeRow->addStretch(1);
     text->addLayout(badgeRow);
     QLabel* title = UI::label(L(QStringLiteral("glassintro.title"), QStringLiteral("Three looks for your widgets")),
