@@ -11,6 +11,7 @@
 
 #include "MoreSettingsView.h"
 #include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 
 #include <QAbstractButton>
@@ -72,7 +73,10 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     }, chrome);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     headerColumn->addWidget(m_tabs, 0, Qt::AlignLeft);
-    m_column->addWidget(header);
+    // At most the page width, centred like the page below.
+    header->setMaximumWidth(PageWidth::maximum);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_column->addWidget(header, 0, Qt::AlignHCenter);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);

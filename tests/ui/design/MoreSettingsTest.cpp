@@ -191,8 +191,8 @@ TEST_F(MorePageTest, TheHeaderWithoutTheBannerIsShorter)
     const int withBanner = tabs->mapTo(&pane, QPoint()).y();
     const int bannerHeight = pane.banner()->height();
     prefs->setValue(QString::fromLatin1(CustomAIBanner::dismissedKey), true);
-    pane.layout()->activate();
-    pane.findChild<QWidget*>(QStringLiteral("settingsTabs"))->parentWidget()->layout()->activate();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(withBanner - tabs->mapTo(&pane, QPoint()).y(), bannerHeight + 12);
 }
 
