@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,6 +56,9 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     setObjectName(QStringLiteral("customAIBanner"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // The whole strip is one button, also for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(L(QStringLiteral("custom.banner.title"), QStringLiteral("Create widgets with AI")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
@@ -144,6 +148,15 @@ void CustomAIBanner::leaveEvent(QEvent* event)
     m_hover = false;
     update();
     QWidget::leaveEvent(event);
+}
+
+void CustomAIBanner::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CustomAIBanner::mousePressEvent(QMouseEvent* event)

@@ -147,7 +147,10 @@ MoreSettingsView::MoreSettingsView(Stores stores, const Theme& chrome, bool, QWi
         Preferences* prefs = &settings->preferences();
         auto* agent = new SettingsToggleRow(
             L(QStringLiteral("agent.toggle"), QStringLiteral("Widgets in their own background process")),
-            L(QStringLiteral("agent.restart.note"), QStringLiteral("Takes effect after a restart.")),
+            L(QStringLiteral("agent.note"),
+              QStringLiteral("The widgets keep running on their own. This window becomes a separate process that frees "
+                             "all of its memory when you close it, and a problem in the window can no longer take the "
+                             "widgets with it.")),
             {[prefs] { return AgentMode::isEnabled(*prefs); }, [prefs](const bool& on) { AgentMode::setEnabled(*prefs, on); }},
             true, chrome);
         agent->setObjectName(QStringLiteral("agentMode"));

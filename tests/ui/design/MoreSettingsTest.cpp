@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -170,6 +171,8 @@ TEST_F(MorePageTest, TheBannerShowsUntilDismissed)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].value(QStringLiteral("pane")).toString(), QStringLiteral("custom"));
     EXPECT_FALSE(banner.isHidden()) << "opening leaves it shown";
+    QTest::keyClick(&banner, Qt::Key_Return);
+    EXPECT_EQ(posted.size(), 2) << "the keyboard opens it too";
 
     banner.closeButton()->click();
     EXPECT_TRUE(prefs->boolValue(key));
