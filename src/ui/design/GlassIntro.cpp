@@ -39,6 +39,9 @@ void decideAtLaunch(Preferences& preferences, bool hasSeenGuide)
         preferences.setValue(glassKey(seenKey), true);
         preferences.setValue(glassKey(updaterKey), true);
     }
+    // Kept at once: a run that ends early must not leave a new user, who then
+    // finishes the guide, to be taken for one who knew it before.
+    preferences.sync();
 }
 
 bool due(const Preferences& preferences) { return forced() || !preferences.boolValue(glassKey(seenKey)); }

@@ -40,6 +40,9 @@ TEST(GlassIntro, LaunchDecision)
         EXPECT_EQ(prefs.boolValue(k(GlassIntro::seenKey)), c.seen) << c.decided << c.guide;
         EXPECT_EQ(prefs.boolValue(k(GlassIntro::updaterKey)), c.updater) << c.decided << c.guide;
         EXPECT_EQ(prefs.contains(k(GlassIntro::seenKey)), c.seen) << "a new user's seen stays unset";
+        // The decision is on disk at once, not only when the process ends.
+        Preferences again(home.path() + QStringLiteral("/p.json"));
+        EXPECT_TRUE(again.boolValue(k(GlassIntro::decidedKey)) || c.decided);
     }
     EXPECT_TRUE(GlassIntro::forcedBy({QStringLiteral("quorvane"), QStringLiteral("--glass-intro")}));
     EXPECT_FALSE(GlassIntro::forcedBy({QStringLiteral("--glass-intro=1")}));
