@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Settings & Design header and its More page in a real window: the More
 # tab is stored and a new launch opens on it; Frame Thin stores a width of 1
-# and Off hides the frame colour; allowing links lets a set link through;
-# the AI builder banner opens the custom widgets and its close mark hides it
-# for good. A private X server with openbox and a private session bus; every
+# and Off hides the frame colour; tiles drawn afterwards are outlined;
+# allowing links lets a set link through; the AI builder banner opens the
+# custom widgets and its close mark hides it for good. A private X server with openbox and a private session bus; every
 # process started here is stopped by its pid.
 # Usage: design-more.sh QUORVANE
 set -euo pipefail
@@ -22,6 +22,13 @@ press() {
     read -r x y <<<"$(place "$1")"
     xdotool mousemove "$x" "$y" click 1
 }
+
+# A still tile drawn with the stored look, at a pinned time: the same picture
+# twice unless the look changed.
+tile() { QVN_TIME=10:00 QT_QPA_PLATFORM=offscreen "$app" --snapshot-widget "$1" clock small >/dev/null 2>&1; }
+tile "$work/plain.png"
+tile "$work/plain2.png"
+check "a tile picture is the same twice" same "$(cmp -s "$work/plain.png" "$work/plain2.png" && echo same || echo differs)"
 
 launch
 press tab_more
@@ -48,6 +55,8 @@ check "the banner opens the custom widgets" 1 "$(grep -c 'titled Custom Widgets'
 stop
 check "the More tab is stored" '"more"' "$(pref quorvane.settings.page)"
 check "Frame Thin stores a width of 1" 1 "$(pref quorvane.outlineWidth)"
+tile "$work/framed.png"
+check "tiles are drawn outlined" differs "$(cmp -s "$work/plain.png" "$work/framed.png" && echo same || echo differs)"
 check "Allow links is stored" true "$(pref quorvane.allowURLValues)"
 
 launch
