@@ -119,6 +119,12 @@ EnergyUsageView::EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWi
     refresh();
 }
 
+EnergyUsageView::~EnergyUsageView()
+{
+    if (m_sampling)
+        m_meter.stopLive();
+}
+
 QString EnergyUsageView::liveValue() const { return m_liveValue->text(); }
 QString EnergyUsageView::closedValue() const { return m_closedValue->text(); }
 QString EnergyUsageView::closedDetail() const { return m_closedDetail->text(); }
@@ -145,12 +151,14 @@ void EnergyUsageView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_meter.startLive();
+    m_sampling = true;
 }
 
 void EnergyUsageView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_meter.stopLive();
+    m_sampling = false;
 }
 
 } // namespace qv

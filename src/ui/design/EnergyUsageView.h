@@ -17,6 +17,8 @@ class EnergyUsageView : public QWidget {
     Q_OBJECT
 public:
     EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWidget* parent = nullptr);
+    // A view deleted while shown (its page replaced) stops the sampling too.
+    ~EnergyUsageView() override;
 
     QString liveValue() const;
     QString closedValue() const;
@@ -39,6 +41,7 @@ private:
     QLabel* m_closedValue = nullptr;
     QLabel* m_closedDetail = nullptr;
     QLabel* m_memory = nullptr;
+    bool m_sampling = false;
 };
 
 } // namespace qv

@@ -89,5 +89,16 @@ TEST(EnergyUsageView, FollowsTheMeter)
     EXPECT_EQ(view.closedDetail(), QStringLiteral("Average over the last 1 min."));
 }
 
+// Another page replaces the one that shows the figures: sampling stops.
+TEST(EnergyUsageView, ADeletedViewStopsSampling)
+{
+    FakeMeter f;
+    auto view = std::make_unique<EnergyUsageView>(f.meter, Theme::windowChrome(true, false));
+    view->show();
+    EXPECT_EQ(f.meter.timerCount(), 1);
+    view.reset();
+    EXPECT_EQ(f.meter.timerCount(), 0);
+}
+
 } // namespace
 } // namespace qv
