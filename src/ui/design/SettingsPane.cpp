@@ -148,6 +148,7 @@ void SettingsPane::showPage()
     // A fresh page and scroll area, so the new page starts at its top.
     if (m_scroll) {
         m_column->removeWidget(m_scroll);
+        m_scroll->hide(); // its views leave the screen now, before the new page shows
         m_scroll->deleteLater();
     }
     QWidget* view = makeSettingsPage(page, {m_env, m_chrome, m_embedInScroll});
