@@ -54,7 +54,7 @@ private:
     QList<double> m_readings;
 };
 
-QFont valueFont()
+QFont energyValueFont()
 {
     QFont f = UI::roundedFont(24);
     f.setWeight(QFont::Bold);
@@ -84,7 +84,7 @@ EnergyUsageView::EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWi
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         stack->addWidget(UI::label(title, UI::font(10.5, QFont::DemiBold), secondary, box, true));
-        value = UI::label(QString(), valueFont(), primary, box);
+        value = UI::label(QString(), energyValueFont(), primary, box);
         stack->addWidget(value);
         if (line) {
             line->setParent(box);

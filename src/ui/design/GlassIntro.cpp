@@ -9,7 +9,7 @@ namespace qv::GlassIntro {
 
 namespace {
 
-std::optional<bool>& forcedSlot()
+std::optional<bool>& glassForcedSlot()
 {
     static std::optional<bool> forced;
     return forced;
@@ -23,12 +23,12 @@ bool forcedBy(const QStringList& arguments) { return arguments.contains(QStringL
 
 bool forced()
 {
-    if (!forcedSlot())
-        forcedSlot() = forcedBy(QCoreApplication::arguments());
-    return *forcedSlot();
+    if (!glassForcedSlot())
+        glassForcedSlot() = forcedBy(QCoreApplication::arguments());
+    return *glassForcedSlot();
 }
 
-void setForced(bool on) { forcedSlot() = on; }
+void setForced(bool on) { glassForcedSlot() = on; }
 
 void decideAtLaunch(Preferences& preferences, bool hasSeenGuide)
 {

@@ -49,14 +49,14 @@ TEST(EnergyFigures, Sparkline)
     EXPECT_DOUBLE_EQ(p[0].y(), 22 - 20 * 0.25 - 1);
 }
 
-struct FakeMeter {
+struct FakeEnergyMeter {
     double cpu = 0, now = 0;
     AppEnergyMeter meter{{[this] { return cpu; }, [] { return std::optional<qint64>(100 << 20); }, [this] { return now; }}};
 };
 
 TEST(EnergyUsageView, FollowsTheMeter)
 {
-    FakeMeter f;
+    FakeEnergyMeter f;
     EnergyUsageView view(f.meter, Theme::windowChrome(false, false));
     EXPECT_EQ(view.closedValue(), QStringLiteral("\u2013"));
     EXPECT_TRUE(view.closedDetail().startsWith(QStringLiteral("Close this window")));
@@ -92,7 +92,7 @@ TEST(EnergyUsageView, FollowsTheMeter)
 // Another page replaces the one that shows the figures: sampling stops.
 TEST(EnergyUsageView, ADeletedViewStopsSampling)
 {
-    FakeMeter f;
+    FakeEnergyMeter f;
     auto view = std::make_unique<EnergyUsageView>(f.meter, Theme::windowChrome(true, false));
     view->show();
     EXPECT_EQ(f.meter.timerCount(), 1);

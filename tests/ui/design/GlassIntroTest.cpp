@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-QString k(const char* key) { return QString::fromLatin1(key); }
+QString introKey(const char* key) { return QString::fromLatin1(key); }
 
 TEST(GlassIntro, LaunchDecision)
 {
@@ -34,15 +34,15 @@ TEST(GlassIntro, LaunchDecision)
         test::ScopedDataHome home;
         Preferences prefs(home.path() + QStringLiteral("/p.json"));
         if (c.decided)
-            prefs.setValue(k(GlassIntro::decidedKey), true);
+            prefs.setValue(introKey(GlassIntro::decidedKey), true);
         GlassIntro::decideAtLaunch(prefs, c.guide);
-        EXPECT_TRUE(prefs.boolValue(k(GlassIntro::decidedKey)));
-        EXPECT_EQ(prefs.boolValue(k(GlassIntro::seenKey)), c.seen) << c.decided << c.guide;
-        EXPECT_EQ(prefs.boolValue(k(GlassIntro::updaterKey)), c.updater) << c.decided << c.guide;
-        EXPECT_EQ(prefs.contains(k(GlassIntro::seenKey)), c.seen) << "a new user's seen stays unset";
+        EXPECT_TRUE(prefs.boolValue(introKey(GlassIntro::decidedKey)));
+        EXPECT_EQ(prefs.boolValue(introKey(GlassIntro::seenKey)), c.seen) << c.decided << c.guide;
+        EXPECT_EQ(prefs.boolValue(introKey(GlassIntro::updaterKey)), c.updater) << c.decided << c.guide;
+        EXPECT_EQ(prefs.contains(introKey(GlassIntro::seenKey)), c.seen) << "a new user's seen stays unset";
         // The decision is on disk at once, not only when the process ends.
         Preferences again(home.path() + QStringLiteral("/p.json"));
-        EXPECT_TRUE(again.boolValue(k(GlassIntro::decidedKey)) || c.decided);
+        EXPECT_TRUE(again.boolValue(introKey(GlassIntro::decidedKey)) || c.decided);
     }
     EXPECT_TRUE(GlassIntro::forcedBy({QStringLiteral("quorvane"), QStringLiteral("--glass-intro")}));
     EXPECT_FALSE(GlassIntro::forcedBy({QStringLiteral("--glass-intro=1")}));
@@ -97,7 +97,7 @@ TEST(GlassLooksStage, ColumnsAndOneWallpaper)
     EXPECT_EQ(WidgetWallpaper::renderedCount(), 1);
 }
 
-class IntroTest : public ::testing::Test {
+class GlassIntroSheetTest : public ::testing::Test {
 protected:
     test::ScopedDataHome home;
     std::unique_ptr<Preferences> prefs;
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(IntroTest, ReturnTriesClearAndLiquid)
+TEST_F(GlassIntroSheetTest, ReturnTriesClearAndLiquid)
 {
     GlassIntro::setForced(true);
     prefs->setValue(QStringLiteral("quorvane.glassStrength"), 0.4);
@@ -134,12 +134,12 @@ TEST_F(IntroTest, ReturnTriesClearAndLiquid)
     EXPECT_EQ(tried, 1);
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(GlassIntro::forced());
-    EXPECT_TRUE(prefs->boolValue(k(GlassIntro::seenKey)));
+    EXPECT_TRUE(prefs->boolValue(introKey(GlassIntro::seenKey)));
     EXPECT_EQ(prefs->stringValue(SettingsPages::pageKey), QStringLiteral("look"));
     EXPECT_EQ(glassKeys(), before) << "the look stays as it was";
 }
 
-TEST_F(IntroTest, StartWithFrostedLeavesThePage)
+TEST_F(GlassIntroSheetTest, StartWithFrostedLeavesThePage)
 {
     GlassIntro::setForced(true);
     prefs->setValue(SettingsPages::pageKey, QStringLiteral("more"));
@@ -148,7 +148,7 @@ TEST_F(IntroTest, StartWithFrostedLeavesThePage)
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(tried, 0);
     EXPECT_FALSE(GlassIntro::forced());
-    EXPECT_TRUE(prefs->boolValue(k(GlassIntro::seenKey)));
+    EXPECT_TRUE(prefs->boolValue(introKey(GlassIntro::seenKey)));
     EXPECT_EQ(prefs->stringValue(SettingsPages::pageKey), QStringLiteral("more"));
 }
 
