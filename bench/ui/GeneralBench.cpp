@@ -4,6 +4,8 @@
 // Decoding each file whole and its grid's instances, as the list once did,
 // took about 380 ms on this machine (the decoding alone: BM_BackupsDecodedWhole,
 // about 150 ms); reading only the date and the widget count about 55 ms.
+#include "model/GridStore.h"
+#include "platform/ScreenProvider.h"
 #include "services/backup/AutoBackup.h"
 #include "settings/Preferences.h"
 #include "ui/general/GeneralModel.h"
@@ -81,3 +83,32 @@ static void BM_BackupsListShownAgain(benchmark::State& state)
     state.counters["backups"] = double(GeneralModel::listedBackups().size());
 }
 BENCHMARK(BM_BackupsListShownAgain)->Unit(benchmark::kMillisecond);
+
+// Set up Desktop on a 2560 x 1440 display that already holds 60 small tiles
+// in its left half: finding room for the starter widgets beside them and
+// saving, then Undo, as one press and its undo.
+static void BM_SetUpDesktopBeside60(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QLoggingCategory::setFilterRules("quorvane.*.info=false");
+    FakeScreenProvider screen;
+    screen.list = {{QStringLiteral("DP-1"), QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1400)}};
+    ScreenProvider::setCurrent(&screen);
+    GridStore store(dir.filePath(QStringLiteral("grid.json")));
+    GridLayout layout;
+    for (int i = 0; i < 60; ++i) {
+        WidgetInstance w(QUuid::createUuid(), QStringLiteral("battery"), WidgetSize::small, i, 0, -1, -1);
+        w.posX = 40.0 + (i % 10) * 130.0;
+        w.posY = 40.0 + (i / 10) * 130.0;
+        layout.instances.append(w);
+    }
+    store.replaceLayout(layout);
+    int placed = 0;
+    for (auto _ : state) {
+        placed = store.setUpMainDesktop();
+        store.undoDesktopSetup();
+    }
+    state.counters["placed"] = placed;
+    ScreenProvider::setCurrent(nullptr);
+}
+BENCHMARK(BM_SetUpDesktopBeside60)->Unit(benchmark::kMillisecond);

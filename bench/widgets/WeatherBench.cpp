@@ -2,8 +2,12 @@
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace qv;
 
@@ -64,7 +68,78 @@ void BM_WeatherLargePaint(benchmark::State& state)
     }
 }
 
+// An extra-large tile at tile scale 1.4 (588 x 436.8 points), drawn at 2x.
+struct WeatherDashboard {
+    ViewEnvironment env;
+    std::unique_ptr<WeatherWidgetView> view;
+    QImage image;
+    WeatherDashboard()
+    {
+        env.showsDemoContent = true; // a gallery tile follows the pointer without a service
+        WidgetInstance i;
+        i.kind = QStringLiteral("weather");
+        i.size = WidgetSize::extraLarge;
+        i.settings = WidgetSettings{};
+        env.widgetInstance = i;
+        view = std::make_unique<WeatherWidgetView>(WidgetSize::extraLarge, env);
+        const QSize size(588, 437);
+        view->resize(size);
+        QResizeEvent resize(size, QSize());
+        QCoreApplication::sendEvent(view.get(), &resize);
+        image = QImage(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+    }
+    void move(const QPointF& at)
+    {
+        QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+    }
+};
+
+// The pointer moving from one hour of the dashboard's strip to the next:
+// the focus changes, the tile is laid out again and the parts showing the
+// focus are painted. Moves inside one cell are counted too: they must lay
+// nothing out.
+void BM_WeatherDashboardHover(benchmark::State& state)
+{
+    WeatherDashboard d;
+    const auto row = d.view->bodyLayout().frame(QStringLiteral("hourrow"));
+    if (!row) {
+        state.SkipWithError("no hourly strip");
+        return;
+    }
+    const QPointF a(row->left() + row->width() * 0.3, row->center().y());
+    const QPointF b(row->left() + row->width() * 0.5, row->center().y());
+    bool flip = false;
+    int inCell = 0;
+    for (auto _ : state) {
+        d.move(flip ? a : b);
+        // What the desktop repaints: the parts that show the focus.
+        const QRegion dirty = d.view->focusRegion(false).value_or(QRegion(d.view->rect()));
+        d.view->render(&d.image, dirty.boundingRect().topLeft(), dirty);
+        flip = !flip;
+        const int before = d.view->layouts();
+        d.move((flip ? b : a) + QPointF(1, 0)); // a move inside the cell just focused
+        inCell += d.view->layouts() - before;
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+    state.counters["layouts_per_in_cell_move"] = benchmark::Counter(inCell, benchmark::Counter::kAvgIterations);
+}
+
+// The dashboard laid out again and painted at 2x, at rest.
+void BM_WeatherDashboardPaint(benchmark::State& state)
+{
+    WeatherDashboard d;
+    for (auto _ : state) {
+        d.view->setEnvironment(d.env);
+        d.view->render(&d.image);
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_WeatherDashboardHover)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeatherDashboardPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WeatherModelLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeatherLargePaint)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,9 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
+#include "liquid/LiquidWallpaper.h"
+#include "tools/BoardPicture.h"
+#include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
 #include "InstanceService.h"
 #include "LayoutStores.h"
@@ -49,12 +52,16 @@
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
 #include "ui/design/GlassIntro.h"
+#include "services/power/PowerWatcher.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/window/LocationQuestion.h"
 #include "ui/window/QuitQuestion.h"
 #include "ui/window/SettingsWindow.h"
 #include "ui/tray/StatusBarController.h"
 #include "ui/window/StandardBackupDialogs.h"
+#include "ui/whatsnew/WhatsNew.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -237,6 +244,33 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::startPrefsSync() { PrefsSync::shared().start(); }
 
+void AppDelegate::configureNotices()
+{
+    hookNotices();
+    NoticeService::shared().start();
+}
+
+// What the notice service asks of the application. The settings process sets
+// them too, without starting the service: it shows the notices of the feed
+// the agent last cached, and its own grid takes an added widget.
+void AppDelegate::hookNotices()
+{
+    QPointer<AppDelegate> self(this);
+    NoticeService& notices = NoticeService::shared();
+    notices.factsProvider = [self] {
+        QStringList kinds;
+        if (self && self->m_grid)
+            for (const WidgetInstance& instance : self->m_grid->layout().instances)
+                kinds << instance.kind;
+        return kinds;
+    };
+    notices.addWidgetHandler = [self](const QString& kind) {
+        if (self && self->m_grid)
+            self->m_grid->addFree(kind);
+    };
+    notices.openSettings = weakCall(self, &AppDelegate::showConfigWindow);
+}
+
 void AppDelegate::startMailbox()
 {
     QPointer<AppDelegate> self(this);
@@ -294,6 +328,17 @@ void AppDelegate::startSmartLayouts()
     m_smartLayouts->start();
 }
 
+void AppDelegate::startPowerWatcher()
+{
+    // The clock follows the effective energy mode on its own (followEnergyMode).
+    PowerWatcher::shared().onChange = [settings = m_settings.get()](bool constrained) {
+        settings->setPowerConstrained(constrained);
+    };
+    PowerWatcher::shared().start();
+}
+
+void AppDelegate::copyPowerState() { m_settings->setPowerConstrained(PowerWatcher::shared().isConstrained()); }
+
 void AppDelegate::runBackupIfDue() { ShellHooks::runBackupIfDue(); }
 
 void AppDelegate::setTickInterval() { m_ticker->followEnergyMode(*m_settings); }
@@ -333,6 +378,7 @@ void AppDelegate::createStatusBar()
     hooks.checkForUpdates = [] { UpdateService::shared().checkForUpdates(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.hotKey = [] { return ShellHooks::hotKey(); };
+    NoticeWindow::fillTrayHooks(hooks, NoticeService::shared());
     m_statusBar = std::make_unique<StatusBarController>(std::move(hooks), Preferences::standard());
 }
 
@@ -396,6 +442,9 @@ bool AppDelegate::firstLaunchAfterUpdate()
     return *m_firstLaunchAfterUpdate;
 }
 
+// The settings window opens for a pending What's New even when it would not otherwise.
+bool AppDelegate::whatsNewPending() { return WhatsNew::isPending(); }
+
 bool AppDelegate::shouldOpenWindowAtLaunch()
 {
     LaunchSequence::WindowInputs inputs;
@@ -451,6 +500,7 @@ void AppDelegate::launchAsSettings()
     };
     actions.handedOver();
     observeNavigation();
+    hookNotices();
     watchAgent();
     AgentLink::shared().ensureAgentRunning();
     showConfigWindow();
@@ -488,7 +538,7 @@ void AppDelegate::applicationWillTerminate()
 void AppDelegate::observeNavigation()
 {
     NoticeHub& hub = NoticeHub::shared();
-    hub.observe(Notices::openGlass, this, [this](const Notice&) {
+    hub.observe(Notices::openGlass, this, [this](const HubNotice&) {
         Preferences::standard().setValue(kSettingsPage, QStringLiteral("look"));
         if (m_role == AppRole::Agent) {
             AgentLink::shared().openSettings(AgentCommand{AgentCommand::SelectGlass{}});
@@ -497,7 +547,7 @@ void AppDelegate::observeNavigation()
         showConfigWindow();
         postLater(Notices::selectGlass);
     });
-    hub.observe(Notices::editWidget, this, [this](const Notice& notice) {
+    hub.observe(Notices::editWidget, this, [this](const HubNotice& notice) {
         const QString id = Notices::text(notice.userInfo, QStringLiteral("id"));
         const QString kind = Notices::text(notice.userInfo, QStringLiteral("kind"));
         if (m_role == AppRole::Agent) {
@@ -624,6 +674,17 @@ void AppDelegate::installConfigContent()
     environment.ticker = m_ticker.get();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
+    ShareLayoutCard::Services share;
+    share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
+                      double scale, QString* why) {
+        // The user's own wallpaper behind the tiles, as the footer promises.
+        std::optional<QImage> wallpaper;
+        if (const auto backdrop = LiquidWallpaper::shared().backdrop(QGuiApplication::primaryScreen(), false))
+            wallpaper = backdrop->image;
+        return BoardPicture::render(board, theme, ticker, path, scale, wallpaper, why);
+    };
+    share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
+    ShareLayoutCard::setServices(std::move(share));
     std::optional<ConfigSection> section = ConfigSection::fromEnvironment();
     // Without a section of the host's own the first window opens on the launch
     // section; later ones return to the last one shown.

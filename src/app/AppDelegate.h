@@ -89,14 +89,15 @@ private:
     void startMailbox() override;
     void observeNavigation() override;
     void applyDockPolicy() override;
-    void configureNotices() override {}
+    void configureNotices() override;
+    void hookNotices();
     void startLockScreen() override;
     TileServices tileServices() const;
     void startUpdater() override;
     void startTopologyWatcher() override;
-    void startPowerWatcher() override {}
+    void startPowerWatcher() override;
     void runBackupIfDue() override;
-    void copyPowerState() override {}
+    void copyPowerState() override;
     void setTickInterval() override;
     void startSmartLayouts() override;
     void createDesktop() override;
@@ -106,7 +107,7 @@ private:
     void startHotKey() override;
     void startShowDesktopWatcher() override;
     bool shouldOpenWindowAtLaunch() override;
-    bool whatsNewPending() override { return false; }
+    bool whatsNewPending() override;
     void openWindowAtLaunch() override;
     void launchedQuietly() override;
     void observeDockIconSetting() override;

@@ -16,12 +16,18 @@
 #include "tools/GlassIntroPicture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
+#include "tools/LockIntroPicture.h"
+#include "tools/SnapshotFilm.h"
 #include "tools/LiveWidgetCapture.h"
+#include "tools/NoticePicture.h"
+#include "tools/PromoPicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
+#include "tools/WhatsNewPicture.h"
 #include "widgets/WidgetViews.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -103,6 +109,20 @@ const QHash<QString, Runner>& runners()
                                                    int(r.options.value(QStringLiteral("step")).toLongLong()),
                                                    r.options.value(QStringLiteral("theme")).toString()));
           }}},
+        {QStringLiteral("--snapshot-notice"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant feed = r.options.value(QStringLiteral("feed"));
+              return captured(NoticePicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                    feed.isValid() ? std::optional<QString>(feed.toString()) : std::nullopt,
+                                                    r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-brimlet"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                   r.options.value(QStringLiteral("halyard")).toBool()));
+          }}},
         {QStringLiteral("--snapshot-config"),
          {Application::widgets,
           [](const ModeRequest& r) {
@@ -113,6 +133,38 @@ const QHash<QString, Runner>& runners()
               picture.width = r.options.value(QStringLiteral("width")).toDouble();
               picture.height = r.options.value(QStringLiteral("height")).toDouble();
               return captured(Snapshot::renderConfig(picture));
+          }}},
+        {QStringLiteral("--snapshot-whatsnew"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("page")).toLongLong()));
+          }}},
+        {QStringLiteral("--snapshot-lsintro"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(LockIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                       int(std::clamp<qint64>(r.options.value(QStringLiteral("page")).toLongLong(), -1, 99))));
+          }}},
+        // Scenes this build does not draw say so; a name that is no scene fails at its first frame.
+        {QStringLiteral("--film"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              SnapshotFilm::Request film;
+              film.dir = r.options.value(QStringLiteral("dir")).toString();
+              film.scene = r.options.value(QStringLiteral("scene")).toString();
+              if (SnapshotFilm::sceneOf(film.scene) == SnapshotFilm::Scene::notBuilt)
+                  return Outcome{false, {}, kNotBuilt};
+              film.frames = int(r.options.value(QStringLiteral("frames")).toLongLong());
+              film.fps = r.options.value(QStringLiteral("fps")).toDouble();
+              film.scale = r.options.value(QStringLiteral("scale")).toDouble();
+              film.start = r.options.value(QStringLiteral("start")).toDouble();
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              if (theme.isValid())
+                  film.themeID = theme.toString();
+              QString why;
+              const bool ok = SnapshotFilm::renderFilm(film, &why);
+              return Outcome{ok, {}, ok ? QString() : why};
           }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},

@@ -190,6 +190,13 @@ constexpr SymbolEntry kSymbols[] = {
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
+    {"hand.draw.fill", 0xe155},                                     // gesture
+    {"square.stack.3d.up.fill", 0xe53b},                            // layers
+    {"chevron.left.chevron.right", 0xe86f},                         // code
+    {"rectangle.on.rectangle", 0xe14d},                             // content_copy
+    {"photo.on.rectangle.angled", 0xe413},                          // photo_library
+    {"square.and.arrow.up", 0xe2c6}, {"square.and.arrow.down", 0xe2c4}, // file_upload, file_download
+    {"person.fill", 0xe7fd},                                        // person
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
     // Badge glyphs of the widget kinds

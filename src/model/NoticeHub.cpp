@@ -22,7 +22,7 @@ void NoticeHub::post(const QString& name, const QVariantMap& userInfo, const QVa
     it->removeIf([](const Observer& o) { return o.context.isNull(); });
     // A copy: a handler may observe or post while this runs.
     const QList<Observer> observers = *it;
-    const Notice notice{name, object, userInfo};
+    const HubNotice notice{name, object, userInfo};
     for (const Observer& observer : observers)
         if (observer.context)
             observer.handler(notice);

@@ -12,7 +12,7 @@
 namespace qv {
 
 // One in-process notice: a name, an optional object and texts by key.
-struct Notice {
+struct HubNotice {
     QString name;
     QVariant object;
     QVariantMap userInfo;
@@ -40,7 +40,7 @@ QString text(const QVariantMap& userInfo, const QString& key);
 class NoticeHub : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const Notice&)>;
+    using Handler = std::function<void(const HubNotice&)>;
 
     static NoticeHub& shared();
     NoticeHub() = default;

@@ -22,7 +22,7 @@ std::optional<WidgetCommand::Action> WidgetCommand::actionFromRaw(const QString&
     return std::nullopt;
 }
 
-std::optional<WidgetCommand> WidgetCommand::matching(const Notice& notice, const QString& kind,
+std::optional<WidgetCommand> WidgetCommand::matching(const HubNotice& notice, const QString& kind,
                                                      const std::optional<QUuid>& instance)
 {
     if (notice.name != Notices::widgetCommand || !instance || notice.object.metaType() != QMetaType::fromType<WidgetCommand>())

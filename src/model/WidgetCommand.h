@@ -9,7 +9,7 @@
 
 namespace qv {
 
-struct Notice;
+struct HubNotice;
 
 // Start, pause or reset for the Timer, Stopwatch and Pomodoro widgets, posted
 // in-process as the notice "qvn.widgetCommand" with the command as its object.
@@ -29,7 +29,7 @@ struct WidgetCommand {
 
     // The command of `notice` when it is a widget command of `kind` whose
     // targets hold `instance`; none otherwise (and always for no instance).
-    static std::optional<WidgetCommand> matching(const Notice& notice, const QString& kind,
+    static std::optional<WidgetCommand> matching(const HubNotice& notice, const QString& kind,
                                                  const std::optional<QUuid>& instance);
 
     // What every run-state widget does with an action: start runs what is

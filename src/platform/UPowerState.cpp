@@ -131,8 +131,10 @@ std::optional<QVariantMap> UPowerState::description(const std::optional<bool>& o
         return std::nullopt;
     QVariantMap d;
     const QVariant percentage = display.value(QStringLiteral("Percentage"));
-    if (percentage.typeId() == QMetaType::Double && std::isfinite(percentage.toDouble()))
-        d.insert(QStringLiteral("Current Capacity"), int(std::lround(std::clamp(percentage.toDouble(), 0.0, 100.0))));
+    // A charge outside 0…100 is no reading: clamped, -5 would read as empty.
+    if (percentage.typeId() == QMetaType::Double && std::isfinite(percentage.toDouble()) && percentage.toDouble() >= 0.0
+        && percentage.toDouble() <= 100.0)
+        d.insert(QStringLiteral("Current Capacity"), int(std::lround(percentage.toDouble())));
     d.insert(QStringLiteral("Power Source State"),
              onBattery.value_or(false) ? QStringLiteral("Battery Power") : QStringLiteral("AC Power"));
     d.insert(QStringLiteral("Is Charging"), integer(display.value(QStringLiteral("State"))) == kStateCharging);

@@ -80,6 +80,7 @@ void TickCoordinator::setInterval(double seconds)
     if (seconds == m_interval)
         return;
     m_interval = seconds;
+    qCDebug(lcTick, "Ticker interval=%f", m_interval);
     if (!m_active)
         return;
     m_timer.stop();

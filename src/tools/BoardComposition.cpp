@@ -78,6 +78,8 @@ BoardComposition::BoardComposition(const Spec& spec, const QList<Tile>& tiles, Q
     environment.themeStore = spec.theme;
     environment.tickerReference = spec.ticker;
     environment.pinnedTime = SnapshotClock::pinned();
+    environment.showsDemoContent = spec.demoContent;
+    environment.fetchesLiveData = false;
     if (spec.liquidBackdrop)
         environment.liquidBackdrop = LiquidBackdropSource::fromImage(spec.backdrop, spec.scale, spec.space);
     for (const Tile& tile : tiles) {

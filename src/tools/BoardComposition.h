@@ -31,6 +31,7 @@ public:
         QString space;       // the coordinate space's name
         bool liquidBackdrop = true;
         bool brandLabel = false;
+        bool demoContent = false; // sample content, never the user's own data
         ThemeStore* theme = nullptr;
         TickCoordinator* ticker = nullptr;
     };

@@ -60,6 +60,7 @@ std::unique_ptr<BoardComposition> compose(const LayoutShare::Board& board, Theme
     spec.space = QStringLiteral("shareBoard");
     spec.liquidBackdrop = true;
     spec.brandLabel = true;
+    spec.demoContent = true; // a picture for others: "sample content, never your own data"
     spec.theme = theme;
     spec.ticker = ticker;
     return std::make_unique<BoardComposition>(spec, tiles);

@@ -12,13 +12,13 @@ TEST(NoticeHub, DeliversAtOnceInOrderToLivingObserversOfTheName)
     QStringList seen;
     QObject first, other;
     auto gone = std::make_unique<QObject>();
-    hub.observe(Notices::selectWidget, &first, [&](const Notice& n) {
+    hub.observe(Notices::selectWidget, &first, [&](const HubNotice& n) {
         seen << QStringLiteral("first ") + Notices::text(n.userInfo, QStringLiteral("kind"));
         // An observer added while delivering hears the next notice, not this one.
-        hub.observe(Notices::selectWidget, &other, [&](const Notice&) { seen << QStringLiteral("late"); });
+        hub.observe(Notices::selectWidget, &other, [&](const HubNotice&) { seen << QStringLiteral("late"); });
     });
-    hub.observe(Notices::selectWidget, gone.get(), [&](const Notice&) { seen << QStringLiteral("gone"); });
-    hub.observe(Notices::selectGlass, &other, [&](const Notice&) { seen << QStringLiteral("glass"); });
+    hub.observe(Notices::selectWidget, gone.get(), [&](const HubNotice&) { seen << QStringLiteral("gone"); });
+    hub.observe(Notices::selectGlass, &other, [&](const HubNotice&) { seen << QStringLiteral("glass"); });
     gone.reset();
 
     hub.post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")}});

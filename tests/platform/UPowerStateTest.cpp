@@ -1,4 +1,6 @@
 #include "platform/BatteryReader.h"
+#include "platform/PowerProfiles.h"
+#include "platform/PowerSupplyEvents.h"
 #include "platform/UPowerState.h"
 
 #include <QCoreApplication>
@@ -127,12 +129,63 @@ TEST(UPowerDescription, DisplayDeviceProperties)
         {"charging", false, battery, {13, true, true, true, -1, 48}},
         {"percentage of the wrong type", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", "50"}},
          {-1, false, false, true, -1, -1}},
-        {"percentage out of range", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 150.0}},
-         {100, false, false, true, -1, -1}},
+        // Outside 0…100 is no reading: clamping -5 would read as empty.
+        {"percentage above the range", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 150.0}},
+         {-1, false, false, true, -1, -1}},
+        {"percentage below the range", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", -5.0}},
+         {-1, false, false, true, -1, -1}},
+        {"percentage not a number", true, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", qQNaN()}},
+         {-1, false, false, true, -1, -1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BatteryReader::fromDescription(UPowerState::description(c.onBattery, c.display)), c.expected)
             << c.what;
+}
+
+namespace {
+
+class FakePowerProfiles : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "net.hadess.PowerProfiles")
+    Q_PROPERTY(QString ActiveProfile MEMBER active)
+public:
+    QString active = QStringLiteral("power-saver");
+};
+
+} // namespace
+
+// The saver profile under the old name counts; an intruder's signal does not;
+// the daemon gone, nothing is low.
+TEST_F(UPowerBus, PowerProfilesFollowsTheOwner)
+{
+    QDBusConnection owner = connect("profiles");
+    FakePowerProfiles profiles;
+    ASSERT_TRUE(owner.registerObject(PowerProfiles::legacy.path, &profiles, QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(owner.registerService(PowerProfiles::legacy.name));
+    PowerProfiles watched(connect("watcher"));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return watched.lowPower(); }));
+
+    changed(connect("intruder2"), PowerProfiles::legacy.path, PowerProfiles::legacy.name, {{"ActiveProfile", "balanced"}});
+    changed(owner, PowerProfiles::legacy.path, PowerProfiles::legacy.name, {{"PerformanceDegraded", ""}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.lowPower());
+    changed(owner, PowerProfiles::legacy.path, PowerProfiles::legacy.name, {{"ActiveProfile", "balanced"}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !watched.lowPower(); }));
+    changed(owner, PowerProfiles::legacy.path, PowerProfiles::legacy.name, {{"ActiveProfile", "power-saver"}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return watched.lowPower(); }));
+    owner.unregisterService(PowerProfiles::legacy.name);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !watched.lowPower(); }));
+}
+
+TEST(PowerSupplyEvents, NamesThePowerSupplySubsystem)
+{
+    using namespace std::string_literals;
+    const auto datagram = [](const std::string& s) { return QByteArray(s.data(), int(s.size())); };
+    EXPECT_TRUE(PowerSupplyEvents::isPowerSupplyEvent(
+        datagram("change@/devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0\0ACTION=change\0SUBSYSTEM=power_supply\0"s)));
+    EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent(datagram("add@/devices/x\0ACTION=add\0SUBSYSTEM=usb\0"s)));
+    EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent(datagram("SUBSYSTEM=power_supply_x\0"s)));
+    EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent({}));
 }
 
 #include "UPowerStateTest.moc"

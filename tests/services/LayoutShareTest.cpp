@@ -288,6 +288,35 @@ TEST(LayoutShareFile, SavingProposesANameAndFailsWithoutAPartialFile)
     EXPECT_EQ(std::get<Board>(LayoutShare::read(*dialogs.savePath)), board);
 }
 
+// The board's name is the user's text: the proposed file name keeps it from
+// naming another folder, a hidden file or a control character; the caption
+// still carries the name as typed.
+TEST(LayoutShareFile, ProposedFileNameIsASafeNameInTheProposedFolder)
+{
+    const QString longName(10 * 1024, QLatin1Char('w'));
+    const struct {
+        QString name;
+        QString expected;
+    } cases[] = {
+        {"Desk", "Desk.qvnboard"},
+        {"../x", "x.qvnboard"},
+        {"a/b", "ab.qvnboard"},
+        {"a\\b", "ab.qvnboard"},
+        {"\n", "Quorvane Board.qvnboard"},
+        {"...", "Quorvane Board.qvnboard"},
+        {".hidden\tname", "hiddenname.qvnboard"},
+        {longName, QString(100, QLatin1Char('w')) + ".qvnboard"},
+    };
+    for (const auto& c : cases) {
+        Board board = boardOf({});
+        board.name = c.name;
+        const QString proposed = LayoutShare::proposedFileName(board);
+        EXPECT_EQ(proposed, c.expected) << c.name.left(20).toStdString();
+        EXPECT_FALSE(proposed.contains('/') || proposed.contains('\\') || proposed.startsWith('.'));
+    }
+    EXPECT_TRUE(LayoutShare::caption("a/b").contains("a/b"));
+}
+
 TEST(LayoutShareFile, CaptionSaysLinuxAndEndsAfterTheHashtagsWithoutAWebsite)
 {
     const QString tail = LayoutShare::website().isEmpty() ? QString() : "\n" + LayoutShare::website();

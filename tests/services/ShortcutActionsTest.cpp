@@ -48,7 +48,7 @@ struct Fixture {
         : actions(role, link, hub, variables)
     {
         hub.observe(Notices::widgetCommand, &observer,
-                    [this](const Notice& n) { posted << n.object.value<WidgetCommand>(); });
+                    [this](const HubNotice& n) { posted << n.object.value<WidgetCommand>(); });
         actions.grid = &grid;
         actions.desktop = &desktop;
     }
@@ -134,13 +134,13 @@ TEST(ShortcutControl, MatchingPicksOnlyCommandsForThisKindAndInstance)
 {
     const QUuid mine = QUuid::createUuid();
     const WidgetCommand command{"timer", WidgetCommand::Action::start, 5, {mine}};
-    const Notice notice{Notices::widgetCommand, QVariant::fromValue(command), {}};
+    const HubNotice notice{Notices::widgetCommand, QVariant::fromValue(command), {}};
     EXPECT_EQ(WidgetCommand::matching(notice, "timer", mine), command);
     EXPECT_FALSE(WidgetCommand::matching(notice, "stopwatch", mine));
     EXPECT_FALSE(WidgetCommand::matching(notice, "timer", QUuid::createUuid()));
     EXPECT_FALSE(WidgetCommand::matching(notice, "timer", std::nullopt));
-    EXPECT_FALSE(WidgetCommand::matching(Notice{Notices::editWidget, QVariant::fromValue(command), {}}, "timer", mine));
-    EXPECT_FALSE(WidgetCommand::matching(Notice{Notices::widgetCommand, QStringLiteral("timer"), {}}, "timer", mine));
+    EXPECT_FALSE(WidgetCommand::matching(HubNotice{Notices::editWidget, QVariant::fromValue(command), {}}, "timer", mine));
+    EXPECT_FALSE(WidgetCommand::matching(HubNotice{Notices::widgetCommand, QStringLiteral("timer"), {}}, "timer", mine));
 }
 
 TEST(ShortcutVisibility, TogglingTwiceReturnsToTheFirstState)

@@ -81,6 +81,20 @@ TEST_F(BoardPictureFixture, EveryItemIsATileAndLiquidGlassRefractsTheBackdrop)
     EXPECT_EQ(backdrop->image.size(), QSize(2 * (9 * 108 + 180), 2 * (5 * 108 + 180)));
 }
 
+// The picture is shown to others: its tiles draw sample content and fetch nothing.
+TEST_F(BoardPictureFixture, SharedPictureDrawsSampleContentAndFetchesNothing)
+{
+    const QList<Board::Item> items{{"clock", WidgetSize::small, 0, 0, {}}, {"weather", WidgetSize::wide, 108, 0, {}}};
+    const auto composition = BoardPicture::compose(boardOf(324, 108, items), stores->theme.get(), stores->clock.get(), 2);
+    ASSERT_TRUE(composition);
+    const auto tiles = composition->findChildren<WidgetHostView*>();
+    ASSERT_EQ(tiles.size(), 2);
+    for (const WidgetHostView* tile : tiles) {
+        EXPECT_TRUE(tile->environment().showsDemoContent) << tile->instance().kind.toStdString();
+        EXPECT_FALSE(tile->environment().fetchesLiveData);
+    }
+}
+
 TEST_F(BoardPictureFixture, TooManyTilesOrTooLargeAPictureWritesNothing)
 {
     QList<Board::Item> many(401, Board::Item{"clock", WidgetSize::small, 0, 0, {}});

@@ -18,7 +18,8 @@ TEST(ConfigSection, ReadsFixedNamesExactlyAndOtherTextsAsWidgetKinds)
         {"about", ConfigSection::of(SectionKind::about)},
         {"Layouts", ConfigSection::widget(QStringLiteral("Layouts"))},
         {"weather", ConfigSection::widget(QStringLiteral("weather"))},
-        {"stacks", ConfigSection::widget(QStringLiteral("stacks"))},
+        {"stacks", ConfigSection::of(SectionKind::stacks)},
+        {"Stacks", ConfigSection::widget(QStringLiteral("Stacks"))},
         {"", std::nullopt},
     };
     for (const auto& c : cases)

@@ -54,7 +54,7 @@ TEST(LiveAnimationCard, EachPressAsksForTheEnergyPaneOnce)
                            Theme::appChrome());
     QObject observer;
     QList<QVariantMap> posted;
-    NoticeHub::shared().observe(Notices::openPane, &observer, [&](const Notice& n) { posted << n.userInfo; });
+    NoticeHub::shared().observe(Notices::openPane, &observer, [&](const HubNotice& n) { posted << n.userInfo; });
     card.energyButton()->click();
     card.energyButton()->click();
     EXPECT_EQ(posted, (QList<QVariantMap>{{{"pane", "energy"}}, {{"pane", "energy"}}}));

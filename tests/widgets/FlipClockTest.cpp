@@ -15,6 +15,8 @@
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
+#include "time/SnapshotClock.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -276,6 +278,9 @@ TEST(FlipCard, PinnedFoldDrawsTheFlipFromThePrecedingDigit)
 
 TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
 {
+    // The view first shows the clock's time: pinned, so no card starts a
+    // flip of its own whatever the hour the test runs at.
+    SnapshotClock::setPinned(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
     ViewEnvironment env;
     env.widgetInstance = flipInstance({{"seconds", "show"}});
     FlipClockView view(WidgetSize::wide, env);
@@ -311,6 +316,7 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
                    QImage::Format_ARGB32_Premultiplied);
         view.render(&img);
     }
+    SnapshotClock::setPinned(std::nullopt);
 }
 
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)

@@ -13,11 +13,7 @@ source "$(dirname "$0")/../support/checks.sh"
 
 session_bus
 settings_home
-# The window opens on the page last chosen: the Desktop page.
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
-import json, sys
-d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = "desktop"; json.dump(d, open(sys.argv[1], "w"))
-PY
+settings_page desktop
 desk="$work/desk"
 mkdir -p "$desk"
 QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" >"$desk/app.log" 2>&1 &

@@ -144,6 +144,23 @@ row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a 
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
+row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–7) of What's New, 1280 px wide, always dark" 0 \
+    'png 1280x[0-9]+ png 1280x[0-9]+ 1 $' \
+    'quorvane --snapshot-whatsnew w.png 0 --update-preview && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew w7.png 99 && png w7.png | tr "\n" " "; quorvane --snapshot-whatsnew missing/w.png 0; echo "$? "'
+
+row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-screen intro, 1160 × 1152, always dark' 0 \
+    '^lsintro ok=true page=2 png 1160x1152 lsintro ok=true page=99 $' \
+    'quorvane --snapshot-lsintro i.png 2 2>&1 | tr "\n" " "; png i.png | tr "\n" " "; quorvane --snapshot-lsintro i4.png 99 2>&1 | tr "\n" " "'
+row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the stacking demonstration as DIR/frame-00000.png …, 920 × 640' 0 \
+    '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
+    'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
+
+row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
+    '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \
+    'quorvane --snapshot-notice n.png --dark 2>&1 | tr "\n" " "; png n.png | tr "\n" " "; echo "{\"noticesDisabled\":true}" >off.json; quorvane --snapshot-notice o.png off.json 2>&1 | tr "\n" " "; [[ -e o.png ]] && echo some || echo none'
+row 'quorvane --snapshot-brimlet b.png [--halyard]   # the Brimlet (or Halyard) product sheet, 1280 px wide, no result line' 0 \
+    '^png 1280x[0-9]+ png 1280x[0-9]+ $' \
+    'quorvane --snapshot-brimlet b.png 2>&1 | tr "\n" " "; png b.png | tr "\n" " "; quorvane --snapshot-brimlet h.png --halyard 2>&1 | tr "\n" " "; png h.png | tr "\n" " "'
 row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 1440 px wide, always dark' 0 \
     '^--snapshot-glassintro ok=true path=gi.png theme=default png 1440x[0-9]+$' \
     'quorvane --snapshot-glassintro gi.png 2>&1 | tr "\n" " "; png gi.png'

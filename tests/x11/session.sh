@@ -8,6 +8,8 @@
 # weather_offline CONFIG_HOME (weather-offline.sh) points every weather host
 # at a closed port on this machine: a test desktop's weather tile stays here.
 # session_bus starts a private session bus and exports its address;
+# settings_page PAGE (after settings_home) makes the Settings & Design
+# section open on that page, as if the user had chosen it before.
 # settings_home gives private XDG folders with only the first-run guide seen
 # (and the weather offline), so the settings window opens at launch and no
 # sheet covers it.
@@ -53,4 +55,11 @@ settings_home() {
     printf '{"quorvane.hasSeenGuide.v225": true, "quorvane.weather.locationConsent": "denied"}' \
         >"$XDG_CONFIG_HOME/quorvane/defaults.json"
     weather_offline "$XDG_CONFIG_HOME"
+}
+
+settings_page() {
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$1" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = sys.argv[2]; json.dump(d, open(sys.argv[1], "w"))
+PY
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The settings window's sidebar as a user meets it: a catalogue row opens its
 # kind's section and counts as used (first under "Recently used"), Widget
-# Stacks shows its placeholder, Hide from list and Show hidden widgets write
+# Stacks shows its pane, Hide from list and Show hidden widgets write
 # and remove the hidden list, --open-pane and QVX_CONFIG_SECTION open their
 # sections, and a row dragged onto the desktop places a free tile (a short
 # move stays a click, a kind at its limit places nothing). A private X server
@@ -78,11 +78,11 @@ sort_menu 3
 check "the order is Recently used" '"recent"' "$(eventually '"recent"' pref quorvane.sidebar.order)"
 check "Weather is first" weather "$(eventually weather first_kind)"
 
-# 2. Widget Stacks shows its placeholder, named.
+# 2. Widget Stacks shows its pane, named.
 read -r x y <<<"$(place section:stacks)"
 click_at "$x" "$y"
-check "Widget Stacks shows its placeholder" "placeholderPane titled Widget Stacks" \
-    "$(eventually "placeholderPane titled Widget Stacks" pane)"
+check "Widget Stacks shows its pane" "stacksPane titled Widget Stacks" \
+    "$(eventually "stacksPane titled Widget Stacks" pane)"
 
 # 3. Hide from list writes the hidden kinds sorted; Show hidden widgets
 # removes the key.

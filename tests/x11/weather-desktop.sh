@@ -12,6 +12,7 @@ answers="$3"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/answers-site.sh"
 
 # The recorded answers, served on this machine only.
 site="$work/site"
@@ -19,11 +20,7 @@ mkdir -p "$site/v1" "$site/json"
 cp "$answers/berlin-forecast.json" "$site/v1/forecast"
 cp "$answers/berlin-air-quality.json" "$site/v1/air-quality"
 cp "$answers/berlin-ip.json" "$site/json/index.html"
-(cd "$site" && exec python3 -u -m http.server 0 --bind 127.0.0.1) >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q "port [0-9]" "$work/server.log" 2>/dev/null && break; sleep 0.05; done
-port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)"
-origin="http://127.0.0.1:$port"
+serve_site "$site"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"

@@ -414,7 +414,19 @@ bool write(const Board& board, const QString& path, QString* error)
 
 QString proposedFileName(const Board& board)
 {
-    const QString name = board.name.isEmpty() ? QStringLiteral("Quorvane Board") : board.name;
+    // The name is the user's text: no folder separators, no hidden file, no
+    // control characters, and a length every file system takes.
+    QString name;
+    for (const QChar c : board.name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            continue;
+        name += c;
+    }
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.left(100).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Quorvane Board");
     return name + QLatin1Char('.') + fileExtension;
 }
 

@@ -26,6 +26,7 @@
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/WidgetPrivacyCard.h"
+#include "widgets/weather/WeatherSettingsView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -590,7 +591,11 @@ void WidgetDetailPane::refreshOptions()
     }
     m_optionsFor = edited.id;
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
-    QWidget* view = definition && definition->makeSettingsView ? definition->makeSettingsView(m_model->binding()) : nullptr;
+    QWidget* view = nullptr;
+    if (m_kind == QLatin1String("weather"))
+        view = weatherHoistedOptions(m_model->binding(), m_context.settings); // the page shows the live card itself
+    else if (definition && definition->makeSettingsView)
+        view = definition->makeSettingsView(m_model->binding());
     if (!view) {
         const Theme chrome = Theme::windowChrome(m_context.dark, false);
         view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),

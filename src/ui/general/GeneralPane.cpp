@@ -9,6 +9,7 @@
 #include "services/agentlink/AgentMode.h"
 #include "services/backup/LayoutBackup.h"
 #include "services/hotkeys/GlobalHotKey.h"
+#include "services/power/PowerWatcher.h"
 #include "settings/AppRole.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
@@ -17,6 +18,7 @@
 #include "services/energy/AppEnergyMeter.h"
 #include "ui/design/EnergyUsageView.h"
 #include "ui/general/ShortcutRecorder.h"
+#include "ui/stacks/ShareLayoutCard.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -316,6 +318,11 @@ GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* se
     env.backupNow = [] { AutoBackup::runIfDue(LayoutBackup::now(), true); };
     env.restore = [](const AutoBackup::Entry& entry) { AutoBackup::restore(entry); };
     env.login = &LoginItemService::standard();
+    env.powerReason = []() -> std::optional<GeneralModel::PowerReason> {
+        if (const auto& reason = PowerWatcher::shared().reason())
+            return GeneralModel::PowerReason{reason->batteryPercent};
+        return std::nullopt;
+    };
     env.runningSplit = AppRoles::current() != AppRole::Single;
     const QStringList arguments = QCoreApplication::arguments();
     env.showAgentRow = AgentMode::showsSetting(arguments) || AgentMode::isEnabled(Preferences::standard());
@@ -380,6 +387,7 @@ void GeneralPane::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     logPlace("setUpDesktop");
     logPlace("presetTile_work");
+    logPlace("backupNow");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.
     if (m_login)
@@ -405,7 +413,8 @@ QWidget* GeneralPane::halfPage(const char* name, const QList<QWidget*>& groups)
 
 QWidget* GeneralPane::desktopPage()
 {
-    return halfPage("desktopPage", {setUpGroup(), presetCard(), desktopGroup(), layoutGroup()});
+    return halfPage("desktopPage", {setUpGroup(), presetCard(), desktopGroup(), layoutGroup(),
+                                    ShareLayoutCard::forWindow(m_env.grid, m_env.ticker, m_chrome, m_env.live)});
 }
 
 QWidget* GeneralPane::setUpGroup()
@@ -470,8 +479,9 @@ void GeneralPane::refreshStarter()
         logPlace("starterUndo");
     m_noRoom->setVisible(line == GeneralModel::StarterLine::noRoom);
     m_starterDivider->setVisible(line != GeneralModel::StarterLine::nothing);
-    // The row above the ready-made desktops moved them.
+    // The row above the ready-made desktops moved them (and, in one column, the backups).
     logPlace("presetTile_work");
+    logPlace("restoreBackup");
 }
 
 QWidget* GeneralPane::presetCard()
@@ -677,6 +687,7 @@ void GeneralPane::reloadBackups()
         m_backupList->addWidget(row);
         row->show();
     }
+    logPlace("restoreBackup");
 }
 
 void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
@@ -695,8 +706,10 @@ void GeneralPane::confirmRestore(const AutoBackup::Entry& entry)
         if (clicked == ok && m_env.restore)
             m_env.restore(entry);
     });
-    if (m_env.live)
+    if (m_env.live) {
         box->open();
+        logPlace("restoreOK", box);
+    }
 }
 
 // ---- App half

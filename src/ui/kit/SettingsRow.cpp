@@ -165,6 +165,17 @@ int PageWidth::heightForWidth(int width) const
     return m_page->hasHeightForWidth() ? m_page->heightForWidth(w) : m_page->sizeHint().height();
 }
 
+// The page has a layout and this has none: a page that grew or shrank (a row
+// shown or hidden) asks here, and the scroll area around learns it from this.
+bool PageWidth::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        resizeEvent(nullptr);
+    }
+    return QWidget::event(event);
+}
+
 void PageWidth::resizeEvent(QResizeEvent*)
 {
     const QRect r = pageRect(rect());

@@ -10,6 +10,7 @@
 #include "ui/general/GeneralPane.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/general/ShortcutRecorder.h"
+#include "ui/stacks/StacksPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,6 +164,28 @@ PaneResult settingsPane(const PaneRequest& request)
     return {new SettingsPane(general, request.chrome, request.live, forced), std::nullopt};
 }
 
+// The Widget Stacks section: a picture of the window draws it unscrolled and
+// without the user's stacks.
+PaneResult stacksPane(const PaneRequest& request)
+{
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    StacksPane::Setup setup;
+    setup.embedInScroll = request.live;
+    setup.still = !request.live;
+    setup.chrome = request.chrome;
+    if (request.live) {
+        setup.focusedStack = request.stack;
+        setup.grid = env.grid;
+        setup.theme = env.theme;
+        setup.ticker = env.ticker;
+        setup.onOpenMember = [open = request.openWidget](const WidgetInstance& member) {
+            if (open)
+                open(member.kind, member.id);
+        };
+    }
+    return {new StacksPane(std::move(setup)), std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
     if (const auto context = detailContext(request))
@@ -204,6 +227,7 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     case Kind::general:
     case Kind::appearance:
     case Kind::layouts: return settingsPane(request);
+    case Kind::stacks: return stacksPane(request);
     default: return placeholder(request);
     }
 }

@@ -21,6 +21,10 @@ struct PaneRequest {
     // Shows the widgets on the desktop (the window's action); may be empty.
     std::function<void()> onShowDesktop = {};
     bool dark = false;
+    // The stack opened from a search hit (the stacks section lists its members).
+    std::optional<QUuid> stack = {};
+    // Opens a widget's page on one instance (the window's selection).
+    std::function<void(const QString& kind, const QUuid& id)> openWidget = {};
 };
 
 // A pane as the detail column shows it, and the instance it edits if any.

@@ -15,7 +15,8 @@ std::optional<ConfigSection> ConfigSection::fromText(const QString& text)
                  {"appearance", Kind::appearance},
                  {"layouts", Kind::layouts},
                  {"updates", Kind::updates},
-                 {"about", Kind::about}};
+                 {"about", Kind::about},
+                 {"stacks", Kind::stacks}};
     for (const auto& entry : fixed)
         if (text == QLatin1String(entry.name))
             return of(entry.kind);

@@ -15,7 +15,7 @@ struct ConfigSection {
     static ConfigSection widget(const QString& kind) { return {Kind::widget, kind}; }
     static ConfigSection of(Kind kind) { return {kind, {}}; }
 
-    // "general", "appearance", "layouts", "updates" or "about" exactly; any
+    // "general", "appearance", "layouts", "updates", "about" or "stacks" exactly; any
     // other non-empty text names a widget kind; empty gives none.
     static std::optional<ConfigSection> fromText(const QString& text);
     // From QVX_CONFIG_SECTION; empty or absent gives none.

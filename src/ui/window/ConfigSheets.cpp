@@ -7,7 +7,10 @@
 #include "ui/design/GlassIntro.h"
 #include "ui/design/GlassLooksIntroView.h"
 #include "ui/guide/GuideSheet.h"
+#include "ui/whatsnew/WhatsNewSheet.h"
+#include "ui/lockscreen/LockIntroSheet.h"
 #include "ui/window/ConfigWindowRoot.h"
+#include "ui/notices/NoticeWindowParts.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -18,7 +21,10 @@ namespace qv::ConfigSheets {
 
 bool available(ConfigWindowState::Sheet sheet)
 {
-    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::glassIntro;
+    if (NoticeWindow::isPromoSheet(sheet))
+        return true;
+    return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew
+           || sheet == ConfigWindowState::Sheet::lockScreenIntro || sheet == ConfigWindowState::Sheet::glassIntro;
 }
 
 namespace {
@@ -50,10 +56,33 @@ QWidget* glassIntro(const SheetRequest& request)
     return sheet;
 }
 
+QWidget* lockIntro(const SheetRequest& request)
+{
+    ConfigWindowState* state = &request.state;
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    LockIntroSheet::Setup setup;
+    setup.accent = request.accent;
+    setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    // "Not now" and "Take a look" both leave the Lock Screen section in view.
+    setup.onClose = [state] { state->closeSheet(ConfigWindowState::Sheet::lockScreenIntro); };
+    setup.onOpen = setup.onClose;
+    auto* sheet = new LockIntroSheet(std::move(setup), request.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    return sheet;
+}
+
 } // namespace
 
 QWidget* make(const SheetRequest& request)
 {
+    if (NoticeWindow::isPromoSheet(request.sheet))
+        return NoticeWindow::makePromoSheet(request.sheet, request.state, request.window, request.accent);
+    if (request.sheet == ConfigWindowState::Sheet::whatsNew)
+        return WhatsNewSheet::make(request);
+    if (request.sheet == ConfigWindowState::Sheet::lockScreenIntro)
+        return lockIntro(request);
     if (request.sheet == ConfigWindowState::Sheet::glassIntro)
         return glassIntro(request);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)

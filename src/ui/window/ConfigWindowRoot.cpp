@@ -12,6 +12,10 @@
 #include "ui/sidebar/SidebarColumn.h"
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
+#include "ui/whatsnew/WhatsNew.h"
+#include "ui/notices/NoticeService.h"
+#include "ui/notices/NoticeWindowParts.h"
+#include "ui/notices/PromoSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -94,6 +98,12 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
                                     staticSelection, this);
     ConfigWindowState::SheetRules rules;
     rules.available = [](ConfigWindowState::Sheet sheet) { return ConfigSheets::available(sheet); };
+    rules.whatsNewPending = [] { return WhatsNew::isPending(); };
+    if (!isStatic) {
+        rules.dueNotice = [] { return NoticeWindow::dueSheetNotice(NoticeService::shared()); };
+        rules.brimletPending = [] { return BrimletPromo::isPending(); };
+        rules.halyardPending = [] { return HalyardPromo::isPending(); };
+    }
     m_state->setSheetRules(rules);
     if (!isStatic) {
         m_state->setGlassIntroForced(GlassIntro::forced());
@@ -129,6 +139,8 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     if (!isStatic) {
         observeNotices();
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
+        m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
+        NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, m_chrome);
     }
 }
 
@@ -179,7 +191,8 @@ void ConfigWindowRoot::showPane()
 {
     const ConfigSection section = m_state->effectiveSection();
     // A pane keeps its state while its section stays; another kind gets a fresh one.
-    if (m_pane && section == m_paneSection && m_state->focusInstance() == m_paneFocus)
+    if (m_pane && section == m_paneSection && m_state->focusInstance() == m_paneFocus
+        && m_state->stackInDetail() == m_paneStack)
         return;
     if (m_pane) {
         m_pane->hide();
@@ -187,8 +200,14 @@ void ConfigWindowRoot::showPane()
     }
     m_paneSection = section;
     m_paneFocus = m_state->focusInstance();
-    const PaneResult result =
-        factorySlot()({section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark});
+    m_paneStack = m_state->stackInDetail();
+    QPointer<ConfigWindowState> state(m_state);
+    auto openWidget = [state](const QString& kind, const QUuid& id) {
+        if (state)
+            state->select(ConfigSection::widget(kind), id);
+    };
+    const PaneResult result = factorySlot()(
+        {section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark, m_paneStack, openWidget});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)
@@ -264,7 +283,7 @@ void ConfigWindowRoot::observeNotices()
     NoticeHub& hub = NoticeHub::shared();
     for (const QString& name : {Notices::selectWidget, Notices::selectGlass, Notices::openLockScreen, Notices::openCustomWidgets,
                                 Notices::openGuide, Notices::openPane}) {
-        hub.observe(name, this, [this](const Notice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
+        hub.observe(name, this, [this](const HubNotice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
     }
 }
 

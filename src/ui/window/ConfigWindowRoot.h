@@ -102,6 +102,7 @@ private:
     QPointer<QWidget> m_pane;
     ConfigSection m_paneSection;
     std::optional<QUuid> m_paneFocus;
+    std::optional<QUuid> m_paneStack;
     std::optional<QUuid> m_bound;
     qreal m_sidebarWidth = 372;
     bool m_fullScreen = false;

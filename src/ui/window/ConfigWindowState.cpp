@@ -88,6 +88,7 @@ void ConfigWindowState::select(const ConfigSection& section, std::optional<QUuid
         // Stored before the sheet shows, so a second visit within the delay offers nothing.
         if (!seen && !isStatic() && available(Sheet::lockScreenIntro)) {
             m_settings->setHasSeenLockScreenIntro(true);
+            m_preferences.sync(); // offered once, also when the process ends early
             schedule(lockIntroDelayMs, [this] { setSheet(Sheet::lockScreenIntro, true); });
         }
     } else if (section.kind == Kind::widget) {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace qv {
 
@@ -44,10 +45,17 @@ QString placeRgba(const QColor& c, double alpha)
 
 PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, Search search,
                                      QWidget* parent)
+    : PlaceSettingsView(instance, chrome, std::move(search), Flavor(), parent)
+{
+}
+
+PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, Search search,
+                                     Flavor flavor, QWidget* parent)
     : QWidget(parent)
     , m_instance(instance)
     , m_chrome(chrome)
     , m_search(search ? std::move(search) : Search(&PlaceSearch::searchCities))
+    , m_flavor(std::move(flavor))
 {
     const QColor primary = chrome.textPrimary.toQColor(), secondary = chrome.textSecondary.toQColor();
     auto* stack = new OptionStack(this);
@@ -58,8 +66,13 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
                                 bind(instance, QStringLiteral("loc"), QStringLiteral("auto")), chrome, this);
     stack->addWidget(new OptionRow(L(QStringLiteral("weather.location"), QStringLiteral("Location")), m_selector, chrome,
                                    this));
-    m_autoHint = optionHint(L(QStringLiteral("place.auto.note"), QStringLiteral("Uses the same location as the Weather widget.")),
-                            chrome, this);
+    if (m_flavor.thisComputer) {
+        m_autoHint = m_flavor.thisComputer(this);
+        m_autoHint->setProperty(OptionStack::hintProperty, true);
+    } else {
+        m_autoHint = optionHint(L(QStringLiteral("place.auto.note"), QStringLiteral("Uses the same location as the Weather widget.")),
+                                chrome, this);
+    }
     stack->addWidget(m_autoHint);
 
     m_block = new QWidget(this);
@@ -129,7 +142,7 @@ void PlaceSettingsView::refreshBlock()
     const QString name = stored(QStringLiteral("locName"), QString());
     m_status->setText(name.isEmpty()
                           ? L(QStringLiteral("weather.pickCity"), QStringLiteral("Pick a city from the suggestions to use it."))
-                          : QStringLiteral("\u2713 ") + L(QStringLiteral("place.showingFor"), QStringLiteral("Showing %@"), name));
+                          : QStringLiteral("\u2713 ") + L(m_flavor.showingKey, m_flavor.showingFallback, name));
 }
 
 void PlaceSettingsView::schedule(const QString& text)
@@ -158,12 +171,15 @@ void PlaceSettingsView::startSearch()
 
 void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
 {
-    m_suggestions = found;
+    m_suggestions.clear();
+    for (const GeoSuggestion& s : found)
+        if (onTheGlobe(s))
+            m_suggestions << s;
     for (QToolButton* row : std::as_const(m_rows))
         row->deleteLater();
     m_rows.clear();
     const QColor primary = m_chrome.textPrimary.toQColor(), accent = m_chrome.accent.toQColor();
-    for (const GeoSuggestion& s : found) {
+    for (const GeoSuggestion& s : std::as_const(m_suggestions)) {
         auto* row = new QToolButton(m_block);
         row->setObjectName(QStringLiteral("suggestion"));
         row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -186,8 +202,16 @@ void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
     updateGeometry();
 }
 
+bool PlaceSettingsView::onTheGlobe(const GeoSuggestion& s)
+{
+    return std::isfinite(s.latitude) && std::isfinite(s.longitude) && std::abs(s.latitude) <= 90
+        && std::abs(s.longitude) <= 180;
+}
+
 void PlaceSettingsView::choose(const GeoSuggestion& suggestion)
 {
+    if (!onTheGlobe(suggestion))
+        return;
     // One write of the whole city; other keys stay.
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings());

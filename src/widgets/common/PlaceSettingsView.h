@@ -28,10 +28,19 @@ class PlaceSettingsView : public QWidget {
 public:
     using Search = std::function<QCoro::Task<QList<GeoSuggestion>>(QString)>;
     static constexpr int debounceMs = 350;
+    // What a kind shows in place of the shared texts: the chosen-city line and,
+    // while the tile follows this computer, its own block under the selector.
+    struct Flavor {
+        QString showingKey = QStringLiteral("place.showingFor");
+        QString showingFallback = QStringLiteral("Showing %@");
+        std::function<QWidget*(QWidget* parent)> thisComputer;
+    };
 
     // `search`: none uses the geocoding host.
     explicit PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome = Theme::appChrome(),
                                Search search = {}, QWidget* parent = nullptr);
+    PlaceSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, Search search, Flavor flavor,
+                      QWidget* parent = nullptr);
     ~PlaceSettingsView() override;
 
     SegmentedSelector* selector() const { return m_selector; }
@@ -44,7 +53,10 @@ public:
     QLabel* statusLine() const { return m_status; }
     bool isSearchPending() const;
 
+    // Stores the city in one write; a place off the globe is not stored.
     void choose(const GeoSuggestion& suggestion);
+    // Whether a suggestion names a place on the globe.
+    static bool onTheGlobe(const GeoSuggestion& suggestion);
 
 private:
     QString stored(const QString& key, const QString& fallback) const;
@@ -56,8 +68,9 @@ private:
     WidgetInstanceBinding m_instance;
     Theme m_chrome;
     Search m_search;
+    Flavor m_flavor;
     SegmentedSelector* m_selector = nullptr;
-    QLabel* m_autoHint = nullptr;
+    QWidget* m_autoHint = nullptr;
     QWidget* m_block = nullptr;
     QLineEdit* m_field = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;

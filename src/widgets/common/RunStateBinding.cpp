@@ -17,7 +17,7 @@ RunStateBinding::RunStateBinding(QString kind, CommandHandler handler, QObject* 
     , m_handler(std::move(handler))
 {
     // The id is read when the command comes: the bound instance may change.
-    NoticeHub::shared().observe(Notices::widgetCommand, this, [this](const Notice& notice) {
+    NoticeHub::shared().observe(Notices::widgetCommand, this, [this](const HubNotice& notice) {
         const auto id = m_instance ? std::optional<QUuid>(m_instance->id) : std::nullopt;
         if (const auto command = WidgetCommand::matching(notice, m_kind, id); command && m_handler)
             m_handler(*command);

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
+#include "kit/SymbolLibrary.h"
 #include "parts/GradientRamp.h"
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
@@ -10,6 +11,7 @@
 #include "settings/Localization.h"
 #include "widgets/weather/WeatherDryWindow.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -36,6 +38,29 @@ QLinearGradient rampAcross(const QRectF& r)
     for (qsizetype i = 0; i < colors.size(); ++i)
         g.setColorAt(colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0, colors[i]);
     return g;
+}
+
+// Whether a drawing in `r` lies wholly outside what is being repainted (a
+// focus change repaints only the parts that show it).
+bool outsideRepaint(const QPainter& p, const QRectF& r)
+{
+    const QRectF reach = r.adjusted(-8, -8, 8, 8);
+    if (p.hasClipping() && !p.clipBoundingRect().intersects(reach))
+        return true;
+    // A widget's repaint of part of itself clips in device pixels.
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->systemClip().isEmpty())
+        return false;
+    return !engine->systemClip().boundingRect().intersects(p.deviceTransform().mapRect(reach).toAlignedRect());
+}
+
+// A big layout's content in its insets, filling the tile from the top leading corner.
+View insetFromTop(const View& content, double horizontal, double top, double bottom)
+{
+    return content.padding(Edge::Horizontal, horizontal)
+        .padding(Edge::Top, top)
+        .padding(Edge::Bottom, bottom)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
 }
 
 // A capsule plate in `r`, raised or sunken.
@@ -259,7 +284,7 @@ View WeatherBody::preciseChip() const
         .padding(Edge::All, 6);
 }
 
-View WeatherBody::hiLoBar(double barWidth) const
+View WeatherBody::hiLoBar(double barWidth, double minWidth) const
 {
     const auto [lo, hi] = m_model.focusRange();
     const double f = rangeFraction(lo, hi, m_model.focusTemperature());
@@ -273,14 +298,14 @@ View WeatherBody::hiLoBar(double barWidth) const
                           const QRectF ball(bar.left() + f * std::max(bar.width() - 7, 0.0), bar.center().y() - 3.5,
                                             7, 7);
                           Sphere3D::paint(p, ball, QBrush(Qt::white));
-                      }).frame({.maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
+                      }).frame({.minWidth = minWidth > 0 ? std::optional<qreal>(minWidth) : std::nullopt, .maxWidth = barWidth, .minHeight = 7, .maxHeight = 7}).id(QStringLiteral("rangebar")),
                       Text(WeatherTileModel::temperatureText(hi)).font(font).foreground(m_ink).lineLimit(1)
                           .fixedSize(),
                   })
         .spacing(5);
 }
 
-View WeatherBody::hourlyStrip(int count) const
+View WeatherBody::hourlyStrip(int count, double k) const
 {
     const QList<WxHourEntry>& hours = m_model.reading().hourly;
     Views cells;
@@ -288,37 +313,43 @@ View WeatherBody::hourlyStrip(int count) const
     const QColor accent = m_theme.accent.toQColor();
     const bool dayFocused = m_model.scrubbedDay().has_value();
     const std::optional<int> scrub = m_model.scrubIndex();
-    for (int i = 0; i < std::min<int>(count, int(hours.size())); ++i) {
+    const int n = std::min<int>(count, int(hours.size()));
+    for (int i = 0; i < n; ++i) {
         const WxHourEntry& h = hours[i];
         const bool selected = !dayFocused && (scrub ? *scrub == i : i == 0);
         View cell = VStack({
-                               Text(h.hour).font(Font::system(8.5, selected ? Weight::Bold : Weight::Medium))
+                               Text(h.hour).font(Font::system(8.5 * k, selected ? Weight::Bold : Weight::Medium))
                                    .foreground(selected ? m_ink : secondary).lineLimit(1).minimumScaleFactor(0.7),
-                               conditionIcon(h.symbol, 11),
-                               Text(WeatherTileModel::temperatureText(h.temp)).font(weatherRounded(10.5))
+                               conditionIcon(h.symbol, 11 * k),
+                               Text(WeatherTileModel::temperatureText(h.temp)).font(weatherRounded(10.5 * k))
                                    .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7),
                            })
-                        .spacing(3)
-                        .padding(Edge::Vertical, 5)
+                        .spacing(3 * k)
+                        .padding(Edge::Vertical, 5 * k)
                         .frame({.maxWidth = kInfinity});
         if (selected)
-            cell = cell.background(Canvas([accent](QPainter& p, const QRectF& r) {
+            cell = cell.background(Canvas([accent, k](QPainter& p, const QRectF& r) {
                 p.save();
                 p.translate(r.topLeft());
-                PlateMaterial{InsettableShape::rounded(9), QBrush(withOpacity(accent, 0.22)), true, 2, 1,
+                PlateMaterial{InsettableShape::rounded(9 * k), QBrush(withOpacity(accent, 0.22)), true, 2, 1,
                               pictureScale(p)}
                     .paint(p, r.size());
                 p.restore();
             }));
         cells.push_back(cell.id(QStringLiteral("hour%1").arg(i)));
     }
+    const QString row = QStringLiteral("hourrow");
+    m_parts.push_back({row, ForecastFocus::Kind::hour, n, false, false});
     return HStack(std::move(cells))
-        .spacing(2)
-        .padding(Edge::All, 3)
-        .background(Canvas([](QPainter& p, const QRectF& r) {
+        .spacing(2 * k)
+        .id(row)
+        .padding(Edge::All, 3 * k)
+        .background(Canvas([k](QPainter& p, const QRectF& r) {
+            if (outsideRepaint(p, r))
+                return;
             p.save();
             p.translate(r.topLeft());
-            PlateMaterial{InsettableShape::rounded(12), QBrush(withOpacity(Qt::white, 0.07)), true, 2, 1,
+            PlateMaterial{InsettableShape::rounded(12 * k), QBrush(withOpacity(Qt::white, 0.07)), true, 2, 1,
                           pictureScale(p)}
                 .paint(p, r.size());
             p.restore();
@@ -364,11 +395,13 @@ View WeatherBody::dailyList(int count) const
                                                             focused && focused->id == d.id ? 0.16 : 0)))
                 .id(QStringLiteral("day%1").arg(d.id)));
     }
+    const QString rowsId = QStringLiteral("dayrows");
+    m_parts.push_back({rowsId, ForecastFocus::Kind::day, n, true, false});
     return VStack({
                       Text(L(QStringLiteral("weather.forecast"), QStringLiteral("FORECAST")))
                           .font(Font::system(8, Weight::Semibold).tracking(0.8))
                           .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).padding(Edge::Bottom, 2),
-                      VStack(std::move(rows)).spacing(0),
+                      VStack(std::move(rows)).spacing(0).id(rowsId),
                   })
         .alignment(HAlign::Leading)
         .spacing(0)
@@ -404,6 +437,8 @@ View WeatherBody::sunArc() const
             .spacing(2);
     };
     View arc = Canvas([t = t, isDay = isDay](QPainter& p, const QRectF& a) {
+        if (outsideRepaint(p, a))
+            return;
         const double w = a.width(), h = a.height();
         const QPointF p0(a.left() + 4, a.top() + h - 2), p2(a.left() + w - 4, a.top() + h - 2),
             p1(a.left() + w * 0.5, a.top() + h * -0.62);
@@ -435,8 +470,11 @@ View WeatherBody::sunArc() const
         if (t > 0)
             p.drawPath(done);
         const QPointF m = at(t);
-        Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
-                        QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
+        // By day a small sun ball, by night the moon glyph.
+        if (isDay || !SymbolLibrary::instance().draw(p, QStringLiteral("moon.fill"),
+                                                     QRectF(m.x() - 4, m.y() - 4, 8, 8), QBrush(rgb(0.85, 0.88, 1))))
+            Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
+                            QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
         p.restore();
     });
     return VStack({arc.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
@@ -616,6 +654,467 @@ View WeatherBody::wideTall() const
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
+View WeatherBody::divider(double pad) const
+{
+    return Rect().fill(withOpacity(Qt::white, 0.14)).frame({.height = 1, .maxWidth = kInfinity})
+        .padding(Edge::Vertical, pad);
+}
+
+View WeatherBody::headline(double tempSize, double iconSize) const
+{
+    const WeatherTileModel& m = m_model;
+    const QString feels = m.staleText().value_or(m.feelsText());
+    return HStack({
+                      VStack({cityRow(13),
+                              Text(WxConditions::text(m.shownCondition())).font(Font::system(11.5, Weight::Medium))
+                                  .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7),
+                              Text(WeatherTileModel::temperatureText(m.focusTemperature()))
+                                  .font(Font::system(tempSize, Weight::Bold)).foreground(m_ink).lineLimit(1)
+                                  .minimumScaleFactor(0.6).padding(Edge::Top, 1).id(QStringLiteral("temp")),
+                              HStack({Text(feels).font(Font::system(10, Weight::Medium))
+                                          .foreground(m_theme.textSecondary.toQColor()).lineLimit(1)
+                                          .minimumScaleFactor(0.7).layoutPriority(1).id(QStringLiteral("feels")),
+                                      hiLoBar(54, 24)}) // the bar keeps a readable length beside the text
+                                  .spacing(8)})
+                          .alignment(HAlign::Leading)
+                          .spacing(2)
+                          // The column takes the width the icon leaves, so the feels line and bar fit.
+                          .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}),
+                      Spacer(4),
+                      conditionIcon(m.conditionSymbol(), iconSize).shadow(withOpacity(Qt::black, 0.3), 5, 0, 2),
+                  })
+        .alignment(VAlign::Top)
+        .spacing(10)
+        .id(QStringLiteral("headline"));
+}
+
+namespace {
+
+// Text centred on `at`, in the kit's system font, with an optional soft shadow.
+void drawCentredText(QPainter& p, const QString& text, const Font& font, const QColor& color, const QPointF& at,
+                     bool shadow)
+{
+    const ResolvedFont rf = resolveFont(font);
+    if (!rf.valid || !rf.font)
+        return;
+    p.save();
+    p.setFont(*rf.font);
+    const double w = rf.metrics->horizontalAdvance(text) * rf.scale;
+    const double h = (rf.ascent + rf.descent);
+    const QPointF origin(at.x() - w / 2, at.y() - h / 2 + rf.ascent);
+    p.translate(origin);
+    p.scale(rf.scale, rf.scale);
+    if (shadow) {
+        p.setPen(withOpacity(Qt::black, 0.5));
+        p.drawText(QPointF(0.6 / rf.scale, 0.8 / rf.scale), text);
+    }
+    p.setPen(color);
+    p.drawText(QPointF(0, 0), text);
+    p.restore();
+}
+
+QPainterPath smoothPath(const QList<QPointF>& pts, std::optional<double> baseline)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts[0]);
+    for (qsizetype i = 1; i < pts.size(); ++i) {
+        const double mx = (pts[i - 1].x() + pts[i].x()) * 0.5;
+        path.cubicTo(QPointF(mx, pts[i - 1].y()), QPointF(mx, pts[i].y()), pts[i]);
+    }
+    if (baseline) {
+        path.lineTo(pts.last().x(), *baseline);
+        path.lineTo(pts.first().x(), *baseline);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
+View WeatherBody::curve(const QList<WxHourEntry>& hours, bool scrubs, const QString& id) const
+{
+    if (hours.size() < 2)
+        return Color(Qt::transparent).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    if (scrubs)
+        m_parts.push_back({id, ForecastFocus::Kind::hour, int(hours.size()), false, true});
+    const std::optional<int> scrub = scrubs ? m_model.scrubIndex() : std::nullopt;
+    const QColor accent = m_theme.accent.toQColor();
+    const QColor secondary = m_theme.textSecondary.toQColor();
+    constexpr double inset = 13, labelRow = 12;
+    constexpr int stride = 2;
+    return Canvas([hours, scrub, accent, secondary](QPainter& p, const QRectF& a) {
+               if (outsideRepaint(p, a))
+                   return;
+               const int n = int(hours.size());
+               double lo = hours[0].temp, hi = hours[0].temp;
+               for (const WxHourEntry& h : hours)
+                   lo = std::min(lo, double(h.temp)), hi = std::max(hi, double(h.temp));
+               const double span = std::max(hi - lo, 2.0);
+               const double W = a.width(), H = a.height();
+               const double plotH = std::max(H - labelRow, 10.0);
+               const double usable = std::max(plotH - 2 * inset, 1.0);
+               const double base = inset + usable;
+               QList<QPointF> pts;
+               for (int i = 0; i < n; ++i)
+                   pts << QPointF(W * i / (n - 1), base - usable * (hours[i].temp - lo) / span);
+               p.save();
+               p.translate(a.topLeft());
+               p.setRenderHint(QPainter::Antialiasing);
+               const QPainterPath area = smoothPath(pts, plotH);
+               QLinearGradient fill(0, area.boundingRect().top(), 0, area.boundingRect().bottom());
+               fill.setColorAt(0, withOpacity(accent, 0.3));
+               fill.setColorAt(1, withOpacity(accent, 0.02));
+               p.fillPath(area, fill);
+               QLinearGradient line(0, 0, W, 0);
+               line.setColorAt(0, rgb(0.20, 0.78, 0.95));
+               line.setColorAt(0.5, accent);
+               line.setColorAt(1, rgb(1.0, 0.80, 0.0));
+               p.setPen(QPen(QBrush(line), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               p.setBrush(Qt::NoBrush);
+               p.drawPath(smoothPath(pts, std::nullopt));
+               Sphere3D::paint(p, QRectF(pts[0].x() - 2.5, pts[0].y() - 2.5, 5, 5), QBrush(Qt::white));
+               // The warmest and the coldest hour (first of equals); one label when all are equal.
+               int hiAt = 0, loAt = 0;
+               for (int i = 1; i < n; ++i) {
+                   if (hours[i].temp > hours[hiAt].temp)
+                       hiAt = i;
+                   if (hours[i].temp < hours[loAt].temp)
+                       loAt = i;
+               }
+               const Font extreme = Font::system(9, Weight::Bold);
+               auto clampX = [W](double x, double m) { return std::min(std::max(x, m), W - m); };
+               drawCentredText(p, WeatherTileModel::temperatureText(hours[hiAt].temp), extreme, Qt::white,
+                               QPointF(clampX(pts[hiAt].x(), 12), std::max(pts[hiAt].y() - 9, 6.0)), true);
+               if (loAt != hiAt)
+                   drawCentredText(p, WeatherTileModel::temperatureText(hours[loAt].temp), extreme, Qt::white,
+                                   QPointF(clampX(pts[loAt].x(), 12), std::min(pts[loAt].y() + 9, plotH - 6)), true);
+               if (scrub && *scrub > 0 && *scrub < n) {
+                   const QPointF s = pts[*scrub];
+                   p.fillRect(QRectF(s.x() - 0.5, 0, 1, plotH), withOpacity(Qt::white, 0.35));
+                   Sphere3D::paint(p, QRectF(s.x() - 3.5, s.y() - 3.5, 7, 7), QBrush(Qt::white));
+                   const Font tagFont = Font::system(9.5, Weight::Bold);
+                   const ResolvedFont rf = resolveFont(tagFont);
+                   const QString tag = WeatherTileModel::temperatureText(hours[*scrub].temp);
+                   const double tw = (rf.valid ? rf.metrics->horizontalAdvance(tag) * rf.scale : 16) + 8;
+                   const double th = (rf.valid ? rf.ascent + rf.descent : 11) + 2;
+                   const QPointF c(clampX(s.x(), 14), std::max(s.y() - 12, 7.0));
+                   const QRectF plate(c.x() - tw / 2, c.y() - th / 2, tw, th);
+                   QPainterPath capsule;
+                   capsule.addRoundedRect(plate, th / 2, th / 2);
+                   p.fillPath(capsule, withOpacity(Qt::black, 0.45));
+                   drawCentredText(p, tag, tagFont, Qt::white, c, false);
+               }
+               const Font labelFont = Font::system(7.5, Weight::Medium);
+               for (int i = 0; i < n; i += stride)
+                   drawCentredText(p, hours[i].hour, labelFont, secondary,
+                                   QPointF(std::min(std::max(pts[i].x(), 14.0), W - 14), plotH + labelRow * 0.5),
+                                   false);
+               p.restore();
+           })
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+        .id(id);
+}
+
+View WeatherBody::sunTime(const QDateTime& at, const QString& symbol) const
+{
+    const QTimeZone zone = m_model.reading().timeZone.isValid() ? m_model.reading().timeZone : QTimeZone::systemTimeZone();
+    return HStack({conditionIcon(symbol, 11),
+                   Text(at.toTimeZone(zone).toString(QStringLiteral("HH:mm")))
+                       .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
+                       .foreground(withOpacity(m_theme.textPrimary.toQColor(), 0.9)).lineLimit(1).fixedSize()})
+        .spacing(4)
+        .id(symbol.startsWith(QLatin1String("sunrise")) ? QStringLiteral("sunrise") : QStringLiteral("sunset"));
+}
+
+View WeatherBody::heading(const QString& title) const
+{
+    return Text(title).font(Font::system(11, Weight::Bold)).foreground(m_theme.textPrimary.toQColor()).lineLimit(1);
+}
+
+View WeatherBody::airCard() const
+{
+    const auto& air = m_model.reading().air;
+    if (!air)
+        return View();
+    return VStack({airRow(false),
+                   Text(QStringLiteral("PM10 %1").arg(std::round(air->pm10), 0, 'f', 0))
+                       .font(Font::system(8.5, Weight::Regular, Design::Monospaced))
+                       .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.75)).lineLimit(1)})
+        .alignment(HAlign::Leading)
+        .spacing(3)
+        .padding(Edge::All, 7)
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
+        .background(RoundedRect(9).fill(withOpacity(Qt::white, 0.07)))
+        .id(QStringLiteral("aircard"));
+}
+
+View WeatherBody::dayFigures(const WxDayDetails& d, bool compact) const
+{
+    const double size = compact ? 7.5 : 9.5;
+    const QColor icon = m_theme.labelInk(m_theme.accent, false).toQColor();
+    auto metric = [&](const char* symbol, const std::optional<QString>& value) {
+        return HStack({Symbol(QString::fromLatin1(symbol)).font(Font::system(size)).foreground(icon)
+                           .frame({.width = 11}),
+                       Text(value.value_or(QStringLiteral("\u2014"))).font(Font::system(size, Weight::Medium).monospacedDigit())
+                           .foreground(withOpacity(m_ink, 0.9)).lineLimit(1).minimumScaleFactor(0.65)})
+            .spacing(3)
+            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+    };
+    return VStack({metric("drop", WeatherTileModel::chanceText(d.precipitationChance)),
+                   metric("wind", WeatherTileModel::gustText(d.gustKmh)),
+                   metric("sun.max", WeatherTileModel::sunshineText(d.sunshineHours))})
+        .alignment(HAlign::Leading)
+        .spacing(3)
+        .padding(Edge::Horizontal, compact ? 2 : 6);
+}
+
+View WeatherBody::tall() const
+{
+    const WeatherTileModel& m = m_model;
+    const WxReading& r = m.reading();
+    const int n = std::min<int>(3, int(r.hourly.size()));
+    Views rows;
+    for (int i = 0; i < n; ++i) {
+        const WxHourEntry& h = r.hourly[i];
+        rows.push_back(HStack({Text(h.hour).font(Font::system(8.5, Weight::Medium))
+                                   .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                                   .frame({.width = 22, .alignment = Alignment::Leading}),
+                               conditionIcon(h.symbol, 10), Spacer(0),
+                               Text(WeatherTileModel::temperatureText(h.temp)).font(Font::system(10, Weight::Semibold))
+                                   .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7)})
+                           .spacing(3)
+                           .id(QStringLiteral("tallhour%1").arg(i)));
+    }
+    m_parts.push_back({QStringLiteral("tallhours"), ForecastFocus::Kind::hour, n, true, false});
+    const Font range = Font::system(10, Weight::Semibold);
+    return VStack({
+                      conditionIcon(m.conditionSymbol(), 26).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
+                      Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(Font::system(32, Weight::Bold))
+                          .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).padding(Edge::Top, 1)
+                          .id(QStringLiteral("temp")),
+                      HStack({Text(WeatherTileModel::temperatureText(r.lo)).font(range)
+                                  .foreground(m_theme.textSecondary.toQColor()),
+                              Text(WeatherTileModel::temperatureText(r.hi)).font(range).foreground(m_ink)})
+                          .spacing(5)
+                          .padding(Edge::Top, 1)
+                          .id(QStringLiteral("range")),
+                      Rect().fill(withOpacity(Qt::white, 0.14)).frame({.height = 1, .maxWidth = kInfinity})
+                          .padding(Edge::Vertical, 5),
+                      VStack(std::move(rows)).spacing(4).id(QStringLiteral("tallhours")),
+                      dryWindowButton(true),
+                  })
+        .spacing(0)
+        .padding(Edge::Horizontal, 8)
+        .padding(Edge::Top, 8)
+        .padding(Edge::Bottom, 2)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::banner() const
+{
+    const WeatherTileModel& m = m_model;
+    const auto rain = m.rainInfo();
+    const View under = rain && !m.scrubEntry()
+        ? rainRow(*rain, false)
+        : Text(WxConditions::text(m.shownCondition())).font(Font::system(9, Weight::Medium))
+              .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7);
+    return HStack({
+                      VStack({cityRow(10),
+                              HStack({conditionIcon(m.conditionSymbol(), 24).shadow(withOpacity(Qt::black, 0.25), 3, 0, 1),
+                                      Text(WeatherTileModel::temperatureText(m.focusTemperature()))
+                                          .font(Font::system(34, Weight::Bold)).foreground(m_ink).lineLimit(1)
+                                          .minimumScaleFactor(0.6).id(QStringLiteral("temp"))})
+                                  .spacing(6),
+                              under})
+                          .alignment(HAlign::Leading)
+                          .spacing(1)
+                          .frame({.width = 104, .alignment = Alignment::Leading}),
+                      dryWindowButton(true),
+                      hourlyStrip(5, 1),
+                  })
+        .spacing(10)
+        .padding(Edge::Horizontal, 12)
+        .padding(Edge::Vertical, 6)
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View WeatherBody::huge() const
+{
+    const WeatherTileModel& m = m_model;
+    const auto rain = m.rainInfo();
+    const View bottom = rain ? rainRow(*rain, true) : m.reading().air ? airRow(false) : View();
+    return insetFromTop(VStack({
+                      headline(42, 32),
+                      divider(6),
+                      curve(m.curveHours(), m.curveScrubs(), QStringLiteral("curve")).frame({.height = 70}),
+                      divider(6),
+                      dailyList(4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                      bottom.isEmpty() ? View() : bottom.padding(Edge::Top, 4),
+                  })
+        .alignment(HAlign::Leading)
+        .spacing(0),
+                        14, 14, 24);
+}
+
+View WeatherBody::panorama() const
+{
+    const WeatherTileModel& m = m_model;
+    const WxReading& r = m.reading();
+    const auto rain = m.rainInfo();
+    Views info;
+    if (r.sunrise && r.sunset)
+        info.push_back(HStack({sunTime(*r.sunrise, QStringLiteral("sunrise.fill")),
+                               sunTime(*r.sunset, QStringLiteral("sunset.fill"))})
+                           .spacing(12));
+    if (r.air)
+        info.push_back(airRow(false));
+    if (rain)
+        info.push_back(rainRow(*rain, true));
+    return insetFromTop(HStack({
+                      VStack({headline(48, 32), Spacer(0), VStack(std::move(info)).alignment(HAlign::Leading).spacing(5)})
+                          .alignment(HAlign::Leading)
+                          .spacing(0)
+                          .frame({.width = 176}),
+                      Rect().fill(withOpacity(Qt::white, 0.16)).frame({.width = 1, .maxHeight = kInfinity})
+                          .padding(Edge::Vertical, 4)
+                          .padding(Edge::Horizontal, 10),
+                      VStack({curve(m.curveHours(), m.curveScrubs(), QStringLiteral("curve")).frame({.height = 54}),
+                              divider(5),
+                              dailyList(4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                          .spacing(0)
+                          .frame({.maxWidth = kInfinity}),
+                  })
+        .spacing(0),
+                        12, 12, 24);
+}
+
+View WeatherBody::grand() const
+{
+    const WeatherTileModel& m = m_model;
+    const WxReading& r = m.reading();
+    const auto rain = m.rainInfo();
+    Views left{headline(60, 44)};
+    if (rain)
+        left.push_back(rainRow(*rain, true).padding(Edge::Top, 6));
+    left.push_back(hourlyStrip(5, 1.18).padding(Edge::Top, rain ? 6 : 8));
+    left.push_back(curve(m.curveHours(), m.curveScrubs(), QStringLiteral("curve"))
+                       .frame({.maxWidth = kInfinity, .minHeight = 52, .maxHeight = kInfinity})
+                       .padding(Edge::Top, 8));
+    if (r.air && !rain) {
+        left.push_back(divider(7));
+        left.push_back(airCard());
+    }
+    Views right{dailyList(7).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})};
+    if (r.sunrise && r.sunset) {
+        right.push_back(divider(8));
+        right.push_back(sunArc().frame({.height = 46, .maxWidth = kInfinity}));
+    }
+    return insetFromTop(HStack({
+                      VStack(std::move(left)).alignment(HAlign::Leading).spacing(0).frame({.maxWidth = kInfinity}),
+                      Rect().fill(withOpacity(Qt::white, 0.16)).frame({.width = 1, .maxHeight = kInfinity})
+                          .padding(Edge::Vertical, 6)
+                          .padding(Edge::Horizontal, 13),
+                      VStack(std::move(right)).spacing(0).frame({.width = 152}),
+                  })
+        .spacing(0),
+                        14, 14, 24);
+}
+
+View WeatherBody::dashboard(const QSizeF& size) const
+{
+    const WeatherTileModel& m = m_model;
+    const WxReading& r = m.reading();
+    const bool c = compactDashboard(size);
+    auto pick = [c](double compact, double regular) { return c ? compact : regular; };
+    const double inset = pick(10, 17), bottomInset = pick(13, 22), gap = pick(8, 14);
+    const QColor secondary = m_theme.textSecondary.toQColor();
+
+    const View current =
+        VStack({cityRow(pick(12, 16)),
+                HStack({Text(WeatherTileModel::temperatureText(m.focusTemperature()))
+                            .font(Font::system(pick(44, 70), Weight::Bold).monospacedDigit()).foreground(m_ink)
+                            .lineLimit(1).minimumScaleFactor(0.65).id(QStringLiteral("temp")),
+                        Spacer(0),
+                        conditionIcon(m.conditionSymbol(), pick(27, 49)).shadow(withOpacity(Qt::black, 0.27), 5, 0, 2)})
+                    .spacing(6),
+                Text(WxConditions::text(m.shownCondition())).font(Font::system(pick(11, 14), Weight::Semibold))
+                    .foreground(m_ink).lineLimit(1),
+                Text(m.staleText().value_or(m.feelsText())).font(Font::system(pick(9, 11))).foreground(secondary)
+                    .lineLimit(1).id(QStringLiteral("feels")),
+                hiLoBar(pick(32, 60), pick(24, 44))})
+            .alignment(HAlign::Leading)
+            .spacing(pick(2, 5))
+            .frame({.width = std::max((size.width() - 2 * inset) * 0.31, 110.0), .alignment = Alignment::TopLeading})
+            .id(QStringLiteral("current"));
+
+    const auto day = m.scrubbedDay();
+    const double cardSpacing = pick(4, 7);
+    View hoursLayer = VStack({curve(m.curveHours(), !day, QStringLiteral("curve")).frame({.height = pick(41, 66)}),
+                              hourlyStrip(int(pick(4, 5)), pick(0.85, 1.05))})
+                          .alignment(HAlign::Leading)
+                          .spacing(cardSpacing);
+    if (day) {
+        // The hidden layer keeps its place and takes no pointer.
+        m_parts.removeIf([](const HoverPart& part) { return part.kind == ForecastFocus::Kind::hour; });
+        // The day's curve takes the hidden layer's place, so the card keeps its size.
+        hoursLayer = hoursLayer.opacity(0).overlay(
+            curve(m.curveHours(), false, QStringLiteral("daycurve")).padding(Edge::Top, pick(6, 10)));
+    }
+    const View card = VStack({heading(m.hoursHeading()).id(QStringLiteral("hoursheading")), hoursLayer})
+                          .alignment(HAlign::Leading)
+                          .spacing(cardSpacing)
+                          .padding(Edge::All, pick(7, 11))
+                          .frame({.maxWidth = kInfinity, .alignment = Alignment::TopLeading})
+                          .background(RoundedRect(12).fill(withOpacity(Qt::black, 0.15)))
+                          .overlay(RoundedRect(12).strokeBorder(withOpacity(Qt::white, 0.15), 1))
+                          .id(QStringLiteral("hourscard"));
+
+    Views cells;
+    const int days = std::min<int>(7, int(r.daily.size()));
+    for (int i = 0; i < days; ++i) {
+        const WxDayEntry& d = r.daily[i];
+        const bool focused = day && day->id == d.id;
+        const Font figures = Font::system(pick(9, 12), Weight::Semibold).monospacedDigit();
+        cells.push_back(VStack({Text(d.day).font(Font::system(pick(9, 11), Weight::Semibold)).foreground(secondary)
+                                    .lineLimit(1),
+                                conditionIcon(d.symbol, pick(13, 22)),
+                                HStack({Text(WeatherTileModel::temperatureText(d.hi)).font(figures).foreground(m_ink)
+                                            .lineLimit(1).minimumScaleFactor(0.65),
+                                        Text(WeatherTileModel::temperatureText(d.lo)).font(figures).foreground(secondary)
+                                            .lineLimit(1).minimumScaleFactor(0.65)})
+                                    .spacing(4),
+                                dayFigures(d.details, c)})
+                            .spacing(pick(3, 6))
+                            .padding(Edge::Vertical, pick(4, 8))
+                            .frame({.maxWidth = kInfinity})
+                            .background(RoundedRect(7).fill(focused ? withOpacity(m_theme.accent.toQColor(), 0.19)
+                                                                    : withOpacity(Qt::white, 0.065)))
+                            .id(QStringLiteral("weekday%1").arg(d.id)));
+    }
+    m_parts.push_back({QStringLiteral("week"), ForecastFocus::Kind::day, days, false, false});
+    const View week = VStack({heading(L(QStringLiteral("weather.dashboard.week"), QStringLiteral("Next 7 days"))),
+                              HStack(std::move(cells)).spacing(pick(3, 6)).id(QStringLiteral("week"))})
+                          .alignment(HAlign::Leading)
+                          .spacing(pick(5, 8));
+
+    const auto rain = m.rainInfo();
+    View first = rain ? rainRow(*rain, true) : r.air ? airRow(false) : View();
+    Views bottom;
+    if (!first.isEmpty())
+        bottom.push_back(first.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}));
+    if (!c && r.sunrise && r.sunset)
+        bottom.push_back(sunArc().frame({.height = 34}).frame(
+            {.maxWidth = first.isEmpty() ? kInfinity : size.width() * 0.43}));
+
+    return insetFromTop(VStack({HStack({current, card}).alignment(VAlign::Top).spacing(gap), week,
+                   HStack(std::move(bottom)).spacing(gap)})
+        .alignment(HAlign::Leading)
+        .spacing(gap),
+                        inset, inset, bottomInset);
+}
+
 View WeatherBody::statusBackdrop() const
 {
     View layer = Color(Qt::transparent).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
@@ -627,7 +1126,7 @@ View WeatherBody::statusBackdrop() const
 
 View WeatherBody::view(const QSizeF& size) const
 {
-    Q_UNUSED(size);
+    m_parts.clear();
     const WidgetSize wsize = m_model.inputs().size;
     const bool compact = wsize == WidgetSize::small || wsize == WidgetSize::tall || wsize == WidgetSize::wide
         || wsize == WidgetSize::banner;
@@ -639,15 +1138,30 @@ View WeatherBody::view(const QSizeF& size) const
     View content;
     switch (m_model.inputs().size) {
     case WidgetSize::small:
-    case WidgetSize::tall:
         content = small();
         break;
+    case WidgetSize::tall:
+        content = tall();
+        break;
     case WidgetSize::wide:
-    case WidgetSize::banner:
         content = wide();
         break;
-    case WidgetSize::large:
+    case WidgetSize::banner:
+        content = banner();
+        break;
+    case WidgetSize::huge:
+        content = huge();
+        break;
+    case WidgetSize::panorama:
+        content = panorama();
+        break;
+    case WidgetSize::grand:
+        content = grand();
+        break;
     case WidgetSize::extraLarge:
+        content = dashboard(size);
+        break;
+    case WidgetSize::large:
         content = largeColumn(44, 28, true)
                       .padding(Edge::Horizontal, 8)
                       .padding(Edge::Vertical, 3)

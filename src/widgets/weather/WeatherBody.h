@@ -13,6 +13,16 @@ namespace qv {
 // views are the host view's own children; this draws the sky and content.
 class WeatherBody {
 public:
+    // A forecast part the pointer (or a screen reader) moves the focus along.
+    struct HoverPart {
+        QString id;               // the node whose frame takes the pointer
+        ForecastFocus::Kind kind; // hours or days
+        int count = 0;
+        bool vertical = false;
+        bool curve = false; // the nearest point of a curve, not a cell
+        bool operator==(const HoverPart&) const = default;
+    };
+
     WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
 
     // The sky behind everything (only with the "sky" setting "fill").
@@ -21,6 +31,11 @@ public:
     kit::View view(const QSizeF& size) const;
     // Behind a status: the sky and, top trailing, the precise-location chip.
     kit::View statusBackdrop() const;
+
+    // The forecast parts of the last `view`.
+    const QList<HoverPart>& hoverParts() const { return m_parts; }
+    // Whether an extra-large tile of `size` points uses the compact measures.
+    static bool compactDashboard(const QSizeF& size) { return size.height() < 345; }
 
     // The glyph colour of a condition symbol: one colour per family.
     static QColor glyphColor(const QString& symbol, bool solidWhiteTile);
@@ -36,10 +51,24 @@ private:
     kit::View wide() const;
     kit::View largeColumn(double barWidth, double iconSize, bool withAir) const;
     kit::View wideTall() const;
+    kit::View tall() const;
+    kit::View banner() const;
+    kit::View huge() const;
+    kit::View panorama() const;
+    kit::View grand() const;
+    kit::View dashboard(const QSizeF& size) const;
+    kit::View headline(double tempSize, double iconSize) const;
+    kit::View curve(const QList<WxHourEntry>& hours, bool scrubs, const QString& id) const;
+    kit::View sunTime(const QDateTime& at, const QString& symbol) const;
+    kit::View dayFigures(const WxDayDetails& details, bool compact) const;
+    kit::View heading(const QString& title) const;
+    kit::View divider(double pad) const;
+    kit::View airCard() const;
     kit::View cityRow(double fontSize) const;
     kit::View conditionIcon(const QString& symbol, double size) const;
-    kit::View hiLoBar(double barWidth) const;
-    kit::View hourlyStrip(int count) const;
+    // Today's range bar, at most `barWidth` wide and at least `minWidth`.
+    kit::View hiLoBar(double barWidth, double minWidth = 0) const;
+    kit::View hourlyStrip(int count, double scale = 1) const;
     kit::View dailyList(int count) const;
     kit::View sunArc() const;
     kit::View airRow(bool compact) const;
@@ -53,6 +82,7 @@ private:
     Theme m_theme;
     bool m_white = false;
     QColor m_ink;
+    mutable QList<HoverPart> m_parts;
 };
 
 } // namespace qv

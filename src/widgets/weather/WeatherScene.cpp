@@ -1,5 +1,7 @@
 #include "widgets/weather/WeatherScene.h"
 
+#include "settings/Localization.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,36 @@ WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
         ? BackEnd::layer
         : BackEnd::canvas;
     return scene;
+}
+
+QStringList WeatherSceneStyles::names()
+{
+    return {QStringLiteral("natural"), QStringLiteral("glass"), QStringLiteral("calm"), QStringLiteral("classic")};
+}
+
+QString WeatherSceneStyles::title(const QString& name)
+{
+    if (name == QLatin1String("glass"))
+        return L(QStringLiteral("weather.style.glass"), QStringLiteral("On the glass"));
+    if (name == QLatin1String("calm"))
+        return L(QStringLiteral("weather.style.calm"), QStringLiteral("Calm"));
+    if (name == QLatin1String("classic"))
+        return L(QStringLiteral("weather.style.classic"), QStringLiteral("Classic"));
+    return L(QStringLiteral("weather.style.natural"), QStringLiteral("Natural"));
+}
+
+QString WeatherSceneStyles::note(const QString& name)
+{
+    if (name == QLatin1String("glass"))
+        return L(QStringLiteral("weather.style.note.glass"),
+                 QStringLiteral("Nothing falls. You only see drops, frost and mist on the widget."));
+    if (name == QLatin1String("calm"))
+        return L(QStringLiteral("weather.style.note.calm"),
+                 QStringLiteral("Little movement, so the numbers are easy to read."));
+    if (name == QLatin1String("classic"))
+        return L(QStringLiteral("weather.style.note.classic"), QStringLiteral("The animation from earlier versions."));
+    return L(QStringLiteral("weather.style.note.natural"),
+             QStringLiteral("Rain and snow fall in several layers, and some drops and flakes stay on the widget."));
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "widgets/weather/WeatherTileModel.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -40,5 +41,14 @@ struct WeatherScene {
     // Frames per second for a pace: busy scenes (rain, snow, no status) and calm ones.
     static double frameRate(const AnimationPace& pace, bool busy);
 };
+
+// The styles a scene is drawn in, as stored in "sceneStyle", with the words
+// the settings show for them.
+namespace WeatherSceneStyles {
+QStringList names(); // "natural", "glass", "calm", "classic"
+QString title(const QString& name);
+// An unknown name reads as "natural".
+QString note(const QString& name);
+} // namespace WeatherSceneStyles
 
 } // namespace qv

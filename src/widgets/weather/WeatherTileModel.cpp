@@ -486,6 +486,86 @@ std::optional<int> WeatherTileModel::sliderItem(double value, int count)
     return int(std::round(std::clamp(value, 0.0, double(count - 1))));
 }
 
+std::optional<int> WeatherTileModel::curveIndex(double x, double width, int count)
+{
+    if (count <= 0 || !std::isfinite(x) || !std::isfinite(width))
+        return std::nullopt;
+    const double at = x / std::max(width, 1.0) * (count - 1);
+    return int(std::clamp(std::round(at), 0.0, double(count - 1)));
+}
+
+QList<WxHourEntry> WeatherTileModel::curveHours() const
+{
+    if (const auto day = scrubbedDay())
+        return dayCurve(*day);
+    return m_reading.hourly.mid(0, 12);
+}
+
+QList<WxHourEntry> WeatherTileModel::dayCurve(const WxDayEntry& day)
+{
+    if (day.hours.size() >= 2)
+        return day.hours;
+    QList<WxHourEntry> hours;
+    for (int i = 0; i < 12; ++i) {
+        const double r = (1 - std::cos((2.0 * i - 4) * 2 * M_PI / 24)) * 0.5 * (day.hi - day.lo);
+        hours.push_back({i, QStringLiteral("%1").arg(2 * i, 2, 10, QLatin1Char('0')), day.symbol,
+                         day.lo + int(std::round(r))});
+    }
+    return hours;
+}
+
+QStringList WeatherTileModel::hourValues(int count) const
+{
+    QStringList values;
+    for (int i = 0; i < std::min<int>(count, int(m_reading.hourly.size())); ++i) {
+        const WxHourEntry& h = m_reading.hourly[i];
+        values << h.hour + QStringLiteral(", ") + QString::number(h.temp) + QStringLiteral("\u00b0");
+    }
+    return values;
+}
+
+QStringList WeatherTileModel::dayValues(int count) const
+{
+    QStringList values;
+    for (int i = 0; i < std::min<int>(count, int(m_reading.daily.size())); ++i) {
+        const WxDayEntry& d = m_reading.daily[i];
+        values << QStringLiteral("%1, %2\u00b0 \u2013 %3\u00b0").arg(d.day).arg(d.lo).arg(d.hi);
+    }
+    return values;
+}
+
+QString WeatherTileModel::hoursHeading() const
+{
+    if (const auto day = scrubbedDay())
+        return L(QStringLiteral("weather.dayHours"), QStringLiteral("%@ \u00b7 hourly"), day->day);
+    return L(QStringLiteral("weather.dashboard.hours"), QStringLiteral("Next hours"));
+}
+
+std::optional<QString> WeatherTileModel::chanceText(const std::optional<double>& percent)
+{
+    if (!percent || !std::isfinite(*percent))
+        return std::nullopt;
+    return Localization::locale().toString(qint64(std::round(*percent))) + QStringLiteral("%");
+}
+
+std::optional<QString> WeatherTileModel::gustText(const std::optional<double>& kmh)
+{
+    if (!kmh || !std::isfinite(*kmh))
+        return std::nullopt;
+    return L(QStringLiteral("weather.dashboard.gustValue"), QStringLiteral("%@ km/h"),
+             Localization::locale().toString(qint64(std::round(*kmh))));
+}
+
+std::optional<QString> WeatherTileModel::sunshineText(const std::optional<double>& hours)
+{
+    if (!hours || !std::isfinite(*hours))
+        return std::nullopt;
+    const double tenths = std::round(*hours * 10) / 10;
+    const bool whole = std::fmod(tenths, 1.0) == 0;
+    return L(QStringLiteral("weather.dashboard.sunValue"), QStringLiteral("%@ h"),
+             Localization::locale().toString(tenths, 'f', whole ? 0 : 1));
+}
+
 QString WeatherTileModel::temperatureText(int degrees)
 {
     // A true minus sign, as a thermometer writes it.

@@ -163,6 +163,23 @@ public:
     static std::optional<int> forecastCell(double position, double length, int count);
     // A slider value for `count` items: clamped and rounded; none when not finite.
     static std::optional<int> sliderItem(double value, int count);
+    // The hour nearest to `x` on a curve `width` wide through `count` hours.
+    static std::optional<int> curveIndex(double x, double width, int count);
+    // The hours the curve draws: the focused day's, else the first 12 coming ones.
+    QList<WxHourEntry> curveHours() const;
+    // Whether the curve marks and follows the focused hour: not while a day is focused.
+    bool curveScrubs() const { return !scrubbedDay().has_value(); }
+    // A day's own hours, or 12 made-up ones (lowest at 04, highest at 16) when it has fewer than 2.
+    static QList<WxHourEntry> dayCurve(const WxDayEntry& day);
+    // What a screen reader hears for the first `count` hours ("Now, 26°") or days ("Mon, 12° – 20°").
+    QStringList hourValues(int count) const;
+    QStringList dayValues(int count) const;
+    // The dashboard's heading over the hours: "Next hours", or "<day> · hourly".
+    QString hoursHeading() const;
+    // A day's figures as the dashboard writes them; none when the figure is missing.
+    static std::optional<QString> chanceText(const std::optional<double>& percent);
+    static std::optional<QString> gustText(const std::optional<double>& kmh);
+    static std::optional<QString> sunshineText(const std::optional<double>& hours);
     static std::optional<qint64> seed(const QString& text);
 
     // Texts.

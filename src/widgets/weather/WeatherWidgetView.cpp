@@ -5,6 +5,7 @@
 #include "parts/WidgetWaiting.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherLog.h"
 #include "services/weather/WeatherService.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -12,6 +13,7 @@
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/weather/WeatherBody.h"
+#include "widgets/weather/WeatherForecastPart.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -117,26 +119,112 @@ void WeatherWidgetView::leaveEvent(QEvent* event)
 {
     LaidOutTileView::leaveEvent(event);
     m_overTile = false;
-    m_focus.reset(); // leaving the tile ends the forecast focus
+    // Leaving the tile ends the forecast focus.
+    const bool focused = m_focus.has_value();
+    m_focus.reset();
     rebuild();
+    if (focused)
+        qCInfo(lcWeather).noquote() << QStringLiteral("tile focus: none, %1")
+                                           .arg(WeatherTileModel::temperatureText(m_model->focusTemperature()));
 }
 
 void WeatherWidgetView::mouseMoveEvent(QMouseEvent* event)
 {
     LaidOutTileView::mouseMoveEvent(event);
-    const QPointF at = event->position();
-    std::optional<ForecastFocus> wanted;
-    for (int i = 0; i < 12 && !wanted; ++i) {
-        if (const auto r = m_layout.frame(QStringLiteral("hour%1").arg(i)); r && r->contains(at))
-            wanted = ForecastFocus{ForecastFocus::Kind::hour, i};
-        else if (const auto d = m_layout.frame(QStringLiteral("day%1").arg(i)); d && d->contains(at))
-            wanted = ForecastFocus{ForecastFocus::Kind::day, i};
-    }
     // Moving off a forecast part keeps the focus until the pointer leaves the tile.
-    if (wanted && wanted != m_focus) {
-        m_focus = wanted;
-        rebuild();
+    if (const auto wanted = focusAt(event->position()))
+        setForecastFocus(*wanted);
+}
+
+std::optional<ForecastFocus> WeatherWidgetView::focusAt(const QPointF& at) const
+{
+    if (!m_model || m_model->status() || m_model->showsDryWindowCard())
+        return std::nullopt;
+    for (const WeatherBody::HoverPart& part : m_parts) {
+        const auto r = m_layout.frame(part.id);
+        if (!r || !r->contains(at))
+            continue;
+        const std::optional<int> item = part.curve
+            ? WeatherTileModel::curveIndex(at.x() - r->left(), r->width(), part.count)
+            : part.vertical ? WeatherTileModel::forecastCell(at.y() - r->top(), r->height(), part.count)
+                            : WeatherTileModel::forecastCell(at.x() - r->left(), r->width(), part.count);
+        if (item)
+            return ForecastFocus{part.kind, *item};
     }
+    return std::nullopt;
+}
+
+void WeatherWidgetView::setForecastFocus(const ForecastFocus& focus)
+{
+    if (m_focus == focus)
+        return;
+    // Only the parts that show the focus are painted again.
+    const bool days = focus.kind == ForecastFocus::Kind::day || (m_focus && m_focus->kind == ForecastFocus::Kind::day);
+    std::optional<QRegion> dirty = focusRegion(days);
+    m_focus = focus;
+    rebuild(dirty);
+    if (dirty) {
+        if (const auto after = focusRegion(days))
+            update(*after);
+        else
+            update();
+    }
+    // One line per change, for the desktop checks: what the tile now shows.
+    qCInfo(lcWeather).noquote() << QStringLiteral("tile focus: %1 %2, %3")
+                                       .arg(focus.kind == ForecastFocus::Kind::hour ? QStringLiteral("hour")
+                                                                                    : QStringLiteral("day"))
+                                       .arg(focus.index)
+                                       .arg(WeatherTileModel::temperatureText(m_model->focusTemperature()));
+}
+
+WeatherForecastPart* WeatherWidgetView::forecastPart(const QString& id) const
+{
+    for (WeatherForecastPart* area : m_partAreas)
+        if (area->objectName() == id && !area->isHidden())
+            return area;
+    return nullptr;
+}
+
+void WeatherWidgetView::placeForecastParts()
+{
+    QList<WeatherForecastPart*> unused = m_partAreas;
+    for (const WeatherBody::HoverPart& part : std::as_const(m_parts)) {
+        WeatherForecastPart* area = nullptr;
+        for (WeatherForecastPart* a : std::as_const(unused))
+            if (a->objectName() == part.id) {
+                area = a;
+                break;
+            }
+        if (area) {
+            unused.removeOne(area);
+        } else {
+            area = new WeatherForecastPart(part.id, this);
+            connect(area, &WeatherForecastPart::chosen, this,
+                    [this, kind = part.kind](int item) { setForecastFocus(ForecastFocus{kind, item}); });
+            m_partAreas << area;
+        }
+        const bool hours = part.kind == ForecastFocus::Kind::hour;
+        QStringList values;
+        std::optional<int> index;
+        if (part.curve) {
+            for (const WxHourEntry& h : m_model->curveHours())
+                values << h.hour + QStringLiteral(", ") + QString::number(h.temp) + QStringLiteral("\u00b0");
+        } else {
+            values = hours ? m_model->hourValues(part.count) : m_model->dayValues(part.count);
+        }
+        if (hours)
+            index = m_model->scrubIndex();
+        else if (const auto day = m_model->scrubbedDay())
+            index = day->id;
+        area->setItems(hours ? L(QStringLiteral("weather.dashboard.hours"), QStringLiteral("Next hours"))
+                             : L(QStringLiteral("weather.forecast"), QStringLiteral("FORECAST")),
+                       values, index);
+        const auto r = m_layout.frame(part.id);
+        area->setGeometry(r ? r->toAlignedRect() : QRect());
+        area->setVisible(r.has_value() && !m_model->status());
+    }
+    for (WeatherForecastPart* a : std::as_const(unused))
+        a->hide();
 }
 
 void WeatherWidgetView::refreshIfDue(bool minute)
@@ -157,18 +245,48 @@ void WeatherWidgetView::resizeEvent(QResizeEvent* event)
     rebuild();
 }
 
-void WeatherWidgetView::rebuild()
+std::optional<QRegion> WeatherWidgetView::focusRegion(bool days) const
+{
+    if (!m_model || m_model->status() || m_model->skyFill())
+        return std::nullopt;
+    switch (m_size) {
+    case WidgetSize::huge:
+    case WidgetSize::panorama:
+    case WidgetSize::grand:
+    case WidgetSize::extraLarge:
+        break;
+    default:
+        return std::nullopt;
+    }
+    QRegion region;
+    QStringList ids{QStringLiteral("current"), QStringLiteral("headline"), QStringLiteral("hourscard"),
+                    QStringLiteral("hours"), QStringLiteral("curve")};
+    if (days)
+        ids << QStringLiteral("week") << QStringLiteral("daily");
+    for (const QString& id : ids)
+        if (const auto r = m_layout.frame(id))
+            region += r->toAlignedRect().adjusted(-8, -8, 8, 8); // shadows and glows reach past a part
+    if (region.isEmpty())
+        return std::nullopt;
+    return region;
+}
+
+void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
 {
     m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus, m_showingDryWindow));
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);
+    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
     if (m_model->status()) {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());
+        m_layout.run(body.statusBackdrop(), size());
+        m_parts.clear();
     } else {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
+        m_layout.run(body.view(size()), size());
+        m_parts = body.hoverParts();
     }
     placeStatus();
+    placeForecastParts();
     const auto pill = m_layout.frame(QStringLiteral("pill"));
     m_pill->place(pill && !m_model->status() ? pill->adjusted(-3, -3, 3, 3) : QRectF());
     const auto chip = m_layout.frame(QStringLiteral("chip"));
@@ -180,7 +298,10 @@ void WeatherWidgetView::rebuild()
     m_dryClose->place(dryClose && !m_model->status() ? *dryClose : QRectF());
     if (m_shownOnce && m_model->locationKey() != m_refreshedKey)
         refreshIfDue(false);
-    update();
+    if (dirty)
+        update(*dirty);
+    else
+        update();
 }
 
 void WeatherWidgetView::placeStatus()

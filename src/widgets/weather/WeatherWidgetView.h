@@ -1,17 +1,20 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/WeatherTileModel.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegion>
 #include <memory>
 
 namespace qv {
 
 class DrawnButtonArea;
 class TimeSource;
+class WeatherForecastPart;
 
 // The weather tile: the reading of its place, or a status while there is
 // none yet. Rebuilt on each weather-service change, each minute and each
@@ -34,6 +37,17 @@ public:
     bool showingDryWindow() const { return m_showingDryWindow; }
     // How many times the body was laid out (one per change that reaches the tile).
     int layouts() const { return m_layouts; }
+    // The forecast parts shown now, and the stand-in screen readers meet for one.
+    const QList<WeatherBody::HoverPart>& forecastParts() const { return m_parts; }
+    WeatherForecastPart* forecastPart(const QString& id) const;
+    // The focus the pointer at `at` asks for, if any.
+    std::optional<ForecastFocus> focusAt(const QPointF& at) const;
+    // Moves the focus as the pointer does; the same focus again changes nothing.
+    void setForecastFocus(const ForecastFocus& focus);
+    // Where a change of the forecast focus shows, in the layout as it stands
+    // (the day parts only with `days`); none when it may show anywhere (a sky
+    // that follows the focused condition).
+    std::optional<QRegion> focusRegion(bool days) const;
 
     // The inputs of a tile as this view reads them; for the view and its tests.
     static WeatherTileModel::Inputs inputsFor(WidgetSize size, const ViewEnvironment& environment,
@@ -50,9 +64,11 @@ protected:
 
 private:
     void showTime(const QDateTime& time);
-    void rebuild();
+    // Lays the tile out again; repaints `dirty` only when given.
+    void rebuild(const std::optional<QRegion>& dirty = std::nullopt);
     void refreshIfDue(bool minute);
     void placeStatus();
+    void placeForecastParts();
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
@@ -66,6 +82,8 @@ private:
     bool m_showingDryWindow = false;
     bool m_overTile = false;
     std::optional<ForecastFocus> m_focus;
+    QList<WeatherBody::HoverPart> m_parts;
+    QList<WeatherForecastPart*> m_partAreas;
     WeatherScene m_scene;
     QString m_refreshedKey;
     bool m_shownOnce = false;

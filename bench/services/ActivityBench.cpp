@@ -1,0 +1,56 @@
+// One activity reading: this machine's own /proc, and a proc folder of
+// 1,000 processes written beforehand. Aim: at most 30 ms for the 1,000
+// (20 ms on the real machine); it runs off the main thread.
+#include "services/activity/ActivitySampler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+static void BM_ActivitySampleThisMachine(benchmark::State& state)
+{
+    ActivitySampler sampler;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    int processes = 0;
+    for (auto _ : state) {
+        now = now.addSecs(2);
+        const ActivitySnapshot s = sampler.sample(now);
+        processes = int(s.byMemory.size());
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["cores"] = double(sampler.sample(now.addSecs(2)).cores.size());
+    state.counters["listed"] = processes;
+}
+BENCHMARK(BM_ActivitySampleThisMachine)->Unit(benchmark::kMillisecond);
+
+static void BM_ActivitySample1000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    };
+    QByteArray stat = "cpu  1 1 1 1 0 0 0 0 0 0\n";
+    for (int c = 0; c < 12; ++c)
+        stat += "cpu" + QByteArray::number(c) + " 100 1 50 1000 5 0 2 0 0 0\n";
+    write(QStringLiteral("stat"), stat);
+    write(QStringLiteral("meminfo"), "MemTotal: 32000000 kB\nMemAvailable: 16000000 kB\nAnonPages: 8000000 kB\n");
+    for (int pid = 1; pid <= 1000; ++pid) {
+        const QString folder = QString::number(pid);
+        write(folder + "/stat", QByteArray::number(pid) + " (proc" + QByteArray::number(pid % 300)
+                                    + ") S 1 1 1 0 -1 0 0 0 0 0 " + QByteArray::number(pid * 3) + " 7 0 0 20 0 1 0 1 1 1\n");
+        write(folder + "/statm", "1000 " + QByteArray::number(pid * 10) + " 10 1 0 50 0\n");
+    }
+    ActivitySampler sampler(dir.path());
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        now = now.addSecs(2);
+        benchmark::DoNotOptimize(sampler.sample(now));
+    }
+}
+BENCHMARK(BM_ActivitySample1000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <functional>
+
+namespace qv::platform {
+
+// Shows a file in the user's file manager: the file selected through the
+// FileManager1 service of the session bus when one answers, else its folder
+// opened by the desktop's default handler. Asks without waiting; main thread.
+class FileManager {
+public:
+    using OpenFolder = std::function<bool(const QString& folder)>;
+
+    static void showItem(const QString& path);
+    // The same on a given bus, with the fallback given (tests).
+    static void showItem(const QString& path, QDBusConnection bus, OpenFolder openFolder);
+};
+
+} // namespace qv::platform

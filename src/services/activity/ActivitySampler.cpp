@@ -1,0 +1,179 @@
+#include "ActivitySampler.h"
+
+#include "platform/ProcActivity.h"
+#include "settings/Localization.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace Proc = platform::ProcActivity;
+
+std::optional<ActivitySnapshot::Pressure> ActivitySnapshot::pressureFromRaw(int raw)
+{
+    switch (raw) {
+    case 1: return Pressure::normal;
+    case 2: return Pressure::warning;
+    case 4: return Pressure::critical;
+    default: return std::nullopt;
+    }
+}
+
+double ActivitySnapshot::total() const
+{
+    if (cores.isEmpty())
+        return 0;
+    double sum = 0;
+    for (double c : cores)
+        sum += c;
+    return sum / double(cores.size());
+}
+
+const ActivitySnapshot& ActivitySnapshot::demo()
+{
+    static const ActivitySnapshot snapshot = [] {
+        ActivitySnapshot s;
+        s.cores = {0.12, 0.08, 0.15, 0.10, 0.62, 0.48, 0.71, 0.33, 0.55, 0.20, 0.09, 0.41};
+        s.memTotal = 32e9;
+        s.memApp = 12.4e9;
+        s.memWired = 3.1e9;
+        s.memCompressed = 2.2e9;
+        s.memCached = 9.5e9;
+        s.swapUsed = 0.4e9;
+        s.sampledAt = QDateTime::currentDateTimeUtc();
+        // The shared example applications' names (entries 2, 5, 1, 4 and 3).
+        const auto app = [](const char* key, const char* english) {
+            return L(QStringLiteral("apps.example.") + QLatin1String(key), QString::fromLatin1(english));
+        };
+        const QList<ActivityProcess> five = {
+            {1, app("draft", "Draft"), 2.84, 3'400'000'000},   {2, app("sketch", "Sketch"), 0.61, 640'000'000},
+            {3, app("read", "Read"), 0.38, 1'900'000'000},     {4, app("sound", "Sound"), 0.11, 520'000'000},
+            {5, app("plan", "Plan"), 0.05, 1'100'000'000},
+        };
+        s.byCPU = five;
+        std::stable_sort(s.byCPU.begin(), s.byCPU.end(), [](const auto& a, const auto& b) { return a.cpu > b.cpu; });
+        s.byCPU = s.byCPU.mid(0, 4);
+        s.byMemory = five;
+        std::stable_sort(s.byMemory.begin(), s.byMemory.end(),
+                         [](const auto& a, const auto& b) { return a.memory > b.memory; });
+        s.byMemory = s.byMemory.mid(0, 4);
+        return s;
+    }();
+    return snapshot;
+}
+
+ActivitySampler::ActivitySampler(QString proc)
+    : m_proc(std::move(proc))
+{
+}
+
+ActivitySnapshot ActivitySampler::sample(const QDateTime& now)
+{
+    ActivitySnapshot s;
+    s.cores = readCores();
+    readMemory(s);
+    readProcesses(s, now);
+    s.sampledAt = now;
+    if (m_previousAt.isValid())
+        s.cpuInterval = double(m_previousAt.msecsTo(now)) / 1000.0;
+    m_previousAt = now;
+    return s;
+}
+
+QList<double> ActivitySampler::readCores()
+{
+    const std::vector<quint32> ticks = Proc::coreTicks(m_proc);
+    if (ticks.empty())
+        return {};
+    QList<double> loads(qsizetype(ticks.size() / 4), 0.0);
+    if (ticks.size() == m_previousTicks.size()) {
+        for (size_t core = 0; core < ticks.size() / 4; ++core) {
+            quint32 d[4];
+            for (size_t i = 0; i < 4; ++i)
+                d[i] = ticks[core * 4 + i] - m_previousTicks[core * 4 + i]; // wraps as the counters do
+            const double busy = double(d[0]) + double(d[1]) + double(d[3]);
+            const double all = busy + double(d[2]);
+            loads[qsizetype(core)] = all > 0 ? std::min(busy / all, 1.0) : 0.0;
+        }
+    }
+    m_previousTicks = ticks;
+    return loads;
+}
+
+ActivitySnapshot::Pressure ActivitySampler::pressureFrom(std::optional<double> someAvg10, std::optional<double> fullAvg10,
+                                                         double available, double total)
+{
+    using P = ActivitySnapshot::Pressure;
+    if (someAvg10 || fullAvg10) {
+        if (fullAvg10.value_or(0) >= 10)
+            return P::critical;
+        if (someAvg10.value_or(0) >= 20)
+            return P::warning;
+        return P::normal;
+    }
+    if (total <= 0 || available < 0)
+        return P::normal;
+    const double share = available / total;
+    return share < 0.05 ? P::critical : share < 0.10 ? P::warning : P::normal;
+}
+
+void ActivitySampler::readMemory(ActivitySnapshot& s) const
+{
+    const QHash<QByteArray, double> m = Proc::memInfo(m_proc);
+    if (m.isEmpty())
+        return;
+    const auto v = [&m](const char* key) { return m.value(key, 0.0); };
+    s.memTotal = v("MemTotal");
+    s.memApp = v("AnonPages");
+    s.memWired = v("SUnreclaim") + v("KernelStack") + v("PageTables");
+    s.memCompressed = v("Zswap");
+    s.memCached = std::max(v("Buffers") + v("Cached") + v("SReclaimable") - v("Shmem"), 0.0);
+    s.swapUsed = std::max(v("SwapTotal") - v("SwapFree"), 0.0);
+    const std::optional<Proc::Pressure> psi = Proc::memoryPressure(m_proc);
+    s.pressure = pressureFrom(psi ? std::optional<double>(psi->some) : std::nullopt,
+                              psi ? std::optional<double>(psi->full) : std::nullopt,
+                              m.contains("MemAvailable") ? v("MemAvailable") : -1.0, s.memTotal);
+}
+
+void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
+{
+    const QList<Proc::Process> listed = Proc::processes(m_proc);
+    if (listed.isEmpty())
+        return;
+    const double since = m_previousAt.isValid() ? double(m_previousAt.msecsTo(now)) / 1000.0 : 0.0;
+    QHash<qint32, quint64> times;
+    times.reserve(listed.size());
+    QList<ActivityProcess> merged;
+    QHash<QString, qsizetype> byName;
+    for (const Proc::Process& p : listed) {
+        times.insert(p.pid, p.cpuNanoseconds);
+        double cpu = 0;
+        const auto before = m_previousProc.constFind(p.pid);
+        // A reused pid whose time is below the old one's reads 0, never huge.
+        if (since > 0 && before != m_previousProc.cend() && p.cpuNanoseconds >= *before)
+            cpu = double(p.cpuNanoseconds - *before) / (since * 1e9);
+        if (p.name.isEmpty())
+            continue;
+        const auto at = byName.constFind(p.name);
+        if (at == byName.cend()) {
+            byName.insert(p.name, merged.size());
+            merged.append({p.pid, p.name, cpu, p.residentBytes});
+        } else {
+            ActivityProcess& m = merged[*at];
+            m.pid = std::min(m.pid, p.pid);
+            m.cpu += cpu;
+            m.memory += p.residentBytes;
+        }
+    }
+    m_previousProc = std::move(times);
+    QList<ActivityProcess> busy;
+    for (const ActivityProcess& p : merged)
+        if (p.cpu > 0)
+            busy.append(p);
+    std::stable_sort(busy.begin(), busy.end(), [](const auto& a, const auto& b) { return a.cpu > b.cpu; });
+    s.byCPU = busy.mid(0, 6);
+    std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.memory > b.memory; });
+    s.byMemory = merged.mid(0, 6);
+}
+
+} // namespace qv

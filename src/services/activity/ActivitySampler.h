@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ActivitySnapshot.h"
+
+#include <QHash>
+#include <vector>
+
+namespace qv {
+
+// Takes readings of this machine from a proc folder. Processor figures are
+// rates since this sampler's reading before, so it keeps those counters.
+// One reading at a time; meant to run off the main thread.
+class ActivitySampler {
+public:
+    explicit ActivitySampler(QString proc = QStringLiteral("/proc"));
+    ActivitySnapshot sample(const QDateTime& now);
+
+    // Pressure from the kernel's stall figures, else from what is available.
+    static ActivitySnapshot::Pressure pressureFrom(std::optional<double> someAvg10, std::optional<double> fullAvg10,
+                                                   double available, double total);
+
+private:
+    QList<double> readCores();
+    void readMemory(ActivitySnapshot& s) const;
+    void readProcesses(ActivitySnapshot& s, const QDateTime& now);
+
+    QString m_proc;
+    std::vector<quint32> m_previousTicks;
+    QHash<qint32, quint64> m_previousProc;
+    QDateTime m_previousAt;
+};
+
+} // namespace qv

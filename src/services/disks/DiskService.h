@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/MountTable.h"
+#include "platform/UDisks.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+namespace qv {
+
+struct DiskVolume {
+    QString path; // the mount point; "/" for the system volume
+    QString name; // the label, else the last part of the path
+    qint64 total = 0, free = 0, available = 0;
+    bool isInternal = false;
+    bool isEjectable = false;
+    friend bool operator==(const DiskVolume&, const DiskVolume&) = default;
+};
+
+// The mounted local volumes with their capacities, and eject on request.
+// No timer: read again when the mount table changes, after an eject, and
+// when a view asks (at most once per 20 s unless forced); read off the main
+// thread and published only when the list changed.
+class DiskService : public QObject {
+    Q_OBJECT
+public:
+    struct System {
+        std::function<QList<platform::MountTable::Mount>()> mounts;
+        std::function<std::optional<platform::MountTable::Capacity>(const QString&)> capacity;
+        std::function<QHash<QString, platform::UDisks::Device>()> devices;
+        std::function<bool(const platform::UDisks::Device&, QString*)> eject;
+        static System standard();
+    };
+    explicit DiskService(System system, bool watchMounts = false, QObject* parent = nullptr);
+    static DiskService& shared();
+
+    const QList<DiskVolume>& volumes() const { return m_volumes; }
+    void refresh(bool force, const QDateTime& now);
+    void eject(const DiskVolume& volume);
+    bool isReading() const { return m_reads > 0; }
+
+    // The list as the system gives it now, in display order.
+    static QList<DiskVolume> readVolumes(const System& system);
+
+signals:
+    void volumesChanged();
+
+private:
+    System m_system;
+    QList<DiskVolume> m_volumes;
+    QDateTime m_lastRead;
+    int m_reads = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,138 @@
+#include "NetworkReader.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace qv::NetworkReader {
+
+namespace {
+
+using Entry = platform::NetworkInterfaces::Entry;
+
+struct Counter {
+    quint32 lastRx = 0, lastTx = 0;
+    quint64 rx = 0, tx = 0;
+};
+
+QMutex& widenLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, Counter>& widened()
+{
+    static QHash<QString, Counter> table;
+    return table;
+}
+
+bool eligible(const Entry& e) { return e.up && !e.loopback; }
+
+quint64 grow(quint64 value, quint32 last, quint32 now)
+{
+    if (now >= last)
+        return value + (now - last);
+    if (last >= 2147483648u)
+        return value + quint32(now - last); // wrapped
+    return value + now;                     // restarted
+}
+
+// The name the machine's main interface answers to.
+const QString kMain = QStringLiteral("en0");
+
+} // namespace
+
+System System::standard()
+{
+    return {&platform::NetworkInterfaces::list, [] { return platform::NetworkInterfaces::defaultRoute(); },
+            [](const QString& name) { return platform::NetworkInterfaces::kindName(name); }};
+}
+
+Widened widen(const QString& name, quint32 rx32, quint32 tx32)
+{
+    QMutexLocker locker(&widenLock());
+    auto it = widened().find(name);
+    if (it == widened().end()) {
+        widened().insert(name, {rx32, tx32, rx32, tx32});
+        return {rx32, tx32};
+    }
+    it->rx = grow(it->rx, it->lastRx, rx32);
+    it->tx = grow(it->tx, it->lastTx, tx32);
+    it->lastRx = rx32;
+    it->lastTx = tx32;
+    return {it->rx, it->tx};
+}
+
+void resetWidening()
+{
+    QMutexLocker locker(&widenLock());
+    widened().clear();
+}
+
+NetSample sample(const std::optional<QString>& interface, const System& system)
+{
+    NetSample s;
+    s.time = QDateTime::currentDateTimeUtc();
+    const auto entries = system.entries();
+    if (!entries)
+        return s;
+    // "en0" asks for the default route's interface.
+    std::optional<QString> wanted = interface;
+    if (wanted == kMain && system.defaultRoute)
+        wanted = system.defaultRoute().value_or(kMain);
+    for (const Entry& e : *entries) {
+        if (!eligible(e) || e.family != Entry::Family::link || !e.rx32 || !e.tx32)
+            continue;
+        if (wanted && e.name != *wanted)
+            continue;
+        const Widened w = widen(e.name, *e.rx32, *e.tx32);
+        s.rx += w.rx;
+        s.tx += w.tx;
+    }
+    return s;
+}
+
+std::optional<QString> localIPv4(const std::optional<QString>& interface, const System& system)
+{
+    const auto entries = system.entries();
+    if (!entries)
+        return std::nullopt;
+    const std::optional<QString> main = system.defaultRoute ? system.defaultRoute() : std::nullopt;
+    std::optional<QString> wanted = interface;
+    if (wanted == kMain && main)
+        wanted = main;
+    std::optional<QString> first;
+    for (const Entry& e : *entries) {
+        if (!eligible(e) || e.family != Entry::Family::ipv4 || e.address.isEmpty())
+            continue;
+        if (wanted) {
+            if (e.name == *wanted)
+                return e.address;
+            continue;
+        }
+        if (main && e.name == *main)
+            return e.address;
+        if (!first)
+            first = e.address;
+    }
+    return wanted ? std::nullopt : first;
+}
+
+QList<NetInterface> interfaces(const System& system)
+{
+    QList<NetInterface> list;
+    const auto entries = system.entries();
+    if (!entries)
+        return list;
+    for (const Entry& e : *entries) {
+        if (!eligible(e) || e.family != Entry::Family::link)
+            continue;
+        if (std::any_of(list.cbegin(), list.cend(), [&e](const NetInterface& i) { return i.bsdName == e.name; }))
+            continue;
+        const std::optional<QString> kind = system.kindName ? system.kindName(e.name) : std::nullopt;
+        list.append({e.name, kind.value_or(e.name)});
+    }
+    return list;
+}
+
+} // namespace qv::NetworkReader

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/NetworkInterfaces.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+struct NetSample {
+    quint64 rx = 0, tx = 0; // bytes since the counters started
+    QDateTime time;
+};
+
+struct NetInterface {
+    QString bsdName;     // the kernel's name, e.g. "wlp2s0"
+    QString displayName; // "Wi-Fi", "Ethernet", else the name
+    friend bool operator==(const NetInterface&, const NetInterface&) = default;
+};
+
+// The machine's network counters, address and interfaces. Counters are
+// 32 bits wide in the kernel's list: each interface's are widened to 64
+// bits so that they only grow. "en0" names the default route's interface.
+namespace NetworkReader {
+
+using Entries = std::function<std::optional<QList<platform::NetworkInterfaces::Entry>>()>;
+struct System {
+    Entries entries;
+    std::function<std::optional<QString>()> defaultRoute;
+    std::function<std::optional<QString>(const QString&)> kindName;
+    static System standard();
+};
+
+NetSample sample(const std::optional<QString>& interface, const System& system = System::standard());
+std::optional<QString> localIPv4(const std::optional<QString>& interface, const System& system = System::standard());
+QList<NetInterface> interfaces(const System& system = System::standard());
+
+struct Widened {
+    quint64 rx, tx;
+};
+Widened widen(const QString& name, quint32 rx32, quint32 tx32);
+// Forgets every interface's counters (tests).
+void resetWidening();
+
+} // namespace NetworkReader
+
+} // namespace qv

@@ -1,0 +1,95 @@
+#include "EnergyMonitor.h"
+
+#include "settings/AppPaths.h"
+#include "settings/AppRole.h"
+#include "settings/JsonFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QThreadPool>
+#include <nlohmann/json.hpp>
+
+Q_LOGGING_CATEGORY(lcEnergy, "quorvane.energy")
+
+namespace qv {
+
+EnergyMonitor::EnergyMonitor(QString file, bool writes, Reader reader, QObject* parent)
+    : QObject(parent)
+    , m_file(std::move(file))
+    , m_writes(writes)
+    , m_reader(reader ? std::move(reader) : Reader([] { return EnergyReading::read(); }))
+{
+    nlohmann::ordered_json json;
+    const JsonFile::ReadResult result = JsonFile::read(m_file, json, 4 * 1024 * 1024);
+    if (result.status == JsonFile::ReadStatus::Missing)
+        return;
+    std::optional<EnergyLedger> loaded;
+    if (result.status == JsonFile::ReadStatus::Ok)
+        loaded = EnergyLedger::fromJson(json);
+    if (loaded) {
+        m_ledger = std::move(*loaded);
+        return;
+    }
+    // Left where it is until a save would replace it.
+    m_unreadableOnDisk = true;
+    qCWarning(lcEnergy, "power-history.json could not be read; starting an empty ledger");
+}
+
+EnergyMonitor& EnergyMonitor::shared()
+{
+    static EnergyMonitor* monitor = new EnergyMonitor(QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("power-history.json")),
+                                                      AppRoles::current() != AppRole::Settings);
+    return *monitor;
+}
+
+void EnergyMonitor::refresh(const QDateTime& now)
+{
+    const double interval = !m_reading || m_reading->cadence == EnergyReading::Cadence::live ? 0.85 : 9.85;
+    if (m_sampling)
+        return;
+    if (m_lastRequest.isValid()) {
+        const double since = double(m_lastRequest.msecsTo(now)) / 1000.0;
+        if (since >= 0 && since < interval)
+            return;
+    }
+    m_lastRequest = now;
+    m_sampling = true;
+    QPointer<EnergyMonitor> self(this);
+    Reader reader = m_reader;
+    QThreadPool::globalInstance()->start([self, reader, now] {
+        const EnergyReading reading = reader();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, reading, now] {
+                if (self)
+                    self->recorded(reading, now);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EnergyMonitor::recorded(const EnergyReading& reading, const QDateTime& at)
+{
+    m_ledger.record(reading, at);
+    m_reading = reading;
+    m_sampling = false;
+    emit readingChanged();
+    if (!m_lastSave.isValid() || m_lastSave.msecsTo(at) < 0 || m_lastSave.msecsTo(at) >= 9850)
+        save(at);
+}
+
+void EnergyMonitor::save(const QDateTime& now)
+{
+    m_lastSave = now;
+    if (!m_writes)
+        return;
+    if (m_unreadableOnDisk) {
+        AppPaths::quarantineUnreadable(m_file);
+        m_unreadableOnDisk = false;
+    }
+    JsonFile::writeAtomic(m_file, m_ledger.toJson(), nullptr, -1);
+}
+
+} // namespace qv

@@ -1,0 +1,138 @@
+#include "tools/SnapshotFilm.h"
+
+#include "host/WidgetWallpaper.h"
+#include "tools/CaptureStores.h"
+#include "tools/PictureWriter.h"
+#include "time/SceneClock.h"
+#include "time/SnapshotClock.h"
+#include "ui/stacks/StackDemoView.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace qv::SnapshotFilm {
+
+namespace {
+
+constexpr double kStacksScale = 1.6;
+constexpr double kStacksPeriod = 6;
+const QSize kStacksCanvas(460, 320);
+
+// The painted wallpaper under the demonstration, centred.
+class StacksFrame : public QWidget {
+public:
+    StacksFrame(const StackDemoView::Setup& setup) : QWidget(nullptr)
+    {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        resize(kStacksCanvas);
+        m_demo = new StackDemoView(setup, this);
+        m_demo->setGeometry(rect());
+    }
+    StackDemoView* demo() const { return m_demo; }
+    QSize sizeHint() const override { return kStacksCanvas; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        WidgetWallpaper::paint(p, QSizeF(size()));
+    }
+
+private:
+    StackDemoView* m_demo;
+};
+
+QDateTime filmAnchor()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime anchor(now.date(), QTime(9, 41, 0));
+    return anchor.isValid() ? anchor : now;
+}
+
+void resetClocks()
+{
+    SceneClock::setSnapshotTime(std::nullopt);
+    SnapshotClock::setPinned(std::nullopt);
+}
+
+} // namespace
+
+Scene sceneOf(const QString& name)
+{
+    if (name == QLatin1String("stacks"))
+        return Scene::stacks;
+    static const QStringList known{"desk",     "lock",          "lockmac",  "gallery", "lockweb", "picker",
+                                   "desk2",    "desk3",         "deskempty", "deskmain", "deskmainempty", "lockfilm"};
+    if (known.contains(name))
+        return Scene::notBuilt;
+    const auto integer = [](const QString& text) {
+        bool ok = false;
+        text.toLongLong(&ok);
+        return ok;
+    };
+    if (name.startsWith(QLatin1String("custom:"))) {
+        const QStringList pieces = name.mid(7).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        return !pieces.isEmpty() && integer(pieces.first()) ? Scene::notBuilt : Scene::unrecognised;
+    }
+    if (name.startsWith(QLatin1String("shot:")))
+        return Scene::notBuilt;
+    if (name.startsWith(QLatin1String("w:"))) {
+        QString rest = name.mid(2);
+        while (rest.startsWith(QLatin1Char(':')))
+            rest.remove(0, 1);
+        return rest.isEmpty() ? Scene::unrecognised : Scene::notBuilt;
+    }
+    return Scene::unrecognised;
+}
+
+bool writeStacks(const QString& path, const std::optional<QString>& themeID, double scale, QString* why)
+{
+    CaptureStores::Spec spec;
+    spec.themeID = themeID;
+    std::optional<CaptureStores> stores = CaptureStores::make(spec, why);
+    if (!stores)
+        return false;
+    StackDemoView::Setup setup;
+    setup.scale = kStacksScale;
+    setup.period = kStacksPeriod;
+    setup.reduceMotion = false;
+    setup.snapshot = true;
+    setup.theme = stores->theme.get();
+    setup.ticker = stores->clock.get();
+    StacksFrame frame(setup);
+    frame.demo()->setTime(SceneClock::snapshotTime().value_or(0));
+    return PictureWriter::writePNG(&frame, path, scale, true, why);
+}
+
+bool renderFilm(const Request& request, QString* why)
+{
+    if (!QDir().mkpath(request.dir)) {
+        if (why)
+            *why = QStringLiteral("the folder cannot be made");
+        return false;
+    }
+    SnapshotClock::setPinned(filmAnchor());
+    for (int n = 0; n < request.frames; ++n) {
+        const double offset = n / request.fps;
+        SceneClock::setSnapshotTime(request.start + offset);
+        SnapshotClock::setPinned(filmAnchor().addMSecs(qint64(offset * 1000)));
+        const QString path = request.dir + QStringLiteral("/frame-") + QString::asprintf("%05d", n) + QStringLiteral(".png");
+        bool ok = false;
+        switch (sceneOf(request.scene)) {
+        case Scene::stacks: ok = writeStacks(path, request.themeID, request.scale, why); break;
+        case Scene::notBuilt:
+        case Scene::unrecognised:
+            if (why)
+                *why = QStringLiteral("unknown scene");
+            break;
+        }
+        if (!ok) {
+            resetClocks();
+            return false;
+        }
+    }
+    resetClocks();
+    return true;
+}
+
+} // namespace qv::SnapshotFilm

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "look/Theme.h"
+#include "ui/notices/Notice.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace qv {
+
+class NoticeService;
+
+// What every presentation of a notice draws alike.
+namespace NoticeLook {
+// The notice's accent, else the default blue-violet.
+QColor accent(const Notice& notice);
+QColor defaultAccent();
+// The notice's symbol when the library draws it, else "megaphone.fill".
+QString icon(const Notice& notice);
+QString title(const Notice& notice);
+QString body(const Notice& notice);
+} // namespace NoticeLook
+
+// A symbol of the library in a colour, centred in a fixed frame.
+class NoticeSymbol : public QWidget {
+    Q_OBJECT
+public:
+    NoticeSymbol(const QString& name, qreal points, QColor color, QSizeF frame, QWidget* parent = nullptr);
+    void setName(const QString& name);
+    QString name() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_name;
+    qreal m_points;
+    QColor m_color;
+};
+
+// A chrome-less button: a capsule (filled, or tinted), or a text link.
+class NoticeCapsule : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Look { filled, tinted, link };
+    NoticeCapsule(const QString& text, Look look, QColor accent, QFont font, QWidget* parent = nullptr);
+    Look look() const { return m_look; }
+    // The caption's colour of a filled capsule (white unless set).
+    void setLabelColor(QColor color) { m_label = color; update(); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Look m_look;
+    QColor m_accent;
+    QColor m_label = Qt::white;
+};
+
+// The row of a notice's action buttons, without its "dismiss" actions: the
+// first filled with the accent, the others tinted. A click runs the action
+// through the service, then `onDone` unless the action copies.
+class NoticeButtons : public QWidget {
+    Q_OBJECT
+public:
+    NoticeButtons(const Notice& notice, NoticeService* service, std::function<void()> onDone = {},
+                  QWidget* parent = nullptr);
+    static QList<Notice::Action> actions(const Notice& notice);
+    QList<NoticeCapsule*> buttons() const { return m_buttons; }
+
+private:
+    QList<NoticeCapsule*> m_buttons;
+};
+
+// The notice's code with a copy button; the copy button turns into a check
+// mark after its first click.
+class NoticeCode : public QWidget {
+    Q_OBJECT
+public:
+    NoticeCode(const QString& code, QColor accent, const Theme& chrome, QWidget* parent = nullptr);
+    bool copied() const { return m_copied; }
+    QAbstractButton* copyButton() const { return m_copy; }
+    QString copyButtonSymbol() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_code;
+    QColor m_accent;
+    bool m_copied = false;
+    QAbstractButton* m_copy;
+    NoticeSymbol* m_symbol;
+};
+
+} // namespace qv

@@ -1,0 +1,122 @@
+#include "WhatsNewPager.h"
+
+#include "WhatsNew.h"
+#include "settings/Localization.h"
+
+#include <algorithm>
+
+namespace qv {
+
+QList<UpdatePreviewSlide> WhatsNewPager::pageList(bool sawPrevious)
+{
+    QList<UpdatePreviewSlide> list = UpdatePreviewSlides::current();
+    if (!sawPrevious)
+        list << UpdatePreviewSlides::previous();
+    return list;
+}
+
+int WhatsNewPager::clampPage(qint64 page, int count)
+{
+    if (count <= 0)
+        return 0;
+    return int(std::clamp<qint64>(page, 0, count - 1));
+}
+
+WhatsNewPager::WhatsNewPager(QList<UpdatePreviewSlide> slides, qint64 initialPage, bool previewsUpdate, Hooks hooks)
+    : m_slides(std::move(slides))
+    , m_initial(initialPage)
+    , m_previews(previewsUpdate)
+    , m_hooks(std::move(hooks))
+{
+    if (m_slides.isEmpty())
+        m_slides = UpdatePreviewSlides::current();
+}
+
+int WhatsNewPager::currentPage() const { return m_page >= 0 ? m_page : clampPage(m_initial, count()); }
+
+void WhatsNewPager::place()
+{
+    if (m_page < 0)
+        m_page = clampPage(m_initial, count());
+}
+
+UpdatePreviewSlide WhatsNewPager::slide() const { return m_slides.at(clampPage(currentPage(), count())); }
+
+bool WhatsNewPager::go(int delta)
+{
+    place();
+    const int next = clampPage(qint64(m_page) + delta, count());
+    if (next == m_page)
+        return false;
+    m_page = next;
+    return true;
+}
+
+bool WhatsNewPager::goToDot(int dot)
+{
+    const int here = currentPage();
+    if (dot == here || dot < 0 || dot >= count())
+        return false;
+    m_direction = dot - here;
+    return go(m_direction);
+}
+
+void WhatsNewPager::back()
+{
+    m_direction = -1;
+    go(-1);
+}
+
+void WhatsNewPager::primary()
+{
+    if (isLast()) {
+        close();
+        return;
+    }
+    m_direction = 1;
+    go(1);
+}
+
+QString WhatsNewPager::primaryTitle() const
+{
+    return isLast() ? L(QStringLiteral("whatsnew.done"), QStringLiteral("Done"))
+                    : L(QStringLiteral("common.continue"), QStringLiteral("Continue"));
+}
+
+bool WhatsNewPager::isPreviousPage() const { return UpdatePreviewSlides::previous().contains(slide()); }
+
+QString WhatsNewPager::badge() const
+{
+    if (m_previews)
+        return L(QStringLiteral("updatepreview.title"), QStringLiteral("Update Preview"));
+    return L(QStringLiteral("whatsnew.badge"), QStringLiteral("New in %@"),
+             isPreviousPage() ? WhatsNewState::previousVersion : WhatsNewState::currentVersion);
+}
+
+QString WhatsNewPager::title() const { return UpdatePreviewSlides::title(slide()); }
+QString WhatsNewPager::body() const { return UpdatePreviewSlides::detail(slide()); }
+HighlightAction WhatsNewPager::pageAction() const { return UpdatePreviewSlides::action(slide()); }
+
+bool WhatsNewPager::close()
+{
+    if (m_closed)
+        return false;
+    m_closed = true;
+    if (m_hooks.markClosed)
+        m_hooks.markClosed();
+    if (m_hooks.onClose)
+        m_hooks.onClose();
+    return true;
+}
+
+void WhatsNewPager::runHighlight()
+{
+    const HighlightAction action = pageAction();
+    if (!close())
+        return;
+    // An action without a place opens nothing here.
+    if (action.destination && m_hooks.onOpen)
+        m_hooks.onOpen(*action.destination);
+}
+
+} // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "host/ViewEnvironment.h"
+#include "look/Theme.h"
+#include "ui/whatsnew/UpdatePreviewSlide.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace qv {
+
+class UpdatePreviewScene;
+
+// The What's New stage, 640 × 330: the preview wallpaper, the current page's
+// scene and a darkening gradient over the bottom edge. A new page's scene is
+// built once and slides in from the side of the move with a fade (a fade
+// alone with reduce motion; a swap in pictures); the old one leaves the other
+// way and is dropped when the move ends. Repaints only while visible.
+class WhatsNewStage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int stageWidth = 640;
+    static constexpr int stageHeight = 330;
+    static constexpr double moveSeconds = 0.42;
+    static constexpr double moveDamping = 0.86;
+
+    WhatsNewStage(const Theme& theme, const ViewEnvironment& environment, bool reduceMotion, bool still,
+                  QWidget* parent = nullptr);
+    ~WhatsNewStage() override;
+
+    // Shows a page's highlight; `direction` > 0 enters from the trailing edge.
+    void showPage(int page, UpdatePreviewSlide slide, int direction);
+    const UpdatePreviewScene* scene() const { return m_scene.get(); }
+    bool isTransitioning() const { return m_leaving != nullptr; }
+    bool isTicking() const { return m_frames.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void updateTimer();
+    double progress() const;
+
+    Theme m_theme;
+    ViewEnvironment m_environment;
+    bool m_reduceMotion = false;
+    bool m_still = false;
+    int m_page = -1;
+    int m_direction = 1;
+    std::unique_ptr<UpdatePreviewScene> m_scene;
+    std::unique_ptr<UpdatePreviewScene> m_leaving;
+    QElapsedTimer m_move;
+    QTimer m_frames;
+    QImage m_wallpaper;
+};
+
+} // namespace qv

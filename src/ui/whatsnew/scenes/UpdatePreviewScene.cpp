@@ -1,0 +1,376 @@
+#include "UpdatePreviewScene.h"
+
+#include "host/LiquidPreviewBackdrop.h"
+#include "host/WidgetHostView.h"
+#include "settings/Localization.h"
+#include "time/SnapshotClock.h"
+#include "ui/kit/BadgePalette.h"
+#include "ui/kit/IconBadge.h"
+#include "ui/sidebar/SidebarPrefs.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QUuid>
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+long long& sceneBuilds()
+{
+    static long long count = 0;
+    return count;
+}
+
+QColor sceneRgb(double r, double g, double b, double a = 1)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
+QColor sceneWhite(double a) { return sceneRgb(1, 1, 1, a); }
+QColor sceneBlack(double a) { return sceneRgb(0, 0, 0, a); }
+
+const QColor kWindowBody = sceneRgb(0.11, 0.11, 0.14, 0.92);
+const QColor kSidebarAccent = sceneRgb(0.55, 0.42, 1.0);
+const QColor kFavourites = sceneRgb(0.98, 0.31, 0.43);
+
+// The capsule label under a tile or a mock window.
+View scenePill(const QString& text, const Font& font, const QColor& ink, qreal padV, const QColor& fill)
+{
+    return Text(text)
+        .font(font)
+        .foreground(ink)
+        .lineLimit(1)
+        .fixedSize()
+        .padding(Edge::Horizontal, 10)
+        .padding(Edge::Vertical, padV)
+        .background(Capsule().fill(fill));
+}
+
+} // namespace
+
+long long UpdatePreviewScene::builds() { return sceneBuilds(); }
+
+bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
+{
+    using S = UpdatePreviewSlide;
+    switch (slide) {
+    case S::rest226:
+    case S::window226:
+    case S::textdiff226:
+    case S::favourites226:
+    case S::revenue226:
+    case S::sun225:
+    case S::newWidgets:
+    case S::smarter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& theme, const ViewEnvironment& environment)
+    : m_slide(slide)
+    , m_theme(theme)
+    , m_environment(environment)
+{
+    ++sceneBuilds();
+    m_holder = std::make_unique<LiquidPreviewBackdrop>(QStringLiteral("whatsNewStage"), QSizeF(stageWidth, stageHeight));
+    m_holder->setAttribute(Qt::WA_DontShowOnScreen);
+    m_holder->resize(int(stageWidth), int(stageHeight));
+    m_body = build();
+    m_holder->show();
+    m_holder->applyToHosts();
+}
+
+UpdatePreviewScene::~UpdatePreviewScene() = default;
+
+QList<WidgetHostView*> UpdatePreviewScene::hosts() const
+{
+    QList<WidgetHostView*> list;
+    for (const Host& h : m_hosts)
+        if (h.view)
+            list << h.view.data();
+    return list;
+}
+
+UpdatePreviewScene::TileSpec UpdatePreviewScene::tileSpec(const QString& kind, WidgetSize size, qreal scale,
+                                                          const std::optional<WidgetSettings>& settings)
+{
+    // The instance applies the retired-kind rule: "weatherdashboard" becomes
+    // an extra-large weather tile whatever size was asked for.
+    TileSpec spec;
+    spec.instance = WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
+    spec.base = nominalPoints(spec.instance.size) * spec.instance.scale();
+    spec.scale = std::isfinite(scale) && scale > 0 ? scale : 1;
+    return spec;
+}
+
+qreal UpdatePreviewScene::textCompareFit()
+{
+    const TileSpec spec = tileSpec(QStringLiteral("textdiff"), WidgetSize::grand, 1);
+    const qreal h = spec.base.height();
+    if (h < 1)
+        return 1;
+    return std::min<qreal>(1, 286 / h);
+}
+
+View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale, const std::optional<WidgetSettings>& settings)
+{
+    const TileSpec spec = tileSpec(kind, size, scale, settings);
+    ViewEnvironment env = m_environment;
+    env.widgetInstance.reset();
+    auto* host = new WidgetHostView(spec.instance, false, env, m_holder.get());
+    host->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QSizeF tileSize = host->tileSize();
+    host->resize(int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height())));
+    const QString id = QStringLiteral("tile.%1").arg(m_hosts.size());
+    m_hosts.push_back({host, id});
+    QPointer<WidgetHostView> guard(host);
+    // Drawn at the resolution it ends up with on the device, then placed.
+    return Canvas([guard](QPainter& painter, const QRectF& rect) {
+               if (!guard || guard->width() <= 0 || rect.isEmpty())
+                   return;
+               const QTransform t = painter.deviceTransform();
+               const double device = std::max(1e-3, std::hypot(t.m11(), t.m12()));
+               // Never below one pixel per point: tile views keep pictures of
+               // their own at whole ratios and go wrong below that.
+               const double ratio = std::clamp(device * rect.width() / guard->width(), 1.0, 8.0);
+               const QImage picture = guard->picture(ratio);
+               if (!picture.isNull())
+                   painter.drawImage(rect, picture);
+           })
+        .frame(spec.onStage().width(), spec.onStage().height())
+        .id(id);
+}
+
+View UpdatePreviewScene::trio(const QList<QPair<QString, WidgetSize>>& items)
+{
+    Views tiles;
+    for (const auto& [kind, size] : items)
+        tiles.push_back(tile(kind, size, 0.8));
+    return HStack(tiles).spacing(16);
+}
+
+const QList<UpdatePreviewScene::RestFigure>& UpdatePreviewScene::restFigures()
+{
+    static const QList<RestFigure> figures = {{QStringLiteral("clock"), 0.18, 0.03},
+                                              {QStringLiteral("worldclock"), 0.28, 0.03},
+                                              {QStringLiteral("pomodoro"), 0.21, 0.00},
+                                              {QStringLiteral("sensors"), 0.21, 0.14}};
+    return figures;
+}
+
+QString UpdatePreviewScene::restCaption(const RestFigure& figure)
+{
+    return L(QStringLiteral("updatepreview.rest226.caption"), QStringLiteral("%1$.2f %% before, %2$.2f %% now"),
+             figure.before, figure.after);
+}
+
+View UpdatePreviewScene::miniWindow(qreal width, qreal height, int sidebarColumns, qreal pageWidth, bool fullScreen)
+{
+    const int columns = std::max(1, sidebarColumns);
+    const bool single = columns == 1;
+    const qreal columnWidth = single ? 34 : 30;
+    const int cells = single ? 5 : 12;
+    const qreal cellHeight = single ? 12 : 20;
+    const qreal sidebarWidth = columns * columnWidth + (columns - 1) * 4 + 12;
+
+    Views sidebar;
+    if (!fullScreen) {
+        Views lights;
+        const QColor colours[] = {sceneRgb(1.0, 0.37, 0.34), sceneRgb(1.0, 0.74, 0.18), sceneRgb(0.16, 0.79, 0.25)};
+        for (int i = 0; i < 3; ++i)
+            lights.push_back(Circle().fill(colours[i]).frame(5, 5).id(QStringLiteral("mini.light.%1").arg(i)));
+        sidebar.push_back(HStack(lights).spacing(3).padding(Edge::Bottom, 2));
+    }
+    sidebar.push_back(Capsule().fill(sceneWhite(0.16)).frame({.height = 7}));
+    Views gridRows;
+    for (int first = 0; first < cells; first += columns) {
+        Views row;
+        for (int i = first; i < std::min(cells, first + columns); ++i)
+            row.push_back(RoundedRect(4)
+                              .fill(i == 0 ? Fill(kSidebarAccent).opacity(0.85) : Fill(sceneWhite(0.13)))
+                              .frame(columnWidth, cellHeight)
+                              .id(QStringLiteral("mini.cell.%1").arg(i)));
+        gridRows.push_back(HStack(row).spacing(4));
+    }
+    sidebar.push_back(VStack(gridRows).spacing(4));
+    sidebar.push_back(Spacer(0));
+    const View side = VStack(sidebar)
+                          .alignment(HAlign::Leading)
+                          .spacing(4)
+                          .padding(6)
+                          .frame({.width = sidebarWidth, .maxHeight = kInfinity, .alignment = Alignment::TopLeading})
+                          .background(Fill(sceneBlack(0.28)));
+
+    const View page = VStack({Capsule().fill(sceneWhite(0.55)).frame(pageWidth * 0.42, 6).id(QStringLiteral("mini.heading")),
+                              RoundedRect(6).fill(sceneWhite(0.14)).frame({.height = height * 0.30}).id(QStringLiteral("mini.card.0")),
+                              RoundedRect(6).fill(sceneWhite(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.1")),
+                              RoundedRect(6).fill(sceneWhite(0.10)).frame({.height = height * 0.18}).id(QStringLiteral("mini.card.2")),
+                              Spacer(0)})
+                          .alignment(HAlign::Leading)
+                          .spacing(6)
+                          .padding(Edge::Top, 10)
+                          .frame({.width = pageWidth, .maxHeight = kInfinity, .alignment = Alignment::Top})
+                          .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+
+    const qreal radius = fullScreen ? 5 : 9;
+    return HStack({side, page})
+        .spacing(0)
+        .frame(width, height)
+        .background(RoundedRect(radius).fill(kWindowBody))
+        .clipShape(Shape::roundedRect(radius))
+        .overlay(RoundedRect(radius).strokeBorder(sceneWhite(0.22), 1))
+        .shadow(sceneBlack(0.35), 10, 0, 5);
+}
+
+View UpdatePreviewScene::windowCaption(const QString& text)
+{
+    return scenePill(text, Font::system(12, Weight::Semibold), sceneWhite(0.9), 3, sceneBlack(0.45));
+}
+
+View UpdatePreviewScene::swatch(const QColor& color, const QString& label)
+{
+    QColor glow = color;
+    glow.setAlphaF(0.5f);
+    const View sample = ZStack({Circle().fill(color).frame(78, 78).overlay(Circle().strokeBorder(sceneWhite(0.22), 1)).shadow(glow, 12)})
+                            .frame(130, 130)
+                            .background(RoundedRect(22).fill(sceneBlack(0.55)))
+                            .overlay(RoundedRect(22).strokeBorder(sceneWhite(0.18), 1));
+    return VStack({sample, scenePill(label, Font::system(12, Weight::Semibold), Qt::white, 4, sceneBlack(0.5))}).spacing(8);
+}
+
+View UpdatePreviewScene::favouritesCard(const QList<WidgetDefinitionPtr>& among)
+{
+    const QList<WidgetDefinitionPtr> favourites = SidebarPrefs::favourites(among);
+    const View heading =
+        HStack({Symbol(QStringLiteral("heart.fill")).font(Font::system(12, Weight::Semibold)).foreground(kFavourites).frame({.width = 17}),
+                Text(L(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites")))
+                    .font(Font::system(13, Weight::Semibold))
+                    .foreground(sceneWhite(0.78))
+                    .lineLimit(1)
+                    .fixedSize(),
+                Rect().fill(Fill(kFavourites).opacity(0.35)).frame({.height = 1})})
+            .spacing(7);
+    Views rows;
+    for (qsizetype first = 0; first < favourites.size(); first += 2) {
+        Views cells;
+        for (qsizetype i = first; i < std::min<qsizetype>(favourites.size(), first + 2); ++i) {
+            const WidgetMetadata& meta = favourites[i]->metadata;
+            IconBadge::Spec badge{meta.symbol, BadgePalette::color(meta.kind), 32, meta.kind};
+            const View mark = Canvas([badge](QPainter& p, const QRectF& r) {
+                                  IconBadge::paint(p, r, badge, SnapshotClock::now());
+                              }).frame(32, 32);
+            cells.push_back(HStack({mark,
+                                    Text(meta.displayName)
+                                        .font(Font::system(13, Weight::Medium))
+                                        .foreground(Qt::white)
+                                        .lineLimit(1)
+                                        .minimumScaleFactor(0.8),
+                                    Spacer(0)})
+                                .spacing(8)
+                                .padding(Edge::Horizontal, 6)
+                                .padding(Edge::Vertical, 3)
+                                .frame({.width = 196, .alignment = Alignment::Leading})
+                                .id(QStringLiteral("fav.") + meta.kind));
+        }
+        rows.push_back(HStack(cells).spacing(8));
+    }
+    const View grid = VStack(rows).alignment(HAlign::Leading).spacing(5);
+    return VStack({heading, grid})
+        .alignment(HAlign::Leading)
+        .spacing(10)
+        .frame({.width = 400, .alignment = Alignment::TopLeading})
+        .padding(16)
+        .background(RoundedRect(14).fill(kWindowBody))
+        .overlay(RoundedRect(14).strokeBorder(sceneWhite(0.22), 1))
+        .shadow(sceneBlack(0.35), 10, 0, 5)
+        .id(QStringLiteral("favourites.card"));
+}
+
+View UpdatePreviewScene::build()
+{
+    using S = UpdatePreviewSlide;
+    const auto kind = [](const char* k) { return QString::fromLatin1(k); };
+    switch (m_slide) {
+    case S::rest226: {
+        Views rows;
+        const auto& figures = restFigures();
+        for (qsizetype first = 0; first < figures.size(); first += 2) {
+            Views cells;
+            for (qsizetype i = first; i < std::min<qsizetype>(figures.size(), first + 2); ++i) {
+                const RestFigure& f = figures[i];
+                cells.push_back(VStack({tile(f.kind, WidgetSize::wide, 0.9),
+                                        scenePill(restCaption(f), Font::system(12, Weight::Semibold).monospacedDigit(),
+                                             sceneWhite(0.85), 3, sceneBlack(0.45))
+                                            .id(QStringLiteral("rest.caption.") + f.kind)})
+                                    .spacing(6)
+                                    .frame({.width = 250}));
+            }
+            rows.push_back(HStack(cells).spacing(18));
+        }
+        return VStack(rows).spacing(12);
+    }
+    case S::window226:
+        return HStack({VStack({miniWindow(190, 119, 1, 110, false),
+                               windowCaption(L(QStringLiteral("updatepreview.window226.small"), QStringLiteral("800 × 500")))})
+                           .spacing(8),
+                       VStack({miniWindow(350, 219, 2, 178, true),
+                               windowCaption(L(QStringLiteral("updatepreview.window226.full"), QStringLiteral("Full screen")))})
+                           .spacing(8)})
+            .alignment(VAlign::Bottom)
+            .spacing(26);
+    case S::textdiff226:
+        return tile(kind("textdiff"), WidgetSize::grand, textCompareFit());
+    case S::favourites226:
+        return favouritesCard(WidgetRegistry::all());
+    case S::revenue226:
+        return HStack({tile(kind("revenue"), WidgetSize::large, 1.05),
+                       VStack({tile(kind("revenue"), WidgetSize::banner, 0.9), tile(kind("revenue"), WidgetSize::wide, 0.9)})
+                           .spacing(14)})
+            .spacing(18);
+    case S::sun225:
+        return HStack({tile(kind("sun"), WidgetSize::wideTall, 1.15), tile(kind("sun"), WidgetSize::small, 1.3)}).spacing(18);
+    case S::newWidgets:
+        return trio({{kind("gitstatus"), WidgetSize::large}, {kind("readinglist"), WidgetSize::large},
+                     {kind("timemachine"), WidgetSize::large}});
+    case S::smarter:
+        return trio({{kind("reminders"), WidgetSize::large}, {kind("stopwatch"), WidgetSize::large},
+                     {kind("system"), WidgetSize::large}});
+    default:
+        // Scenes not drawn in this build: the stage shows its wallpaper alone.
+        return View();
+    }
+}
+
+void UpdatePreviewScene::placeHosts()
+{
+    // Each hidden host sits where its tile is drawn, so the liquid glass cuts
+    // the matching part of the stage's wallpaper.
+    for (const Host& h : m_hosts) {
+        const auto frame = m_layout.frame(h.id);
+        if (!h.view || !frame)
+            continue;
+        QRect g = h.view->geometry();
+        g.moveCenter(frame->center().toPoint());
+        if (g != h.view->geometry())
+            h.view->setGeometry(g);
+    }
+}
+
+void UpdatePreviewScene::paint(QPainter& painter, const QSizeF& size)
+{
+    if (!isBuilt())
+        return;
+    if (m_laidOut != size) {
+        m_layout.run(m_body, size);
+        m_laidOut = size;
+        placeHosts();
+    }
+    m_layout.paint(painter);
+}
+
+} // namespace qv

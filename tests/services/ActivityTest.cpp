@@ -1,0 +1,177 @@
+#include "platform/ProcActivity.h"
+#include "services/activity/ActivitySampler.h"
+#include "services/activity/ActivityService.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// A proc folder written by the test: stat, meminfo, pressure and processes.
+struct ProcTree {
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+    void write(const QString& name, const QByteArray& text) const
+    {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // user nice system idle iowait irq softirq steal
+    void cores(const QList<QList<quint64>>& perCore) const
+    {
+        QByteArray text = "cpu  1 2 3 4 5 6 7 8 0 0\n";
+        for (int i = 0; i < perCore.size(); ++i) {
+            text += "cpu" + QByteArray::number(i);
+            for (quint64 v : perCore[i])
+                text += ' ' + QByteArray::number(v);
+            text += " 0 0\n";
+        }
+        write(QStringLiteral("stat"), text + "intr 1 2 3\nctxt 5\n");
+    }
+    // utime/stime in clock ticks (100 a second here), rss in pages.
+    void process(int pid, const QByteArray& name, quint64 utime, quint64 stime, quint64 rssPages) const
+    {
+        const QString folder = QString::number(pid);
+        write(folder + "/stat", QByteArray::number(pid) + " (" + name + ") S 1 1 1 0 -1 4194560 1 0 0 0 "
+                                    + QByteArray::number(utime) + ' ' + QByteArray::number(stime) + " 0 0 20 0 1 0 1 1 1\n");
+        write(folder + "/statm", "100 " + QByteArray::number(rssPages) + " 10 1 0 50 0\n");
+    }
+    void remove(int pid) const { QDir(dir.filePath(QString::number(pid))).removeRecursively(); }
+};
+
+const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+
+} // namespace
+
+TEST(ActivitySampler, CoresWrapAndIdleCores)
+{
+    ProcTree proc;
+    ActivitySampler sampler(proc.path());
+    proc.cores({{4294967000ULL, 0, 10, 100, 0, 0, 0, 0}, {5, 5, 5, 5, 0, 0, 0, 0}});
+    const ActivitySnapshot first = sampler.sample(t0);
+    EXPECT_EQ(first.cores, (QList<double>{0, 0}));
+    EXPECT_FALSE(first.cpuInterval);
+    // user wrapped past 2^32: 796 busy ticks against 204 idle; the second core did nothing.
+    proc.cores({{4294967296ULL + 500, 0, 10, 304, 0, 0, 0, 0}, {5, 5, 5, 5, 0, 0, 0, 0}});
+    const ActivitySnapshot second = sampler.sample(t0.addSecs(2));
+    ASSERT_EQ(second.cores.size(), 2);
+    EXPECT_NEAR(second.cores[0], 796.0 / 1000.0, 1e-9);
+    EXPECT_EQ(second.cores[1], 0.0);
+    EXPECT_DOUBLE_EQ(*second.cpuInterval, 2.0);
+    EXPECT_EQ(ActivitySnapshot{}.total(), 0.0);
+    // Another number of cores starts over at 0.
+    proc.cores({{1, 1, 1, 1, 0, 0, 0, 0}});
+    EXPECT_EQ(sampler.sample(t0.addSecs(4)).cores, QList<double>{0});
+}
+
+TEST(ActivitySampler, ProcessesMergeAndReuse)
+{
+    ProcTree proc;
+    proc.cores({});
+    proc.process(10, "worker", 100, 0, 1000);
+    proc.process(11, "worker", 0, 50, 500);
+    proc.process(12, "busy (x)", 1000, 0, 10);
+    proc.process(13, "gone", 0, 0, 1);
+    QDir().mkpath(proc.dir.filePath("14")); // listed, but ended before it was read
+    ActivitySampler sampler(proc.path());
+    const ActivitySnapshot first = sampler.sample(t0);
+    EXPECT_TRUE(first.byCPU.isEmpty());
+    ASSERT_EQ(first.byMemory.size(), 3); // worker, "busy (x)", gone
+    EXPECT_EQ(first.byMemory[0].name, QStringLiteral("worker"));
+    EXPECT_EQ(first.byMemory[0].pid, 10);
+    EXPECT_EQ(first.byMemory[0].memory, 1500 * sysconf(_SC_PAGESIZE));
+
+    // Two seconds on: the workers used one second between them; pid 12 was
+    // reused by a process with less time; 13 ended.
+    proc.process(10, "worker", 150, 0, 1000);
+    proc.process(11, "worker", 0, 100, 500);
+    proc.process(12, "busy (x)", 3, 0, 10);
+    proc.remove(13);
+    const long hz = sysconf(_SC_CLK_TCK);
+    const ActivitySnapshot second = sampler.sample(t0.addSecs(2));
+    ASSERT_EQ(second.byCPU.size(), 1);
+    EXPECT_EQ(second.byCPU[0].name, QStringLiteral("worker"));
+    EXPECT_NEAR(second.byCPU[0].cpu, 100.0 / hz / 2.0, 1e-9);
+    EXPECT_EQ(second.byMemory.size(), 2);
+}
+
+TEST(ActivitySampler, MemoryAndPressure)
+{
+    ProcTree proc;
+    proc.write("meminfo", "MemTotal: 1000 kB\nMemAvailable: 80 kB\nBuffers: 10 kB\nCached: 100 kB\nSReclaimable: 5 kB\n"
+                          "Shmem: 15 kB\nAnonPages: 300 kB\nSUnreclaim: 20 kB\nKernelStack: 4 kB\nPageTables: 6 kB\n"
+                          "Zswap: 7 kB\nSwapTotal: 500 kB\nSwapFree: 400 kB\ngarbage line\nHugePages_Total: 0\n");
+    ActivitySampler sampler(proc.path());
+    ActivitySnapshot s = sampler.sample(t0);
+    EXPECT_EQ(s.memTotal, 1000 * 1024.0);
+    EXPECT_EQ(s.memApp, 300 * 1024.0);
+    EXPECT_EQ(s.memWired, 30 * 1024.0);
+    EXPECT_EQ(s.memCompressed, 7 * 1024.0);
+    EXPECT_EQ(s.memCached, 100 * 1024.0);
+    EXPECT_EQ(s.swapUsed, 100 * 1024.0);
+    EXPECT_EQ(s.pressure, ActivitySnapshot::Pressure::warning); // 8 % available, no stall figures
+    proc.write("pressure/memory", "some avg10=1.00 avg60=0 avg300=0 total=1\nfull avg10=0.00 avg60=0 avg300=0 total=0\n");
+    EXPECT_EQ(sampler.sample(t0).pressure, ActivitySnapshot::Pressure::normal); // the stall figures win
+
+    using P = ActivitySnapshot::Pressure;
+    EXPECT_EQ(ActivitySampler::pressureFrom(20.0, 0.0, 0, 0), P::warning);
+    EXPECT_EQ(ActivitySampler::pressureFrom(50.0, 10.0, 0, 0), P::critical);
+    EXPECT_EQ(ActivitySampler::pressureFrom(std::nullopt, std::nullopt, 4, 100), P::critical);
+    EXPECT_EQ(ActivitySampler::pressureFrom(std::nullopt, std::nullopt, 10, 100), P::normal);
+    EXPECT_EQ(ActivitySampler::pressureFrom(std::nullopt, std::nullopt, -1, 100), P::normal);
+    EXPECT_EQ(ActivitySnapshot::pressureFromRaw(3), std::nullopt);
+    EXPECT_EQ(ActivitySnapshot::pressureFromRaw(4), P::critical);
+
+    // Nothing readable: every figure stays at its start.
+    ActivitySampler empty(proc.dir.filePath("nothing"));
+    const ActivitySnapshot none = empty.sample(t0);
+    EXPECT_TRUE(none.cores.isEmpty());
+    EXPECT_EQ(none.memTotal, 0);
+    EXPECT_TRUE(none.byMemory.isEmpty());
+}
+
+TEST(ActivityService, OneReadingAtATimeAndFreshForTwoSeconds)
+{
+    int readings = 0;
+    ActivityService service([&readings](const QDateTime& now) {
+        ++readings;
+        ActivitySnapshot s;
+        s.sampledAt = now;
+        s.cores = {readings / 100.0};
+        return s;
+    });
+    service.refreshIfStale(t0);
+    service.refreshIfStale(t0.addMSecs(100));
+    int handed = 0;
+    service.latestSnapshot(t0.addMSecs(100), [&](const ActivitySnapshot& s) {
+        ++handed;
+        EXPECT_EQ(s.sampledAt, t0);
+    });
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    EXPECT_EQ(readings, 1);
+    EXPECT_EQ(handed, 1);
+    service.refreshIfStale(t0.addMSecs(1900));
+    EXPECT_FALSE(service.isReading());
+    service.refreshIfStale(t0.addMSecs(2000));
+    EXPECT_TRUE(service.isReading());
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    // A stamp in the future is stale.
+    service.refreshIfStale(t0);
+    EXPECT_TRUE(service.isReading());
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    for (int i = 0; i < 58; ++i) {
+        service.refreshIfStale(t0.addSecs(10 + 3 * i));
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    }
+    EXPECT_EQ(readings, 61);
+    ASSERT_EQ(service.history().size(), 60);
+    EXPECT_DOUBLE_EQ(service.history().first(), 0.02);
+}

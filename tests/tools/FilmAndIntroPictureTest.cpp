@@ -1,0 +1,64 @@
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+#include "time/SceneClock.h"
+#include "time/SnapshotClock.h"
+#include "tools/LockIntroPicture.h"
+#include "tools/SnapshotFilm.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(SnapshotFilm, SceneNames)
+{
+    using S = SnapshotFilm::Scene;
+    const struct {
+        const char* name;
+        S scene;
+    } cases[] = {{"stacks", S::stacks},       {"desk", S::notBuilt},        {"lockfilm", S::notBuilt},
+                 {"w:clock:wide", S::notBuilt}, {"w:::", S::unrecognised},  {"custom:3", S::notBuilt},
+                 {"custom:x", S::unrecognised}, {"shot:", S::notBuilt},     {"Stacks", S::unrecognised},
+                 {"", S::unrecognised}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SnapshotFilm::sceneOf(QString::fromLatin1(c.name)), c.scene) << c.name;
+}
+
+TEST(SnapshotFilm, StacksFramesAreNumberedAndTheClocksReset)
+{
+    test::ScopedDataHome home;
+    QTemporaryDir dir;
+    SnapshotFilm::Request film;
+    film.dir = dir.filePath("a/b");
+    film.scene = "stacks";
+    film.frames = 2;
+    film.start = 2.7;
+    ASSERT_TRUE(SnapshotFilm::renderFilm(film));
+    EXPECT_EQ(QDir(film.dir).entryList(QDir::Files), (QStringList{"frame-00000.png", "frame-00001.png"}));
+    EXPECT_EQ(QImage(film.dir + "/frame-00001.png").size(), QSize(920, 640));
+    EXPECT_FALSE(SceneClock::snapshotTime());
+    EXPECT_FALSE(SnapshotClock::pinned());
+
+    // A name that is no scene fails at its first frame and leaves an empty folder.
+    film.dir = dir.filePath("c");
+    film.scene = "bogus";
+    QString why;
+    EXPECT_FALSE(SnapshotFilm::renderFilm(film, &why));
+    EXPECT_TRUE(QDir(film.dir).exists());
+    EXPECT_TRUE(QDir(film.dir).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(SceneClock::snapshotTime());
+}
+
+TEST(LockIntroPicture, PagesAreClampedAndAMissingFolderFails)
+{
+    test::ScopedDataHome home;
+    QTemporaryDir dir;
+    ASSERT_TRUE(LockIntroPicture::render(dir.filePath("two.png"), 2).ok);
+    EXPECT_EQ(QImage(dir.filePath("two.png")).size(), QSize(1160, 1152));
+    ASSERT_TRUE(LockIntroPicture::render(dir.filePath("high.png"), 99).ok);
+    ASSERT_TRUE(LockIntroPicture::render(dir.filePath("four.png"), 4).ok);
+    EXPECT_EQ(QImage(dir.filePath("high.png")), QImage(dir.filePath("four.png")));
+    EXPECT_FALSE(LockIntroPicture::render(dir.filePath("missing/x.png"), 0).ok);
+}
