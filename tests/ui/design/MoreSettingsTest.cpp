@@ -166,7 +166,7 @@ TEST_F(MorePageTest, TheBannerShowsUntilDismissed)
 
     QObject observer;
     QList<QVariantMap> posted;
-    NoticeHub::shared().observe(Notices::openPane, &observer, [&](const Notice& n) { posted << n.userInfo; });
+    NoticeHub::shared().observe(Notices::openPane, &observer, [&](const auto& n) { posted << n.userInfo; });
     banner.open();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].value(QStringLiteral("pane")).toString(), QStringLiteral("custom"));
