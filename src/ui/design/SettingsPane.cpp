@@ -10,6 +10,7 @@
 #include "ui/kit/UIStyle.h"
 
 #include "MoreSettingsView.h"
+#include "ui/notices/BoxfairRating.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
@@ -28,7 +29,8 @@ namespace {
 
 SettingsPane::RatingPromptFactory& ratingPromptSlot()
 {
-    static SettingsPane::RatingPromptFactory factory;
+    // The rating card draws itself only while a rating is due.
+    static SettingsPane::RatingPromptFactory factory = [](const Theme& chrome) { return new BoxfairRatingPrompt(chrome); };
     return factory;
 }
 

@@ -24,8 +24,8 @@ public:
     SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
                  std::optional<SettingsPage> snapshotPage = std::nullopt, QWidget* parent = nullptr);
 
-    // What draws the rating card between the title and the banner; none
-    // (this build's default) leaves the slot empty.
+    // What draws the rating card between the title and the banner (by
+    // default the partner-store rating prompt); none leaves the slot empty.
     using RatingPromptFactory = std::function<QWidget*(const Theme& chrome)>;
     static void setRatingPromptFactory(RatingPromptFactory factory);
 
