@@ -51,6 +51,7 @@
 #include "settings/PrefsSync.h"
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
+#include "ui/design/GlassIntro.h"
 #include "services/power/PowerWatcher.h"
 #include "ui/about/AboutPane.h"
 #include "ui/notices/AboutOutreachCards.h"
@@ -233,6 +234,7 @@ void AppDelegate::applicationDidFinishLaunching()
             self->open({link});
     });
     GridStore::setHighlightForwarder([](const QUuid& id) { AgentLink::shared().send(AgentCommand{AgentCommand::Highlight{id}}); });
+    GlassIntro::decideAtLaunch(m_settings->preferences(), m_settings->hasSeenGuide());
     if (m_role == AppRole::Settings) {
         launchAsSettings();
         return;

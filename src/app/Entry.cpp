@@ -14,6 +14,7 @@
 #include "tools/DesktopPanelCapture.h"
 #include "tools/AppearancePicture.h"
 #include "tools/GeneralPicture.h"
+#include "tools/GlassIntroPicture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LockIntroPicture.h"
@@ -113,6 +114,13 @@ const QHash<QString, Runner>& runners()
                   theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt,
                   strength.isValid() ? std::optional<double>(strength.toDouble()) : std::nullopt,
                   r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-glassintro"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              return captured(GlassIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                        theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt));
           }}},
         {QStringLiteral("--snapshot-tutorial"),
          {Application::widgets,

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
@@ -265,6 +268,32 @@ std::shared_ptr<const NumberFormatter> currency(const QString& code, int decimal
     auto f = makeNumber(std::move(format));
     c.currencies.insert(key, f);
     return f;
+}
+
+QString duration(qint64 hours, qint64 minutes)
+{
+    if (hours < 0 || minutes < 0)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureFormat format(interfaceLocale(), UMEASFMT_WIDTH_SHORT, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::Measure measures[2] = {
+        icu::Measure(icu::Formattable(int64_t(hours)), icu::MeasureUnit::createHour(status), status),
+        icu::Measure(icu::Formattable(int64_t(minutes)), icu::MeasureUnit::createMinute(status), status),
+    };
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString out;
+    icu::FieldPosition position;
+    // Minutes alone below an hour.
+    if (hours > 0)
+        format.formatMeasures(measures, 2, out, position, status);
+    else
+        format.formatMeasures(measures + 1, 1, out, position, status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
 }
 
 QString decimal(double value, int decimals, bool grouping)

@@ -71,6 +71,11 @@ QString significant(double value, int digits);
 // whole units toward zero. Empty when either moment is invalid.
 QString relative(const QDateTime& moment, const QDateTime& reference, const QString& localeName = QString());
 
+// A time span in abbreviated units of the interface locale ("3 hr, 10 min",
+// "59 min"): whole hours and minutes from an hour up, else minutes alone;
+// empty when it cannot be formatted.
+QString duration(qint64 hours, qint64 minutes);
+
 // The cache sizes and the cache's empty start, for tests.
 int dateCacheSize();
 int numberCacheSize();

@@ -1,7 +1,11 @@
 #include "tools/GeneralPicture.h"
 
 #include "look/Theme.h"
+#include "model/GridStore.h"
+#include "look/ThemeStore.h"
 #include "settings/AppSettings.h"
+#include "time/TickCoordinator.h"
+#include "tools/CaptureStores.h"
 #include "settings/Preferences.h"
 #include "tools/PictureWriter.h"
 #include "ui/design/SettingsPane.h"
@@ -37,16 +41,24 @@ CaptureResult render(const QString& path, bool dark)
     QTemporaryDir folder;
     if (!folder.isValid())
         return CaptureResult::failed(QStringLiteral("no temporary folder"));
+    QString why;
+    CaptureStores::Spec spec;
+    spec.starterGrid = true;
+    auto stores = CaptureStores::make(spec, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
     Preferences preferences(folder.filePath(QStringLiteral("preferences.json")));
     AppSettings settings(preferences, {});
     GeneralEnvironment environment;
     environment.settings = &settings;
+    environment.theme = stores->theme.get();
+    environment.grid = stores->grid.get();
+    environment.ticker = stores->clock.get();
     environment.live = false;
     environment.showDesktopOption = false;
     const Theme chrome = Theme::windowChrome(dark, false);
     GeneralFrame frame(new SettingsPane(environment, chrome, false), chrome);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
-    QString why;
     if (!PictureWriter::writePNG(&frame, path, 2, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();

@@ -166,6 +166,9 @@ row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s firs
 row 'quorvane --snapshot-brimlet b.png [--halyard]   # the Brimlet (or Halyard) product sheet, 1280 px wide, no result line' 0 \
     '^png 1280x[0-9]+ png 1280x[0-9]+ $' \
     'quorvane --snapshot-brimlet b.png 2>&1 | tr "\n" " "; png b.png | tr "\n" " "; quorvane --snapshot-brimlet h.png --halyard 2>&1 | tr "\n" " "; png h.png | tr "\n" " "'
+row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 1440 px wide, always dark' 0 \
+    '^--snapshot-glassintro ok=true path=gi.png theme=default png 1440x[0-9]+$' \
+    'quorvane --snapshot-glassintro gi.png 2>&1 | tr "\n" " "; png gi.png'
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'

@@ -1,5 +1,7 @@
 #include "SettingsPages.h"
 
+#include "MoreSettingsView.h"
+
 #include "settings/Localization.h"
 #include "ui/appearance/AppearanceSettingsView.h"
 #include "ui/kit/UIStyle.h"
@@ -36,25 +38,6 @@ const PageRow& row(SettingsPage page)
     return kPages[0];
 }
 
-QWidget* titledPage(SettingsPage page, const SettingsPageContext& context)
-{
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("settingsPage.") + SettingsPages::raw(page));
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(SettingsPages::title(page), view);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, context.chrome.textPrimary.toQColor());
-    label->setPalette(palette);
-    column->addWidget(label);
-    column->addStretch(1);
-    return view;
-}
 
 } // namespace
 
@@ -112,14 +95,16 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
         return new GeneralPane(GeneralPane::Section::desktop, context.general, context.chrome);
     case SettingsPage::app:
         return new GeneralPane(GeneralPane::Section::app, context.general, context.chrome);
+    case SettingsPage::more:
+        return new MoreSettingsView({context.general.theme, context.general.settings, context.general.grid,
+                                     context.general.showAgentRow},
+                                    context.chrome, context.lazy);
     case SettingsPage::look:
         return AppearanceSettingsView::forPage(context);
     case SettingsPage::layouts:
         return LayoutProfilesPane::makePage(context.chrome, context.general.live);
-    case SettingsPage::more:
-        break;
     }
-    return titledPage(page, context);
+    return nullptr;
 }
 
 } // namespace qv

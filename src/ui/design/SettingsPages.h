@@ -44,7 +44,7 @@ struct SettingsPageContext {
     bool lazy = false;
 };
 
-// One maker per page. A page whose view is not in this build shows its title.
+// One maker per page.
 QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context);
 
 } // namespace qv

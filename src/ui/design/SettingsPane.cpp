@@ -1,5 +1,7 @@
 #include "SettingsPane.h"
 
+#include "CustomAIBanner.h"
+
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -7,10 +9,34 @@
 #include "ui/kit/PaneTabBar.h"
 #include "ui/kit/UIStyle.h"
 
+#include "MoreSettingsView.h"
+#include "ui/notices/BoxfairRating.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SettingsRow.h"
+#include "ui/kit/SettingsToggle.h"
+
+#include <QAbstractButton>
 #include <QFrame>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
 
+Q_LOGGING_CATEGORY(lcSettingsPane, "quorvane.ui")
+
 namespace qv {
+
+namespace {
+
+SettingsPane::RatingPromptFactory& ratingPromptSlot()
+{
+    // The rating card draws itself only while a rating is due.
+    static SettingsPane::RatingPromptFactory factory = [](const Theme& chrome) { return new BoxfairRatingPrompt(chrome); };
+    return factory;
+}
+
+} // namespace
+
+void SettingsPane::setRatingPromptFactory(RatingPromptFactory factory) { ratingPromptSlot() = std::move(factory); }
 
 SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
                            std::optional<SettingsPage> snapshotPage, QWidget* parent)
@@ -32,6 +58,14 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     headerColumn->setSpacing(12);
     headerColumn->addWidget(new PaneHeader(L(QStringLiteral("sidebar.settings"), QStringLiteral("Settings & Design")),
                                            std::nullopt, std::nullopt, std::nullopt, chrome));
+    // Hidden parts of the header take no room and no spacing.
+    if (ratingPromptSlot())
+        if (QWidget* rating = ratingPromptSlot()(chrome)) {
+            rating->setObjectName(QStringLiteral("ratingPrompt"));
+            headerColumn->addWidget(rating);
+        }
+    m_banner = new CustomAIBanner(preferences(), chrome, header);
+    headerColumn->addWidget(m_banner);
     QList<PaneTabBar::Tab> tabs;
     for (const SettingsPage p : SettingsPages::all())
         tabs.append({SettingsPages::raw(p), SettingsPages::title(p), SettingsPages::symbol(p), std::nullopt});
@@ -41,7 +75,10 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     }, chrome);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     headerColumn->addWidget(m_tabs, 0, Qt::AlignLeft);
-    m_column->addWidget(header);
+    // At most the page width, centred like the page below.
+    header->setMaximumWidth(PageWidth::maximum);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_column->addWidget(header, 0, Qt::AlignHCenter);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -52,6 +89,8 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     connect(&preferences(), &Preferences::changed, this, [this](const QString& key) {
         if (key == SettingsPages::pageKey)
             showPage();
+        else if (key == QLatin1String(CustomAIBanner::dismissedKey) && isVisible())
+            logPlaces();
     });
     showPage();
 }
@@ -59,6 +98,41 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
 Preferences& SettingsPane::preferences() const
 {
     return m_env.settings ? m_env.settings->preferences() : Preferences::standard();
+}
+
+void SettingsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    logPlaces();
+}
+
+void SettingsPane::logPlaces()
+{
+    if (!m_embedInScroll)
+        return;
+    QTimer::singleShot(300, this, [self = QPointer<SettingsPane>(this)] {
+        if (!self || !self->isVisible())
+            return;
+        QList<std::pair<QString, QWidget*>> controls;
+        for (const SettingsPage p : SettingsPages::all())
+            controls.append({QStringLiteral("tab_") + SettingsPages::raw(p), self->m_tabs->tab(SettingsPages::raw(p))});
+        controls.append({QStringLiteral("bannerTitle"), self->m_banner->findChild<QWidget*>(QStringLiteral("bannerTitle"))});
+        controls.append({QStringLiteral("bannerClose"), self->m_banner->closeButton()});
+        if (auto* more = qobject_cast<MoreSettingsView*>(self->m_view.data())) {
+            for (const QString& o : MoreSettings::frameOptions())
+                controls.append({QStringLiteral("frame_") + o, more->frame()->button(o)});
+            for (const QString& o : MoreSettings::colourOptions())
+                controls.append({QStringLiteral("frameColour_") + o, more->frameColour()->button(o)});
+            if (auto* links = more->findChild<SettingsToggleRow*>(QStringLiteral("allowLinks")))
+                controls.append({QStringLiteral("allowLinks"), links->toggle()});
+        }
+        for (const auto& [name, control] : controls) {
+            if (!control || !control->isVisible())
+                continue;
+            const QPoint centre = control->mapToGlobal(control->rect().center());
+            qCInfo(lcSettingsPane, "design control %s at %d %d", qPrintable(name), centre.x(), centre.y());
+        }
+    });
 }
 
 void SettingsPane::select(SettingsPage page) { preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(page)); }
@@ -76,6 +150,7 @@ void SettingsPane::showPage()
     // A fresh page and scroll area, so the new page starts at its top.
     if (m_scroll) {
         m_column->removeWidget(m_scroll);
+        m_scroll->hide(); // its views leave the screen now, before the new page shows
         m_scroll->deleteLater();
     }
     QWidget* view = makeSettingsPage(page, {m_env, m_chrome, m_embedInScroll});
@@ -84,8 +159,12 @@ void SettingsPane::showPage()
     padding->setContentsMargins(24, 24, 24, 24);
     padding->addWidget(view);
     m_view = view;
+    if (auto* more = qobject_cast<MoreSettingsView*>(view))
+        connect(more, &MoreSettingsView::placesChanged, this, &SettingsPane::logPlaces);
     m_scroll = new PaneScroll(m_embedInScroll, padded, this);
     m_column->addWidget(m_scroll, 1);
+    if (isVisible())
+        logPlaces();
 }
 
 } // namespace qv

@@ -4,11 +4,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 
 namespace qv {
 
+class CustomAIBanner;
 class PaneTabBar;
 class Preferences;
 
@@ -22,15 +24,27 @@ public:
     SettingsPane(const GeneralEnvironment& environment, const Theme& chrome, bool embedInScroll,
                  std::optional<SettingsPage> snapshotPage = std::nullopt, QWidget* parent = nullptr);
 
+    // What draws the rating card between the title and the banner (by
+    // default the partner-store rating prompt); none leaves the slot empty.
+    using RatingPromptFactory = std::function<QWidget*(const Theme& chrome)>;
+    static void setRatingPromptFactory(RatingPromptFactory factory);
+
     SettingsPage page() const { return m_page; }
+    CustomAIBanner* banner() const { return m_banner; }
     QWidget* pageView() const { return m_view; }
     // A tab click: stores the page (shown through the key's change).
     void select(SettingsPage page);
     // The general pane half shown now, if the page is Desktop or App.
     GeneralPane* half() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Preferences& preferences() const;
+    // Live only: logs where the header's and the page's main controls stand,
+    // which is what a session test clicks.
+    void logPlaces();
     void showPage();
 
     GeneralEnvironment m_env;
@@ -39,6 +53,7 @@ private:
     std::optional<SettingsPage> m_snapshotPage;
     SettingsPage m_page = SettingsPage::look;
     PaneTabBar* m_tabs = nullptr;
+    CustomAIBanner* m_banner = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_scroll = nullptr;
     QPointer<QWidget> m_view;

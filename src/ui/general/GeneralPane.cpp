@@ -15,6 +15,8 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
+#include "services/energy/AppEnergyMeter.h"
+#include "ui/design/EnergyUsageView.h"
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "ui/kit/KitButton.h"
@@ -811,6 +813,13 @@ QWidget* GeneralPane::performanceGroup()
                         QStringLiteral("Reduce Motion is on, so widgets show still frames in every mode. Turn it off "
                                        "in your desktop’s accessibility settings.")));
     }
+    // What Quorvane itself uses.
+    group->addRow(divider(m_chrome));
+    auto* usage = new QWidget;
+    auto* usageBox = new QVBoxLayout(usage);
+    usageBox->setContentsMargins(16, 14, 16, 14);
+    usageBox->addWidget(new EnergyUsageView(AppEnergyMeter::shared(), m_chrome));
+    group->addRow(usage);
     m_refreshers.append([selector] { selector->refresh(); });
     return group;
 }

@@ -20,6 +20,7 @@ class AppSettings;
 class GridStore;
 class LoginSwitch;
 class PaneTabBar;
+class ThemeStore;
 class TickCoordinator;
 
 // What the Desktop and App pages work on. A capture leaves the backups and
@@ -28,6 +29,7 @@ struct GeneralEnvironment {
     GridStore* grid = nullptr;
     AppSettings* settings = nullptr;
     TickCoordinator* ticker = nullptr;
+    ThemeStore* theme = nullptr; // the look's store, for the pages of Settings & Design
     std::function<void()> onShowDesktop;
     std::function<QList<AutoBackup::Entry>()> backups;
     std::function<void()> backupNow;

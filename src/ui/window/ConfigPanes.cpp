@@ -153,10 +153,12 @@ PaneResult settingsPane(const PaneRequest& request)
 {
     const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
     GeneralEnvironment general;
-    if (request.live)
+    if (request.live) {
         general = GeneralEnvironment::standard(env.grid, env.settings, env.ticker, request.onShowDesktop);
-    else
+        general.theme = env.theme;
+    } else {
         general.live = false;
+    }
     std::optional<SettingsPage> forced;
     if (!request.live && request.section.kind == Kind::appearance)
         forced = SettingsPage::look;

@@ -4,6 +4,8 @@
 #include "platform/MotionPreference.h"
 #include "scene/ReduceMotion.h"
 #include "settings/Preferences.h"
+#include "ui/design/GlassIntro.h"
+#include "ui/design/GlassLooksIntroView.h"
 #include "ui/guide/GuideSheet.h"
 #include "ui/whatsnew/WhatsNewSheet.h"
 #include "ui/lockscreen/LockIntroSheet.h"
@@ -22,10 +24,37 @@ bool available(ConfigWindowState::Sheet sheet)
     if (NoticeWindow::isPromoSheet(sheet))
         return true;
     return sheet == ConfigWindowState::Sheet::firstRunGuide || sheet == ConfigWindowState::Sheet::whatsNew
-           || sheet == ConfigWindowState::Sheet::lockScreenIntro;
+           || sheet == ConfigWindowState::Sheet::lockScreenIntro || sheet == ConfigWindowState::Sheet::glassIntro;
 }
 
 namespace {
+
+// The glass looks introduction: either button ends it; the try button also
+// opens the Look page.
+QWidget* glassIntro(const SheetRequest& request)
+{
+    using Sheet = ConfigWindowState::Sheet;
+    ConfigWindowState* state = &request.state;
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    GlassLooksIntroView::Setup setup;
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    setup.onClose = [state] {
+        state->setGlassIntroForced(false);
+        state->closeSheet(Sheet::glassIntro);
+    };
+    setup.onTry = [state] {
+        state->setGlassIntroForced(false);
+        state->closeSheet(Sheet::glassIntro);
+        state->select(ConfigSection::of(ConfigSection::Kind::appearance));
+    };
+    auto* sheet = new GlassLooksIntroView(std::move(setup), request.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    // Escape or the window manager's close: dismissed, not seen.
+    QObject::connect(sheet, &QDialog::rejected, state, [state] { state->closeSheet(Sheet::glassIntro); });
+    qCInfo(lcConfigSheets, "the glass looks introduction shows");
+    return sheet;
+}
 
 QWidget* lockIntro(const SheetRequest& request)
 {
@@ -54,6 +83,8 @@ QWidget* make(const SheetRequest& request)
         return WhatsNewSheet::make(request);
     if (request.sheet == ConfigWindowState::Sheet::lockScreenIntro)
         return lockIntro(request);
+    if (request.sheet == ConfigWindowState::Sheet::glassIntro)
+        return glassIntro(request);
     if (request.sheet != ConfigWindowState::Sheet::firstRunGuide)
         return nullptr;
     ConfigWindowState* state = &request.state;
@@ -68,6 +99,7 @@ QWidget* make(const SheetRequest& request)
             qCWarning(lcConfigSheets, "start at login not set: %s", qPrintable(why));
     };
     setup.hooks.glassSeen = [state] {
+        GlassIntro::setForced(false);
         state->setGlassIntroForced(false);
         Preferences::standard().setValue(QStringLiteral("quorvane.glassIntro.seen"), true);
     };

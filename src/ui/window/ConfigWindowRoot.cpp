@@ -1,5 +1,8 @@
 #include "ConfigWindowRoot.h"
 
+#include "services/energy/AppEnergyMeter.h"
+#include "ui/design/GlassIntro.h"
+
 #include "SettingsWindow.h"
 #include "model/GridStore.h"
 #include "look/ThemeStore.h"
@@ -103,6 +106,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     }
     m_state->setSheetRules(rules);
     if (!isStatic) {
+        m_state->setGlassIntroForced(GlassIntro::forced());
         const ConfigSection first = initialSelection.value_or(launchSection());
         qCInfo(lcConfigRoot, "settings content shows %s%s", first.kind == ConfigSection::Kind::widget ? "the widget " : "",
                qPrintable(first.title()));
@@ -255,6 +259,16 @@ void ConfigWindowRoot::showEvent(QShowEvent* event)
         m_appeared = true;
         m_state->appear();
     }
+    // The energy meter measures the spans with the window closed.
+    if (!m_state->isStatic() && !event->spontaneous())
+        AppEnergyMeter::shared().windowOpened();
+}
+
+void ConfigWindowRoot::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!m_state->isStatic() && !event->spontaneous())
+        AppEnergyMeter::shared().windowClosed();
 }
 
 bool ConfigWindowRoot::eventFilter(QObject* watched, QEvent* event)

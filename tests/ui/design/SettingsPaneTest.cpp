@@ -1,3 +1,6 @@
+#include "services/energy/AppEnergyMeter.h"
+#include "settings/AppSettings.h"
+#include "support/TestEnv.h"
 #include "settings/Preferences.h"
 #include "ui/design/SettingsPane.h"
 #include "ui/kit/PaneTabBar.h"
@@ -63,6 +66,38 @@ TEST(SettingsPane, AForcedPageStays)
     pane.select(P::app);
     EXPECT_EQ(pane.page(), P::layouts);
     EXPECT_EQ(Preferences::standard().stringValue(SettingsPages::pageKey), QStringLiteral("app"));
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// The App page's energy figures sample only while that page is on screen.
+TEST(SettingsPane, EnergySamplingFollowsTheAppPage)
+{
+    test::ScopedDataHome home;
+    Preferences prefs(home.path() + QStringLiteral("/prefs.json"));
+    AppSettings settings(prefs, {});
+    prefs.setValue(SettingsPages::pageKey, QStringLiteral("app"));
+    GeneralEnvironment env;
+    env.settings = &settings;
+    env.live = false;
+    SettingsPane pane(env, Theme::windowChrome(false, false), true);
+    pane.resize(900, 900);
+    pane.show();
+    AppEnergyMeter& meter = AppEnergyMeter::shared();
+    EXPECT_TRUE(meter.isLive());
+    prefs.setValue(SettingsPages::pageKey, QStringLiteral("more"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(meter.isLive());
+    prefs.setValue(SettingsPages::pageKey, QStringLiteral("app"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(meter.isLive());
+    EXPECT_EQ(meter.timerCount(), 1);
+    pane.hide();
+    EXPECT_FALSE(meter.isLive());
 }
 
 } // namespace
