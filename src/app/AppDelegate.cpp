@@ -2,7 +2,9 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
+#include "liquid/DesktopWallpaper.h"
 #include "liquid/LiquidWallpaper.h"
+#include "desktop/LiveBackdropController.h"
 #include "tools/BoardPicture.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
@@ -224,6 +226,17 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
+    // The sky behind the desktop follows this computer's weather and sun.
+    LiquidWallpaper::setSkyWeather([] {
+        LiquidWallpaper::SkyWeather sky;
+        if (const auto& reading = WeatherService::shared().lastGood()) {
+            sky.sunrise = reading->sunrise;
+            sky.sunset = reading->sunset;
+            if (LiveBackdropController::reactsToWeather())
+                sky.condition = WxConditions::backdrop(reading->condition);
+        }
+        return sky;
+    });
     LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
@@ -676,10 +689,8 @@ void AppDelegate::installConfigContent()
     share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
                       double scale, QString* why) {
         // The user's own wallpaper behind the tiles, as the footer promises.
-        std::optional<QImage> wallpaper;
-        if (const auto backdrop = LiquidWallpaper::shared().backdrop(QGuiApplication::primaryScreen(), false))
-            wallpaper = backdrop->image;
-        return BoardPicture::render(board, theme, ticker, path, scale, wallpaper, why);
+        return BoardPicture::render(board, theme, ticker, path, scale,
+                                    DesktopWallpaper::thumbnail(BoardPicture::desktopPicturePixels), why);
     };
     share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
     ShareLayoutCard::setServices(std::move(share));
