@@ -3,6 +3,7 @@
 #include "EntryModes.h"
 #include "liquid/LiquidWallpaper.h"
 #include "liquid/WallpaperRenderer.h"
+#include "settings/Preferences.h"
 #include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
@@ -107,6 +108,10 @@ const QHash<QString, Runner>& runners()
               const QString id = r.options.value(QStringLiteral("id")).toString();
               const Wallpaper* wallpaper = Wallpaper::byID(id);
               QString problem;
+              // Unlike a capture, this changes the user's desktop: the picture
+              // it replaced and the active wallpaper are kept in the preferences.
+              if (wallpaper)
+                  Preferences::standard().setVolatileOverlay(false);
               const int count = wallpaper ? WallpaperRenderer::applyEverywhere(*wallpaper, &problem) : -1;
               if (count == 0 && !problem.isEmpty())
                   writeOut(stderr, QStringLiteral("apply-wallpaper: ") + problem + QLatin1Char('\n'));

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The generated wallpapers and the desktop picture under a private X server,
+# bus and GSettings keyfile: written files, a wallpaper given to GNOME by its
+# own settings, the record of the picture it replaced, a desktop that cannot
+# be given one, and the lock-screen preview showing (and following) the
+# GNOME picture. Nothing here reaches the user's own desktop or settings.
+# Usage: wallpapers.sh QUORVANE LOCK_PREVIEW_TOOL
+set -euo pipefail
+app="$1"
+tool="$2"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+session_bus
+desktop_only_home
+export HOME="$work/home" QVX_APP_SUPPORT_DIR="$work/support" GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME
+mkdir -p "$HOME"
+keyfile="$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+pixel() { # file x y -> r,g,b
+    convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+mostly() { # r,g,b -> the strongest channel's name
+    IFS=, read -r r g b <<<"$1"
+    if ((g > r && g > b)); then echo green; elif ((r > g && r > b)); then echo red; else echo other; fi
+}
+
+# Eight pictures, or none under a regular file.
+"$app" --wallpapers "$work/out" 2>"$work/w.log" && status=0 || status=$?
+check "wallpapers: the line" "wallpapers written=8 dir=$work/out" "$(grep '^wallpapers' "$work/w.log")"
+check "wallpapers: exit" "0" "$status"
+check "wallpapers: ink at 960 x 600" "960x600" "$(identify -format '%wx%h' "$work/out/ink.png")"
+touch "$work/plain"
+"$app" --wallpapers "$work/plain/under" 2>"$work/w.log" && status=0 || status=$?
+check "wallpapers under a file: none" "wallpapers written=0 dir=$work/plain/under" "$(grep '^wallpapers' "$work/w.log")"
+check "wallpapers under a file: exit" "1" "$status"
+
+# GNOME's own picture, then a generated one in its place.
+convert -size 800x500 xc:'#00c000' "$work/green.png"
+convert -size 800x500 xc:'#d00000' "$work/red.png"
+gsettings set org.gnome.desktop.background picture-uri "file://$work/green.png"
+check "apply midnight" "apply-wallpaper id=midnight count=1" "$("$app" --apply-wallpaper midnight 2>/dev/null)"
+check "picture-uri names the screen-sized file" "'file://$QVX_APP_SUPPORT_DIR/Wallpapers/midnight-1440x900.png'" \
+    "$(gsettings get org.gnome.desktop.background picture-uri)"
+check "picture-uri-dark too" "'file://$QVX_APP_SUPPORT_DIR/Wallpapers/midnight-1440x900.png'" \
+    "$(gsettings get org.gnome.desktop.background picture-uri-dark)"
+check "zoom" "'zoom'" "$(gsettings get org.gnome.desktop.background picture-options)"
+check "the file is that size" "1440x900" "$(identify -format '%wx%h' "$QVX_APP_SUPPORT_DIR/Wallpapers/midnight-1440x900.png")"
+prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
+check "the earlier picture is recorded" "file://$work/green.png" "$(jq -r '."quorvane.wallpaper.previous"[]' "$prefs")"
+check "the active wallpaper" "midnight" "$(jq -r '.qvn_active_wallpaper' "$prefs")"
+check "apply ember" "apply-wallpaper id=ember count=1" "$("$app" --apply-wallpaper ember 2>/dev/null)"
+check "the user's picture stays recorded" "file://$work/green.png" "$(jq -r '."quorvane.wallpaper.previous"[]' "$prefs")"
+check "ember is active" "ember" "$(jq -r '.qvn_active_wallpaper' "$prefs")"
+for id in nope "" ../midnight MIDNIGHT; do
+    "$app" --apply-wallpaper "$id" >"$work/a.log" 2>/dev/null && status=0 || status=$?
+    check "unknown id [$id]" "apply-wallpaper id=$id count=-1 1" "$(cat "$work/a.log") $status"
+done
+XDG_CURRENT_DESKTOP=openbox "$app" --apply-wallpaper midnight >"$work/a.log" 2>"$work/a.err" && status=0 || status=$?
+check "openbox: none, exit 0" "apply-wallpaper id=midnight count=0 0" "$(cat "$work/a.log") $status"
+check "openbox: the line" "apply-wallpaper: this desktop (openbox) cannot be given a picture; GNOME, Cinnamon, MATE, XFCE and KDE Plasma can" \
+    "$(grep '^apply-wallpaper:' "$work/a.err")"
+check "openbox: GNOME's key untouched" "'file://$QVX_APP_SUPPORT_DIR/Wallpapers/ember-1440x900.png'" \
+    "$(gsettings get org.gnome.desktop.background picture-uri)"
+
+# The lock-screen preview shows the GNOME picture dimmed, and a new one within 6 s.
+gsettings set org.gnome.desktop.background picture-uri "file://$work/green.png"
+"$tool" >"$work/tool.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q shown "$work/tool.log" 2>/dev/null && break; sleep 0.05; done
+sleep 1
+import -window root "$work/lock-green.png"
+green="$(pixel "$work/lock-green.png" 720 120)"
+check "the preview shows the desktop picture" "green" "$(mostly "$green")"
+IFS=, read -r _ g _ <<<"$green"
+check "dimmed" "yes" "$(((g < 190 && g > 40)) && echo yes || echo no)"
+gsettings set org.gnome.desktop.background picture-uri "file://$work/red.png"
+seen=no
+for _ in $(seq 60); do
+    import -window root "$work/lock-red.png"
+    [[ "$(mostly "$(pixel "$work/lock-red.png" 720 120)")" == red ]] && { seen=yes; break; }
+    sleep 0.1
+done
+check "a new picture shows within 6 s" "yes" "$seen"
+if [[ -n "${QVX_TEST_PICTURES:-}" ]]; then
+    mkdir -p "$QVX_TEST_PICTURES"
+    cp "$work/lock-green.png" "$work/lock-red.png" "$QVX_TEST_PICTURES/"
+fi
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
