@@ -3,8 +3,7 @@
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
 #include "liquid/DesktopWallpaper.h"
-#include "liquid/LiquidWallpaper.h"
-#include "desktop/LiveBackdropController.h"
+#include "SkyWeather.h"
 #include "tools/BoardPicture.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
@@ -227,16 +226,7 @@ void AppDelegate::applicationDidFinishLaunching()
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
     // The sky behind the desktop follows this computer's weather and sun.
-    LiquidWallpaper::setSkyWeather([] {
-        LiquidWallpaper::SkyWeather sky;
-        if (const auto& reading = WeatherService::shared().lastGood()) {
-            sky.sunrise = reading->sunrise;
-            sky.sunset = reading->sunset;
-            if (LiveBackdropController::reactsToWeather())
-                sky.condition = WxConditions::backdrop(reading->condition);
-        }
-        return sky;
-    });
+    SkyWeather::install();
     LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
