@@ -62,6 +62,59 @@ check "openbox: the line" "apply-wallpaper: this desktop (openbox) cannot be giv
 check "openbox: GNOME's key untouched" "'file://$QVX_APP_SUPPORT_DIR/Wallpapers/ember-1440x900.png'" \
     "$(gsettings get org.gnome.desktop.background picture-uri)"
 
+# Cinnamon and MATE: their keys from a minimal schema of their names, compiled here.
+mkdir -p "$work/schemas"
+cat >"$work/schemas/test.desktops.gschema.xml" <<'XML'
+<schemalist>
+  <enum id="test.options"><value nick="none" value="0"/><value nick="zoom" value="1"/><value nick="scaled" value="2"/></enum>
+  <schema id="org.cinnamon.desktop.background" path="/org/cinnamon/desktop/background/">
+    <key name="picture-uri" type="s"><default>''</default></key>
+    <key name="picture-options" enum="test.options"><default>'scaled'</default></key>
+  </schema>
+  <schema id="org.mate.background" path="/org/mate/desktop/background/">
+    <key name="picture-filename" type="s"><default>''</default></key>
+    <key name="picture-options" enum="test.options"><default>'scaled'</default></key>
+  </schema>
+</schemalist>
+XML
+glib-compile-schemas "$work/schemas"
+export GSETTINGS_SCHEMA_DIR="$work/schemas"
+check "Cinnamon" "apply-wallpaper id=ocean count=1" "$(XDG_CURRENT_DESKTOP=X-Cinnamon "$app" --apply-wallpaper ocean 2>/dev/null)"
+check "Cinnamon: its URI and zoom" "'file://$QVX_APP_SUPPORT_DIR/Wallpapers/ocean-1440x900.png' 'zoom'" \
+    "$(gsettings get org.cinnamon.desktop.background picture-uri) $(gsettings get org.cinnamon.desktop.background picture-options)"
+check "MATE" "apply-wallpaper id=slate count=1" "$(XDG_CURRENT_DESKTOP=MATE "$app" --apply-wallpaper slate 2>/dev/null)"
+check "MATE: a path and zoom" "'$QVX_APP_SUPPORT_DIR/Wallpapers/slate-1440x900.png' 'zoom'" \
+    "$(gsettings get org.mate.background picture-filename) $(gsettings get org.mate.background picture-options)"
+unset GSETTINGS_SCHEMA_DIR
+XDG_CURRENT_DESKTOP=MATE "$app" --apply-wallpaper slate >"$work/a.log" 2>"$work/a.err" || true
+check "MATE without its schema: none, and the line names it" \
+    "apply-wallpaper id=slate count=0|apply-wallpaper: the settings schema org.mate.background is not installed" \
+    "$(cat "$work/a.log")|$(grep '^apply-wallpaper:' "$work/a.err")"
+
+# XFCE: a stand-in xfconf-query first on PATH records every argument list.
+mkdir -p "$work/fake"
+cat >"$work/fake/xfconf-query" <<'SH'
+#!/bin/sh
+printf '%s\037' "$@" >>"$XFCONF_LOG"; printf '\n' >>"$XFCONF_LOG"
+case " $* " in *" -l "*)
+    echo /backdrop/screen0/monitorscreen/workspace0/last-image
+    echo /backdrop/screen0/monitorscreen/workspace1/last-image
+    echo /backdrop/screen0/monitorOTHER/workspace3/last-image ;;
+esac
+SH
+chmod +x "$work/fake/xfconf-query"
+export XFCONF_LOG="$work/xfconf.log"
+check "XFCE" "apply-wallpaper id=forest count=1" \
+    "$(PATH="$work/fake:$PATH" XDG_CURRENT_DESKTOP=XFCE "$app" --apply-wallpaper forest 2>/dev/null)"
+file="$QVX_APP_SUPPORT_DIR/Wallpapers/forest-1440x900.png"
+expected="-c|xfce4-desktop|-l|
+-c|xfce4-desktop|-p|/backdrop/screen0/monitorscreen/workspace0/last-image|-n|-t|string|-s|$file|
+-c|xfce4-desktop|-p|/backdrop/screen0/monitorscreen/workspace0/image-style|-n|-t|int|-s|5|
+-c|xfce4-desktop|-p|/backdrop/screen0/monitorscreen/workspace1/last-image|-n|-t|string|-s|$file|
+-c|xfce4-desktop|-p|/backdrop/screen0/monitorscreen/workspace1/image-style|-n|-t|int|-s|5|"
+check "XFCE: each workspace's last-image and style, by argument list" "$expected" "$(tr '\037' '|' <"$XFCONF_LOG")"
+check "XFCE: no settings file written" "" "$(ls "$XDG_CONFIG_HOME/xfce4" 2>/dev/null || true)"
+
 # The lock-screen preview shows the GNOME picture dimmed, and a new one within 6 s.
 gsettings set org.gnome.desktop.background picture-uri "file://$work/green.png"
 "$tool" >"$work/tool.log" 2>&1 &
