@@ -17,6 +17,13 @@ QString& keyfilePath()
     return path;
 }
 
+// The schema when it is installed (GIO aborts on an unknown one); unref it after use.
+GSettingsSchema* lookupSchema(const QString& schemaId)
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    return source ? g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE) : nullptr;
+}
+
 } // namespace
 
 void GSettingsReader::useKeyfile(const QString& path)
@@ -73,10 +80,7 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
 
 bool GSettingsReader::hasSchema(const QString& schemaId)
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE);
+    GSettingsSchema* schema = lookupSchema(schemaId);
     if (!schema)
         return false;
     g_settings_schema_unref(schema);
@@ -85,10 +89,7 @@ bool GSettingsReader::hasSchema(const QString& schemaId)
 
 bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, QString>>& strings)
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE);
+    GSettingsSchema* schema = lookupSchema(schemaId);
     if (!schema)
         return false;
     GSettingsBackend* backend = keyfilePath().isEmpty()
