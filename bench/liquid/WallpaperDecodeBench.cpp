@@ -95,6 +95,17 @@ void BM_DecodeSvgAt2560(benchmark::State& state)
     state.counters["peakRSS_MiB"] = double(peakKiB()) / 1024;
 }
 
+// Change checks with nothing changed, counting the decodes they caused.
+void checkRepeatedly(benchmark::State& state)
+{
+    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
+    wallpaper.checkForChange(false);
+    const int before = wallpaper.decodeCount();
+    for (auto _ : state)
+        wallpaper.checkForChange(true);
+    state.counters["decodes"] = wallpaper.decodeCount() - before;
+}
+
 // A change check with nothing changed: no decode.
 void BM_UnchangedCheck(benchmark::State& state)
 {
@@ -102,12 +113,7 @@ void BM_UnchangedCheck(benchmark::State& state)
     Preferences::resetStandard();
     Preferences::standard().setVolatileOverlay(true);
     Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), bigJpeg());
-    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
-    wallpaper.checkForChange(false);
-    const int before = wallpaper.decodeCount();
-    for (auto _ : state)
-        wallpaper.checkForChange(true);
-    state.counters["decodes"] = wallpaper.decodeCount() - before;
+    checkRepeatedly(state);
 }
 
 void useChosenPicture(const QString& path, bool sky)
@@ -146,12 +152,7 @@ void BM_DesktopThumbnail400(benchmark::State& state)
 void BM_SkyChangeCheck(benchmark::State& state)
 {
     useChosenPicture(bigJpeg(), true);
-    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
-    wallpaper.checkForChange(false);
-    const int before = wallpaper.decodeCount();
-    for (auto _ : state)
-        wallpaper.checkForChange(true);
-    state.counters["decodes"] = wallpaper.decodeCount() - before;
+    checkRepeatedly(state);
 }
 
 } // namespace
