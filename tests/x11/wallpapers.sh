@@ -4,10 +4,11 @@
 # own settings, the record of the picture it replaced, a desktop that cannot
 # be given one, and the lock-screen preview showing (and following) the
 # GNOME picture. Nothing here reaches the user's own desktop or settings.
-# Usage: wallpapers.sh QUORVANE LOCK_PREVIEW_TOOL
+# Usage: wallpapers.sh QUORVANE LOCK_PREVIEW_TOOL PLASMA_SHELL_STAND_IN
 set -euo pipefail
 app="$1"
 tool="$2"
+plasma="$3"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
@@ -114,6 +115,21 @@ expected="-c|xfce4-desktop|-l|
 -c|xfce4-desktop|-p|/backdrop/screen0/monitorscreen/workspace1/image-style|-n|-t|int|-s|5|"
 check "XFCE: each workspace's last-image and style, by argument list" "$expected" "$(tr '\037' '|' <"$XFCONF_LOG")"
 check "XFCE: no settings file written" "" "$(ls "$XDG_CONFIG_HOME/xfce4" 2>/dev/null || true)"
+
+# KDE: one script to Plasma's shell on the bus; no file of Plasma's is written.
+XDG_CURRENT_DESKTOP=KDE "$app" --apply-wallpaper sunrise >"$work/a.log" 2>"$work/a.err" || true
+check "KDE without Plasma: none, and the line names it" \
+    "apply-wallpaper id=sunrise count=0|apply-wallpaper: nothing owns org.kde.plasmashell on the session bus" \
+    "$(cat "$work/a.log")|$(grep '^apply-wallpaper:' "$work/a.err")"
+"$plasma" "$work/plasma.log" >"$work/plasma.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q ready "$work/plasma.out" 2>/dev/null && break; sleep 0.05; done
+check "KDE" "apply-wallpaper id=sunrise count=1" "$(XDG_CURRENT_DESKTOP=KDE "$app" --apply-wallpaper sunrise 2>/dev/null)"
+check "KDE: one script" "1" "$(grep -c -- '--- end of script ---' "$work/plasma.log")"
+check "KDE: it names the file as a quoted URI" "var picture = \"file://$QVX_APP_SUPPORT_DIR/Wallpapers/sunrise-1440x900.png\";" \
+    "$(head -n1 "$work/plasma.log")"
+check "KDE: image plugin and fill mode" "2" "$(grep -c -e 'd.wallpaperPlugin = "org.kde.image";' -e 'd.writeConfig("FillMode", 2);' "$work/plasma.log")"
+check "KDE: no appletsrc written" "" "$(ls "$XDG_CONFIG_HOME" | grep -i plasma || true)"
 
 # The lock-screen preview shows the GNOME picture dimmed, and a new one within 6 s.
 gsettings set org.gnome.desktop.background picture-uri "file://$work/green.png"
