@@ -1,14 +1,18 @@
 #include "platform/DesktopPictureSetter.h"
 
 #include "platform/GSettingsReader.h"
+#include "platform/XfceChannelFile.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -27,7 +31,7 @@ DesktopPictureSetter::Ran runProgram(const QString& program, const QStringList& 
 {
     const QString exe = QStandardPaths::findExecutable(program);
     if (exe.isEmpty())
-        return {};
+        return {DesktopPictureSetter::notFound, {}};
     QProcess process;
     process.setProgram(exe);
     process.setArguments(arguments);
@@ -60,13 +64,20 @@ std::optional<QString> callPlasma(const QString& script)
     return std::nullopt;
 }
 
+bool nameOwned(const QString& name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(name).value();
+}
+
 } // namespace
 
 DesktopPictureSetter::DesktopPictureSetter(QString desktop)
     : m_backend(DesktopPictureSource(desktop).backend()),
       m_name(desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts).value(0)),
       m_run(runProgram),
-      m_plasma(callPlasma)
+      m_plasma(callPlasma),
+      m_owned(nameOwned)
 {
     if (m_name.isEmpty())
         m_name = QStringLiteral("unnamed");
@@ -171,8 +182,12 @@ DesktopPictureSetter::Result DesktopPictureSetter::setXfce(const QList<Screen>& 
 {
     const QString tool = QStringLiteral("xfconf-query");
     const Ran listed = m_run(tool, {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")});
-    if (listed.status < 0)
+    if (listed.status < 0) {
+        // The daemon owns the file while it runs: only without one is it edited.
+        if (listed.status == notFound && !m_owned(QStringLiteral("org.xfce.Xfconf")))
+            return setXfceFile(screens);
         return {0, QStringLiteral("xfconf-query is missing or did not answer")};
+    }
     const QStringList properties = QString::fromUtf8(listed.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     int count = 0;
     for (const Screen& screen : screens) {
@@ -182,6 +197,39 @@ DesktopPictureSetter::Result DesktopPictureSetter::setXfce(const QList<Screen>& 
         count += ok ? 1 : 0;
     }
     return {count, count ? QString() : QStringLiteral("xfconf-query refused the picture")};
+}
+
+QString DesktopPictureSetter::xfceChannelPath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml");
+}
+
+DesktopPictureSetter::Result DesktopPictureSetter::setXfceFile(const QList<Screen>& screens) const
+{
+    const QString path = xfceChannelPath();
+    const QString channel = QStringLiteral("xfce4-desktop");
+    std::optional<XfceChannelFile> file;
+    if (QFileInfo::exists(path)) {
+        if (!DesktopPictureSource::isRegularFile(path))
+            return {0, QStringLiteral("the XFCE desktop settings file is not a regular file")};
+        file = XfceChannelFile::parse(DesktopPictureSource::readCapped(path));
+        if (!file)
+            return {0, QStringLiteral("the XFCE desktop settings file cannot be read; it was left as it is")};
+    } else {
+        file = XfceChannelFile::empty(channel);
+    }
+    const QStringList properties = file->properties();
+    for (const Screen& screen : screens)
+        for (const QStringList& call : xfconfCalls(screen.connector, screen.path, properties))
+            file->set(call[3], call[6], call[8]);
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file->text()) < 0 || !out.commit())
+        return {0, QStringLiteral("the XFCE desktop settings file could not be written")};
+    return {int(screens.size()), {}};
 }
 
 DesktopPictureSetter::Result DesktopPictureSetter::setPlasma(const QList<Screen>& screens) const

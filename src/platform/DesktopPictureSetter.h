@@ -23,7 +23,9 @@ public:
         QString problem; // one plain line when none could be
     };
     // A program run with an argument list (no shell): exit status and output;
-    // a negative status when the program could not be started.
+    // a negative status when the program could not be started, `notFound`
+    // when there is no such program.
+    static constexpr int notFound = -2;
     struct Ran {
         int status = -1;
         QByteArray output;
@@ -31,6 +33,8 @@ public:
     using RunProgram = std::function<Ran(const QString& program, const QStringList& arguments)>;
     // Plasma's evaluateScript on the session bus: empty on success, else why.
     using CallPlasma = std::function<std::optional<QString>(const QString& script)>;
+    // Whether a name is owned on the session bus.
+    using NameOwned = std::function<bool(const QString& name)>;
 
     explicit DesktopPictureSetter(QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
@@ -46,6 +50,10 @@ public:
     // Tests replace the programs and the bus.
     void setRunProgram(RunProgram run) { m_run = std::move(run); }
     void setCallPlasma(CallPlasma call) { m_plasma = std::move(call); }
+    void setNameOwned(NameOwned owned) { m_owned = std::move(owned); }
+
+    // XFCE's channel file, edited only when no xfconf daemon could be asked.
+    static QString xfceChannelPath();
 
     // The Plasma script that gives every desktop `uri`, quoted as a JSON string.
     static QString plasmaScript(const QString& uri);
@@ -58,11 +66,13 @@ private:
     Result setGSettings(const QList<Screen>& screens) const;
     Result setXfce(const QList<Screen>& screens) const;
     Result setPlasma(const QList<Screen>& screens) const;
+    Result setXfceFile(const QList<Screen>& screens) const;
 
     DesktopPictureSource::Backend m_backend;
     QString m_name;
     RunProgram m_run;
     CallPlasma m_plasma;
+    NameOwned m_owned;
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "liquid/WallpaperRenderer.h"
 #include "platform/DesktopPictureSetter.h"
 #include "platform/GSettingsReader.h"
+#include "platform/XfceChannelFile.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 
@@ -267,11 +268,58 @@ TEST(DesktopPictureSetter, XfceSetsEveryWorkspaceThatExists)
                                    "/backdrop/screen0/monitorHDMI-1/workspace2/last-image=/w/a.png",
                                    "/backdrop/screen0/monitorHDMI-1/workspace2/image-style=5"}));
 
-    // No xfconf-query: nothing set, and the line names it.
-    setter.setRunProgram([](const QString&, const QStringList&) { return DesktopPictureSetter::Ran{}; });
+    // No xfconf-query while the daemon runs: nothing set, and the line names it.
+    setter.setRunProgram([](const QString&, const QStringList&) {
+        return DesktopPictureSetter::Ran{DesktopPictureSetter::notFound, {}};
+    });
+    setter.setNameOwned([](const QString& name) { return name == QStringLiteral("org.xfce.Xfconf"); });
     const auto missing = setter.set({{QStringLiteral("HDMI-1"), QStringLiteral("/w/a.png")}});
     EXPECT_EQ(missing.count, 0);
     EXPECT_TRUE(missing.problem.contains(QStringLiteral("xfconf-query")));
+}
+
+// Neither tool nor daemon: the channel file is edited, and only the picture changes.
+TEST_F(WallpaperRendererTest, WithoutXfconfTheChannelFileKeepsItsOtherProperties)
+{
+    const QString path = DesktopPictureSetter::xfceChannelPath();
+    ASSERT_TRUE(path.startsWith(m_home.path()));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<channel name=\"xfce4-desktop\" version=\"1.0\">"
+               "<property name=\"desktop-icons\" type=\"empty\"><property name=\"style\" type=\"int\" value=\"0\"/></property>"
+               "<property name=\"backdrop\" type=\"empty\"><property name=\"screen0\" type=\"empty\">"
+               "<property name=\"monitorHDMI-1\" type=\"empty\"><property name=\"workspace1\" type=\"empty\">"
+               "<property name=\"last-image\" type=\"string\" value=\"/old.png\"/>"
+               "<property name=\"color-style\" type=\"int\" value=\"0\"/></property></property></property></property>"
+               "</channel>\n");
+    file.close();
+    DesktopPictureSetter setter{QStringLiteral("XFCE")};
+    setter.setRunProgram([](const QString&, const QStringList&) {
+        return DesktopPictureSetter::Ran{DesktopPictureSetter::notFound, {}};
+    });
+    setter.setNameOwned([](const QString&) { return false; });
+    const QString picture = QStringLiteral("/w/it's \"new\" & <odd>.png");
+    EXPECT_EQ(setter.set({{QStringLiteral("HDMI-1"), picture}}).count, 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    const auto read = XfceChannelFile::parse(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->properties(), (QStringList{"/desktop-icons/style",
+                                               "/backdrop/screen0/monitorHDMI-1/workspace1/last-image",
+                                               "/backdrop/screen0/monitorHDMI-1/workspace1/color-style",
+                                               "/backdrop/screen0/monitorHDMI-1/workspace1/image-style"}));
+    EXPECT_TRUE(text.contains("&apos;") || text.contains("it's"));
+    EXPECT_FALSE(text.contains("/old.png"));
+
+    // A file that is not a channel is left alone.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<channel><property");
+    file.close();
+    EXPECT_EQ(setter.set({{QStringLiteral("HDMI-1"), picture}}).count, 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<channel><property"));
 }
 
 // GNOME's keys, written through GSettings into a private keyfile.
