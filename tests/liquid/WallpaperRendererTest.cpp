@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -40,7 +41,16 @@ struct RecordingDesktop {
 
 class WallpaperRendererTest : public ::testing::Test {
 protected:
-    void SetUp() override { Preferences::resetStandard(); }
+    // The Pictures folder is a private one too: a copy there is refreshed.
+    void SetUp() override
+    {
+        Preferences::resetStandard();
+        QDir().mkpath(m_home.configDir());
+        QFile dirs(m_home.configDir() + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + picturesDir().toUtf8() + "\"\n");
+    }
+    QString picturesDir() const { return m_home.path() + QStringLiteral("/Pictures"); }
     void TearDown() override { Preferences::resetStandard(); }
     test::ScopedDataHome m_home;
 };
@@ -154,6 +164,13 @@ TEST_F(WallpaperRendererTest, WriteAllWritesEightOrNothing)
 
 TEST_F(WallpaperRendererTest, PlasmaGetsOneScriptNamingTheFile)
 {
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), picturesDir());
+    QDir().mkpath(picturesDir());
+    const QString copy = picturesDir() + QLatin1Char('/') + WallpaperRenderer::picturesCopyName;
+    QFile old(copy);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older copy");
+    old.close();
     RecordingDesktop desktop;
     const QList<Target> screens{{QStringLiteral("screen-a"), QStringLiteral("HDMI-1"), {320, 200}}};
     QString problem;
@@ -162,6 +179,7 @@ TEST_F(WallpaperRendererTest, PlasmaGetsOneScriptNamingTheFile)
     EXPECT_TRUE(desktop.scripts[0].contains(QStringLiteral("/Wallpapers/midnight-320x200.png\"")));
     EXPECT_TRUE(desktop.scripts[0].contains(QStringLiteral("\"org.kde.image\"")));
     EXPECT_EQ(Preferences::standard().stringValue(WallpaperRenderer::activeKey), QStringLiteral("midnight"));
+    EXPECT_EQ(QImage(copy).size(), QSize(320, 200));
 }
 
 TEST_F(WallpaperRendererTest, RestoringSetsOnlyExistingFilesAndKeepsTheRecordOtherwise)
