@@ -189,17 +189,19 @@ TEST_F(WallpaperRendererTest, RestoringSetsOnlyExistingFilesAndKeepsTheRecordOth
     const QString ownURI = DesktopPictureSetter::fileURI(own);
     const QList<Target> screens{{QStringLiteral("screen-a"), QStringLiteral("HDMI-1"), {320, 200}}};
 
+    // What stays recorded: the entries of screens that were not restored.
     const struct {
         const char* label;
         QVariant record;
         int restored;
+        QStringList kept = {};
     } cases[] = {
         {"no record", QVariant(), 0},
         {"not a map", QVariant(QStringLiteral("file:///x.png")), 0},
         {"a web address", QVariantMap{{"screen-a", "https://example.invalid/x.png"}}, 0},
         {"a missing file", QVariantMap{{"screen-a", "file:///nowhere/gone.png"}}, 0},
         {"a folder", QVariantMap{{"screen-a", QString::fromLatin1(QUrl::fromLocalFile(m_home.path()).toEncoded())}}, 0},
-        {"the own picture, by another screen as fallback", QVariantMap{{"screen-b", ownURI}}, 1},
+        {"the own picture, by another screen as fallback", QVariantMap{{"screen-b", ownURI}}, 1, {"screen-b"}},
         {"the own picture", QVariantMap{{"screen-a", ownURI}}, 1},
     };
     for (const auto& c : cases) {
@@ -215,6 +217,7 @@ TEST_F(WallpaperRendererTest, RestoringSetsOnlyExistingFilesAndKeepsTheRecordOth
         if (c.restored) {
             EXPECT_TRUE(desktop.scripts[0].contains(QStringLiteral("\"") + ownURI + QStringLiteral("\"")));
             EXPECT_FALSE(p.contains(WallpaperRenderer::activeKey));
+            EXPECT_EQ(WallpaperRenderer::previous().keys(), c.kept);
         } else {
             EXPECT_EQ(p.stringValue(WallpaperRenderer::activeKey), QStringLiteral("ember"));
         }
