@@ -1,4 +1,6 @@
+#include "liquid/DesktopWallpaper.h"
 #include "liquid/LiquidWallpaper.h"
+#include "liquid/WallpaperRenderer.h"
 #include "settings/Preferences.h"
 
 #include <benchmark/benchmark.h>
@@ -93,13 +95,9 @@ void BM_DecodeSvgAt2560(benchmark::State& state)
     state.counters["peakRSS_MiB"] = double(peakKiB()) / 1024;
 }
 
-// A change check with nothing changed: no decode.
-void BM_UnchangedCheck(benchmark::State& state)
+// Change checks with nothing changed, counting the decodes they caused.
+void checkRepeatedly(benchmark::State& state)
 {
-    qputenv("XDG_CONFIG_HOME", folder().filePath(QStringLiteral("config")).toUtf8());
-    Preferences::resetStandard();
-    Preferences::standard().setVolatileOverlay(true);
-    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), bigJpeg());
     LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
     wallpaper.checkForChange(false);
     const int before = wallpaper.decodeCount();
@@ -108,8 +106,60 @@ void BM_UnchangedCheck(benchmark::State& state)
     state.counters["decodes"] = wallpaper.decodeCount() - before;
 }
 
+// A change check with nothing changed: no decode.
+void BM_UnchangedCheck(benchmark::State& state)
+{
+    qputenv("XDG_CONFIG_HOME", folder().filePath(QStringLiteral("config")).toUtf8());
+    Preferences::resetStandard();
+    Preferences::standard().setVolatileOverlay(true);
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), bigJpeg());
+    checkRepeatedly(state);
+}
+
+void useChosenPicture(const QString& path, bool sky)
+{
+    qputenv("XDG_CONFIG_HOME", folder().filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CURRENT_DESKTOP", "none");
+    Preferences::resetStandard();
+    Preferences::standard().setVolatileOverlay(true);
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), path);
+    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), sky);
+}
+
+// Midnight at 3840 x 2160: the sky, two glows and 160 stars.
+void BM_WallpaperAt4K(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto image = WallpaperRenderer::image(Wallpaper::midnight(), QSizeF(3840, 2160));
+        benchmark::DoNotOptimize(image->constBits());
+    }
+}
+
+// A 400-pixel thumbnail of the 6000 x 4000 photo on the desktop, made afresh each time.
+void BM_DesktopThumbnail400(benchmark::State& state)
+{
+    useChosenPicture(bigJpeg(), false);
+    const long before = peakKiB();
+    for (auto _ : state) {
+        DesktopWallpaper::dropCaches();
+        const auto image = DesktopWallpaper::thumbnail(400);
+        benchmark::DoNotOptimize(image->constBits());
+    }
+    state.counters["peakGrowth_MiB"] = double(peakKiB() - before) / 1024;
+}
+
+// A change check while the sky is behind the desktop: keys only, no decode.
+void BM_SkyChangeCheck(benchmark::State& state)
+{
+    useChosenPicture(bigJpeg(), true);
+    checkRepeatedly(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeLargeJpegForScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSvgAt2560)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WallpaperAt4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopThumbnail400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyChangeCheck)->Unit(benchmark::kMicrosecond);

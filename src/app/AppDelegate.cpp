@@ -2,7 +2,8 @@
 
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
-#include "liquid/LiquidWallpaper.h"
+#include "liquid/DesktopWallpaper.h"
+#include "SkyWeather.h"
 #include "tools/BoardPicture.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
@@ -228,6 +229,8 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
+    // The sky behind the desktop follows this computer's weather and sun.
+    SkyWeather::install();
     LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)
@@ -697,10 +700,8 @@ void AppDelegate::installConfigContent()
     share.render = [](const LayoutShare::Board& board, ThemeStore* theme, TickCoordinator* ticker, const QString& path,
                       double scale, QString* why) {
         // The user's own wallpaper behind the tiles, as the footer promises.
-        std::optional<QImage> wallpaper;
-        if (const auto backdrop = LiquidWallpaper::shared().backdrop(QGuiApplication::primaryScreen(), false))
-            wallpaper = backdrop->image;
-        return BoardPicture::render(board, theme, ticker, path, scale, wallpaper, why);
+        return BoardPicture::render(board, theme, ticker, path, scale,
+                                    DesktopWallpaper::thumbnail(BoardPicture::desktopPicturePixels), why);
     };
     share.dialogs = [] { return std::unique_ptr<BoardDialogs>(new BoardDialogBoxes); };
     ShareLayoutCard::setServices(std::move(share));

@@ -2,6 +2,8 @@
 
 #include "EntryModes.h"
 #include "liquid/LiquidWallpaper.h"
+#include "liquid/WallpaperRenderer.h"
+#include "settings/Preferences.h"
 #include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
@@ -15,6 +17,7 @@
 #include "tools/AppearancePicture.h"
 #include "tools/GeneralPicture.h"
 #include "tools/GlassIntroPicture.h"
+#include "tools/GlassCapture.h"
 #include "tools/GuidePicture.h"
 #include "tools/KitPicture.h"
 #include "tools/LockIntroPicture.h"
@@ -59,6 +62,24 @@ Outcome report(const QString& text) { return {true, text, {}}; }
 
 Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.reason}; }
 
+// The glass board and the hero pictures, from their parsed options.
+Outcome glassCapture(const ModeRequest& r, bool hero)
+{
+    GlassCaptureRequest glass;
+    glass.path = r.options.value(QStringLiteral("path")).toString();
+    glass.style = GlassStyles::fromRaw(r.options.value(QStringLiteral("style")).toString()).value_or(GlassStyle::liquid);
+    glass.wallpaperPath = r.options.value(QStringLiteral("wallpaper")).toString();
+    if (const QVariant v = r.options.value(QStringLiteral("strength")); v.isValid())
+        glass.strength = v.toDouble();
+    if (const QVariant v = r.options.value(QStringLiteral("tint")); v.isValid())
+        glass.tint = GlassTints::fromRaw(v.toString());
+    glass.picture = r.options.value(QStringLiteral("picture"), true).toBool();
+    glass.big = r.options.value(QStringLiteral("big")).toBool();
+    glass.best = r.options.value(QStringLiteral("best")).toBool();
+    glass.scale = 2;
+    return captured(hero ? Snapshot::renderGlassHero(glass) : Snapshot::renderGlassBoard(glass));
+}
+
 const QHash<QString, Runner>& runners()
 {
     static const QHash<QString, Runner> table = {
@@ -74,6 +95,36 @@ const QHash<QString, Runner>& runners()
               const QString text = LiquidWallpaper::shared().probeReport();
               return text.isEmpty() ? Outcome{false, {}, QStringLiteral("no screen")} : report(text);
           }}},
+        // Counts, not pictures: the written files, then the screens given one.
+        {QStringLiteral("--wallpapers"),
+         {Application::gui,
+          [](const ModeRequest& r) {
+              const QString dir = r.options.value(QStringLiteral("dir")).toString();
+              const int written = WallpaperRenderer::writeAll(dir, QSizeF(960, 600));
+              writeOut(stderr, QStringLiteral("wallpapers written=%1 dir=%2\n").arg(written).arg(dir));
+              return Outcome{written > 0, {}, {}};
+          }}},
+        {QStringLiteral("--apply-wallpaper"),
+         {Application::gui,
+          [](const ModeRequest& r) {
+              const QString id = r.options.value(QStringLiteral("id")).toString();
+              const Wallpaper* wallpaper = Wallpaper::byID(id);
+              QString problem;
+              // Unlike a capture, this changes the user's desktop: the picture
+              // it replaced and the active wallpaper are kept in the preferences.
+              if (wallpaper)
+                  Preferences::standard().setVolatileOverlay(false);
+              const int count = wallpaper ? WallpaperRenderer::applyEverywhere(*wallpaper, &problem) : -1;
+              if (count == 0 && !problem.isEmpty())
+                  writeOut(stderr, QStringLiteral("apply-wallpaper: ") + problem + QLatin1Char('\n'));
+              writeOut(stdout, QStringLiteral("apply-wallpaper id=%1 count=%2\n").arg(id).arg(count));
+              return Outcome{count >= 0, {}, {}};
+          }}},
+        {QStringLiteral("--snapshot-glass"), {Application::widgets, [](const ModeRequest& r) { return glassCapture(r, false); }}},
+        {QStringLiteral("--snapshot-glass-hero"), {Application::widgets, [](const ModeRequest& r) { return glassCapture(r, true); }}},
+        {QStringLiteral("--snapshot-livebg"),
+         {Application::widgets,
+          [](const ModeRequest& r) { return captured(Snapshot::renderLiveBackdrop(r.options.value(QStringLiteral("path")).toString(), 1)); }}},
         {QStringLiteral("--icon"),
          {Application::widgets,
           [](const ModeRequest& r) { return captured(Snapshot::renderAppIcon(r.options.value(QStringLiteral("path")).toString())); }}},

@@ -140,7 +140,10 @@ const std::vector<ModeRow>& rows()
         {"--wallpapers", 1, "wallpapers", ModeOutput::StatusOnly,
          [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("dir")] = arg(cl, "--wallpapers", 1); }},
         {"--apply-wallpaper", 1, "apply-wallpaper", ModeOutput::StatusOnly,
-         [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("id")] = arg(cl, "--apply-wallpaper", 1); }},
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("id")] = arg(cl, "--apply-wallpaper", 1);
+             r.needsWindowSystem = true; // the real screens and their sizes
+         }},
         {"--sizes", 0, "", ModeOutput::Report, nullptr},
         {"--counts", 0, "", ModeOutput::Report, nullptr},
         {"--icon", 1, "icon", ModeOutput::ResultLine, pathOnly("--icon")},

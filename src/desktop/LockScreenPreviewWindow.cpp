@@ -75,6 +75,8 @@ void LockScreenPreviewWindow::show(const QList<WidgetInstance>& instances, doubl
     config.showsSystemUI = true;
     config.showsSystemRegions = false;
     config.showsBackdrop = true;
+    // Here the locked screen shows the desktop's own picture: so does its preview.
+    config.usesAppWallpaper = false;
     config.dim = dim;
     config.fps = 0;
     config.design = LockScreenSurface::designScreen();

@@ -4,6 +4,8 @@
 #include "desktop/LockScreenSystemUI.h"
 #include "host/WidgetHostView.h"
 #include "kit/Font.h"
+#include "liquid/DesktopWallpaper.h"
+#include "liquid/LiquidWallpaper.h"
 #include "look/PreviewWallpaper.h"
 #include "platform/ScreenProvider.h"
 #include "settings/Localization.h"
@@ -19,6 +21,21 @@ namespace qv {
 namespace {
 
 const QString kSpace = QStringLiteral("lockscreen");
+
+// The picture scaled to cover `size`, centred, the overflow cut off.
+void drawCovering(QPainter& painter, const QImage& picture, const QSizeF& size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return;
+    const double cover = std::max(size.width() / picture.width(), size.height() / picture.height());
+    const QSizeF drawn = QSizeF(picture.size()) * cover;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(QRectF(QPointF(), size));
+    painter.drawImage(QRectF(QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2), drawn),
+                      picture);
+    painter.restore();
+}
 constexpr double kMaxTileSide = 8192;
 const QColor kRegion = QColor::fromRgbF(1, 0.72f, 0.2f);
 
@@ -118,6 +135,8 @@ LockScreenSurface::LockScreenSurface(QList<WidgetInstance> instances, const Conf
         const QString space = kSpace + QString::number(m_tiles.size());
         if (ownBackdrop)
             tileEnv.liquidBackdrop = LiquidBackdropSource::fromImage(backdropPicture().copy(frame), 1, space);
+        m_frames.append(frame);
+        m_spaces.append(space);
         auto tile = std::make_unique<WidgetHostView>(copy, false, tileEnv);
         tile->setProperty("qvCoordinateSpace", space);
         tile->resize(frame.size());
@@ -125,6 +144,35 @@ LockScreenSurface::LockScreenSurface(QList<WidgetInstance> instances, const Conf
         m_tiles.append(tile.get());
         m_owned.push_back(std::move(tile));
     }
+    m_ownBackdrop = ownBackdrop;
+    if (!config.usesAppWallpaper && config.showsBackdrop) {
+        // The desktop's picture is watched (and polled) while this view shows it.
+        LiquidWallpaper::shared().startWatching(true);
+        connect(&LiquidWallpaper::shared(), &LiquidWallpaper::revisionChanged, this, [this] { wallpaperChanged(); });
+    }
+}
+
+std::optional<QImage> LockScreenSurface::desktopPicture() const
+{
+    if (m_config.usesAppWallpaper)
+        return std::nullopt;
+    if (auto thumb = DesktopWallpaper::thumbnail(std::max(1, m_config.wallpaperPixelCap)))
+        return thumb;
+    return DesktopWallpaper::current();
+}
+
+void LockScreenSurface::wallpaperChanged()
+{
+    DesktopWallpaper::dropCaches();
+    m_backdrop = QImage();
+    if (m_ownBackdrop) {
+        for (qsizetype i = 0; i < m_tiles.size() && i < m_frames.size(); ++i) {
+            ViewEnvironment env = m_tiles[i]->environment();
+            env.liquidBackdrop = LiquidBackdropSource::fromImage(backdropPicture().copy(m_frames[i]), 1, m_spaces[i]);
+            m_tiles[i]->setEnvironment(env);
+        }
+    }
+    update();
 }
 
 LockScreenSurface::~LockScreenSurface() = default;
@@ -202,7 +250,10 @@ const QImage& LockScreenSurface::backdropPicture()
         m_backdrop = QImage(sizeHint(), QImage::Format_RGBA8888_Premultiplied);
         m_backdrop.fill(Qt::black);
         QPainter p(&m_backdrop);
-        PreviewWallpaper::paint(p, m_config.design);
+        if (const auto picture = desktopPicture())
+            drawCovering(p, *picture, m_config.design);
+        else
+            PreviewWallpaper::paint(p, m_config.design);
         p.fillRect(QRectF(QPointF(), m_config.design), black(std::clamp(m_config.dim, 0.0, 1.0)));
     }
     return m_backdrop;
@@ -224,9 +275,11 @@ void LockScreenSurface::paintEvent(QPaintEvent*)
 
 void LockScreenSurface::paintBackdrop(QPainter& painter, const QSizeF& size)
 {
-    // Linux offers no desktop picture to read: the drawn wallpaper stands in.
     painter.fillRect(QRectF(QPointF(), size), Qt::black);
-    PreviewWallpaper::paint(painter, size);
+    if (const auto picture = desktopPicture())
+        drawCovering(painter, *picture, size);
+    else
+        PreviewWallpaper::paint(painter, size);
     const double dim = std::isfinite(m_config.dim) ? std::clamp(m_config.dim, 0.0, 1.0) : 0.34;
     painter.fillRect(QRectF(QPointF(), size), black(dim));
     const QPointF centre(size.width() / 2, size.height() / 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "desktop/LockScreenContext.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
@@ -84,6 +86,10 @@ private:
     void paintTiles(QPainter& painter, const QSizeF& size);
     void paintRegions(QPainter& painter, const QSizeF& size) const;
     const QImage& backdropPicture();
+    // The desktop picture when the surface shows it; none draws the app's own.
+    std::optional<QImage> desktopPicture() const;
+    // A new desktop picture: the backdrop and the glass under each tile again.
+    void wallpaperChanged();
 
     QList<WidgetInstance> m_instances; // the drawn ones, at lock size
     QHash<QUuid, QPointF> m_positions;
@@ -92,6 +98,9 @@ private:
     QList<WidgetHostView*> m_tiles;
     std::vector<std::unique_ptr<WidgetHostView>> m_owned;
     QImage m_backdrop;
+    QList<QRect> m_frames;  // each tile's frame in design points
+    QStringList m_spaces;   // each tile's coordinate space
+    bool m_ownBackdrop = false;
 };
 
 } // namespace qv

@@ -150,12 +150,55 @@ bool LiquidWallpaper::skyIsBehindDesktop()
     return Preferences::standard().holdsBool(kSkyEnabled) && Preferences::standard().boolValue(kSkyEnabled);
 }
 
+namespace {
+
+std::function<LiquidWallpaper::SkyWeather()>& skyWeatherSource()
+{
+    static std::function<LiquidWallpaper::SkyWeather()> source;
+    return source;
+}
+
+QString skyConditionName(const std::optional<LiveBackdropCondition>& condition)
+{
+    if (!condition)
+        return QStringLiteral("none");
+    switch (*condition) {
+    case LiveBackdropCondition::clear:
+        return QStringLiteral("clear");
+    case LiveBackdropCondition::clouds:
+        return QStringLiteral("clouds");
+    case LiveBackdropCondition::rain:
+        return QStringLiteral("rain");
+    case LiveBackdropCondition::snow:
+        return QStringLiteral("snow");
+    }
+    return QStringLiteral("none");
+}
+
+QString skyMinutes(const std::optional<QDateTime>& t)
+{
+    return t && t->isValid() ? QString::number(t->toSecsSinceEpoch() / 60) : QStringLiteral("0");
+}
+
+} // namespace
+
+void LiquidWallpaper::setSkyWeather(std::function<SkyWeather()> source)
+{
+    skyWeatherSource() = std::move(source);
+}
+
+LiquidWallpaper::SkyWeather LiquidWallpaper::skyWeather()
+{
+    return skyWeatherSource() ? skyWeatherSource()() : SkyWeather{};
+}
+
 QString LiquidWallpaper::skyKey(const QScreen* screen, const QDateTime& now)
 {
-    // No weather reading reaches this layer yet: no condition, no sun times.
+    const SkyWeather weather = skyWeather();
     return QStringLiteral("sky|") + screenID(screen) + QLatin1Char('|')
            + QString::number(now.toSecsSinceEpoch() / kSkyPeriodSeconds) + QLatin1Char('|')
-           + sizeText(screen->geometry().size()) + QStringLiteral("|none|0-0");
+           + sizeText(screen->geometry().size()) + QLatin1Char('|') + skyConditionName(weather.condition)
+           + QLatin1Char('|') + skyMinutes(weather.sunrise) + QLatin1Char('-') + skyMinutes(weather.sunset);
 }
 
 std::optional<LiquidWallpaper::Backdrop> LiquidWallpaper::skyBackdrop(const QScreen* screen, const QDateTime& now)
@@ -172,8 +215,12 @@ std::optional<LiquidWallpaper::Backdrop> LiquidWallpaper::skyBackdrop(const QScr
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter painter(&image);
+    const SkyWeather weather = skyWeather();
     LiveBackdropView::Scene scene;
     scene.date = now;
+    scene.sunrise = weather.sunrise;
+    scene.sunset = weather.sunset;
+    scene.condition = weather.condition;
     LiveBackdropView::paint(painter, QSizeF(pixels), scene);
     painter.end();
     const Backdrop made{image, QTransform::fromScale(pixels.width() / frame.width(), pixels.height() / frame.height()), k};

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopPicture.h"
 #include "platform/DesktopPictureSource.h"
+#include "look/LiveBackdropView.h"
 
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QTransform>
+#include <functional>
 #include <optional>
 
 class QScreen;
@@ -62,6 +64,17 @@ public:
     // The animated sky is drawn behind the desktop: tiles refract a still of it.
     static bool skyIsBehindDesktop();
     static QString skyKey(const QScreen* screen, const QDateTime& now);
+
+    // What the sky shows of the weather: the condition (when the sky follows
+    // it) and the sun times of the last good reading. The weather service sits
+    // above this layer and installs the source at start-up.
+    struct SkyWeather {
+        std::optional<LiveBackdropCondition> condition;
+        std::optional<QDateTime> sunrise;
+        std::optional<QDateTime> sunset;
+    };
+    static void setSkyWeather(std::function<SkyWeather()> source);
+    static SkyWeather skyWeather();
 
     // A decoded picture (`decoded`, whose full size is `original`) laid over a
     // screen of `screen` points at backing scale `scale`. For span, `area` is

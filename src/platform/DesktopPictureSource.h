@@ -48,8 +48,11 @@ public:
     // GNOME's colour scheme says 'prefer-dark'.
     static bool gnomePrefersDark();
 
-private:
+    // The desktop named first in XDG_CURRENT_DESKTOP that this build knows.
     enum class Backend { none, gnome, cinnamon, mate, plasma, xfce };
+    Backend backend() const { return m_backend; }
+
+private:
     std::optional<DesktopPicture> gnomePicture(const Screen& screen, const QDateTime& now) const;
     std::optional<DesktopPicture> plasmaPicture(const Screen& screen) const;
     std::optional<DesktopPicture> xfcePicture(const Screen& screen) const;

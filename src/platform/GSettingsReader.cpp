@@ -17,6 +17,13 @@ QString& keyfilePath()
     return path;
 }
 
+// The schema when it is installed (GIO aborts on an unknown one); unref it after use.
+GSettingsSchema* lookupSchema(const QString& schemaId)
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    return source ? g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE) : nullptr;
+}
+
 } // namespace
 
 void GSettingsReader::useKeyfile(const QString& path)
@@ -69,6 +76,42 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
     }
     g_settings_schema_unref(schema);
     return values;
+}
+
+bool GSettingsReader::hasSchema(const QString& schemaId)
+{
+    GSettingsSchema* schema = lookupSchema(schemaId);
+    if (!schema)
+        return false;
+    g_settings_schema_unref(schema);
+    return true;
+}
+
+bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, QString>>& strings)
+{
+    GSettingsSchema* schema = lookupSchema(schemaId);
+    if (!schema)
+        return false;
+    GSettingsBackend* backend = keyfilePath().isEmpty()
+                                    ? nullptr
+                                    : g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
+    GSettings* settings = g_settings_new_full(schema, backend, nullptr);
+    bool ok = true;
+    // The values go in as strings, never as settings text: nothing needs quoting.
+    g_settings_delay(settings);
+    for (const auto& [key, value] : strings) {
+        const QByteArray name = key.toUtf8();
+        if (!g_settings_schema_has_key(schema, name.constData()))
+            continue;
+        ok = g_settings_set_string(settings, name.constData(), value.toUtf8().constData()) && ok;
+    }
+    g_settings_apply(settings);
+    g_settings_sync();
+    g_object_unref(settings);
+    if (backend)
+        g_object_unref(backend);
+    g_settings_schema_unref(schema);
+    return ok;
 }
 
 } // namespace qv::platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +20,12 @@ public:
 
     // The keys of `schema` that it has; none when the schema is not installed.
     static std::optional<Values> read(const QString& schema, const QStringList& keys);
+
+    // Writes string (and enum nick) keys of `schema` and waits until they are
+    // stored. Keys the schema lacks are left out; false when the schema is not
+    // installed or a value is refused.
+    static bool write(const QString& schema, const QList<QPair<QString, QString>>& strings);
+    static bool hasSchema(const QString& schema);
 
     // Tests read this keyfile instead of the default backend; empty: default.
     static void useKeyfile(const QString& path);

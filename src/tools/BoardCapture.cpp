@@ -3,6 +3,7 @@
 #include "BoardComposition.h"
 #include "BoardPicture.h"
 #include "CaptureStores.h"
+#include "liquid/DesktopWallpaper.h"
 #include "PictureWriter.h"
 #include "look/ThemeStore.h"
 #include "model/PlacementGeometry.h"
@@ -150,7 +151,7 @@ CaptureResult Snapshot::renderShare(const ShareCaptureRequest& request)
     if (!stores)
         return CaptureResult::failed(why);
     if (!BoardPicture::render(calmDesk(), stores->theme.get(), stores->clock.get(), request.path, request.scale,
-                              std::nullopt, &why))
+                              DesktopWallpaper::thumbnail(BoardPicture::desktopPicturePixels), &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
 }

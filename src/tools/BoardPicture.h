@@ -19,6 +19,8 @@ class TickCoordinator;
 namespace BoardPicture {
 
 inline constexpr double margin = 90;
+// The desktop picture behind the tiles: at most this many pixels on its longer side.
+inline constexpr int desktopPicturePixels = 3000;
 inline constexpr QSizeF minimumCanvas{520, 360};
 // More tiles than any board made here could hold are refused, not drawn.
 inline constexpr qsizetype maxTiles = 400;

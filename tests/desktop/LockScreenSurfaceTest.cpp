@@ -4,6 +4,8 @@
 #include "desktop/LockScreenSystemUI.h"
 #include "host/TileView.h"
 #include "host/WidgetHostView.h"
+#include "liquid/DesktopWallpaper.h"
+#include "settings/Preferences.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetRegistry.h"
 #include "support/TestEnv.h"
@@ -263,4 +265,37 @@ TEST_F(Surface, ImportedLockSettingsNeverBreakTheDrawing)
         }
         EXPECT_FALSE(picture(*surface, QSize(720, 450)).isNull());
     }
+}
+
+// The desktop's picture behind the surface, dimmed, only when the surface asks
+// for it; the application's own picture otherwise, or when there is none.
+TEST_F(Surface, ShowsTheDesktopPictureDimmedWhenAskedTo)
+{
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "none");
+    Preferences::resetStandard();
+    DesktopWallpaper::dropCaches();
+    QImage green(320, 200, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    const QString file = home.path() + QStringLiteral("/green.png");
+    ASSERT_TRUE(green.save(file));
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), file);
+
+    LockScreenSurface::Config own;
+    LockScreenSurface::Config desktops = own;
+    desktops.usesAppWallpaper = false;
+    const QSize size(1440, 900);
+    const QColor shown = picture(*make({}, desktops), size).pixelColor(720, 450);
+    EXPECT_GT(shown.green(), 100);
+    EXPECT_LT(shown.green(), 200); // dimmed
+    EXPECT_LT(shown.red() + shown.blue(), 20);
+    const QColor painted = picture(*make({}, own), size).pixelColor(720, 450);
+    EXPECT_LT(painted.green() - painted.red(), 60);
+
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), home.path() + QStringLiteral("/none.png"));
+    DesktopWallpaper::dropCaches();
+    EXPECT_EQ(picture(*make({}, desktops), size).pixelColor(720, 450), painted);
+    DesktopWallpaper::dropCaches();
+    Preferences::resetStandard();
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }

@@ -135,6 +135,20 @@ row 'quorvane --snapshot-board out.png --wallpaper wp.png --preset work   # a re
     'quorvane --snapshot-board out.png --wallpaper wp.png --preset work 2>&1 | tr "\n" " "; png out.png'
 row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
     '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
+row 'quorvane --snapshot-glass g.png [frosted|clear|liquid] [--wallpaper p.png] [--strength 0…1] [--tint auto|light|dark] [--no-picture]   # six tiles over the desktop picture, 2400 × 1520' 0 \
+    '^glass ok=true style=frosted png 2400x1520$' \
+    'quorvane --snapshot-glass g.png frosted --wallpaper wp.png --strength 0.5 --tint dark 2>&1 | tr "\n" " "; png g.png'
+row 'quorvane --snapshot-glass-hero h.png frosted --wallpaper p.png [--big] [--best]   # the large glass boards, 3200 × 2000' 0 \
+    '^glass-hero ok=true style=frosted png 3200x2000$' \
+    'quorvane --snapshot-glass-hero h.png frosted --wallpaper wp.png --big 2>&1 | tr "\n" " "; png h.png'
+row 'quorvane --snapshot-livebg l.png   # six stills of the live sky through a day, 1104 × 468' 0 \
+    '^--snapshot-livebg ok=true path=l.png theme=default png 1104x468$' 'quorvane --snapshot-livebg l.png 2>&1 | tr "\n" " "; png l.png'
+row 'quorvane --wallpapers DIR       # the eight generated wallpapers as DIR/<id>.png, 960 × 600' 0 \
+    '^wallpapers written=8 dir=walls png 960x600$' 'quorvane --wallpapers walls 2>&1 | tr "\n" " "; png walls/ink.png'
+# No desktop is named here: nothing is set, and the line says why.
+row 'quorvane --apply-wallpaper midnight   # drawn at the screen'"'"'s size and given to the desktop through its own settings' 0 \
+    '^apply-wallpaper: this desktop \(unnamed\) cannot be given a picture; .* apply-wallpaper id=midnight count=0 $' \
+    'quorvane --apply-wallpaper midnight 2>&1 | tr "\n" " "'
 row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, transparent around its square' 0 \
     '^icon ok=true path=icon\.png png 1024x1024$' 'quorvane --icon icon.png 2>&1 | tr "\n" " "; png icon.png'
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
