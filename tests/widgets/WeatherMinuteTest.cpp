@@ -82,5 +82,7 @@ TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
     minuteBoundary(minutesAhead(3 * 60 + 2));
     ASSERT_TRUE(view.model().staleText());
     EXPECT_TRUE(view.model().staleText()->startsWith(QStringLiteral("Updated ")));
+    // The process's minute clock goes back to the wall clock for the tests after this one.
+    emit Cadence::shared().minutes(QDateTime::currentDateTime());
     Preferences::resetStandard();
 }
