@@ -34,6 +34,7 @@ bench: build
 	@bash bench/capture-live.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/desktop-idle.sh $(BUILD_DIR)
 	@bash bench/shell-tray.sh $(BUILD_DIR)/src/app/quorvane
+	@bash bench/settings-window-cycles.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/render-badges.sh $(BUILD_DIR)/src/app/quorvane
 
 clean:

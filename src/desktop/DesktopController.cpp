@@ -344,8 +344,10 @@ void DesktopController::spawn(const WidgetInstance& instance, const StackMembers
     auto* state = new PanelState(this);
     state->present(instance, placeIn(stacks, instance));
     state->setHighlighted(m_grid.highlightedID() == id);
-    if (state->highlighted())
+    if (state->highlighted()) {
         m_highlighted = id;
+        qCInfo(lcDesktop, "panel %s highlighted", qPrintable(id.toString(QUuid::WithoutBraces).toUpper()));
+    }
     state->onStackStep = [this, id](int by) {
         if (const auto i = this->instance(id); i && i->stackID)
             stepStack(*i->stackID, by);
@@ -521,8 +523,10 @@ void DesktopController::highlightChanged()
     }
     m_highlighted = now;
     if (now) {
-        if (PanelState* s = panelState(*now))
+        if (PanelState* s = panelState(*now)) {
             s->setHighlighted(true);
+            qCInfo(lcDesktop, "panel %s highlighted", qPrintable(now->toString(QUuid::WithoutBraces).toUpper()));
+        }
     }
 }
 

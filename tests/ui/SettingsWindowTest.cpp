@@ -264,3 +264,32 @@ TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
     settle();
     EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
 }
+
+// Closing the focused window while it is destroyed changes the focus; the
+// menus are not checked against a handler that is already gone.
+TEST(SettingsWindow, ADestroyedWindowChecksNoMenus)
+{
+    Fixture f;
+    bool destroying = false;
+    int lateChecks = 0;
+    MainMenuHandler handler;
+    handler.canUndo = [&] {
+        if (destroying)
+            ++lateChecks;
+        return false;
+    };
+    auto* window = new SettingsWindow(handler, f.prefs);
+    auto* editor = new QLineEdit;
+    window->setContent(editor);
+    window->show();
+    window->activateWindow();
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != editor) {
+        delete window;
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    }
+    destroying = true;
+    delete window;
+    EXPECT_EQ(lateChecks, 0);
+}

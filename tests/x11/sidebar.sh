@@ -4,7 +4,9 @@
 # Stacks shows its pane, Hide from list and Show hidden widgets write
 # and remove the hidden list, --open-pane and QVX_CONFIG_SECTION open their
 # sections, and a row dragged onto the desktop places a free tile (a short
-# move stays a click, a kind at its limit places nothing). A private X server
+# move stays a click, a kind at its limit places nothing): while the button is
+# held the ghost follows the pointer and the window fades, under a compositor
+# the guides cover the screen, and the new tile is highlighted. A private X server
 # with openbox and a private session bus; every process started here is
 # stopped by its pid.
 # Usage: sidebar.sh QUORVANE
@@ -124,7 +126,7 @@ settings="$(settings_window)"
 xdotool windowsize --sync "$settings" 1000 700 2>/dev/null || true
 xdotool windowmove --sync "$settings" 0 0 2>/dev/null || true
 sleep 1
-drag() { # row, distance in x, distance in y
+drag() { # row, distance in x, distance in y[, command run while the button is held]
     local x y
     wait_place "$1"
     read -r x y <<<"$(place "$1")"
@@ -134,21 +136,46 @@ drag() { # row, distance in x, distance in y
         sleep 0.05
     done
     sleep 0.2
+    [[ -z "${4:-}" ]] || $4
     xdotool mouseup 1
     sleep 0.5
 }
+# The windows mapped while a drag is held: "W H X Y opacity", one a line.
+visible() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+describe() { # window ids...
+    for w in "$@"; do
+        printf '%s %s\n' "$(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print w, h, x, y}')" \
+            "$(xprop -id "$w" _NET_WM_WINDOW_OPACITY | awk '/= / {printf "%.2f", $3 / 4294967295}')"
+    done
+}
+held() { comm -13 <(printf '%s\n' "$before_drag") <(visible) >"$work/held.ids"; describe $(cat "$work/held.ids") >"$work/held"; describe "$settings" >"$work/held.settings"; sleep 0.3; }
+# A ghost: a window smaller than the screen at 0.83 opacity around the pointer.
+ghost_at() { # x, y
+    awk -v x="$1" -v y="$2" '$5 == "0.83" && $1 < 1440 && $3 <= x && x <= $3 + $1 && $4 <= y && y <= $4 + $2 { n++ } END { print n + 0 }' "$work/held"
+}
+# The guides cover the screen.
+guides() { awk '$1 == 1440 && $2 == 900 && $3 == 0 && $4 == 0 { n++ } END { print n + 0 }' "$work/held"; }
 row_of() { [[ -n "$(place "kind:$1")" ]] && echo "kind:$1" || echo "favourite:$1"; }
 
 before="$(panels)"
 check "the desktop starts empty" 0 "$(instances)"
-read -r x _ <<<"$(place "$(row_of weather)")"
-drag "$(row_of weather)" $((1250 - x)) 40
+read -r x y <<<"$(place "$(row_of weather)")"
+before_drag="$(visible)"
+drag "$(row_of weather)" $((1250 - x)) 40 held
+# Without a compositor the ghost alone shows (no see-through guides).
+check "while held, a ghost of the grand tile follows the pointer" 1 "$(ghost_at 1250 $((y + 40)))"
+check "and the settings window fades" 0.14 "$(awk '{print $5}' "$work/held.settings")"
+check "no guides without a compositor" 0 "$(guides)"
 check "a dragged row adds one tile" 1 "$(eventually 1 instances)"
 check "of its kind" weather "$(tile 0 kind)"
 check "in its preview size" grand "$(tile 0 size)"
 free() { [[ "$(tile 0 posX)" =~ ^-?[0-9.]+$ && "$(tile 0 posY)" =~ ^-?[0-9.]+$ ]] && echo yes || echo no; }
 check "placed freely" yes "$(free)"
 check "a panel window appears" $((before + 1)) "$(eventually $((before + 1)) panels)"
+highlighted() { grep -c "panel $(tile 0 id) highlighted" "$log" || true; }
+check "highlighted" 1 "$(eventually 1 highlighted)"
+gone() { for w in $(cat "$work/held.ids"); do xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && echo "$w"; done | grep -c . || true; }
+check "the ghost is gone after the drop" 0 "$(eventually 0 gone)"
 
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
 sleep 0.5
@@ -171,6 +198,21 @@ drag "$(row_of simpleclock)" $((1250 - x)) $((750 - y))
 sleep 1
 check "a kind at its limit places nothing" 4 "$(instances)"
 check "and says so" 1 "$(grep -c 'simpleclock widget cannot be placed: the kind is at its limit' "$log" || true)"
+
+# Under a compositor the guides cover the screen while the ghost follows.
+xcompmgr >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root | grep -q . && xdotool search --name . >/dev/null 2>&1 && break; sleep 0.05; done
+sleep 1
+xdotool windowactivate --sync "$settings" 2>/dev/null || true
+sleep 0.5
+read -r x y <<<"$(place "$(row_of clock)")"
+before_drag="$(visible)"
+drag "$(row_of clock)" $((1250 - x)) $((700 - y)) held
+check "with a compositor, the guides cover the screen" 1 "$(guides)"
+check "and the ghost follows the pointer" 1 "$(ghost_at 1250 700)"
+check "the clock is placed" 5 "$(eventually 5 instances)"
+check "nothing of the drag stays" 0 "$(eventually 0 gone)"
 stop "$last_pid"
 [[ $failures -eq 0 ]] || tail -n 40 "$log"
 

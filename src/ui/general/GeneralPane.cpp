@@ -388,6 +388,7 @@ void GeneralPane::showEvent(QShowEvent* event)
     logPlace("setUpDesktop");
     logPlace("presetTile_work");
     logPlace("backupNow");
+    logPlace("recordShortcut");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.
     if (m_login)

@@ -8,9 +8,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcShortcutRecorder, "quorvane.ui")
 
 namespace qv {
 
@@ -174,6 +177,12 @@ void ShortcutRecorder::refresh()
     m_record->setProperty("recording", recording);
     m_clear->setVisible(set && !recording);
     const QString text = message();
+    if (text != m_message->text()) {
+        if (text.isEmpty())
+            qCInfo(lcShortcutRecorder, "shortcut recorder clears its note");
+        else
+            qCInfo(lcShortcutRecorder, "shortcut recorder says %s", qUtf8Printable(text));
+    }
     m_message->setText(text);
     m_message->setVisible(!text.isEmpty());
 }

@@ -44,12 +44,16 @@ SettingsWindow::SettingsWindow(MainMenuHandler handler, Preferences& preferences
     buildMenus();
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
-    connect(qApp, &QApplication::focusChanged, this, [this] { validateMenus(); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { validateMenus(); });
     // Previews inside hold still while this window scrolls or is resized.
     setProperty(PreviewMotionHold::windowMark, true);
     m_hold = new PreviewMotionHold({}, this);
     m_hold->follow(new ScrollResizeSource(m_hold));
 }
+
+// The base class closes the window as it goes, which moves the focus: by then
+// the handler the menus are checked against is gone.
+SettingsWindow::~SettingsWindow() { disconnect(m_focusWatch); }
 
 QAction* SettingsWindow::add(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
                              std::function<void()> run)

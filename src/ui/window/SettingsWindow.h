@@ -25,6 +25,7 @@ public:
     static QString frameKey() { return QStringLiteral("SettingsWindow"); }
 
     explicit SettingsWindow(MainMenuHandler handler, Preferences& preferences, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
 
     // Replaces the content; the new content carries the marker.
     void setContent(QWidget* content);
@@ -73,6 +74,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
     PreviewMotionHold* m_hold = nullptr;
+    QMetaObject::Connection m_focusWatch;
     bool m_restoring = false;
     int m_lastSeen = 0; // a window not shown yet is not seen
 };

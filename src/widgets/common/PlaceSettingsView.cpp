@@ -13,12 +13,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcPlaceSettings, "quorvane.widgets")
 
 namespace qv {
 
@@ -115,7 +118,10 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
     // Filled with the stored name first: its change starts no search (the name equals the stored one).
     m_field->setText(stored(QStringLiteral("locName"), QString()));
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { schedule(text); });
-    connect(m_selector, &SegmentedSelector::chosen, this, [this] { refreshBlock(); });
+    connect(m_selector, &SegmentedSelector::chosen, this, [this] {
+        refreshBlock();
+        logPlaces();
+    });
     refreshBlock();
 }
 
@@ -128,6 +134,31 @@ PlaceSettingsView::~PlaceSettingsView()
 QString PlaceSettingsView::stored(const QString& key, const QString& fallback) const
 {
     return bind(m_instance, key, fallback).get();
+}
+
+// Where the shown controls stand on the screen once laid out: the log a
+// session test reads to press them.
+void PlaceSettingsView::logPlaces()
+{
+    QTimer::singleShot(300, this, [this] {
+        const auto log = [](const QString& name, QWidget* control) {
+            if (!control || !control->isVisible())
+                return;
+            const QPoint centre = control->mapToGlobal(control->rect().center());
+            qCInfo(lcPlaceSettings, "place control %s at %d %d", qUtf8Printable(name), centre.x(), centre.y());
+        };
+        for (const QString& value : m_selector->options())
+            log(value, m_selector->button(value));
+        log(QStringLiteral("citySearch"), m_field);
+        for (QToolButton* row : std::as_const(m_rows))
+            log(QStringLiteral("suggestion:") + row->accessibleName(), row);
+    });
+}
+
+void PlaceSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    logPlaces();
 }
 
 bool PlaceSettingsView::showsSearch() const { return !m_block->isHidden(); }
@@ -200,6 +231,8 @@ void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
         m_rows << row;
     }
     updateGeometry();
+    if (isVisible())
+        logPlaces();
 }
 
 bool PlaceSettingsView::onTheGlobe(const GeoSuggestion& s)

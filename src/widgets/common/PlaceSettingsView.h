@@ -58,7 +58,11 @@ public:
     // Whether a suggestion names a place on the globe.
     static bool onTheGlobe(const GeoSuggestion& suggestion);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void logPlaces();
     QString stored(const QString& key, const QString& fallback) const;
     void schedule(const QString& text);
     void startSearch();

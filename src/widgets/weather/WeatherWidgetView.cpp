@@ -1,6 +1,7 @@
 #include "widgets/weather/WeatherWidgetView.h"
 
 #include "parts/TileTheme.h"
+#include "platform/ScreenReaderStatus.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "services/weather/LocationConsent.h"
@@ -25,6 +26,8 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
+    if (!m_env.snapshotMode && !m_env.showsDemoContent)
+        connect(&platform::ScreenReaderStatus::shared(), &platform::ScreenReaderStatus::changed, this, [this] { rebuild(); });
     setMouseTracking(true);
     const auto askPrecise = [this] {
         if (m_model)
@@ -76,6 +79,8 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
         in.focus = focus;
     in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
     in.consentNotDetermined = LocationConsents::read(Preferences::standard()) == LocationConsent::notDetermined;
+    if (!env.snapshotMode && !env.showsDemoContent)
+        in.screenReader = platform::ScreenReaderStatus::shared().enabled();
     // Pictures and galleries never read (or make) a service.
     if (!env.snapshotMode && !env.showsDemoContent) {
         const WeatherService& s = WeatherService::service(WeatherTileModel::fixedLocation(in.settings));

@@ -1,0 +1,88 @@
+#include "host/ViewEnvironment.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
+#include "time/Cadence.h"
+#include "widgets/weather/WeatherWidgetView.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// The minute clock's next values, on whole minutes after the wall clock:
+// the weather service keeps its own (real) time.
+QDateTime minutesAhead(qint64 minutes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime whole = now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
+    return whole.addSecs(60 * minutes);
+}
+
+void minuteBoundary(const QDateTime& at)
+{
+    emit Cadence::shared().minutes(at);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// At each minute boundary a live tile lays itself out once with the new time
+// and asks its service, which fetches only once its last fetch is half an
+// hour old; a failure then keeps the reading, which says when it arrived once
+// it is over three hours old.
+TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    server.start();
+    const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
+    server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+    server.serve(QStringLiteral("/v1/air-quality"), QByteArray(), 500);
+    using Host = WeatherHosts::Host;
+    for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3,
+                      Host::reverseGeocoding})
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    WidgetInstance instance;
+    instance.kind = QStringLiteral("weather");
+    instance.settings = WidgetSettings{
+        {"loc", "custom"}, {"locName", "Minute Town"}, {"locLat", "51.25"}, {"locLon", "13.405"}, {"locCountry", "DE"}};
+    env.widgetInstance = instance;
+    WeatherWidgetView view(WidgetSize::large, env);
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
+    ASSERT_EQ(server.count(QStringLiteral("/v1/forecast")), 1);
+
+    const int before = view.layouts();
+    minuteBoundary(minutesAhead(1));
+    EXPECT_EQ(view.layouts(), before + 1);
+    EXPECT_EQ(view.model().inputs().now, minutesAhead(1));
+    minuteBoundary(minutesAhead(1)); // the same minute again changes nothing
+    EXPECT_EQ(view.layouts(), before + 1);
+    minuteBoundary(minutesAhead(29));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(server.count(QStringLiteral("/v1/forecast")), 1) << "no fetch before half an hour";
+
+    server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"cut"), 200);
+    minuteBoundary(minutesAhead(31));
+    EXPECT_TRUE(test::waitUntil([&] { return server.count(QStringLiteral("/v1/forecast")) == 2; }));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(view.model().liveData().has_value()) << "a failure after a good reading keeps it";
+    EXPECT_FALSE(view.model().staleText());
+
+    minuteBoundary(minutesAhead(3 * 60 + 2));
+    ASSERT_TRUE(view.model().staleText());
+    EXPECT_TRUE(view.model().staleText()->startsWith(QStringLiteral("Updated ")));
+    // The process's minute clock goes back to the wall clock for the tests after this one.
+    emit Cadence::shared().minutes(QDateTime::currentDateTime());
+    Preferences::resetStandard();
+}
