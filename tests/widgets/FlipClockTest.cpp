@@ -16,6 +16,7 @@
 #include "widgets/common/SettingsBinding.h"
 
 #include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -288,7 +289,9 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
     // The view first shows the clock's time: pinned, so no card starts a
     // flip of its own whatever the hour the test runs at.
     const PinnedClock pin(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
+    TickCoordinator clock; // its own: the shared fallback may hold another time
     ViewEnvironment env;
+    env.tickerReference = &clock;
     env.widgetInstance = flipInstance({{"seconds", "show"}});
     FlipClockView view(WidgetSize::wide, env);
     view.showTime(QDateTime(QDate(2026, 10, 18), QTime(9, 41, 7)));
