@@ -9,6 +9,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/sun/SunWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -46,6 +47,7 @@ void installAll(bool views)
     install<PomodoroWidget>(views);
     install<MoonWidget>(views);
     install<WeatherWidget>(views);
+    install<SunWidget>(views);
 }
 
 } // namespace
