@@ -13,6 +13,7 @@
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
@@ -48,6 +49,7 @@ void installAll(bool views)
     install<MoonWidget>(views);
     install<WeatherWidget>(views);
     install<SunWidget>(views);
+    install<WorldMapWidget>(views);
 }
 
 } // namespace
