@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "model/WidgetRegistry.h"
+#include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -50,6 +51,7 @@ void installAll(bool views)
     install<WeatherWidget>(views);
     install<SunWidget>(views);
     install<WorldMapWidget>(views);
+    install<AirQualityWidget>(views);
 }
 
 } // namespace
