@@ -8,6 +8,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
+#include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -52,6 +53,7 @@ void installAll(bool views)
     install<SunWidget>(views);
     install<WorldMapWidget>(views);
     install<AirQualityWidget>(views);
+    install<RainRadarWidget>(views);
 }
 
 } // namespace
