@@ -264,6 +264,7 @@ RainRadarView::RainRadarView(WidgetSize size, const ViewEnvironment& environment
     if (!demo())
         ensureServices(SnapshotClock::systemNow());
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { tick(t); });
+    relayout();
 }
 
 RainRadarView::~RainRadarView() = default;
