@@ -31,6 +31,7 @@ WidgetTraits RainRadarWidget::traits()
     WidgetTraits t;
     t.category = WidgetCategory::ambient;
     t.privacy = P{P::Reads::location, P::Destination::dwd, P::Permission::location};
+    t.maxInstances = 2;
     t.showsOnLockScreen = true;
     return t;
 }
