@@ -21,6 +21,15 @@ const QDateTime& referenceDate()
     return ref;
 }
 
+// Device pixels per point: the device's ratio times the painter's own scale.
+qreal pixelScale(const QPainter& p)
+{
+    const qreal device = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform t = p.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    return std::clamp(device * (scale > 0 ? scale : 1.0), 1.0, 8.0);
+}
+
 } // namespace
 
 SunGeometry::Point SunGeometry::subsolar(const QDateTime& at)
@@ -88,23 +97,38 @@ void WorldMapPlot::paint(QPainter& p, const QRectF& rect) const
     const WorldLand::Raster& land = raster(W);
     const double cell = W / std::max(land.columns, 1);
 
-    std::array<QPainterPath, bands> paths;
+    // The dots gathered per light band: the band fixes the colour and, to a
+    // hundredth of a cell, the size.
+    std::array<QVector<QPointF>, bands> dots;
     for (const WorldLand::Dot& dot : land.dots) {
         const double d = s[0] * dot.normal[0] + s[1] * dot.normal[1] + s[2] * dot.normal[2];
-        const auto [k, radius] = band(d);
-        const double r = cell * radius;
-        paths[k].addEllipse(QPointF(W * dot.x, H * dot.y), r, r);
+        dots[band(d).first].push_back(QPointF(W * dot.x, H * dot.y));
     }
-
     p.save();
     p.translate(rect.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    // One antialiased dot per band, stamped at every dot of the band.
+    const qreal ratio = pixelScale(p);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int k = 0; k < bands; ++k) {
-        if (paths[k].isEmpty())
+        if (dots[k].isEmpty())
             continue;
-        paths[k].setFillRule(Qt::WindingFill);
-        p.fillPath(paths[k], TileTheme::withOpacity(TileTheme::mix(nightLand, dayLand, k / 12.0), 0.7 + 0.3 * k / 12.0));
+        const double r = cell * (0.36 + 0.08 * k / 12.0);
+        const int side = int(std::ceil(2 * r * ratio)) + 2;
+        QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter sp(&stamp);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.setPen(Qt::NoPen);
+            sp.setBrush(TileTheme::withOpacity(TileTheme::mix(nightLand, dayLand, k / 12.0), 0.7 + 0.3 * k / 12.0));
+            sp.drawEllipse(QPointF(side / 2.0, side / 2.0), r * ratio, r * ratio);
+        }
+        stamp.setDevicePixelRatio(ratio);
+        const QPointF half(side / (2 * ratio), side / (2 * ratio));
+        for (const QPointF& at : dots[k])
+            p.drawImage(at - half, stamp);
     }
 
     const double X = (sunPoint.lon / kDeg + 180) / 360 * W;
@@ -137,7 +161,7 @@ void WorldMapPlot::paint(QPainter& p, const QRectF& rect) const
 
 void WorldMapPlotCache::paint(QPainter& painter, const QRectF& rect, const WorldMapPlot& plot)
 {
-    const qreal ratio = std::max<qreal>(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, 1.0);
+    const qreal ratio = pixelScale(painter);
     if (m_image.isNull() || !(plot == m_plot) || rect.size() != m_size || ratio != m_ratio) {
         const QSize px = (rect.size() * ratio).toSize();
         if (px.isEmpty())
@@ -152,7 +176,10 @@ void WorldMapPlotCache::paint(QPainter& painter, const QRectF& rect, const World
         m_ratio = ratio;
         ++m_renders;
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect.topLeft(), m_image);
+    painter.restore();
 }
 
 } // namespace qv
