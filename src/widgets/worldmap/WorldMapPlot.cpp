@@ -110,7 +110,6 @@ void WorldMapPlot::paint(QPainter& p, const QRectF& rect) const
     p.setPen(Qt::NoPen);
     // One antialiased dot per band, stamped at every dot of the band.
     const qreal ratio = pixelScale(p);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int k = 0; k < bands; ++k) {
         if (dots[k].isEmpty())
             continue;
