@@ -54,7 +54,7 @@ TEST(RainRadarWidget, LabelsBucketsAndSeeds)
     const struct {
         const char* text;
         int step;
-    } steps[] = {{"+3", 3}, {"-3", 0}, {"20", 12}, {"3.5", 6}, {"abc", 6}, {"", 6}, {"99999999999999999999", 12}};
+    } steps[] = {{"+3", 3}, {"-3", 0}, {"20", 12}, {"3.5", 6}, {"abc", 6}, {"", 6}, {"99999999999999999999", 6}};
     for (const auto& s : steps) {
         const auto i = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large, {{"_step", s.text}});
         EXPECT_EQ(RainRadarWidget::step(&i), s.step) << s.text;

@@ -357,12 +357,7 @@ std::optional<QPointF> AirQualityView::coordinate() const
 {
     if (demo())
         return QPointF(52.52, 13.405);
-    const auto place = WidgetPlace::fixed(instance());
-    if (place)
-        return QPointF(place->latitude, place->longitude);
-    if (const auto& c = WeatherService::service(place).lastCoordinate())
-        return QPointF(c->latitude, c->longitude);
-    return std::nullopt;
+    return WidgetPlace::coordinate(instance());
 }
 
 std::optional<AirReading> AirQualityView::shownReading() const
@@ -391,11 +386,7 @@ QString AirQualityView::placeName() const
 {
     if (demo())
         return QStringLiteral("Berlin");
-    if (const auto place = WidgetPlace::fixed(instance()))
-        return place->name;
-    if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
-        return reading->city;
-    return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
+    return WidgetPlace::name(instance());
 }
 
 std::optional<int> AirQualityView::hoveredBar() const

@@ -101,16 +101,11 @@ QColor AirQualityWidget::pollenColor(int level)
 
 std::optional<int> AirQualityWidget::hoverSeed(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("_hoverBar"));
-    if (!text || text->isEmpty())
+    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_hoverBar"));
+    // Any number past the bars shows no readout; keep it inside an int.
+    if (!value)
         return std::nullopt;
-    const QStringView digits = (text->front() == u'+' || text->front() == u'-') ? QStringView(*text).mid(1)
-                                                                                 : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const int value = text->toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return int(std::clamp<qint64>(*value, -1, 1 << 20));
 }
 
 } // namespace qv

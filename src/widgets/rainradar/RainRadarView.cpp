@@ -300,23 +300,14 @@ void RainRadarView::tick(const QDateTime& t)
 
 std::optional<QPointF> RainRadarView::coordinate() const
 {
-    const auto place = WidgetPlace::fixed(instance());
-    if (place)
-        return QPointF(place->latitude, place->longitude);
-    if (const auto& c = WeatherService::service(place).lastCoordinate())
-        return QPointF(c->latitude, c->longitude);
-    return std::nullopt;
+    return WidgetPlace::coordinate(instance());
 }
 
 QString RainRadarView::placeName() const
 {
     if (demo())
         return L(QStringLiteral("radar.demo.place"), QStringLiteral("Hamburg"));
-    if (const auto place = WidgetPlace::fixed(instance()))
-        return place->name;
-    if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
-        return reading->city;
-    return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
+    return WidgetPlace::name(instance());
 }
 
 void RainRadarView::ensureServices(const QDateTime& t)

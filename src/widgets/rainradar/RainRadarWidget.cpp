@@ -60,18 +60,8 @@ bool RainRadarWidget::isOn(const WidgetInstance* instance, const QString& key)
 
 int RainRadarWidget::step(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("_step"));
-    if (!text || text->isEmpty())
-        return 6;
-    const QStringView digits = (text->front() == u'+' || text->front() == u'-') ? QStringView(*text).mid(1)
-                                                                                 : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return 6;
-    bool ok = false;
-    const qlonglong value = text->toLongLong(&ok, 10);
-    if (!ok)
-        return (text->front() == u'-') ? 0 : 12;
-    return int(std::clamp<qlonglong>(value, 0, 12));
+    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_step"));
+    return value ? int(std::clamp<qint64>(*value, 0, 12)) : 6;
 }
 
 QString RainRadarWidget::label(const QDateTime& frame, const QDateTime& now)

@@ -26,19 +26,13 @@ namespace {
 
 const QColor kSunGold = QColor::fromRgbF(1, 0.72f, 0.28f);
 
-// "_days": an optional sign and digits, else none.
+// "_days": an optional sign and digits, kept inside the browsing range; else none.
 std::optional<int> sunDaysSeed(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("_days"));
-    if (!text || text->isEmpty())
+    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_days"));
+    if (!value)
         return std::nullopt;
-    const QStringView digits = (text->front() == u'+' || text->front() == u'-') ? QStringView(*text).mid(1)
-                                                                                 : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const int value = text->toInt(&ok, 10);
-    return ok ? std::optional<int>(std::clamp(value, -SunWidget::browseLimit, SunWidget::browseLimit)) : std::nullopt;
+    return int(std::clamp<qint64>(*value, -SunWidget::browseLimit, SunWidget::browseLimit));
 }
 
 struct SunLayout {
@@ -314,12 +308,7 @@ std::optional<QPointF> SunView::coordinate() const
 {
     if (demo())
         return QPointF(52.52, 13.405);
-    const auto place = WidgetPlace::fixed(instance());
-    if (place)
-        return QPointF(place->latitude, place->longitude);
-    if (const auto& c = WeatherService::service(place).lastCoordinate())
-        return QPointF(c->latitude, c->longitude);
-    return std::nullopt;
+    return WidgetPlace::coordinate(instance());
 }
 
 QTimeZone SunView::zone() const
@@ -338,12 +327,7 @@ QString SunView::placeName() const
 {
     if (demo())
         return QStringLiteral("Berlin");
-    const auto place = WidgetPlace::fixed(instance());
-    if (place)
-        return place->name;
-    if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
-        return reading->city;
-    return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
+    return WidgetPlace::name(instance());
 }
 
 void SunView::refreshPlace(bool force)
