@@ -3,6 +3,7 @@
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "parts/ScrollStepReceiver.h"
+#include "platform/PortalColorScheme.h"
 #include "parts/TileTheme.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
@@ -13,8 +14,10 @@
 #include "time/TimeSource.h"
 #include "widgets/common/WidgetPlace.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +84,9 @@ struct RadarOverlay {
         using S = WidgetSize;
         return size == S::large || size == S::wideTall || size == S::huge || size == S::panorama || size == S::grand;
     }
-    QColor primary() const { return theme.textPrimary.toQColor(); }
-    QColor secondary() const { return theme.textSecondary.toQColor(); }
+    // Inks follow the map's appearance, which the chips' material takes too.
+    QColor primary() const { return dark ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.85f); }
+    QColor secondary() const { return dark ? QColor::fromRgbF(1, 1, 1, 0.7f) : QColor::fromRgbF(0, 0, 0, 0.55f); }
     Fill material() const { return Fill(dark ? QColor::fromRgbF(0, 0, 0, 0.42f) : QColor::fromRgbF(1, 1, 1, 0.62f)); }
 
     View chip(Views items, const QString& id) const
@@ -235,6 +239,14 @@ struct RadarOverlay {
     }
 };
 
+// The desktop's appearance: the settings portal's colour scheme, else the palette's lightness.
+bool darkAppearance()
+{
+    if (const auto scheme = platform::PortalColorScheme::shared().scheme(); scheme && *scheme != 0)
+        return *scheme == 1;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
 View placeMarker(const QColor& accent)
 {
     return Canvas([accent](QPainter& p, const QRectF& r) {
@@ -336,7 +348,7 @@ void RainRadarView::relayout()
 {
     const Theme theme = TileTheme::resolve(m_env);
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
-    const bool dark = theme.textPrimary.toQColor().lightnessF() > 0.5;
+    const bool dark = darkAppearance();
     const QDateTime mark = RainRadarWidget::mark(m_now);
     const QDateTime clock = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
 
