@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"airquality", "calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+         {"calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
          {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",
@@ -31,7 +31,7 @@ const QList<CategoryInfo>& infos()
          {"clipboard", "textdiff", "calculator", "unitconverter", "currency", "stocks", "crypto",
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
-         {"rainradar", "news", "worldmap", "sun", "sports", "quote", "companion", "ambientsound",
+         {"news", "sports", "quote", "companion", "ambientsound",
           "starfield", "mirror", "sensoruse"}},
     };
     return list;

@@ -24,7 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"worldmap", PR::time, PD::nowhere, PP::none},
         {"calculator", PR::typed, PD::nowhere, PP::none},
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"stickynote", PR::typed, PD::nowhere, PP::none},
@@ -33,10 +32,7 @@ const QList<PrivacyRow>& privacyRows()
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"ambientsound", PR::nothing, PD::nowhere, PP::none},
-        {"airquality", PR::location, PD::openMeteo, PP::location},
-        {"sun", PR::location, PD::nowhere, PP::location},
         {"sports", PR::league, PD::ourSite, PP::none},
-        {"rainradar", PR::location, PD::dwd, PP::location},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"reminders", PR::reminders, PD::nowhere, PP::reminders},

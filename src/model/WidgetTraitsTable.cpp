@@ -79,7 +79,7 @@ QHash<QString, WidgetTraits> buildTable()
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"airquality", "rainradar", "sun", "starfield", "worldmap", "battery",
+    for (const char* kind : {"starfield", "battery",
                              "system", "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");

@@ -1,17 +1,21 @@
 #include "widgets/WidgetViews.h"
 
 #include "model/WidgetRegistry.h"
+#include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
+#include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/sun/SunWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
@@ -46,6 +50,10 @@ void installAll(bool views)
     install<PomodoroWidget>(views);
     install<MoonWidget>(views);
     install<WeatherWidget>(views);
+    install<SunWidget>(views);
+    install<WorldMapWidget>(views);
+    install<AirQualityWidget>(views);
+    install<RainRadarWidget>(views);
 }
 
 } // namespace

@@ -20,5 +20,9 @@ QString text(const WidgetInstance* instance, const QString& key, const QString& 
 // exactly with `named`, and any other text selects the other choice.
 bool choice(const WidgetInstance* instance, const QString& key, const QString& named, bool whenAbsent);
 
+// A whole number written as an optional sign and decimal digits and nothing
+// else ("+3", "-7"); none for any other text or a number past 64 bits.
+std::optional<qint64> wholeNumber(const WidgetInstance* instance, const QString& key);
+
 } // namespace WidgetOptions
 } // namespace qv

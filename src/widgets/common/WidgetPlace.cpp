@@ -1,5 +1,8 @@
 #include "widgets/common/WidgetPlace.h"
 
+#include "services/weather/WeatherService.h"
+#include "settings/Localization.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -67,6 +70,25 @@ std::optional<FixedLocation> fixed(const std::optional<WidgetSettings>& settings
 std::optional<FixedLocation> fixed(const WidgetInstance* instance)
 {
     return instance ? fixed(instance->settings) : std::nullopt;
+}
+
+std::optional<QPointF> coordinate(const WidgetInstance* instance)
+{
+    const auto place = fixed(instance);
+    if (place)
+        return QPointF(place->latitude, place->longitude);
+    if (const auto& c = WeatherService::service(place).lastCoordinate())
+        return QPointF(c->latitude, c->longitude);
+    return std::nullopt;
+}
+
+QString name(const WidgetInstance* instance)
+{
+    if (const auto place = fixed(instance))
+        return place->name;
+    if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
+        return reading->city;
+    return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
 }
 
 } // namespace qv::WidgetPlace

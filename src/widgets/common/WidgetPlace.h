@@ -3,6 +3,7 @@
 #include "model/WidgetInstance.h"
 #include "services/weather/FixedLocation.h"
 
+#include <QPointF>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,13 @@ namespace WidgetPlace {
 // only as a finite plain decimal inside the globe's range.
 std::optional<FixedLocation> fixed(const std::optional<WidgetSettings>& settings);
 std::optional<FixedLocation> fixed(const WidgetInstance* instance);
+
+// Latitude (x) and longitude (y) of the widget's place: the chosen city's, else
+// where this computer's weather service last found itself; none until then.
+std::optional<QPointF> coordinate(const WidgetInstance* instance);
+// The chosen city's name, else the city of this computer's last good weather
+// reading, else "This computer".
+QString name(const WidgetInstance* instance);
 
 // A coordinate as the shortest plain decimal that reads back the same ("13.0" when whole).
 QString coordinateText(double degrees);

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -41,16 +42,10 @@ int MoonWidget::browse(int offset, int steps)
 
 std::optional<int> MoonWidget::daysSeed(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("_days"));
-    if (!text || text->isEmpty())
+    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_days"));
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
-    const QStringView digits = (text->front() == u'+' || text->front() == u'-') ? QStringView(*text).mid(1)
-                                                                                 : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const int value = text->toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return int(*value);
 }
 
 QString MoonWidget::browseText(const QDateTime& date, int offset)

@@ -1,0 +1,265 @@
+#include "services/weather/AirQualityService.h"
+
+#include "services/weather/WeatherFetch.h"
+#include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherLog.h"
+#include "settings/Localization.h"
+
+#include <QPointer>
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+const char* const kPollenKinds[] = {"alder", "birch", "grass", "mugwort", "olive", "ragweed"};
+
+// A finite JSON number that fits a whole-number index; text, null and the rest are none.
+std::optional<double> airNumber(const nlohmann::json& object, const char* name)
+{
+    const auto v = object.find(name);
+    if (v == object.end() || !v->is_number())
+        return std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<int> airIndex(double d)
+{
+    // Far outside any index: no reading rather than an overflow.
+    if (std::fabs(d) > 1e6)
+        return std::nullopt;
+    return int(std::round(d));
+}
+
+} // namespace
+
+QString AirReading::Pollen::title() const
+{
+    if (kind == QLatin1String("alder"))
+        return L(QStringLiteral("air.pollen.alder"), QStringLiteral("Alder"));
+    if (kind == QLatin1String("birch"))
+        return L(QStringLiteral("air.pollen.birch"), QStringLiteral("Birch"));
+    if (kind == QLatin1String("grass"))
+        return L(QStringLiteral("air.pollen.grass"), QStringLiteral("Grass"));
+    if (kind == QLatin1String("mugwort"))
+        return L(QStringLiteral("air.pollen.mugwort"), QStringLiteral("Mugwort"));
+    if (kind == QLatin1String("olive"))
+        return L(QStringLiteral("air.pollen.olive"), QStringLiteral("Olive"));
+    return L(QStringLiteral("air.pollen.ragweed"), QStringLiteral("Ragweed"));
+}
+
+WxAirQuality::Band AirReading::band() const
+{
+    return WxAirQuality{euAQI, pm25, pm10}.band();
+}
+
+QString AirReading::uvTitle(double uv)
+{
+    if (uv < 3)
+        return L(QStringLiteral("air.uv.low"), QStringLiteral("Low"));
+    if (uv < 6)
+        return L(QStringLiteral("air.uv.moderate"), QStringLiteral("Moderate"));
+    if (uv < 8)
+        return L(QStringLiteral("air.uv.high"), QStringLiteral("High"));
+    if (uv < 11)
+        return L(QStringLiteral("air.uv.veryHigh"), QStringLiteral("Very high"));
+    return L(QStringLiteral("air.uv.extreme"), QStringLiteral("Extreme"));
+}
+
+const AirReading& AirReading::demo()
+{
+    static const AirReading reading = [] {
+        AirReading r;
+        r.euAQI = 34;
+        r.usAQI = 48;
+        r.pm25 = 9.8;
+        r.pm10 = 16.4;
+        r.ozone = 71.0;
+        r.no2 = 14.0;
+        r.so2 = 3.0;
+        r.co = 190.0;
+        r.uv = 4.2;
+        r.pollen = {{QStringLiteral("birch"), 38.0}, {QStringLiteral("grass"), 6.0}, {QStringLiteral("alder"), 0.0}};
+        r.hourly = {34, 33, 31, 30, 29, 28, 30, 34, 39, 44, 47, 46, 43, 40, 37, 35, 33, 32, 31, 30, 29, 28, 27, 27};
+        r.updated = QDateTime::currentDateTimeUtc();
+        return r;
+    }();
+    return reading;
+}
+
+AirQualityService::AirQualityService(Fetch fetch, QObject* parent)
+    : QObject(parent)
+    , m_fetch(fetch ? std::move(fetch) : Fetch(&AirQualityService::fetch))
+{
+}
+
+AirQualityService& AirQualityService::shared()
+{
+    static AirQualityService* service = [] {
+        auto* s = new AirQualityService();
+        // Tiles redraw on the one weather signal.
+        QObject::connect(s, &AirQualityService::changed, &WeatherHub::shared(), &WeatherHub::notify);
+        return s;
+    }();
+    return *service;
+}
+
+QString AirQualityService::key(double latitude, double longitude)
+{
+    return QString::asprintf("%.2f,%.2f", latitude, longitude);
+}
+
+std::optional<AirReading> AirQualityService::reading(double latitude, double longitude) const
+{
+    const auto it = m_readings.constFind(key(latitude, longitude));
+    return it == m_readings.constEnd() ? std::nullopt : std::optional<AirReading>(*it);
+}
+
+bool AirQualityService::isUnavailable(double latitude, double longitude) const
+{
+    return m_unavailable.contains(key(latitude, longitude));
+}
+
+void AirQualityService::refreshIfStale(double latitude, double longitude, const QDateTime& now)
+{
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return;
+    const QString k = key(latitude, longitude);
+    if (m_inFlight.contains(k))
+        return;
+    if (const auto it = m_readings.constFind(k); it != m_readings.constEnd() && it->updated.msecsTo(now) < 3600 * 1000)
+        return;
+    if (const auto it = m_lastTry.constFind(k); it != m_lastTry.constEnd() && it->msecsTo(now) < 300 * 1000)
+        return;
+    m_lastTry.insert(k, now);
+    m_inFlight.insert(k);
+    run(k, latitude, longitude);
+}
+
+QCoro::Task<> AirQualityService::run(QString k, double latitude, double longitude)
+{
+    QPointer<AirQualityService> self(this);
+    Fetch fetch = m_fetch;
+    const std::optional<AirReading> result = co_await fetch(latitude, longitude);
+    if (!self)
+        co_return;
+    m_inFlight.remove(k);
+    if (result) {
+        m_readings.insert(k, *result);
+        m_unavailable.remove(k);
+    } else if (!m_readings.contains(k)) {
+        m_unavailable.insert(k);
+    }
+    emit changed();
+}
+
+QUrl AirQualityService::url(double latitude, double longitude, const QUrl& origin)
+{
+    const auto lat = WeatherFetch::fixed(latitude, 4);
+    const auto lon = WeatherFetch::fixed(longitude, 4);
+    if (!lat || !lon)
+        return QUrl();
+    QStringList current;
+    for (const char* kind : kPollenKinds)
+        current << QString::fromLatin1(kind) + QStringLiteral("_pollen");
+    current << QStringLiteral("european_aqi") << QStringLiteral("us_aqi") << QStringLiteral("pm2_5")
+            << QStringLiteral("pm10") << QStringLiteral("ozone") << QStringLiteral("nitrogen_dioxide")
+            << QStringLiteral("sulphur_dioxide") << QStringLiteral("carbon_monoxide") << QStringLiteral("uv_index");
+    const QUrl host = origin.isEmpty() ? WeatherHosts::origin(WeatherHosts::Host::airQuality) : origin;
+    return WeatherFetch::address(host, QStringLiteral("/v1/air-quality"),
+                                 {
+                                     {QStringLiteral("latitude"), *lat},
+                                     {QStringLiteral("longitude"), *lon},
+                                     {QStringLiteral("current"), current.join(u',')},
+                                     {QStringLiteral("hourly"), QStringLiteral("european_aqi")},
+                                     {QStringLiteral("forecast_days"), QStringLiteral("2")},
+                                     {QStringLiteral("timezone"), QStringLiteral("auto")},
+                                 });
+}
+
+std::optional<AirReading> AirQualityService::parse(const QByteArray& body, const QDateTime& now)
+{
+    const auto root = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+        return std::nullopt;
+    const auto c = root.find("current");
+    if (c == root.end() || !c->is_object())
+        return std::nullopt;
+    const auto eu = airNumber(*c, "european_aqi");
+    const auto euIndex = eu ? airIndex(*eu) : std::nullopt;
+    if (!euIndex)
+        return std::nullopt;
+
+    AirReading r;
+    r.euAQI = *euIndex;
+    if (const auto us = airNumber(*c, "us_aqi"))
+        r.usAQI = airIndex(*us);
+    for (const char* kind : kPollenKinds) {
+        const std::string name = std::string(kind) + "_pollen";
+        if (const auto v = airNumber(*c, name.c_str()))
+            r.pollen.push_back({QString::fromLatin1(kind), *v});
+    }
+    std::stable_sort(r.pollen.begin(), r.pollen.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
+
+    const auto hourly = root.find("hourly");
+    if (hourly != root.end() && hourly->is_object()) {
+        const auto times = hourly->find("time");
+        const auto values = hourly->find("european_aqi");
+        if (times != hourly->end() && times->is_array() && values != hourly->end() && values->is_array()) {
+            std::string stamp;
+            if (const auto t = c->find("time"); t != c->end() && t->is_string())
+                stamp = t->get<std::string>().substr(0, 13);
+            size_t start = 0;
+            for (size_t i = 0; i < times->size(); ++i) {
+                const auto& t = (*times)[i];
+                if (t.is_string() && !(t.get<std::string>() < stamp)) {
+                    start = i;
+                    break;
+                }
+            }
+            for (size_t i = start; i < values->size() && i < start + 24; ++i) {
+                const auto& v = (*values)[i];
+                if (!v.is_number())
+                    continue; // a missing hour closes up
+                const double d = v.get<double>();
+                if (const auto index = std::isfinite(d) ? airIndex(d) : std::nullopt)
+                    r.hourly.push_back(*index);
+            }
+        }
+    }
+    r.pm25 = airNumber(*c, "pm2_5").value_or(0);
+    r.pm10 = airNumber(*c, "pm10").value_or(0);
+    r.ozone = airNumber(*c, "ozone");
+    r.no2 = airNumber(*c, "nitrogen_dioxide");
+    r.so2 = airNumber(*c, "sulphur_dioxide");
+    r.co = airNumber(*c, "carbon_monoxide");
+    r.uv = airNumber(*c, "uv_index");
+    r.updated = now;
+    return r;
+}
+
+QCoro::Task<std::optional<AirReading>> AirQualityService::fetch(double latitude, double longitude)
+{
+    const QUrl address = url(latitude, longitude);
+    if (address.isEmpty())
+        co_return std::nullopt;
+    WeatherRequest request = WeatherFetch::request(address, 12000, WeatherFetch::SmallCap);
+    const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
+    if (reply.error) {
+        if (*reply.error != WxFetchError::badStatus)
+            qCInfo(lcWeather).noquote() << "air quality unavailable:" << WxFetchErrors::name(*reply.error);
+        co_return std::nullopt;
+    }
+    auto value = parse(reply.body, QDateTime::currentDateTimeUtc());
+    if (value)
+        qCInfo(lcWeather).noquote() << "air quality" << value->euAQI << "EAQI," << value->pollen.size() << "pollen kinds";
+    co_return value;
+}
+
+} // namespace qv

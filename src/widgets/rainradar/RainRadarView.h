@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/common/LaidOutTileView.h"
+#include "widgets/rainradar/RainRadarWidget.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <optional>
+
+namespace qv {
+
+class TimeSource;
+
+// The Rain Radar tile: a map around the place with the radar's rain laid over
+// it and looped through its hours, the picture's time, official warnings, a
+// rain note and a timeline. The wheel moves through the pictures by hand for 20 s.
+class RainRadarView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    RainRadarView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~RainRadarView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    void scroll(int steps);
+    // One tick of the application clock.
+    void tick(const QDateTime& t);
+    const RainRadarWidget::Pick& pick() const { return m_pick; }
+    const QDateTime& shownTime() const { return m_now; }
+    std::optional<QPointF> coordinate() const;
+    QString placeName() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+    bool animates() const;
+    void ensureServices(const QDateTime& t);
+
+    QDateTime m_now;
+    RainRadarWidget::Pick m_pick;
+    QPointer<TimeSource> m_source;
+};
+
+} // namespace qv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/common/LaidOutTileView.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimeZone>
+#include <optional>
+
+namespace qv {
+
+class TimeSource;
+class WidgetWaiting;
+
+// The Sunrise & Sunset tile: the shown day's sun path, rise and set, twilight
+// and golden hours at the widget's place, computed on this computer. The
+// wheel browses up to half a year either side; leaving the tile returns to today.
+class SunView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    SunView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~SunView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    // The shown day from today: the browsed one, else the "_days" seed of captures and demos.
+    int offset() const;
+    int dayOffset() const { return m_dayOffset; }
+    void step(int steps);
+    void returnToToday();
+    std::optional<QPointF> coordinate() const;
+    QTimeZone zone() const;
+    QString placeName() const;
+    WidgetWaiting* waiting() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void relayout();
+    void refreshPlace(bool force);
+    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+
+    QDateTime m_now;
+    QPointer<TimeSource> m_source;
+    QPointer<WidgetWaiting> m_waiting;
+    int m_dayOffset = 0;
+    QString m_refreshKey;
+};
+
+} // namespace qv

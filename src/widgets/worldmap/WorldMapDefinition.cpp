@@ -1,0 +1,37 @@
+// What the "worldmap" kind is: its catalogue metadata and its traits.
+
+#include "widgets/worldmap/WorldMapWidget.h"
+
+#include "settings/Localization.h"
+
+namespace qv {
+
+const QString WorldMapWidget::kind = QStringLiteral("worldmap");
+
+const WidgetMetadata& WorldMapWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("World Map")),
+        .symbol = QStringLiteral("globe.europe.africa.fill"),
+        .allowedSizes = {S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama, S::grand},
+        .defaultSize = S::panorama,
+        .refresh = RefreshCadence::every(300.0),
+        .permissions = {},
+        .hasSettings = false,
+    };
+    return metadata;
+}
+
+WidgetTraits WorldMapWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::ambient;
+    t.privacy = P{P::Reads::time, P::Destination::nowhere, P::Permission::none};
+    t.showsOnLockScreen = true;
+    return t;
+}
+
+} // namespace qv

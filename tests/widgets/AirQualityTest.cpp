@@ -1,0 +1,133 @@
+#include "widgets/airquality/AirQualitySettingsView.h"
+#include "widgets/airquality/AirQualityView.h"
+#include "widgets/airquality/AirQualityWidget.h"
+
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "ui/kit/SegmentedSelector.h"
+
+#include <gtest/gtest.h>
+#include <QTimeZone>
+
+using namespace qv;
+
+namespace {
+
+ViewEnvironment airCapture(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = QDateTime(QDate(2026, 12, 17), QTime(9, 30), QTimeZone("Europe/Berlin"));
+    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), size, settings);
+    return env;
+}
+
+QString airShown(const AirQualityView& view, const QString& id)
+{
+    return view.bodyLayout().textLines(id).join(u' ');
+}
+
+} // namespace
+
+TEST(AirQualityWidget, BandEdgesChipsAndPollen)
+{
+    using B = WxAirQuality::Band;
+    const struct {
+        int us;
+        B band;
+    } us[] = {{50, B::good}, {51, B::fair}, {150, B::moderate}, {151, B::poor}, {300, B::veryPoor}, {301, B::extreme}};
+    for (const auto& c : us)
+        EXPECT_EQ(AirQualityWidget::usBand(c.us), c.band) << c.us;
+
+    AirReading r;
+    r.pm25 = 9.99;
+    EXPECT_EQ(AirQualityWidget::chips(r, 4)[0].band, B::good);
+    r.pm25 = 10;
+    EXPECT_EQ(AirQualityWidget::chips(r, 4)[0].band, B::fair);
+    r.pm25 = 75;
+    EXPECT_EQ(AirQualityWidget::chips(r, 4)[0].band, B::extreme);
+    EXPECT_EQ(AirQualityWidget::chips(r, 4).size(), 2); // no ozone, no NO₂
+    r.ozone = 71;
+    r.no2 = 14;
+    EXPECT_EQ(AirQualityWidget::chips(r, 4).size(), 4);
+    const auto two = AirQualityWidget::chips(r, 2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[1].label, QStringLiteral("PM10"));
+
+    const struct {
+        double value;
+        int level;
+    } pollen[] = {{0.5, 0}, {1, 1}, {15, 2}, {149.9, 3}, {150, 4}};
+    for (const auto& p : pollen)
+        EXPECT_EQ(AirQualityWidget::pollenLevel(p.value), p.level) << p.value;
+
+    EXPECT_DOUBLE_EQ(AirQualityWidget::gaugeFill(0, false), 0.02);
+    EXPECT_DOUBLE_EQ(AirQualityWidget::gaugeFill(100, true), 0.5);
+    EXPECT_DOUBLE_EQ(AirQualityWidget::gaugeFill(250, true), 1);
+}
+
+TEST(AirQualityView, DemoLargeWithAnHourReadout)
+{
+    AirQualityView view(WidgetSize::large, airCapture(WidgetSize::large, {{"_hoverBar", "3"}}));
+    view.resize(252, 252);
+    EXPECT_EQ(airShown(view, QStringLiteral("value")), QStringLiteral("34"));
+    EXPECT_EQ(airShown(view, QStringLiteral("title")), QStringLiteral("Fair"));
+    EXPECT_EQ(airShown(view, QStringLiteral("place")), QStringLiteral("Berlin"));
+    EXPECT_EQ(airShown(view, QStringLiteral("scale")), QStringLiteral("EU AQI"));
+    const struct {
+        const char* chip;
+        const char* value;
+    } chips[] = {{"PM2.5", "10"}, {"PM10", "16"}, {"O\u2083", "71"}, {"NO\u2082", "14"}};
+    for (const auto& c : chips)
+        EXPECT_EQ(airShown(view, QStringLiteral("chip.") + QString::fromUtf8(c.chip)), QString::fromUtf8(c.value)) << c.chip;
+    EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("readout")));
+
+    // The demo reading has a US index: a click on the header shows it, a second one the EU index again.
+    view.flipScale();
+    EXPECT_EQ(airShown(view, QStringLiteral("value")), QStringLiteral("48"));
+    EXPECT_EQ(airShown(view, QStringLiteral("scale")), QStringLiteral("US AQI"));
+    view.flipScale();
+    EXPECT_EQ(airShown(view, QStringLiteral("value")), QStringLiteral("34"));
+
+    view.toggleExtras();
+    EXPECT_EQ(airShown(view, QStringLiteral("uv")), QStringLiteral("4.2 \u00B7 Moderate"));
+}
+
+TEST(AirQualityView, SeedsOutsideTheBarsAndOtherScaleSpellings)
+{
+    AirQualityView outside(WidgetSize::large, airCapture(WidgetSize::large, {{"_hoverBar", "99"}}));
+    outside.resize(252, 252);
+    EXPECT_EQ(outside.hoveredBar(), 99);
+    EXPECT_FALSE(outside.bodyLayout().frame(QStringLiteral("readout")));
+
+    AirQualityView us(WidgetSize::large, airCapture(WidgetSize::large, {{"scale", "us"}}));
+    us.resize(252, 252);
+    EXPECT_EQ(airShown(us, QStringLiteral("value")), QStringLiteral("48"));
+    AirQualityView other(WidgetSize::large, airCapture(WidgetSize::large, {{"scale", "US"}}));
+    other.resize(252, 252);
+    EXPECT_EQ(airShown(other, QStringLiteral("value")), QStringLiteral("34"));
+}
+
+TEST(AirQualityView, RefreshIsKeyedOnTheWholePlace)
+{
+    ViewEnvironment env;
+    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
+                                            {{"loc", "custom"}, {"locName", "A"}, {"locLat", "48.137"}, {"locLon", "11.576"}});
+    AirQualityView view(WidgetSize::large, env);
+    EXPECT_EQ(view.refreshKey(), QStringLiteral("custom|48.137|11.576"));
+    // Same latitude, another longitude: a new place.
+    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
+                                            {{"loc", "custom"}, {"locName", "B"}, {"locLat", "48.137"}, {"locLon", "2.35"}});
+    view.setEnvironment(env);
+    EXPECT_EQ(view.refreshKey(), QStringLiteral("custom|48.137|2.35"));
+}
+
+TEST(AirQualitySettingsView, ScaleStartsOnEu)
+{
+    WidgetInstance instance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large);
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    AirQualitySettingsView view(binding);
+    ASSERT_NE(view.scale(), nullptr);
+    EXPECT_EQ(view.scale()->selectedValue(), QStringLiteral("eu"));
+}

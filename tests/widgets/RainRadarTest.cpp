@@ -1,0 +1,155 @@
+#include "widgets/rainradar/RainRadarSettings.h"
+#include "widgets/rainradar/RainRadarView.h"
+#include "widgets/rainradar/RainRadarWidget.h"
+
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SettingsToggle.h"
+
+#include <gtest/gtest.h>
+#include <QTimeZone>
+#include <cmath>
+
+using namespace qv;
+
+namespace {
+
+const QDateTime kRadarNow(QDate(2026, 7, 1), QTime(12, 34, 56), QTimeZone::utc());
+
+ViewEnvironment radarCapture(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = kRadarNow;
+    env.widgetInstance = test::tileInstance(QStringLiteral("rainradar"), size, settings);
+    return env;
+}
+
+QString radarShown(const RainRadarView& view, const char* id)
+{
+    return view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' ');
+}
+
+} // namespace
+
+TEST(RainRadarWidget, LabelsBucketsAndSeeds)
+{
+    const struct {
+        double seconds;
+        const char* label;
+    } labels[] = {{29.9, "Now"}, {30, "+1 min"}, {-30, "\u22121 min"}, {-5400, "\u221290 min"}, {1200, "+20 min"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(RainRadarWidget::label(kRadarNow.addMSecs(qint64(l.seconds * 1000)), kRadarNow), QString::fromUtf8(l.label))
+            << l.seconds;
+
+    const struct {
+        double points;
+        int bucket;
+    } buckets[] = {{0, 128}, {64, 128}, {100, 256}, {608, 1216}, {609, 1280}, {2000, 1280}, {std::nan(""), 128}};
+    for (const auto& b : buckets)
+        EXPECT_EQ(RainRadarWidget::bucket(b.points), b.bucket) << b.points;
+
+    const struct {
+        const char* text;
+        int step;
+    } steps[] = {{"+3", 3}, {"-3", 0}, {"20", 12}, {"3.5", 6}, {"abc", 6}, {"", 6}, {"99999999999999999999", 6}};
+    for (const auto& s : steps) {
+        const auto i = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large, {{"_step", s.text}});
+        EXPECT_EQ(RainRadarWidget::step(&i), s.step) << s.text;
+    }
+    const auto city = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large, {{"zoom", "City"}, {"loop", "no"}});
+    EXPECT_EQ(RainRadarWidget::zoom(&city), RainRadarWidget::Zoom::region);
+    EXPECT_TRUE(RainRadarWidget::isOn(&city, QStringLiteral("loop")));
+    EXPECT_EQ(RainRadarWidget::zoom(nullptr), RainRadarWidget::Zoom::region);
+    EXPECT_EQ(RainRadarWidget::mark(kRadarNow), QDateTime(QDate(2026, 7, 1), QTime(12, 30), QTimeZone::utc()));
+}
+
+TEST(RainRadarWidget, FrameIndex)
+{
+    using Pick = RainRadarWidget::Pick;
+    // 12:34:56 is 1782909296 s; mod 16 = 0.
+    const qint64 base = kRadarNow.toSecsSinceEpoch() - kRadarNow.toSecsSinceEpoch() % 16;
+    const auto at = [&](int s) { return QDateTime::fromSecsSinceEpoch(base + s, QTimeZone::utc()); };
+    EXPECT_EQ(RainRadarWidget::frameIndex(0, 6, {}, at(3), true), 0);
+    EXPECT_EQ(RainRadarWidget::frameIndex(1, 6, {}, at(3), true), 0);
+    EXPECT_EQ(RainRadarWidget::frameIndex(13, 6, {}, at(3), true), 3);
+    for (const int s : {13, 14, 15})
+        EXPECT_EQ(RainRadarWidget::frameIndex(13, 6, {}, at(s), true), 6) << s;
+    EXPECT_EQ(RainRadarWidget::frameIndex(13, 6, {}, at(3), false), 6);
+    // Picked +5 from the picture at 10 holds 20 s, and stops at the last picture.
+    const Pick pick{5, at(20)};
+    EXPECT_EQ(RainRadarWidget::frameIndex(13, 7, pick, at(3), true), 12);
+    EXPECT_EQ(RainRadarWidget::frameIndex(13, 2, pick, at(3), true), 7);
+    EXPECT_EQ(RainRadarWidget::frameIndex(13, 6, pick, at(20), false), 6);
+}
+
+TEST(RainRadarDemoField, PictureSizesAndCache)
+{
+    const QImage picture = RainRadarDemoField::image(6, 0.5);
+    ASSERT_EQ(picture.size(), QSize(180, 90));
+    int coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            coloured += qAlpha(picture.pixel(x, y)) == 255;
+    const double share = coloured / double(180 * 90);
+    EXPECT_GT(share, 0.2);
+    EXPECT_LT(share, 0.45);
+    EXPECT_EQ(RainRadarDemoField::image(6, 0.5).cacheKey(), picture.cacheKey());
+    EXPECT_EQ(RainRadarDemoField::image(1, 0.1).size(), QSize(180, 40));
+    EXPECT_EQ(RainRadarDemoField::image(1, std::nan("")).size(), QSize(180, 180));
+    EXPECT_EQ(RainRadarDemoField::image(1, 1e9).size(), QSize(180, 1440));
+    EXPECT_GT(RainRadarDemoField::rain(0.39, 0.30, 0), 5);
+    EXPECT_LT(RainRadarDemoField::rain(0.95, 0.05, 0), 0);
+
+    // Past 64 pictures the next new one empties the cache first.
+    for (int i = 0; RainRadarDemoField::cacheSize() <= 64; ++i)
+        RainRadarDemoField::image(100 + i, 0.3);
+    RainRadarDemoField::image(999, 0.3);
+    EXPECT_EQ(RainRadarDemoField::cacheSize(), 1);
+}
+
+TEST(RainRadarView, SampleContentTexts)
+{
+    RainRadarView large(WidgetSize::large, radarCapture(WidgetSize::large));
+    large.resize(252, 252);
+    EXPECT_EQ(radarShown(large, "place"), QStringLiteral("Hamburg"));
+    EXPECT_EQ(radarShown(large, "label"), QStringLiteral("Now"));
+    EXPECT_EQ(radarShown(large, "note"), QStringLiteral("Rain in 20 min"));
+    EXPECT_EQ(radarShown(large, "credit"), QStringLiteral("DWD"));
+    EXPECT_FALSE(large.bodyLayout().frame(QStringLiteral("warningChip")));
+
+    RainRadarView first(WidgetSize::large, radarCapture(WidgetSize::large, {{"_step", "0"}}));
+    first.resize(252, 252);
+    EXPECT_EQ(radarShown(first, "label"), QStringLiteral("\u221260 min"));
+    RainRadarView last(WidgetSize::large, radarCapture(WidgetSize::large, {{"_step", "12"}}));
+    last.resize(252, 252);
+    EXPECT_EQ(radarShown(last, "label"), QStringLiteral("+60 min"));
+
+    RainRadarView warned(WidgetSize::large, radarCapture(WidgetSize::large, {{"_warning", "1"}}));
+    warned.resize(252, 252);
+    EXPECT_EQ(radarShown(warned, "warning"), QStringLiteral("Thunderstorm"));
+    EXPECT_TRUE(radarShown(warned, "until").startsWith(QStringLiteral("until ")));
+    EXPECT_EQ(radarShown(warned, "more"), QStringLiteral("+1"));
+    RainRadarView wide(WidgetSize::wide, radarCapture(WidgetSize::wide, {{"_warning", "1"}}));
+    wide.resize(252, 120);
+    EXPECT_TRUE(wide.bodyLayout().frame(QStringLiteral("warningTriangle")));
+    EXPECT_FALSE(wide.bodyLayout().frame(QStringLiteral("warningChip")));
+
+    for (int i = 0; i < 30; ++i)
+        large.scroll(1);
+    EXPECT_EQ(large.pick().picked, 12);
+}
+
+TEST(RainRadarSettings, SwitchesReadOnUnlessOff)
+{
+    WidgetInstance instance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large, {{"loop", "no"}});
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    RainRadarSettings view(binding);
+    EXPECT_EQ(view.zoom()->selectedValue(), QStringLiteral("region"));
+    ASSERT_TRUE(view.toggle(QStringLiteral("loop")));
+    EXPECT_TRUE(view.toggle(QStringLiteral("loop"))->isChecked());
+    view.toggle(QStringLiteral("warnings"))->click();
+    EXPECT_EQ(instance.settings->value(QStringLiteral("warnings")), QStringLiteral("off"));
+}

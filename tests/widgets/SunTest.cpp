@@ -1,0 +1,181 @@
+#include "widgets/sun/SunPathCurve.h"
+#include "widgets/sun/SunSettingsView.h"
+#include "widgets/sun/SunView.h"
+#include "widgets/sun/SunWidget.h"
+
+#include "../support/ScopedZone.h"
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "widgets/common/PlaceSettingsView.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+
+using namespace qv;
+
+namespace {
+
+ViewEnvironment sunCapture(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.pinnedTime = QDateTime(QDate(2026, 12, 17), QTime(11, 0), QTimeZone("Europe/Berlin"));
+    env.widgetInstance = test::tileInstance(QStringLiteral("sun"), size, settings);
+    return env;
+}
+
+QString shown(const SunView& view, const char* id)
+{
+    return view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' ');
+}
+
+} // namespace
+
+TEST(SunWidget, ChangeAndDurationTexts)
+{
+    const struct {
+        double delta;
+        const char* change;
+        const char* versus;
+    } cases[] = {
+        {-125, "2m 5s shorter than yesterday", "\u22122m 5s vs. yesterday"},
+        {0.4, "As long as yesterday", "\u00B10 vs. yesterday"},
+        {3725, "1h 2m longer than yesterday", "+1h 2m vs. yesterday"},
+        {-90, "1m 30s shorter than yesterday", "\u22121m 30s vs. yesterday"},
+        {5.2, "5s longer than yesterday", "+5s vs. yesterday"},
+        {std::nan(""), "As long as yesterday", "\u00B10 vs. yesterday"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SunWidget::changeText(c.delta), QString::fromUtf8(c.change)) << c.delta;
+        EXPECT_EQ(SunWidget::versusText(c.delta), QString::fromUtf8(c.versus)) << c.delta;
+    }
+    EXPECT_EQ(SunWidget::duration(16 * 3600 + 50 * 60 + 29, false), QStringLiteral("16h 50m"));
+    EXPECT_EQ(SunWidget::duration(0, false), QStringLiteral("0m"));
+    EXPECT_EQ(SunWidget::browse(180, 200), 183);
+    EXPECT_EQ(SunWidget::browse(-183, -1), -183);
+    EXPECT_EQ(SunWidget::browse(0, std::numeric_limits<int>::max()), 183);
+}
+
+TEST(SunWidget, PolarDayHasNoEventsAndFullWindow)
+{
+    const QTimeZone utc("UTC");
+    const QDateTime june(QDate(2026, 6, 25), QTime(12, 0), utc);
+    const auto d = SunWidget::day(june, june, utc, 78.22, 15.65, 0);
+    EXPECT_TRUE(d.today.isMidnightSun());
+    EXPECT_EQ(SunWidget::polarLine(d.today), QStringLiteral("The sun stays up all day"));
+    EXPECT_EQ(d.window, std::make_pair(0.0, 1.0));
+    EXPECT_EQ(d.dayLength, 86400);
+    EXPECT_EQ(d.delta, 0);
+    EXPECT_FALSE(d.next);
+    EXPECT_EQ(SunWidget::clock(d.today.sunrise, utc), QStringLiteral("\u2013"));
+    EXPECT_EQ(d.heights.size(), 97);
+    // Browsing: no marker and no next event.
+    const auto browsed = SunWidget::day(june, june.addDays(3), utc, 52.52, 13.405, 3);
+    EXPECT_FALSE(browsed.marker);
+    EXPECT_FALSE(browsed.next);
+}
+
+TEST(SunWidget, NextEventSkipsPassedTimes)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime six(QDate(2026, 6, 21), QTime(6, 0), berlin);
+    const auto d = SunWidget::day(six, six, berlin, 52.52, 13.405, 0);
+    ASSERT_TRUE(d.next);
+    EXPECT_FALSE(d.next->first); // the sunset comes next
+    EXPECT_EQ(SunWidget::clock(d.next->second, berlin), QStringLiteral("21:34"));
+    const QDateTime late(QDate(2026, 6, 21), QTime(23, 0), berlin);
+    const auto after = SunWidget::day(late, late, berlin, 52.52, 13.405, 0);
+    ASSERT_TRUE(after.next);
+    EXPECT_TRUE(after.next->first); // tomorrow's sunrise
+    EXPECT_NEAR(*after.marker, 23.0 / 24, 1e-9);
+}
+
+TEST(SunPathCurve, VisibleSamplesAreClampedToTheSeries)
+{
+    SunPathCurve c;
+    c.heights = QVector<double>(97, 10.0);
+    c.window = {0.2, 0.8};
+    ASSERT_TRUE(c.visible());
+    EXPECT_EQ(c.visible()->lo, 19);
+    EXPECT_EQ(c.visible()->hi, 77);
+    EXPECT_DOUBLE_EQ(c.point(19, QSizeF(200, 100)).x(), 0);
+    EXPECT_DOUBLE_EQ(c.point(77, QSizeF(200, 100)).x(), 200);
+
+    // A window past the day's ends stays inside the samples.
+    c.window = {-0.5, 1.7};
+    EXPECT_EQ(c.visible()->lo, 0);
+    EXPECT_EQ(c.visible()->hi, 96);
+
+    // Fewer than two heights: no curve and no marker, only the horizon.
+    for (const int n : {0, 1}) {
+        c.heights = QVector<double>(n, 5.0);
+        c.window = {0, 1};
+        c.now = 0.5;
+        EXPECT_FALSE(c.visible()) << n;
+        EXPECT_FALSE(c.marker(QSizeF(100, 50))) << n;
+        QImage image(100, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        c.tint = Qt::yellow;
+        c.ink = Qt::white;
+        c.paint(p, QRectF(0, 0, 100, 50));
+    }
+
+    // The marker: on the last sample at 1, absent outside the window.
+    c.heights = QVector<double>(97, 10.0);
+    c.heights[96] = -5;
+    c.now = 1;
+    ASSERT_TRUE(c.marker(QSizeF(96, 50)));
+    EXPECT_DOUBLE_EQ(c.marker(QSizeF(96, 50))->second, -5);
+    c.window = {0.2, 0.8};
+    EXPECT_FALSE(c.marker(QSizeF(96, 50)));
+}
+
+TEST(SunView, DemoBerlinOnMidsummer)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    // 17 Dec 2026 back to 21 Jun 2026.
+    SunView large(WidgetSize::large, sunCapture(WidgetSize::large, {{"_days", "-179"}}));
+    large.resize(252, 252);
+    EXPECT_EQ(large.offset(), -179);
+    EXPECT_EQ(shown(large, "sunrise"), QStringLiteral("04:44"));
+    EXPECT_EQ(shown(large, "sunset"), QStringLiteral("21:34"));
+    EXPECT_EQ(shown(large, "daylight"), QStringLiteral("16h 50m of daylight"));
+    EXPECT_EQ(shown(large, "change"), QStringLiteral("5s longer than yesterday"));
+
+    SunView tall(WidgetSize::wideTall, sunCapture(WidgetSize::wideTall, {{"_days", "-179"}}));
+    tall.resize(360, 252);
+    const struct {
+        const char* id;
+        const char* time;
+    } rows[] = {{"dawn", "03:54"}, {"goldenEnd", "05:40"}, {"noon", "13:09"}, {"golden", "20:38"}, {"dusk", "22:24"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(shown(tall, r.id), QString::fromLatin1(r.time)) << r.id;
+    EXPECT_TRUE(shown(tall, "chip").contains(QStringLiteral("179 days ago")));
+}
+
+TEST(SunView, BadSeedShowsTodayAndLeavingEndsBrowsing)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    SunView view(WidgetSize::large, sunCapture(WidgetSize::large, {{"_days", "3.5"}}));
+    view.resize(252, 252);
+    EXPECT_EQ(view.offset(), 0);
+    EXPECT_EQ(shown(view, "date"), QStringLiteral("Thu 17 Dec"));
+    EXPECT_EQ(shown(view, "place"), QStringLiteral("Berlin"));
+    for (int i = 0; i < 200; ++i)
+        view.step(1);
+    EXPECT_EQ(view.offset(), 183);
+    view.returnToToday();
+    EXPECT_EQ(view.offset(), 0);
+}
+
+TEST(SunSettingsView, ShowsThePlacePicker)
+{
+    WidgetInstance instance = test::tileInstance(QStringLiteral("sun"), WidgetSize::large);
+    instance.settings.reset();
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    SunSettingsView view(binding);
+    ASSERT_NE(view.place(), nullptr);
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A large Air Quality tile for a chosen city under a real X server, its air
+# host a small HTTP server on 127.0.0.1 that answers with a recorded reading
+# and every other weather host on a closed loopback port: the reading shows,
+# and resting the pointer on the hourly bars shows the hour's readout above
+# them. Every process started here is stopped by its pid.
+# Usage: air-live.sh QUORVANE STARTER_GRID_TOOL ANSWERS_DIR [PICTURE_DIR]
+set -euo pipefail
+app="$1"
+starter="$2"
+answers="$3"
+keep="${4:-}"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/one-tile.sh"
+place_one_tile "$starter" airquality large '{"loc": "custom", "locName": "Munich", "locLat": "48.137", "locLon": "11.576", "locCountry": "DE"}'
+
+served="$work/served"
+mkdir -p "$served/v1"
+cp "$answers/munich-air-quality-detail.json" "$served/v1/air-quality"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')"
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$served" >"$work/http.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
+    sleep 0.1
+done
+
+closed="http://127.0.0.1:9"
+printf '{"quorvane.openWindowAtLaunch": false, "quorvane.weather.host.airQuality": "http://127.0.0.1:%s", "quorvane.weather.host.forecast": "%s", "quorvane.weather.host.geocoding": "%s", "quorvane.weather.host.reverseGeocoding": "%s", "quorvane.weather.host.ipProviders.1": "%s", "quorvane.weather.host.ipProviders.2": "%s", "quorvane.weather.host.ipProviders.3": "%s"}' \
+    "$port" "$closed" "$closed" "$closed" "$closed" "$closed" "$closed" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+
+start_on_desk
+check "the air tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+for _ in $(seq 30); do
+    grep -q "GET /v1/air-quality?latitude=48.1370&longitude=11.5760" "$work/http.log" && break
+    sleep 0.2
+done
+check "one request for the city's air" 1 "$(grep -c 'GET /v1/air-quality?latitude=48.1370&longitude=11.5760' "$work/http.log" || true)"
+sleep 1
+read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
+above="${w}x$((h * 30 / 100))+${x}+$((y + h * 50 / 100))"
+shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
+differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
+
+xdotool mousemove 0 0
+sleep 0.6
+shot resting "$above"
+xdotool mousemove "$((x + w / 2))" "$((y + h * 80 / 100))"
+sleep 0.6
+shot hovered "$above"
+shown="$(differ resting hovered)"
+check "the pointer on the bars shows the hour's readout" yes "$([[ "$shown" =~ ^[0-9]+$ && "$shown" -gt 50 ]] && echo yes || echo no)"
+xdotool mousemove 0 0
+sleep 0.6
+shot left "$above"
+check "leaving the bars clears the readout" 0 "$(differ resting left)"
+
+if [[ -n "$keep" ]]; then
+    mkdir -p "$keep"
+    cp "$work/resting.png" "$work/hovered.png" "$keep/"
+fi
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]

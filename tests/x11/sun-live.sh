@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A large Sunrise & Sunset tile for a chosen city, placed from grid.json under
+# a real X server with every weather host on a closed loopback port: three
+# wheel notches browse to another day (the header shows the browsed date),
+# and leaving the tile brings today back. Every process started here is
+# stopped by its pid.
+# Usage: sun-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
+set -euo pipefail
+app="$1"
+starter="$2"
+keep="${3:-}"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/one-tile.sh"
+place_one_tile "$starter" sun large '{"loc": "custom", "locName": "Berlin", "locLat": "52.52", "locLon": "13.405", "locCountry": "DE"}'
+closed="http://127.0.0.1:9"
+printf '{"quorvane.openWindowAtLaunch": false, "quorvane.weather.host.forecast": "%s", "quorvane.weather.host.geocoding": "%s", "quorvane.weather.host.reverseGeocoding": "%s", "quorvane.weather.host.ipProviders.1": "%s", "quorvane.weather.host.ipProviders.2": "%s", "quorvane.weather.host.ipProviders.3": "%s"}' \
+    "$closed" "$closed" "$closed" "$closed" "$closed" "$closed" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+
+start_on_desk
+check "the sun tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
+top="${w}x$((h / 4))+${x}+${y}"
+shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
+differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
+
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+sleep 1
+shot today "$top"
+xdotool click 5 click 5 click 5
+sleep 0.6
+shot browsed "$top"
+moved="$(differ today browsed)"
+check "three wheel notches browse to another day" yes "$([[ "$moved" =~ ^[0-9]+$ && "$moved" -gt 50 ]] && echo yes || echo no)"
+xdotool mousemove 0 0
+sleep 0.6
+shot back "$top"
+check "leaving the tile brings today back" 0 "$(differ today back)"
+
+if [[ -n "$keep" ]]; then
+    mkdir -p "$keep"
+    cp "$work/today.png" "$work/browsed.png" "$keep/"
+fi
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
