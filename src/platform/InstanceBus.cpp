@@ -3,8 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
 
 namespace qv::platform::InstanceBus {
 
@@ -68,9 +72,18 @@ QString call(const QString& name, const QString& path, const QString& interface,
         return QStringLiteral("org.freedesktop.DBus.Error.NoServer");
     QDBusMessage message = QDBusMessage::createMethodCall(name, path, interface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return reply.errorName();
+    // Qt's blocking call leaves the timeout to libdbus, which never fires
+    // once the bus itself goes away mid-call: the process would hang at
+    // launch for good. The deadline is kept here instead.
+    QDBusPendingCall pending = bus.asyncCall(message, timeoutMs);
+    const QDeadlineTimer deadline(std::max(timeoutMs, 0) + 250);
+    while (!pending.isFinished()) {
+        if (deadline.hasExpired() || !bus.isConnected())
+            return QStringLiteral("org.freedesktop.DBus.Error.NoReply");
+        QThread::msleep(5);
+    }
+    if (pending.isError())
+        return pending.error().name();
     return {};
 }
 
