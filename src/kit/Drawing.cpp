@@ -181,6 +181,65 @@ void blurAlpha(QImage& image, qreal radius)
     }
 }
 
+void blurPremultiplied(QImage& image, qreal radius)
+{
+    const int rr = boxRadius(radius);
+    if (rr <= 0 || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const int w = image.width(), h = image.height();
+    const int bpl = int(image.bytesPerLine());
+    uchar* bits = image.bits();
+    thread_local std::vector<uchar> tmp;
+    // Premultiplied channels blur independently: each byte lane is one channel.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int c = 0; c < 4; ++c) {
+            for (int y = 0; y < h; ++y)
+                boxLine(bits + y * bpl + c, w, 4, rr, tmp);
+            for (int x = 0; x < w; ++x)
+                boxLine(bits + x * 4 + c, h, bpl, rr, tmp);
+        }
+    }
+}
+
+void drawBlurred(QPainter& painter, qreal radius, const std::function<void(QPainter&)>& draw, const QRectF& bounds)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale) || !(radius > 0) || !std::isfinite(radius)) {
+        draw(painter);
+        return;
+    }
+    // The area the blurred content may reach on the device, clipped to the device.
+    const QPaintDevice* target = painter.device();
+    QRect deviceArea = target ? QRect(0, 0, target->width() * target->devicePixelRatio(),
+                                      target->height() * target->devicePixelRatio())
+                              : QRect();
+    if (painter.hasClipping())
+        deviceArea &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    const qreal deviceRadius = radius * scale;
+    const int margin = blurMargin(deviceRadius);
+    QRect area = deviceArea.adjusted(-margin, -margin, margin, margin);
+    if (bounds.isValid() && finiteRect(bounds))
+        area &= device.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty() || area.width() > 8192 || area.height() > 8192)
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        p.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(p);
+    }
+    blurPremultiplied(layer, deviceRadius);
+    painter.save();
+    painter.resetTransform();
+    const qreal dpr = target ? target->devicePixelRatioF() : 1;
+    painter.scale(1 / dpr, 1 / dpr);
+    painter.drawImage(area.topLeft(), layer);
+    painter.restore();
+}
+
 void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paintMask,
                        const QColor& color, qreal radius, QPointF offset, quint64 contentKey)
 {

@@ -15,8 +15,10 @@ class WeatherBody {
 public:
     WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
 
-    // The sky behind everything (only with the "sky" setting "fill").
+    // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
+    // Paints the animated scene into the tile's rectangle; none draws no scene.
+    kit::CanvasPaint scene;
     // The content for a tile of `size` points.
     kit::View view(const QSizeF& size) const;
     // Behind a status: the sky and, top trailing, the precise-location chip.

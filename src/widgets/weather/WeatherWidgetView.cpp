@@ -12,9 +12,11 @@
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/weather/WeatherBody.h"
+#include "widgets/weather/scene/WeatherSceneStage.h"
 
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace qv {
 
@@ -163,10 +165,23 @@ void WeatherWidgetView::rebuild()
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     const Theme theme = TileTheme::resolve(m_env);
+    if (!m_stage)
+        m_stage = new WeatherSceneStage(this);
+    m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps, m_scene.frozen,
+                       WeatherSceneStage::backEndOf(m_scene));
+    WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
+    body.scene = [stage = QPointer<WeatherSceneStage>(m_stage)](QPainter& p, const QRectF& r) {
+        if (!stage)
+            return;
+        p.save();
+        p.translate(r.topLeft());
+        stage->paint(p, r.size());
+        p.restore();
+    };
     if (m_model->status()) {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());
+        m_layout.run(body.statusBackdrop(), size());
     } else {
-        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
+        m_layout.run(body.view(size()), size());
     }
     placeStatus();
     const auto pill = m_layout.frame(QStringLiteral("pill"));

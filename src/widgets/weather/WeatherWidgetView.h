@@ -12,6 +12,7 @@ namespace qv {
 
 class DrawnButtonArea;
 class TimeSource;
+class WeatherSceneStage;
 
 // The weather tile: the reading of its place, or a status while there is
 // none yet. Rebuilt on each weather-service change, each minute and each
@@ -67,6 +68,7 @@ private:
     bool m_overTile = false;
     std::optional<ForecastFocus> m_focus;
     WeatherScene m_scene;
+    WeatherSceneStage* m_stage = nullptr;
     QString m_refreshedKey;
     bool m_shownOnce = false;
     int m_layouts = 0;

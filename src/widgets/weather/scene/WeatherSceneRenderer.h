@@ -1,0 +1,49 @@
+#pragma once
+
+#include "widgets/weather/scene/WeatherSceneSpec.h"
+
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+
+namespace qv {
+
+// Draws one weather scene at one scene time: the seeded model for the
+// natural, glass and calm looks, the classic look evaluated at t.
+struct WeatherSceneRenderer {
+    WeatherSceneSpec spec;
+
+    // Clipped to (0, 0, width, height); the painter is left as it was.
+    void draw(QPainter& painter, QSizeF size, double t) const;
+    // The classic look alone (any style), for both back ends' comparisons.
+    static void drawClassic(QPainter& painter, const WeatherSceneSpec& spec, QSizeF size, double t);
+
+    friend bool operator==(const WeatherSceneRenderer&, const WeatherSceneRenderer&) = default;
+};
+
+// The stage's record of a cross-fade between two scenes over 1.4 s of scene time.
+class SceneChange {
+public:
+    struct Fade {
+        std::optional<WeatherSceneRenderer> from;
+        double share = 1;
+    };
+    Fade fade(const WeatherSceneRenderer& to, double t, bool moving);
+
+    std::optional<WeatherSceneRenderer> shown;
+    std::optional<WeatherSceneRenderer> previous;
+    double began = 0;
+};
+
+// The classic look's shared geometry: stride fractions and the snow drift profile.
+namespace ClassicLook {
+double stride(long long k, long long s, long long m = 10000);
+double driftDepth(double H);
+double driftProfile(double x);
+// Where a drifting classic cloud's centre stands at scene time t.
+double cloudX(int cloud, double W, double t);
+} // namespace ClassicLook
+
+} // namespace qv
