@@ -4,6 +4,7 @@
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
+#include "scene/ReduceMotion.h"
 #include "scene/SceneModel.h"
 #include "scene/Sprite.h"
 #include "time/PacedTimelineView.h"
@@ -37,7 +38,11 @@ WeatherSceneStage::WeatherSceneStage(QWidget* view)
 {
 }
 
-WeatherSceneStage::~WeatherSceneStage() = default;
+WeatherSceneStage::~WeatherSceneStage()
+{
+    // The timeline belongs to the view it watches; it must not outlive this stage's callbacks.
+    delete m_timeline;
+}
 
 WeatherSceneSpec WeatherSceneStage::specFor(const WeatherScene& scene, const WeatherTileModel& model)
 {
@@ -82,6 +87,8 @@ bool WeatherSceneStage::ticking() const { return m_timeline && !m_timeline->paus
 
 void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double fps, bool paused, BackEnd backEnd)
 {
+    // The process-wide reduce-motion switch stands a scene still like the desktop's own preference.
+    paused = paused || ReduceMotion::enabled();
     const bool changedPace = !m_configured || fps != m_fps || paused != m_paused;
     m_renderer = renderer;
     m_fps = fps;
@@ -106,7 +113,6 @@ void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double f
                                            [this](const PacedContext& c) {
                                                tick(c.date.isValid() ? c.date.toMSecsSinceEpoch() / 1000.0 : 0.0);
                                            });
-        m_timeline->setParent(this);
     } else if (changedPace) {
         m_timeline->setInterval(interval());
         m_timeline->setPaused(m_paused);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include "time/PacedTimelineView.h"
 #include <QSizeF>
 
 #include <memory>
@@ -17,7 +18,6 @@ class QWidget;
 namespace qv {
 
 class CASceneController;
-class PacedTimelineView;
 struct SceneModel;
 
 // Plays a weather scene behind a tile: redraws the tile at the scene's frame
@@ -73,7 +73,7 @@ private:
     SceneClock m_clock{startTime};
     double m_time = startTime;
     SceneChange m_change;
-    PacedTimelineView* m_timeline = nullptr;
+    QPointer<PacedTimelineView> m_timeline;
     std::shared_ptr<CASceneController> m_controller;
     struct Rastered;
     std::unique_ptr<Rastered> m_rastered[2];
