@@ -26,28 +26,75 @@ constexpr CloudRow kClouds[3] = {{0.30, 0.20, 1.00, 6.0}, {0.66, 0.14, 0.72, 3.8
 
 double frac(double v) { return v - std::floor(v); }
 
+// Blurred pictures that do not change from frame to frame, kept per thread
+// (the canvas draws on the main thread), a few at a time.
+const QImage& keptPicture(const QString& key, QSize pixels, double scale, const std::function<void(QPainter&)>& draw)
+{
+    struct Kept {
+        QString key;
+        QImage image;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.key == key)
+            return k.image;
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    if (kept.size() >= 8)
+        kept.erase(kept.begin());
+    kept.push_back({key, std::move(image)});
+    return kept.back().image;
+}
+
+double deviceScale(const QPainter& p)
+{
+    const double s = std::sqrt(std::abs(p.deviceTransform().determinant()));
+    return s > 0 && std::isfinite(s) ? s : 1;
+}
+
+QPainterPath cloudShape(double cx, double cy, double w, double h)
+{
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addEllipse(QRectF(cx - 0.5 * w, cy - 0.15 * h, 0.5 * w, 0.8 * h));
+    shape.addEllipse(QRectF(cx - 0.25 * w, cy - 0.5 * h, 0.55 * w, h));
+    shape.addEllipse(QRectF(cx + 0.05 * w, cy - 0.2 * h, 0.45 * w, 0.85 * h));
+    shape.addRect(QRectF(cx - 0.45 * w, cy + 0.25 * h, 0.9 * w, 0.3 * h));
+    return shape;
+}
+
+// One cloud blurred once; a blur does not care where the cloud stands, so a
+// drifting cloud is this picture moved.
 void cloudLayer(QPainter& p, double W, double H, int count, const QColor& tint, bool drifting, double t)
 {
     const int n = std::min(count, 3);
     if (n < 1)
         return;
-    kit::drawBlurred(p, std::max(0.035 * H, 3.0), [&](QPainter& q) {
-        QPainterPath shape;
-        shape.setFillRule(Qt::WindingFill);
-        for (int i = 0; i < n; ++i) {
-            const CloudRow& c = kClouds[i];
-            const double w = 0.42 * W * c.size, h = 0.42 * w;
-            const double cx = drifting ? ClassicLook::cloudX(i, W, t) : W * c.x;
-            const double cy = H * c.d;
-            shape.addEllipse(QRectF(cx - 0.5 * w, cy - 0.15 * h, 0.5 * w, 0.8 * h));
-            shape.addEllipse(QRectF(cx - 0.25 * w, cy - 0.5 * h, 0.55 * w, h));
-            shape.addEllipse(QRectF(cx + 0.05 * w, cy - 0.2 * h, 0.45 * w, 0.85 * h));
-            shape.addRect(QRectF(cx - 0.45 * w, cy + 0.25 * h, 0.9 * w, 0.3 * h));
-        }
-        q.setPen(Qt::NoPen);
-        q.setBrush(tint);
-        q.drawPath(shape);
-    }, QRectF(0, 0, W, H));
+    const double b = std::max(0.035 * H, 3.0);
+    const double scale = deviceScale(p);
+    const double margin = 3 * b + 2;
+    for (int i = 0; i < n; ++i) {
+        const CloudRow& c = kClouds[i];
+        const double w = 0.42 * W * c.size, h = 0.42 * w;
+        const QSizeF box(w + 2 * margin, h + 2 * margin);
+        const QString key = QStringLiteral("cloud|%1|%2|%3|%4|%5").arg(W).arg(H).arg(i).arg(tint.rgba()).arg(scale);
+        const QImage& picture = keptPicture(key, (box * scale).toSize(), scale, [&](QPainter& q) {
+            kit::drawBlurred(q, b, [&](QPainter& r) {
+                r.setPen(Qt::NoPen);
+                r.setBrush(tint);
+                r.drawPath(cloudShape(box.width() / 2, box.height() / 2, w, h));
+            });
+        });
+        const double cx = drifting ? ClassicLook::cloudX(i, W, t) : W * c.x;
+        const double cy = H * c.d;
+        p.drawImage(QPointF(cx - box.width() / 2, cy - box.height() / 2), picture);
+    }
 }
 
 void nightWash(QPainter& p, double W, double H, double a, double t)
@@ -253,20 +300,27 @@ void snow(QPainter& p, double W, double H, double a, double t)
         outline.lineTo(pt);
     outline.lineTo(QPointF(W + 4, H + 8));
     outline.closeSubpath();
+    // The drift never moves: its blurred fill and glow are one kept picture.
+    const double scale = deviceScale(p);
     const QRectF band(-8, H - Dd - 8, W + 16, Dd + 20);
-    kit::drawBlurred(p, 1.1, [&](QPainter& q) {
-        QLinearGradient gr(0, H - Dd, 0, H + 4);
-        gr.setColorAt(0, cold(0.42 * a));
-        gr.setColorAt(1, cold(0.2 * a));
-        q.setPen(Qt::NoPen);
-        q.setBrush(gr);
-        q.drawPath(outline);
-    }, band);
-    kit::drawBlurred(p, 2.6, [&](QPainter& q) {
-        q.setBrush(Qt::NoBrush);
-        q.setPen(QPen(cold(0.3 * a), 3));
-        q.drawPolyline(surface);
-    }, band);
+    const QString key = QStringLiteral("drift|%1|%2|%3|%4").arg(W).arg(H).arg(a).arg(scale);
+    const QImage& drift = keptPicture(key, (band.size() * scale).toSize(), scale, [&](QPainter& q) {
+        q.translate(-band.topLeft());
+        kit::drawBlurred(q, 1.1, [&](QPainter& r) {
+            QLinearGradient gr(0, H - Dd, 0, H + 4);
+            gr.setColorAt(0, cold(0.42 * a));
+            gr.setColorAt(1, cold(0.2 * a));
+            r.setPen(Qt::NoPen);
+            r.setBrush(gr);
+            r.drawPath(outline);
+        });
+        kit::drawBlurred(q, 2.6, [&](QPainter& r) {
+            r.setBrush(Qt::NoBrush);
+            r.setPen(QPen(cold(0.3 * a), 3));
+            r.drawPolyline(surface);
+        });
+    });
+    p.drawImage(band.topLeft(), drift);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cold(0.34 * a), 0.9));
     p.drawPolyline(surface);
