@@ -156,7 +156,7 @@ const SceneModel& WeatherSceneStage::rastered(const WeatherSceneSpec& spec, QSiz
 
 void WeatherSceneStage::paintCanvas(QPainter& p, QSizeF size)
 {
-    const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const double scale = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
     const auto drawOne = [&](const WeatherSceneRenderer& r, double opacity) {
         p.save();
         p.setOpacity(p.opacity() * opacity);
@@ -179,7 +179,7 @@ void WeatherSceneStage::paintCanvas(QPainter& p, QSizeF size)
 
 void WeatherSceneStage::paintLayers(QPainter& p, QSizeF size)
 {
-    const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const double scale = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
     const WeatherCAScene scene{m_renderer.spec};
     m_controller->crossfades = true;
     m_controller->prepare(QVariant(m_renderer.spec.key() + QStringLiteral("|%1").arg(scale)), size, scale,
@@ -195,6 +195,29 @@ void WeatherSceneStage::paint(QPainter& p, QSizeF size)
     if (!(size.width() > 0) || !(size.height() > 0) || m_renderer.spec.level == WeatherSceneLevel::off)
         return;
     ++s_frames;
+    // The scene is drawn into a picture of the tile's own pixels and laid down
+    // in one piece: large fills on the main thread would wake Qt's painting threads.
+    const QTransform device = p.deviceTransform();
+    const double scale = std::max(1.0, std::sqrt(std::abs(device.determinant())));
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    if (device.type() > QTransform::TxScale || pixels.width() > 4096 || pixels.height() > 4096) {
+        paintScene(p, size);
+        return;
+    }
+    if (m_frame.size() != pixels)
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(scale);
+    m_frame.fill(Qt::transparent);
+    {
+        QPainter frame(&m_frame);
+        frame.setRenderHint(QPainter::Antialiasing);
+        paintScene(frame, size);
+    }
+    p.drawImage(QRectF(QPointF(), size), m_frame);
+}
+
+void WeatherSceneStage::paintScene(QPainter& p, QSizeF size)
+{
     if (m_backEnd == BackEnd::layer && m_controller && WeatherCAScene::hasLayers(m_renderer.spec))
         paintLayers(p, size);
     else

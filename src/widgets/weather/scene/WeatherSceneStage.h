@@ -61,6 +61,7 @@ public:
 private:
     void tick(double seconds);
     const SceneModel& rastered(const WeatherSceneSpec& spec, QSizeF size, double scale);
+    void paintScene(QPainter& painter, QSizeF size);
     void paintCanvas(QPainter& painter, QSizeF size);
     void paintLayers(QPainter& painter, QSizeF size);
 
@@ -73,6 +74,7 @@ private:
     SceneClock m_clock{startTime};
     double m_time = startTime;
     SceneChange m_change;
+    QImage m_frame;
     QPointer<PacedTimelineView> m_timeline;
     std::shared_ptr<CASceneController> m_controller;
     struct Rastered;
