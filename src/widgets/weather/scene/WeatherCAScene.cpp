@@ -4,6 +4,7 @@
 #include "scene/Layer.h"
 #include "scene/SceneMotion.h"
 #include "scene/Sprite.h"
+#include "widgets/weather/scene/WeatherSceneRenderer.h"
 #include "widgets/weather/scene/WeatherScenery.h"
 
 #include <QPainter>
@@ -65,17 +66,16 @@ struct Builder {
         });
         wash->contentsScale = scale;
         root.addSublayer(wash);
-        const int n = std::max(6, int(std::min(W * H / 2600, 1e6)));
+        const int n = ClassicLook::starCount(W, H);
         for (int i = 0; i < n; ++i) {
-            const double r = 0.7 + 0.6 * double((31LL * i) % 7) / 7;
-            const double x = W * double((73LL * i) % 101) / 101;
-            const double d = 0.62 * H * double((149LL * i) % 89) / 89;
+            const ClassicLook::Star at = ClassicLook::star(i, W, H);
+            const double r = at.radius;
             auto star = picture(QSizeF(2 * r, 2 * r), [](QPainter& p, QSizeF s) {
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
                 p.setBrush(Qt::white);
                 p.drawEllipse(QRectF(QPointF(), s));
-            }, QPointF(x, d));
+            }, at.centre);
             star->model.opacity = 0.175 * alpha;
             const double a = alpha;
             LayerAnimation tw = SceneMotion::sampled(QStringLiteral("opacity"), 2 * M_PI / 0.9, 24, 0,
@@ -85,21 +85,28 @@ struct Builder {
         }
     }
 
+    // A blurred glow disc that breathes in size and opacity over `duration` seconds.
+    void breathingGlow(QPointF c, double R, double side, double blur, double radius, const QColor& color, double duration,
+                       double low, double lowOpacity, double opacitySwing)
+    {
+        auto glow = picture(QSizeF(side * R, side * R), [=](QPainter& p, QSizeF s) {
+            kit::drawBlurred(p, blur * R, [&](QPainter& q) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(color);
+                q.drawEllipse(QPointF(s.width() / 2, s.height() / 2), radius * R, radius * R);
+            });
+        }, c);
+        const double a = alpha;
+        breathe(*glow, duration, [=](double th) { return (low + (radius - low) * (0.5 + 0.5 * std::sin(th))) / radius; },
+                [=](double th) { return a * (lowOpacity + opacitySwing * (0.5 + 0.5 * std::sin(th))); });
+    }
+
     void sunDisc()
     {
         const double R = 0.15 * H;
         const QPointF c(0.74 * W, 0.3 * H);
-        const double side = 7.7 * R;
-        auto glow = picture(QSizeF(side, side), [R, side](QPainter& p, QSizeF) {
-            kit::drawBlurred(p, 0.6 * R, [&](QPainter& q) {
-                q.setPen(Qt::NoPen);
-                q.setBrush(layerColor(1, 0.85, 0.42));
-                q.drawEllipse(QPointF(side / 2, side / 2), 2.05 * R, 2.05 * R);
-            });
-        }, c);
+        breathingGlow(c, R, 7.7, 0.6, 2.05, layerColor(1, 0.85, 0.42), 2 * M_PI / 0.7, 1.75, 0.24, 0.12);
         const double a = alpha;
-        breathe(*glow, 2 * M_PI / 0.7, [](double th) { return (1.75 + 0.3 * (0.5 + 0.5 * std::sin(th))) / 2.05; },
-                [a](double th) { return a * (0.24 + 0.12 * (0.5 + 0.5 * std::sin(th))); });
         picture(QSizeF(2 * R, 2 * R), [a](QPainter& p, QSizeF s) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
@@ -112,17 +119,8 @@ struct Builder {
     {
         const double R = 0.13 * H;
         const QPointF c(0.74 * W, 0.3 * H);
-        const double side = 7.84 * R;
-        auto glow = picture(QSizeF(side, side), [R, side](QPainter& p, QSizeF) {
-            kit::drawBlurred(p, 0.7 * R, [&](QPainter& q) {
-                q.setPen(Qt::NoPen);
-                q.setBrush(layerColor(0.72, 0.8, 1.0));
-                q.drawEllipse(QPointF(side / 2, side / 2), 1.82 * R, 1.82 * R);
-            });
-        }, c);
+        breathingGlow(c, R, 7.84, 0.7, 1.82, layerColor(0.72, 0.8, 1.0), 4 * M_PI, 1.6, 0.14, 0.07);
         const double a = alpha;
-        breathe(*glow, 4 * M_PI, [](double th) { return (1.6 + 0.22 * (0.5 + 0.5 * std::sin(th))) / 1.82; },
-                [a](double th) { return a * (0.14 + 0.07 * (0.5 + 0.5 * std::sin(th))); });
         const QRectF face(c.x() - 2.05 * R, c.y() - 2.4 * R, 4.65 * R, 4.45 * R);
         const QPointF inside = c - face.topLeft();
         picture(face.size(), [R, a, inside](QPainter& p, QSizeF) {
@@ -150,13 +148,7 @@ struct Builder {
             auto cloud = picture(size, [w, h, b, cc, tint](QPainter& p, QSizeF) {
                 p.setRenderHint(QPainter::Antialiasing);
                 kit::drawBlurred(p, b, [&](QPainter& q) {
-                    QPainterPath shape;
-                    shape.setFillRule(Qt::WindingFill);
-                    const double cx = cc.x(), cy = cc.y();
-                    shape.addEllipse(QRectF(cx - 0.5 * w, cy - 0.15 * h, 0.5 * w, 0.8 * h));
-                    shape.addEllipse(QRectF(cx - 0.25 * w, cy - 0.5 * h, 0.55 * w, h));
-                    shape.addEllipse(QRectF(cx + 0.05 * w, cy - 0.2 * h, 0.45 * w, 0.85 * h));
-                    shape.addRect(QRectF(cx - 0.45 * w, cy + 0.25 * h, 0.9 * w, 0.3 * h));
+                    const QPainterPath shape = ClassicLook::cloudShape(cc.x(), cc.y(), w, h);
                     q.setPen(Qt::NoPen);
                     q.setBrush(tint);
                     q.drawPath(shape);

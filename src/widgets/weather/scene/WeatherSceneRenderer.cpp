@@ -58,7 +58,9 @@ double deviceScale(const QPainter& p)
     return s > 0 && std::isfinite(s) ? s : 1;
 }
 
-QPainterPath cloudShape(double cx, double cy, double w, double h)
+} // namespace
+
+QPainterPath ClassicLook::cloudShape(double cx, double cy, double w, double h)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
@@ -68,6 +70,16 @@ QPainterPath cloudShape(double cx, double cy, double w, double h)
     shape.addRect(QRectF(cx - 0.45 * w, cy + 0.25 * h, 0.9 * w, 0.3 * h));
     return shape;
 }
+
+ClassicLook::Star ClassicLook::star(int i, double W, double H)
+{
+    return {QPointF(W * double((73LL * i) % 101) / 101, 0.62 * H * double((149LL * i) % 89) / 89),
+            0.7 + 0.6 * double((31LL * i) % 7) / 7};
+}
+
+int ClassicLook::starCount(double W, double H) { return std::max(6, int(std::min(W * H / 2600, 1e6))); }
+
+namespace {
 
 // One cloud blurred once; a blur does not care where the cloud stands, so a
 // drifting cloud is this picture moved.
@@ -88,7 +100,7 @@ void cloudLayer(QPainter& p, double W, double H, int count, const QColor& tint, 
             kit::drawBlurred(q, b, [&](QPainter& r) {
                 r.setPen(Qt::NoPen);
                 r.setBrush(tint);
-                r.drawPath(cloudShape(box.width() / 2, box.height() / 2, w, h));
+                r.drawPath(ClassicLook::cloudShape(box.width() / 2, box.height() / 2, w, h));
             });
         });
         const double cx = drifting ? ClassicLook::cloudX(i, W, t) : W * c.x;
@@ -103,31 +115,34 @@ void nightWash(QPainter& p, double W, double H, double a, double t)
     g.setColorAt(0, classicColor(0.06, 0.09, 0.24, 0.42 * a));
     g.setColorAt(1, classicColor(0.04, 0.06, 0.16, 0.1 * a));
     p.fillRect(QRectF(0, 0, W, H), g);
-    const int n = std::max(6, int(std::min(W * H / 2600, 1e6)));
+    const int n = ClassicLook::starCount(W, H);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < n; ++i) {
-        const double r = 0.7 + 0.6 * double((31LL * i) % 7) / 7;
-        const double x = W * double((73LL * i) % 101) / 101;
-        const double d = 0.62 * H * double((149LL * i) % 89) / 89;
+        const ClassicLook::Star star = ClassicLook::star(i, W, H);
         p.setBrush(classicColor(1, 1, 1, a * 0.5 * (0.35 + 0.3 * std::sin(0.9 * t + i))));
-        p.drawEllipse(QPointF(x, d), r, r);
+        p.drawEllipse(star.centre, star.radius, star.radius);
     }
+}
+
+// A blurred glow disc, then the body disc over it.
+void glowAndDisc(QPainter& p, QPointF c, double glow, double blur, const QColor& glowColor, double R, const QColor& body)
+{
+    kit::drawBlurred(p, blur, [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(glowColor);
+        q.drawEllipse(c, glow, glow);
+    }, QRectF(c.x() - glow, c.y() - glow, 2 * glow, 2 * glow));
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawEllipse(c, R, R);
 }
 
 void sunDisc(QPainter& p, double W, double H, double a, double t)
 {
     const double R = 0.15 * H;
-    const QPointF c(0.74 * W, 0.3 * H);
     const double w = 0.5 + 0.5 * std::sin(0.7 * t);
-    const double glow = R * (1.75 + 0.3 * w);
-    kit::drawBlurred(p, 0.6 * R, [&](QPainter& q) {
-        q.setPen(Qt::NoPen);
-        q.setBrush(classicColor(1, 0.85, 0.42, a * (0.24 + 0.12 * w)));
-        q.drawEllipse(c, glow, glow);
-    }, QRectF(c.x() - glow, c.y() - glow, 2 * glow, 2 * glow));
-    p.setPen(Qt::NoPen);
-    p.setBrush(classicColor(1, 0.9, 0.55, 0.82 * a));
-    p.drawEllipse(c, R, R);
+    glowAndDisc(p, QPointF(0.74 * W, 0.3 * H), R * (1.75 + 0.3 * w), 0.6 * R, classicColor(1, 0.85, 0.42, a * (0.24 + 0.12 * w)),
+                R, classicColor(1, 0.9, 0.55, 0.82 * a));
 }
 
 void moonFace(QPainter& p, double W, double H, double a, double t)
@@ -135,15 +150,8 @@ void moonFace(QPainter& p, double W, double H, double a, double t)
     const double R = 0.13 * H;
     const QPointF c(0.74 * W, 0.3 * H);
     const double w = 0.5 + 0.5 * std::sin(0.5 * t);
-    const double glow = R * (1.6 + 0.22 * w);
-    kit::drawBlurred(p, 0.7 * R, [&](QPainter& q) {
-        q.setPen(Qt::NoPen);
-        q.setBrush(classicColor(0.72, 0.8, 1.0, a * (0.14 + 0.07 * w)));
-        q.drawEllipse(c, glow, glow);
-    }, QRectF(c.x() - glow, c.y() - glow, 2 * glow, 2 * glow));
-    p.setPen(Qt::NoPen);
-    p.setBrush(classicColor(0.88, 0.91, 1.0, 0.8 * a));
-    p.drawEllipse(c, R, R);
+    glowAndDisc(p, c, R * (1.6 + 0.22 * w), 0.7 * R, classicColor(0.72, 0.8, 1.0, a * (0.14 + 0.07 * w)), R,
+                classicColor(0.88, 0.91, 1.0, 0.8 * a));
     const QPointF s = c + QPointF(0.55 * R, -0.35 * R);
     kit::drawBlurred(p, 0.35 * R, [&](QPainter& q) {
         q.setPen(Qt::NoPen);

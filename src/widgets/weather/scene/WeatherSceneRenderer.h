@@ -2,6 +2,7 @@
 
 #include "widgets/weather/scene/WeatherSceneSpec.h"
 
+#include <QPainterPath>
 #include <QSizeF>
 
 #include <optional>
@@ -44,6 +45,15 @@ double driftDepth(double H);
 double driftProfile(double x);
 // Where a drifting classic cloud's centre stands at scene time t.
 double cloudX(int cloud, double W, double t);
+// A classic cloud of width w and height h about its centre: three puffs and a flat base.
+QPainterPath cloudShape(double cx, double cy, double w, double h);
+struct Star {
+    QPointF centre;
+    double radius;
+};
+// Star i of the classic night wash, and how many a scene of W x H points has.
+Star star(int i, double W, double H);
+int starCount(double W, double H);
 } // namespace ClassicLook
 
 } // namespace qv

@@ -188,6 +188,21 @@ private:
         e.path = ScenePath{{0, 1}, {from, to}};
         return e;
     }
+    // A still picture that swells to full opacity and back, each half lasting [lo, hi) seconds.
+    SceneElement breathing(int pic, QPointF at, double opacity, double scale, double fullScale, double lo, double hi)
+    {
+        SceneScript s(at, opacity, scale);
+        s.record();
+        s.time += std::max(range(lo, hi), 0.004);
+        s.opacity = 1;
+        s.scale = fullScale;
+        s.record();
+        s.time += std::max(range(lo, hi), 0.004);
+        s.opacity = opacity;
+        s.scale = scale;
+        s.record();
+        return s.element(pic, unit(), {0.5, 0.5});
+    }
     SceneTrack wander(double low, double high, int steps, bool startHigh)
     {
         return SceneTrack::wander(low, high, steps, random, startHigh);
@@ -1403,17 +1418,7 @@ void Maker::sun(bool rays, bool flares)
                            {{0, sceneColor(1, 0.86, 0.46, 0.55)}, {0.36, sceneColor(1, 0.86, 0.46, 0.3)},
                             {0.7, sceneColor(1, 0.86, 0.46, 0.08)}, {1, sceneColor(1, 0.86, 0.46, 0)}}));
     });
-    SceneScript cs(at, 0.78, 0.9);
-    cs.record();
-    cs.time += std::max(range(4, 5.2), 0.004);
-    cs.opacity = 1;
-    cs.scale = 1.06;
-    cs.record();
-    cs.time += std::max(range(4, 5.2), 0.004);
-    cs.opacity = 0.78;
-    cs.scale = 0.9;
-    cs.record();
-    add(g, cs.element(corona, unit(), {0.5, 0.5}));
+    add(g, breathing(corona, at, 0.78, 0.9, 1.06, 4, 5.2));
     const int disc = picture(QStringLiteral("sun"), QSizeF(2.6 * R, 2.6 * R), [R](QPainter& p, QSizeF s) {
         fillEllipse(p, QRectF(QPointF(), s),
                     radial(QPointF(1.3 * R, 1.3 * R), 1.3 * R,
@@ -1464,17 +1469,7 @@ void Maker::moon(bool halo, bool behindClouds)
                                {{0, sceneColor(0.72, 0.8, 1, 0.34)}, {0.45, sceneColor(0.72, 0.8, 1, 0.14)},
                                 {1, sceneColor(0.72, 0.8, 1, 0)}}));
         });
-        SceneScript s(at, 0.7, 0.92);
-        s.record();
-        s.time += std::max(range(5.5, 7), 0.004);
-        s.opacity = 1;
-        s.scale = 1.05;
-        s.record();
-        s.time += std::max(range(5.5, 7), 0.004);
-        s.opacity = 0.7;
-        s.scale = 0.92;
-        s.record();
-        add(g, s.element(pic, unit(), {0.5, 0.5}));
+        add(g, breathing(pic, at, 0.7, 0.92, 1.05, 5.5, 7));
     }
     if (!behindClouds) {
         const int pic = picture(QStringLiteral("moon"), QSizeF(3 * r, 3 * r), [r](QPainter& p, QSizeF) {
