@@ -6,6 +6,8 @@
 
 #include "scene/Layer.h"
 #include "scene/SceneModelCache.h"
+#include "widgets/weather/WeatherScene.h"
+#include "widgets/weather/WeatherTileModel.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
@@ -341,4 +343,54 @@ TEST(WeatherSceneBackEndTest, ClassicCloudsStandAlikeOnBothBackEnds)
             EXPECT_NEAR(ClassicLook::cloudX(i, W, t), -0.8 * w + u * (W + 1.6 * w), 1e-6) << i << " " << t;
         }
     }
+}
+
+TEST(WeatherSceneBackEndTest, TileFillsTheTenFieldsFromItsReadingAndSettings)
+{
+    using Model = WeatherTileModel;
+    const QDateTime now(QDate(2026, 3, 14), QTime(10, 7), QTimeZone::utc());
+    WxLive storm;
+    storm.city = QStringLiteral("Berlin");
+    storm.condition = WxCondition::rain;
+    storm.code = 95;
+    storm.windKmh = 30;
+    storm.windFrom = 270;
+    storm.isDay = true;
+    storm.sunrise = now.addSecs(-1200);
+    storm.sunset = now.addSecs(8 * 3600);
+    Model::Inputs in;
+    in.isLiveSurface = true;
+    in.fetchesLiveData = true;
+    in.now = now;
+    in.settings = {{"sceneStyle", "Glass"}, {"_intensity", "HEAVY"}, {"sceneLevel", "full"}};
+    in.service = Model::Service{{WeatherService::Status::ready, storm, {}}, storm, {}};
+    const Model model(in);
+    const WeatherScene scene = WeatherScene::of(model, {AnimationPace::smooth(), false, false});
+    const WeatherSceneSpec spec = WeatherSceneStage::specFor(scene, model);
+    // Raw values are case-sensitive: natural, and the intensity of the code.
+    EXPECT_EQ(spec.style, WeatherSceneStyle::natural);
+    EXPECT_EQ(spec.intensity, WeatherIntensity::heavy);
+    EXPECT_TRUE(spec.thunder);
+    EXPECT_FALSE(spec.fog);
+    EXPECT_EQ(spec.wind, -2);
+    EXPECT_EQ(spec.twilight, 2);
+    EXPECT_FALSE(spec.dusk);
+
+    storm.code = 45;
+    storm.condition = WxCondition::clouds;
+    in.service = Model::Service{{WeatherService::Status::ready, storm, {}}, storm, {}};
+    in.settings = {{"sceneStyle", "calm"}, {"_intensity", "light"}};
+    const Model fogModel(in);
+    const WeatherSceneSpec fog = WeatherSceneStage::specFor(WeatherScene::of(fogModel, {}), fogModel);
+    EXPECT_TRUE(fog.fog);
+    EXPECT_EQ(fog.style, WeatherSceneStyle::calm);
+    EXPECT_EQ(fog.intensity, WeatherIntensity::light);
+    EXPECT_EQ(fog.level, WeatherSceneLevel::soft);
+
+    // A manual tile has no reading: no wind, no twilight.
+    in.settings = {{"mode", "manual"}};
+    const Model manual(in);
+    const WeatherSceneSpec none = WeatherSceneStage::specFor(WeatherScene::of(manual, {}), manual);
+    EXPECT_FALSE(none.wind);
+    EXPECT_EQ(none.twilight, 0);
 }
