@@ -93,8 +93,7 @@ void BM_WeatherSceneLayerFrame(benchmark::State& state)
     }
     state.counters["layers"] = double(root->sublayers().size());
 }
-// Classic rain and snow have no layer form: they play on the canvas (3 and 4 above).
-BENCHMARK(BM_WeatherSceneLayerFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeatherSceneLayerFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A cache miss of the grand storm: the model composed, nothing drawn yet.
 void BM_WeatherSceneModelBuild(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "widgets/weather/scene/WeatherScenery.h"
 
 #include "scene/Layer.h"
+#include "scene/LayerRenderer.h"
 #include "scene/SceneModelCache.h"
 #include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/WeatherTileModel.h"
@@ -393,4 +394,44 @@ TEST(WeatherSceneBackEndTest, TileFillsTheTenFieldsFromItsReadingAndSettings)
     const WeatherSceneSpec none = WeatherSceneStage::specFor(WeatherScene::of(manual, {}), manual);
     EXPECT_FALSE(none.wind);
     EXPECT_EQ(none.twilight, 0);
+}
+
+TEST(WeatherSceneBackEndTest, ClassicRainAndSnowLookAlikeOnBothBackEnds)
+{
+    for (WxCondition c : {WxCondition::rain, WxCondition::snow, WxCondition::clouds}) {
+        const WeatherSceneSpec spec = wxSpec(c, WeatherSceneStyle::classic);
+        const QSizeF size(204, 204);
+        const auto blank = [] {
+            QImage img(408, 408, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(2);
+            img.fill(Qt::transparent);
+            return img;
+        };
+        QImage canvas = blank(), layers = blank();
+        {
+            QPainter p(&canvas);
+            WeatherSceneRenderer{spec}.draw(p, size, 137.3);
+        }
+        auto root = Layer::create();
+        root->setFrame(QRectF(QPointF(), size));
+        WeatherCAScene{spec}.build(*root, size, 2);
+        {
+            QPainter p(&layers);
+            p.setRenderHint(QPainter::Antialiasing);
+            LayerRenderer::render(p, *root, 137.3);
+        }
+        if (const QByteArray dir = qgetenv("QVX_SCENE_FRAMES_DIR"); !dir.isEmpty()) {
+            canvas.save(QString::fromUtf8(dir) + QStringLiteral("/classic-%1-canvas.png").arg(int(c)));
+            layers.save(QString::fromUtf8(dir) + QStringLiteral("/classic-%1-layers.png").arg(int(c)));
+        }
+        // The same particles at the same places: the mean alpha difference stays small.
+        double diff = 0, ink = 0;
+        for (int y = 0; y < 408; ++y)
+            for (int x = 0; x < 408; ++x) {
+                diff += std::abs(qAlpha(canvas.pixel(x, y)) - qAlpha(layers.pixel(x, y)));
+                ink += qAlpha(canvas.pixel(x, y));
+            }
+        EXPECT_GT(ink, 0) << int(c);
+        EXPECT_LT(diff / ink, 0.35) << int(c);
+    }
 }
