@@ -76,10 +76,33 @@ launch() { # energy mode, extra environment...
     read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     area="${w}x${h}+${x}+${y}"
 }
-quit() { [[ -n "$keep" ]] && mkdir -p "$keep" && cp "$desk/app.log" "$keep/app-$app_pid.log" && cp "$prefs" "$keep/prefs.json"; kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
+quit() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
 shot() { import -window root "$work/$1-root.png"; convert "$work/$1-root.png" -crop "$area" +repage "$work/$1.png"; }
 differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
 moved() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 20 ]] && echo yes || echo no; }
+
+# Live captures (the layer scene frozen at 137 s): the storm, then fog only.
+set_prefs ""
+capture() { # name
+    XDG_CACHE_HOME="$work/cache-$1" QT_QPA_PLATFORM=offscreen QVN_SETTLE=30 "$app" --snapshot-widget "$work/$1.png" weather large --live \
+        --set loc=custom --set locName=Berlin --set locLat=52.52 --set locLon=13.405 --set sceneLevel=full 2>&1 |
+        grep -o "widget live ok=true kind=weather" || true
+}
+check "a live capture of the storm" "widget live ok=true kind=weather" "$(capture storm)"
+python3 - "$site/v1/forecast" <<'PY'
+import json, sys
+answer = json.load(open(sys.argv[1]))
+answer["current"].update(weather_code=45, wind_speed_10m=5.0)
+json.dump(answer, open(sys.argv[1], "w"))
+PY
+check "a live capture of fog" "widget live ok=true kind=weather" "$(capture fog)"
+check "fog draws another sky than the storm" yes "$(moved storm fog)"
+python3 - "$site/v1/forecast" <<'PY'
+import json, sys
+answer = json.load(open(sys.argv[1]))
+answer["current"].update(weather_code=95, wind_speed_10m=30.0)
+json.dump(answer, open(sys.argv[1], "w"))
+PY
 
 xdotool mousemove 0 0
 launch high
@@ -127,7 +150,7 @@ quit
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work"/high-a-root.png "$work"/high-a.png "$work"/high-b.png "$work"/still-a.png "$work"/hover-b.png "$keep/"
+    cp "$work"/storm.png "$work"/fog.png "$work"/high-a-root.png "$work"/high-a.png "$work"/high-b.png "$work"/still-a.png "$work"/hover-b.png "$keep/"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
