@@ -135,7 +135,10 @@ TEST(WeatherSceneryTest, SizesRoundToHalfPointsAndBadSizesGiveEmptyModels)
     for (QSizeF bad : {QSizeF(nan, 100), QSizeF(100, inf), QSizeF(-inf, 100), QSizeF(-1, 100), QSizeF(0, 0), QSizeF(4, 200),
                        QSizeF(200, 4)})
         EXPECT_TRUE(WeatherScenery::model(snow, bad).groups.empty()) << bad.width() << "x" << bad.height();
-    EXPECT_FALSE(WeatherScenery::make(snow, QSizeF(4.5, 4.5)).groups.empty());
+    // From 4.5 points every look composes, though bead bounds cross there (the lower one wins).
+    for (WeatherSceneStyle style : {WeatherSceneStyle::natural, WeatherSceneStyle::glass, WeatherSceneStyle::calm})
+        for (WxCondition c : WxConditions::all())
+            EXPECT_FALSE(WeatherScenery::make(wxSpec(c, style), QSizeF(4.5, 4.5)).groups.empty()) << int(c);
 
     WeatherSceneSpec off = wxSpec(WxCondition::rain);
     off.level = WeatherSceneLevel::off;
