@@ -424,33 +424,7 @@ struct Builder {
             flake->addAnimation(loop(QStringLiteral("transform.scale"), {1.0, 1.0, 0.45}, {0, P, 1}, L, t), QStringLiteral("shrink"));
             flake->addAnimation(loop(QStringLiteral("opacity"), {o, o, 0.3 * o}, {0, P, 1}, L, t), QStringLiteral("fade"));
         }
-        auto drift = picture(QSizeF(W, H), [a, Dd](QPainter& p, QSizeF s) {
-            p.setRenderHint(QPainter::Antialiasing);
-            const double w = s.width(), h = s.height();
-            QPolygonF surface;
-            for (double x = -4; x <= w + 4; x += 3)
-                surface << QPointF(x, h - Dd * driftProfile(x));
-            QPainterPath outline(QPointF(-4, h + 8));
-            for (const QPointF& pt : surface)
-                outline.lineTo(pt);
-            outline.lineTo(QPointF(w + 4, h + 8));
-            outline.closeSubpath();
-            kit::drawBlurred(p, 1.1, [&](QPainter& q) {
-                QLinearGradient gr(0, h - Dd, 0, h + 4);
-                gr.setColorAt(0, layerColor(0.93, 0.96, 1.0, 0.42 * a));
-                gr.setColorAt(1, layerColor(0.93, 0.96, 1.0, 0.2 * a));
-                q.setPen(Qt::NoPen);
-                q.setBrush(gr);
-                q.drawPath(outline);
-            });
-            kit::drawBlurred(p, 2.6, [&](QPainter& q) {
-                q.setPen(QPen(layerColor(0.93, 0.96, 1.0, 0.3 * a), 3));
-                q.drawPolyline(surface);
-            });
-            p.setPen(QPen(layerColor(0.93, 0.96, 1.0, 0.34 * a), 0.9));
-            p.drawPolyline(surface);
-        }, QPointF(W / 2, H / 2));
-        (void)drift;
+        picture(QSizeF(W, H), [a](QPainter& p, QSizeF s) { paintDrift(p, s.width(), s.height(), a); }, QPointF(W / 2, H / 2));
         const int glints = std::max(4, int(std::min(W / 32, 1e5)));
         for (int k = 0; k < glints; ++k) {
             const double N = double((7919LL * k) % 1000) / 1000, w = double((104729LL * k) % 1000) / 1000;
@@ -471,19 +445,7 @@ struct Builder {
 
     static QPainterPath crystalPath(double R, double r, double turn)
     {
-        QPainterPath path;
-        const QPointF c(R, R);
-        for (int i = 0; i < 6; ++i) {
-            const double al = M_PI * turn + 2 * M_PI * i / 6;
-            const QPointF dir(std::cos(al), std::sin(al));
-            path.moveTo(c);
-            path.lineTo(c + R * dir);
-            const QPointF at = c + 0.58 * R * dir;
-            for (double b : {al - M_PI / 4, al + M_PI / 4}) {
-                path.moveTo(at);
-                path.lineTo(at + 0.32 * R * QPointF(std::cos(b), std::sin(b)));
-            }
-        }
+        QPainterPath path = ClassicLook::crystalPath(QPointF(R, R), r, turn);
         path.addEllipse(QRectF(R - 0.42 * r, R - 0.42 * r, 0.84 * r, 0.84 * r));
         return path;
     }

@@ -71,6 +71,55 @@ QPainterPath ClassicLook::cloudShape(double cx, double cy, double w, double h)
     return shape;
 }
 
+QPainterPath ClassicLook::crystalPath(QPointF c, double r, double turn)
+{
+    const double R = 1.55 * r;
+    QPainterPath path;
+    for (int i = 0; i < 6; ++i) {
+        const double al = M_PI * turn + 2 * M_PI * i / 6;
+        const QPointF dir(std::cos(al), std::sin(al));
+        path.moveTo(c);
+        path.lineTo(c + R * dir);
+        const QPointF at = c + 0.58 * R * dir;
+        for (double b : {al - M_PI / 4, al + M_PI / 4}) {
+            path.moveTo(at);
+            path.lineTo(at + 0.32 * R * QPointF(std::cos(b), std::sin(b)));
+        }
+    }
+    return path;
+}
+
+void ClassicLook::paintDrift(QPainter& p, double W, double H, double a)
+{
+    const double Dd = driftDepth(H);
+    const auto cold = [](double o) { return classicColor(0.93, 0.96, 1.0, o); };
+    QPolygonF surface;
+    for (double x = -4; x <= W + 4; x += 3)
+        surface << QPointF(x, H - Dd * driftProfile(x));
+    QPainterPath outline(QPointF(-4, H + 8));
+    for (const QPointF& pt : surface)
+        outline.lineTo(pt);
+    outline.lineTo(QPointF(W + 4, H + 8));
+    outline.closeSubpath();
+    p.setRenderHint(QPainter::Antialiasing);
+    kit::drawBlurred(p, 1.1, [&](QPainter& q) {
+        QLinearGradient gr(0, H - Dd, 0, H + 4);
+        gr.setColorAt(0, cold(0.42 * a));
+        gr.setColorAt(1, cold(0.2 * a));
+        q.setPen(Qt::NoPen);
+        q.setBrush(gr);
+        q.drawPath(outline);
+    });
+    kit::drawBlurred(p, 2.6, [&](QPainter& q) {
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(cold(0.3 * a), 3));
+        q.drawPolyline(surface);
+    });
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(cold(0.34 * a), 0.9));
+    p.drawPolyline(surface);
+}
+
 ClassicLook::Star ClassicLook::star(int i, double W, double H)
 {
     return {QPointF(W * double((73LL * i) % 101) / 101, 0.62 * H * double((149LL * i) % 89) / 89),
@@ -241,19 +290,7 @@ void rain(QPainter& p, double W, double H, double a, double t)
 
 void classicCrystal(QPainter& p, QPointF c, double r, double turn, const QColor& color)
 {
-    const double R = 1.55 * r;
-    QPainterPath path;
-    for (int i = 0; i < 6; ++i) {
-        const double al = M_PI * turn + 2 * M_PI * i / 6;
-        const QPointF dir(std::cos(al), std::sin(al));
-        path.moveTo(c);
-        path.lineTo(c + R * dir);
-        const QPointF at = c + 0.58 * R * dir;
-        for (double b : {al - M_PI / 4, al + M_PI / 4}) {
-            path.moveTo(at);
-            path.lineTo(at + 0.32 * R * QPointF(std::cos(b), std::sin(b)));
-        }
-    }
+    const QPainterPath path = ClassicLook::crystalPath(c, r, turn);
     p.setPen(QPen(color, std::max(0.26 * r, 0.55), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
@@ -300,38 +337,15 @@ void snow(QPainter& p, double W, double H, double a, double t)
             classicCrystal(p, QPointF(x, d), B, m, cold(o));
         }
     }
-    QPolygonF surface;
-    for (double x = -4; x <= W + 4; x += 3)
-        surface << QPointF(x, H - Dd * driftProfile(x));
-    QPainterPath outline(QPointF(-4, H + 8));
-    for (const QPointF& pt : surface)
-        outline.lineTo(pt);
-    outline.lineTo(QPointF(W + 4, H + 8));
-    outline.closeSubpath();
-    // The drift never moves: its blurred fill and glow are one kept picture.
+    // The drift never moves: it is one kept picture.
     const double scale = deviceScale(p);
     const QRectF band(-8, H - Dd - 8, W + 16, Dd + 20);
     const QString key = QStringLiteral("drift|%1|%2|%3|%4").arg(W).arg(H).arg(a).arg(scale);
     const QImage& drift = keptPicture(key, (band.size() * scale).toSize(), scale, [&](QPainter& q) {
         q.translate(-band.topLeft());
-        kit::drawBlurred(q, 1.1, [&](QPainter& r) {
-            QLinearGradient gr(0, H - Dd, 0, H + 4);
-            gr.setColorAt(0, cold(0.42 * a));
-            gr.setColorAt(1, cold(0.2 * a));
-            r.setPen(Qt::NoPen);
-            r.setBrush(gr);
-            r.drawPath(outline);
-        });
-        kit::drawBlurred(q, 2.6, [&](QPainter& r) {
-            r.setBrush(Qt::NoBrush);
-            r.setPen(QPen(cold(0.3 * a), 3));
-            r.drawPolyline(surface);
-        });
+        ClassicLook::paintDrift(q, W, H, a);
     });
     p.drawImage(band.topLeft(), drift);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(cold(0.34 * a), 0.9));
-    p.drawPolyline(surface);
     const int glints = std::max(4, int(std::min(W / 32, 1e5)));
     p.setPen(Qt::NoPen);
     for (int k = 0; k < glints; ++k) {

@@ -47,6 +47,10 @@ double driftProfile(double x);
 double cloudX(int cloud, double W, double t);
 // A classic cloud of width w and height h about its centre: three puffs and a flat base.
 QPainterPath cloudShape(double cx, double cy, double w, double h);
+// The six spokes and twelve twigs of a classic crystal of size r about c (spokes 1.55 r long).
+QPainterPath crystalPath(QPointF c, double r, double turn);
+// The classic snow drift along the bottom edge: blurred body, soft glow and rim, at strength a.
+void paintDrift(QPainter& painter, double W, double H, double a);
 struct Star {
     QPointF centre;
     double radius;
