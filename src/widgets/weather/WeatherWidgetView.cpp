@@ -11,8 +11,8 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
-#include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/scene/WeatherSceneStage.h"
+#include "widgets/weather/WeatherBody.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -170,14 +170,7 @@ void WeatherWidgetView::rebuild()
     m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps, m_scene.frozen,
                        WeatherSceneStage::backEndOf(m_scene));
     WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
-    body.scene = [stage = QPointer<WeatherSceneStage>(m_stage)](QPainter& p, const QRectF& r) {
-        if (!stage)
-            return;
-        p.save();
-        p.translate(r.topLeft());
-        stage->paint(p, r.size());
-        p.restore();
-    };
+    body.scene = m_stage->painter();
     if (m_model->status()) {
         m_layout.run(body.statusBackdrop(), size());
     } else {

@@ -10,9 +10,9 @@
 
 namespace qv {
 
+class WeatherSceneStage;
 class DrawnButtonArea;
 class TimeSource;
-class WeatherSceneStage;
 
 // The weather tile: the reading of its place, or a status while there is
 // none yet. Rebuilt on each weather-service change, each minute and each

@@ -216,6 +216,18 @@ void WeatherSceneStage::paint(QPainter& p, QSizeF size)
     p.drawImage(QRectF(QPointF(), size), m_frame);
 }
 
+kit::CanvasPaint WeatherSceneStage::painter()
+{
+    return [stage = QPointer<WeatherSceneStage>(this)](QPainter& p, const QRectF& r) {
+        if (!stage)
+            return;
+        p.save();
+        p.translate(r.topLeft());
+        stage->paint(p, r.size());
+        p.restore();
+    };
+}
+
 void WeatherSceneStage::paintScene(QPainter& p, QSizeF size)
 {
     if (m_backEnd == BackEnd::layer && m_controller && WeatherCAScene::hasLayers(m_renderer.spec))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/View.h"
 #include "time/SceneClock.h"
 #include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/scene/WeatherSceneRenderer.h"
@@ -38,6 +39,8 @@ public:
     void configure(const WeatherSceneRenderer& renderer, double fps, bool paused, BackEnd backEnd);
     // Paints the scene into (0, 0, size) at the current scene time.
     void paint(QPainter& painter, QSizeF size);
+    // The scene as a tile body's canvas: paints into the canvas rectangle while this stage lives.
+    kit::CanvasPaint painter();
 
     const WeatherSceneRenderer& renderer() const { return m_renderer; }
     BackEnd backEnd() const { return m_backEnd; }
