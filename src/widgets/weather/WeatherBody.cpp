@@ -96,8 +96,24 @@ double WeatherBody::rangeFraction(int lo, int hi, int value)
     return std::min(std::max(double(value - lo) / std::max(hi - lo, 1), 0.0), 1.0);
 }
 
+namespace {
+kit::CanvasPaint& sceneInScope()
+{
+    thread_local kit::CanvasPaint scene;
+    return scene;
+}
+} // namespace
+
+WeatherBody::SceneScope::SceneScope(kit::CanvasPaint scene)
+    : m_before(std::exchange(sceneInScope(), std::move(scene)))
+{
+}
+
+WeatherBody::SceneScope::~SceneScope() { sceneInScope() = std::move(m_before); }
+
 View WeatherBody::sky() const
 {
+    const kit::CanvasPaint& scene = sceneInScope();
     const View animated = scene ? Canvas(scene).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}) : View();
     if (!m_model.skyFill())
         return animated;

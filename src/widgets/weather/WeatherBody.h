@@ -17,8 +17,16 @@ public:
 
     // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
-    // Paints the animated scene into the tile's rectangle; none draws no scene.
-    kit::CanvasPaint scene;
+    // While a scope lives, the bodies laid out on this thread draw its scene behind their readings.
+    class SceneScope {
+    public:
+        explicit SceneScope(kit::CanvasPaint scene);
+        ~SceneScope();
+        SceneScope(const SceneScope&) = delete;
+        SceneScope& operator=(const SceneScope&) = delete;
+    private:
+        kit::CanvasPaint m_before;
+    };
     // The content for a tile of `size` points.
     kit::View view(const QSizeF& size) const;
     // Behind a status: the sky and, top trailing, the precise-location chip.

@@ -16,7 +16,6 @@
 
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace qv {
 
@@ -164,17 +163,16 @@ void WeatherWidgetView::rebuild()
     m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus, m_showingDryWindow));
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
-    const Theme theme = TileTheme::resolve(m_env);
     if (!m_stage)
         m_stage = new WeatherSceneStage(this);
     m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps, m_scene.frozen,
                        WeatherSceneStage::backEndOf(m_scene));
-    WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
-    body.scene = m_stage->painter();
+    const WeatherBody::SceneScope animatedSky(m_stage->painter());
+    const Theme theme = TileTheme::resolve(m_env);
     if (m_model->status()) {
-        m_layout.run(body.statusBackdrop(), size());
+        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).statusBackdrop(), size());
     } else {
-        m_layout.run(body.view(size()), size());
+        m_layout.run(WeatherBody(*m_model, theme, m_env.solidWhiteTile).view(size()), size());
     }
     placeStatus();
     const auto pill = m_layout.frame(QStringLiteral("pill"));
