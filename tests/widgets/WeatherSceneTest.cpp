@@ -6,6 +6,7 @@
 
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
+#include "scene/SceneFrameRate.h"
 #include "scene/SceneModelCache.h"
 #include "widgets/weather/WeatherScene.h"
 #include "widgets/weather/WeatherTileModel.h"
@@ -436,5 +437,27 @@ TEST(WeatherSceneBackEndTest, ClassicRainAndSnowLookAlikeOnBothBackEnds)
             }
         EXPECT_GT(ink, 0) << int(c);
         EXPECT_LT(diff / ink, 0.35) << int(c);
+    }
+}
+
+TEST(WeatherSceneBackEndTest, ClassicAnimationsAskTheBuildsFrameRate)
+{
+    struct Case {
+        double hint;
+        FrameRateRange range;
+    };
+    const Case cases[] = {{0, {}}, {0.5, {1, 1, 1}}, {240, {60, 120, 120}}};
+    for (const Case& c : cases) {
+        const double saved = SceneFrameRate::current();
+        SceneFrameRate::setCurrent(c.hint);
+        auto root = Layer::create();
+        WeatherCAScene{wxSpec(WxCondition::clear, WeatherSceneStyle::classic, true)}.build(*root, QSizeF(204, 204), 2);
+        SceneFrameRate::setCurrent(saved);
+        // The first star after the wash twinkles, from 1e-6 on the root's clock.
+        const LayerAnimation* twinkle = root->sublayers().at(1)->animation(QStringLiteral("twinkle"));
+        ASSERT_TRUE(twinkle);
+        EXPECT_EQ(twinkle->preferredFrameRateRange, c.range) << c.hint;
+        EXPECT_EQ(twinkle->beginTime, 1e-6);
+        EXPECT_TRUE(std::isinf(twinkle->repeatCount));
     }
 }
