@@ -1,7 +1,5 @@
 #include "widgets/weather/scene/WeatherSceneSpec.h"
 
-#include "settings/Localization.h"
-
 #include <QHash>
 
 #include <cmath>
@@ -35,39 +33,6 @@ std::optional<WeatherSceneStyle> WeatherSceneStyles::fromRaw(const QString& raw)
         if (rawValue(s) == raw)
             return s;
     return std::nullopt;
-}
-
-QString WeatherSceneStyles::title(WeatherSceneStyle style)
-{
-    switch (style) {
-    case WeatherSceneStyle::natural:
-        return L(QStringLiteral("weather.style.natural"), QStringLiteral("Natural"));
-    case WeatherSceneStyle::glass:
-        return L(QStringLiteral("weather.style.glass"), QStringLiteral("On the glass"));
-    case WeatherSceneStyle::calm:
-        return L(QStringLiteral("weather.style.calm"), QStringLiteral("Calm"));
-    case WeatherSceneStyle::classic:
-        return L(QStringLiteral("weather.style.classic"), QStringLiteral("Classic"));
-    }
-    return {};
-}
-
-QString WeatherSceneStyles::note(WeatherSceneStyle style)
-{
-    switch (style) {
-    case WeatherSceneStyle::natural:
-        return L(QStringLiteral("weather.style.note.natural"),
-                 QStringLiteral("Rain and snow fall in several layers, and some drops and flakes stay on the widget."));
-    case WeatherSceneStyle::glass:
-        return L(QStringLiteral("weather.style.note.glass"),
-                 QStringLiteral("Nothing falls. You only see drops, frost and mist on the widget."));
-    case WeatherSceneStyle::calm:
-        return L(QStringLiteral("weather.style.note.calm"),
-                 QStringLiteral("Little movement, so the numbers are easy to read."));
-    case WeatherSceneStyle::classic:
-        return L(QStringLiteral("weather.style.note.classic"), QStringLiteral("The animation from earlier versions."));
-    }
-    return {};
 }
 
 QString WeatherIntensities::rawValue(WeatherIntensity intensity)

@@ -24,8 +24,6 @@ QList<WeatherSceneStyle> all();
 QString rawValue(WeatherSceneStyle style);
 // Raw values are case-sensitive: "Glass" is no style.
 std::optional<WeatherSceneStyle> fromRaw(const QString& raw);
-QString title(WeatherSceneStyle style);
-QString note(WeatherSceneStyle style);
 } // namespace WeatherSceneStyles
 
 namespace WeatherIntensities {
