@@ -122,6 +122,8 @@ void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double f
 void WeatherSceneStage::tick(double seconds)
 {
     m_time = m_clock.time(seconds, m_paused);
+    // Every repaint until the next tick shows this frame, whole or in part.
+    m_frameMediaTime = MediaClock::now();
     if (m_view && !m_paused)
         m_view->update();
 }
@@ -186,7 +188,7 @@ void WeatherSceneStage::paintLayers(QPainter& p, QSizeF size)
                           [scene](Layer& root, QSizeF s, double sc) { scene.build(root, s, sc); });
     auto& root = *m_controller->root();
     root.setFrame(QRectF(QPointF(), size));
-    LayerRenderer::render(p, root, MediaClock::now());
+    LayerRenderer::render(p, root, m_frameMediaTime.value_or(MediaClock::now()));
     m_time = m_controller->sceneTime();
 }
 

@@ -12,6 +12,7 @@
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -76,6 +77,7 @@ private:
     bool m_configured = false;
     SceneClock m_clock{startTime};
     double m_time = startTime;
+    std::optional<double> m_frameMediaTime;
     SceneChange m_change;
     QImage m_frame;
     QPointer<PacedTimelineView> m_timeline;
