@@ -49,6 +49,15 @@ WeatherSceneSpec WeatherSceneStage::specFor(const WeatherScene& scene, const Wea
     WeatherSceneSpec spec;
     spec.condition = scene.condition;
     spec.isNight = scene.isNight;
+    // A forecast hour or day under the pointer leaves the sky as it is: the
+    // scene keeps the weather of now, and a focus repaints only what shows it.
+    if (model.inputs().focus) {
+        WeatherTileModel::Inputs now = model.inputs();
+        now.focus.reset();
+        const WeatherTileModel unfocused(now);
+        spec.condition = unfocused.shownCondition();
+        spec.isNight = unfocused.isNight();
+    }
     spec.level = scene.level == WeatherScene::Level::full ? WeatherSceneLevel::full
         : scene.level == WeatherScene::Level::off         ? WeatherSceneLevel::off
                                                           : WeatherSceneLevel::soft;
