@@ -181,6 +181,146 @@ void blurAlpha(QImage& image, qreal radius)
     }
 }
 
+namespace {
+
+void tentPremultiplied(QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    const qsizetype bpl = image.bytesPerLine();
+    thread_local std::vector<uchar> copy;
+    copy.resize(size_t(bpl) * size_t(h));
+    std::copy(image.constBits(), image.constBits() + bpl * h, copy.begin());
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = copy.data() + size_t(y) * size_t(bpl);
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int l = x > 0 ? src[4 * (x - 1) + c] : 0;
+                const int r = x + 1 < w ? src[4 * (x + 1) + c] : 0;
+                row[4 * x + c] = uchar((l + 2 * src[4 * x + c] + r + 2) >> 2);
+            }
+    }
+    std::copy(image.constBits(), image.constBits() + bpl * h, copy.begin());
+    for (int y = 0; y < h; ++y) {
+        const uchar* mid = copy.data() + size_t(y) * size_t(bpl);
+        const uchar* up = y > 0 ? mid - bpl : nullptr;
+        const uchar* down = y + 1 < h ? mid + bpl : nullptr;
+        uchar* row = image.scanLine(y);
+        for (int i = 0; i < 4 * w; ++i)
+            row[i] = uchar(((up ? up[i] : 0) + 2 * mid[i] + (down ? down[i] : 0) + 2) >> 2);
+    }
+}
+
+} // namespace
+
+void blurPremultiplied(QImage& image, qreal radius)
+{
+    const int rr = boxRadius(radius);
+    if (rr <= 0 || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const int w = image.width(), h = image.height();
+    if (radius < 2) {
+        // Below two pixels a Gaussian is a [1 2 1] / 4 kernel each way, one pass.
+        tentPremultiplied(image);
+        return;
+    }
+    const int window = 2 * rr + 1;
+    // Division by the window as a multiply and shift (exact to rounding for sums below 2^16).
+    const uint64_t scale = (uint64_t(1) << 24) / uint64_t(window);
+    const auto mean = [scale](int sum) { return uchar(std::min<uint64_t>((uint64_t(sum) * scale + (uint64_t(1) << 23)) >> 24, 255u)); };
+    thread_local std::vector<uchar> copy;
+    thread_local std::vector<int> sums;
+    const qsizetype bpl = image.bytesPerLine();
+    // Premultiplied channels blur independently: four running sums per pixel,
+    // rows first, then columns with one sum per column and channel.
+    for (int pass = 0; pass < 3; ++pass) {
+        copy.resize(size_t(4 * std::max(w, 1)));
+        for (int y = 0; y < h; ++y) {
+            uchar* row = image.scanLine(y);
+            std::copy(row, row + 4 * w, copy.begin());
+            int sum[4] = {0, 0, 0, 0};
+            for (int i = 0; i <= rr && i < w; ++i)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += copy[size_t(4 * i + c)];
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 4; ++c)
+                    row[4 * x + c] = mean(sum[c]);
+                const int out = x - rr, in = x + rr + 1;
+                for (int c = 0; c < 4; ++c) {
+                    if (out >= 0)
+                        sum[c] -= copy[size_t(4 * out + c)];
+                    if (in < w)
+                        sum[c] += copy[size_t(4 * in + c)];
+                }
+            }
+        }
+        copy.resize(size_t(bpl) * size_t(h));
+        std::copy(image.constBits(), image.constBits() + bpl * h, copy.begin());
+        sums.assign(size_t(4 * w), 0);
+        for (int y = 0; y <= rr && y < h; ++y) {
+            const uchar* row = copy.data() + size_t(y) * size_t(bpl);
+            for (int i = 0; i < 4 * w; ++i)
+                sums[size_t(i)] += row[i];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar* row = image.scanLine(y);
+            for (int i = 0; i < 4 * w; ++i)
+                row[i] = mean(sums[size_t(i)]);
+            const int out = y - rr, in = y + rr + 1;
+            if (out >= 0) {
+                const uchar* r = copy.data() + size_t(out) * size_t(bpl);
+                for (int i = 0; i < 4 * w; ++i)
+                    sums[size_t(i)] -= r[i];
+            }
+            if (in < h) {
+                const uchar* r = copy.data() + size_t(in) * size_t(bpl);
+                for (int i = 0; i < 4 * w; ++i)
+                    sums[size_t(i)] += r[i];
+            }
+        }
+    }
+}
+
+void drawBlurred(QPainter& painter, qreal radius, const std::function<void(QPainter&)>& draw, const QRectF& bounds)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale) || !(radius > 0) || !std::isfinite(radius)) {
+        draw(painter);
+        return;
+    }
+    // The area the blurred content may reach on the device, clipped to the device.
+    const QPaintDevice* target = painter.device();
+    // Pictures measure themselves in pixels, widgets in points.
+    const qreal pixels = target && target->devType() != QInternal::Image ? target->devicePixelRatioF() : 1.0;
+    QRect deviceArea = target ? QRect(0, 0, int(std::ceil(target->width() * pixels)), int(std::ceil(target->height() * pixels)))
+                              : QRect();
+    if (painter.hasClipping())
+        deviceArea &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    const qreal deviceRadius = radius * scale;
+    const int margin = blurMargin(deviceRadius);
+    QRect area = deviceArea.adjusted(-margin, -margin, margin, margin);
+    if (bounds.isValid() && finiteRect(bounds))
+        area &= device.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty() || area.width() > 8192 || area.height() > 8192)
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        p.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(p);
+    }
+    blurPremultiplied(layer, deviceRadius);
+    painter.save();
+    painter.resetTransform();
+    const qreal dpr = target ? target->devicePixelRatioF() : 1;
+    painter.scale(1 / dpr, 1 / dpr);
+    painter.drawImage(area.topLeft(), layer);
+    painter.restore();
+}
+
 void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paintMask,
                        const QColor& color, qreal radius, QPointF offset, quint64 contentKey)
 {

@@ -41,6 +41,16 @@ inline constexpr QPainter::CompositionMode kPlusLighter = QPainter::CompositionM
 // Gaussian whose radius is `radius`); the image must be Alpha8.
 void blurAlpha(QImage& image, qreal radius);
 
+// Blurs every channel of a premultiplied ARGB32 image in place, the same
+// three box passes as blurAlpha; other formats are left as they are.
+void blurPremultiplied(QImage& image, qreal radius);
+
+// Draws what `draw` paints as one layer blurred with `radius` points: painted
+// at the painter's device scale with a margin, blurred (radius x scale), laid down.
+// A valid `bounds` (painter coordinates) limits the layer to what `draw` reaches.
+void drawBlurred(QPainter& painter, qreal radius, const std::function<void(QPainter&)>& draw,
+                 const QRectF& bounds = QRectF());
+
 // Margin a blurred mask needs around its shape for a given radius.
 int blurMargin(qreal radius);
 

@@ -37,6 +37,10 @@ LayerValue readValue(LayerProperty property, const LayerState& s)
         return s.startPoint;
     case LayerProperty::endPoint:
         return s.endPoint;
+    case LayerProperty::lineWidth:
+        return s.lineWidth.value_or(1);
+    case LayerProperty::path:
+        return s.outline.value_or(std::vector<QPointF>{});
     case LayerProperty::unknown:
         break;
     }
@@ -88,6 +92,12 @@ void writeValue(LayerProperty property, const LayerValue& v, LayerState& s)
     case LayerProperty::endPoint:
         s.endPoint = v.point();
         break;
+    case LayerProperty::lineWidth:
+        s.lineWidth = v.x;
+        break;
+    case LayerProperty::path:
+        s.outline = v.points;
+        break;
     case LayerProperty::unknown:
         break;
     }
@@ -95,7 +105,27 @@ void writeValue(LayerProperty property, const LayerValue& v, LayerState& s)
 
 LayerValue mix(const LayerValue& a, const LayerValue& b, double f)
 {
+    if (!a.points.empty() || !b.points.empty()) {
+        // Outlines move point by point; lists of different lengths cannot, and hold the first.
+        if (a.points.size() != b.points.size())
+            return a;
+        std::vector<QPointF> out(a.points.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = a.points[i] + f * (b.points[i] - a.points[i]);
+        return LayerValue(std::move(out));
+    }
     return { a.x + f * (b.x - a.x), a.y + f * (b.y - a.y) };
+}
+
+// A path animation whose outlines differ in length has no motion: it holds its first key.
+bool outlinesMatch(const LayerAnimation& a)
+{
+    if (a.property != LayerProperty::path)
+        return true;
+    for (const LayerValue& v : a.values)
+        if (v.points.size() != a.values.front().points.size())
+            return false;
+    return true;
 }
 
 double keyTimeAt(const LayerAnimation& a, size_t i, size_t keyCount)
@@ -110,6 +140,8 @@ std::optional<LayerValue> keyframeValue(const LayerAnimation& a, double f)
     const size_t n = a.values.size();
     if (n == 0)
         return std::nullopt;
+    if (!outlinesMatch(a))
+        return a.values[0];
     if (a.calculationMode == CalculationMode::discrete) {
         // n values hold over n spans; key times name the n + 1 span edges.
         const bool timed = a.keyTimes.size() >= n;

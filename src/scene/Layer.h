@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct LayerState {
     double shadowRadius = 3;
     QPointF startPoint { 0.5, 0 };
     QPointF endPoint { 0.5, 1 };
+    // Animated shape values; unset, the layer's own lineWidth and path draw.
+    std::optional<double> lineWidth;
+    std::optional<std::vector<QPointF>> outline;
 };
 
 // One node of a retained layer tree: geometry, content and looping animations,

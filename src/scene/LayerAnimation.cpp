@@ -25,6 +25,8 @@ LayerProperty layerPropertyFromKeyPath(const QString& keyPath)
         { QStringLiteral("shadowRadius"), LayerProperty::shadowRadius },
         { QStringLiteral("startPoint"), LayerProperty::startPoint },
         { QStringLiteral("endPoint"), LayerProperty::endPoint },
+        { QStringLiteral("lineWidth"), LayerProperty::lineWidth },
+        { QStringLiteral("path"), LayerProperty::path },
     };
     return table.value(keyPath, LayerProperty::unknown);
 }

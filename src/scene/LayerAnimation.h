@@ -26,15 +26,19 @@ enum class LayerProperty {
     shadowRadius,
     startPoint,
     endPoint,
+    lineWidth, // "lineWidth" of a shape layer
+    path, // "path": a closed outline through a list of points
 };
 
 LayerProperty layerPropertyFromKeyPath(const QString& keyPath);
 bool isPointProperty(LayerProperty property);
 
-// One animated value: a number in x, or a point in (x, y).
+// One animated value: a number in x, a point in (x, y), or a list of points
+// (an outline, animated point by point between lists of equal length).
 struct LayerValue {
     double x = 0;
     double y = 0;
+    std::vector<QPointF> points;
 
     LayerValue() = default;
     LayerValue(double v)
@@ -49,6 +53,10 @@ struct LayerValue {
     LayerValue(QPointF p)
         : x(p.x())
         , y(p.y())
+    {
+    }
+    LayerValue(std::vector<QPointF> outline)
+        : points(std::move(outline))
     {
     }
     QPointF point() const { return { x, y }; }

@@ -99,13 +99,24 @@ void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
     }
     if (!layer.contents.isNull())
         p.drawImage(contentsRect(layer, s.size), layer.contents);
-    if (!layer.path.isEmpty()) {
+    // An animated outline or line width stands in for the layer's own.
+    QPainterPath outline;
+    if (s.outline) {
+        if (!s.outline->empty()) {
+            outline.addPolygon(QPolygonF(QList<QPointF>(s.outline->begin(), s.outline->end())));
+            outline.closeSubpath();
+        }
+    } else {
+        outline = layer.path;
+    }
+    const double lineWidth = s.lineWidth.value_or(layer.lineWidth);
+    if (!outline.isEmpty()) {
         const bool fill = layer.fillColor.isValid() && layer.fillColor.alpha() > 0;
-        const bool stroke = layer.strokeColor.isValid() && layer.strokeColor.alpha() > 0 && layer.lineWidth > 0;
+        const bool stroke = layer.strokeColor.isValid() && layer.strokeColor.alpha() > 0 && lineWidth > 0;
         p.setBrush(fill ? QBrush(layer.fillColor) : Qt::NoBrush);
-        p.setPen(stroke ? QPen(layer.strokeColor, layer.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : Qt::NoPen);
+        p.setPen(stroke ? QPen(layer.strokeColor, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : Qt::NoPen);
         if (fill || stroke)
-            p.drawPath(layer.path);
+            p.drawPath(outline);
     }
     if (!layer.text.isEmpty()) {
         p.setFont(layer.font);
@@ -121,6 +132,10 @@ qint64 contentKey(const Layer& layer, const LayerState& s)
         layer.strokeColor.rgba(), layer.lineWidth, layer.backgroundColor.rgba(), layer.cornerRadius);
     const QRectF b = layer.path.boundingRect();
     h = qHashMulti(h, b.x(), b.y(), b.width(), b.height());
+    h = qHashMulti(h, s.lineWidth.value_or(-1), s.outline ? s.outline->size() : size_t(0));
+    if (s.outline)
+        for (const QPointF& pt : *s.outline)
+            h = qHashMulti(h, pt.x(), pt.y());
     return qint64(h);
 }
 

@@ -152,3 +152,34 @@ TEST(SceneMotion, SampledLoopsAndFrameRateRanges)
     }
     SceneFrameRate::setCurrent(0);
 }
+
+TEST(LayerAnimationTest, OutlinesAndLineWidthsMoveAndUnequalOutlinesHold)
+{
+    const std::vector<QPointF> small {{0, 0}, {2, 0}, {2, 2}};
+    const std::vector<QPointF> large {{0, 0}, {10, 0}, {10, 10}};
+    LayerAnimation grow = LayerAnimation::keyframe(QStringLiteral("path"));
+    grow.values = {LayerValue(small), LayerValue(large)};
+    grow.keyTimes = {0, 1};
+    grow.duration = 2;
+    LayerAnimation thin = LayerAnimation::keyframe(QStringLiteral("lineWidth"));
+    thin.values = {1.25, 0.8};
+    thin.duration = 2;
+    auto crown = Layer::create();
+    crown->strokeColor = Qt::white;
+    crown->addAnimation(grow, QStringLiteral("grow"));
+    crown->addAnimation(thin, QStringLiteral("thin"));
+    const LayerState half = crown->presentation(1);
+    ASSERT_TRUE(half.outline);
+    EXPECT_EQ(half.outline->at(2), QPointF(6, 6));
+    EXPECT_NEAR(*half.lineWidth, 1.025, 1e-12);
+
+    // Lists of different lengths cannot move point by point: the first key holds, whatever the time.
+    LayerAnimation odd = grow;
+    odd.values = {LayerValue(small), LayerValue(std::vector<QPointF>{{0, 0}, {5, 5}})};
+    auto held = Layer::create();
+    held->addAnimation(odd, QStringLiteral("grow"));
+    for (double t : {0.0, 0.7, 1.9})
+        EXPECT_EQ(*held->presentation(t).outline, small) << t;
+    // A layer without such animations keeps its own path and width.
+    EXPECT_FALSE(Layer::create()->presentation(1).outline);
+}

@@ -121,10 +121,27 @@ double WeatherBody::rangeFraction(int lo, int hi, int value)
     return std::min(std::max(double(value - lo) / std::max(hi - lo, 1), 0.0), 1.0);
 }
 
+namespace {
+kit::CanvasPaint& sceneInScope()
+{
+    thread_local kit::CanvasPaint scene;
+    return scene;
+}
+} // namespace
+
+WeatherBody::SceneScope::SceneScope(kit::CanvasPaint scene)
+    : m_before(std::exchange(sceneInScope(), std::move(scene)))
+{
+}
+
+WeatherBody::SceneScope::~SceneScope() { sceneInScope() = std::move(m_before); }
+
 View WeatherBody::sky() const
 {
+    const kit::CanvasPaint& scene = sceneInScope();
+    const View animated = scene ? Canvas(scene).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}) : View();
     if (!m_model.skyFill())
-        return View();
+        return animated;
     static const double day[4][6] = {{0.20, 0.50, 0.92, 0.50, 0.74, 0.98},
                                      {0.36, 0.49, 0.66, 0.62, 0.72, 0.84},
                                      {0.22, 0.28, 0.40, 0.40, 0.47, 0.57},
@@ -136,13 +153,14 @@ View WeatherBody::sky() const
     const double* c = (m_model.isNight() ? night : day)[int(m_model.shownCondition())];
     const QColor top = rgb(c[0], c[1], c[2]);
     const QColor bottom = rgb(c[3], c[4], c[5]);
-    return Canvas([top, bottom](QPainter& p, const QRectF& r) {
+    const View fill = Canvas([top, bottom](QPainter& p, const QRectF& r) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
         p.fillRect(r, g);
     })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    return animated.isEmpty() ? fill : ZStack({fill, animated});
 }
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const

@@ -25,8 +25,18 @@ public:
 
     WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
 
-    // The sky behind everything (only with the "sky" setting "fill").
+    // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
+    // While a scope lives, the bodies laid out on this thread draw its scene behind their readings.
+    class SceneScope {
+    public:
+        explicit SceneScope(kit::CanvasPaint scene);
+        ~SceneScope();
+        SceneScope(const SceneScope&) = delete;
+        SceneScope& operator=(const SceneScope&) = delete;
+    private:
+        kit::CanvasPaint m_before;
+    };
     // The content for a tile of `size` points.
     kit::View view(const QSizeF& size) const;
     // Behind a status: the sky and, top trailing, the precise-location chip.

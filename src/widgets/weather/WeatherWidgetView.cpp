@@ -13,6 +13,7 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/weather/scene/WeatherSceneStage.h"
 #include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherForecastPart.h"
 
@@ -281,6 +282,11 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
     m_model = std::make_unique<WeatherTileModel>(inputsFor(m_size, m_env, m_now, m_overTile, m_focus, m_showingDryWindow));
     ++m_layouts;
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
+    if (!m_stage)
+        m_stage = new WeatherSceneStage(this);
+    m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps, m_scene.frozen,
+                       WeatherSceneStage::backEndOf(m_scene));
+    const WeatherBody::SceneScope animatedSky(m_stage->painter());
     const Theme theme = TileTheme::resolve(m_env);
     const WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
     if (m_model->status()) {

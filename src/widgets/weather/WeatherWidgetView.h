@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class WeatherSceneStage;
 class DrawnButtonArea;
 class TimeSource;
 class WeatherForecastPart;
@@ -85,6 +86,7 @@ private:
     QList<WeatherBody::HoverPart> m_parts;
     QList<WeatherForecastPart*> m_partAreas;
     WeatherScene m_scene;
+    WeatherSceneStage* m_stage = nullptr;
     QString m_refreshedKey;
     bool m_shownOnce = false;
     int m_layouts = 0;
