@@ -4,10 +4,10 @@
 #include "look/ThemeStore.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
-#include "services/agentlink/AgentMode.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "ui/general/AgentModeRow.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsRow.h"
@@ -143,19 +143,8 @@ MoreSettingsView::MoreSettingsView(Stores stores, const Theme& chrome, bool, QWi
     auto* advanced = new SettingsGroup(L(QStringLiteral("more.group.advanced"), QStringLiteral("Automation and support")),
                                        std::nullopt, chrome, this);
     advanced->setObjectName(QStringLiteral("moreAdvanced"));
-    if (m_stores.showAgentRow) {
-        Preferences* prefs = &settings->preferences();
-        auto* agent = new SettingsToggleRow(
-            L(QStringLiteral("agent.toggle"), QStringLiteral("Widgets in their own background process")),
-            L(QStringLiteral("agent.note"),
-              QStringLiteral("The widgets keep running on their own. This window becomes a separate process that frees "
-                             "all of its memory when you close it, and a problem in the window can no longer take the "
-                             "widgets with it.")),
-            {[prefs] { return AgentMode::isEnabled(*prefs); }, [prefs](const bool& on) { AgentMode::setEnabled(*prefs, on); }},
-            true, chrome);
-        agent->setObjectName(QStringLiteral("agentMode"));
-        advanced->addRow(agent);
-    }
+    if (m_stores.showAgentRow)
+        advanced->addRow(new AgentModeRow(settings->preferences(), m_stores.runningSplit, chrome));
     auto* links = new SettingsToggleRow(
         L(QStringLiteral("url.allow.toggle"), QStringLiteral("Allow links to change widget values")),
         L(QStringLiteral("url.allow.note"), QStringLiteral("Apps and shortcuts can then set values in your custom widgets "

@@ -45,6 +45,7 @@ public:
         AppSettings* settings = nullptr;
         GridStore* grid = nullptr;
         bool showAgentRow = false;
+        bool runningSplit = false; // this process runs as agent or settings
     };
     // Stores the caller lacks are replaced by private ones that write nothing
     // the user keeps (a capture may have none).

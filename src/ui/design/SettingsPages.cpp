@@ -97,7 +97,7 @@ QWidget* makeSettingsPage(SettingsPage page, const SettingsPageContext& context)
         return new GeneralPane(GeneralPane::Section::app, context.general, context.chrome);
     case SettingsPage::more:
         return new MoreSettingsView({context.general.theme, context.general.settings, context.general.grid,
-                                     context.general.showAgentRow},
+                                     context.general.showAgentRow, context.general.runningSplit},
                                     context.chrome, context.lazy);
     case SettingsPage::look:
         return AppearanceSettingsView::forPage(context);

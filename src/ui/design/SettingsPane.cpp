@@ -125,6 +125,9 @@ void SettingsPane::logPlaces()
                 controls.append({QStringLiteral("frameColour_") + o, more->frameColour()->button(o)});
             if (auto* links = more->findChild<SettingsToggleRow*>(QStringLiteral("allowLinks")))
                 controls.append({QStringLiteral("allowLinks"), links->toggle()});
+            if (auto* agent = more->findChild<SettingsToggleRow*>(QStringLiteral("agentMode")))
+                controls.append({QStringLiteral("agentMode"), agent->toggle()});
+            controls.append({QStringLiteral("agentRestartNow"), more->findChild<QWidget*>(QStringLiteral("agentRestartNow"))});
         }
         for (const auto& [name, control] : controls) {
             if (!control || !control->isVisible())

@@ -5,7 +5,6 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "platform/MotionPreference.h"
-#include "services/agentlink/AgentLink.h"
 #include "services/agentlink/AgentMode.h"
 #include "services/backup/LayoutBackup.h"
 #include "services/hotkeys/GlobalHotKey.h"
@@ -941,36 +940,8 @@ QWidget* GeneralPane::appGroup()
     group->addRow(new SettingsRow(L(QStringLiteral("general.guide.new"), QStringLiteral("New to Quorvane?")),
                                   L(QStringLiteral("general.guide.sub"),
                                     QStringLiteral("A quick, animated tour of adding and styling widgets.")),
-                                  m_env.showAgentRow, guide, m_chrome));
+                                  false, guide, m_chrome));
 
-    if (m_env.showAgentRow) {
-        const bool running = m_env.runningSplit;
-        m_agentOn = AgentMode::isEnabled(s->preferences());
-        auto* agentRow = new SettingsToggleRow(
-            L(QStringLiteral("agent.toggle"), QStringLiteral("Widgets in their own background process")),
-            L(QStringLiteral("agent.note"),
-              QStringLiteral("The widgets keep running on their own. This window becomes a separate process that frees "
-                             "all of its memory when you close it, and a problem in the window can no longer take the "
-                             "widgets with it.")),
-            {[this] { return m_agentOn; },
-             [this, s](const bool& v) {
-                 m_agentOn = v;
-                 AgentMode::setEnabled(s->preferences(), v);
-                 if (m_agentRestart)
-                     m_agentRestart->setVisible(GeneralModel::agentRestartShown(m_agentOn, m_env.runningSplit));
-             }},
-            true, m_chrome);
-        agentRow->setObjectName(QStringLiteral("agentMode"));
-        group->addRow(agentRow);
-        auto* restartAll = new KitButton(L(QStringLiteral("agent.restart"), QStringLiteral("Restart Now")),
-                                         SettingsButtonStyle{false}, m_chrome);
-        connect(restartAll, &QPushButton::clicked, this, [] { AgentLink::shared().restartAll(); });
-        m_agentRestart = new SettingsRow(L(QStringLiteral("agent.restart.note"), QStringLiteral("Takes effect after a restart.")),
-                                         std::nullopt, true, restartAll, m_chrome);
-        m_agentRestart->setObjectName(QStringLiteral("agentRestart"));
-        m_agentRestart->setVisible(GeneralModel::agentRestartShown(m_agentOn, running));
-        group->addRow(m_agentRestart);
-    }
     return group;
 }
 

@@ -107,9 +107,6 @@ private:
     QLabel* m_alwaysAnimateLine = nullptr;
     QLabel* m_autoSaverLine = nullptr;
     QWidget* m_restartRow = nullptr;
-    QWidget* m_agentRestart = nullptr;
-    // The agent switch: the stored choice as read when the row was made.
-    bool m_agentOn = false;
     QList<std::function<void()>> m_refreshers;
 };
 

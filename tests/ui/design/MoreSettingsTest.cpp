@@ -6,6 +6,7 @@
 #include "settings/Preferences.h"
 #include "ui/design/CustomAIBanner.h"
 #include "ui/design/MoreSettingsView.h"
+#include "ui/general/AgentModeRow.h"
 #include "ui/design/SettingsPane.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
@@ -136,6 +137,27 @@ TEST_F(MorePageTest, SwitchesWriteTheirStores)
     prefs->setValue(QStringLiteral("quorvane.agentMode"), true);
     auto agent = page(true);
     EXPECT_NE(agent->findChild<QWidget*>(QStringLiteral("agentMode")), nullptr);
+}
+
+// The agent switch stores at once and offers a restart while the stored
+// choice differs from how this process runs.
+TEST_F(MorePageTest, AgentRowStoresAtOnceAndOffersARestart)
+{
+    auto view = page(true);
+    auto* row = view->findChild<AgentModeRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->restartRow()->isHidden());
+    auto* toggle = view->findChild<SettingsToggleRow*>(QStringLiteral("agentMode"));
+    toggle->toggle()->click();
+    EXPECT_TRUE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
+    EXPECT_FALSE(row->restartRow()->isHidden());
+    toggle->toggle()->click();
+    EXPECT_FALSE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
+    EXPECT_TRUE(row->restartRow()->isHidden());
+    // Running split with the choice off: the restart is offered at once.
+    auto split = std::make_unique<MoreSettingsView>(MoreSettingsView::Stores{theme.get(), settings.get(), grid.get(), true, true},
+                                                    Theme::windowChrome(false, false), false);
+    EXPECT_FALSE(split->findChild<AgentModeRow*>()->restartRow()->isHidden());
 }
 
 TEST_F(MorePageTest, CopyReportFillsTheClipboard)

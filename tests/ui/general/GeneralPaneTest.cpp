@@ -377,21 +377,6 @@ TEST_F(GeneralPaneTest, LanguageChoiceShowsTheRestartRow)
     EXPECT_TRUE(restart->isHidden());
 }
 
-TEST_F(GeneralPaneTest, AgentRowStoresAtOnceAndOffersARestart)
-{
-    GeneralEnvironment env = environment();
-    env.showAgentRow = true;
-    GeneralPane pane(GeneralPane::Section::app, env, Theme::windowChrome(false, false));
-    QWidget* restart = part(&pane, "agentRestart");
-    ASSERT_NE(restart, nullptr);
-    EXPECT_TRUE(restart->isHidden());
-    part<SettingsToggleRow>(&pane, "agentMode")->toggle()->click();
-    EXPECT_TRUE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
-    EXPECT_FALSE(restart->isHidden());
-    part<SettingsToggleRow>(&pane, "agentMode")->toggle()->click();
-    EXPECT_FALSE(prefs->boolValue(QStringLiteral("quorvane.agentMode")));
-    EXPECT_TRUE(restart->isHidden());
-}
 
 // A picture of the section lists none of the user's backups.
 TEST_F(GeneralPaneTest, APictureReadsNoBackups)
