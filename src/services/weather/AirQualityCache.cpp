@@ -101,19 +101,27 @@ std::optional<WxAirQuality> AirQualityCache::parse(const QByteArray& body)
     return WxAirQuality{int(std::round(*aqi)), pm25.value_or(0), pm10.value_or(0)};
 }
 
-QCoro::Task<std::optional<WxAirQuality>> AirQualityCache::fetchAirQuality(double latitude, double longitude)
+QCoro::Task<std::optional<QByteArray>> AirQualityCache::fetchBody(const QUrl& url, int timeoutMs)
 {
-    const QUrl url = airQualityURL(latitude, longitude);
-    if (url.isEmpty())
-        co_return std::nullopt;
-    WeatherRequest request = WeatherFetch::request(url, 10000, WeatherFetch::SmallCap);
+    WeatherRequest request = WeatherFetch::request(url, timeoutMs, WeatherFetch::SmallCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error) {
         if (*reply.error != WxFetchError::badStatus)
             qCInfo(lcWeather).noquote() << "air quality unavailable:" << WxFetchErrors::name(*reply.error);
         co_return std::nullopt;
     }
-    const auto value = parse(reply.body);
+    co_return reply.body;
+}
+
+QCoro::Task<std::optional<WxAirQuality>> AirQualityCache::fetchAirQuality(double latitude, double longitude)
+{
+    const QUrl url = airQualityURL(latitude, longitude);
+    if (url.isEmpty())
+        co_return std::nullopt;
+    const std::optional<QByteArray> body = co_await fetchBody(url, 10000);
+    if (!body)
+        co_return std::nullopt;
+    const auto value = parse(*body);
     if (value)
         qCInfo(lcWeather).noquote() << "air quality" << value->index << "EAQI";
     co_return value;

@@ -30,6 +30,9 @@ public:
     static QUrl airQualityURL(double latitude, double longitude, const QUrl& origin = QUrl());
     static std::optional<WxAirQuality> parse(const QByteArray& body);
     static QCoro::Task<std::optional<WxAirQuality>> fetchAirQuality(double latitude, double longitude);
+    // The air host's answer to `url`, capped; none (logged unless the host
+    // answered with an error status) when it could not be had.
+    static QCoro::Task<std::optional<QByteArray>> fetchBody(const QUrl& url, int timeoutMs);
 
 private:
     struct Entry {

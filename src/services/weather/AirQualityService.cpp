@@ -1,5 +1,6 @@
 #include "services/weather/AirQualityService.h"
 
+#include "services/weather/AirQualityCache.h"
 #include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
@@ -249,14 +250,10 @@ QCoro::Task<std::optional<AirReading>> AirQualityService::fetch(double latitude,
     const QUrl address = url(latitude, longitude);
     if (address.isEmpty())
         co_return std::nullopt;
-    WeatherRequest request = WeatherFetch::request(address, 12000, WeatherFetch::SmallCap);
-    const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
-    if (reply.error) {
-        if (*reply.error != WxFetchError::badStatus)
-            qCInfo(lcWeather).noquote() << "air quality unavailable:" << WxFetchErrors::name(*reply.error);
+    const std::optional<QByteArray> body = co_await AirQualityCache::fetchBody(address, 12000);
+    if (!body)
         co_return std::nullopt;
-    }
-    auto value = parse(reply.body, QDateTime::currentDateTimeUtc());
+    auto value = parse(*body, QDateTime::currentDateTimeUtc());
     if (value)
         qCInfo(lcWeather).noquote() << "air quality" << value->euAQI << "EAQI," << value->pollen.size() << "pollen kinds";
     co_return value;
