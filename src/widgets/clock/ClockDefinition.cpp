@@ -18,6 +18,7 @@ const WidgetMetadata& ClockWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large, S::banner, S::wideTall, S::huge, S::grand},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::every(1.0),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

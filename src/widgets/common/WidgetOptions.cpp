@@ -8,7 +8,9 @@ namespace qv::WidgetOptions {
 
 std::optional<QString> text(const WidgetInstance* instance, const QString& key)
 {
-    return WidgetOption{key}.stored(instance);
+    WidgetOption option;
+    option.key = key;
+    return option.stored(instance);
 }
 
 QString text(const WidgetInstance* instance, const QString& key, const QString& fallback)

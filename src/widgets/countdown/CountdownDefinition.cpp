@@ -19,6 +19,7 @@ const WidgetMetadata& CountdownWidget::metadata()
         .allowedSizes = {S::small, S::tall, S::wide, S::large},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::every(1.0),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

@@ -18,6 +18,7 @@ const WidgetMetadata& DayProgressWidget::metadata()
         .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama, S::grand},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::never(),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

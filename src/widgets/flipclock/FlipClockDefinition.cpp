@@ -18,6 +18,7 @@ const WidgetMetadata& FlipClockWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large, S::banner, S::wideTall, S::panorama},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::every(1.0),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

@@ -18,6 +18,7 @@ const WidgetMetadata& SimpleClockWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large, S::banner, S::wideTall},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::every(60.0),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

@@ -20,6 +20,7 @@ const WidgetMetadata& StopwatchWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large},
         .defaultSize = S::small,
         .refresh = RefreshCadence::never(),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

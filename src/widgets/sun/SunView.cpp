@@ -381,7 +381,7 @@ void SunView::relayout()
         if (!m_waiting) {
             m_waiting = new WidgetWaiting({QStringLiteral("sunrise.fill"),
                                            L(QStringLiteral("sun.waiting"), QStringLiteral("Finding your place…")), theme,
-                                           m_size == WidgetSize::small ? 22.0 : 28.0},
+                                           m_size == WidgetSize::small ? 22.0 : 28.0, false, std::nullopt},
                                           m_env, this);
             m_waiting->show();
         }

@@ -19,6 +19,7 @@ const WidgetMetadata& TimerWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large},
         .defaultSize = S::small,
         .refresh = RefreshCadence::every(1.0),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

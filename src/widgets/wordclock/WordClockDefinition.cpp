@@ -18,6 +18,7 @@ const WidgetMetadata& WordClockWidget::metadata()
         .allowedSizes = {S::large, S::wideTall},
         .defaultSize = S::large,
         .refresh = RefreshCadence::never(),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;

@@ -18,6 +18,7 @@ const WidgetMetadata& YearProgressWidget::metadata()
         .allowedSizes = {S::small, S::wide, S::large, S::banner, S::wideTall},
         .defaultSize = S::wide,
         .refresh = RefreshCadence::never(),
+        .permissions = {},
         .hasSettings = true,
     };
     return metadata;
