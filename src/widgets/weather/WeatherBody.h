@@ -54,6 +54,8 @@ public:
     // The marker's place on today's range bar, 0…1.
     static double rangeFraction(int lo, int hi, int value);
     // Where the sun (or by night the moon) stands on its arc, 0…1, and whether it is day.
+    // Where the air gauge's marker stands on a gauge `w` wide: left edge, 0…w − 2.5.
+    static double airMarker(int index, double w);
     static std::pair<double, bool> sunProgress(const QDateTime& now, const QDateTime& sunrise, const QDateTime& sunset);
 
 private:
