@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 #include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherWidgetView.h"
+#include "WeatherHostsOnLoopback.h"
 
 #include <QResizeEvent>
 #include <QTimeZone>
@@ -81,13 +82,8 @@ TEST(WeatherAirCard, ALiveTileShowsTheAirHostsReadingAndNoCardWithout)
     test::ScopedDataHome home;
     Preferences::resetStandard();
     test::LocalHttpServer server;
-    server.start();
+    test::serveWeatherHosts(server);
     const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
-    server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
-    using Host = WeatherHosts::Host;
-    for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3,
-                      Host::reverseGeocoding})
-        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
 
     const struct {
         const char* name;
