@@ -78,10 +78,11 @@ void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
 
 } // namespace
 
-WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile)
+WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform)
     : m_model(model)
     , m_theme(theme)
     , m_white(solidWhiteTile)
+    , m_uniform(uniform)
     , m_ink(solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white))
 {
 }
@@ -507,7 +508,7 @@ View WeatherBody::airRow(bool compact) const
     const auto& air = m_model.reading().air;
     if (!air)
         return View();
-    const QColor tint = AirQualityWidget::bandColor(air->band());
+    const QColor tint = m_uniform ? m_theme.accent.toQColor() : AirQualityWidget::bandColor(air->band());
     const double dot = compact ? 5 : 6;
     Views row{
         Circle().fill(tint).frame(dot, dot).shadow(withOpacity(tint, 0.6), 3),
@@ -861,7 +862,9 @@ View WeatherBody::airCard() const
     if (!air)
         return View();
     const QColor secondary = m_theme.textSecondary.toQColor();
-    const QColor band = AirQualityWidget::bandColor(air->band());
+    const QColor accent = m_theme.accent.toQColor();
+    const QColor band = m_uniform ? m_theme.labelInk(m_theme.accent, false).toQColor()
+                                  : AirQualityWidget::bandColor(air->band());
     const View header = HStack({Text(L(QStringLiteral("weather.aqi.label"), QStringLiteral("Air")))
                                     .font(Font::system(8, Weight::Semibold).tracking(0.8))
                                     .foreground(secondary),
@@ -878,14 +881,16 @@ View WeatherBody::airCard() const
                             .alignment(VAlign::FirstTextBaseline)
                             .spacing(5);
     // Six equal band segments; the marker follows the index linearly over 0…100.
-    const View gauge = Canvas([index = air->index](QPainter& p, const QRectF& a) {
+    const View gauge = Canvas([index = air->index, uniform = m_uniform, accent](QPainter& p, const QRectF& a) {
         if (a.width() <= 0 || a.height() <= 0 || outsideRepaint(p, a))
             return;
         const double gap = 1;
         const double seg = std::max((a.width() - 5 * gap) / 6, 0.0);
         for (int i = 0; i < 6; ++i)
             capsuleIn(p, QRectF(a.left() + i * (seg + gap), a.top(), seg, a.height()),
-                      QBrush(withOpacity(AirQualityWidget::bandColor(WxAirQuality::Band(i)), 0.85)), true);
+                      QBrush(uniform ? withOpacity(accent, 0.33 + 0.12 * i)
+                                     : withOpacity(AirQualityWidget::bandColor(WxAirQuality::Band(i)), 0.85)),
+                      true);
         const QRectF marker(a.left() + airMarker(index, a.width()), a.top(), 2.5, a.height());
         p.save();
         p.setPen(Qt::NoPen);

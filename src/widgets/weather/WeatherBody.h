@@ -23,7 +23,8 @@ public:
         bool operator==(const HoverPart&) const = default;
     };
 
-    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
+    // `uniform`: the air colours follow the theme's accent (the theme store's uniform colours).
+    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform = false);
 
     // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
@@ -93,6 +94,7 @@ private:
     const WeatherTileModel& m_model;
     Theme m_theme;
     bool m_white = false;
+    bool m_uniform = false;
     QColor m_ink;
     mutable QList<HoverPart> m_parts;
 };
