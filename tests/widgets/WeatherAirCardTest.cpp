@@ -1,5 +1,6 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "look/Theme.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
@@ -8,6 +9,8 @@
 #include "widgets/weather/WeatherWidgetView.h"
 #include "WeatherHostsOnLoopback.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -118,4 +121,29 @@ TEST(WeatherAirCard, ALiveTileShowsTheAirHostsReadingAndNoCardWithout)
             EXPECT_EQ(line(view, QStringLiteral("airband")), QStringLiteral("Moderate"));
         }
     }
+}
+
+// Uniform colours draw the gauge in shades of the accent instead of the band colours.
+TEST(WeatherAirCard, UniformColoursTakeTheAccent)
+{
+    WeatherWidgetView view(WidgetSize::grand, airEnv({{"condition", "clear"}, {"_air", "50"}}, false));
+    const Theme theme = Theme::appChrome();
+    const QSizeF side(420, 312);
+    auto firstSegment = [&](bool uniform) {
+        const WeatherBody body(view.model(), theme, false, uniform);
+        kit::Layout layout;
+        layout.run(body.view(side), side);
+        QImage image(side.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        layout.paint(p);
+        p.end();
+        const QRectF gauge = layout.frame(QStringLiteral("airgauge")).value();
+        return image.pixelColor(QPointF(gauge.left() + gauge.width() / 24, gauge.center().y()).toPoint());
+    };
+    const QColor band = firstSegment(false), accent = theme.accent.toQColor();
+    const QColor shaded = firstSegment(true);
+    EXPECT_GT(band.green(), band.red()) << "the good band is teal";
+    EXPECT_NEAR(shaded.hueF(), accent.hueF(), 0.06) << shaded.name().toStdString() << " vs " << accent.name().toStdString();
+    EXPECT_GT(std::abs(shaded.hueF() - band.hueF()), 0.06);
 }
