@@ -7,7 +7,7 @@
 #include "support/TestEnv.h"
 #include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherWidgetView.h"
-#include "WeatherHostsOnLoopback.h"
+#include "WeatherTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -132,12 +132,7 @@ TEST(WeatherAirCard, UniformColoursTakeTheAccent)
     auto firstSegment = [&](bool uniform) {
         const WeatherBody body(view.model(), theme, false, uniform);
         kit::Layout layout;
-        layout.run(body.view(side), side);
-        QImage image(side.toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        layout.paint(p);
-        p.end();
+        const QImage image = test::paintedBody(body, layout, side, Qt::black);
         const QRectF gauge = layout.frame(QStringLiteral("airgauge")).value();
         return image.pixelColor(QPointF(gauge.left() + gauge.width() / 24, gauge.center().y()).toPoint());
     };

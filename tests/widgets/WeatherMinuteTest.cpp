@@ -5,7 +5,7 @@
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
 #include "widgets/weather/WeatherWidgetView.h"
-#include "WeatherHostsOnLoopback.h"
+#include "WeatherTestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

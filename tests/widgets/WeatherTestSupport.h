@@ -1,8 +1,13 @@
 #pragma once
 
+#include "kit/Layout.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
+#include "widgets/weather/WeatherBody.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace qv::test {
 
@@ -17,6 +22,17 @@ inline void serveWeatherHosts(LocalHttpServer& server)
     for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3,
                       Host::reverseGeocoding})
         Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+}
+
+// `body` laid out in `layout` at `side` and painted over `ground`.
+inline QImage paintedBody(const WeatherBody& body, kit::Layout& layout, const QSizeF& side, const QColor& ground)
+{
+    layout.run(body.view(side), side);
+    QImage image(side.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    QPainter p(&image);
+    layout.paint(p);
+    return image;
 }
 
 } // namespace qv::test
