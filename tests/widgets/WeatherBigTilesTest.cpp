@@ -2,6 +2,7 @@
 #include "widgets/weather/WeatherForecastPart.h"
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
+#include "WeatherTestSupport.h"
 
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
@@ -297,11 +298,7 @@ TEST(WeatherBigTiles, OddReadingsDrawWithoutHarm)
             const WeatherBody body(model, Theme::appChrome(), false);
             const QSizeF side = size == WidgetSize::extraLarge ? QSizeF(588, 437) : QSizeF(420, 312);
             kit::Layout layout;
-            layout.run(body.view(side), side);
-            QImage image(side.toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            layout.paint(p);
+            test::paintedBody(body, layout, side, Qt::transparent);
             EXPECT_LE(model.curveHours().size(), 12);
             if (size == WidgetSize::grand)
                 EXPECT_FALSE(layout.frame(QStringLiteral("day7")));

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
 #include "widgets/weather/WeatherWidgetView.h"
+#include "WeatherTestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -39,14 +40,8 @@ TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
     test::ScopedDataHome home;
     Preferences::resetStandard();
     test::LocalHttpServer server;
-    server.start();
-    const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
-    server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+    test::serveWeatherHosts(server);
     server.serve(QStringLiteral("/v1/air-quality"), QByteArray(), 500);
-    using Host = WeatherHosts::Host;
-    for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3,
-                      Host::reverseGeocoding})
-        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
 
     ViewEnvironment env;
     env.isLiveSurface = true;

@@ -9,6 +9,7 @@
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
+#include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/weather/WeatherDryWindow.h"
 
 #include <QPaintEngine>
@@ -77,10 +78,11 @@ void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
 
 } // namespace
 
-WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile)
+WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform)
     : m_model(model)
     , m_theme(theme)
     , m_white(solidWhiteTile)
+    , m_uniform(uniform)
     , m_ink(solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white))
 {
 }
@@ -506,10 +508,7 @@ View WeatherBody::airRow(bool compact) const
     const auto& air = m_model.reading().air;
     if (!air)
         return View();
-    static const double colors[6][3] = {{0.31, 0.78, 0.75}, {0.50, 0.80, 0.51}, {0.95, 0.80, 0.30},
-                                        {0.95, 0.51, 0.35}, {0.83, 0.29, 0.35}, {0.60, 0.24, 0.44}};
-    const double* c = colors[int(air->band())];
-    const QColor tint = rgb(c[0], c[1], c[2]);
+    const QColor tint = m_uniform ? m_theme.accent.toQColor() : AirQualityWidget::bandColor(air->band());
     const double dot = compact ? 5 : 6;
     Views row{
         Circle().fill(tint).frame(dot, dot).shadow(withOpacity(tint, 0.6), 3),
@@ -851,20 +850,61 @@ View WeatherBody::heading(const QString& title) const
     return Text(title).font(Font::system(11, Weight::Bold)).foreground(m_theme.textPrimary.toQColor()).lineLimit(1);
 }
 
+double WeatherBody::airMarker(int index, double w)
+{
+    const double f = std::clamp(index / 100.0, 0.0, 1.0);
+    return std::max(std::min(std::max(w * f - 1.25, 0.0), w - 2.5), 0.0);
+}
+
 View WeatherBody::airCard() const
 {
     const auto& air = m_model.reading().air;
     if (!air)
         return View();
-    return VStack({airRow(false),
-                   Text(QStringLiteral("PM10 %1").arg(std::round(air->pm10), 0, 'f', 0))
-                       .font(Font::system(8.5, Weight::Regular, Design::Monospaced))
-                       .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.75)).lineLimit(1)})
+    const QColor secondary = m_theme.textSecondary.toQColor();
+    const QColor accent = m_theme.accent.toQColor();
+    const QColor band = m_uniform ? m_theme.labelInk(m_theme.accent, false).toQColor()
+                                  : AirQualityWidget::bandColor(air->band());
+    const View header = HStack({Text(L(QStringLiteral("weather.aqi.label"), QStringLiteral("Air")))
+                                    .font(Font::system(8, Weight::Semibold).tracking(0.8))
+                                    .foreground(secondary),
+                                Spacer(0),
+                                Text(QStringLiteral("PM2.5 %1").arg(std::round(air->pm25), 0, 'f', 0))
+                                    .font(Font::system(8, Weight::Regular, Design::Monospaced))
+                                    .foreground(withOpacity(secondary, 0.75)).lineLimit(1)})
+                            .spacing(5);
+    const View figure = HStack({Text(QString::number(air->index)).font(weatherRounded(22, Weight::Bold))
+                                    .foreground(band).fixedSize().id(QStringLiteral("airindex")),
+                                Text(WxAirQuality::title(air->band())).font(Font::system(10, Weight::Semibold))
+                                    .foreground(m_theme.textPrimary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
+                                    .id(QStringLiteral("airband"))})
+                            .alignment(VAlign::FirstTextBaseline)
+                            .spacing(5);
+    // Six equal band segments; the marker follows the index linearly over 0…100.
+    const View gauge = Canvas([index = air->index, uniform = m_uniform, accent](QPainter& p, const QRectF& a) {
+        if (a.width() <= 0 || a.height() <= 0 || outsideRepaint(p, a))
+            return;
+        const double gap = 1;
+        const double seg = std::max((a.width() - 5 * gap) / 6, 0.0);
+        for (int i = 0; i < 6; ++i)
+            capsuleIn(p, QRectF(a.left() + i * (seg + gap), a.top(), seg, a.height()),
+                      QBrush(uniform ? withOpacity(accent, 0.33 + 0.12 * i)
+                                     : withOpacity(AirQualityWidget::bandColor(WxAirQuality::Band(i)), 0.85)),
+                      true);
+        const QRectF marker(a.left() + airMarker(index, a.width()), a.top(), 2.5, a.height());
+        p.save();
+        p.setPen(Qt::NoPen);
+        for (int k = 2; k >= 1; --k) {
+            p.setBrush(withOpacity(Qt::black, 0.5 / (k + 1)));
+            p.drawRoundedRect(marker.adjusted(-k * 0.6, -k * 0.6, k * 0.6, k * 0.6), 2, 2);
+        }
+        p.restore();
+        capsuleIn(p, marker, QBrush(Qt::white), true);
+    });
+    return VStack({header, figure, gauge.frame({.height = 5, .maxWidth = kInfinity}).id(QStringLiteral("airgauge"))})
         .alignment(HAlign::Leading)
-        .spacing(3)
-        .padding(Edge::All, 7)
+        .spacing(4)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
-        .background(RoundedRect(9).fill(withOpacity(Qt::white, 0.07)))
         .id(QStringLiteral("aircard"));
 }
 

@@ -23,7 +23,8 @@ public:
         bool operator==(const HoverPart&) const = default;
     };
 
-    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile);
+    // `uniform`: the air colours follow the theme's accent (the theme store's uniform colours).
+    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform = false);
 
     // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
@@ -54,6 +55,8 @@ public:
     // The marker's place on today's range bar, 0…1.
     static double rangeFraction(int lo, int hi, int value);
     // Where the sun (or by night the moon) stands on its arc, 0…1, and whether it is day.
+    // Where the air gauge's marker stands on a gauge `w` wide: left edge, 0…w − 2.5.
+    static double airMarker(int index, double w);
     static std::pair<double, bool> sunProgress(const QDateTime& now, const QDateTime& sunrise, const QDateTime& sunset);
 
 private:
@@ -91,6 +94,7 @@ private:
     const WeatherTileModel& m_model;
     Theme m_theme;
     bool m_white = false;
+    bool m_uniform = false;
     QColor m_ink;
     mutable QList<HoverPart> m_parts;
 };

@@ -191,6 +191,12 @@ WeatherTileModel::WeatherTileModel(Inputs inputs)
                             : previewReading(manual, m_in.now);
     if (mode(m_in.settings) == QLatin1String("manual"))
         m_reading = reskin(std::move(m_reading), manual);
+    // Pictures and demos carry no air quality unless "_air" seeds an index.
+    if (!m_live && (m_in.snapshotMode || m_in.interactionDemo)) {
+        const auto index = seed(m_in.settings.value(QStringLiteral("_air")));
+        if (index && *index >= -1000 && *index <= 1000)
+            m_reading.air = WxAirQuality{int(*index), 12, 19};
+    }
     if (m_fahrenheit)
         m_reading = inFahrenheit(std::move(m_reading));
 

@@ -1,5 +1,6 @@
 #include "widgets/weather/WeatherWidgetView.h"
 
+#include "look/ThemeStore.h"
 #include "parts/TileTheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "parts/WidgetNotice.h"
@@ -288,7 +289,7 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
                        WeatherSceneStage::backEndOf(m_scene));
     const WeatherBody::SceneScope animatedSky(m_stage->painter());
     const Theme theme = TileTheme::resolve(m_env);
-    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile);
+    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile, m_env.themeStore && m_env.themeStore->uniformColors());
     if (m_model->status()) {
         m_layout.run(body.statusBackdrop(), size());
         m_parts.clear();
