@@ -27,4 +27,17 @@ QString WxAirQuality::title(Band band)
     return QString();
 }
 
+QColor WxAirQuality::color(Band band)
+{
+    switch (band) {
+    case Band::good: return QColor::fromRgbF(0.31f, 0.78f, 0.75f);
+    case Band::fair: return QColor::fromRgbF(0.5f, 0.8f, 0.51f);
+    case Band::moderate: return QColor::fromRgbF(0.95f, 0.8f, 0.3f);
+    case Band::poor: return QColor::fromRgbF(0.95f, 0.51f, 0.35f);
+    case Band::veryPoor: return QColor::fromRgbF(0.83f, 0.29f, 0.35f);
+    case Band::extreme: return QColor::fromRgbF(0.6f, 0.24f, 0.44f);
+    }
+    return QColor::fromRgbF(0.31f, 0.78f, 0.75f);
+}
+
 } // namespace qv

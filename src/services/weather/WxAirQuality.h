@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 namespace qv {
@@ -14,6 +15,8 @@ struct WxAirQuality {
 
     Band band() const;
     static QString title(Band band);
+    // The band's colour, the same wherever air quality is drawn.
+    static QColor color(Band band);
 
     bool operator==(const WxAirQuality&) const = default;
 };

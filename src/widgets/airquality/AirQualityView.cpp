@@ -50,7 +50,7 @@ struct AirLayout {
 
     View gauge() const
     {
-        const QColor t = tint(AirQualityWidget::bandColor(band));
+        const QColor t = tint(WxAirQuality::color(band));
         const double fill = AirQualityWidget::gaugeFill(value(), us);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
         View ring = Canvas([t, fill, track](QPainter& p, const QRectF& r) {
@@ -127,7 +127,7 @@ struct AirLayout {
             Views cells;
             for (int j = i; j < std::min<int>(i + columns, list.size()); ++j) {
                 const auto& c = list[j];
-                const QColor dot = tint(AirQualityWidget::bandColor(c.band));
+                const QColor dot = tint(WxAirQuality::color(c.band));
                 cells.push_back(HStack({Canvas([dot](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, dot); }).frame(6, 6),
                                         Text(c.label).font(Font::system(10.5, Weight::Medium)).foreground(secondary()).fixedSize(),
                                         Text(QString::asprintf("%.0f", c.value))
@@ -154,7 +154,7 @@ struct AirLayout {
         const Band b = WxAirQuality{v, 0, 0}.band();
         const Font f = Font::system(9, Weight::Bold).monospacedDigit();
         return HStack({Text(when).font(f).foreground(QColor(Qt::white)).fixedSize(),
-                       Text(QString::number(v)).font(f).foreground(tint(AirQualityWidget::bandColor(b))).fixedSize(),
+                       Text(QString::number(v)).font(f).foreground(tint(WxAirQuality::color(b))).fixedSize(),
                        Text(WxAirQuality::title(b)).font(f).foreground(QColor(Qt::white)).fixedSize()})
             .spacing(4)
             .padding(Edge::Horizontal, 6)
@@ -177,7 +177,7 @@ struct AirLayout {
         } else {
             QVector<QColor> colours;
             for (const int v : h)
-                colours << tint(AirQualityWidget::bandColor(WxAirQuality{v, 0, 0}.band()));
+                colours << tint(WxAirQuality::color(WxAirQuality{v, 0, 0}.band()));
             const auto hov = hovered;
             View canvas = Canvas([h, colours, hov](QPainter& p, const QRectF& r) {
                               const int n = int(h.size());

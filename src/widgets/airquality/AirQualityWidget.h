@@ -22,7 +22,6 @@ struct AirQualityWidget {
 
     using Band = WxAirQuality::Band;
     static Band usBand(int index);
-    static QColor bandColor(Band band);
     // The filled share of the gauge's arc, 0.02...1.
     static double gaugeFill(int value, bool us);
 

@@ -9,7 +9,6 @@
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
-#include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/weather/WeatherDryWindow.h"
 
 #include <QPaintEngine>
@@ -508,7 +507,7 @@ View WeatherBody::airRow(bool compact) const
     const auto& air = m_model.reading().air;
     if (!air)
         return View();
-    const QColor tint = m_uniform ? m_theme.accent.toQColor() : AirQualityWidget::bandColor(air->band());
+    const QColor tint = m_uniform ? m_theme.accent.toQColor() : WxAirQuality::color(air->band());
     const double dot = compact ? 5 : 6;
     Views row{
         Circle().fill(tint).frame(dot, dot).shadow(withOpacity(tint, 0.6), 3),
@@ -864,7 +863,7 @@ View WeatherBody::airCard() const
     const QColor secondary = m_theme.textSecondary.toQColor();
     const QColor accent = m_theme.accent.toQColor();
     const QColor band = m_uniform ? m_theme.labelInk(m_theme.accent, false).toQColor()
-                                  : AirQualityWidget::bandColor(air->band());
+                                  : WxAirQuality::color(air->band());
     const View header = HStack({Text(L(QStringLiteral("weather.aqi.label"), QStringLiteral("Air")))
                                     .font(Font::system(8, Weight::Semibold).tracking(0.8))
                                     .foreground(secondary),
@@ -889,7 +888,7 @@ View WeatherBody::airCard() const
         for (int i = 0; i < 6; ++i)
             capsuleIn(p, QRectF(a.left() + i * (seg + gap), a.top(), seg, a.height()),
                       QBrush(uniform ? withOpacity(accent, 0.33 + 0.12 * i)
-                                     : withOpacity(AirQualityWidget::bandColor(WxAirQuality::Band(i)), 0.85)),
+                                     : withOpacity(WxAirQuality::color(WxAirQuality::Band(i)), 0.85)),
                       true);
         const QRectF marker(a.left() + airMarker(index, a.width()), a.top(), 2.5, a.height());
         p.save();
