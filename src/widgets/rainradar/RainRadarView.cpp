@@ -5,6 +5,7 @@
 #include "parts/ScrollStepReceiver.h"
 #include "platform/PortalColorScheme.h"
 #include "parts/TileTheme.h"
+#include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
 #include "services/weather/WeatherWarningService.h"
@@ -328,6 +329,23 @@ void RainRadarView::ensureServices(const QDateTime& t)
     service.refreshIfStale(t);
     if (const auto c = coordinate(); c && RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
         WeatherWarningService::shared().ensure(std::round(c->x() * 1000) / 1000, std::round(c->y() * 1000) / 1000, t);
+    if (const auto a = area())
+        RainRadarService::shared().ensure(*a, t);
+}
+
+std::optional<RainRadarArea> RainRadarView::area() const
+{
+    const auto c = coordinate();
+    if (!c || width() < 1 || height() < 1)
+        return std::nullopt;
+    RainRadarArea a;
+    a.latitude = std::round(c->x() * 1000) / 1000;
+    a.longitude = std::round(c->y() * 1000) / 1000;
+    a.widthKm = RainRadarWidget::widthKm(RainRadarWidget::zoom(instance()), false);
+    a.pixelWidth = RainRadarWidget::bucket(width());
+    a.pixelHeight = RainRadarWidget::bucket(height());
+    a.dark = darkAppearance();
+    return a;
 }
 
 void RainRadarView::setEnvironment(const ViewEnvironment& environment)
@@ -341,6 +359,10 @@ void RainRadarView::setEnvironment(const ViewEnvironment& environment)
 void RainRadarView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The pictures are sized by the tile: a new size may be a new area.
+    if (!demo() && !m_env.pinnedTime)
+        if (const auto a = area())
+            RainRadarService::shared().ensure(*a, SnapshotClock::systemNow());
     relayout();
 }
 
@@ -406,11 +428,36 @@ void RainRadarView::relayout()
         o.credit = !provider ? QStringLiteral("Open-Meteo")
             : *provider == RainRadarProvider::dwd ? QStringLiteral("DWD")
                                                   : QStringLiteral("NOAA");
-        // No radar pictures reach this build yet: the place is said to be out of reach.
-        o.loading = true;
-        o.failure = L(QStringLiteral("radar.unreachable"), QStringLiteral("The radar can\u2019t be reached right now."));
         o.frameTime = mark;
         layers.push_back(Rect().fill(Fill(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.08))).frame(w, h));
+        const auto a = area();
+        const QString radarKey = a ? a->radarKey() : QString();
+        const QList<RainRadarFrame> frames = provider && a ? RainRadarService::shared().frames(radarKey) : QList<RainRadarFrame>();
+        if (!frames.isEmpty()) {
+            // "Now" is the newest picture not after the current ten minutes.
+            int nowPos = 0;
+            for (int i = 0; i < frames.size(); ++i)
+                if (frames[i].time <= mark)
+                    nowPos = i;
+            o.count = int(frames.size());
+            o.nowPos = nowPos;
+            o.index = RainRadarWidget::frameIndex(o.count, nowPos, m_pick, clock, animates());
+            o.frameTime = frames[o.index].time;
+            const QImage picture = frames[o.index].image;
+            // A picture of another size is stretched over the map.
+            layers.push_back(Canvas([picture](QPainter& p, const QRectF& r) {
+                                 p.save();
+                                 p.setOpacity(0.82);
+                                 p.setRenderHint(QPainter::SmoothPixmapTransform);
+                                 p.drawImage(r, picture);
+                                 p.restore();
+                             })
+                                 .frame(w, h)
+                                 .id(QStringLiteral("rain")));
+        } else if (provider) {
+            o.loading = true;
+            o.failure = a ? RainRadarService::shared().error(radarKey) : QString();
+        }
         if (RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
             o.warnings = WeatherWarningService::shared().current(lat, lon, m_now);
         const auto& reading = WeatherService::service(WidgetPlace::fixed(instance())).lastGood();
