@@ -196,7 +196,7 @@ struct RadarOverlay {
             Views items;
             if (!failure.isEmpty()) {
                 items.push_back(Symbol(QStringLiteral("wifi.exclamationmark")).font(Font::system(9, Weight::Semibold)).foreground(primary()));
-                items.push_back(text(failure, primary(), QStringLiteral("loading")));
+                items.push_back(text(failure, primary(), QStringLiteral("loading")).minimumScaleFactor(0.7));
             } else {
                 items.push_back(text(L(QStringLiteral("radar.loading"), QStringLiteral("Loading the radar…")), primary(),
                                      QStringLiteral("loading")));
