@@ -5,8 +5,6 @@
 #include "support/TestEnv.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -18,14 +16,6 @@ namespace {
 const QDateTime kRadarNow(QDate(2026, 6, 1), QTime(12, 34, 56), QTimeZone::utc());
 
 const RainRadarArea kBerlin{52.52, 13.405, 220, 448, 448, false};
-
-void radarSpinUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QByteArray png(const QImage& image)
 {
@@ -157,7 +147,7 @@ TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
     const QString k = kBerlin.radarKey();
     service.ensure(kBerlin, kRadarNow);
     service.ensure(kBerlin, kRadarNow.addSecs(1)); // already loading
-    radarSpinUntil([&] { return !service.isLoading(k); });
+    test::waitUntil([&] { return !service.isLoading(k); });
     const QStringList targets = server.targets();
     ASSERT_EQ(targets.size(), 13);
     EXPECT_TRUE(targets.front().contains(QStringLiteral("bbox=1311460.8%2C6713922.8%2C1673014.8%2C7075476.8")));
@@ -173,7 +163,7 @@ TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
     service.ensure(kBerlin, kRadarNow.addSecs(299));
     EXPECT_FALSE(service.isLoading(k));
     service.ensure(kBerlin, kRadarNow.addSecs(300));
-    radarSpinUntil([&] { return !service.isLoading(k); });
+    test::waitUntil([&] { return !service.isLoading(k); });
     EXPECT_EQ(server.targets().size(), 13 + 7);
     EXPECT_EQ(service.frames(k).size(), 13);
     Preferences::resetStandard();
@@ -218,7 +208,7 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
         server.clearLog();
         const qint64 sentBefore = server.bodyBytesSent();
         service.ensure(kansas, now);
-        radarSpinUntil([&] { return !service.isLoading(k); }, 15000);
+        test::waitUntil([&] { return !service.isLoading(k); }, 15000);
         EXPECT_EQ(server.targets().size(), 13) << answer.contentType.toStdString();
         EXPECT_TRUE(service.frames(k).isEmpty()) << answer.contentType.toStdString();
         EXPECT_EQ(service.error(k), QStringLiteral("The radar can\u2019t be reached right now."));
@@ -236,7 +226,7 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
     picture.contentType = "image/png";
     server.serve(path, picture);
     service.ensure(kansas, now);
-    radarSpinUntil([&] { return !service.isLoading(k); });
+    test::waitUntil([&] { return !service.isLoading(k); });
     EXPECT_EQ(service.frames(k).size(), 13);
     EXPECT_TRUE(service.error(k).isEmpty());
     Preferences::resetStandard();

@@ -248,6 +248,19 @@ bool darkAppearance()
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
+// The rain over the map, a little see-through; a picture of another size is stretched.
+View rainLayer(const QImage& picture)
+{
+    return Canvas([picture](QPainter& p, const QRectF& r) {
+               p.save();
+               p.setOpacity(0.82);
+               p.setRenderHint(QPainter::SmoothPixmapTransform);
+               p.drawImage(r, picture);
+               p.restore();
+           })
+        .id(QStringLiteral("rain"));
+}
+
 View placeMarker(const QColor& accent)
 {
     return Canvas([accent](QPainter& p, const QRectF& r) {
@@ -388,15 +401,7 @@ void RainRadarView::relayout()
         const int index = m_pick.picked ? RainRadarWidget::frameIndex(13, 6, m_pick, clock, false) : step;
         layers.push_back(Canvas([dark](QPainter& p, const QRectF& r) { paintRadarDemoMap(p, r, dark); }).frame(w, h));
         const QImage field = RainRadarDemoField::image(index, h / std::max(w, 1.0));
-        layers.push_back(Canvas([field](QPainter& p, const QRectF& r) {
-                             p.save();
-                             p.setOpacity(0.82);
-                             p.setRenderHint(QPainter::SmoothPixmapTransform);
-                             p.drawImage(r, field);
-                             p.restore();
-                         })
-                             .frame(w, h)
-                             .id(QStringLiteral("rain")));
+        layers.push_back(rainLayer(field).frame(w, h));
         o.frameTime = mark.addSecs(qint64(index - 6) * 600);
         o.count = 13;
         o.index = index;
@@ -444,16 +449,7 @@ void RainRadarView::relayout()
             o.index = RainRadarWidget::frameIndex(o.count, nowPos, m_pick, clock, animates());
             o.frameTime = frames[o.index].time;
             const QImage picture = frames[o.index].image;
-            // A picture of another size is stretched over the map.
-            layers.push_back(Canvas([picture](QPainter& p, const QRectF& r) {
-                                 p.save();
-                                 p.setOpacity(0.82);
-                                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                                 p.drawImage(r, picture);
-                                 p.restore();
-                             })
-                                 .frame(w, h)
-                                 .id(QStringLiteral("rain")));
+            layers.push_back(rainLayer(picture).frame(w, h));
         } else if (provider) {
             o.loading = true;
             o.failure = a ? RainRadarService::shared().error(radarKey) : QString();
