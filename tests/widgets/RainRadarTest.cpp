@@ -5,10 +5,16 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "services/weather/RainRadarService.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QTimeZone>
 #include <cmath>
 
@@ -140,6 +146,57 @@ TEST(RainRadarView, SampleContentTexts)
     for (int i = 0; i < 30; ++i)
         large.scroll(1);
     EXPECT_EQ(large.pick().picked, 12);
+}
+
+// A live tile over Berlin asks the DWD map server for its area's 13 pictures
+// and loops them; where every answer is a service exception it says so.
+TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    using Host = WeatherHosts::Host;
+    for (Host host : WeatherHosts::all())
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    QImage rain(8, 8, QImage::Format_ARGB32);
+    rain.fill(QColor(0, 150, 255));
+    test::LocalHttpServer::Answer picture;
+    QBuffer buffer(&picture.body);
+    buffer.open(QIODevice::WriteOnly);
+    rain.save(&buffer, "PNG");
+    picture.contentType = "image/png";
+    server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+
+    auto live = [](const char* lat, const char* lon) {
+        ViewEnvironment env;
+        env.isLiveSurface = true;
+        env.fetchesLiveData = true;
+        env.widgetInstance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large,
+                                                {{"loc", "custom"}, {"locName", "Here"}, {"locLat", lat}, {"locLon", lon}});
+        return env;
+    };
+    RainRadarView berlin(WidgetSize::large, live("52.52", "13.405"));
+    berlin.resize(224, 224); // bucket 448
+    ASSERT_TRUE(test::waitUntil([&] { return server.count(QStringLiteral("/geoserver/dwd/wms")) == 13; }));
+    ASSERT_TRUE(test::waitUntil([&] { return berlin.bodyLayout().frame(QStringLiteral("timeline")).has_value(); }));
+    EXPECT_TRUE(berlin.bodyLayout().frame(QStringLiteral("rain")));
+    const QStringList targets = server.targets().filter(QStringLiteral("/geoserver/dwd/wms"));
+    EXPECT_TRUE(targets.front().contains(QStringLiteral("bbox=1311460.8%2C6713922.8%2C1673014.8%2C7075476.8&width=448&height=448")))
+        << targets.front().toStdString();
+    EXPECT_FALSE(berlin.bodyLayout().frame(QStringLiteral("loadingChip")));
+    EXPECT_EQ(radarShown(berlin, "credit"), QStringLiteral("DWD"));
+
+    test::LocalHttpServer::Answer exception;
+    exception.body = "<ServiceExceptionReport/>";
+    exception.contentType = "text/xml";
+    server.serve(QStringLiteral("/geoserver/dwd/wms"), exception);
+    RainRadarView munich(WidgetSize::large, live("48.137", "11.576"));
+    munich.resize(224, 224);
+    ASSERT_TRUE(test::waitUntil([&] { return !radarShown(munich, "loading").startsWith(QStringLiteral("Loading")); }));
+    EXPECT_EQ(radarShown(munich, "loading"), QStringLiteral("The radar can\u2019t be reached right now."));
+    EXPECT_FALSE(munich.bodyLayout().frame(QStringLiteral("rain")));
+    Preferences::resetStandard();
 }
 
 TEST(RainRadarSettings, SwitchesReadOnUnlessOff)

@@ -106,6 +106,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         result.error = WxFetchError::badStatus;
         co_return result;
     }
+    result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     result.body = std::move(intake->body);
     co_return result;
 }

@@ -27,6 +27,7 @@ struct WeatherReply {
     std::optional<WxFetchError> error; // none: body holds the answer
     int status = 0;
     QByteArray body;
+    QString contentType; // the Content-Type header as sent
     QString detail; // the transport's description, for the log
 };
 

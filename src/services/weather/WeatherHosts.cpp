@@ -10,7 +10,7 @@ namespace qv::WeatherHosts {
 QList<Host> all()
 {
     return {Host::forecast, Host::airQuality, Host::geocoding, Host::reverseGeocoding, Host::ipProvider1,
-            Host::ipProvider2, Host::ipProvider3, Host::nws, Host::dwd};
+            Host::ipProvider2, Host::ipProvider3, Host::nws, Host::dwd, Host::noaaRadar};
 }
 
 QString preferenceKey(Host host)
@@ -26,6 +26,7 @@ QString preferenceKey(Host host)
     case Host::ipProvider3: return prefix + QStringLiteral("ipProviders.3");
     case Host::nws: return prefix + QStringLiteral("nws");
     case Host::dwd: return prefix + QStringLiteral("dwd");
+    case Host::noaaRadar: return prefix + QStringLiteral("noaaRadar");
     }
     return QString();
 }
@@ -42,6 +43,7 @@ QString defaultOrigin(Host host)
     case Host::ipProvider3: return QStringLiteral("https://ipinfo.io");
     case Host::nws: return QStringLiteral("https://api.weather.gov");
     case Host::dwd: return QStringLiteral("https://maps.dwd.de");
+    case Host::noaaRadar: return QStringLiteral("https://opengeo.ncep.noaa.gov");
     }
     return QString();
 }

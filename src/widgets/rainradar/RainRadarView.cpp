@@ -5,6 +5,7 @@
 #include "parts/ScrollStepReceiver.h"
 #include "platform/PortalColorScheme.h"
 #include "parts/TileTheme.h"
+#include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
 #include "services/weather/WeatherWarningService.h"
@@ -195,7 +196,7 @@ struct RadarOverlay {
             Views items;
             if (!failure.isEmpty()) {
                 items.push_back(Symbol(QStringLiteral("wifi.exclamationmark")).font(Font::system(9, Weight::Semibold)).foreground(primary()));
-                items.push_back(text(failure, primary(), QStringLiteral("loading")));
+                items.push_back(text(failure, primary(), QStringLiteral("loading")).minimumScaleFactor(0.7));
             } else {
                 items.push_back(text(L(QStringLiteral("radar.loading"), QStringLiteral("Loading the radar…")), primary(),
                                      QStringLiteral("loading")));
@@ -245,6 +246,19 @@ bool darkAppearance()
     if (const auto scheme = platform::PortalColorScheme::shared().scheme(); scheme && *scheme != 0)
         return *scheme == 1;
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+// The rain over the map, a little see-through; a picture of another size is stretched.
+View rainLayer(const QImage& picture)
+{
+    return Canvas([picture](QPainter& p, const QRectF& r) {
+               p.save();
+               p.setOpacity(0.82);
+               p.setRenderHint(QPainter::SmoothPixmapTransform);
+               p.drawImage(r, picture);
+               p.restore();
+           })
+        .id(QStringLiteral("rain"));
 }
 
 View placeMarker(const QColor& accent)
@@ -328,6 +342,23 @@ void RainRadarView::ensureServices(const QDateTime& t)
     service.refreshIfStale(t);
     if (const auto c = coordinate(); c && RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
         WeatherWarningService::shared().ensure(std::round(c->x() * 1000) / 1000, std::round(c->y() * 1000) / 1000, t);
+    if (const auto a = area())
+        RainRadarService::shared().ensure(*a, t);
+}
+
+std::optional<RainRadarArea> RainRadarView::area() const
+{
+    const auto c = coordinate();
+    if (!c || width() < 1 || height() < 1)
+        return std::nullopt;
+    RainRadarArea a;
+    a.latitude = std::round(c->x() * 1000) / 1000;
+    a.longitude = std::round(c->y() * 1000) / 1000;
+    a.widthKm = RainRadarWidget::widthKm(RainRadarWidget::zoom(instance()), false);
+    a.pixelWidth = RainRadarWidget::bucket(width());
+    a.pixelHeight = RainRadarWidget::bucket(height());
+    a.dark = darkAppearance();
+    return a;
 }
 
 void RainRadarView::setEnvironment(const ViewEnvironment& environment)
@@ -341,6 +372,10 @@ void RainRadarView::setEnvironment(const ViewEnvironment& environment)
 void RainRadarView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The pictures are sized by the tile: a new size may be a new area.
+    if (!demo() && !m_env.pinnedTime)
+        if (const auto a = area())
+            RainRadarService::shared().ensure(*a, SnapshotClock::systemNow());
     relayout();
 }
 
@@ -366,15 +401,7 @@ void RainRadarView::relayout()
         const int index = m_pick.picked ? RainRadarWidget::frameIndex(13, 6, m_pick, clock, false) : step;
         layers.push_back(Canvas([dark](QPainter& p, const QRectF& r) { paintRadarDemoMap(p, r, dark); }).frame(w, h));
         const QImage field = RainRadarDemoField::image(index, h / std::max(w, 1.0));
-        layers.push_back(Canvas([field](QPainter& p, const QRectF& r) {
-                             p.save();
-                             p.setOpacity(0.82);
-                             p.setRenderHint(QPainter::SmoothPixmapTransform);
-                             p.drawImage(r, field);
-                             p.restore();
-                         })
-                             .frame(w, h)
-                             .id(QStringLiteral("rain")));
+        layers.push_back(rainLayer(field).frame(w, h));
         o.frameTime = mark.addSecs(qint64(index - 6) * 600);
         o.count = 13;
         o.index = index;
@@ -406,11 +433,27 @@ void RainRadarView::relayout()
         o.credit = !provider ? QStringLiteral("Open-Meteo")
             : *provider == RainRadarProvider::dwd ? QStringLiteral("DWD")
                                                   : QStringLiteral("NOAA");
-        // No radar pictures reach this build yet: the place is said to be out of reach.
-        o.loading = true;
-        o.failure = L(QStringLiteral("radar.unreachable"), QStringLiteral("The radar can\u2019t be reached right now."));
         o.frameTime = mark;
         layers.push_back(Rect().fill(Fill(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.08))).frame(w, h));
+        const auto a = area();
+        const QString radarKey = a ? a->radarKey() : QString();
+        const QList<RainRadarFrame> frames = provider && a ? RainRadarService::shared().frames(radarKey) : QList<RainRadarFrame>();
+        if (!frames.isEmpty()) {
+            // "Now" is the newest picture not after the current ten minutes.
+            int nowPos = 0;
+            for (int i = 0; i < frames.size(); ++i)
+                if (frames[i].time <= mark)
+                    nowPos = i;
+            o.count = int(frames.size());
+            o.nowPos = nowPos;
+            o.index = RainRadarWidget::frameIndex(o.count, nowPos, m_pick, clock, animates());
+            o.frameTime = frames[o.index].time;
+            const QImage picture = frames[o.index].image;
+            layers.push_back(rainLayer(picture).frame(w, h));
+        } else if (provider) {
+            o.loading = true;
+            o.failure = a ? RainRadarService::shared().error(radarKey) : QString();
+        }
         if (RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
             o.warnings = WeatherWarningService::shared().current(lat, lon, m_now);
         const auto& reading = WeatherService::service(WidgetPlace::fixed(instance())).lastGood();

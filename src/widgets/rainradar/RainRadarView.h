@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "services/weather/RainRadarService.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 
 #include <QDateTime>
@@ -38,6 +39,8 @@ private:
     bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
     bool animates() const;
     void ensureServices(const QDateTime& t);
+    // The radar pictures' area: the place, the zoom's width, the pixel buckets of this size.
+    std::optional<RainRadarArea> area() const;
 
     QDateTime m_now;
     RainRadarWidget::Pick m_pick;
