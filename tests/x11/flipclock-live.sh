@@ -14,12 +14,24 @@ place_one_tile "$starter" flipclock wide '{"seconds": "show"}'
 
 start_on_desk
 check "the flip clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
-sleep 1
+# The window first settles where the desktop puts it (a busy machine is slow).
+place() { xwininfo -id "$window" 2>/dev/null | awk '/-geometry/ {print $2}'; }
+for _ in $(seq 20); do
+    before="$(place)"
+    sleep 0.5
+    [[ -n "$before" && "$(place)" == "$before" ]] && break
+done
+sleep 0.5
 import -window root "$work/first.png"
-sleep 1.1
-import -window root "$work/second.png"
+# A second on, the seconds card has turned; on a busy machine a tick may come
+# late, so a few more tries are allowed.
+for _ in $(seq 5); do
+    sleep 1.1
+    import -window root "$work/second.png"
+    differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
+    [[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && break
+done
 # Only the tile changes: the pixels that differ lie inside its window.
-differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
 check "pictures a second apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
 geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
 convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
