@@ -53,6 +53,7 @@
 #include "time/TickCoordinator.h"
 #include "services/backup/LayoutBackup.h"
 #include "ui/design/GlassIntro.h"
+#include "ui/design/SettingsPages.h"
 #include "services/power/PowerWatcher.h"
 #include "ui/about/AboutPane.h"
 #include "ui/notices/AboutOutreachCards.h"
@@ -86,7 +87,6 @@ namespace qv {
 namespace {
 
 const QString kObjectPath = QStringLiteral("/io/quorvane/Quorvane");
-const QString kSettingsPage = QStringLiteral("quorvane.settings.page");
 const QString kHideDockIcon = QStringLiteral("quorvane.hideDockIcon");
 constexpr int kSelectDelayMs = 400;
 constexpr int kHintDelayMs = 500;
@@ -549,7 +549,7 @@ void AppDelegate::observeNavigation()
 {
     NoticeHub& hub = NoticeHub::shared();
     hub.observe(Notices::openGlass, this, [this](const HubNotice&) {
-        Preferences::standard().setValue(kSettingsPage, QStringLiteral("look"));
+        Preferences::standard().setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::look));
         if (m_role == AppRole::Agent) {
             AgentLink::shared().openSettings(AgentCommand{AgentCommand::SelectGlass{}});
             return;
@@ -611,7 +611,7 @@ void AppDelegate::handleSettingsCommand(const AgentCommand& command)
                 showConfigWindow();
                 postLater(Notices::selectWidget, {{QStringLiteral("id"), c.id}, {QStringLiteral("kind"), c.kind}});
             } else if constexpr (std::is_same_v<T, AgentCommand::SelectGlass>) {
-                Preferences::standard().setValue(kSettingsPage, QStringLiteral("look"));
+                Preferences::standard().setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::look));
                 showConfigWindow();
                 postLater(Notices::selectGlass);
             } else if constexpr (std::is_same_v<T, AgentCommand::BringToFront>) {

@@ -313,7 +313,7 @@ const std::vector<ModeRow>& rows()
                  const auto y = CommandLine::fractionalNumber(parts[3]);
                  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
                      continue;
-                 board.layout.append({parts[0], *widgetSizeFromRaw(parts[1]), *x, *y});
+                 board.layout.append({parts[0], *widgetSizeFromRaw(parts[1]), *x, *y, {}});
              }
              board.style = GlassStyles::fromRaw(cl.val(QStringLiteral("--glass"), 1).value_or(QString())).value_or(GlassStyle::liquid);
              board.tint = GlassTints::fromRaw(glassTintName(cl.val(QStringLiteral("--tint"), 1)).value_or(QString()));

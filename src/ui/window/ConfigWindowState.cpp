@@ -3,6 +3,7 @@
 #include "model/NoticeHub.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "ui/design/SettingsPages.h"
 #include "ui/sidebar/SidebarPrefs.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@ namespace qv {
 
 namespace {
 
-const QString kPageKey = QStringLiteral("quorvane.settings.page");
 const QString kGlassSeenKey = QStringLiteral("quorvane.glassIntro.seen");
 const QString kMenuHintKey = QStringLiteral("quorvane.menuHint.pending");
 
@@ -77,7 +77,8 @@ void ConfigWindowState::select(const ConfigSection& section, std::optional<QUuid
     m_customEdit.reset();
     ConfigSection chosen = section;
     if (isPage(section)) {
-        m_preferences.setValue(kPageKey, section.kind == Kind::appearance ? QStringLiteral("look") : QStringLiteral("layouts"));
+        m_preferences.setValue(SettingsPages::pageKey,
+                               SettingsPages::raw(section.kind == Kind::appearance ? SettingsPage::look : SettingsPage::layouts));
         chosen = ConfigSection::of(Kind::general);
     }
     const bool changed = !(chosen == m_selection);
@@ -109,7 +110,7 @@ void ConfigWindowState::openPane(const QString& name)
                  {"updates", Kind::updates}, {"custom", Kind::custom},         {"stacks", Kind::stacks},
                  {"about", Kind::about},     {"lockScreen", Kind::lockScreen}};
     if (name == QLatin1String("energy")) {
-        m_preferences.setValue(kPageKey, QStringLiteral("app"));
+        m_preferences.setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::app));
         select(ConfigSection::of(Kind::general));
         return;
     }
