@@ -18,6 +18,13 @@ pids=()
 x11_cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # A process this shell did not start (a restarted program) is not its
+    # child, so wait returns at once: poll until it has gone before removing
+    # the folder it may still be writing to.
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || continue 2; sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap x11_cleanup EXIT
