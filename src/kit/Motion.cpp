@@ -9,6 +9,11 @@ double AnimatedPart::now() const
     return m_motion ? m_motion->now() : 0.0;
 }
 
+bool AnimatedPart::isDrawnAbove() const
+{
+    return m_motion && m_motion->isDrawnAbove();
+}
+
 bool AnimatedPart::motionAllowed() const
 {
     return m_motion && !m_motion->isHeld();

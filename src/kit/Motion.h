@@ -18,16 +18,19 @@
 // held (reduce motion, pictures, a slow pace) parts take new values at once.
 // Every animated number or gauge inside a tile is a part of this kind.
 
+#include "kit/Env.h"
 #include "kit/View.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -52,6 +55,13 @@ public:
     // The time on the Motion's clock (0 for a part without one).
     double now() const;
 
+    // While the part moves and its Motion draws it above the tile's content
+    // (`Motion::setDrawnAbove`), the content leaves a gap where it stands and
+    // notes the styling it inherits there; none when the content drew it.
+    bool isDrawnAbove() const;
+    const std::optional<Env>& inheritedAbove() const { return m_inheritedAbove; }
+    double opacityAbove() const { return m_opacityAbove; }
+
 protected:
     // Whether a change may animate: there is a Motion and it is not held.
     bool motionAllowed() const;
@@ -60,7 +70,10 @@ protected:
 
 private:
     friend class Motion;
+    friend class AnimatedNode;
     QPointer<Motion> m_motion;
+    mutable std::optional<Env> m_inheritedAbove;
+    mutable double m_opacityAbove = 1;
 };
 
 class Motion : public QObject {
@@ -96,6 +109,15 @@ public:
 
     void wake();
 
+    // The ids the parts are kept under, and the part kept under `id` (none if never asked for).
+    QStringList ids() const { return m_parts.keys(); }
+    std::shared_ptr<AnimatedPart> existing(const QString& id) const { return m_parts.value(id); }
+
+    // Moving parts are drawn by the tile on a layer above its content, placed
+    // by their ids in its layout; the content draws them only at rest.
+    void setDrawnAbove(bool above) { m_drawnAbove = above; }
+    bool isDrawnAbove() const { return m_drawnAbove; }
+
 private:
     void frame();
 
@@ -105,6 +127,7 @@ private:
     QTimer m_frames;
     QHash<QString, std::shared_ptr<AnimatedPart>> m_parts;
     bool m_held = false;
+    bool m_drawnAbove = false;
 };
 
 // Places an animated part; it lays out like the part's resting view.

@@ -1076,6 +1076,13 @@ void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         ctx.children(rec, env);
         return;
     }
+    // A fill laid across a span belongs to this painter's device: such a part stays in the content.
+    if (part->isDrawnAbove() && !env.foregroundSpan) {
+        part->m_inheritedAbove = env;
+        part->m_opacityAbove = ctx.painter.opacity();
+        return;
+    }
+    part->m_inheritedAbove.reset();
     ctx.painter.save();
     part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env, t);
     ctx.painter.restore();

@@ -3,6 +3,7 @@
 #include "widgets/countdown/CountdownSettingsView.h"
 #include "widgets/countdown/CountdownWidgetView.h"
 #include "widgets/countdown/PulsingDotView.h"
+#include "widgets/common/MotionOverlayView.h"
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
@@ -362,6 +363,36 @@ TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);
+}
+
+TEST(CountdownWidgetView, RollingNumbersMoveOnTheOverlayNotTheTile)
+{
+    test::LiveTile tile(QStringLiteral("countdown"), WidgetSize::large);
+    WidgetHostView& host = *tile.host;
+    auto* countdown = qobject_cast<CountdownWidgetView*>(host.contentView());
+    ASSERT_TRUE(countdown);
+    auto* shadow = qobject_cast<TileContentShadow*>(countdown->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return countdown->pulsingDot() && countdown->pulsingDot()->isDriving(); }, 2000));
+    test::waitUntil([] { return false; }, 400);
+
+    test::PaintCounter content;
+    countdown->installEventFilter(&content);
+    const int blurs = shadow->blurs();
+    // A new second rolls the chip's clock (and the seconds of every other count).
+    emit tile.ticker.nowChanged(QDateTime::currentDateTime().addSecs(3));
+    MotionOverlayView* rolls = countdown->rollingLayer();
+    ASSERT_TRUE(rolls);
+    EXPECT_TRUE(rolls->isAbove());
+    test::PaintCounter frames;
+    rolls->installEventFilter(&frames);
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_GE(frames.paints, 5);
+    // The new second, then the numbers at rest again: not one content paint and blur per frame.
+    EXPECT_LE(content.paints, 3);
+    EXPECT_LE(shadow->blurs() - blurs, 3);
+    EXPECT_FALSE(countdown->bodyLayout().textLines(QStringLiteral("chip")).isEmpty());
 }
 
 TEST(CountdownSettingsView, NameAndDateWriteTheirOwnKeys)

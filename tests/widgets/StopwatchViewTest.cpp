@@ -1,9 +1,14 @@
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
 #include "host/ViewEnvironment.h"
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
 #include "model/GridStore.h"
 #include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
+#include "widgets/stopwatch/StopwatchDialView.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/stopwatch/StopwatchLapTable.h"
 #include "widgets/stopwatch/StopwatchSettingsView.h"
@@ -103,6 +108,44 @@ TEST(StopwatchView, ButtonsDriveTheEngineAndAPictureWritesNothing)
     EXPECT_EQ(start->accessibleName(), QStringLiteral("Pause"));
     EXPECT_FALSE(view.lapButton().isEmpty());
     EXPECT_EQ(view.statusText(), QStringLiteral("Running"));
+}
+
+TEST(StopwatchView, RunningDialRepaintsOnTheOverlayNotTheTile)
+{
+    test::LiveTile tile(QStringLiteral("stopwatch"), WidgetSize::large);
+    WidgetHostView& host = *tile.host;
+    auto* stopwatch = qobject_cast<StopwatchView*>(host.contentView());
+    ASSERT_TRUE(stopwatch);
+    auto* shadow = qobject_cast<TileContentShadow*>(stopwatch->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !stopwatch->startButton().isEmpty(); }, 2000));
+    EXPECT_FALSE(stopwatch->dialDrawnAbove());
+
+    stopwatch->engine().toggle();
+    ASSERT_TRUE(test::waitUntil([&] { return stopwatch->dialNow().has_value(); }, 2000));
+    StopwatchDialView* dial = stopwatch->dialView();
+    ASSERT_TRUE(dial);
+    // Ring and readout sit on the layer the host lifted above the content.
+    TileOverlayLayer* layer = stopwatch->existingOverlayLayer();
+    ASSERT_TRUE(layer && layer->isLifted());
+    EXPECT_EQ(dial->parentWidget(), layer);
+    test::waitUntil([] { return false; }, 100);
+
+    test::PaintCounter content, frames;
+    stopwatch->installEventFilter(&content);
+    dial->installEventFilter(&frames);
+    const int blurs = shadow->blurs();
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_GE(frames.paints, 5);
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->blurs(), blurs);
+    // Pausing hands ring and readout back to the content.
+    stopwatch->engine().toggle();
+    ASSERT_TRUE(test::waitUntil([&] { return content.paints > 0; }, 2000));
+    EXPECT_FALSE(stopwatch->dialDrawnAbove());
+    EXPECT_FALSE(stopwatch->dialNow());
+    EXPECT_NE(stopwatch->shownMain(), QString());
 }
 
 namespace {

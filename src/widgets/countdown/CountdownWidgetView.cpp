@@ -6,6 +6,7 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/countdown/CountdownBody.h"
+#include "widgets/common/MotionOverlayView.h"
 #include "widgets/countdown/PulsingDotView.h"
 
 
@@ -24,6 +25,20 @@ CountdownWidgetView::~CountdownWidgetView() = default;
 PulsingDotView* CountdownWidgetView::pulsingDot() const { return m_pulse; }
 
 PacedTimelineView* CountdownWidgetView::pacedTimeline() const { return m_paced; }
+
+MotionOverlayView* CountdownWidgetView::rollingLayer() const { return m_rolls; }
+
+void CountdownWidgetView::motionFrame()
+{
+    // On the live desktop a roll's frames are drawn above the content, so they
+    // neither repaint the tile nor blur its shadow again.
+    if (!m_rolls && m_env.isLiveSurface)
+        m_rolls = new MotionOverlayView(this, &m_motion);
+    if (m_rolls)
+        m_rolls->frame();
+    else
+        update();
+}
 
 void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -82,6 +97,9 @@ void CountdownWidgetView::layoutBody()
     body.setDot(dot.rendering, m_pacedTime);
     m_layout.run(body.view(size()), size());
     m_dirty = false;
+    // A roll begun by this body is placed where this layout put it.
+    if (m_rolls && m_motion.isMoving())
+        m_rolls->frame();
 
     const std::optional<QRectF> place = m_layout.frame(QStringLiteral("pulse"));
     if (dot.rendering == R::paced && !m_paced) {

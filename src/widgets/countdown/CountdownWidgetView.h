@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class MotionOverlayView;
 class PacedTimelineView;
 class PulsingDotView;
 class TimeSource;
@@ -28,6 +29,8 @@ public:
     const CountdownPulseDot& dot() const { return m_dot; }
     PulsingDotView* pulsingDot() const;
     PacedTimelineView* pacedTimeline() const;
+    // Where rolling numbers move on a live tile (made by the first roll).
+    MotionOverlayView* rollingLayer() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,10 +41,12 @@ private:
     void showTime(const QDateTime& time);
     void relayout();
     void layoutBody();
+    void motionFrame();
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
-    kit::Motion m_motion{[this] { update(); }};
+    kit::Motion m_motion{[this] { motionFrame(); }};
+    QPointer<MotionOverlayView> m_rolls;
     bool m_dirty = false;
     CountdownPulseDot m_dot;
     QPointer<PulsingDotView> m_pulse;

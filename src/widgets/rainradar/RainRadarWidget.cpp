@@ -8,6 +8,7 @@
 #include "widgets/rainradar/RainRadarView.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 

@@ -8,7 +8,9 @@
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
+#include "host/TileOverlayLayer.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/stopwatch/StopwatchDialView.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/stopwatch/StopwatchOptions.h"
 
@@ -81,10 +83,11 @@ void StopwatchView::configure()
     m_engine->setDemo(m_env.interactionDemo);
     m_engine->restore();
     m_paced = new PacedTimelineView(pacedInterval(), !m_engine->running(), {}, this,
-                                    [this](const PacedContext&) { update(); });
+                                    [this](const PacedContext&) { frame(); });
     connect(m_engine.get(), &StopwatchEngine::changed, this, [this] {
         if (m_paced)
             m_paced->setPaused(!m_engine->running());
+        frame();
         update();
     });
     new DrawnButtonArea(this, QStringLiteral("start"), [this] { m_engine->toggle(); });
@@ -297,36 +300,18 @@ kit::View StopwatchView::body()
     const double side = dialSide(column);
 
     // Readout: minutes and seconds, then the hundredths smaller, shrinking to half size at most.
-    const auto c = StopwatchEngine::components(elapsed);
-    m_shownMain = c.main;
-    m_shownHundredths = (!small && o.centiseconds) ? c.hundredths : QString();
-    double fontSize = 0.17 * side;
-    const double room = 0.66 * side;
-    QFont mainFont = drawnFont(fontSize, QFont::DemiBold);
-    QFont hundFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
-    double width = QFontMetricsF(mainFont).horizontalAdvance(m_shownMain)
-                   + QFontMetricsF(hundFont).horizontalAdvance(m_shownHundredths);
-    if (width > room) {
-        fontSize *= std::max(0.5, room / width);
-        mainFont = drawnFont(fontSize, QFont::DemiBold);
-        hundFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
-        width = QFontMetricsF(mainFont).horizontalAdvance(m_shownMain)
-                + QFontMetricsF(hundFont).horizontalAdvance(m_shownHundredths);
-    }
-    const QFontMetricsF mm(mainFont);
-    const QString main = m_shownMain, hundredths = m_shownHundredths;
-    const QColor hundredthsColor = running ? runningColor : secondary;
-    const View readout = Canvas([=](QPainter& p, const QRectF&) {
-                             const QFontMetricsF metrics(mainFont);
-                             p.setFont(mainFont);
-                             p.setPen(primary);
-                             p.drawText(QPointF(0, metrics.ascent()), main);
-                             if (!hundredths.isEmpty()) {
-                                 p.setFont(hundFont);
-                                 p.setPen(hundredthsColor);
-                                 p.drawText(QPointF(metrics.horizontalAdvance(main), metrics.ascent()), hundredths);
-                             }
-                         }).frame(width, mm.height());
+    const bool above = dialDrawnAbove();
+    const DialLook look = dialLook(elapsed, side, !small && o.centiseconds, dialColor, primary,
+                                   running ? runningColor : secondary);
+    m_look = look;
+    m_shownMain = look.main;
+    m_shownHundredths = look.hundredths;
+    const View readout = Canvas([look, above](QPainter& p, const QRectF&) {
+                             if (!above)
+                                 paintReadout(p, QPointF(), look);
+                         })
+                             .frame(look.width, look.height)
+                             .id(QStringLiteral("readout"));
 
     // Small tiles: lap or reset, start/pause and the table button in a row under the readout.
     View row;
@@ -353,12 +338,13 @@ kit::View StopwatchView::body()
         }
         row = HStack({leading, start(startSmall), table}).spacing(2).frame({.height = startSmall});
     }
-    // The ring fills once a minute.
-    const double fraction = elapsed > 0 ? std::fmod(elapsed, 60.0) / 60.0 : 0;
-    const View dial = Canvas([=](QPainter& p, const QRectF& r) {
-                          DialRing::paint(p, r, fraction, dialColor, std::nullopt, false, 0.35);
+    // The ring fills once a minute; running over a lifted overlay layer, ring and readout are drawn there.
+    const View dial = Canvas([look, above](QPainter& p, const QRectF& r) {
+                          if (!above)
+                              paintRing(p, r, look);
                       })
                           .frame(side, side)
+                          .id(QStringLiteral("ring"))
                           .overlay(VStack({readout, row}).spacing(0.04 * side));
     if (small)
         return dial;
@@ -367,11 +353,100 @@ kit::View StopwatchView::body()
     return VStack({dial, column}).spacing(10);
 }
 
+StopwatchView::DialLook StopwatchView::dialLook(double elapsed, double side, bool hundredths, const QColor& dial,
+                                                const QColor& primary, const QColor& hundredthsColor)
+{
+    DialLook look;
+    look.fraction = elapsed > 0 ? std::fmod(elapsed, 60.0) / 60.0 : 0;
+    look.dial = dial;
+    look.primary = primary;
+    look.hundredthsColor = hundredthsColor;
+    const auto c = StopwatchEngine::components(elapsed);
+    look.main = c.main;
+    look.hundredths = hundredths ? c.hundredths : QString();
+    double fontSize = 0.17 * side;
+    const double room = 0.66 * side;
+    look.mainFont = drawnFont(fontSize, QFont::DemiBold);
+    look.hundredthsFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
+    look.width = QFontMetricsF(look.mainFont).horizontalAdvance(look.main)
+                 + QFontMetricsF(look.hundredthsFont).horizontalAdvance(look.hundredths);
+    if (look.width > room) {
+        fontSize *= std::max(0.5, room / look.width);
+        look.mainFont = drawnFont(fontSize, QFont::DemiBold);
+        look.hundredthsFont = drawnFont(0.55 * fontSize, QFont::DemiBold);
+        look.width = QFontMetricsF(look.mainFont).horizontalAdvance(look.main)
+                     + QFontMetricsF(look.hundredthsFont).horizontalAdvance(look.hundredths);
+    }
+    look.height = QFontMetricsF(look.mainFont).height();
+    return look;
+}
+
+void StopwatchView::paintRing(QPainter& p, const QRectF& square, const DialLook& look)
+{
+    DialRing::paint(p, square, look.fraction, look.dial, std::nullopt, false, 0.35);
+}
+
+void StopwatchView::paintReadout(QPainter& p, const QPointF& at, const DialLook& look)
+{
+    const QFontMetricsF metrics(look.mainFont);
+    p.setFont(look.mainFont);
+    p.setPen(look.primary);
+    p.drawText(at + QPointF(0, metrics.ascent()), look.main);
+    if (!look.hundredths.isEmpty()) {
+        p.setFont(look.hundredthsFont);
+        p.setPen(look.hundredthsColor);
+        p.drawText(at + QPointF(metrics.horizontalAdvance(look.main), metrics.ascent()), look.hundredths);
+    }
+}
+
+bool StopwatchView::dialDrawnAbove() const
+{
+    const TileOverlayLayer* layer = existingOverlayLayer();
+    return m_dialView && m_engine && m_engine->running() && layer && layer->isLifted();
+}
+
+std::optional<StopwatchView::DialLook> StopwatchView::dialNow() const
+{
+    if (!m_dialAbove || !m_engine)
+        return std::nullopt;
+    DialLook look = m_look;
+    const double elapsed = m_engine->elapsedNow();
+    look.fraction = elapsed > 0 ? std::fmod(elapsed, 60.0) / 60.0 : 0;
+    const auto c = StopwatchEngine::components(elapsed);
+    look.main = c.main;
+    if (!look.hundredths.isEmpty())
+        look.hundredths = c.hundredths;
+    return look;
+}
+
+void StopwatchView::frame()
+{
+    if (!m_dialView && m_env.isLiveSurface && !m_env.snapshotMode && m_engine->running())
+        m_dialView = new StopwatchDialView(this);
+    // The content leaves the dial to the layer once it has drawn the gap; a
+    // readout of another width lays the tile out again.
+    const auto look = dialNow();
+    if (!dialDrawnAbove() || !look
+        || QFontMetricsF(look->mainFont).horizontalAdvance(look->main)
+                   + QFontMetricsF(look->hundredthsFont).horizontalAdvance(look->hundredths)
+               != m_look.width) {
+        update();
+        return;
+    }
+    m_dialView->refresh();
+}
+
 void StopwatchView::paintEvent(QPaintEvent* event)
 {
     ++m_paints;
     m_layout.run(body(), size());
     auto place = [this](const QString& id) { return m_layout.frame(id).value_or(QRectF()); };
+    m_ringRect = place(QStringLiteral("ring"));
+    m_readoutRect = place(QStringLiteral("readout"));
+    const bool wasAbove = m_dialAbove;
+    m_dialAbove = dialDrawnAbove();
+    if (m_dialView && (m_dialAbove || wasAbove))
+        m_dialView->refresh();
     m_start = place(QStringLiteral("start"));
     m_lap = place(QStringLiteral("lap"));
     m_reset = place(QStringLiteral("reset"));

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "time/PacedTimelineView.h"
+#include "widgets/stopwatch/StopwatchDialView.h"
 #include "widgets/common/LaidOutTileView.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QRectF>
 #include <memory>
+#include <optional>
+
+class QPainter;
 
 namespace qv {
+
 
 class StopwatchEngine;
 
@@ -38,12 +45,36 @@ public:
     QString statusText() const;
     int paints() const { return m_paints; }
 
+    // The running ring and readout: what they show and how they are drawn.
+    struct DialLook {
+        double fraction = 0;
+        QColor dial, primary, hundredthsColor;
+        QString main, hundredths;
+        QFont mainFont, hundredthsFont;
+        double width = 0, height = 0; // the readout's
+    };
+    static void paintRing(QPainter& painter, const QRectF& square, const DialLook& look);
+    static void paintReadout(QPainter& painter, const QPointF& at, const DialLook& look);
+    // Running on a live tile whose overlay layer is lifted, ring and readout
+    // are drawn there, and the content leaves them out.
+    bool dialDrawnAbove() const;
+    StopwatchDialView* dialView() const { return m_dialView; }
+    // Where the content last placed the ring and the readout.
+    QRectF ringRect() const { return m_ringRect; }
+    QRectF readoutRect() const { return m_readoutRect; }
+    // The ring and readout at this moment, once the content has left them to the layer.
+    std::optional<DialLook> dialNow() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void configure();
+    // A paced frame or a change of the run state.
+    void frame();
+    static DialLook dialLook(double elapsed, double side, bool hundredths, const QColor& dial, const QColor& primary,
+                             const QColor& hundredthsColor);
     bool live() const;
     bool controlsOffered() const;
     double pacedInterval() const;
@@ -59,6 +90,10 @@ private:
     QStringList m_reportLines;
     QString m_shownMain, m_shownHundredths;
     int m_paints = 0;
+    QPointer<StopwatchDialView> m_dialView;
+    DialLook m_look;
+    QRectF m_ringRect, m_readoutRect;
+    bool m_dialAbove = false; // the content last left ring and readout to the layer
 };
 
 } // namespace qv
