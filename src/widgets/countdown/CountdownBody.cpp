@@ -319,7 +319,7 @@ View CountdownBody::layout(CountdownLayout which, double w, double h) const
                               .id(QStringLiteral("ring"));
         const View chip = HStack({
                                      Symbol(QStringLiteral("clock")).font(Font::system(9)).foreground(ink),
-                                     rolling(QStringLiteral("chip"), CountdownModel::clockText(m_remaining),
+                                     rolling(QStringLiteral("chipClock"), CountdownModel::clockText(m_remaining),
                                              Font::system(13, Weight::Bold).monospacedDigit())
                                          .foreground(primary),
                                  })
