@@ -8,6 +8,7 @@
 #include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "time/PacedTimelineView.h"
+#include "time/TickCoordinator.h"
 
 #include "../support/ScopedZone.h"
 #include "support/LiveTile.h"
@@ -331,6 +332,41 @@ TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
     live.setEnvironment(env);
     EXPECT_FALSE(live.pulsingDot());
     EXPECT_FALSE(live.pacedTimeline());
+}
+
+TEST(CountdownWidgetView, RepaintsWhenWhatItShowsChanges)
+{
+    // Held still (paused), so a repaint is a new picture and not a frame of motion.
+    const QDateTime target = utc(2027, 1, 1);
+    const struct {
+        WidgetSize size;
+        QDateTime from;
+        int repaintsOverFiveSeconds;
+    } cases[] = {
+        {WidgetSize::small, utc(2026, 12, 20, 10), 0},          // "12 days" all along
+        {WidgetSize::small, utc(2026, 12, 31, 23, 58, 56), 1},   // the last minute becomes seconds
+        {WidgetSize::small, utc(2026, 12, 31, 23, 59, 50), 5},   // seconds
+        {WidgetSize::wide, utc(2026, 12, 20, 10), 5},            // every unit down to seconds
+    };
+    for (const auto& c : cases) {
+        TickCoordinator ticker;
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.tickerReference = &ticker;
+        env.widgetInstance = countdownWith({{"target", target.toString(Qt::ISODate)}});
+        CountdownWidgetView view(c.size, env);
+        view.show();
+        emit ticker.nowChanged(c.from);
+        test::waitUntil([] { return false; }, 30);
+        test::PaintCounter paints;
+        view.installEventFilter(&paints);
+        for (int s = 1; s <= 5; ++s) {
+            emit ticker.nowChanged(c.from.addSecs(s));
+            test::waitUntil([] { return false; }, 30);
+        }
+        EXPECT_EQ(paints.paints, c.repaintsOverFiveSeconds) << c.from.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(view.shownTime(), c.from.addSecs(5));
+    }
 }
 
 TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)

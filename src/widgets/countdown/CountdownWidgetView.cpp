@@ -6,6 +6,7 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/countdown/CountdownBody.h"
+#include "widgets/countdown/CountdownModel.h"
 #include "widgets/common/MotionOverlayView.h"
 #include "widgets/countdown/PulsingDotView.h"
 
@@ -47,9 +48,23 @@ void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
+QString CountdownWidgetView::smallFace(const QDateTime& time) const
+{
+    const CountdownModel::Remaining r(time, CountdownModel::target(instance(), time));
+    if (r.isPast)
+        return QStringLiteral("past");
+    const auto unit = CountdownModel::biggestUnit(r);
+    return unit.value + u' ' + unit.label;
+}
+
 void CountdownWidgetView::showTime(const QDateTime& time)
 {
+    // A small tile shows its biggest unit alone: a count of days is drawn once, not every second.
+    const bool same = m_size == WidgetSize::small && m_now.isValid() && time.isValid()
+                      && smallFace(m_now) == smallFace(time);
     m_now = time;
+    if (same)
+        return;
     if (!isVisible()) {
         m_dirty = true;
         return;

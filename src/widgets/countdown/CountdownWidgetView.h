@@ -42,6 +42,7 @@ private:
     void relayout();
     void layoutBody();
     void motionFrame();
+    QString smallFace(const QDateTime& time) const;
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
