@@ -198,6 +198,43 @@ TEST(SimpleClockFace, OutlineIsDrawnUprightAndTheUnknownStyleDrawsIt)
     EXPECT_NE(render(withSettings({{"style", "mono"}})), render(withSettings({{"style", "outline"}})));
 }
 
+TEST(SimpleClockFace, AnOutlineDrawnAgainLooksTheSameAndANewMinuteIsDrawnAnew)
+{
+    // Over transparent pixels, as in a tile's content, and over a picture, at 2x and at an odd scale.
+    const WidgetInstance instance = withSettings({});
+    auto render = [&](QTime time, QColor under, double scale) {
+        QImage img((QSizeF(160, 90) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(under);
+        QPainter p(&img);
+        p.translate(3.5, 1.25);
+        SimpleClockFace(WidgetSize::wide, QDateTime(QDate(2026, 10, 18), time), SimpleClockOptions::read(&instance),
+                        TileTheme::resolve(ViewEnvironment()))
+            .paint(p, QSizeF(150, 80));
+        return img;
+    };
+    auto largestStep = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        return most;
+    };
+    for (const double scale : {2.0, 2.75}) {
+        for (const QColor under : {QColor(Qt::transparent), QColor(40, 90, 160)}) {
+            const QImage first = render(QTime(9, 41), under, scale);
+            const QImage again = render(QTime(9, 41), under, scale);
+            const QImage third = render(QTime(9, 41), under, scale);
+            EXPECT_LE(largestStep(first, again), 1) << scale; // rounding, where edges are blended
+            EXPECT_EQ(again, third);
+            EXPECT_NE(render(QTime(9, 42), under, scale), again);
+        }
+    }
+}
+
 TEST(SimpleClockSettingsView, GridAndRowsWriteThroughTheStore)
 {
     test::ScopedDataHome home;

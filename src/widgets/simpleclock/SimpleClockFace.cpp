@@ -159,6 +159,50 @@ void SimpleClockFace::paint(QPainter& p, const QSizeF& tile) const
     p.restore();
 }
 
+namespace {
+
+// The outline face drawn in place: the shadow, the faint fill, the accent's
+// glow as wider strokes fading outwards, then the stroke.
+void drawOutline(QPainter& p, const QPainterPath& path, const QRectF& frame, const QColor& ink, const QColor& accent,
+                 double stroke)
+{
+    dropShadow(p, path);
+    QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
+    fill.setColorAt(0, TileTheme::withOpacity(ink, 0.2));
+    fill.setColorAt(1, TileTheme::withOpacity(ink, 0.04));
+    p.fillPath(path, fill);
+    for (int i = 3; i >= 1; --i) {
+        QPen glow(TileTheme::withOpacity(accent, 0.45 / 3), stroke * (1 + i), Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin);
+        p.strokePath(path, glow);
+    }
+    QPen pen(ink, stroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    p.strokePath(path, pen);
+}
+
+// An outline face as device pixels. Stroking the glyph outlines four times is
+// most of a frame, and the face changes once a minute: a frame of the same
+// face copies these pixels. The face is the first thing drawn where it stands
+// in the tile's content, over transparent pixels, so the copy is the same.
+struct OutlinePicture {
+    QString text;
+    SimpleClockStyle style;
+    QRectF frame;
+    QRgb ink, accent;
+    double stroke;
+    QTransform toPicture;
+    QSize size;
+    QImage picture; // none until the face is drawn a second time
+    bool sameFace(const OutlinePicture& o) const
+    {
+        return text == o.text && style == o.style && frame == o.frame && ink == o.ink && accent == o.accent
+               && stroke == o.stroke && toPicture == o.toPicture && size == o.size;
+    }
+};
+
+} // namespace
+
 void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
 {
     const double w = block.width();
@@ -168,24 +212,58 @@ void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
     if (path.isEmpty())
         return;
     const QColor ink = baseInk();
+    const QColor accent = m_theme.accent.toQColor();
     const double stroke = std::max(0.03 * std::min(t, 0.33 * w), 1.2);
 
-    dropShadow(p, path);
-    QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
-    fill.setColorAt(0, TileTheme::withOpacity(ink, 0.2));
-    fill.setColorAt(1, TileTheme::withOpacity(ink, 0.04));
-    p.fillPath(path, fill);
-
-    // The glow: wider strokes of the accent, fading outwards.
-    const QColor accent = m_theme.accent.toQColor();
-    for (int i = 3; i >= 1; --i) {
-        QPen glow(TileTheme::withOpacity(accent, 0.45 / 3), stroke * (1 + i), Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin);
-        p.strokePath(path, glow);
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
+        || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        drawOutline(p, path, frame, ink, accent, stroke);
+        return;
     }
-    QPen pen(ink, stroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-    pen.setMiterLimit(10);
-    p.strokePath(path, pen);
+    // The widest glow reaches twice the stroke out; the shadow one point down.
+    const double reach = 2 * stroke + 2;
+    const QRect pixels = device.mapRect(path.boundingRect().adjusted(-reach, -reach, reach, reach + 1)).toAlignedRect();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 16'000'000) {
+        drawOutline(p, path, frame, ink, accent, stroke);
+        return;
+    }
+    OutlinePicture face{timeText(), m_options.faceStyle, frame, ink.rgba(), accent.rgba(), stroke,
+                        device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
+    // A few faces (the tiles on screen, the settings previews), newest first.
+    thread_local std::vector<OutlinePicture> kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const OutlinePicture& o) { return o.sameFace(face); });
+    if (found == kept.end() || found->picture.isNull()) {
+        // A face drawn once (a picture, a minute's first frame) is drawn in
+        // place; kept only when it is drawn again. Blending the kept pixels
+        // can round a channel by one level where other content lies below.
+        if (found == kept.end()) {
+            kept.insert(kept.begin(), std::move(face));
+            if (kept.size() > 4)
+                kept.pop_back();
+            drawOutline(p, path, frame, ink, accent, stroke);
+            return;
+        }
+        face.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        face.picture.fill(Qt::transparent);
+        QPainter cp(&face.picture);
+        cp.setRenderHints(p.renderHints());
+        cp.setTransform(face.toPicture);
+        drawOutline(cp, path, frame, ink, accent, stroke);
+        cp.end();
+        *found = std::move(face);
+    }
+    if (found != kept.begin()) {
+        std::rotate(kept.begin(), found, found + 1);
+        found = kept.begin();
+    }
+    // Copied one to one onto the device's pixels.
+    const QTransform base = p.worldTransform().inverted() * device;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    p.drawImage(QPointF(), found->picture);
+    p.restore();
 }
 
 void SimpleClockFace::paintText(QPainter& p, const QString& text, const QRectF& frame, double size,
