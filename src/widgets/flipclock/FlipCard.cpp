@@ -8,21 +8,69 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qv {
 
 namespace {
 
+// The paths of a card's face for its size and value: a flip draws each face
+// up to four times a frame, and they change only with the value.
+struct FacePaths {
+    double w = 0, h = 0, radius = 0, px = 0;
+    QString value;
+    QPainterPath shape, edge, digit, digitShadow;
+};
+
+const FacePaths& facePaths(double w, double h, double px, double radius, const QString& value)
+{
+    thread_local std::vector<FacePaths> kept; // newest first
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->w == w && it->h == h && it->px == px && it->radius == radius && it->value == value) {
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front();
+        }
+    }
+    FacePaths f{w, h, radius, px, value, {}, {}, {}, {}};
+    const QRectF card(0, 0, w, h);
+    f.shape = InsettableShape::continuousRoundedRect(card, radius);
+    const QRectF inner = card.adjusted(px / 2, px / 2, -px / 2, -px / 2);
+    f.edge = InsettableShape::continuousRoundedRect(inner, std::max(0.0, radius - px / 2));
+    if (!value.isEmpty() && h > 0) {
+        // Drawn as a path so fractional sizes stay exact.
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setWeight(QFont::DemiBold);
+        font.setPixelSize(100);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QPainterPath glyph;
+        glyph.addText(QPointF(0, 0), font, value);
+        const double k = 0.62 * h / 100;
+        const QFontMetricsF fm(font);
+        // Centre the line box (ascent over descent) on the card's middle.
+        QTransform t;
+        t.translate(w / 2, h / 2);
+        t.scale(k, k);
+        t.translate(-fm.horizontalAdvance(value) / 2, (fm.ascent() - fm.descent()) / 2);
+        f.digit = t.map(glyph);
+        f.digitShadow = f.digit.translated(0, 1);
+    }
+    // Six cards turning at once, each with its old and new value, and a few sizes.
+    kept.insert(kept.begin(), std::move(f));
+    if (kept.size() > 32)
+        kept.pop_back();
+    return kept.front();
+}
+
 void paintCardFace(QPainter& p, double w, double h, double px, double radius, const QString& value,
                    const FlipFaceColors& colors)
 {
-    const QRectF card(0, 0, w, h);
+    const FacePaths& paths = facePaths(w, h, px, radius, value);
     QLinearGradient fill(0, 0, 0, h);
     fill.setColorAt(0, colors.fillTop);
     fill.setColorAt(1, colors.fillBottom);
-    const QPainterPath shape = InsettableShape::continuousRoundedRect(card, radius);
-    p.fillPath(shape, fill);
+    p.fillPath(paths.shape, fill);
 
     QLinearGradient edge(0, 0, w, h);
     edge.setColorAt(0, QColor(255, 255, 255, int(0.31 * 255)));
@@ -30,28 +78,12 @@ void paintCardFace(QPainter& p, double w, double h, double px, double radius, co
     edge.setColorAt(1, QColor(0, 0, 0, int(0.27 * 255)));
     p.setPen(QPen(QBrush(edge), px));
     p.setBrush(Qt::NoBrush);
-    const QRectF inner = card.adjusted(px / 2, px / 2, -px / 2, -px / 2);
-    p.drawPath(InsettableShape::continuousRoundedRect(inner, std::max(0.0, radius - px / 2)));
+    p.drawPath(paths.edge);
 
     if (value.isEmpty() || !(h > 0))
         return;
-    // Drawn as a path so fractional sizes stay exact.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(100);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QPainterPath glyph;
-    glyph.addText(QPointF(0, 0), font, value);
-    const double k = 0.62 * h / 100;
-    const QFontMetricsF fm(font);
-    // Centre the line box (ascent over descent) on the card's middle.
-    QTransform t;
-    t.translate(w / 2, h / 2);
-    t.scale(k, k);
-    t.translate(-fm.horizontalAdvance(value) / 2, (fm.ascent() - fm.descent()) / 2);
-    const QPainterPath digit = t.map(glyph);
-    p.fillPath(digit.translated(0, 1), QColor(0, 0, 0, int(0.28 * 255)));
-    p.fillPath(digit, colors.digit);
+    p.fillPath(paths.digitShadow, QColor(0, 0, 0, int(0.28 * 255)));
+    p.fillPath(paths.digit, colors.digit);
 }
 
 // One half of a card through its window, with its seam shadow or lip and its tilt shade.
