@@ -38,6 +38,7 @@ void MotionOverlayView::frame()
     if (above != m_motion->isDrawnAbove()) {
         m_motion->setDrawnAbove(above);
         m_above.clear();
+        m_drawn.clear();
         m_tile->update();
         update();
     }
@@ -51,8 +52,11 @@ void MotionOverlayView::frame()
         const auto part = m_motion->existing(id);
         const QRectF r = partRect(id);
         const QRect around = r.adjusted(-room, -room, room, room).toAlignedRect();
+        // A part laid out anew mid-roll leaves its old place too.
+        const QRect before = m_drawn.value(id);
         if (part && part->movingAt(t)) {
-            update(around);
+            m_drawn.insert(id, around);
+            update(around.united(before));
             // The content drew the part at rest before it moved: drawn once without it.
             if (!m_above.contains(id)) {
                 m_above.insert(id);
@@ -60,7 +64,8 @@ void MotionOverlayView::frame()
             }
         } else if (m_above.remove(id)) {
             // At rest again: the content draws it and this layer lets it go.
-            update(around);
+            m_drawn.remove(id);
+            update(around.united(before));
             m_tile->update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
         }
     }

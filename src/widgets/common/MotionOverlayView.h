@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QWidget>
 
@@ -38,6 +40,7 @@ private:
     QPointer<LaidOutTileView> m_tile;
     QPointer<kit::Motion> m_motion;
     QSet<QString> m_above; // moving here, left out of the content
+    QHash<QString, QRect> m_drawn; // where each was last drawn here
 };
 
 } // namespace qv
