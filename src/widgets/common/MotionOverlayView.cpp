@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace qv {
 
 MotionOverlayView::MotionOverlayView(LaidOutTileView* tile, kit::Motion* motion)
@@ -79,7 +81,8 @@ void MotionOverlayView::paintEvent(QPaintEvent*)
     const auto& shadow = layer->shadow();
     const double t = m_motion->now();
     const double scale = devicePixelRatioF();
-    QPainter p(this);
+    // Begun only for a part to draw: the dot's frames repaint this layer's pixels under it too.
+    std::optional<QPainter> painter;
     for (const QString& id : std::as_const(m_above)) {
         const auto part = m_motion->existing(id);
         // The styling is what the content noted where it left the gap.
@@ -88,6 +91,9 @@ void MotionOverlayView::paintEvent(QPaintEvent*)
         const QRectF r = partRect(id);
         if (r.isEmpty())
             continue;
+        if (!painter)
+            painter.emplace(this);
+        QPainter& p = *painter;
         if (!shadow) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
