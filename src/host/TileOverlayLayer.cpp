@@ -66,6 +66,27 @@ QImage TileOverlayLayer::withShadow(QSize size, double scale, const GlassTileMod
     return picture;
 }
 
+void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                                  const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint)
+{
+    const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale)
+                             .adjusted(-room * scale, -room * scale, room * scale, room * scale)
+                             .toAlignedRect();
+    if (pixels.isEmpty())
+        return;
+    const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-box.topLeft());
+    paint(p);
+    p.end();
+    layer.drawImage(box.topLeft() + shadow.offset, shadowOf(picture, shadow));
+    layer.drawImage(box.topLeft(), picture);
+}
+
 void TileOverlayLayer::follow()
 {
     if (!m_content)

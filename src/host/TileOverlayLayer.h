@@ -41,6 +41,12 @@ public:
     static QImage withShadow(QSize size, double scale, const GlassTileModifier::Shadow& shadow,
                              const std::function<void(QPainter&)>& paint);
 
+    // Draws onto `layer` what `paint` draws around `rect` (points, `room`
+    // points of margin), over its shadow, as one picture at whole device
+    // pixels of `scale`, so it lands where the content would draw it.
+    static void paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                           const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

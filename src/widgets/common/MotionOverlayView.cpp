@@ -103,23 +103,11 @@ void MotionOverlayView::paintEvent(QPaintEvent*)
             p.restore();
             continue;
         }
-        // Whole device pixels, so the part lands where the content would draw it.
-        const QRect pixels = QRectF(r.topLeft() * scale, r.size() * scale)
-                                 .adjusted(-room * scale, -room * scale, room * scale, room * scale)
-                                 .toAlignedRect();
-        const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
-        QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(scale);
-        picture.fill(Qt::transparent);
-        QPainter cp(&picture);
-        cp.setRenderHint(QPainter::Antialiasing);
-        cp.setRenderHint(QPainter::TextAntialiasing);
-        cp.translate(-box.topLeft());
-        cp.setOpacity(part->opacityAbove());
-        part->paintAt(cp, r, *part->inheritedAbove(), t);
-        cp.end();
-        p.drawImage(box.topLeft() + shadow->offset, TileOverlayLayer::shadowOf(picture, *shadow));
-        p.drawImage(box.topLeft(), picture);
+        TileOverlayLayer::paintPiece(p, r, room, scale, *shadow, [&](QPainter& cp) {
+            cp.setRenderHint(QPainter::TextAntialiasing);
+            cp.setOpacity(part->opacityAbove());
+            part->paintAt(cp, r, *part->inheritedAbove(), t);
+        });
     }
 }
 

@@ -98,21 +98,9 @@ protected:
                 if (!m_clock->turnsAbove(card))
                     continue;
                 const QRectF r = m_clock->cardRect(g, d);
-                // Whole device pixels, so the card lands where the content drew it.
-                const QRect pixels = QRectF(r.topLeft() * scale, r.size() * scale)
-                                         .adjusted(-room * scale, -room * scale, room * scale, room * scale)
-                                         .toAlignedRect();
-                const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
-                QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-                picture.setDevicePixelRatio(scale);
-                picture.fill(Qt::transparent);
-                QPainter cp(&picture);
-                cp.setRenderHint(QPainter::Antialiasing);
-                cp.translate(-box.topLeft());
-                card->paint(cp, r, options.cardFace, accent, scale, options.pinnedFold);
-                cp.end();
-                p.drawImage(box.topLeft() + shadow.offset, TileOverlayLayer::shadowOf(picture, shadow));
-                p.drawImage(box.topLeft(), picture);
+                TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
+                    card->paint(cp, r, options.cardFace, accent, scale, options.pinnedFold);
+                });
             }
         }
     }

@@ -51,21 +51,7 @@ void StopwatchDialView::paintEvent(QPaintEvent*)
         paint(p);
         return;
     }
-    // Whole device pixels, so ring and readout land where the content would draw them.
-    const double scale = devicePixelRatioF();
-    const QRect pixels = QRectF(ring.topLeft() * scale, ring.size() * scale)
-                             .adjusted(-room * scale, -room * scale, room * scale, room * scale)
-                             .toAlignedRect();
-    const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
-    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::transparent);
-    QPainter cp(&picture);
-    cp.translate(-box.topLeft());
-    paint(cp);
-    cp.end();
-    p.drawImage(box.topLeft() + shadow->offset, TileOverlayLayer::shadowOf(picture, *shadow));
-    p.drawImage(box.topLeft(), picture);
+    TileOverlayLayer::paintPiece(p, ring, room, devicePixelRatioF(), *shadow, paint);
 }
 
 } // namespace qv
