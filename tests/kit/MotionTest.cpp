@@ -79,6 +79,30 @@ TEST(KitMotion, PartsKeepTheirStateAndDrawItOnlyWhileMoving)
     EXPECT_EQ(centre(body, layout), QColor(Qt::blue));
 }
 
+TEST(KitMotion, APartDrawnAboveLeavesAGapAndNotesItsStyling)
+{
+    double t = 0;
+    Motion motion;
+    motion.setClockForTesting([&] { return t; });
+    const auto blink = motion.part<Blink>(QStringLiteral("b"));
+    motion.setDrawnAbove(true);
+    Layout layout;
+    const View body = VStack({Animated(blink).id(QStringLiteral("b"))}).foreground(QColor(Qt::green));
+    EXPECT_EQ(centre(body, layout), QColor(Qt::blue)); // at rest the content draws it
+    EXPECT_FALSE(blink->inheritedAbove());
+
+    blink->change();
+    EXPECT_EQ(centre(body, layout).alpha(), 0); // moving: left to the layer above
+    ASSERT_TRUE(blink->inheritedAbove());
+    EXPECT_EQ(blink->inheritedAbove()->foreground, Fill(QColor(Qt::green)));
+    EXPECT_EQ(motion.ids(), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(motion.existing(QStringLiteral("b")), blink);
+
+    motion.setDrawnAbove(false);
+    EXPECT_EQ(centre(body, layout), QColor(Qt::red)); // not lifted: drawn in place
+    EXPECT_FALSE(blink->inheritedAbove());
+}
+
 TEST(KitDrawing, ForegroundAcrossLaysOneGradientOverAGroup)
 {
     const Fill gradient = Fill::linear({QColor(255, 0, 0), QColor(0, 0, 255)}, Unit::Leading, Unit::Trailing);
