@@ -347,6 +347,8 @@ TEST(CountdownWidgetView, RepaintsWhenWhatItShowsChanges)
         {WidgetSize::small, utc(2026, 12, 31, 23, 58, 56), 1},   // the last minute becomes seconds
         {WidgetSize::small, utc(2026, 12, 31, 23, 59, 50), 5},   // seconds
         {WidgetSize::wide, utc(2026, 12, 20, 10), 5},            // every unit down to seconds
+        {WidgetSize::wide, utc(2026, 12, 31, 23, 59, 57), 3},    // two last seconds, the seal, then nothing
+        {WidgetSize::large, utc(2027, 1, 2), 0},
     };
     for (const auto& c : cases) {
         TickCoordinator ticker;

@@ -48,20 +48,26 @@ void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
-QString CountdownWidgetView::smallFace(const QDateTime& time) const
+std::optional<QString> CountdownWidgetView::slowFace(const QDateTime& time) const
 {
+    if (!time.isValid())
+        return std::nullopt;
     const CountdownModel::Remaining r(time, CountdownModel::target(instance(), time));
     if (r.isPast)
         return QStringLiteral("past");
+    if (m_size != WidgetSize::small)
+        return std::nullopt;
     const auto unit = CountdownModel::biggestUnit(r);
     return unit.value + u' ' + unit.label;
 }
 
 void CountdownWidgetView::showTime(const QDateTime& time)
 {
-    // A small tile shows its biggest unit alone: a count of days is drawn once, not every second.
-    const bool same = m_size == WidgetSize::small && m_now.isValid() && time.isValid()
-                      && smallFace(m_now) == smallFace(time);
+    // A small tile shows its biggest unit alone, a reached one its seal: drawn
+    // again when that changes, not every second.
+    const auto before = m_now.isValid() ? slowFace(m_now) : std::nullopt;
+    const auto after = slowFace(time);
+    const bool same = before && after && *before == *after;
     m_now = time;
     if (same)
         return;

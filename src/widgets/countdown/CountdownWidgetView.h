@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -42,7 +43,8 @@ private:
     void relayout();
     void layoutBody();
     void motionFrame();
-    QString smallFace(const QDateTime& time) const;
+    // What the tile shows of `time` where it changes less often than each second.
+    std::optional<QString> slowFace(const QDateTime& time) const;
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
