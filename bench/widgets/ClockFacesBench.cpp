@@ -2,9 +2,12 @@
 #include "widgets/flipclock/FlipCard.h"
 #include "widgets/flipclock/FlipClockView.h"
 #include "widgets/simpleclock/OutlineText.h"
+#include "widgets/simpleclock/SimpleClockFace.h"
+#include "widgets/simpleclock/SimpleClockOptions.h"
 #include "widgets/simpleclock/SimpleClockView.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QVariantAnimation>
 #include <benchmark/benchmark.h>
 
@@ -63,5 +66,27 @@ void BM_SimpleClockOutlinePaint(benchmark::State& state)
     state.counters["outlineBuilds"] = OutlineText::builds() - before;
 }
 BENCHMARK(BM_SimpleClockOutlinePaint)->Unit(benchmark::kMillisecond);
+
+// The same face's first drawing in a minute (a new minute each paint): the
+// glyph outlines stroked, as a tile's content draws a new time.
+void BM_SimpleClockOutlineNewMinute(benchmark::State& state)
+{
+    const WidgetInstance instance = faceInstance("simpleclock", {});
+    const SimpleClockOptions options = SimpleClockOptions::read(&instance);
+    const QSizeF size = nominalPoints(WidgetSize::wideTall);
+    QImage img((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    int minute = 0;
+    for (auto _ : state) {
+        minute = (minute + 1) % 60;
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        SimpleClockFace(WidgetSize::wideTall, QDateTime(QDate(2026, 10, 18), QTime(9, minute)), options, Theme())
+            .paint(p, size);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_SimpleClockOutlineNewMinute)->Unit(benchmark::kMillisecond);
 
 } // namespace
