@@ -225,7 +225,7 @@ void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
     // The widest glow reaches twice the stroke out; the shadow one point down.
     const double reach = 2 * stroke + 2;
     const QRect pixels = device.mapRect(path.boundingRect().adjusted(-reach, -reach, reach, reach + 1)).toAlignedRect();
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 16'000'000) {
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 2'000'000) {
         drawOutline(p, path, frame, ink, accent, stroke);
         return;
     }
