@@ -108,6 +108,7 @@ pictures() { grep -E 'radar picture [0-9]+ of' "$log" || true; }
 await_log 30 "radar picture [0-9]+ of 13" || true
 wms="$(grep '^GET /geoserver/dwd/wms?' "$work/http.log" | grep 'bbox=1311460.8%2C6713922.8%2C1673014.8%2C7075476.8&width=448&height=448&' || true)"
 check "Berlin asks for 13 pictures of its box at 448 pixels" 13 "$(printf '%s\n' "$wms" | grep -c . || true)"
+check "no picture is asked for at another size" "" "$(grep '^GET /geoserver/dwd/wms?' "$work/http.log" | grep -v '&width=448&height=448&' || true)"
 check "the pictures' times are ten minutes apart" "600" "$(printf '%s\n' "$wms" | sed -n 's/.*time=\([0-9-]*\)T\([0-9]*\)%3A\([0-9]*\)%3A00Z.*/\1 \2 \3/p' | sort -u | python3 -c '
 import sys, datetime
 t = sorted(datetime.datetime.strptime(l.strip(), "%Y-%m-%d %H %M") for l in sys.stdin if l.strip())
