@@ -300,4 +300,11 @@ TEST(RainRadarService, LoadsOneStreetMapPerAreaAndAppearance)
     ASSERT_EQ(asked.size(), 3);
     EXPECT_EQ(service.map(night.key()).pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(service.map(paris.key()).pixelColor(0, 0), QColor(Qt::white));
+
+    // Eight maps are kept; the ninth pushes out the oldest (the light one).
+    for (int size = 320; size <= 704; size += 64)
+        service.ensureMap(RainRadarArea{48.857, 2.352, 220, size, size, false}, kRadarNow);
+    EXPECT_TRUE(service.map(paris.key()).isNull());
+    EXPECT_FALSE(service.map(night.key()).isNull());
+    EXPECT_EQ(asked.size(), 10);
 }

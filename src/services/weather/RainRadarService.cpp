@@ -202,6 +202,11 @@ QCoro::Task<> RainRadarService::loadMap(RainRadarArea area, QDateTime now)
     m_mapLoading.remove(k);
     if (picture && !picture->isNull()) {
         m_mapFailed.remove(k);
+        // Maps are large: the oldest go when a tile has been through many sizes and zooms.
+        m_mapOrder.removeAll(k);
+        m_mapOrder << k;
+        while (m_mapOrder.size() > MapsKept)
+            m_maps.remove(m_mapOrder.takeFirst());
         m_maps.insert(k, *picture);
         emit changed();
     } else {

@@ -96,7 +96,9 @@ private:
 
     FetchPicture m_fetch;
     FetchMap m_fetchMap;
+    static constexpr int MapsKept = 8;
     QHash<QString, QImage> m_maps;
+    QList<QString> m_mapOrder;
     QSet<QString> m_mapLoading;
     QHash<QString, QDateTime> m_mapFailed;
     QHash<QString, QList<RainRadarFrame>> m_frames;
