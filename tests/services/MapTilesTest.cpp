@@ -182,3 +182,33 @@ TEST(MapTiles, FetchesAnAreasTilesOnceTwoAtATimeAndKeepsThemOnDisk)
     EXPECT_FALSE(*none);
     Preferences::resetStandard();
 }
+
+// Two maps of the same place at the same time (light and dark) share each tile's one request.
+TEST(MapTiles, MapsLoadingTogetherAskForEachTileOnce)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), server.origin().toString());
+    test::LocalHttpServer::Answer tile;
+    tile.body = tilePng(QColor(240, 235, 225));
+    tile.contentType = "image/png";
+    tile.delayMs = 50;
+    const QStringList paths{"/7/68/41.png", "/7/69/41.png", "/7/68/42.png", "/7/69/42.png"};
+    for (const QString& p : paths)
+        server.serve(p, tile);
+
+    MapTiles tiles;
+    std::optional<std::optional<QImage>> light, dark;
+    auto run = [&tiles](std::optional<std::optional<QImage>>& into, bool night) -> QCoro::Task<> {
+        into = co_await tiles.map(kBerlinBox, 448, 448, night);
+    };
+    run(light, false);
+    run(dark, true);
+    ASSERT_TRUE(test::waitUntil([&] { return light && dark; }));
+    EXPECT_TRUE(*light && *dark);
+    for (const QString& p : paths)
+        EXPECT_EQ(server.count(p), 1) << p.toStdString();
+    Preferences::resetStandard();
+}
