@@ -42,6 +42,30 @@ double meanLightness(const QImage& image)
     return sum / ((image.height() + 7) / 8) / ((image.width() + 7) / 8);
 }
 
+// A private cache and the base-map host on 127.0.0.1, serving Berlin's four
+// tiles (zoom 7) after `delayMs`, to be kept an hour.
+struct TileSite {
+    explicit TileSite(int delayMs)
+    {
+        Preferences::resetStandard();
+        started = server.start();
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), server.origin().toString());
+        tile.body = tilePng(QColor(240, 235, 225));
+        tile.contentType = "image/png";
+        tile.delayMs = delayMs;
+        tile.headers = {{"Cache-Control", "max-age=3600"}};
+        for (const QString& p : paths)
+            server.serve(p, tile);
+    }
+    ~TileSite() { Preferences::resetStandard(); }
+
+    test::ScopedDataHome home;
+    test::LocalHttpServer server;
+    bool started = false;
+    test::LocalHttpServer::Answer tile;
+    const QStringList paths{"/7/68/41.png", "/7/69/41.png", "/7/68/42.png", "/7/69/42.png"};
+};
+
 } // namespace
 
 TEST(MapTiles, ZoomAndTilesCoverTheBox)
@@ -116,19 +140,11 @@ TEST(MapTiles, ExpiryFollowsTheServerForAtLeastSevenDays)
 // still used; an area whose tiles cannot be had gives no map.
 TEST(MapTiles, FetchesAnAreasTilesOnceTwoAtATimeAndKeepsThemOnDisk)
 {
-    test::ScopedDataHome home;
-    Preferences::resetStandard();
-    test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), server.origin().toString());
-    test::LocalHttpServer::Answer tile;
-    tile.body = tilePng(QColor(240, 235, 225));
-    tile.contentType = "image/png";
-    tile.delayMs = 120;
-    tile.headers = {{"Cache-Control", "max-age=3600"}};
-    const QStringList paths{"/7/68/41.png", "/7/69/41.png", "/7/68/42.png", "/7/69/42.png"};
-    for (const QString& p : paths)
-        server.serve(p, tile);
+    TileSite site(120);
+    ASSERT_TRUE(site.started);
+    test::LocalHttpServer& server = site.server;
+    const test::LocalHttpServer::Answer& tile = site.tile;
+    const QStringList& paths = site.paths;
 
     MapTiles tiles;
     auto mapOf = [&](bool dark) {
@@ -151,7 +167,7 @@ TEST(MapTiles, FetchesAnAreasTilesOnceTwoAtATimeAndKeepsThemOnDisk)
         EXPECT_EQ(server.count(p), 1) << p.toStdString();
     for (const QByteArray& headers : server.requestHeaders())
         EXPECT_TRUE(headers.contains("User-Agent: Quorvane")) << headers.toStdString();
-    const QString stored = home.path() + QStringLiteral("/cache/quorvane/map-tiles/127.0.0.1_%1/7/68/41.png").arg(server.origin().port());
+    const QString stored = site.home.path() + QStringLiteral("/cache/quorvane/map-tiles/127.0.0.1_%1/7/68/41.png").arg(server.origin().port());
     ASSERT_TRUE(QFileInfo::exists(stored));
     EXPECT_GE(QDateTime::currentDateTimeUtc().daysTo(QFileInfo(stored).lastModified()), 6);
 
@@ -180,24 +196,13 @@ TEST(MapTiles, FetchesAnAreasTilesOnceTwoAtATimeAndKeepsThemOnDisk)
     run();
     ASSERT_TRUE(test::waitUntil([&] { return none.has_value(); }));
     EXPECT_FALSE(*none);
-    Preferences::resetStandard();
 }
 
 // Two maps of the same place at the same time (light and dark) share each tile's one request.
 TEST(MapTiles, MapsLoadingTogetherAskForEachTileOnce)
 {
-    test::ScopedDataHome home;
-    Preferences::resetStandard();
-    test::LocalHttpServer server;
-    ASSERT_TRUE(server.start());
-    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), server.origin().toString());
-    test::LocalHttpServer::Answer tile;
-    tile.body = tilePng(QColor(240, 235, 225));
-    tile.contentType = "image/png";
-    tile.delayMs = 50;
-    const QStringList paths{"/7/68/41.png", "/7/69/41.png", "/7/68/42.png", "/7/69/42.png"};
-    for (const QString& p : paths)
-        server.serve(p, tile);
+    TileSite site(50);
+    ASSERT_TRUE(site.started);
 
     MapTiles tiles;
     std::optional<std::optional<QImage>> light, dark;
@@ -208,7 +213,6 @@ TEST(MapTiles, MapsLoadingTogetherAskForEachTileOnce)
     run(dark, true);
     ASSERT_TRUE(test::waitUntil([&] { return light && dark; }));
     EXPECT_TRUE(*light && *dark);
-    for (const QString& p : paths)
-        EXPECT_EQ(server.count(p), 1) << p.toStdString();
-    Preferences::resetStandard();
+    for (const QString& p : site.paths)
+        EXPECT_EQ(site.server.count(p), 1) << p.toStdString();
 }
