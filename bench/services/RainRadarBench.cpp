@@ -32,3 +32,31 @@ static void BM_RainRadarDecodeAndClean448(benchmark::State& state)
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_RainRadarDecodeAndClean448)->Unit(benchmark::kMillisecond);
+
+// The street map of the same large tile: its four tiles cut, scaled and
+// muted into one 448 × 448 picture. It runs once per area and appearance.
+static void BM_RainRadarBaseMapCompose448(benchmark::State& state)
+{
+    const RainRadarArea berlin{52.52, 13.405, 220, 448, 448, false};
+    const MercatorBox box = RainRadarService::box(berlin);
+    const int z = MapTiles::zoomFor(box, 448);
+    QList<QPair<MapTiles::Tile, QImage>> tiles;
+    for (const MapTiles::Tile& t : MapTiles::tilesFor(box, z)) {
+        QImage image(256, 256, QImage::Format_ARGB32);
+        image.fill(QColor(242, 239, 233));
+        QPainter p(&image);
+        p.setPen(QPen(QColor(250, 200, 120), 5));
+        for (int i = 0; i < 8; ++i)
+            p.drawLine(0, i * 37, 256, 256 - i * 29);
+        p.fillRect(40, 60, 90, 70, QColor(170, 211, 223));
+        p.end();
+        tiles << qMakePair(t, image);
+    }
+    for (auto _ : state) {
+        QImage map = MapTiles::compose(box, z, tiles, 448, 448);
+        MapTiles::mute(map, state.range(0) != 0);
+        benchmark::DoNotOptimize(map);
+    }
+    state.counters["tiles"] = double(tiles.size());
+}
+BENCHMARK(BM_RainRadarBaseMapCompose448)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

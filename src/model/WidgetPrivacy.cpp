@@ -171,8 +171,9 @@ Sentence sentence(PD destination)
                 "A normal feed request to each site you chose. Your browser opens an article when you click it"};
     case PD::dwd:
         return {"privacy.goes.radar",
-                "The map area around the place to the weather service that has its radar. Without location access, "
-                "your IP address to %@ for an approximate place"};
+                "The map area around the place to the weather service that has its radar (%@ in Germany, %@ in the "
+                "United States), and to %@ for the street map. Without location access, your IP address to %@ for an "
+                "approximate place"};
     case PD::ourSite:
         return {"privacy.goes.ourSite",
                 "The league to the results service, which fetches the results from OpenLigaDB for everyone. This "
@@ -247,14 +248,16 @@ QList<WidgetPrivacy::Permission> WidgetPrivacy::allPermissions()
 
 QString WidgetPrivacy::text(Reads reads) { return looked(sentence(reads)); }
 
-QString WidgetPrivacy::text(Destination destination, const QStringList& ipLocationHosts)
+QString WidgetPrivacy::text(Destination destination, const Hosts& hosts)
 {
     const Sentence s = sentence(destination);
     if (destination != Destination::openMeteo && destination != Destination::dwd)
         return looked(s);
-    QStringList hosts = ipLocationHosts;
-    const QString last = hosts.isEmpty() ? QString() : hosts.takeLast();
-    const QString named = hosts.isEmpty() ? last : hosts.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    QStringList ip = hosts.ipLocation;
+    const QString last = ip.isEmpty() ? QString() : ip.takeLast();
+    const QString named = ip.isEmpty() ? last : ip.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    if (destination == Destination::dwd)
+        return L(QString::fromLatin1(s.key), QString::fromUtf8(s.english), hosts.dwdRadar, hosts.noaaRadar, hosts.baseMap, named);
     return L(QString::fromLatin1(s.key), QString::fromUtf8(s.english), named);
 }
 

@@ -39,10 +39,18 @@ struct WidgetPrivacy {
     static QList<Destination> allDestinations();
     static QList<Permission> allPermissions();
 
+    // The hosts the forecast and radar sentences name: where the weather
+    // service asks for an approximate place, the radar's two map servers
+    // (DWD's, NOAA's) and the street map's tile server.
+    struct Hosts {
+        QStringList ipLocation;
+        QString dwdRadar;
+        QString noaaRadar;
+        QString baseMap;
+    };
+
     static QString text(Reads reads);
-    // `ipLocationHosts`: the hosts the weather service asks for an approximate
-    // place, named by the forecast and radar sentences.
-    static QString text(Destination destination, const QStringList& ipLocationHosts);
+    static QString text(Destination destination, const Hosts& hosts);
     static QString text(Permission permission);
     // The localisation key of each sentence.
     static QString key(Reads reads);

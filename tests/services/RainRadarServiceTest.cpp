@@ -138,6 +138,7 @@ TEST(RainRadarService, LoadsTheLoopFromTheMapServerCurrentPictureFirst)
     qv::test::LocalHttpServer server;
     ASSERT_TRUE(server.start());
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::dwd), server.origin().toString());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
     qv::test::LocalHttpServer::Answer picture;
     picture.body = rainPng();
     picture.contentType = "image/png";
@@ -176,6 +177,7 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
     qv::test::LocalHttpServer server;
     ASSERT_TRUE(server.start());
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::noaaRadar), server.origin().toString());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::baseMap), QStringLiteral("http://127.0.0.1:9"));
     const QString path = QStringLiteral("/geoserver/conus/conus_bref_qcd/ows");
     const RainRadarArea kansas{39.0, -95.0, 220, 256, 256, false};
     const QString k = kansas.radarKey();
@@ -243,7 +245,7 @@ TEST(RainRadarService, KeepsSettledPicturesAndTheLoopWhenSomeFail)
         QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::blue);
         co_return image;
-    });
+    }, nullptr, [](RainRadarArea) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; });
     const QString k = kBerlin.radarKey();
     service.ensure(kBerlin, kRadarNow);
     EXPECT_EQ(calls, 13);
@@ -260,4 +262,49 @@ TEST(RainRadarService, KeepsSettledPicturesAndTheLoopWhenSomeFail)
     // Nothing outside the two radar boxes.
     service.ensure(RainRadarArea{50, 0, 220, 448, 448, false}, kRadarNow);
     EXPECT_EQ(calls, 13 + 9);
+}
+
+// The street map is asked for every area, inside a radar's box or not, once
+// per area and appearance; one that failed is asked again 120 s on.
+TEST(RainRadarService, LoadsOneStreetMapPerAreaAndAppearance)
+{
+    QList<RainRadarArea> asked;
+    bool failing = true;
+    RainRadarService service(
+        [](RainRadarProvider, RainRadarArea, QDateTime) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; },
+        nullptr,
+        [&](RainRadarArea area) -> QCoro::Task<std::optional<QImage>> {
+            asked << area;
+            if (failing)
+                co_return std::nullopt;
+            QImage image(area.pixelWidth, area.pixelHeight, QImage::Format_ARGB32_Premultiplied);
+            image.fill(area.dark ? Qt::black : Qt::white);
+            co_return image;
+        });
+    const RainRadarArea paris{48.857, 2.352, 220, 256, 256, false};
+    service.ensure(paris, kRadarNow);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(service.map(paris.key()).isNull());
+    service.ensure(paris, kRadarNow.addSecs(119));
+    EXPECT_EQ(asked.size(), 1);
+    failing = false;
+    service.ensure(paris, kRadarNow.addSecs(120));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(service.map(paris.key()).size(), QSize(256, 256));
+    service.ensure(paris, kRadarNow.addSecs(900));
+    EXPECT_EQ(asked.size(), 2);
+
+    RainRadarArea night = paris;
+    night.dark = true;
+    service.ensureMap(night, kRadarNow);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(service.map(night.key()).pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(service.map(paris.key()).pixelColor(0, 0), QColor(Qt::white));
+
+    // Eight maps are kept; the ninth pushes out the oldest (the light one).
+    for (int size = 320; size <= 704; size += 64)
+        service.ensureMap(RainRadarArea{48.857, 2.352, 220, size, size, false}, kRadarNow);
+    EXPECT_TRUE(service.map(paris.key()).isNull());
+    EXPECT_FALSE(service.map(night.key()).isNull());
+    EXPECT_EQ(asked.size(), 10);
 }

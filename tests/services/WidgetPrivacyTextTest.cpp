@@ -13,6 +13,10 @@ TEST(WidgetPrivacyText, WeatherSentencesNameTheHostsTheWeatherServiceAsks)
     Preferences& preferences = Preferences::standard();
     EXPECT_TRUE(WidgetPrivacyText::goesTo(WidgetPrivacy::Destination::openMeteo, preferences)
                     .endsWith("to ipapi.co, ipwho.is or ipinfo.io for an approximate place"));
+    EXPECT_TRUE(WidgetPrivacyText::goesTo(WidgetPrivacy::Destination::dwd, preferences)
+                    .startsWith("The map area around the place to the weather service that has its radar (maps.dwd.de in "
+                                "Germany, opengeo.ncep.noaa.gov in the United States), and to tile.openstreetmap.org for "
+                                "the street map."));
     // A host the reader refuses is not named; its default is.
     preferences.setValue("quorvane.weather.host.ipProviders.1", "https://geo.example.org");
     preferences.setValue("quorvane.weather.host.ipProviders.2", "http://plain.example.org");

@@ -167,6 +167,11 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
     rain.save(&buffer, "PNG");
     picture.contentType = "image/png";
     server.serve(QStringLiteral("/geoserver/dwd/wms"), picture);
+    // The street map's four tiles around Berlin at this size.
+    const QStringList tiles{"/7/68/41.png", "/7/69/41.png", "/7/68/42.png", "/7/69/42.png"};
+    test::LocalHttpServer::Answer tile = picture;
+    for (const QString& path : tiles)
+        server.serve(path, tile);
 
     auto live = [](const char* lat, const char* lon) {
         ViewEnvironment env;
@@ -185,7 +190,10 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
     EXPECT_TRUE(targets.front().contains(QStringLiteral("bbox=1311460.8%2C6713922.8%2C1673014.8%2C7075476.8&width=448&height=448")))
         << targets.front().toStdString();
     EXPECT_FALSE(berlin.bodyLayout().frame(QStringLiteral("loadingChip")));
-    EXPECT_EQ(radarShown(berlin, "credit"), QStringLiteral("DWD"));
+    ASSERT_TRUE(test::waitUntil([&] { return berlin.bodyLayout().frame(QStringLiteral("baseMap")).has_value(); }));
+    EXPECT_EQ(radarShown(berlin, "credit"), QStringLiteral("DWD \u00b7 \u00a9 OpenStreetMap contributors"));
+    for (const QString& path : tiles)
+        EXPECT_EQ(server.count(path), 1) << path.toStdString();
 
     test::LocalHttpServer::Answer exception;
     exception.body = "<ServiceExceptionReport/>";
@@ -196,6 +204,9 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
     ASSERT_TRUE(test::waitUntil([&] { return !radarShown(munich, "loading").startsWith(QStringLiteral("Loading")); }));
     EXPECT_EQ(radarShown(munich, "loading"), QStringLiteral("The radar can\u2019t be reached right now."));
     EXPECT_FALSE(munich.bodyLayout().frame(QStringLiteral("rain")));
+    // No tiles for Munich: the plain backdrop and the radar's own credit.
+    EXPECT_FALSE(munich.bodyLayout().frame(QStringLiteral("baseMap")));
+    EXPECT_EQ(radarShown(munich, "credit"), QStringLiteral("DWD"));
     Preferences::resetStandard();
 }
 

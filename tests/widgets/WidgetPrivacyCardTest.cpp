@@ -34,7 +34,7 @@ TEST(WidgetPrivacyCard, ShowsTheThreeFactsOfAKind)
         {"nosuchkind", {"Nothing. It works on this computer without any data.", "Nowhere. Nothing leaves this computer.", "None"}},
     };
     for (const Case& c : cases) {
-        WidgetPrivacyCard card(c.kind, Theme::appChromeDark(), {"a.example"});
+        WidgetPrivacyCard card(c.kind, Theme::appChromeDark(), WidgetPrivacy::Hosts{{"a.example"}, {}, {}, {}});
         QStringList values;
         for (const auto& row : card.rows())
             values << row.value;
@@ -48,7 +48,7 @@ TEST(WidgetPrivacyCard, ShowsTheThreeFactsOfAKind)
 
 TEST(WidgetPrivacyCard, ALongSentenceWrapsAndTheCardGrows)
 {
-    WidgetPrivacyCard shortCard("clock", Theme::appChromeDark(), {});
+    WidgetPrivacyCard shortCard("clock", Theme::appChromeDark(), WidgetPrivacy::Hosts{});
     WidgetPrivacyCard longCard("textdiff", Theme::appChromeDark(), {});
     shortCard.resize(480, 10);
     longCard.resize(480, 10);

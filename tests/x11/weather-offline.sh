@@ -8,7 +8,7 @@ import json, os, sys
 path = sys.argv[1]
 prefs = json.load(open(path)) if os.path.exists(path) else {}
 for host in ("forecast", "airQuality", "geocoding", "reverseGeocoding", "ipProviders.1", "ipProviders.2",
-             "ipProviders.3", "nws", "dwd", "noaaRadar"):
+             "ipProviders.3", "nws", "dwd", "noaaRadar", "baseMap"):
     prefs["quorvane.weather.host." + host] = "http://127.0.0.1:9"
 json.dump(prefs, open(path, "w"), indent=2)
 PY

@@ -52,9 +52,10 @@ QString RainRadarArea::key() const
     return radarKey() + (dark ? QStringLiteral(",1") : QStringLiteral(",0"));
 }
 
-RainRadarService::RainRadarService(FetchPicture fetch, QObject* parent)
+RainRadarService::RainRadarService(FetchPicture fetch, QObject* parent, FetchMap fetchMap)
     : QObject(parent)
     , m_fetch(fetch ? std::move(fetch) : FetchPicture(&RainRadarService::fetch))
+    , m_fetchMap(fetchMap ? std::move(fetchMap) : FetchMap(&RainRadarService::fetchMap))
 {
 }
 
@@ -174,8 +175,49 @@ QCoro::Task<std::optional<QImage>> RainRadarService::fetch(RainRadarProvider pro
     co_return provider == RainRadarProvider::dwd ? cleaned(reply.body) : decode(reply.body);
 }
 
+QCoro::Task<std::optional<QImage>> RainRadarService::fetchMap(RainRadarArea area)
+{
+    return MapTiles::shared().map(box(area), area.pixelWidth, area.pixelHeight, area.dark);
+}
+
+void RainRadarService::ensureMap(const RainRadarArea& area, const QDateTime& now)
+{
+    const QString k = area.key();
+    if (area.pixelWidth < 1 || area.pixelHeight < 1 || m_maps.contains(k) || m_mapLoading.contains(k))
+        return;
+    // The tile server is not asked again at every tick while it fails.
+    if (const auto it = m_mapFailed.constFind(k); it != m_mapFailed.constEnd() && it->secsTo(now) < 120 && it->secsTo(now) >= 0)
+        return;
+    loadMap(area, now);
+}
+
+QCoro::Task<> RainRadarService::loadMap(RainRadarArea area, QDateTime now)
+{
+    const QString k = area.key();
+    m_mapLoading.insert(k);
+    QPointer<RainRadarService> self(this);
+    const std::optional<QImage> picture = co_await m_fetchMap(area);
+    if (!self)
+        co_return;
+    m_mapLoading.remove(k);
+    if (picture && !picture->isNull()) {
+        m_mapFailed.remove(k);
+        // Maps are large: the oldest go when a tile has been through many sizes and zooms.
+        m_mapOrder.removeAll(k);
+        m_mapOrder << k;
+        while (m_mapOrder.size() > MapsKept)
+            m_maps.remove(m_mapOrder.takeFirst());
+        m_maps.insert(k, *picture);
+        emit changed();
+    } else {
+        m_mapFailed.insert(k, now);
+        qCInfo(lcWeather) << "The street map under the radar could not be loaded.";
+    }
+}
+
 void RainRadarService::ensure(const RainRadarArea& area, const QDateTime& now)
 {
+    ensureMap(area, now);
     const auto source = provider(area.latitude, area.longitude);
     if (!source || area.pixelWidth < 1 || area.pixelHeight < 1)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/weather/MapTiles.h"
 #include "services/weather/RainRadarProvider.h"
 
 #include <QByteArray>
@@ -38,15 +39,18 @@ struct RainRadarFrame {
 };
 
 // The radar loops of the official map servers (German Weather Service, NOAA):
-// 13 WMS pictures ten minutes apart per area, kept in memory only. Tiles call
-// ensure() while they show an area; a load starts at most every 300 s per
-// area (120 s after a load that brought nothing), settled pictures are kept.
+// 13 WMS pictures ten minutes apart per area, kept in memory only, and the
+// street map under them, one per area and appearance (its tiles are kept on
+// disk by MapTiles). Tiles call ensure() while they show an area; a radar load
+// starts at most every 300 s per area (120 s after a load that brought
+// nothing), settled pictures are kept; a map that failed is asked again 120 s on.
 class RainRadarService : public QObject {
     Q_OBJECT
 public:
     using FetchPicture = std::function<QCoro::Task<std::optional<QImage>>(RainRadarProvider, RainRadarArea, QDateTime)>;
+    using FetchMap = std::function<QCoro::Task<std::optional<QImage>>(RainRadarArea)>;
 
-    explicit RainRadarService(FetchPicture fetch = {}, QObject* parent = nullptr);
+    explicit RainRadarService(FetchPicture fetch = {}, QObject* parent = nullptr, FetchMap fetchMap = {});
     static RainRadarService& shared();
 
     static std::optional<RainRadarProvider> provider(double latitude, double longitude);
@@ -54,9 +58,7 @@ public:
     static QList<QDateTime> times(const QDateTime& now, RainRadarProvider provider);
 
     // The area's box in Web Mercator metres (EPSG:3857).
-    struct Box {
-        double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    };
+    using Box = MercatorBox;
     static Box box(const RainRadarArea& area);
     // The WMS GetMap address of one picture; an empty origin means the host preference.
     static QUrl url(RainRadarProvider provider, const RainRadarArea& area, const QDateTime& time, const QUrl& origin = QUrl());
@@ -71,8 +73,15 @@ public:
     static void clean(QImage& image);
     // One picture from the provider's map server.
     static QCoro::Task<std::optional<QImage>> fetch(RainRadarProvider provider, RainRadarArea area, QDateTime time);
+    // The muted street map of the area, from the shared map tiles.
+    static QCoro::Task<std::optional<QImage>> fetchMap(RainRadarArea area);
 
+    // The map, then (inside a radar's box) the pictures.
     void ensure(const RainRadarArea& area, const QDateTime& now);
+    // The map alone.
+    void ensureMap(const RainRadarArea& area, const QDateTime& now);
+    // The street map of an area key (with its appearance); null while there is none.
+    QImage map(const QString& key) const { return m_maps.value(key); }
     QList<RainRadarFrame> frames(const QString& radarKey) const { return m_frames.value(radarKey); }
     // The message of a load that brought nothing; empty otherwise.
     QString error(const QString& radarKey) const { return m_errors.value(radarKey); }
@@ -83,8 +92,15 @@ signals:
 
 private:
     QCoro::Task<> load(RainRadarArea area, RainRadarProvider provider, QDateTime now);
+    QCoro::Task<> loadMap(RainRadarArea area, QDateTime now);
 
     FetchPicture m_fetch;
+    FetchMap m_fetchMap;
+    static constexpr int MapsKept = 8;
+    QHash<QString, QImage> m_maps;
+    QList<QString> m_mapOrder;
+    QSet<QString> m_mapLoading;
+    QHash<QString, QDateTime> m_mapFailed;
     QHash<QString, QList<RainRadarFrame>> m_frames;
     QHash<QString, QString> m_errors;
     QSet<QString> m_loading;

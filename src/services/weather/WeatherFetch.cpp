@@ -107,6 +107,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         co_return result;
     }
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    result.headers = reply->rawHeaderPairs();
     result.body = std::move(intake->body);
     co_return result;
 }

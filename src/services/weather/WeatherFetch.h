@@ -28,6 +28,7 @@ struct WeatherReply {
     int status = 0;
     QByteArray body;
     QString contentType; // the Content-Type header as sent
+    QList<QPair<QByteArray, QByteArray>> headers; // every header of an accepted answer
     QString detail; // the transport's description, for the log
 };
 

@@ -10,7 +10,7 @@ namespace qv::WeatherHosts {
 QList<Host> all()
 {
     return {Host::forecast, Host::airQuality, Host::geocoding, Host::reverseGeocoding, Host::ipProvider1,
-            Host::ipProvider2, Host::ipProvider3, Host::nws, Host::dwd, Host::noaaRadar};
+            Host::ipProvider2, Host::ipProvider3, Host::nws, Host::dwd, Host::noaaRadar, Host::baseMap};
 }
 
 QString preferenceKey(Host host)
@@ -27,6 +27,7 @@ QString preferenceKey(Host host)
     case Host::nws: return prefix + QStringLiteral("nws");
     case Host::dwd: return prefix + QStringLiteral("dwd");
     case Host::noaaRadar: return prefix + QStringLiteral("noaaRadar");
+    case Host::baseMap: return prefix + QStringLiteral("baseMap");
     }
     return QString();
 }
@@ -44,6 +45,7 @@ QString defaultOrigin(Host host)
     case Host::nws: return QStringLiteral("https://api.weather.gov");
     case Host::dwd: return QStringLiteral("https://maps.dwd.de");
     case Host::noaaRadar: return QStringLiteral("https://opengeo.ncep.noaa.gov");
+    case Host::baseMap: return QStringLiteral("https://tile.openstreetmap.org");
     }
     return QString();
 }

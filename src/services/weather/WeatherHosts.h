@@ -14,7 +14,7 @@ class Preferences;
 // back to the default, so an imported file cannot point a request elsewhere.
 namespace WeatherHosts {
 
-enum class Host { forecast, airQuality, geocoding, reverseGeocoding, ipProvider1, ipProvider2, ipProvider3, nws, dwd, noaaRadar };
+enum class Host { forecast, airQuality, geocoding, reverseGeocoding, ipProvider1, ipProvider2, ipProvider3, nws, dwd, noaaRadar, baseMap };
 
 QList<Host> all();
 QString preferenceKey(Host host);

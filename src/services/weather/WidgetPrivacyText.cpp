@@ -15,9 +15,16 @@ QStringList ipLocationHosts(const Preferences& preferences)
     return hosts;
 }
 
+WidgetPrivacy::Hosts hosts(const Preferences& preferences)
+{
+    using Host = WeatherHosts::Host;
+    return {ipLocationHosts(preferences), WeatherHosts::origin(Host::dwd, preferences).host(),
+            WeatherHosts::origin(Host::noaaRadar, preferences).host(), WeatherHosts::origin(Host::baseMap, preferences).host()};
+}
+
 QString goesTo(WidgetPrivacy::Destination destination, const Preferences& preferences)
 {
-    return WidgetPrivacy::text(destination, ipLocationHosts(preferences));
+    return WidgetPrivacy::text(destination, hosts(preferences));
 }
 
 } // namespace qv::WidgetPrivacyText

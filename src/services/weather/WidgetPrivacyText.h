@@ -8,11 +8,12 @@ namespace qv {
 
 class Preferences;
 
-// The privacy sentences with the hosts this build really asks: the weather
-// service's IP-location hosts from its own host reader.
+// The privacy sentences with the hosts this build really asks, from the
+// weather services' own host reader.
 namespace WidgetPrivacyText {
 
 QStringList ipLocationHosts(const Preferences& preferences);
+WidgetPrivacy::Hosts hosts(const Preferences& preferences);
 QString goesTo(WidgetPrivacy::Destination destination, const Preferences& preferences);
 
 } // namespace WidgetPrivacyText

@@ -261,7 +261,7 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_column->addWidget(options);
     refreshOptions(); // now, so that its controls come before the sections below in the tab order
     m_column->addWidget(buildMoreGroup());
-    m_column->addWidget(new WidgetPrivacyCard(kind, chrome, WidgetPrivacyText::ipLocationHosts(Preferences::standard()),
+    m_column->addWidget(new WidgetPrivacyCard(kind, chrome, WidgetPrivacyText::hosts(Preferences::standard()),
                                               content));
     m_column->addStretch(1);
 

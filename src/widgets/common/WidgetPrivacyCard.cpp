@@ -118,7 +118,7 @@ private:
 
 } // namespace
 
-WidgetPrivacyCard::WidgetPrivacyCard(const QString& kind, const Theme& chrome, const QStringList& ipLocationHosts,
+WidgetPrivacyCard::WidgetPrivacyCard(const QString& kind, const Theme& chrome, const WidgetPrivacy::Hosts& hosts,
                                      QWidget* parent)
     : QWidget(parent)
 {
@@ -127,7 +127,7 @@ WidgetPrivacyCard::WidgetPrivacyCard(const QString& kind, const Theme& chrome, c
         {QStringLiteral("eye"), L(QStringLiteral("privacy.widget.reads"), QStringLiteral("Reads")),
          WidgetPrivacy::text(facts.reads)},
         {QStringLiteral("arrow.up.right.circle"), L(QStringLiteral("privacy.widget.goes"), QStringLiteral("Goes to")),
-         WidgetPrivacy::text(facts.goesTo, ipLocationHosts)},
+         WidgetPrivacy::text(facts.goesTo, hosts)},
         {QStringLiteral("hand.raised"), L(QStringLiteral("privacy.widget.permission"), QStringLiteral("Permission")),
          WidgetPrivacy::text(facts.permission)},
     };

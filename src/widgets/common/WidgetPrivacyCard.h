@@ -14,8 +14,8 @@ namespace qv {
 class WidgetPrivacyCard : public QWidget {
     Q_OBJECT
 public:
-    // `ipLocationHosts`: the hosts the weather service asks for an approximate place.
-    WidgetPrivacyCard(const QString& kind, const Theme& chrome, const QStringList& ipLocationHosts,
+    // `hosts`: the hosts the weather services ask, named by the sentences.
+    WidgetPrivacyCard(const QString& kind, const Theme& chrome, const WidgetPrivacy::Hosts& hosts,
                       QWidget* parent = nullptr);
 
     struct Row {

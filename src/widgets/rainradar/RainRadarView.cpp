@@ -16,6 +16,7 @@
 #include "widgets/common/WidgetPlace.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -25,6 +26,9 @@
 namespace qv {
 
 using namespace kit;
+
+// The picture a live tile shows, as it changes; off unless asked for.
+Q_LOGGING_CATEGORY(lcRainRadarTile, "quorvane.rainradar")
 
 namespace {
 
@@ -74,6 +78,7 @@ struct RadarOverlay {
     int index = 0;
     int nowPos = 0;
     QString credit;
+    bool mapCredit = false; // the credit names the street map's source too
     QString place;
     QList<WeatherWarning> warnings;
     std::optional<RadarNote> note;
@@ -143,11 +148,26 @@ struct RadarOverlay {
         return chip(items, QStringLiteral("warningChip"));
     }
 
+    static Font creditFont() { return Font::system(7.5, Weight::Medium); }
+
+    // The credit's width: one line, or the street map's long credit on two balanced lines.
+    double creditTextWidth() const
+    {
+        const ResolvedFont rf = resolveFont(creditFont());
+        auto advance = [&rf](const QString& t) { return textAdvance(rf, t, false); };
+        double best = advance(credit);
+        if (mapCredit)
+            for (qsizetype i = credit.indexOf(u' '); i >= 0; i = credit.indexOf(u' ', i + 1))
+                best = std::min(best, std::max(advance(credit.left(i)), advance(credit.mid(i + 1))));
+        return std::ceil(best) + 1;
+    }
+
     View timeline() const
     {
         Views marks;
-        // Narrow marks where the row would not fit the tile.
-        const double room = width - 2 * (big() ? 9 : 7) - 12;
+        // Narrow marks where the row would not fit the tile beside the credit.
+        const double credited = big() ? creditTextWidth() + 10 + 6 : 0;
+        const double room = width - 2 * (big() ? 9 : 7) - 12 - credited;
         const double gap = 2;
         const double mark = std::clamp((room - 10 - gap * (count - 1)) / std::max(count - 1, 1), 2.0, 5.0);
         const double spacing = mark < 5 ? 1 : gap;
@@ -228,12 +248,14 @@ struct RadarOverlay {
         bottom.push_back(Spacer(0));
         if (big())
             bottom.push_back(Text(credit)
-                                 .font(Font::system(7.5, Weight::Medium))
+                                 .font(creditFont())
                                  .foreground(TileTheme::withOpacity(primary(), 0.7))
-                                 .lineLimit(1)
+                                 .lineLimit(mapCredit ? 2 : 1)
+                                 .multilineTextAlignment(TextAlign::Trailing)
+                                 .frame(FrameSpec{.width = creditTextWidth(), .alignment = Alignment::Trailing})
                                  .padding(Edge::Horizontal, 5)
                                  .padding(Edge::Vertical, 2)
-                                 .background(material(), Shape::capsule())
+                                 .background(material(), mapCredit ? Shape::roundedRect(6) : Shape::capsule())
                                  .id(QStringLiteral("credit")));
         column.push_back(HStack(bottom).spacing(6).alignment(VAlign::Bottom));
         return VStack(column).alignment(HAlign::Leading).spacing(0).padding(big() ? 9 : 7);
@@ -248,17 +270,36 @@ bool darkAppearance()
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
-// The rain over the map, a little see-through; a picture of another size is stretched.
-View rainLayer(const QImage& picture)
+// The rain over the map, a little see-through; a picture of another size is
+// stretched. Over a street map it multiplies (light) or screens (dark), so
+// the streets show through the rain.
+View rainLayer(const QImage& picture, std::optional<bool> overMapDark = std::nullopt)
 {
-    return Canvas([picture](QPainter& p, const QRectF& r) {
+    return Canvas([picture, overMapDark](QPainter& p, const QRectF& r) {
                p.save();
-               p.setOpacity(0.82);
+               if (overMapDark) {
+                   p.setOpacity(*overMapDark ? 0.88 : 0.88 * 0.95);
+                   p.setCompositionMode(*overMapDark ? QPainter::CompositionMode_Screen : QPainter::CompositionMode_Multiply);
+               } else {
+                   p.setOpacity(0.82);
+               }
                p.setRenderHint(QPainter::SmoothPixmapTransform);
                p.drawImage(r, picture);
                p.restore();
            })
         .id(QStringLiteral("rain"));
+}
+
+// The street map of the area, stretched to the tile.
+View baseMapLayer(const QImage& map)
+{
+    return Canvas([map](QPainter& p, const QRectF& r) {
+               p.save();
+               p.setRenderHint(QPainter::SmoothPixmapTransform);
+               p.drawImage(r, map);
+               p.restore();
+           })
+        .id(QStringLiteral("baseMap"));
 }
 
 View placeMarker(const QColor& accent)
@@ -434,8 +475,15 @@ void RainRadarView::relayout()
             : *provider == RainRadarProvider::dwd ? QStringLiteral("DWD")
                                                   : QStringLiteral("NOAA");
         o.frameTime = mark;
-        layers.push_back(Rect().fill(Fill(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.08))).frame(w, h));
         const auto a = area();
+        const QImage map = a ? RainRadarService::shared().map(a->key()) : QImage();
+        if (!map.isNull()) {
+            layers.push_back(baseMapLayer(map).frame(w, h));
+            o.credit = L(QStringLiteral("radar.credit.map"), QStringLiteral("%@ \u00b7 \u00a9 OpenStreetMap contributors"), o.credit);
+            o.mapCredit = true;
+        } else {
+            layers.push_back(Rect().fill(Fill(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.08))).frame(w, h));
+        }
         const QString radarKey = a ? a->radarKey() : QString();
         const QList<RainRadarFrame> frames = provider && a ? RainRadarService::shared().frames(radarKey) : QList<RainRadarFrame>();
         if (!frames.isEmpty()) {
@@ -449,10 +497,24 @@ void RainRadarView::relayout()
             o.index = RainRadarWidget::frameIndex(o.count, nowPos, m_pick, clock, animates());
             o.frameTime = frames[o.index].time;
             const QImage picture = frames[o.index].image;
-            layers.push_back(rainLayer(picture).frame(w, h));
+            layers.push_back((map.isNull() ? rainLayer(picture) : rainLayer(picture, a->dark)).frame(w, h));
+            const QString shown = QStringLiteral("%1 of %2, now %3%4")
+                                      .arg(o.index)
+                                      .arg(o.count)
+                                      .arg(nowPos)
+                                      .arg(m_pick.picked && clock < m_pick.until ? QStringLiteral(", picked %1").arg(*m_pick.picked)
+                                                                                 : QString());
+            if (shown != m_loggedPicture) {
+                m_loggedPicture = shown;
+                qCDebug(lcRainRadarTile).noquote() << QStringLiteral("radar picture %1").arg(shown);
+            }
         } else if (provider) {
             o.loading = true;
             o.failure = a ? RainRadarService::shared().error(radarKey) : QString();
+            if (o.failure != m_loggedFailure) {
+                m_loggedFailure = o.failure;
+                qCDebug(lcRainRadarTile).noquote() << QStringLiteral("radar chip: %1").arg(o.failure);
+            }
         }
         if (RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
             o.warnings = WeatherWarningService::shared().current(lat, lon, m_now);

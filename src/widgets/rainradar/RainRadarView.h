@@ -45,6 +45,8 @@ private:
     QDateTime m_now;
     RainRadarWidget::Pick m_pick;
     QPointer<TimeSource> m_source;
+    QString m_loggedPicture;
+    QString m_loggedFailure;
 };
 
 } // namespace qv
