@@ -9,6 +9,8 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "parts/NightSky.h"
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/DrawnButton.h"
@@ -253,6 +255,70 @@ TEST(MoonView, PacingFollowsThePaceAndTheSurface)
     EXPECT_EQ(MoonView::pacing(env, false), (MoonView::Pacing{12, false, true}));
     env.snapshotMode = true;
     EXPECT_FALSE(MoonView::pacing(env, true).renderServer);
+}
+
+TEST(MoonView, OnALiveDesktopTheHaloBreathesAsALayerSceneAroundTheDisc)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    ViewEnvironment env = moonCapture(QDate(2026, 3, 10), {{"stars", "off"}});
+    env.snapshotMode = false;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::smooth();
+    MoonView view(WidgetSize::large, env);
+    view.show();
+    LayerScene* halo = view.haloScene();
+    ASSERT_TRUE(halo);
+    EXPECT_EQ(halo->geometry(), view.bodyLayout().frame(QStringLiteral("disc"))->toAlignedRect());
+    EXPECT_TRUE(halo->controller().isPlaying());
+    EXPECT_GT(halo->frameRate(), 0);
+    EXPECT_LE(halo->frameRate(), 12);
+
+    // One picture whose scale breathes between 0.9468 and 1.0532 in 2π / 0.6 s.
+    const Layer* breathing = nullptr;
+    const std::function<void(const Layer&)> find = [&](const Layer& l) {
+        if (l.animation(QStringLiteral("breathe")))
+            breathing = &l;
+        for (const auto& child : l.sublayers())
+            find(*child);
+    };
+    find(*halo->controller().root());
+    ASSERT_TRUE(breathing);
+    EXPECT_FALSE(breathing->contents.isNull());
+    EXPECT_NEAR(breathing->presentation(MoonDisc::breath / 4).scaleX, 0.99 / 0.94, 1e-3);
+    EXPECT_NEAR(breathing->presentation(3 * MoonDisc::breath / 4).scaleX, 0.89 / 0.94, 1e-3);
+
+    // The scene shows the halo around the Moon and nothing over the disc, which the tile paints below it.
+    const double now = MediaClock::now();
+    const QImage a = halo->renderImage(now, 1), b = halo->renderImage(now + MoonDisc::breath / 4, 1);
+    const QPoint centre(a.width() / 2, a.height() / 2);
+    EXPECT_EQ(qAlpha(a.pixel(centre)), 0);
+    EXPECT_NE(a, b);
+    // The canvas then leaves its still halo out; elsewhere (and in captures) the canvas halo stays.
+    MoonDisc disc;
+    disc.phase = 0.5;
+    disc.tint = MoonDisc::moonTint();
+    const auto justOutside = [&](bool live) {
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        disc.liveHalo = live;
+        disc.paint(p, img.rect());
+        return qAlpha(img.pixel(50 + 42, 50));
+    };
+    EXPECT_GT(justOutside(false), 0);
+    EXPECT_EQ(justOutside(true), 0);
+
+    // The paused pace (a desktop nobody hovers) keeps the scene, standing still.
+    env.animationPace = AnimationPace::paused();
+    view.setEnvironment(env);
+    ASSERT_TRUE(view.haloScene());
+    EXPECT_FALSE(view.haloScene()->controller().isPlaying());
+    // Reduce motion stills it at any pace.
+    env.animationPace = AnimationPace::smooth();
+    env.reduceMotion = true;
+    view.setEnvironment(env);
+    ASSERT_TRUE(view.haloScene());
+    EXPECT_FALSE(view.haloScene()->controller().isPlaying());
 }
 
 TEST(MoonView, ARefreshIsAskedForEachWholePlace)

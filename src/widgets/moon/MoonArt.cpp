@@ -5,6 +5,9 @@
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "scene/Layer.h"
+#include "scene/SceneMotion.h"
+#include "scene/Sprite.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -144,7 +147,8 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
+    if (!liveHalo)
+        paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
 
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
     face.setColorAt(0, kit::rgb(0.27, 0.31, 0.40));
@@ -172,6 +176,47 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     p.setPen(QPen(QBrush(rim), 0.6));
     p.drawEllipse(c, r, r);
     p.restore();
+}
+
+void MoonDisc::buildHalo(Layer& root, QSizeF size, double scale) const
+{
+    const double W = size.width(), H = size.height();
+    const double R = std::min(W, H) / 2;
+    if (!(R > 0))
+        return;
+    const QPointF c(W / 2, H / 2);
+    const double r = 0.76 * R;
+    const QImage picture = Sprite::image(size, scale, [&](QPainter& p, QSizeF) {
+        p.setPen(Qt::NoPen);
+        paintHalo(p, c, r, 0.94 * R);
+    });
+    if (picture.isNull())
+        return;
+    auto halo = Layer::create();
+    halo->contents = picture;
+    halo->contentsScale = scale;
+    halo->setBounds(size);
+    halo->model.position = c;
+    LayerAnimation breathe = SceneMotion::sampled(QStringLiteral("transform.scale"), breath, 24, 0,
+                                                  [](double u) { return (0.94 + 0.05 * std::sin(2 * M_PI * u)) / 0.94; });
+    SceneMotion::prepareForScene(breathe);
+    halo->addAnimation(std::move(breathe), QStringLiteral("breathe"));
+
+    // The halo stands over the tile's own painting: the disc is cut out of
+    // it, so it shows only around the Moon, as it does behind the canvas disc.
+    auto around = Layer::create();
+    around->setFrame(QRectF(QPointF(), size));
+    auto cut = Layer::create();
+    cut->setFrame(QRectF(QPointF(), size));
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(QRectF(QPointF(), size));
+    outside.addEllipse(c, r, r);
+    cut->path = outside;
+    cut->fillColor = Qt::black;
+    around->mask = cut;
+    around->addSublayer(halo);
+    root.addSublayer(around);
 }
 
 void MoonCycleStrip::paint(QPainter& p, const QRectF& rect) const

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace qv {
 
+class Layer;
+
 // The Moon tile's two backdrop scenes, made by the night-sky generator and
 // shared through the scene model cache: a star field whose strength falls as
 // the Moon fills, and a thin cloud veil in front.
@@ -32,6 +34,8 @@ struct MoonDisc {
     double glow = 1;
     double time = 0;
     QColor tint;
+    // The halo breathes as a layer scene behind the disc; the canvas leaves it out.
+    bool liveHalo = false;
 
     static QColor moonTint();
     // The lit side: right while waxing in the north, mirrored in the south.
@@ -40,6 +44,12 @@ struct MoonDisc {
     void paint(QPainter& p, const QRectF& rect) const;
     // The canvas halo at radius rho (resting radius 0.94 R).
     void paintHalo(QPainter& p, QPointF c, double r, double rho) const;
+    // The layer halo for a disc of `size`: the resting halo as one picture
+    // whose scale breathes as the canvas halo does, left out over the disc
+    // itself, which the tile paints below it.
+    void buildHalo(Layer& root, QSizeF size, double scale) const;
+    // One breath of the halo, in seconds of scene time.
+    static constexpr double breath = 10.471975511965978;
 };
 
 // The cycle from one new moon to the next: a track, the progress, five marks

@@ -42,14 +42,20 @@ bool MoonBody::hasDetails(WidgetSize s)
 
 bool MoonBody::hasBadge(WidgetSize s) { return s != WidgetSize::wide && s != WidgetSize::banner; }
 
-View MoonBody::disc() const
+MoonDisc MoonBody::discArt() const
 {
     MoonDisc d;
     d.phase = m_info.phase;
     d.southern = m_southern;
     d.glow = 1;
     d.tint = MoonDisc::moonTint();
-    return Canvas([d, time = m_in.sceneTime](QPainter& p, const QRectF& r) mutable {
+    d.liveHalo = m_in.layers;
+    return d;
+}
+
+View MoonBody::disc() const
+{
+    return Canvas([d = discArt(), time = m_in.sceneTime](QPainter& p, const QRectF& r) mutable {
                d.time = time ? *time : 0.0;
                d.paint(p, r);
            })

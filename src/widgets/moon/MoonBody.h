@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "model/WidgetSize.h"
 #include "time/MoonMath.h"
+#include "widgets/moon/MoonArt.h"
 
 #include <QDateTime>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     const MoonMath::Illumination& illumination() const { return m_info; }
     const std::optional<MoonMath::Times>& times() const { return m_times; }
     const QString& name() const { return m_name; }
+    // The disc as drawn for this day (the layer halo is built from it).
+    MoonDisc discArt() const;
     bool southern() const { return m_southern; }
     // 1 at new moon, 0.4 at full moon.
     double skyStrength() const { return 1 - 0.6 * m_info.fraction; }

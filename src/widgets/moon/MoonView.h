@@ -18,8 +18,9 @@ class TimeSource;
 // The Moon tile: the Moon of the shown day at the widget's place over a night
 // sky. The wheel browses days (30 back, 60 ahead), leaving the tile returns
 // to today, and a click on the detail block turns its three pages. The sky
-// and veil move as a layer tree on live surfaces at the smooth or paused pace
-// (the halo then rests), else with the halo in software at most 12 times a second.
+// and veil move as layer trees on live surfaces at the smooth or paused pace,
+// the halo breathing in its own scene behind them; else all of it moves in
+// software. Either way at most 12 times a second.
 class MoonView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ public:
 
     PacedTimelineView* pacedTimeline() const { return m_paced; }
     LayerScene* skyScene() const { return m_sky; }
+    LayerScene* haloScene() const { return m_halo; }
     DrawnButtonArea* detailsButton() const { return m_detailsButton; }
 
 protected:
@@ -62,7 +64,7 @@ protected:
 private:
     void relayout();
     void refreshPlace();
-    void placeLayers(double skyStrength);
+    void placeLayers(const class MoonBody& body);
     bool animated() const;
     bool showsStars() const;
 
@@ -76,6 +78,7 @@ private:
     QString m_refreshKey;
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
+    QPointer<LayerScene> m_halo;
     DrawnButtonArea* m_detailsButton = nullptr;
 };
 
