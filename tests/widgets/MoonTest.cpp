@@ -321,6 +321,40 @@ TEST(MoonView, OnALiveDesktopTheHaloBreathesAsALayerSceneAroundTheDisc)
     EXPECT_FALSE(view.haloScene()->controller().isPlaying());
 }
 
+TEST(MoonView, FramesOnTheTimelineReuseWhatStandsStillAndShowTheSamePicture)
+{
+    // One frame drawn afresh (animation off) and one from the reused face and backdrop trees, at one scene time.
+    test::ScopedZone zone("Europe/Berlin");
+    const auto frame = [](const char* animate) {
+        ViewEnvironment env = moonCapture(QDate(2026, 3, 10), {{"animate", animate}});
+        env.snapshotMode = false;
+        env.showsDemoContent = true;
+        env.animationPace = AnimationPace::efficient();
+        MoonView view(WidgetSize::large, env);
+        QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::black);
+        view.render(&img);
+        img.fill(Qt::black);
+        view.render(&img); // the second frame reuses what the first drew
+        return img;
+    };
+    const QImage fresh = frame("off"), reused = frame("on");
+    ASSERT_EQ(fresh.size(), reused.size());
+    int worst = 0;
+    double total = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) {
+            const QRgb a = fresh.pixel(x, y), b = reused.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            total += d;
+        }
+    // Stars copied at a fraction of a pixel and the disc's antialiased edge round a little differently.
+    EXPECT_LE(worst, 48);
+    EXPECT_LT(total / (fresh.width() * fresh.height()), 1.0);
+}
+
 TEST(MoonView, ARefreshIsAskedForEachWholePlace)
 {
     WidgetInstance instance = test::tileInstance(

@@ -4,9 +4,14 @@
 #include "scene/SceneModel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -26,6 +31,19 @@ SceneModel veil(QSizeF size);
 double layerKey(double strength);
 } // namespace MoonSky
 
+// A backdrop scene drawn frame after frame on the timeline: the model is
+// taken once and its pictures are rendered once, then copied onto each frame
+// at that frame's scene time instead of being drawn anew.
+class MoonSceneFrames {
+public:
+    // `model` is asked for on the first frame only.
+    void draw(QPainter& p, double t, const std::function<SceneModel()>& model);
+
+private:
+    std::optional<SceneModel> m_model;
+    ScenePictureSprites m_sprites;
+};
+
 // The Moon at a phase: a dim blue-grey face, the lit part between limb and
 // terminator, maria on both, a thin rim and a soft halo that breathes with `time`.
 struct MoonDisc {
@@ -42,6 +60,8 @@ struct MoonDisc {
     bool litRight() const { return (phase < 0.5) != southern; }
     QPainterPath litPath(QPointF c, double r) const;
     void paint(QPainter& p, const QRectF& rect) const;
+    // Everything but the halo: face, maria, lit part and rim.
+    void paintFace(QPainter& p, const QRectF& rect) const;
     // The canvas halo at radius rho (resting radius 0.94 R).
     void paintHalo(QPainter& p, QPointF c, double r, double rho) const;
     // The layer halo for a disc of `size`: the resting halo as one picture
@@ -50,6 +70,22 @@ struct MoonDisc {
     void buildHalo(Layer& root, QSizeF size, double scale) const;
     // One breath of the halo, in seconds of scene time.
     static constexpr double breath = 10.471975511965978;
+};
+
+// The disc's face does not move from frame to frame, only its halo does: the
+// face is drawn once into a picture for its place on the device's pixels and
+// copied onto each frame over the freshly painted halo.
+class MoonFaceCache {
+public:
+    void paint(const MoonDisc& disc, QPainter& p, const QRectF& rect);
+
+private:
+    QImage m_face;
+    QSizeF m_size;
+    QPointF m_fraction; // where the face sits within a device pixel
+    double m_phase = -1;
+    bool m_southern = false;
+    QColor m_tint;
 };
 
 // The cycle from one new moon to the next: a track, the progress, five marks

@@ -55,9 +55,13 @@ MoonDisc MoonBody::discArt() const
 
 View MoonBody::disc() const
 {
-    return Canvas([d = discArt(), time = m_in.sceneTime](QPainter& p, const QRectF& r) mutable {
+    auto face = m_in.repeats ? std::make_shared<MoonFaceCache>() : nullptr;
+    return Canvas([d = discArt(), time = m_in.sceneTime, face](QPainter& p, const QRectF& r) mutable {
                d.time = time ? *time : 0.0;
-               d.paint(p, r);
+               if (face)
+                   face->paint(d, p, r);
+               else
+                   d.paint(p, r);
            })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
         .id(QStringLiteral("disc"));
@@ -209,25 +213,36 @@ View MoonBody::view(const QSizeF& size) const
     Views layers;
     if (m_in.showsStars && !m_in.layers) {
         const double strength = skyStrength();
-        layers.push_back(Canvas([area, strength, time = m_in.sceneTime](QPainter& p, const QRectF& r) {
+        auto frames = m_in.repeats ? std::make_shared<MoonSceneFrames>() : nullptr;
+        layers.push_back(Canvas([area, strength, time = m_in.sceneTime, frames](QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
-                             MoonSky::sky(area, strength).draw(p, time ? *time : 0.0);
+                             const double t = time ? *time : 0.0;
+                             if (frames)
+                                 frames->draw(p, t, [&] { return MoonSky::sky(area, strength); });
+                             else
+                                 MoonSky::sky(area, strength).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)
                              .id(QStringLiteral("sky")));
     }
     layers.push_back(layout().frame(w, h));
-    if (m_in.showsStars && !m_in.layers)
-        layers.push_back(Canvas([area, time = m_in.sceneTime](QPainter& p, const QRectF& r) {
+    if (m_in.showsStars && !m_in.layers) {
+        auto frames = m_in.repeats ? std::make_shared<MoonSceneFrames>() : nullptr;
+        layers.push_back(Canvas([area, time = m_in.sceneTime, frames](QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
-                             MoonSky::veil(area).draw(p, time ? *time : 0.0);
+                             const double t = time ? *time : 0.0;
+                             if (frames)
+                                 frames->draw(p, t, [&] { return MoonSky::veil(area); });
+                             else
+                                 MoonSky::veil(area).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)
                              .id(QStringLiteral("veil")));
+    }
     if (m_in.offset != 0 && hasBadge(m_in.size))
         layers.push_back(badge().frame({.width = w, .height = h, .alignment = Alignment::Top}));
     return ZStack(layers).frame(w, h);

@@ -32,6 +32,8 @@ public:
         bool solidWhiteTile = false;
         bool keepPicked = false; // the theme store keeps picked colours as they are
         std::shared_ptr<const double> sceneTime;
+        // Frames follow one another on the timeline: what stands still is drawn once and reused.
+        bool repeats = false;
     };
 
     explicit MoonBody(Input input);

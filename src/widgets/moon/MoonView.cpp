@@ -240,6 +240,8 @@ void MoonView::relayout()
     in.solidWhiteTile = m_env.solidWhiteTile;
     in.keepPicked = TileTheme::keepsPickedColors(m_env);
     in.sceneTime = m_sceneTime;
+    // A capture paints once: reusing would only cost it.
+    in.repeats = !pacing.renderServer && pacing.live && !m_env.snapshotMode;
     if (MoonBody::hasDetails(m_size) && m_page == 1)
         in.placeName = placeName();
     const MoonBody body(in);
