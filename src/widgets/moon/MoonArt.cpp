@@ -98,10 +98,13 @@ SceneModel MoonSky::veil(QSizeF size)
 
 double MoonSky::layerKey(double strength) { return std::round(strength * 10); }
 
-void MoonSceneFrames::draw(QPainter& p, double t, const std::function<SceneModel()>& model)
+void MoonSceneFrames::draw(QPainter& p, double t, const NightSkySpec& spec, const QString& key)
 {
-    if (!m_model)
-        m_model = model();
+    if (!m_model || key != m_key) {
+        m_model = NightSky::model(spec);
+        m_key = key;
+        m_sprites = {};
+    }
     m_model->draw(p, t, &m_sprites);
 }
 

@@ -9,7 +9,6 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,15 +30,16 @@ SceneModel veil(QSizeF size);
 double layerKey(double strength);
 } // namespace MoonSky
 
-// A backdrop scene drawn frame after frame on the timeline: the model is
-// taken once and its pictures are rendered once, then copied onto each frame
-// at that frame's scene time instead of being drawn anew.
+// A backdrop scene drawn frame after frame on the timeline: its model is
+// taken once per description and its pictures are rendered once, then copied
+// onto each frame at that frame's scene time instead of being drawn anew.
 class MoonSceneFrames {
 public:
-    // `model` is asked for on the first frame only.
-    void draw(QPainter& p, double t, const std::function<SceneModel()>& model);
+    // `key` is the description's key, computed once by the caller.
+    void draw(QPainter& p, double t, const NightSkySpec& spec, const QString& key);
 
 private:
+    QString m_key;
     std::optional<SceneModel> m_model;
     ScenePictureSprites m_sprites;
 };

@@ -1,6 +1,7 @@
 #include "widgets/moon/MoonBody.h"
 
 #include "kit/Font.h"
+#include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -55,8 +56,7 @@ MoonDisc MoonBody::discArt() const
 
 View MoonBody::disc() const
 {
-    auto face = m_in.repeats ? std::make_shared<MoonFaceCache>() : nullptr;
-    return Canvas([d = discArt(), time = m_in.sceneTime, face](QPainter& p, const QRectF& r) mutable {
+    return Canvas([d = discArt(), time = m_in.sceneTime, face = m_in.face](QPainter& p, const QRectF& r) mutable {
                d.time = time ? *time : 0.0;
                if (face)
                    face->paint(d, p, r);
@@ -212,16 +212,16 @@ View MoonBody::view(const QSizeF& size) const
     const QSizeF area(w, h);
     Views layers;
     if (m_in.showsStars && !m_in.layers) {
-        const double strength = skyStrength();
-        auto frames = m_in.repeats ? std::make_shared<MoonSceneFrames>() : nullptr;
-        layers.push_back(Canvas([area, strength, time = m_in.sceneTime, frames](QPainter& p, const QRectF& r) {
+        const NightSkySpec spec = MoonSky::spec(area, skyStrength());
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.skyFrames](
+                                    QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
                              const double t = time ? *time : 0.0;
                              if (frames)
-                                 frames->draw(p, t, [&] { return MoonSky::sky(area, strength); });
+                                 frames->draw(p, t, spec, key);
                              else
-                                 MoonSky::sky(area, strength).draw(p, t);
+                                 NightSky::model(spec).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)
@@ -229,15 +229,16 @@ View MoonBody::view(const QSizeF& size) const
     }
     layers.push_back(layout().frame(w, h));
     if (m_in.showsStars && !m_in.layers) {
-        auto frames = m_in.repeats ? std::make_shared<MoonSceneFrames>() : nullptr;
-        layers.push_back(Canvas([area, time = m_in.sceneTime, frames](QPainter& p, const QRectF& r) {
+        const NightSkySpec spec = MoonSky::veilSpec(area);
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.veilFrames](
+                                    QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
                              const double t = time ? *time : 0.0;
                              if (frames)
-                                 frames->draw(p, t, [&] { return MoonSky::veil(area); });
+                                 frames->draw(p, t, spec, key);
                              else
-                                 MoonSky::veil(area).draw(p, t);
+                                 NightSky::model(spec).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)

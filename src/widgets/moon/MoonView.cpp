@@ -241,7 +241,21 @@ void MoonView::relayout()
     in.keepPicked = TileTheme::keepsPickedColors(m_env);
     in.sceneTime = m_sceneTime;
     // A capture paints once: reusing would only cost it.
-    in.repeats = !pacing.renderServer && pacing.live && !m_env.snapshotMode;
+    if (!pacing.renderServer && pacing.live && !m_env.snapshotMode) {
+        if (!m_face)
+            m_face = std::make_shared<MoonFaceCache>();
+        if (!m_skyFrames)
+            m_skyFrames = std::make_shared<MoonSceneFrames>();
+        if (!m_veilFrames)
+            m_veilFrames = std::make_shared<MoonSceneFrames>();
+        in.face = m_face;
+        in.skyFrames = m_skyFrames;
+        in.veilFrames = m_veilFrames;
+    } else {
+        m_face.reset();
+        m_skyFrames.reset();
+        m_veilFrames.reset();
+    }
     if (MoonBody::hasDetails(m_size) && m_page == 1)
         in.placeName = placeName();
     const MoonBody body(in);

@@ -13,6 +13,8 @@
 namespace qv {
 
 class DrawnButtonArea;
+class MoonFaceCache;
+class MoonSceneFrames;
 class TimeSource;
 
 // The Moon tile: the Moon of the shown day at the widget's place over a night
@@ -79,6 +81,10 @@ private:
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
     QPointer<LayerScene> m_halo;
+    // What timeline frames reuse; none while the tile stands still or is captured.
+    std::shared_ptr<MoonFaceCache> m_face;
+    std::shared_ptr<MoonSceneFrames> m_skyFrames;
+    std::shared_ptr<MoonSceneFrames> m_veilFrames;
     DrawnButtonArea* m_detailsButton = nullptr;
 };
 
