@@ -211,6 +211,10 @@ TEST(MoonView, ScriptedAndBrowsedDaysAndTheSkySwitch)
     MoonView back(WidgetSize::small, moonCapture(day, {{"_days", "-7"}}, WidgetSize::small));
     EXPECT_EQ(back.offset(), -7);
     EXPECT_EQ(shown(back, "badge"), QStringLiteral("Tue 3 Mar \u00B7 7 days ago"));
+    // Where the host leaves a small tile narrow, the distance wraps rather than being cut off.
+    back.resize(64, 96);
+    back.show();
+    EXPECT_EQ(shown(back, "badge"), QStringLiteral("Tue 3 Mar \u00B7 7 days ago"));
     for (const char* bad : {"x7", "3.5", "99999999999"}) {
         MoonView today(WidgetSize::small, moonCapture(day, {{"_days", bad}}, WidgetSize::small));
         EXPECT_EQ(today.offset(), 0) << bad;

@@ -196,8 +196,8 @@ View MoonBody::badge() const
     return Text(MoonWidget::browseText(m_in.now, m_in.offset))
         .font(Font::system(9, Weight::Bold).monospacedDigit())
         .foreground(QColor(Qt::white))
-        .lineLimit(1)
-        .minimumScaleFactor(0.6)
+        // A narrow tile wraps the distance to a second line rather than cut it off.
+        .multilineTextAlignment(TextAlign::Center)
         .padding(Edge::Horizontal, 7)
         .padding(Edge::Vertical, 2)
         .background(Fill(QColor(0, 0, 0, 128)), Shape::capsule())
