@@ -187,6 +187,9 @@ void SceneModel::draw(QPainter& painter, double t, ScenePictureSprites* sprites)
     const double spriteScale = sprites ? std::sqrt(std::abs(painter.deviceTransform().determinant())) : 0;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
+    // Sprites land between pixels and turn with their groups: sampled smoothly.
+    if (sprites)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const SceneGroup& group : groups) {
         double g = alpha;
         if (group.opacity)

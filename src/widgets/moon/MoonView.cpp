@@ -210,6 +210,7 @@ void MoonView::placeLayers(const MoonBody& body)
                          std::nullopt, m_env.animationPace, m_pacing.live, true);
         paced(m_sky);
     }
+    m_halo->stackUnder(m_sky);
     m_detailsButton->raise();
 }
 
