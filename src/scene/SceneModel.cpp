@@ -138,6 +138,9 @@ const ScenePictureSprites::Sprite& ScenePictureSprites::sprite(const ScenePictur
         m_sprites.clear();
         m_scale = scale;
     }
+    static const Sprite none;
+    if (index < 0)
+        return none;
     if (index >= int(m_sprites.size()))
         m_sprites.resize(size_t(index) + 1);
     auto& slot = m_sprites[size_t(index)];
@@ -147,19 +150,15 @@ const ScenePictureSprites::Sprite& ScenePictureSprites::sprite(const ScenePictur
     // Room on every side for what a picture draws beyond its box (cloud puffs do), then only the inked part is kept.
     const QSizeF box = picture.size;
     const double margin = 0.5 * std::max(box.width(), box.height());
-    const QSize pixels(int(std::ceil((box.width() + 2 * margin) * scale)), int(std::ceil((box.height() + 2 * margin) * scale)));
-    if (!(scale > 0) || pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192 || !picture.draw)
+    if (!picture.draw)
         return *slot;
-    QImage room(pixels, QImage::Format_ARGB32_Premultiplied);
-    room.fill(Qt::transparent);
-    room.setDevicePixelRatio(scale);
-    {
-        QPainter p(&room);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage room = qv::Sprite::image(box + QSizeF(2 * margin, 2 * margin), scale, [&](QPainter& p, QSizeF) {
         p.translate(margin, margin);
         picture.draw(p, box);
-    }
+    });
+    if (room.isNull())
+        return *slot;
+    const QSize pixels = room.size();
     int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(room.constScanLine(y));
