@@ -241,8 +241,10 @@ void MoonView::relayout()
     in.solidWhiteTile = m_env.solidWhiteTile;
     in.keepPicked = TileTheme::keepsPickedColors(m_env);
     in.sceneTime = m_sceneTime;
-    // A capture paints once: reusing would only cost it.
-    if (!pacing.renderServer && pacing.live && !m_env.snapshotMode) {
+    // Frames repeat while anything moves: on the timeline, and under the layer
+    // scenes, whose frames repaint the tile below them. A capture paints once:
+    // reusing would only cost it.
+    if (pacing.live && !m_env.snapshotMode) {
         if (!m_face)
             m_face = std::make_shared<MoonFaceCache>();
         if (!m_skyFrames)
