@@ -32,7 +32,7 @@ public:
         bool solidWhiteTile = false;
         bool keepPicked = false; // the theme store keeps picked colours as they are
         std::shared_ptr<const double> sceneTime;
-        // Frames follow one another on the timeline: what stands still is drawn
+        // Frames follow one another while the tile moves: what stands still is drawn
         // once into these and reused (kept by the view across days and minutes).
         std::shared_ptr<MoonFaceCache> face;
         std::shared_ptr<MoonSceneFrames> skyFrames;
