@@ -132,12 +132,63 @@ void SceneModel::build(Layer& root, double scale) const
     }
 }
 
-void SceneModel::draw(QPainter& painter, double t) const
+const ScenePictureSprites::Sprite& ScenePictureSprites::sprite(const ScenePicture& picture, int index, double scale)
+{
+    if (scale != m_scale) {
+        m_sprites.clear();
+        m_scale = scale;
+    }
+    static const Sprite none;
+    if (index < 0)
+        return none;
+    if (index >= int(m_sprites.size()))
+        m_sprites.resize(size_t(index) + 1);
+    auto& slot = m_sprites[size_t(index)];
+    if (slot)
+        return *slot;
+    slot.emplace();
+    // Room on every side for what a picture draws beyond its box (cloud puffs do), then only the inked part is kept.
+    const QSizeF box = picture.size;
+    const double margin = 0.5 * std::max(box.width(), box.height());
+    if (!picture.draw)
+        return *slot;
+    const QImage room = qv::Sprite::image(box + QSizeF(2 * margin, 2 * margin), scale, [&](QPainter& p, QSizeF) {
+        p.translate(margin, margin);
+        picture.draw(p, box);
+    });
+    if (room.isNull())
+        return *slot;
+    const QSize pixels = room.size();
+    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(room.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return *slot;
+    const QRect inked(QPoint(left, top), QPoint(right, bottom));
+    slot->image = room.copy(inked);
+    slot->image.setDevicePixelRatio(scale);
+    slot->box = QRectF(QPointF(inked.topLeft()) / scale - QPointF(margin, margin), QSizeF(inked.size()) / scale);
+    return *slot;
+}
+
+void SceneModel::draw(QPainter& painter, double t, ScenePictureSprites* sprites) const
 {
     const double w = size.width(), h = size.height();
     const double base = painter.opacity();
+    const double spriteScale = sprites ? std::sqrt(std::abs(painter.deviceTransform().determinant())) : 0;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
+    // Sprites land between pixels and turn with their groups: sampled smoothly.
+    if (sprites)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const SceneGroup& group : groups) {
         double g = alpha;
         if (group.opacity)
@@ -175,7 +226,13 @@ void SceneModel::draw(QPainter& painter, double t) const
                 painter.rotate(e.rotation->value(u) * 180 / M_PI);
             painter.scale(sx, sy);
             painter.translate(-picture.size.width() * e.anchor.x(), -picture.size.height() * e.anchor.y());
-            picture.draw(painter, picture.size);
+            if (sprites) {
+                const auto& sprite = sprites->sprite(picture, e.picture, spriteScale);
+                if (!sprite.image.isNull())
+                    painter.drawImage(sprite.box, sprite.image);
+            } else {
+                picture.draw(painter, picture.size);
+            }
             painter.restore();
         }
         painter.restore();

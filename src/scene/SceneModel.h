@@ -2,7 +2,9 @@
 
 #include "scene/SceneTrack.h"
 
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <functional>
@@ -46,6 +48,8 @@ struct SceneGroup {
     double rotationPhase = 0;
 };
 
+class ScenePictureSprites;
+
 // A looping two-dimensional scene as a value, realised as a layer tree
 // (`build`) or painted at one scene time (`draw`); both show the same picture.
 struct SceneModel {
@@ -56,8 +60,26 @@ struct SceneModel {
 
     // Adds a container with the scene's layers and looping animations under `root`.
     void build(Layer& root, double scale) const;
-    // Paints the scene at scene time t into (0, 0, width, height).
-    void draw(QPainter& painter, double t) const;
+    // Paints the scene at scene time t into (0, 0, width, height); with
+    // `sprites`, each picture is copied from its sprite instead of drawn anew.
+    void draw(QPainter& painter, double t, ScenePictureSprites* sprites = nullptr) const;
+};
+
+// The pictures of one scene model rendered once, at the scale the scene is
+// painted at, for painting it frame after frame. A sprite keeps all that its
+// picture draws, also what spills beyond the picture's own box.
+class ScenePictureSprites {
+public:
+    struct Sprite {
+        QImage image;
+        QRectF box; // where the image lies, in the picture's own coordinates
+    };
+    // The sprite of picture `index` at `scale` (all are rendered again when the scale changes).
+    const Sprite& sprite(const ScenePicture& picture, int index, double scale);
+
+private:
+    std::vector<std::optional<Sprite>> m_sprites;
+    double m_scale = 0;
 };
 
 } // namespace qv

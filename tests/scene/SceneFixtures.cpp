@@ -142,7 +142,7 @@ QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale, 
     return img;
 }
 
-QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale)
+QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale, ScenePictureSprites* sprites)
 {
     QImage img(int(std::ceil(model.size.width() * scale)), int(std::ceil(model.size.height() * scale)),
         QImage::Format_ARGB32_Premultiplied);
@@ -151,7 +151,7 @@ QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    model.draw(p, sceneTime);
+    model.draw(p, sceneTime, sprites);
     return img;
 }
 

@@ -19,7 +19,7 @@ SceneModel busyScene(QSizeF size, int count);
 // `painterOnly` clips the painter, which keeps the compositor from blending
 // sprites into the picture itself.
 QImage renderLayerPath(const SceneModel& model, double sceneTime, double scale, bool painterOnly = false);
-QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale);
+QImage renderCanvasPath(const SceneModel& model, double sceneTime, double scale, ScenePictureSprites* sprites = nullptr);
 
 // Mean absolute channel difference (0...255) and the share of pixels off by more than 48.
 struct ImageDifference {

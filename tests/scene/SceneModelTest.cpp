@@ -113,6 +113,36 @@ TEST(SceneModel, BuildMakesTheLayersAndKeysOfTheTable)
     EXPECT_TRUE(empty->sublayers()[0]->sublayers().empty());
 }
 
+TEST(SceneModel, SpritesDrawTheSamePictureFrameAfterFrame)
+{
+    const SceneModel model = test::sampleScene();
+    ScenePictureSprites sprites;
+    for (double t : { 0.0, 1.0, 7.3 }) {
+        const auto d = test::compareImages(test::renderCanvasPath(model, t, 2), test::renderCanvasPath(model, t, 2, &sprites));
+        EXPECT_LT(d.mean, 1.5) << "t=" << t;
+        EXPECT_LT(d.outliers, 0.005) << "t=" << t;
+    }
+
+    // What a picture draws beyond its own box is kept (cloud puffs spill over theirs).
+    SceneModel spill;
+    spill.size = QSizeF(40, 20);
+    spill.pictures = { { QSizeF(10, 10), [](QPainter& p, QSizeF) { p.fillRect(QRectF(-5, 2, 20, 6), Qt::white); } } };
+    SceneElement e = element(0);
+    e.path.points = { QPointF(20, 10) };
+    SceneGroup g;
+    g.elements = { e };
+    spill.groups = { g };
+    ScenePictureSprites own;
+    const auto& sprite = own.sprite(spill.pictures[0], 0, 2);
+    EXPECT_EQ(sprite.box, QRectF(-5, 2, 20, 6));
+    EXPECT_EQ(sprite.image.size(), QSize(40, 12));
+    ScenePictureSprites fresh;
+    const QImage drawn = test::renderCanvasPath(spill, 0, 2), copied = test::renderCanvasPath(spill, 0, 2, &fresh);
+    EXPECT_EQ(qAlpha(copied.pixel(2 * 11, 2 * 10)), 255); // left of the box
+    EXPECT_EQ(qAlpha(copied.pixel(2 * 29, 2 * 10)), 255); // right of it
+    EXPECT_EQ(test::compareImages(drawn, copied).mean, 0);
+}
+
 TEST(SceneModel, RotationTurnsClockwiseInBothPaths)
 {
     SceneModel m;

@@ -9,6 +9,8 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "parts/NightSky.h"
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/DrawnButton.h"
@@ -209,6 +211,10 @@ TEST(MoonView, ScriptedAndBrowsedDaysAndTheSkySwitch)
     MoonView back(WidgetSize::small, moonCapture(day, {{"_days", "-7"}}, WidgetSize::small));
     EXPECT_EQ(back.offset(), -7);
     EXPECT_EQ(shown(back, "badge"), QStringLiteral("Tue 3 Mar \u00B7 7 days ago"));
+    // Where the host leaves a small tile narrow, the distance wraps rather than being cut off.
+    back.resize(64, 96);
+    back.show();
+    EXPECT_EQ(shown(back, "badge"), QStringLiteral("Tue 3 Mar \u00B7 7 days ago"));
     for (const char* bad : {"x7", "3.5", "99999999999"}) {
         MoonView today(WidgetSize::small, moonCapture(day, {{"_days", bad}}, WidgetSize::small));
         EXPECT_EQ(today.offset(), 0) << bad;
@@ -253,6 +259,104 @@ TEST(MoonView, PacingFollowsThePaceAndTheSurface)
     EXPECT_EQ(MoonView::pacing(env, false), (MoonView::Pacing{12, false, true}));
     env.snapshotMode = true;
     EXPECT_FALSE(MoonView::pacing(env, true).renderServer);
+}
+
+TEST(MoonView, OnALiveDesktopTheHaloBreathesAsALayerSceneAroundTheDisc)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    ViewEnvironment env = moonCapture(QDate(2026, 3, 10), {{"stars", "off"}});
+    env.snapshotMode = false;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::smooth();
+    MoonView view(WidgetSize::large, env);
+    view.show();
+    LayerScene* halo = view.haloScene();
+    ASSERT_TRUE(halo);
+    EXPECT_EQ(halo->geometry(), view.bodyLayout().frame(QStringLiteral("disc"))->toAlignedRect());
+    EXPECT_TRUE(halo->controller().isPlaying());
+    EXPECT_GT(halo->frameRate(), 0);
+    EXPECT_LE(halo->frameRate(), 12);
+
+    // One picture whose scale breathes between 0.9468 and 1.0532 in 2π / 0.6 s.
+    const Layer* breathing = nullptr;
+    const std::function<void(const Layer&)> find = [&](const Layer& l) {
+        if (l.animation(QStringLiteral("breathe")))
+            breathing = &l;
+        for (const auto& child : l.sublayers())
+            find(*child);
+    };
+    find(*halo->controller().root());
+    ASSERT_TRUE(breathing);
+    EXPECT_FALSE(breathing->contents.isNull());
+    EXPECT_NEAR(breathing->presentation(MoonDisc::breath / 4).scaleX, 0.99 / 0.94, 1e-3);
+    EXPECT_NEAR(breathing->presentation(3 * MoonDisc::breath / 4).scaleX, 0.89 / 0.94, 1e-3);
+
+    // The scene shows the halo around the Moon and nothing over the disc, which the tile paints below it.
+    const double now = MediaClock::now();
+    const QImage a = halo->renderImage(now, 1), b = halo->renderImage(now + MoonDisc::breath / 4, 1);
+    const QPoint centre(a.width() / 2, a.height() / 2);
+    EXPECT_EQ(qAlpha(a.pixel(centre)), 0);
+    EXPECT_NE(a, b);
+    // The canvas then leaves its still halo out; elsewhere (and in captures) the canvas halo stays.
+    MoonDisc disc;
+    disc.phase = 0.5;
+    disc.tint = MoonDisc::moonTint();
+    const auto justOutside = [&](bool live) {
+        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        disc.liveHalo = live;
+        disc.paint(p, img.rect());
+        return qAlpha(img.pixel(50 + 42, 50));
+    };
+    EXPECT_GT(justOutside(false), 0);
+    EXPECT_EQ(justOutside(true), 0);
+
+    // The paused pace (a desktop nobody hovers) keeps the scene, standing still.
+    env.animationPace = AnimationPace::paused();
+    view.setEnvironment(env);
+    ASSERT_TRUE(view.haloScene());
+    EXPECT_FALSE(view.haloScene()->controller().isPlaying());
+    // Reduce motion stills it at any pace.
+    env.animationPace = AnimationPace::smooth();
+    env.reduceMotion = true;
+    view.setEnvironment(env);
+    ASSERT_TRUE(view.haloScene());
+    EXPECT_FALSE(view.haloScene()->controller().isPlaying());
+}
+
+TEST(MoonView, FramesOnTheTimelineReuseWhatStandsStillAndShowTheSamePicture)
+{
+    // One frame drawn afresh (animation off) and one from the reused face and backdrop trees, at one scene time.
+    test::ScopedZone zone("Europe/Berlin");
+    const auto frame = [](const char* animate) {
+        ViewEnvironment env = moonCapture(QDate(2026, 3, 10), {{"animate", animate}});
+        env.snapshotMode = false;
+        env.showsDemoContent = true;
+        env.animationPace = AnimationPace::efficient();
+        MoonView view(WidgetSize::large, env);
+        QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::black);
+        view.render(&img);
+        img.fill(Qt::black);
+        view.render(&img); // the second frame reuses what the first drew
+        return img;
+    };
+    const QImage fresh = frame("off"), reused = frame("on");
+    ASSERT_EQ(fresh.size(), reused.size());
+    int worst = 0;
+    double total = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) {
+            const QRgb a = fresh.pixel(x, y), b = reused.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            total += d;
+        }
+    // Stars copied at a fraction of a pixel and the disc's antialiased edge round a little differently.
+    EXPECT_LE(worst, 48);
+    EXPECT_LT(total / (fresh.width() * fresh.height()), 1.0);
 }
 
 TEST(MoonView, ARefreshIsAskedForEachWholePlace)

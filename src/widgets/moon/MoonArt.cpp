@@ -5,6 +5,9 @@
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "scene/Layer.h"
+#include "scene/SceneMotion.h"
+#include "scene/Sprite.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -95,6 +98,16 @@ SceneModel MoonSky::veil(QSizeF size)
 
 double MoonSky::layerKey(double strength) { return std::round(strength * 10); }
 
+void MoonSceneFrames::draw(QPainter& p, double t, const NightSkySpec& spec, const QString& key)
+{
+    if (!m_model || key != m_key) {
+        m_model = NightSky::model(spec);
+        m_key = key;
+        m_sprites = {};
+    }
+    m_model->draw(p, t, &m_sprites);
+}
+
 QColor MoonDisc::moonTint() { return kit::rgb(0.98, 0.95, 0.84); }
 
 QPainterPath MoonDisc::litPath(QPointF c, double r) const
@@ -138,13 +151,27 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     const double R = std::min(rect.width(), rect.height()) / 2;
     if (!(R > 0))
         return;
+    if (!liveHalo) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        paintHalo(p, rect.center(), 0.76 * R, R * (0.94 + 0.05 * std::sin(0.6 * time)));
+        p.restore();
+    }
+    paintFace(p, rect);
+}
+
+void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
+{
+    const double R = std::min(rect.width(), rect.height()) / 2;
+    if (!(R > 0))
+        return;
     const QPointF c = rect.center();
     const double r = 0.76 * R;
     const double s = litRight() ? 1 : -1;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    paintHalo(p, c, r, R * (0.94 + 0.05 * std::sin(0.6 * time)));
 
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
     face.setColorAt(0, kit::rgb(0.27, 0.31, 0.40));
@@ -172,6 +199,97 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
     p.setPen(QPen(QBrush(rim), 0.6));
     p.drawEllipse(c, r, r);
     p.restore();
+}
+
+void MoonFaceCache::paint(const MoonDisc& disc, QPainter& p, const QRectF& rect)
+{
+    const QTransform device = p.deviceTransform();
+    const double scale = device.m11();
+    // A copy lands on the same pixels only without a turn, a stretch or a fade.
+    const bool copies = device.type() <= QTransform::TxScale && scale == device.m22() && scale > 0
+        && p.opacity() == 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!copies) {
+        disc.paint(p, rect);
+        return;
+    }
+    const QPointF at = device.map(rect.topLeft());
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const QPointF fraction = at - whole;
+    const QSize pixels(int(std::ceil(rect.width() * scale + fraction.x())),
+                       int(std::ceil(rect.height() * scale + fraction.y())));
+    const bool same = !m_face.isNull() && m_face.size() == pixels && m_face.devicePixelRatio() == scale
+        && m_size == rect.size() && m_fraction == fraction && m_phase == disc.phase && m_southern == disc.southern
+        && m_tint == disc.tint;
+    if (!same) {
+        m_face = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_face.fill(Qt::transparent);
+        m_face.setDevicePixelRatio(scale);
+        QPainter q(&m_face);
+        q.setRenderHints(p.renderHints());
+        q.translate(fraction / scale);
+        disc.paintFace(q, QRectF(QPointF(), rect.size()));
+        q.end();
+        m_size = rect.size();
+        m_fraction = fraction;
+        m_phase = disc.phase;
+        m_southern = disc.southern;
+        m_tint = disc.tint;
+    }
+    if (!disc.liveHalo) {
+        const double R = std::min(rect.width(), rect.height()) / 2;
+        if (!(R > 0))
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        disc.paintHalo(p, rect.center(), 0.76 * R, R * (0.94 + 0.05 * std::sin(0.6 * disc.time)));
+        p.restore();
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(device.inverted().map(whole), m_face);
+    p.restore();
+}
+
+void MoonDisc::buildHalo(Layer& root, QSizeF size, double scale) const
+{
+    const double W = size.width(), H = size.height();
+    const double R = std::min(W, H) / 2;
+    if (!(R > 0))
+        return;
+    const QPointF c(W / 2, H / 2);
+    const double r = 0.76 * R;
+    const QImage picture = Sprite::image(size, scale, [&](QPainter& p, QSizeF) {
+        p.setPen(Qt::NoPen);
+        paintHalo(p, c, r, 0.94 * R);
+    });
+    if (picture.isNull())
+        return;
+    auto halo = Layer::create();
+    halo->contents = picture;
+    halo->contentsScale = scale;
+    halo->setBounds(size);
+    halo->model.position = c;
+    LayerAnimation breathe = SceneMotion::sampled(QStringLiteral("transform.scale"), breath, 24, 0,
+                                                  [](double u) { return (0.94 + 0.05 * std::sin(2 * M_PI * u)) / 0.94; });
+    SceneMotion::prepareForScene(breathe);
+    halo->addAnimation(std::move(breathe), QStringLiteral("breathe"));
+
+    // The halo stands over the tile's own painting: the disc is cut out of
+    // it, so it shows only around the Moon, as it does behind the canvas disc.
+    auto around = Layer::create();
+    around->setFrame(QRectF(QPointF(), size));
+    auto cut = Layer::create();
+    cut->setFrame(QRectF(QPointF(), size));
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(QRectF(QPointF(), size));
+    outside.addEllipse(c, r, r);
+    cut->path = outside;
+    cut->fillColor = Qt::black;
+    around->mask = cut;
+    around->addSublayer(halo);
+    root.addSublayer(around);
 }
 
 void MoonCycleStrip::paint(QPainter& p, const QRectF& rect) const

@@ -1,6 +1,7 @@
 #include "widgets/moon/MoonBody.h"
 
 #include "kit/Font.h"
+#include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -42,16 +43,25 @@ bool MoonBody::hasDetails(WidgetSize s)
 
 bool MoonBody::hasBadge(WidgetSize s) { return s != WidgetSize::wide && s != WidgetSize::banner; }
 
-View MoonBody::disc() const
+MoonDisc MoonBody::discArt() const
 {
     MoonDisc d;
     d.phase = m_info.phase;
     d.southern = m_southern;
     d.glow = 1;
     d.tint = MoonDisc::moonTint();
-    return Canvas([d, time = m_in.sceneTime](QPainter& p, const QRectF& r) mutable {
+    d.liveHalo = m_in.layers;
+    return d;
+}
+
+View MoonBody::disc() const
+{
+    return Canvas([d = discArt(), time = m_in.sceneTime, face = m_in.face](QPainter& p, const QRectF& r) mutable {
                d.time = time ? *time : 0.0;
-               d.paint(p, r);
+               if (face)
+                   face->paint(d, p, r);
+               else
+                   d.paint(p, r);
            })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
         .id(QStringLiteral("disc"));
@@ -186,8 +196,8 @@ View MoonBody::badge() const
     return Text(MoonWidget::browseText(m_in.now, m_in.offset))
         .font(Font::system(9, Weight::Bold).monospacedDigit())
         .foreground(QColor(Qt::white))
-        .lineLimit(1)
-        .minimumScaleFactor(0.6)
+        // A narrow tile wraps the distance to a second line rather than cut it off.
+        .multilineTextAlignment(TextAlign::Center)
         .padding(Edge::Horizontal, 7)
         .padding(Edge::Vertical, 2)
         .background(Fill(QColor(0, 0, 0, 128)), Shape::capsule())
@@ -202,26 +212,38 @@ View MoonBody::view(const QSizeF& size) const
     const QSizeF area(w, h);
     Views layers;
     if (m_in.showsStars && !m_in.layers) {
-        const double strength = skyStrength();
-        layers.push_back(Canvas([area, strength, time = m_in.sceneTime](QPainter& p, const QRectF& r) {
+        const NightSkySpec spec = MoonSky::spec(area, skyStrength());
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.skyFrames](
+                                    QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
-                             MoonSky::sky(area, strength).draw(p, time ? *time : 0.0);
+                             const double t = time ? *time : 0.0;
+                             if (frames)
+                                 frames->draw(p, t, spec, key);
+                             else
+                                 NightSky::model(spec).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)
                              .id(QStringLiteral("sky")));
     }
     layers.push_back(layout().frame(w, h));
-    if (m_in.showsStars && !m_in.layers)
-        layers.push_back(Canvas([area, time = m_in.sceneTime](QPainter& p, const QRectF& r) {
+    if (m_in.showsStars && !m_in.layers) {
+        const NightSkySpec spec = MoonSky::veilSpec(area);
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.veilFrames](
+                                    QPainter& p, const QRectF& r) {
                              p.save();
                              p.translate(r.topLeft());
-                             MoonSky::veil(area).draw(p, time ? *time : 0.0);
+                             const double t = time ? *time : 0.0;
+                             if (frames)
+                                 frames->draw(p, t, spec, key);
+                             else
+                                 NightSky::model(spec).draw(p, t);
                              p.restore();
                          })
                              .frame(w, h)
                              .id(QStringLiteral("veil")));
+    }
     if (m_in.offset != 0 && hasBadge(m_in.size))
         layers.push_back(badge().frame({.width = w, .height = h, .alignment = Alignment::Top}));
     return ZStack(layers).frame(w, h);

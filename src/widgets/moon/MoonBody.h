@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "model/WidgetSize.h"
 #include "time/MoonMath.h"
+#include "widgets/moon/MoonArt.h"
 
 #include <QDateTime>
 #include <memory>
@@ -31,6 +32,11 @@ public:
         bool solidWhiteTile = false;
         bool keepPicked = false; // the theme store keeps picked colours as they are
         std::shared_ptr<const double> sceneTime;
+        // Frames follow one another while the tile moves: what stands still is drawn
+        // once into these and reused (kept by the view across days and minutes).
+        std::shared_ptr<MoonFaceCache> face;
+        std::shared_ptr<MoonSceneFrames> skyFrames;
+        std::shared_ptr<MoonSceneFrames> veilFrames;
     };
 
     explicit MoonBody(Input input);
@@ -38,6 +44,8 @@ public:
     const MoonMath::Illumination& illumination() const { return m_info; }
     const std::optional<MoonMath::Times>& times() const { return m_times; }
     const QString& name() const { return m_name; }
+    // The disc as drawn for this day (the layer halo is built from it).
+    MoonDisc discArt() const;
     bool southern() const { return m_southern; }
     // 1 at new moon, 0.4 at full moon.
     double skyStrength() const { return 1 - 0.6 * m_info.fraction; }

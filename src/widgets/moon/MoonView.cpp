@@ -172,25 +172,45 @@ void MoonView::showEvent(QShowEvent* event)
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(SnapshotClock::systemNow());
 }
 
-void MoonView::placeLayers(double skyStrength)
+void MoonView::placeLayers(const MoonBody& body)
 {
-    // Layer scenes stand over the tile's own painting: one scene holds the
-    // sky and, over it, the veil, which the tile shows in front anyway.
+    // Layer scenes stand over the tile's own painting: the halo, cut out
+    // around the disc, then one scene with the sky and, over it, the veil,
+    // which the tile shows in front anyway.
+    const double fps = m_pacing.fps;
+    const auto paced = [fps](LayerScene* scene) {
+        // The trees are painted on this machine's CPU: no more frames than the software path takes.
+        if (fps > 0 && (scene->frameRate() == 0 || scene->frameRate() > fps))
+            scene->setFrameRate(fps);
+    };
+    if (!m_halo)
+        m_halo = moonScene(this);
+    const MoonDisc disc = body.discArt();
+    m_halo->setGeometry(m_layout.frame(QStringLiteral("disc")).value_or(QRectF()).toAlignedRect());
+    m_halo->configure(QVariantList{disc.phase, disc.glow},
+                      [disc](Layer& root, QSizeF sz, double scale) { disc.buildHalo(root, sz, scale); },
+                      std::nullopt, m_env.animationPace, m_pacing.live, true);
+    paced(m_halo);
+    m_halo->show();
+
+    const double skyStrength = body.skyStrength();
     if (!m_sky)
         m_sky = moonScene(this);
     m_sky->setGeometry(rect());
     m_sky->setVisible(showsStars());
-    if (m_sky->isHidden())
-        return;
-    m_sky->configure(MoonSky::layerKey(skyStrength),
-                     [skyStrength](Layer& root, QSizeF sz, double scale) {
-                         MoonSky::sky(sz, skyStrength).build(root, scale);
-                         auto veil = Layer::create();
-                         veil->setFrame(QRectF(QPointF(), sz));
-                         MoonSky::veil(sz).build(*veil, scale);
-                         root.addSublayer(veil);
-                     },
-                     std::nullopt, m_env.animationPace, m_pacing.live, true);
+    if (!m_sky->isHidden()) {
+        m_sky->configure(MoonSky::layerKey(skyStrength),
+                         [skyStrength](Layer& root, QSizeF sz, double scale) {
+                             MoonSky::sky(sz, skyStrength).build(root, scale);
+                             auto veil = Layer::create();
+                             veil->setFrame(QRectF(QPointF(), sz));
+                             MoonSky::veil(sz).build(*veil, scale);
+                             root.addSublayer(veil);
+                         },
+                         std::nullopt, m_env.animationPace, m_pacing.live, true);
+        paced(m_sky);
+    }
+    m_halo->stackUnder(m_sky);
     m_detailsButton->raise();
 }
 
@@ -204,6 +224,7 @@ void MoonView::relayout()
     if (!(pacing == m_pacing)) {
         delete m_paced;
         delete m_sky;
+        delete m_halo;
     }
     m_pacing = pacing;
 
@@ -220,6 +241,24 @@ void MoonView::relayout()
     in.solidWhiteTile = m_env.solidWhiteTile;
     in.keepPicked = TileTheme::keepsPickedColors(m_env);
     in.sceneTime = m_sceneTime;
+    // Frames repeat while anything moves: on the timeline, and under the layer
+    // scenes, whose frames repaint the tile below them. A capture paints once:
+    // reusing would only cost it.
+    if (pacing.live && !m_env.snapshotMode) {
+        if (!m_face)
+            m_face = std::make_shared<MoonFaceCache>();
+        if (!m_skyFrames)
+            m_skyFrames = std::make_shared<MoonSceneFrames>();
+        if (!m_veilFrames)
+            m_veilFrames = std::make_shared<MoonSceneFrames>();
+        in.face = m_face;
+        in.skyFrames = m_skyFrames;
+        in.veilFrames = m_veilFrames;
+    } else {
+        m_face.reset();
+        m_skyFrames.reset();
+        m_veilFrames.reset();
+    }
     if (MoonBody::hasDetails(m_size) && m_page == 1)
         in.placeName = placeName();
     const MoonBody body(in);
@@ -233,7 +272,7 @@ void MoonView::relayout()
     m_detailsButton->setAccessibleDescription(pageValue());
 
     if (pacing.renderServer) {
-        placeLayers(body.skyStrength());
+        placeLayers(body);
     } else if (!m_paced) {
         const bool paused = !pacing.live;
         m_paced = new PacedTimelineView(pacing.live ? 1.0 / pacing.fps : 1.0, paused, {}, this,

@@ -13,13 +13,16 @@
 namespace qv {
 
 class DrawnButtonArea;
+class MoonFaceCache;
+class MoonSceneFrames;
 class TimeSource;
 
 // The Moon tile: the Moon of the shown day at the widget's place over a night
 // sky. The wheel browses days (30 back, 60 ahead), leaving the tile returns
 // to today, and a click on the detail block turns its three pages. The sky
-// and veil move as a layer tree on live surfaces at the smooth or paused pace
-// (the halo then rests), else with the halo in software at most 12 times a second.
+// and veil move as layer trees on live surfaces at the smooth or paused pace,
+// the halo breathing in its own scene behind them; else all of it moves in
+// software. Either way at most 12 times a second.
 class MoonView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -52,6 +55,7 @@ public:
 
     PacedTimelineView* pacedTimeline() const { return m_paced; }
     LayerScene* skyScene() const { return m_sky; }
+    LayerScene* haloScene() const { return m_halo; }
     DrawnButtonArea* detailsButton() const { return m_detailsButton; }
 
 protected:
@@ -62,7 +66,7 @@ protected:
 private:
     void relayout();
     void refreshPlace();
-    void placeLayers(double skyStrength);
+    void placeLayers(const class MoonBody& body);
     bool animated() const;
     bool showsStars() const;
 
@@ -76,6 +80,11 @@ private:
     QString m_refreshKey;
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
+    QPointer<LayerScene> m_halo;
+    // What timeline frames reuse; none while the tile stands still or is captured.
+    std::shared_ptr<MoonFaceCache> m_face;
+    std::shared_ptr<MoonSceneFrames> m_skyFrames;
+    std::shared_ptr<MoonSceneFrames> m_veilFrames;
     DrawnButtonArea* m_detailsButton = nullptr;
 };
 
