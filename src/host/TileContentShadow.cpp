@@ -1,5 +1,7 @@
 #include "host/TileContentShadow.h"
 
+#include "kit/Drawing.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <QPixmap>
@@ -83,8 +85,12 @@ void TileContentShadow::draw(QPainter* painter)
 
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(at, m_shadow);
-    painter->drawPixmap(at, content);
+    // A piece moving above repaints a ragged region: blitted band by band,
+    // both stay on this thread.
+    kit::paintInBands(*painter, [&] {
+        painter->drawImage(at, m_shadow);
+        painter->drawPixmap(at, content);
+    });
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

@@ -422,7 +422,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         break;
     }
     case TileGlassChoice::Chrome::mirrorCircle:
-        painter.fillRect(glass, GlassPaint::white(0.005));
+        kit::paintInBands(painter, [&] { painter.fillRect(glass, GlassPaint::white(0.005)); });
         break;
     case TileGlassChoice::Chrome::none:
         break;
@@ -446,7 +446,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
             kit::drawContentShadow(
                 painter, inner, [&](QPainter& p) { p.drawImage(inner, image); }, shadow->color, shadow->radius,
                 shadow->offset, 0);
-        painter.drawImage(inner, image);
+        kit::paintInBands(painter, [&] { painter.drawImage(inner, image); });
         painter.restore();
     }
 }
@@ -480,7 +480,8 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         m_underlay = image;
         m_underlayKey = key;
     }
-    painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay);
+    // Band by band: a repaint of a moving piece's ragged region stays on this thread.
+    kit::paintInBands(painter, [&] { painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay); });
 }
 
 void WidgetHostView::paintOverlayLayer(QPainter& painter)

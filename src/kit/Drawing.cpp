@@ -1,5 +1,6 @@
 #include "kit/Drawing.h"
 
+#include <QPaintEngine>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -437,8 +438,45 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
         paint();
     painter.save();
     painter.setWorldTransform(unscaled);
-    painter.drawImage(area.topLeft(), picture);
+    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); });
     painter.restore();
+}
+
+QList<QRect> bandsOf(const QRegion& region, int bandRows)
+{
+    const int rows = std::max(bandRows, 1);
+    QList<QRect> bands;
+    for (const QRect& r : region)
+        for (int top = r.top(); top <= r.bottom(); top += rows)
+            bands.append(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+    return bands;
+}
+
+void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    const QTransform world = painter.worldTransform();
+    bool invertible = false;
+    const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();
+    const QTransform unscaled = invertible ? toWorld.inverted(&invertible) : QTransform();
+    if (clip.isEmpty() || !invertible || painter.deviceTransform().type() > QTransform::TxScale) {
+        draw();
+        return;
+    }
+    const QList<QRect> bands = bandsOf(clip, bandRows);
+    if (bands.size() == 1 && clip.rectCount() == 1) {
+        draw();
+        return;
+    }
+    for (const QRect& band : bands) {
+        painter.save();
+        painter.setWorldTransform(unscaled);
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        draw();
+        painter.restore();
+    }
 }
 
 int shadowCacheSize()

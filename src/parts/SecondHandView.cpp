@@ -220,13 +220,16 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         // hand, so it turns with it; only its offset stays put.
         // Drawn in place: a small turned picture costs less than a hand-off to
         // the thread pool and back on every frame.
+        // Band by band: a turned picture over 96 lines would go to the pool.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!m_shadowPicture.isNull()) {
-            p.setTransform(handTransform(turn, m_shadow->offset));
-            p.drawImage(target, m_shadowPicture);
-        }
-        p.setTransform(t);
-        p.drawImage(target, m_picture);
+        kit::paintInBands(p, [&] {
+            if (!m_shadowPicture.isNull()) {
+                p.setTransform(handTransform(turn, m_shadow->offset));
+                p.drawImage(target, m_shadowPicture);
+            }
+            p.setTransform(t);
+            p.drawImage(target, m_picture);
+        });
         // A frame painted later than planned may reach past what was repainted.
         if (const QRegion missing = (covered - event->region()) & visibleRegion(); !missing.isEmpty())
             update(missing);
