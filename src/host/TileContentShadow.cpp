@@ -90,7 +90,7 @@ void TileContentShadow::draw(QPainter* painter)
     kit::paintInBands(*painter, [&] {
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
-    });
+    }, 0);
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

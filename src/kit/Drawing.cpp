@@ -438,17 +438,18 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
         paint();
     painter.save();
     painter.setWorldTransform(unscaled);
-    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); });
+    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); }, 0);
     painter.restore();
 }
 
 QList<QRect> bandsOf(const QRegion& region, int bandRows)
 {
-    const int rows = std::max(bandRows, 1);
     QList<QRect> bands;
-    for (const QRect& r : region)
+    for (const QRect& r : region) {
+        const int rows = bandRows > 0 ? std::min(bandRows, r.height()) : r.height();
         for (int top = r.top(); top <= r.bottom(); top += rows)
             bands.append(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+    }
     return bands;
 }
 

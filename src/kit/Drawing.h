@@ -78,11 +78,13 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
 // and waits for it, and it blits a picture on this thread only inside a
 // rectangular clip. Calls `draw` once for each band of at most `bandRows`
 // device lines of what the painter may touch (its device's clip region),
-// clipped to the band: blits and turned pictures stay on this thread. Draws
-// once, as it is, where the painter has no such region or is turned.
+// clipped to the band: turned pictures and fills stay on this thread. With
+// `bandRows` 0 the bands are the region's whole rectangles, which is enough
+// for pictures laid down unturned at whole pixels. Draws once, as it is,
+// where the painter has no such region or is turned.
 void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows = 64);
 // The bands `paintInBands` clips to: the rectangles of `region`, cut to at
-// most `bandRows` lines each.
+// most `bandRows` lines each (0: uncut).
 QList<QRect> bandsOf(const QRegion& region, int bandRows = 64);
 
 // The scale a cached picture is drawn at: the render scale the tile's host
