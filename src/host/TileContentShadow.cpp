@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <QPixmap>
 
-#include <cstring>
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
@@ -35,6 +34,29 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     return blurred;
 }
 
+bool TileContentShadow::keepCoverage(const QImage& pixels)
+{
+    const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
+        ? pixels
+        : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype count = qsizetype(argb.width()) * argb.height();
+    bool same = argb.size() == m_coverageSize && m_coverage.size() == count;
+    if (!same) {
+        m_coverage = QByteArray(count, 0);
+        m_coverageSize = argb.size();
+    }
+    auto* out = reinterpret_cast<uchar*>(m_coverage.data());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x, ++out) {
+            const auto alpha = uchar(qAlpha(line[x]));
+            same = same && *out == alpha;
+            *out = alpha;
+        }
+    }
+    return same;
+}
+
 void TileContentShadow::draw(QPainter* painter)
 {
     // Qt keeps the last rendered content in its pixmap cache and drops it there
@@ -57,16 +79,11 @@ void TileContentShadow::draw(QPainter* painter)
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        // The content was drawn again: its pixels tell whether it changed
-        // (a compare stops at the first difference and needs no hash).
-        const QImage pixels = content.toImage();
-        const bool same = pixels.size() == m_content.size() && pixels.format() == m_content.format()
-            && pixels.bytesPerLine() == m_content.bytesPerLine()
-            && std::memcmp(pixels.constBits(), m_content.constBits(), size_t(pixels.sizeInBytes())) == 0;
-        if (!same) {
-            m_content = pixels.copy();
+        // The content was drawn again: the shadow follows its coverage alone,
+        // so a content that moves inside its own shape (a scene, new digits on
+        // a plate) keeps its shadow.
+        if (!keepCoverage(content.toImage()))
             ++key.revision;
-        }
         m_sourceKey = content.cacheKey();
     }
     if (!(key == m_key) || m_shadow.isNull()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
@@ -9,7 +10,7 @@
 namespace qv {
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
-// but blurred only when the content's pixels, size or scale change: a repaint
+// but blurred only when the content's coverage, size or scale change: a repaint
 // of unchanged content (the glass below it moved, the host drew again) blits
 // the kept shadow at whole device pixels. Pieces repainting above the
 // content (a second hand on the tile's overlay layer) do not render the content
@@ -45,8 +46,12 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
+    // Keeps the coverage (alpha) of `pixels`; true when it is the one kept before.
+    bool keepCoverage(const QImage& pixels);
+
     QImage m_shadow;
-    QImage m_content; // the pixels the shadow was last made from
+    QByteArray m_coverage; // the content's alpha the shadow was last made from
+    QSize m_coverageSize;
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;

@@ -34,7 +34,7 @@ QImage draw(QWidget& host)
 
 } // namespace
 
-TEST(TileContentShadow, BlursOnlyWhenTheContentsPixelsChange)
+TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
 {
     QWidget host;
     host.resize(120, 100);
@@ -54,17 +54,28 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsPixelsChange)
     EXPECT_GT(qAlpha(below), 20);
     EXPECT_LT(qAlpha(below), 255);
 
-    // Repainted, and recoloured without a change of shape: the pixels differ, so it blurs again...
+    // Repainted, and recoloured without a change of shape: the shadow follows
+    // the card's coverage alone, so it is kept while the card shows its new colour...
     EXPECT_EQ(draw(host), first);
     card->update();
     EXPECT_EQ(draw(host), first);
     EXPECT_EQ(shadow->blurs(), 1);
     card->color = Qt::yellow;
     card->update();
-    draw(host);
+    const QImage yellow = draw(host);
+    EXPECT_EQ(shadow->blurs(), 1);
+    EXPECT_EQ(QColor(yellow.pixel(2 * 40, 2 * 40)), QColor(Qt::yellow));
+    EXPECT_EQ(yellow.pixel(2 * 40, 2 * 62), below);
+
+    // ...a half-transparent card casts a lighter one...
+    card->color = QColor(255, 255, 0, 128);
+    card->update();
+    const QImage faint = draw(host);
     EXPECT_EQ(shadow->blurs(), 2);
+    EXPECT_LT(qAlpha(faint.pixel(2 * 40, 2 * 62)), qAlpha(below));
 
     // ...and a wider card casts a wider shadow.
+    card->color = Qt::yellow;
     card->width = 60;
     card->update();
     const QImage wider = draw(host);
