@@ -19,17 +19,28 @@ TileContentShadow::TileContentShadow(QObject* parent)
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
+    // Qt's blur, then laid down as Qt lays it down (a larger blur is made at
+    // half size and drawn back scaled), band by band: in one piece both the
+    // scaled picture and the tint would go to Qt's thread pool.
     QImage source = shape;
+    const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+    qt_blurImage(nullptr, source, blurRadius, false, true, 0);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    qt_blurImage(&p, source, blurRadius, false, true, 0);
-    p.end();
-
-    p.begin(&blurred);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(blurred.rect(), color);
+    const QRegion all(blurred.rect());
+    kit::paintInBands(p, all, [&] {
+        p.save();
+        const qreal scale = halved ? 2 : 1;
+        p.scale(scale, scale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
+        p.restore();
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), color);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    });
     p.end();
     return blurred;
 }

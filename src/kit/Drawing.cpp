@@ -456,17 +456,21 @@ QList<QRect> bandsOf(const QRegion& region, int bandRows)
 void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows)
 {
     QPaintEngine* engine = painter.paintEngine();
-    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    paintInBands(painter, engine ? engine->systemClip() : QRegion(), draw, bandRows);
+}
+
+void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
+{
     const QTransform world = painter.worldTransform();
     bool invertible = false;
     const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();
     const QTransform unscaled = invertible ? toWorld.inverted(&invertible) : QTransform();
-    if (clip.isEmpty() || !invertible || painter.deviceTransform().type() > QTransform::TxScale) {
+    if (deviceRegion.isEmpty() || !invertible || painter.deviceTransform().type() > QTransform::TxScale) {
         draw();
         return;
     }
-    const QList<QRect> bands = bandsOf(clip, bandRows);
-    if (bands.size() == 1 && clip.rectCount() == 1) {
+    const QList<QRect> bands = bandsOf(deviceRegion, bandRows);
+    if (bands.size() == 1 && deviceRegion.rectCount() == 1) {
         draw();
         return;
     }

@@ -83,6 +83,10 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
 // for pictures laid down unturned at whole pixels. Draws once, as it is,
 // where the painter has no such region or is turned.
 void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows = 64);
+// The same over `deviceRegion` (device pixels), for a painter of a picture,
+// which has no clip region of its device.
+void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw,
+                  int bandRows = 64);
 // The bands `paintInBands` clips to: the rectangles of `region`, cut to at
 // most `bandRows` lines each (0: uncut).
 QList<QRect> bandsOf(const QRegion& region, int bandRows = 64);

@@ -8,6 +8,8 @@
 
 using namespace qv;
 
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
+
 namespace {
 
 // A card whose colour and width the test changes.
@@ -81,4 +83,38 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     const QImage wider = draw(host);
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+}
+
+TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
+{
+    // Qt's own way: blurred and drawn in one go, then tinted.
+    const auto qtShadow = [](const QImage& shape, const QColor& color, qreal radius) {
+        QImage source = shape;
+        QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        blurred.setDevicePixelRatio(shape.devicePixelRatio());
+        blurred.fill(0);
+        QPainter p(&blurred);
+        qt_blurImage(&p, source, radius, false, true, 0);
+        p.end();
+        p.begin(&blurred);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), color);
+        return blurred;
+    };
+    struct Case { QSize size; qreal scale; qreal radius; };
+    for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 16}, Case{{150, 120}, 1, 3}, Case{{41, 200}, 2, 9}}) {
+        QImage shape(c.size, QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(c.scale);
+        shape.fill(0);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(255, 255, 255, 200));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(QPointF(10, 12), QSizeF(c.size) / c.scale - QSizeF(24, 30)));
+        }
+        const QColor color(20, 30, 60, 150);
+        EXPECT_EQ(TileContentShadow::shadowOf(shape, color, c.radius), qtShadow(shape, color, c.radius))
+            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
+    }
 }
