@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QPixmap>
 
+#include <cstdlib>
+
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
@@ -51,21 +53,43 @@ bool TileContentShadow::keepCoverage(const QImage& pixels)
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qsizetype count = qsizetype(argb.width()) * argb.height();
-    bool same = argb.size() == m_coverageSize && m_coverage.size() == count;
-    if (!same) {
+    const auto keep = [&] {
         m_coverage = QByteArray(count, 0);
         m_coverageSize = argb.size();
-    }
-    auto* out = reinterpret_cast<uchar*>(m_coverage.data());
+        auto* out = reinterpret_cast<uchar*>(m_coverage.data());
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                *out++ = uchar(qAlpha(line[x]));
+        }
+        m_coverageAge.start();
+        return false;
+    };
+    if (argb.size() != m_coverageSize || m_coverage.size() != count)
+        return keep();
+    // Compared with the coverage the shadow was made from, so that small
+    // changes do not add up unseen.
+    qint64 changed = 0;
+    qint64 mass = 0;
+    const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x, ++out) {
-            const auto alpha = uchar(qAlpha(line[x]));
-            same = same && *out == alpha;
-            *out = alpha;
+        for (int x = 0; x < argb.width(); ++x, ++kept) {
+            const int alpha = qAlpha(line[x]);
+            changed += std::abs(alpha - int(*kept));
+            mass += alpha;
         }
     }
-    return same;
+    if (changed == 0)
+        return true;
+    // A content moving inside its own shape (a scene's drifting flakes)
+    // changes its coverage a little on every frame: while the change stays
+    // within a twentieth of the coverage its shadow is made again at most
+    // twice a second. Changes that come a second apart (a new digit) are
+    // shadowed at once.
+    if (changed * 20 <= mass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
+        return true;
+    return keep();
 }
 
 void TileContentShadow::draw(QPainter* painter)

@@ -6,22 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qv;
 
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
 
 namespace {
 
-// A card whose colour and width the test changes.
+// A card whose colour and width the test changes, with a dot that may move on it.
 class Card : public QWidget {
 public:
     QColor color = Qt::white;
     int width = 40;
+    std::optional<QPoint> dot;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(QRect(10, 10, width, 40), color);
+        QPainter p(this);
+        p.fillRect(QRect(10, 10, width, 40), color);
+        if (dot)
+            p.fillRect(QRect(*dot, QSize(3, 3)), Qt::white);
     }
 };
 
@@ -83,6 +89,24 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     const QImage wider = draw(host);
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+
+    // A see-through card with a dot drifting over it, frame after frame, keeps
+    // its shadow; a new shape is shadowed at once.
+    card->color = QColor(255, 255, 0, 160);
+    card->dot = QPoint(20, 20);
+    card->update();
+    draw(host);
+    const int made = shadow->blurs();
+    for (int x = 21; x < 40; ++x) {
+        card->dot = QPoint(x, 20 + x % 7);
+        card->update();
+        draw(host);
+    }
+    EXPECT_EQ(shadow->blurs(), made);
+    card->width = 30;
+    card->update();
+    draw(host);
+    EXPECT_EQ(shadow->blurs(), made + 1);
 }
 
 TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
