@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     g_mode = entry.mode ? &*entry.mode : nullptr;
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     std::unique_ptr<QCoreApplication> app;
+    qv::PaintThreads::prepare();
     if (core)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else if (kind == App::gui)

@@ -1,10 +1,13 @@
 #include "host/TileContentShadow.h"
 
+#include "kit/Drawing.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <QPixmap>
 
-#include <cstring>
+#include <cstdlib>
+
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
@@ -18,19 +21,75 @@ TileContentShadow::TileContentShadow(QObject* parent)
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
+    // Qt's blur, then laid down as Qt lays it down (a larger blur is made at
+    // half size and drawn back scaled), band by band: in one piece both the
+    // scaled picture and the tint would go to Qt's thread pool.
     QImage source = shape;
+    const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+    qt_blurImage(nullptr, source, blurRadius, false, true, 0);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    qt_blurImage(&p, source, blurRadius, false, true, 0);
-    p.end();
-
-    p.begin(&blurred);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(blurred.rect(), color);
+    const QRegion all(blurred.rect());
+    kit::paintInBands(p, all, [&] {
+        p.save();
+        const qreal scale = halved ? 2 : 1;
+        p.scale(scale, scale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
+        p.restore();
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), color);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    });
     p.end();
     return blurred;
+}
+
+bool TileContentShadow::keepCoverage(const QImage& pixels)
+{
+    const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
+        ? pixels
+        : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype count = qsizetype(argb.width()) * argb.height();
+    const auto keep = [&] {
+        m_coverage = QByteArray(count, 0);
+        m_coverageSize = argb.size();
+        auto* out = reinterpret_cast<uchar*>(m_coverage.data());
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                *out++ = uchar(qAlpha(line[x]));
+        }
+        m_coverageAge.start();
+        return false;
+    };
+    if (argb.size() != m_coverageSize || m_coverage.size() != count)
+        return keep();
+    // Compared with the coverage the shadow was made from, so that small
+    // changes do not add up unseen.
+    qint64 changed = 0;
+    qint64 mass = 0;
+    const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x, ++kept) {
+            const int alpha = qAlpha(line[x]);
+            changed += std::abs(alpha - int(*kept));
+            mass += alpha;
+        }
+    }
+    if (changed == 0)
+        return true;
+    // A content moving inside its own shape (a scene's drifting flakes)
+    // changes its coverage a little on every frame: while the change stays
+    // within a twentieth of the coverage its shadow is made again at most
+    // twice a second. Changes that come a second apart (a new digit) are
+    // shadowed at once.
+    if (changed * 20 <= mass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
+        return true;
+    return keep();
 }
 
 void TileContentShadow::draw(QPainter* painter)
@@ -55,16 +114,11 @@ void TileContentShadow::draw(QPainter* painter)
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        // The content was drawn again: its pixels tell whether it changed
-        // (a compare stops at the first difference and needs no hash).
-        const QImage pixels = content.toImage();
-        const bool same = pixels.size() == m_content.size() && pixels.format() == m_content.format()
-            && pixels.bytesPerLine() == m_content.bytesPerLine()
-            && std::memcmp(pixels.constBits(), m_content.constBits(), size_t(pixels.sizeInBytes())) == 0;
-        if (!same) {
-            m_content = pixels.copy();
+        // The content was drawn again: the shadow follows its coverage alone,
+        // so a content that moves inside its own shape (a scene, new digits on
+        // a plate) keeps its shadow.
+        if (!keepCoverage(content.toImage()))
             ++key.revision;
-        }
         m_sourceKey = content.cacheKey();
     }
     if (!(key == m_key) || m_shadow.isNull()) {
@@ -83,8 +137,12 @@ void TileContentShadow::draw(QPainter* painter)
 
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(at, m_shadow);
-    painter->drawPixmap(at, content);
+    // A piece moving above repaints a ragged region: blitted band by band,
+    // both stay on this thread.
+    kit::paintInBands(*painter, [&] {
+        painter->drawImage(at, m_shadow);
+        painter->drawPixmap(at, content);
+    }, 0);
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
@@ -9,9 +11,10 @@
 namespace qv {
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
-// but blurred only when the content's pixels, size or scale change: a repaint
-// of unchanged content (the glass below it moved, the host drew again) blits
-// the kept shadow at whole device pixels. Pieces repainting above the
+// but blurred only when the content's coverage, size or scale change (a
+// content moving a little inside its own shape, at most twice a second): a
+// repaint of unchanged content (the glass below it moved, the host drew
+// again) blits the kept shadow at whole device pixels. Pieces repainting above the
 // content (a second hand on the tile's overlay layer) do not render the content
 // again either: its pixels are kept until Qt marks the content changed.
 class TileContentShadow : public QGraphicsDropShadowEffect {
@@ -45,8 +48,14 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
+    // True when the coverage (alpha) of `pixels` can keep the shadow made from
+    // the kept one; else keeps it for the new shadow.
+    bool keepCoverage(const QImage& pixels);
+
     QImage m_shadow;
-    QImage m_content; // the pixels the shadow was last made from
+    QByteArray m_coverage; // the content's alpha the shadow was last made from
+    QSize m_coverageSize;
+    QElapsedTimer m_coverageAge; // since the kept coverage was taken
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;

@@ -1,5 +1,7 @@
 #include "host/TileShapeClip.h"
 
+#include "kit/Drawing.h"
+
 #include <QPainter>
 
 namespace qv {
@@ -26,8 +28,16 @@ void TileShapeClip::draw(QPainter* painter)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setClipPath(m_shape, Qt::IntersectClip);
-    painter->drawPixmap(offset, picture);
+    if (picture.devicePixelRatio() == 1) {
+        // The picture fills the shape band by band: a fill through a clip path
+        // of the whole tile would go to Qt's thread pool on every repaint.
+        QBrush brush(picture);
+        brush.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+        kit::paintInBands(*painter, [&] { painter->fillPath(m_shape, brush); }, 16);
+    } else {
+        painter->setClipPath(m_shape, Qt::IntersectClip);
+        painter->drawPixmap(offset, picture);
+    }
     painter->restore();
 }
 

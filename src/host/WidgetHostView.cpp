@@ -282,6 +282,10 @@ void WidgetHostView::relayout()
 {
     m_overlay->setGeometry(rect());
     m_overlay->raise();
+    // Without a rim or an outline it would only cost a painter on every repaint.
+    m_overlay->setVisible(m_choice.chrome == TileGlassChoice::Chrome::glass
+                          && (m_modifier.background() == GlassTileModifier::Background::fullBleed
+                              || m_modifier.outlineWidth > 0));
     if (!m_content)
         return;
     const QRectF glass = glassRect();
@@ -399,7 +403,7 @@ void WidgetHostView::paintEvent(QPaintEvent*)
     switch (m_choice.chrome) {
     case TileGlassChoice::Chrome::glass: {
         if (m_modifier.background() != GlassTileModifier::Background::liquid) {
-            paintCachedUnderlay(painter, glass, dpr, {}, QString());
+            paintCachedUnderlay(painter, glass, dpr, {}, 0);
             break;
         }
         LiquidGlassParams params;
@@ -418,11 +422,11 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         if (m_liquid->isFading())
             m_modifier.paintUnderlay(painter, glass, dpr, liquid);
         else
-            paintCachedUnderlay(painter, glass, dpr, liquid, QString::number(image.cacheKey()));
+            paintCachedUnderlay(painter, glass, dpr, liquid, image.cacheKey());
         break;
     }
     case TileGlassChoice::Chrome::mirrorCircle:
-        painter.fillRect(glass, GlassPaint::white(0.005));
+        kit::paintInBands(painter, [&] { painter.fillRect(glass, GlassPaint::white(0.005)); });
         break;
     case TileGlassChoice::Chrome::none:
         break;
@@ -446,29 +450,28 @@ void WidgetHostView::paintEvent(QPaintEvent*)
             kit::drawContentShadow(
                 painter, inner, [&](QPainter& p) { p.drawImage(inner, image); }, shadow->color, shadow->radius,
                 shadow->offset, 0);
-        painter.drawImage(inner, image);
+        kit::paintInBands(painter, [&] { painter.drawImage(inner, image); });
         painter.restore();
     }
 }
 
 void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
-                                         const GlassTileModifier::LiquidPainter& liquid, const QString& liquidKey)
+                                         const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
 {
     // The glass under the content changes only with its look and size, so it
     // is drawn once into a picture (with room for its shadow) and reused.
     constexpr double margin = 32;
     const GlassTileModifier& m = m_modifier;
-    const QString key = liquidKey + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(m.strength)
-                            .arg(int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3 | int(m.liquid) << 5
-                                 | int(m.dark) << 4)
-                            .arg(int(m.tint))
-                            .arg(m.corner)
-                            .arg(m.theme.accent.toQColor().name(QColor::HexArgb))
-                            .arg(glass.width())
-                            .arg(glass.height())
-                            .arg(dpr)
-                            .arg(m.lensShade);
+    const UnderlayKey key{liquidKey,
+                          m.strength,
+                          int(m.clear) | int(m.focused) << 1 | int(m.fullBleed) << 2 | int(m.reduceTransparency) << 3
+                              | int(m.dark) << 4 | int(m.liquid) << 5,
+                          int(m.tint),
+                          m.corner,
+                          m.theme.accent.toQColor().rgba(),
+                          glass.size(),
+                          dpr,
+                          m.lensShade};
     if (key != m_underlayKey) {
         const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
         QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -480,7 +483,9 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         m_underlay = image;
         m_underlayKey = key;
     }
-    painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay);
+    // Band by band: a repaint of a moving piece's ragged region stays on this thread.
+    kit::paintInBands(
+        painter, [&] { painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay); }, 0);
 }
 
 void WidgetHostView::paintOverlayLayer(QPainter& painter)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -92,7 +93,7 @@ private:
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
     void paintOverlayLayer(QPainter& painter);
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
-                             const GlassTileModifier::LiquidPainter& liquid, const QString& liquidKey);
+                             const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     void forwardMouse(QMouseEvent* event);
     void watchStore();
 
@@ -110,8 +111,21 @@ private:
     LiquidGlassTileBackground* m_liquid = nullptr;
     QPointer<ThemeStore> m_watchedStore;
     std::unique_ptr<ThemeStore> m_ownStore;
+    // What the kept glass picture was drawn for (0: no liquid picture).
+    struct UnderlayKey {
+        qint64 liquid = 0;
+        double strength = 0;
+        int flags = 0;
+        int tint = 0;
+        double corner = 0;
+        QRgb accent = 0;
+        QSizeF glass;
+        double dpr = 0;
+        double lensShade = 0;
+        friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
+    };
     QImage m_underlay;
-    QString m_underlayKey;
+    std::optional<UnderlayKey> m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;
 };

@@ -1,5 +1,6 @@
 #include "kit/Drawing.h"
 
+#include <QPaintEngine>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -437,8 +438,50 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
         paint();
     painter.save();
     painter.setWorldTransform(unscaled);
-    painter.drawImage(area.topLeft(), picture);
+    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); }, 0);
     painter.restore();
+}
+
+QList<QRect> bandsOf(const QRegion& region, int bandRows)
+{
+    QList<QRect> bands;
+    for (const QRect& r : region) {
+        const int rows = bandRows > 0 ? std::min(bandRows, r.height()) : r.height();
+        for (int top = r.top(); top <= r.bottom(); top += rows)
+            bands.append(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+    }
+    return bands;
+}
+
+void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    paintInBands(painter, engine ? engine->systemClip() : QRegion(), draw, bandRows);
+}
+
+void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
+{
+    const QTransform world = painter.worldTransform();
+    bool invertible = false;
+    const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();
+    const QTransform unscaled = invertible ? toWorld.inverted(&invertible) : QTransform();
+    if (deviceRegion.isEmpty() || !invertible || painter.deviceTransform().type() > QTransform::TxScale) {
+        draw();
+        return;
+    }
+    const QList<QRect> bands = bandsOf(deviceRegion, bandRows);
+    if (bands.size() == 1 && deviceRegion.rectCount() == 1) {
+        draw();
+        return;
+    }
+    for (const QRect& band : bands) {
+        painter.save();
+        painter.setWorldTransform(unscaled);
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        draw();
+        painter.restore();
+    }
 }
 
 int shadowCacheSize()

@@ -74,6 +74,23 @@ void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::funct
 // `draw` must not touch GUI-thread-only state (pixmaps, the pixmap cache).
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 
+// Qt's raster engine hands every fill of 96 or more lines to its thread pool
+// and waits for it, and it blits a picture on this thread only inside a
+// rectangular clip. Calls `draw` once for each band of at most `bandRows`
+// device lines of what the painter may touch (its device's clip region),
+// clipped to the band: turned pictures and fills stay on this thread. With
+// `bandRows` 0 the bands are the region's whole rectangles, which is enough
+// for pictures laid down unturned at whole pixels. Draws once, as it is,
+// where the painter has no such region or is turned.
+void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows = 64);
+// The same over `deviceRegion` (device pixels), for a painter of a picture,
+// which has no clip region of its device.
+void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw,
+                  int bandRows = 64);
+// The bands `paintInBands` clips to: the rectangles of `region`, cut to at
+// most `bandRows` lines each (0: uncut).
+QList<QRect> bandsOf(const QRegion& region, int bandRows = 64);
+
 // The scale a cached picture is drawn at: the render scale the tile's host
 // published on the painted view (quarter steps while magnified), else the
 // painter's own device scale.

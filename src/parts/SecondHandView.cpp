@@ -152,21 +152,16 @@ QTransform SecondHandView::handTransform(double turn, QPointF shift) const
     return t;
 }
 
-QRegion SecondHandView::handRegion(double turn) const
+QRect SecondHandView::handRect(double turn) const
 {
     if (m_diameter <= 0 || m_pictureBox.isEmpty())
         return rect();
-    // Slices along the hand: a slanted hand covers far fewer pixels than its bounding box.
-    constexpr int slices = 6;
-    const QTransform t = handTransform(turn);
-    const QTransform s = m_shadow ? handTransform(turn, m_shadow->offset) : t;
-    const double step = m_pictureBox.height() / slices;
-    QRegion region;
-    for (int i = 0; i < slices; ++i) {
-        const QRectF slice(m_pictureBox.left(), m_pictureBox.top() + i * step, m_pictureBox.width(), step);
-        region += (t.mapRect(slice) | s.mapRect(slice)).toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
-    return region & rect();
+    // One rectangle: everything under the hand is laid down rectangle by
+    // rectangle, and a few more pixels cost less than many small pieces.
+    QRectF box = handTransform(turn).mapRect(m_pictureBox);
+    if (m_shadow)
+        box |= handTransform(turn, m_shadow->offset).mapRect(m_pictureBox);
+    return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
 QRegion SecondHandView::frameRegion() const
@@ -176,8 +171,8 @@ QRegion SecondHandView::frameRegion() const
     // The hand moves on until the frame is painted: cover the next frame's place too.
     const double media = MediaClock::now();
     const double ahead = 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0);
-    return m_paintedRegion + handRegion(presentedAngle(media) * 180 / M_PI)
-        + handRegion(presentedAngle(media + ahead) * 180 / M_PI);
+    return m_paintedRect | handRect(presentedAngle(media) * 180 / M_PI)
+        | handRect(presentedAngle(media + ahead) * 180 / M_PI);
 }
 
 void SecondHandView::paintEvent(QPaintEvent* event)
@@ -215,22 +210,26 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         const double turn = presentedAngle(media) * 180 / M_PI;
         const QTransform t = handTransform(turn);
         const QRectF target(m_pictureBox.topLeft(), QSizeF(m_picture.size()) / scale);
-        const QRegion covered = handRegion(turn);
+        const QRect covered = handRect(turn);
         // The blur spreads the shadow in a straight frame around the upright
         // hand, so it turns with it; only its offset stays put.
         // Drawn in place: a small turned picture costs less than a hand-off to
         // the thread pool and back on every frame.
+        // Band by band: a turned picture over 96 lines would go to the pool.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!m_shadowPicture.isNull()) {
-            p.setTransform(handTransform(turn, m_shadow->offset));
-            p.drawImage(target, m_shadowPicture);
-        }
-        p.setTransform(t);
-        p.drawImage(target, m_picture);
+        kit::paintInBands(p, [&] {
+            if (!m_shadowPicture.isNull()) {
+                p.setTransform(handTransform(turn, m_shadow->offset));
+                p.drawImage(target, m_shadowPicture);
+            }
+            p.setTransform(t);
+            p.drawImage(target, m_picture);
+        });
         // A frame painted later than planned may reach past what was repainted.
-        if (const QRegion missing = (covered - event->region()) & visibleRegion(); !missing.isEmpty())
+        if (QRegion missing = QRegion(covered) - event->region();
+            !missing.isEmpty() && !(missing &= visibleRegion()).isEmpty())
             update(missing);
-        m_paintedRegion = covered;
+        m_paintedRect = covered;
     }
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())

@@ -84,7 +84,7 @@ private:
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
-    QRegion handRegion(double turn) const;
+    QRect handRect(double turn) const;
     QTransform handTransform(double turn, QPointF shift = {}) const;
 
     std::shared_ptr<Layer> m_hand, m_forward, m_tail, m_weight;
@@ -99,7 +99,7 @@ private:
     // Over a tile's lifted overlay layer the hand casts the content's shadow.
     std::optional<GlassTileModifier::Shadow> m_shadow;
     QImage m_shadowPicture; // the picture's shadow, upright, not yet offset
-    QRegion m_paintedRegion;
+    QRect m_paintedRect;
 };
 
 } // namespace qv

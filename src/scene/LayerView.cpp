@@ -3,6 +3,7 @@
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
+#include "kit/Drawing.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -120,7 +121,7 @@ void LayerView::paintEvent(QPaintEvent*)
         // then shown unscaled in one piece.
         const double scale = devicePixelRatioF();
         renderInto(m_frame, *m_root, now, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
-        p.drawImage(QPointF(0, 0), m_frame);
+        kit::paintInBands(p, [&] { p.drawImage(QPointF(0, 0), m_frame); }, 0);
     } else {
         // Shapes alone (a clock hand, an edge) cost less drawn in place.
         m_frame = QImage();

@@ -6,20 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qv;
+
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
 
 namespace {
 
-// A card whose colour and width the test changes.
+// A card whose colour and width the test changes, with a dot that may move on it.
 class Card : public QWidget {
 public:
     QColor color = Qt::white;
     int width = 40;
+    std::optional<QPoint> dot;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(QRect(10, 10, width, 40), color);
+        QPainter p(this);
+        p.fillRect(QRect(10, 10, width, 40), color);
+        if (dot)
+            p.fillRect(QRect(*dot, QSize(3, 3)), Qt::white);
     }
 };
 
@@ -34,7 +42,7 @@ QImage draw(QWidget& host)
 
 } // namespace
 
-TEST(TileContentShadow, BlursOnlyWhenTheContentsPixelsChange)
+TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
 {
     QWidget host;
     host.resize(120, 100);
@@ -54,20 +62,83 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsPixelsChange)
     EXPECT_GT(qAlpha(below), 20);
     EXPECT_LT(qAlpha(below), 255);
 
-    // Repainted, and recoloured without a change of shape: the pixels differ, so it blurs again...
+    // Repainted, and recoloured without a change of shape: the shadow follows
+    // the card's coverage alone, so it is kept while the card shows its new colour...
     EXPECT_EQ(draw(host), first);
     card->update();
     EXPECT_EQ(draw(host), first);
     EXPECT_EQ(shadow->blurs(), 1);
     card->color = Qt::yellow;
     card->update();
-    draw(host);
+    const QImage yellow = draw(host);
+    EXPECT_EQ(shadow->blurs(), 1);
+    EXPECT_EQ(QColor(yellow.pixel(2 * 40, 2 * 40)), QColor(Qt::yellow));
+    EXPECT_EQ(yellow.pixel(2 * 40, 2 * 62), below);
+
+    // ...a half-transparent card casts a lighter one...
+    card->color = QColor(255, 255, 0, 128);
+    card->update();
+    const QImage faint = draw(host);
     EXPECT_EQ(shadow->blurs(), 2);
+    EXPECT_LT(qAlpha(faint.pixel(2 * 40, 2 * 62)), qAlpha(below));
 
     // ...and a wider card casts a wider shadow.
+    card->color = Qt::yellow;
     card->width = 60;
     card->update();
     const QImage wider = draw(host);
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+
+    // A see-through card with a dot drifting over it, frame after frame, keeps
+    // its shadow; a new shape is shadowed at once.
+    card->color = QColor(255, 255, 0, 160);
+    card->dot = QPoint(20, 20);
+    card->update();
+    draw(host);
+    const int made = shadow->blurs();
+    for (int x = 21; x < 40; ++x) {
+        card->dot = QPoint(x, 20 + x % 7);
+        card->update();
+        draw(host);
+    }
+    EXPECT_EQ(shadow->blurs(), made);
+    card->width = 30;
+    card->update();
+    draw(host);
+    EXPECT_EQ(shadow->blurs(), made + 1);
+}
+
+TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
+{
+    // Qt's own way: blurred and drawn in one go, then tinted.
+    const auto qtShadow = [](const QImage& shape, const QColor& color, qreal radius) {
+        QImage source = shape;
+        QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        blurred.setDevicePixelRatio(shape.devicePixelRatio());
+        blurred.fill(0);
+        QPainter p(&blurred);
+        qt_blurImage(&p, source, radius, false, true, 0);
+        p.end();
+        p.begin(&blurred);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), color);
+        return blurred;
+    };
+    struct Case { QSize size; qreal scale; qreal radius; };
+    for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 16}, Case{{150, 120}, 1, 3}, Case{{41, 200}, 2, 9}}) {
+        QImage shape(c.size, QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(c.scale);
+        shape.fill(0);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(255, 255, 255, 200));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(QPointF(10, 12), QSizeF(c.size) / c.scale - QSizeF(24, 30)));
+        }
+        const QColor color(20, 30, 60, 150);
+        EXPECT_EQ(TileContentShadow::shadowOf(shape, color, c.radius), qtShadow(shape, color, c.radius))
+            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
+    }
 }

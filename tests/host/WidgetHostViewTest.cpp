@@ -198,6 +198,16 @@ TEST_F(HostView, FullBleedContentTakesSmoothRoundedCorners)
         partial += red > 60 && red < 200;
     }
     EXPECT_GT(partial, 0);
+
+    // At one device pixel a point the content fills the shape in place and
+    // nothing beyond its corner.
+    QImage one(host.size(), QImage::Format_ARGB32_Premultiplied);
+    one.fill(Qt::transparent);
+    host.render(&one);
+    const QPoint topLeft = host.tileRect().topLeft().toPoint();
+    EXPECT_GT(qRed(one.pixel(host.tileRect().center().toPoint())), 240);
+    EXPECT_GT(qRed(one.pixel(topLeft + QPoint(20, 3))), 240);
+    EXPECT_LT(qRed(one.pixel(topLeft + QPoint(1, 1))), 60);
     WidgetRegistry::installViews("photos", {});
 }
 

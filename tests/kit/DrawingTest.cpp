@@ -3,8 +3,14 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QRawFont>
+#include <QtGui/QPaintEngine>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 using namespace qv::kit;
 
@@ -239,4 +245,83 @@ TEST(KitDrawing, LinesAlignWithinTheirText)
         const qreal offset = (centre - t.center().x()) / (t.width() / 2);
         EXPECT_NEAR(offset, c.want, 0.25) << int(c.align);
     }
+}
+
+namespace {
+
+// Paints `paint` into a picture whose painter may touch only `region`, on a
+// thread of its own while the global pool's one thread is held busy: a fill Qt
+// hands to the pool then waits until the test lets the pool go. Returns the
+// picture, or a null one when the paint waited for the pool.
+QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter&)>& paint)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int limit = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold, held;
+    pool->start([&] {
+        held.release();
+        hold.acquire();
+    });
+    held.acquire();
+    QImage image = canvas(300, 300);
+    QSemaphore done;
+    std::thread painter([&] {
+        QPainter p(&image);
+        p.paintEngine()->setSystemClip(region);
+        paint(p);
+        p.end();
+        done.release();
+    });
+    const bool alone = done.tryAcquire(1, 1500);
+    hold.release();
+    if (!alone)
+        done.acquire();
+    painter.join();
+    pool->waitForDone();
+    pool->setMaxThreadCount(limit);
+    return alone ? image : QImage();
+}
+
+} // namespace
+
+TEST(KitDrawing, BandsCoverTheRegionInShortPieces)
+{
+    const QRegion region = QRegion(0, 0, 50, 150) + QRegion(100, 20, 30, 30);
+    QRegion covered;
+    for (const QRect& band : bandsOf(region)) {
+        EXPECT_LE(band.height(), 64);
+        EXPECT_FALSE(covered.intersects(band));
+        covered += band;
+    }
+    EXPECT_EQ(covered, region);
+    EXPECT_EQ(bandsOf(region, 0).size(), region.rectCount()); // whole rectangles
+}
+
+TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
+{
+    // A ragged region, as a moving piece leaves it, and a turned picture taller than 96 lines.
+    const QRegion region = QRegion(20, 10, 200, 260) + QRegion(60, 30, 220, 40) + QRegion(10, 200, 120, 90);
+    QImage picture(160, 220, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 40, 40, 180));
+    const auto paint = [&](QPainter& p) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(30, 20), picture);
+        p.translate(150, 150);
+        p.rotate(30);
+        p.drawImage(QPointF(-80, -110), picture);
+    };
+
+    // Drawn as it is, the region's many rectangles send both to the pool...
+    EXPECT_TRUE(paintWithoutPool(region, paint).isNull());
+    // ...band by band they stay here, and the pixels are the same.
+    const QImage banded = paintWithoutPool(region, [&](QPainter& p) { paintInBands(p, [&] { paint(p); }); });
+    ASSERT_FALSE(banded.isNull());
+    QImage direct = canvas(300, 300);
+    {
+        QPainter p(&direct);
+        p.setClipRegion(region);
+        paint(p);
+    }
+    EXPECT_EQ(banded, direct);
 }
