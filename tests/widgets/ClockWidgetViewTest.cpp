@@ -518,7 +518,8 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     // The hand repaints only where it was and goes; the content under it is
     // neither drawn again nor is its shadow blurred again.
     EXPECT_GE(frames.paints, 5);
-    EXPECT_LT(frames.largest, hand->width() * hand->height() / 2);
+    // One rectangle a frame: a diagonal hand's covers about 60 % of the square.
+    EXPECT_LT(frames.largest, hand->width() * hand->height() * 3 / 4);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);
