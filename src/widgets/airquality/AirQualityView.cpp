@@ -459,6 +459,8 @@ void AirQualityView::refreshRound()
 void AirQualityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    if (m_waiting)
+        m_waiting->setEnvironment(m_env);
     restartRefresh();
     relayout();
 }

@@ -347,6 +347,8 @@ void SunView::refreshPlace(bool force)
 void SunView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    if (m_waiting)
+        m_waiting->setEnvironment(m_env);
     refreshPlace(false);
     relayout();
 }
