@@ -1,8 +1,9 @@
 // Writes the starter arrangement as grid.json into the folder given, through
 // the grid store, for the desktop test under a real X server. With "busy",
-// one large tile of each time kind instead, seconds shown where a kind can
+// one large tile of each built kind instead, seconds shown where a kind can
 // show them (the busy desktop of bench/idle-side-by-side.sh); with "many",
-// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
+// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh); with
+// "kind NAME", one large tile of that kind alone (bench/kind-idle.sh).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "widgets/WidgetViews.h"
@@ -15,23 +16,35 @@
 
 namespace {
 
-// Each later time kind joins this list.
 const char* const timeKinds[] = {"clock",      "countdown",    "dayprogress", "simpleclock", "flipclock", "wordclock",
                                  "worldclock", "yearprogress", "timer",       "stopwatch",   "pomodoro"};
+// The busy desktop holds the time kinds and these; each later kind joins them.
+const char* const laterKinds[] = {"moon", "weather", "sun", "worldmap", "airquality", "rainradar"};
+
+qv::WidgetInstance largeTile(const char* kind, int i)
+{
+    qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
+    if (std::strcmp(kind, "clock") == 0)
+        settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
+    return qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), qv::WidgetSize::large, i, 0,
+                              (i % 6) * 2, (i / 6) * 2, std::nullopt, std::nullopt, settings);
+}
 
 qv::GridLayout busyLayout()
 {
     qv::GridLayout layout;
     int i = 0;
-    for (const char* kind : timeKinds) {
-        qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
-        if (std::strcmp(kind, "clock") == 0)
-            settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
-        layout.instances.push_back(qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind),
-                                                      qv::WidgetSize::large, i, 0, (i % 6) * 2, (i / 6) * 2,
-                                                      std::nullopt, std::nullopt, settings));
-        ++i;
-    }
+    for (const char* kind : timeKinds)
+        layout.instances.push_back(largeTile(kind, i++));
+    for (const char* kind : laterKinds)
+        layout.instances.push_back(largeTile(kind, i++));
+    return layout;
+}
+
+qv::GridLayout kindLayout(const char* kind)
+{
+    qv::GridLayout layout;
+    layout.instances.push_back(largeTile(kind, 0));
     return layout;
 }
 
@@ -54,13 +67,17 @@ int main(int argc, char** argv)
     qv::registerBuiltInKinds();
     const bool busy = argc == 3 && std::strcmp(argv[2], "busy") == 0;
     const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
-    if (argc != 2 && !busy && !many) {
-        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many]\n");
+    const bool one = argc == 4 && std::strcmp(argv[2], "kind") == 0;
+    if (argc != 2 && !busy && !many && !one) {
+        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many|kind NAME]\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("grid.json"));
     qv::GridStore store(path);
-    store.replaceLayout(busy ? busyLayout() : many ? manyLayout() : qv::DesktopPreset::starterLayout());
+    store.replaceLayout(busy   ? busyLayout()
+                        : many ? manyLayout()
+                        : one  ? kindLayout(argv[3])
+                               : qv::DesktopPreset::starterLayout());
     if (!store.lastSaveError().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.lastSaveError()));
         return 1;
