@@ -2,8 +2,7 @@
 // the grid store, for the desktop test under a real X server. With "busy",
 // one large tile of each built kind instead, seconds shown where a kind can
 // show them (the busy desktop of bench/idle-side-by-side.sh); with "many",
-// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh); with
-// "kind NAME", one large tile of that kind alone (bench/kind-idle.sh).
+// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "widgets/WidgetViews.h"
@@ -41,13 +40,6 @@ qv::GridLayout busyLayout()
     return layout;
 }
 
-qv::GridLayout kindLayout(const char* kind)
-{
-    qv::GridLayout layout;
-    layout.instances.push_back(largeTile(kind, 0));
-    return layout;
-}
-
 qv::GridLayout manyLayout()
 {
     qv::GridLayout layout;
@@ -67,17 +59,13 @@ int main(int argc, char** argv)
     qv::registerBuiltInKinds();
     const bool busy = argc == 3 && std::strcmp(argv[2], "busy") == 0;
     const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
-    const bool one = argc == 4 && std::strcmp(argv[2], "kind") == 0;
-    if (argc != 2 && !busy && !many && !one) {
-        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many|kind NAME]\n");
+    if (argc != 2 && !busy && !many) {
+        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many]\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("grid.json"));
     qv::GridStore store(path);
-    store.replaceLayout(busy   ? busyLayout()
-                        : many ? manyLayout()
-                        : one  ? kindLayout(argv[3])
-                               : qv::DesktopPreset::starterLayout());
+    store.replaceLayout(busy ? busyLayout() : many ? manyLayout() : qv::DesktopPreset::starterLayout());
     if (!store.lastSaveError().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.lastSaveError()));
         return 1;
