@@ -6,7 +6,7 @@
 #   starter           the four starter tiles, an analogue clock among them
 #   starter-hidden    the same, shown only with Show Desktop, which is off
 #   starter-high      the same in the high energy mode (the second hand sweeps)
-#   busy              one large tile of each time kind, seconds shown
+#   busy              one large tile of each built kind, seconds shown
 #   busy-pointer      the same, the pointer resting on the top-left tile
 # The pointer is placed explicitly in every case (away: the screen's
 # bottom-left corner). After a warm-up that outlasts the start-up work (the
@@ -33,7 +33,7 @@ if ! command -v conky >/dev/null; then
     echo "idle-side-by-side: conky is not installed (apt-get install conky-std); nothing measured"
     exit 0
 fi
-# Room for the busy desktop's eleven large tiles.
+# Room for the busy desktop's large tiles.
 export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$here/../tests/x11/session.sh"
 source "$here/process-cost.sh"
@@ -126,14 +126,15 @@ for round in $(seq "$rounds"); do
     mkdir -p "$starter" "$busy"
     "$grid" "$starter"
     "$grid" "$busy" busy
+    busy_tiles=$(grep -o '"kind"' "$busy/grid.json" | grep -c .)
     conky -c "$here/conky-panel.conf" >"$work/conky.log" 2>&1 &
     conky_pid=$!
     pids+=("$conky_pid")
     measure_case "$round" starter "$starter" 4 0 away
     measure_case "$round" starter-hidden "$starter" 4 1 away '"quorvane.onlyOnShowDesktop": true'
     measure_case "$round" starter-high "$starter" 4 0 away '"quorvane.energyMode": "high"'
-    measure_case "$round" busy "$busy" 11 0 away
-    measure_case "$round" busy-pointer "$busy" 11 0 tile
+    measure_case "$round" busy "$busy" "$busy_tiles" 0 away
+    measure_case "$round" busy-pointer "$busy" "$busy_tiles" 0 tile
     stop "$conky_pid"
 done
 

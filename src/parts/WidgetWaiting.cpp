@@ -33,6 +33,9 @@ void WidgetWaiting::setEnvironment(const ViewEnvironment& environment)
 {
     m_environment = environment;
     follow(environment.tickerReference);
+    // A pulse under way when the pace slows ends where it was going.
+    if (isPulsing() && !m_environment.allowsMotion())
+        settle();
     update();
 }
 
@@ -57,26 +60,55 @@ void WidgetWaiting::tick()
     if (!m_environment.reduceMotion && !m_environment.snapshotMode && m_steps <= maxSteps - 1) {
         ++m_steps;
         m_dim = !m_dim;
+        // Eased at the smooth pace only: at a slower one (the desktop at rest)
+        // the symbol takes its new opacity at once, one repaint a tick.
+        if (!m_environment.allowsMotion()) {
+            settle();
+            return;
+        }
         if (!m_pulse) {
             m_pulse = new QVariantAnimation(this);
             m_pulse->setDuration(pulseMs);
             m_pulse->setEasingCurve(QEasingCurve::InOutQuad);
             connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                 m_opacity = v.toDouble();
-                update();
+                updateSymbol();
             });
         }
         m_pulse->stop();
         m_pulse->setStartValue(m_opacity);
-        m_pulse->setEndValue(m_dim ? 0.45 : 1.0);
+        m_pulse->setEndValue(m_dim ? dimOpacity : 1.0);
         m_pulse->start();
     } else if (m_dim) {
         m_dim = false;
-        if (m_pulse)
-            m_pulse->stop();
-        m_opacity = 1;
-        update();
+        settle();
     }
+}
+
+bool WidgetWaiting::isPulsing() const { return m_pulse && m_pulse->state() == QAbstractAnimation::Running; }
+
+void WidgetWaiting::settle()
+{
+    if (m_pulse)
+        m_pulse->stop();
+    const double opacity = m_dim ? dimOpacity : 1.0;
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    updateSymbol();
+}
+
+void WidgetWaiting::updateSymbol()
+{
+    // Only the symbol changes; a margin of half its size covers a glyph that
+    // reaches past its laid-out frame.
+    const std::optional<QRectF> symbol = m_layout.frame(QStringLiteral("symbol"));
+    if (!symbol) {
+        update();
+        return;
+    }
+    const double margin = m_content.size * 0.5;
+    update(symbol->adjusted(-margin, -margin, margin, margin).toAlignedRect());
 }
 
 void WidgetWaiting::paintEvent(QPaintEvent*)
@@ -86,7 +118,8 @@ void WidgetWaiting::paintEvent(QPaintEvent*)
     const QColor base = baseColor();
     QColor mark = base;
     mark.setAlphaF(mark.alphaF() * 0.75f);
-    const View symbol = Symbol(m_content.symbol).font(Font::system(s)).foreground(mark).opacity(m_opacity);
+    const View symbol =
+        Symbol(m_content.symbol).font(Font::system(s)).foreground(mark).opacity(m_opacity).id(QStringLiteral("symbol"));
     const View caption = m_content.text && !m_content.text->isEmpty()
         ? Text(*m_content.text)
               .font(Font::system(captionSize(s), Weight::Medium))
@@ -98,7 +131,8 @@ void WidgetWaiting::paintEvent(QPaintEvent*)
     const View body = VStack({symbol, caption}).spacing(spacing(s)).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    kit::render(painter, body, QRectF(rect()));
+    m_layout.run(body, size());
+    m_layout.paint(painter);
 }
 
 } // namespace qv

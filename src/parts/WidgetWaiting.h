@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
 #include "look/Theme.h"
 
 #include <QColor>
@@ -12,12 +13,14 @@ class QVariantAnimation;
 namespace qv {
 
 // The common loading view: a symbol that pulses softly for the first twenty
-// clock ticks, with an optional caption.
+// clock ticks, with an optional caption. The pulse eases only at the smooth
+// pace; otherwise each tick sets the new opacity at once.
 class WidgetWaiting : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maxSteps = 20;
     static constexpr int pulseMs = 950;
+    static constexpr double dimOpacity = 0.45;
 
     struct Content {
         QString symbol;
@@ -36,6 +39,9 @@ public:
     QColor baseColor() const;
     bool isDim() const { return m_dim; }
     int steps() const { return m_steps; }
+    double opacity() const { return m_opacity; }
+    // An eased pulse is under way.
+    bool isPulsing() const;
     QString accessibleLabel() const;
 
     // One clock tick.
@@ -51,6 +57,10 @@ protected:
 
 private:
     void follow(TickCoordinator* ticker);
+    // Stops any pulse at the opacity `dim` asks for.
+    void settle();
+    // Repaints the symbol's area alone.
+    void updateSymbol();
 
     Content m_content;
     ViewEnvironment m_environment;
@@ -58,6 +68,7 @@ private:
     int m_steps = 0;
     double m_opacity = 1;
     QVariantAnimation* m_pulse = nullptr;
+    kit::Layout m_layout;
     QMetaObject::Connection m_tickConnection;
     TickCoordinator* m_followed = nullptr;
 };

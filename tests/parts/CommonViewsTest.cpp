@@ -97,6 +97,47 @@ TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
     EXPECT_EQ(still.accessibleLabel(), "Fetching");
 }
 
+// The pulse eases (a frame animation) only at the smooth pace; at any slower
+// pace a tick sets the new opacity at once, so the view repaints once a tick.
+TEST(WidgetWaiting, PulseEasesOnlyAtTheSmoothPace)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    const struct {
+        AnimationPace pace;
+        bool eases;
+    } cases[] = {{AnimationPace::smooth(), true},
+                 {AnimationPace::paused(), false},
+                 {AnimationPace::efficient(), false},
+                 {AnimationPace::capped(30), false}};
+    for (const auto& c : cases) {
+        ViewEnvironment env;
+        env.tickerReference = &clock;
+        env.animationPace = c.pace;
+        WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+        clock.fire();
+        EXPECT_TRUE(waiting.isDim());
+        EXPECT_EQ(waiting.isPulsing(), c.eases);
+        EXPECT_EQ(waiting.opacity(), c.eases ? 1.0 : WidgetWaiting::dimOpacity);
+        clock.fire();
+        EXPECT_FALSE(waiting.isDim());
+        EXPECT_EQ(waiting.isPulsing(), c.eases);
+        if (!c.eases)
+            EXPECT_EQ(waiting.opacity(), 1.0);
+    }
+
+    // A pulse under way when the pace slows ends where it was going.
+    ViewEnvironment env;
+    env.tickerReference = &clock;
+    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+    clock.fire();
+    ASSERT_TRUE(waiting.isPulsing());
+    env.animationPace = AnimationPace::paused();
+    waiting.setEnvironment(env);
+    EXPECT_FALSE(waiting.isPulsing());
+    EXPECT_EQ(waiting.opacity(), WidgetWaiting::dimOpacity);
+}
+
 namespace {
 
 QImage drawRolling(const kit::View& view, QSize size, kit::Layout& layout)

@@ -7,6 +7,10 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/MinutePaints.h"
+#include "time/SnapshotClock.h"
 #include "widgets/common/PlaceSettingsView.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +182,29 @@ TEST(SunSettingsView, ShowsThePlacePicker)
     const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
     SunSettingsView view(binding);
     ASSERT_NE(view.place(), nullptr);
+}
+
+// Without a place the Sunrise & Sunset and Air Quality tiles show a waiting
+// view or a message, which a new minute leaves as it is: no repaint, so no
+// render of the whole tile for its shadow.
+TEST(SunView, PlacelessSkyTilesStayStillAtANewMinute)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    // Every weather host at a closed port here: the place lookup fails on this machine.
+    for (WeatherHosts::Host host : WeatherHosts::all())
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), QStringLiteral("http://127.0.0.1:9"));
+    SnapshotClock::setPinned(std::nullopt);
+    // Each its own new minute: the minute clock publishes only a change.
+    QDateTime next = test::wholeMinute(QDateTime::currentDateTime());
+    for (const QString& kind : {QStringLiteral("sun"), QStringLiteral("airquality")}) {
+        test::ShownTile shown(kind, WidgetSize::large);
+        ASSERT_TRUE(shown.content) << kind.toStdString();
+        if (auto* sun = qobject_cast<SunView*>(shown.content)) {
+            ASSERT_FALSE(sun->coordinate());
+        }
+        // The tile's own clock never ticks here, so no waiting pulse runs.
+        next = next.addSecs(120);
+        EXPECT_EQ(test::paintsAfterMinute(shown.content, next), 0) << kind.toStdString();
+    }
 }

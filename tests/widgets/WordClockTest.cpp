@@ -6,6 +6,8 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "support/MinutePaints.h"
+#include "time/SnapshotClock.h"
 #include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +168,29 @@ TEST(WordClock, TileLightsTheSentenceOfThePinnedTimeAndSizesCells)
     const QSizeF tall = WordClockView::cellSize(QSizeF(110, 400));
     EXPECT_DOUBLE_EQ(tall.height(), 10);
     EXPECT_DOUBLE_EQ(tall.width(), 10);
+}
+
+// A live tile repaints (and so renders its whole content again for its
+// shadow) at a minute boundary only when the sentence changes.
+TEST(WordClock, RepaintsOnlyWhenItsSentenceChanges)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ShownTile shown(WordClockWidget::kind, WidgetSize::large);
+    auto* clock = qobject_cast<WordClockView*>(shown.content);
+    ASSERT_TRUE(clock);
+    ASSERT_TRUE(shown.shadow);
+    const Lang lang = WordClockWidget::language(nullptr);
+    const auto lit = [&](const QDateTime& t) { return WordClockWidget::litCells(t.toLocalTime().time(), lang); };
+
+    // The next minute whose sentence differs from the shown one and stays
+    // the same one minute later.
+    QDateTime change = test::wholeMinute(QDateTime::currentDateTime()).addSecs(60);
+    while (lit(change) == clock->litCells() || lit(change) != lit(change.addSecs(60)))
+        change = change.addSecs(60);
+
+    EXPECT_GE(test::paintsAfterMinute(clock, change), 1);
+    EXPECT_EQ(clock->litCells(), lit(change));
+    const int renders = shown.shadow->renders();
+    EXPECT_EQ(test::paintsAfterMinute(clock, change.addSecs(60)), 0);
+    EXPECT_EQ(shown.shadow->renders(), renders);
 }

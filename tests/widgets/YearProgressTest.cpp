@@ -5,7 +5,10 @@
 
 #include "kit/Layout.h"
 #include "TileInstance.h"
+#include "support/MinutePaints.h"
+#include "time/SnapshotClock.h"
 #include "widgets/common/OptionSelector.h"
+#include "widgets/yearprogress/YearProgressView.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -166,4 +169,41 @@ TEST(YearProgress, SettingsOfferStylesBySizeAndWriteTheChoice)
         EXPECT_EQ(stored.settings->value(QStringLiteral("span")), QStringLiteral("week"));
         EXPECT_EQ(stored.settings->value(QStringLiteral("style")), QStringLiteral("ring"));
     }
+}
+
+// The bar moves in whole segments and its texts in tenths of a percent, so a
+// live tile repaints (and renders its content again for its shadow) only at
+// the minutes that change one of them.
+TEST(YearProgress, ANewMinuteRepaintsOnlyWhenTheBarOrItsTextsChange)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ShownTile shown(YearProgressWidget::kind, WidgetSize::large);
+    auto* view = qobject_cast<YearProgressView*>(shown.content);
+    ASSERT_TRUE(view);
+    const auto key = [](const QDateTime& t) {
+        return YearProgressBody(WidgetSize::large, t, nullptr, Theme::defaultTheme(), QTimeZone::systemTimeZone(),
+                                QLocale::system().firstDayOfWeek())
+            .shownKey();
+    };
+    // Two minutes that show the same, then the next minute that shows another step.
+    QDateTime same = test::wholeMinute(QDateTime::currentDateTime()).addSecs(60);
+    while (key(same) != key(same.addSecs(60)))
+        same = same.addSecs(60);
+    QDateTime step = same.addSecs(120);
+    while (key(step) == key(same))
+        step = step.addSecs(60);
+    ASSERT_TRUE(key(same));
+
+    test::paintsAfterMinute(view, same);
+    const int renders = shown.shadow->renders();
+    EXPECT_EQ(test::paintsAfterMinute(view, same.addSecs(60)), 0);
+    EXPECT_EQ(shown.shadow->renders(), renders);
+    EXPECT_GE(test::paintsAfterMinute(view, step), 1);
+    EXPECT_EQ(view->shownTime(), step);
+
+    // The ring's arc follows the time smoothly: no key, every minute lays out.
+    const WidgetInstance ring = test::tileInstance(YearProgressWidget::kind, WidgetSize::large, {{"style", "ring"}});
+    EXPECT_FALSE(YearProgressBody(WidgetSize::large, same, &ring, Theme::defaultTheme(), QTimeZone::systemTimeZone(),
+                                  Qt::Monday)
+                     .shownKey());
 }

@@ -1,6 +1,6 @@
 // Writes the starter arrangement as grid.json into the folder given, through
 // the grid store, for the desktop test under a real X server. With "busy",
-// one large tile of each time kind instead, seconds shown where a kind can
+// one large tile of each built kind instead, seconds shown where a kind can
 // show them (the busy desktop of bench/idle-side-by-side.sh); with "many",
 // sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
 #include "model/DesktopPreset.h"
@@ -15,23 +15,28 @@
 
 namespace {
 
-// Each later time kind joins this list.
 const char* const timeKinds[] = {"clock",      "countdown",    "dayprogress", "simpleclock", "flipclock", "wordclock",
                                  "worldclock", "yearprogress", "timer",       "stopwatch",   "pomodoro"};
+// The busy desktop holds the time kinds and these; each later kind joins them.
+const char* const laterKinds[] = {"moon", "weather", "sun", "worldmap", "airquality", "rainradar"};
+
+qv::WidgetInstance largeTile(const char* kind, int i)
+{
+    qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
+    if (std::strcmp(kind, "clock") == 0)
+        settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
+    return qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), qv::WidgetSize::large, i, 0,
+                              (i % 6) * 2, (i / 6) * 2, std::nullopt, std::nullopt, settings);
+}
 
 qv::GridLayout busyLayout()
 {
     qv::GridLayout layout;
     int i = 0;
-    for (const char* kind : timeKinds) {
-        qv::WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
-        if (std::strcmp(kind, "clock") == 0)
-            settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
-        layout.instances.push_back(qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind),
-                                                      qv::WidgetSize::large, i, 0, (i % 6) * 2, (i / 6) * 2,
-                                                      std::nullopt, std::nullopt, settings));
-        ++i;
-    }
+    for (const char* kind : timeKinds)
+        layout.instances.push_back(largeTile(kind, i++));
+    for (const char* kind : laterKinds)
+        layout.instances.push_back(largeTile(kind, i++));
     return layout;
 }
 

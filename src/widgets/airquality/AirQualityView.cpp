@@ -345,7 +345,9 @@ AirQualityView::AirQualityView(WidgetSize size, const ViewEnvironment& environme
     restartRefresh();
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
-        relayout();
+        // The time shows only through a reading; a message or the waiting view stays as it is.
+        if (shownReading())
+            relayout();
     });
 }
 
@@ -459,6 +461,8 @@ void AirQualityView::refreshRound()
 void AirQualityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    if (m_waiting)
+        m_waiting->setEnvironment(m_env);
     restartRefresh();
     relayout();
 }

@@ -270,7 +270,9 @@ SunView::SunView(WidgetSize size, const ViewEnvironment& environment, QWidget* p
     refreshPlace(false);
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
-        relayout();
+        // Without a place the tile waits, and a new minute changes nothing on it.
+        if (coordinate())
+            relayout();
     });
 }
 
@@ -347,6 +349,8 @@ void SunView::refreshPlace(bool force)
 void SunView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    if (m_waiting)
+        m_waiting->setEnvironment(m_env);
     refreshPlace(false);
     relayout();
 }

@@ -96,6 +96,8 @@ void WeatherWidgetView::setEnvironment(const ViewEnvironment& environment)
     m_env = environment;
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
+    if (auto* waiting = qobject_cast<WidgetWaiting*>(m_status.data()))
+        waiting->setEnvironment(m_env);
     rebuild();
 }
 

@@ -19,6 +19,7 @@ WordClockView::WordClockView(WidgetSize size, const ViewEnvironment& environment
 {
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     showTime(m_now);
+    relayout();
 }
 
 QSizeF WordClockView::cellSize(const QSizeF& tile)
@@ -32,6 +33,7 @@ void WordClockView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     showTime(m_now);
+    relayout();
 }
 
 void WordClockView::showTime(const QDateTime& now)
@@ -64,8 +66,8 @@ void WordClockView::showTime(const QDateTime& now)
             m_animation->stop();
             m_animation->start();
         }
+        relayout();
     }
-    relayout();
 }
 
 void WordClockView::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSizeF>
 #include <QTimeZone>
+#include <optional>
 
 namespace qv {
 
@@ -27,6 +28,10 @@ public:
     static QString countText(const YearProgressWidget::Progress& p, YearProgressWidget::Span span);
 
     kit::View view(const QSizeF& size) const;
+    // What of the picture follows the time, in one text: the percentages,
+    // counts and filled segments shown. Two moments with the same key draw
+    // the same picture; none for the ring, whose arc follows the time smoothly.
+    std::optional<QString> shownKey() const;
 
 private:
     kit::View bar(const YearProgressWidget::Progress& p) const;

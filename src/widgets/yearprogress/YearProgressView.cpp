@@ -15,6 +15,10 @@ YearProgressView::YearProgressView(WidgetSize size, const ViewEnvironment& envir
 {
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
+        // Most minutes change nothing the tile shows: the bar moves in steps of a segment.
+        const std::optional<QString> key = body().shownKey();
+        if (key && key == m_shownKey)
+            return;
         relayout();
     });
     relayout();
@@ -32,15 +36,20 @@ void YearProgressView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void YearProgressView::relayout()
+YearProgressBody YearProgressView::body() const
 {
     const QDateTime now = m_env.pinnedTime ? *m_env.pinnedTime
         : m_now.isValid()                  ? m_now
                                            : SnapshotClock::systemNow();
-    const WidgetInstance* instance = this->instance();
-    const YearProgressBody body(m_size, now, instance, TileTheme::resolve(m_env), QTimeZone::systemTimeZone(),
-                                QLocale::system().firstDayOfWeek());
+    return YearProgressBody(m_size, now, instance(), TileTheme::resolve(m_env), QTimeZone::systemTimeZone(),
+                            QLocale::system().firstDayOfWeek());
+}
+
+void YearProgressView::relayout()
+{
+    const YearProgressBody body = this->body();
     m_layout.run(body.view(size()), size());
+    m_shownKey = body.shownKey();
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/yearprogress/YearProgressBody.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -9,8 +10,9 @@ namespace qv {
 
 class TimeSource;
 
-// The year progress tile: laid out again once a minute from the time its
-// minute source hands it, in the system's zone and first weekday.
+// The year progress tile: laid out again from the time its minute source
+// hands it, in the system's zone and first weekday, when that changes what
+// the tile shows.
 class YearProgressView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -23,9 +25,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    YearProgressBody body() const;
     void relayout();
 
     QDateTime m_now;
+    std::optional<QString> m_shownKey;
     QPointer<TimeSource> m_source;
 };
 

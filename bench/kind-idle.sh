@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The idle cost of each kind alone: one large tile of it on the desktop (seconds
+# shown where it can show them), the pointer away, under a private Xvfb with
+# openbox. After a warm-up that outlasts the start-up work, prints per kind CPU
+# seconds per minute and wake-ups per second over every thread
+# (bench/process-cost.sh), then the wake-ups per second of each thread, by name.
+# Every process started here is stopped by its pid.
+# Usage: kind-idle.sh BUILD_DIR [SECONDS] [KIND...] (every built kind by default)
+set -euo pipefail
+build="${1:-build}"
+span="${2:-15}"
+shift $(($# < 2 ? $# : 2))
+kinds=("$@")
+((${#kinds[@]})) || kinds=(clock countdown dayprogress simpleclock flipclock wordclock worldclock yearprogress
+    timer stopwatch pomodoro moon weather sun worldmap airquality rainradar)
+warm=15
+here="$(cd "$(dirname "$0")" && pwd)"
+app="$build/src/app/quorvane"
+grid="$build/tests/desktop/desktop_starter_grid"
+source "$here/../tests/x11/session.sh"
+source "$here/../tests/x11/one-tile.sh"
+source "$here/process-cost.sh"
+read -r _ screen_h < <(xdotool getdisplaygeometry)
+
+# Voluntary context switches by thread name: name, threads, switches.
+by_name() { # pid
+    for t in /proc/"$1"/task/*; do
+        printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
+    done 2>/dev/null | awk '{w[$1] += $2; n[$1]++} END {for (k in w) print k, n[k], w[k]}' | sort
+}
+
+for kind in "${kinds[@]}"; do
+    settings='{"seconds": "show"}'
+    [[ $kind == clock ]] && settings='{"seconds": "show", "style": "analog"}'
+    place_one_tile "$grid" "$kind" large "$settings"
+    xdotool mousemove 1 $((screen_h - 2))
+    start_on_desk
+    app_pid="${pids[-1]}"
+    if [[ -z "$window" ]]; then
+        echo "$kind: no window"
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        unset 'pids[-1]'
+        continue
+    fi
+    sleep "$warm"
+    by_name "$app_pid" >"$work/threads.before"
+    read -r cpu wake _ < <(cost "$app_pid" "$span")
+    by_name "$app_pid" >"$work/threads.after"
+    printf '%-13s cpu_s_per_min=%s wakeups_per_s=%s\n' "$kind" "$cpu" "$wake"
+    # Threads alive at both readings, by name: count and wake-ups a second.
+    join "$work/threads.before" "$work/threads.after" |
+        awk -v s="$span" '{d = ($5 - $3) / s; if (d >= 0.5) printf "    %-20s x%d %.1f/s\n", $1, $4, d}'
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    unset 'pids[-1]' # stopped: the exit handler must not signal a reused id
+    rm -rf "$work/desk" "$work/config" "$work/cache" "$work/data"
+done
