@@ -42,9 +42,17 @@ log="$desk/app.log"
 
 place() { grep -o "$1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $(NF-1), $NF}'; }
 logged() { grep -c "$1 at" "$log" || true; }
-# Clicks a control once the log has named its place more than `seen` times.
+# Counts the places logged for controls before an action that lays them out
+# again: the count taken after it may already hold the new place, and waiting
+# for one more would wait out the whole pause.
+declare -A marks=()
+mark() { local n; for n in "$@"; do marks[$n]="$(logged "layouts control $n")"; done; }
+# Clicks a control once the log has named its place more than `seen` times
+# (by default more often than when it was marked, else at least once).
 press() {
-    local seen="${2:-0}"
+    local short="${1#layouts control }"
+    local seen="${2:-${marks[$short]:-0}}"
+    unset "marks[$short]"
     for _ in $(seq 150); do [[ "$(logged "$1")" -gt "$seen" ]] && break; sleep 0.1; done
     read -r x y <<<"$(place "$1")"
     [[ -n "$x" ]] || { echo "FAIL no place logged for $1"; exit 1; }
@@ -116,6 +124,7 @@ check "Resume is offered" yes "$([[ "$(logged "layouts control resume")" -gt "$s
 work_grid="$(grid_ids)"
 press "layouts control newProfileName"
 xdotool type --delay 30 "Evening"
+mark profileMenu1
 xdotool key Return
 check "Evening is created at the end and active" "Default,Work,Evening | Evening" \
     "$(until_is "Default,Work,Evening | Evening" profiles)"
@@ -123,19 +132,23 @@ check "the name field is empty afterwards" 1 "$(grep -c "layouts created a profi
 check "the desktop is unchanged" "$work_grid" "$(grid_ids)"
 
 # Duplicate on Work: "Work Copy", active.
-press "layouts control profileMenu1" "$(logged "layouts control profileMenu1")"
-press "layouts control menuDuplicate" "$(logged "layouts control menuDuplicate")"
+mark menuDuplicate
+press "layouts control profileMenu1"
+mark profileMenu3
+press "layouts control menuDuplicate"
 check "Duplicate makes Work Copy, active" "Default,Work,Evening,Work Copy | Work Copy" \
     "$(until_is "Default,Work,Evening,Work Copy | Work Copy" profiles)"
 
 # Rename… on Work Copy through the alert.
 sleep 0.5
 renames="$(logged "layouts control menuRename")"
-press "layouts control profileMenu3" "$(logged "layouts control profileMenu3")"
+press "layouts control profileMenu3"
+mark alertField
 press "layouts control menuRename" "$renames"
-press "layouts control alertField" "$(logged "layouts control alertField")"
+press "layouts control alertField"
 xdotool key ctrl+a
 xdotool type --delay 30 "Focus"
+mark profileMenu0
 xdotool key Return
 check "Rename stores the new name" "Default,Work,Evening,Focus | Focus" \
     "$(until_is "Default,Work,Evening,Focus | Focus" profiles)"
@@ -144,7 +157,7 @@ check "Rename stores the new name" "Default,Work,Evening,Focus | Focus" \
 sleep 0.5
 deletes="$(logged "layouts control menuDelete")"
 renames="$(logged "layouts control menuRename")"
-press "layouts control profileMenu0" "$(logged "layouts control profileMenu0")"
+press "layouts control profileMenu0"
 for _ in $(seq 50); do [[ "$(logged "layouts control menuRename")" -gt "$renames" ]] && break; sleep 0.1; done
 sleep 0.3
 check "Default's menu offers no Delete…" "$deletes" "$(logged "layouts control menuDelete")"
@@ -152,8 +165,9 @@ xdotool key Escape
 
 # A smart rule: Time 09:00–17:00 for Work, saved while the rules are paused.
 sleep 0.5
+mark ruleProfile
 press "layouts control addRule"
-press "layouts control ruleProfile" "$(logged "layouts control ruleProfile")"
+press "layouts control ruleProfile"
 sleep 0.3
 xdotool type --delay 60 "Work"
 xdotool key Return
@@ -165,27 +179,32 @@ check "its row reads 09:00–17:00 → Work" yes "$(grep -q "layouts rule row 0 
 check "a paused rule switches nothing" "Default,Work,Evening,Focus | Focus" "$(profiles)"
 
 # Its switch turns it off.
+mark addRule
 press "layouts control ruleToggle0"
 check "the switch stores isEnabled false" "schedule 540-1020 Work False" "$(until_is "schedule 540-1020 Work False" rules)"
 
 # The editor's Sound kind lists the private server's outputs.
-press "layouts control addRule" "$(logged "layouts control addRule")"
-press "layouts control trigger_audio" "$(logged "layouts control trigger_audio")"
+mark trigger_audio
+press "layouts control addRule"
+press "layouts control trigger_audio"
 for _ in $(seq 50); do grep -q "rule editor offers" "$log" && break; sleep 0.1; done
 check "the editor lists the two outputs" 1 "$(grep -c "rule editor offers 2 sound outputs: QV-Speakers | QV-Headset" "$log")"
+mark profile1
 press "layouts control ruleCancel" "$(( $(logged "layouts control ruleCancel") - 1 ))"
 sleep 0.3
 check "Cancel stores nothing" "schedule 540-1020 Work False" "$(rules)"
 
 # Delete… on Work while it is active: Default comes back with its widgets,
 # the rule naming Work goes.
-press "layouts control profile1" "$(logged "layouts control profile1")"
+mark profileMenu1
+press "layouts control profile1"
 check "Work is active again" "Default,Work,Evening,Focus | Work" "$(until_is "Default,Work,Evening,Focus | Work" profiles)"
 sleep 0.5
 deletes="$(logged "layouts control menuDelete")"
-press "layouts control profileMenu1" "$(logged "layouts control profileMenu1")"
+press "layouts control profileMenu1"
+mark alertConfirm
 press "layouts control menuDelete" "$deletes"
-press "layouts control alertConfirm" "$(logged "layouts control alertConfirm")"
+press "layouts control alertConfirm"
 check "Delete makes Default active" "Default,Evening,Focus | Default" "$(until_is "Default,Evening,Focus | Default" profiles)"
 check "grid.json holds Default's widgets" "$starters" "$(until_is "$starters" grid_ids)"
 check "the rule naming Work is gone" none "$(until_is none rules)"

@@ -40,9 +40,15 @@ check "a click on the detail block turns the page" yes "$([[ "$turned" =~ ^[0-9]
 xdotool click 1
 sleep 0.4
 xdotool click 1
-sleep 0.6
-shot again "$block"
-check "two more clicks return to the first page" 0 "$(differ page1 again)"
+# A busy machine takes the clicks and draws the page late.
+for _ in $(seq 20); do
+    sleep 0.3
+    shot again "$block"
+    [[ "$(differ page1 again)" == 0 ]] && break
+done
+# A twinkling star may fall in the block: a handful of pixels, a page hundreds.
+back="$(differ page1 again)"
+check "two more clicks return to the first page" yes "$([[ "$back" =~ ^[0-9]+$ && "$back" -le 10 ]] && echo yes || echo "no ($back)")"
 
 shot today "$top"
 xdotool click 5 click 5 click 5

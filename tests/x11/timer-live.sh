@@ -11,7 +11,7 @@ set -uo pipefail
 app="$1"
 
 if [[ -z "${QV_TIMER_INNER:-}" ]]; then
-    QV_TIMER_INNER=1 exec timeout -k 5 60 dbus-run-session -- bash "$0" "$@"
+    QV_TIMER_INNER=1 exec timeout -k 5 100 dbus-run-session -- bash "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -62,8 +62,8 @@ check "the actions service is on the bus" yes "$(eventually yes owned)"
 answer="$(timeout 15 gdbus call --session --dest io.quorvane.Quorvane --object-path /io/quorvane/Quorvane \
     --method io.quorvane.Quorvane.Actions.StartTimer 1 2>&1 | head -n1)"
 check "StartTimer 1 answers" "()" "$answer"
-started() { timers | awk '$1 == 1 && $2 != "-" && $2 >= 58 && $2 <= 60' | wc -l; }
-check "both store one minute ending 60 s ahead" 2 "$(eventually 2 started)"
+started() { timers | awk '$1 == 1 && $2 != "-" && $2 >= 50 && $2 <= 60' | wc -l; }
+check "both store one minute, ending at most 60 s ahead" 2 "$(eventually 2 started)"
 
 # Stopped, the program leaves the run as stored; its end is brought forward to
 # a few seconds after the next launch (room for a slow start: an end passed

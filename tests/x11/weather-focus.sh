@@ -82,7 +82,12 @@ for _ in $(seq 30); do
     [[ "$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)" == 0 ]] && break
     sleep 0.2
 done
-check "the tile shows its current values again" 0 "$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)"
+# A minute turning or a late fade may touch a few pixels; a focused hour or
+# day changes thousands.
+near="$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)"
+far="$(compare -metric AE "$work/rest.png" "$work/hour.png" null: 2>&1 || true)"
+check "the tile shows its current values again" yes \
+    "$([[ "$near" =~ ^[0-9]+$ && "$far" =~ ^[0-9]+$ && $((near * 20)) -lt "$far" ]] && echo yes || echo "no ($near of $far pixels differ)")"
 changed="$(compare -metric AE "$work/rest.png" "$work/hour.png" null: 2>&1 || true)"
 check "the focused hour was drawn" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 100 ]] && echo yes || echo no)"
 check "the focused hour shows a temperature" yes "$([[ "$hour" =~ ^[−0-9]+°$ ]] && echo yes || echo no)"
