@@ -325,6 +325,36 @@ TEST(MoonView, OnALiveDesktopTheHaloBreathesAsALayerSceneAroundTheDisc)
     EXPECT_FALSE(view.haloScene()->controller().isPlaying());
 }
 
+TEST(MoonView, OnALiveDesktopTheStarsStayBehindTheDiscAndTheTextsAndTheVeilUnderTheBadge)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    ViewEnvironment env = moonCapture(QDate(2026, 3, 10));
+    env.snapshotMode = false;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::smooth();
+    MoonView view(WidgetSize::large, env);
+    view.show();
+    view.step(3);
+    LayerScene* sky = view.skyScene();
+    LayerScene* veil = view.veilScene();
+    ASSERT_TRUE(sky && veil);
+    const QRegion stars = sky->mask();
+    const QRectF disc = *view.bodyLayout().frame(QStringLiteral("disc"));
+    EXPECT_FALSE(stars.contains(disc.center().toPoint()));
+    EXPECT_TRUE(stars.contains(QPoint(1, 1)));
+    for (const char* id : {"name", "lit", "badge"}) {
+        const auto text = view.bodyLayout().frame(QString::fromLatin1(id));
+        ASSERT_TRUE(text) << id;
+        EXPECT_FALSE(stars.contains(text->center().toPoint())) << id;
+    }
+    // The veil lies over the disc and the texts, as on the timeline, but not over the badge.
+    EXPECT_TRUE(veil->mask().contains(disc.center().toPoint()));
+    EXPECT_FALSE(veil->mask().contains(view.bodyLayout().frame(QStringLiteral("badge"))->center().toPoint()));
+    const QObjectList& order = view.children();
+    EXPECT_GT(order.indexOf(veil), order.indexOf(sky));
+    EXPECT_GT(order.indexOf(sky), order.indexOf(view.haloScene()));
+}
+
 TEST(MoonView, FramesOnTheTimelineReuseWhatStandsStillAndShowTheSamePicture)
 {
     // One frame drawn afresh (animation off) and one from the reused face and backdrop trees, at one scene time.

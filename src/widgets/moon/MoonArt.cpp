@@ -155,7 +155,7 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        paintHalo(p, rect.center(), 0.76 * R, R * (0.94 + 0.05 * std::sin(0.6 * time)));
+        paintHalo(p, rect.center(), faceRadius(rect.size()), R * (0.94 + 0.05 * std::sin(0.6 * time)));
         p.restore();
     }
     paintFace(p, rect);
@@ -167,7 +167,7 @@ void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
     if (!(R > 0))
         return;
     const QPointF c = rect.center();
-    const double r = 0.76 * R;
+    const double r = faceRadius(rect.size());
     const double s = litRight() ? 1 : -1;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -242,7 +242,7 @@ void MoonFaceCache::paint(const MoonDisc& disc, QPainter& p, const QRectF& rect)
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        disc.paintHalo(p, rect.center(), 0.76 * R, R * (0.94 + 0.05 * std::sin(0.6 * disc.time)));
+        disc.paintHalo(p, rect.center(), MoonDisc::faceRadius(rect.size()), R * (0.94 + 0.05 * std::sin(0.6 * disc.time)));
         p.restore();
     }
     p.save();
@@ -258,7 +258,7 @@ void MoonDisc::buildHalo(Layer& root, QSizeF size, double scale) const
     if (!(R > 0))
         return;
     const QPointF c(W / 2, H / 2);
-    const double r = 0.76 * R;
+    const double r = faceRadius(size);
     const QImage picture = Sprite::image(size, scale, [&](QPainter& p, QSizeF) {
         p.setPen(Qt::NoPen);
         paintHalo(p, c, r, 0.94 * R);

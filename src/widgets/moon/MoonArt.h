@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,8 @@ struct MoonDisc {
     bool liveHalo = false;
 
     static QColor moonTint();
+    // The face's radius in a disc of `size`; the halo reaches beyond it.
+    static double faceRadius(QSizeF size) { return 0.76 * std::min(size.width(), size.height()) / 2; }
     // The lit side: right while waxing in the north, mirrored in the south.
     bool litRight() const { return (phase < 0.5) != southern; }
     QPainterPath litPath(QPointF c, double r) const;

@@ -18,6 +18,7 @@
 #include "widgets/moon/MoonWidget.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace qv {
@@ -175,8 +176,9 @@ void MoonView::showEvent(QShowEvent* event)
 void MoonView::placeLayers(const MoonBody& body)
 {
     // Layer scenes stand over the tile's own painting: the halo, cut out
-    // around the disc, then one scene with the sky and, over it, the veil,
-    // which the tile shows in front anyway.
+    // around the disc; the stars, cut out around the disc and the texts, as
+    // they lie behind them on the timeline; over all the veil, which the tile
+    // shows in front anyway, but under the browsing badge.
     const double fps = m_pacing.fps;
     const auto paced = [fps](LayerScene* scene) {
         // The trees are painted on this machine's CPU: no more frames than the software path takes.
@@ -186,31 +188,55 @@ void MoonView::placeLayers(const MoonBody& body)
     if (!m_halo)
         m_halo = moonScene(this);
     const MoonDisc disc = body.discArt();
-    m_halo->setGeometry(m_layout.frame(QStringLiteral("disc")).value_or(QRectF()).toAlignedRect());
+    const QRectF discFrame = m_layout.frame(QStringLiteral("disc")).value_or(QRectF());
+    m_halo->setGeometry(discFrame.toAlignedRect());
     m_halo->configure(QVariantList{disc.phase, disc.glow},
                       [disc](Layer& root, QSizeF sz, double scale) { disc.buildHalo(root, sz, scale); },
                       std::nullopt, m_env.animationPace, m_pacing.live, true);
     paced(m_halo);
     m_halo->show();
 
-    const double skyStrength = body.skyStrength();
+    const bool stars = showsStars();
     if (!m_sky)
         m_sky = moonScene(this);
-    m_sky->setGeometry(rect());
-    m_sky->setVisible(showsStars());
-    if (!m_sky->isHidden()) {
+    if (!m_veil)
+        m_veil = moonScene(this);
+    for (LayerScene* scene : {m_sky.data(), m_veil.data()}) {
+        scene->setGeometry(rect());
+        scene->setVisible(stars);
+    }
+    if (stars) {
+        const double skyStrength = body.skyStrength();
         m_sky->configure(MoonSky::layerKey(skyStrength),
                          [skyStrength](Layer& root, QSizeF sz, double scale) {
                              MoonSky::sky(sz, skyStrength).build(root, scale);
-                             auto veil = Layer::create();
-                             veil->setFrame(QRectF(QPointF(), sz));
-                             MoonSky::veil(sz).build(*veil, scale);
-                             root.addSublayer(veil);
                          },
                          std::nullopt, m_env.animationPace, m_pacing.live, true);
+        m_veil->configure(QStringLiteral("veil"),
+                          [](Layer& root, QSizeF sz, double scale) { MoonSky::veil(sz).build(root, scale); },
+                          std::nullopt, m_env.animationPace, m_pacing.live, true);
         paced(m_sky);
+        paced(m_veil);
+
+        QRegion behind(rect());
+        QRegion overVeil(rect());
+        if (!discFrame.isEmpty()) {
+            const double r = MoonDisc::faceRadius(discFrame.size());
+            const QPointF c = discFrame.center();
+            behind -= QRegion(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect(), QRegion::Ellipse);
+        }
+        for (const kit::Layout::Frame& frame : m_layout.frames()) {
+            if (frame.id == QLatin1String("disc") || frame.id == QLatin1String("details"))
+                continue;
+            behind -= QRegion(frame.rect.toAlignedRect());
+            if (frame.id == QLatin1String("badge"))
+                overVeil -= QRegion(frame.rect.toAlignedRect());
+        }
+        m_sky->setMask(behind);
+        m_veil->setMask(overVeil);
     }
     m_halo->stackUnder(m_sky);
+    m_veil->raise();
     m_detailsButton->raise();
 }
 
@@ -224,6 +250,7 @@ void MoonView::relayout()
     if (!(pacing == m_pacing)) {
         delete m_paced;
         delete m_sky;
+        delete m_veil;
         delete m_halo;
     }
     m_pacing = pacing;

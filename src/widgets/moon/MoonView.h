@@ -55,6 +55,7 @@ public:
 
     PacedTimelineView* pacedTimeline() const { return m_paced; }
     LayerScene* skyScene() const { return m_sky; }
+    LayerScene* veilScene() const { return m_veil; }
     LayerScene* haloScene() const { return m_halo; }
     DrawnButtonArea* detailsButton() const { return m_detailsButton; }
 
@@ -80,6 +81,7 @@ private:
     QString m_refreshKey;
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
+    QPointer<LayerScene> m_veil;
     QPointer<LayerScene> m_halo;
     // What timeline frames reuse; none while the tile stands still or is captured.
     std::shared_ptr<MoonFaceCache> m_face;
