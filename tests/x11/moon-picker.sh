@@ -53,10 +53,16 @@ press custom
 fields="$(logged citySearch)"
 press citySearch "$fields"
 xdotool type --delay 40 "Par"
+typed="$(date +%s%N)"
 sleep 0.2
-check "nothing is asked before the pause" 0 "$(requests)"
+early="$(requests)"
+# Only a look taken well inside the pause tells; a busy machine may look late.
+if (( ($(date +%s%N) - typed) / 1000000 < 300 )); then
+    check "nothing is asked before the pause" 0 "$early"
+fi
 check "one request after it" 1 "$(eventually 1 requests)"
 check "for what was typed last" 1 "$(grep -c 'GET /v1/search?name=Par&count=6&format=json' "$work/server.log" || true)"
+check "and none for the letters before" 0 "$(grep -cE 'GET /v1/search\?name=Pa?&' "$work/server.log" || true)"
 
 press suggestion:Paris
 check "Paris is stored" Paris "$(eventually Paris setting locName)"
