@@ -11,6 +11,7 @@
 #include "settings/StoredFile.h"
 #include "ui/notices/NoticeBuild.h"
 #include "ui/notices/NoticeEngine.h"
+#include "ui/window/ConfigWindowState.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -353,7 +354,12 @@ void NoticeService::perform(const Notice::Action& action, const Notice& notice)
         break;
     }
     case K::pane:
+        // A target naming no section or no known kind does nothing.
         if (!value)
+            break;
+        if (value->startsWith(QLatin1String("widget:"))
+                ? !(m_setup.isKnownKind && m_setup.isKnownKind(value->mid(7)))
+                : !ConfigWindowState::namesPane(*value))
             break;
         navigate(*value);
         dismissed = true;

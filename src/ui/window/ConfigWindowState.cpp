@@ -100,7 +100,9 @@ void ConfigWindowState::select(const ConfigSection& section, std::optional<QUuid
         presentGlassIntroSoon();
 }
 
-void ConfigWindowState::openPane(const QString& name)
+namespace {
+
+std::optional<ConfigSection::Kind> paneKind(const QString& name)
 {
     using Kind = ConfigSection::Kind;
     static const struct {
@@ -108,18 +110,26 @@ void ConfigWindowState::openPane(const QString& name)
         Kind kind;
     } panes[] = {{"general", Kind::general}, {"appearance", Kind::appearance}, {"layouts", Kind::layouts},
                  {"updates", Kind::updates}, {"custom", Kind::custom},         {"stacks", Kind::stacks},
-                 {"about", Kind::about},     {"lockScreen", Kind::lockScreen}};
-    if (name == QLatin1String("energy")) {
-        m_preferences.setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::app));
-        select(ConfigSection::of(Kind::general));
+                 {"about", Kind::about},     {"lockScreen", Kind::lockScreen}, {"energy", Kind::general}};
+    for (const auto& pane : panes)
+        if (name == QLatin1String(pane.name))
+            return pane.kind;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ConfigWindowState::namesPane(const QString& name) { return paneKind(name).has_value(); }
+
+void ConfigWindowState::openPane(const QString& name)
+{
+    const auto kind = paneKind(name);
+    if (!kind)
         return;
-    }
-    for (const auto& pane : panes) {
-        if (name == QLatin1String(pane.name)) {
-            select(ConfigSection::of(pane.kind));
-            return;
-        }
-    }
+    // "energy" is the General pane's App page.
+    if (name == QLatin1String("energy"))
+        m_preferences.setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::app));
+    select(ConfigSection::of(*kind));
 }
 
 void ConfigWindowState::handleNotice(const QString& name, const QVariantMap& userInfo)

@@ -74,6 +74,7 @@ public:
     void select(const ConfigSection& section, std::optional<QUuid> instanceID = std::nullopt);
     // Pane names of notices and links; anything else is ignored.
     void openPane(const QString& name);
+    static bool namesPane(const QString& name);
     // The in-process navigation notices and "qvn.openPane"; wrong payloads are ignored.
     void handleNotice(const QString& name, const QVariantMap& userInfo);
 

@@ -279,6 +279,8 @@ TEST_F(NoticeServiceTest, PerformTable)
     for (const Case& c : {Case{K::url, "http://example.org", true, false}, Case{K::url, "file:///etc/passwd", true, false},
                           Case{K::url, std::nullopt, true, false}, Case{K::url, "https://example.org/x", true, true},
                           Case{K::pane, std::nullopt, true, false}, Case{K::pane, "general", true, true},
+                          Case{K::pane, "nowhere", true, false}, Case{K::pane, "widget:nosuchkind", true, false},
+                          Case{K::pane, "widget:clock", true, true},
                           Case{K::addWidget, "nosuchkind", true, false}, Case{K::addWidget, "clock", true, true},
                           Case{K::guide, std::nullopt, true, true}, Case{K::copy, std::nullopt, true, false},
                           Case{K::copy, std::nullopt, false, false}, Case{K::dismiss, std::nullopt, true, false},
