@@ -1,5 +1,6 @@
 #include "tools/GeneralPicture.h"
 
+#include "desktop/ShowDesktopWatcher.h"
 #include "look/Theme.h"
 #include "model/GridStore.h"
 #include "look/ThemeStore.h"
@@ -55,7 +56,7 @@ CaptureResult render(const QString& path, bool dark)
     environment.grid = stores->grid.get();
     environment.ticker = stores->clock.get();
     environment.live = false;
-    environment.showDesktopOption = false;
+    environment.showDesktopOption = ShowDesktopWatcher::showsSetting();
     const Theme chrome = Theme::windowChrome(dark, false);
     GeneralFrame frame(new SettingsPane(environment, chrome, false), chrome);
     frame.setAttribute(Qt::WA_DontShowOnScreen);

@@ -149,6 +149,24 @@ TEST(CommandLineModes, WidgetPictureOfABuiltKind)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/grid.json")))); // captures leave the user's data alone
 }
 
+// The General page's Desktop group shows the Show Desktop row only when asked for.
+TEST(CommandLineModes, GeneralPictureWithTheShowDesktopOption)
+{
+    Home home;
+    const auto height = [&](const QStringList& extra) {
+        const QString path = home.root.filePath(QStringLiteral("general.png"));
+        const ProgramRun r = quorvane(QStringList{QStringLiteral("--snapshot-general"), path} + extra, [&](QProcessEnvironment& env) {
+            home.apply(env);
+            env.insert(QStringLiteral("QVX_SETTINGS_PAGE"), QStringLiteral("desktop"));
+        });
+        EXPECT_EQ(lastLine(r.err), QStringLiteral("general ok=true path=") + path);
+        const QImage picture(path);
+        EXPECT_EQ(picture.width(), 920);
+        return picture.height();
+    };
+    EXPECT_GT(height({QStringLiteral("--show-desktop-option")}), height({}));
+}
+
 // Report and capture modes read the preferences and never write them: the
 // file stays byte for byte, and the temporary folder is left empty.
 TEST(CommandLineModes, ModesLeaveNothingBehind)
