@@ -248,7 +248,6 @@ WhatsNewView::WhatsNewView(Setup setup, QWidget* parent)
     QFont titleFont = UI::roundedFont(21);
     titleFont.setBold(true);
     m_title = UI::label(QString(), titleFont, primary, this, true);
-    m_title->setAccessibleName(QStringLiteral("heading"));
     text->addWidget(m_title);
 
     m_body = UI::label(QString(), UI::font(12.5), secondary, this, true);

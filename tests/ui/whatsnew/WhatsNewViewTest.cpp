@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -131,6 +132,11 @@ TEST(WhatsNewView, UpdatePreviewBadgeAndSixPagesWhenThePreviousWasSeen)
     EXPECT_EQ(view.pager().currentPage(), 5);
     EXPECT_EQ(view.badgeText(), QStringLiteral("Update Preview"));
     EXPECT_EQ(view.width(), 640);
+    // A screen reader reads the page's own title.
+    bool titled = false;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        titled = titled || (!label->text().isEmpty() && label->text() == view.pager().title() && label->accessibleName().isEmpty());
+    EXPECT_TRUE(titled);
 }
 
 TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
