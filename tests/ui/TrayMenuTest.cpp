@@ -122,7 +122,7 @@ TEST(StatusBarController, RebuildsOnEachOpeningAndRecordsTheNoticeEachTime)
     hooks.canUndo = [&] { return canUndo; };
     hooks.undo = [&] { ++undone; };
     hooks.notice = [](const QDateTime&) {
-        return std::optional(TrayMenuInput::NoticeItem{QStringLiteral("n"), QStringLiteral("News"), {}, {}});
+        return std::optional(TrayMenuInput::NoticeItem{QStringLiteral("n"), QStringLiteral("News & Tips"), {}, {}});
     };
     hooks.noticeShown = [&](const QString&, const QDateTime&) { ++shown; };
     StatusBarController tray(hooks, prefs);
@@ -141,7 +141,8 @@ TEST(StatusBarController, RebuildsOnEachOpeningAndRecordsTheNoticeEachTime)
     undoAction()->trigger();
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(shown, 2); // the notice service keeps one impression per run
-    EXPECT_EQ(tray.menu()->actions().first()->text(), QStringLiteral("News"));
+    // The feed's "&" is shown, not taken as a mnemonic.
+    EXPECT_EQ(tray.menu()->actions().first()->text(), QStringLiteral("News && Tips"));
 }
 
 TEST(StatusBarController, HintShowsOnceWhenPending)

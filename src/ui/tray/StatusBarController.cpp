@@ -80,6 +80,8 @@ void StatusBarController::rebuildMenu()
         std::function<void()> run;
         switch (entry.kind) {
         case Kind::notice:
+            // A feed's title is text: an "&" in it is no mnemonic.
+            action->setText(QString(entry.text).replace(QLatin1Char('&'), QStringLiteral("&&")));
             action->setToolTip(input.notice->body);
             run = [this, id = entry.noticeId] {
                 if (m_hooks.noticeClicked)
