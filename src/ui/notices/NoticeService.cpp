@@ -248,10 +248,23 @@ bool NoticeService::apply(const QByteArray& feedData, const QDateTime& now)
     QSet<QString> ids;
     for (const Notice& n : m_feed)
         ids.insert(n.id);
+    takeStoredState();
     m_state.prune(ids, now, 120);
     saveState();
     qCInfo(lcNotices).noquote() << QStringLiteral("notices: %1 in the feed").arg(m_feed.size());
     return true;
+}
+
+void NoticeService::takeStoredState()
+{
+    if (!m_setup.preferences)
+        return;
+    // The agent and the settings window both record impressions and
+    // dismissals: each change starts from what is stored, so neither process
+    // writes the other's back out.
+    m_setup.preferences->sync();
+    if (auto stored = NoticeState::fromJson(m_setup.preferences->dataValue(QString::fromLatin1(stateKey))))
+        m_state = std::move(*stored);
 }
 
 void NoticeService::saveState()
@@ -320,6 +333,7 @@ void NoticeService::shown(const Notice& notice, const QDateTime& now)
     m_session.insert(notice.id);
     if (isTesting())
         return;
+    takeStoredState();
     m_state.noteShown(notice.id, now);
     saveState();
 }
@@ -330,6 +344,7 @@ void NoticeService::dismiss(const Notice& notice)
         m_session.remove(notice.id);
         m_testDismissed.insert(notice.id);
     } else {
+        takeStoredState();
         m_state.noteDismissed(notice.id);
         saveState();
     }

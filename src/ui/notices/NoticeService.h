@@ -113,6 +113,8 @@ signals:
 private:
     void noteFirstSeen();
     void saveState();
+    // Takes in what the other process of a split run stored, before a change.
+    void takeStoredState();
     void navigate(const QString& target);
     void fetch(const QUrl& url);
     void finishFetch();

@@ -248,6 +248,28 @@ TEST_F(NoticeServiceTest, FirstSeenIsWrittenOnceAndCountsDays)
     EXPECT_EQ(make()->context(now.addDays(-400)).daysInstalled, 0);
 }
 
+TEST_F(NoticeServiceTest, TheAgentAndTheWindowKeepEachOthersRecords)
+{
+    auto agent = make();
+    agent->apply(kFeed, now);
+    const Notice a = agent->notices(Notice::Placement::banner, now).value(0);
+    ASSERT_EQ(a.id, "a");
+    // The settings process: its own preferences object over the same file.
+    auto own = std::make_unique<Preferences>(dir.filePath("defaults.json"));
+    std::swap(prefs, own);
+    auto window = make();
+    std::swap(prefs, own);
+    window->dismiss(a);
+    // The agent's next record keeps the dismissal made in the window.
+    agent->shown(a, now);
+    EXPECT_TRUE(agent->state().record("a").dismissed);
+    Preferences reader(dir.filePath("defaults.json"));
+    const auto stored = NoticeState::fromJson(reader.dataValue(QString::fromLatin1(NoticeService::stateKey)));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->record("a").dismissed);
+    EXPECT_EQ(stored->record("a").count, 1);
+}
+
 TEST_F(NoticeServiceTest, OneImpressionPerRunOverTwoSurfaces)
 {
     auto service = make();
