@@ -106,6 +106,11 @@ TEST(WeatherBigTiles, EachSizeShowsItsOwnParts)
     sized(panorama, panorama.sizeHint());
     EXPECT_EQ(panorama.bodyLayout().textLines(QStringLiteral("sunrise")), QStringList{QStringLiteral("06:30")});
     EXPECT_EQ(panorama.bodyLayout().textLines(QStringLiteral("sunset")), QStringList{QStringLiteral("21:45")});
+    // The headline is narrow here: the range bar goes below the feels line rather than cutting it short.
+    const QStringList feels = panorama.bodyLayout().textLines(QStringLiteral("feels"));
+    ASSERT_EQ(feels.size(), 1);
+    EXPECT_TRUE(feels[0].startsWith(QStringLiteral("Feels like ")) && !feels[0].contains(QChar(0x2026))) << feels[0].toStdString();
+    EXPECT_GT(panorama.bodyLayout().frame(QStringLiteral("rangebar"))->top(), panorama.bodyLayout().frame(QStringLiteral("feels"))->bottom());
 
     // The dashboard: its headings, and the compact set without the arc below 345 points.
     WeatherWidgetView dash(WidgetSize::extraLarge, bigTileEnv(WidgetSize::extraLarge, clear));

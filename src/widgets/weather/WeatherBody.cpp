@@ -676,6 +676,19 @@ View WeatherBody::divider(double pad) const
         .padding(Edge::Vertical, pad);
 }
 
+View WeatherBody::feelsAndRange(const QString& feels) const
+{
+    const auto line = [&] {
+        return Text(feels).font(Font::system(10, Weight::Medium)).foreground(m_theme.textSecondary.toQColor())
+            .lineLimit(1).minimumScaleFactor(0.7).layoutPriority(1).id(QStringLiteral("feels"));
+    };
+    // The bar keeps a readable length beside the text; where the headline is
+    // too narrow for both, it goes below rather than cutting the text short.
+    return FirstThatFits({HStack({line(), hiLoBar(54, 24)}).spacing(8),
+                          VStack({line(), hiLoBar(54, 24)}).alignment(HAlign::Leading).spacing(3)},
+                         Axes::Horizontal);
+}
+
 View WeatherBody::headline(double tempSize, double iconSize) const
 {
     const WeatherTileModel& m = m_model;
@@ -687,11 +700,7 @@ View WeatherBody::headline(double tempSize, double iconSize) const
                               Text(WeatherTileModel::temperatureText(m.focusTemperature()))
                                   .font(Font::system(tempSize, Weight::Bold)).foreground(m_ink).lineLimit(1)
                                   .minimumScaleFactor(0.6).padding(Edge::Top, 1).id(QStringLiteral("temp")),
-                              HStack({Text(feels).font(Font::system(10, Weight::Medium))
-                                          .foreground(m_theme.textSecondary.toQColor()).lineLimit(1)
-                                          .minimumScaleFactor(0.7).layoutPriority(1).id(QStringLiteral("feels")),
-                                      hiLoBar(54, 24)}) // the bar keeps a readable length beside the text
-                                  .spacing(8)})
+                              feelsAndRange(feels)})
                           .alignment(HAlign::Leading)
                           .spacing(2)
                           // The column takes the width the icon leaves, so the feels line and bar fit.

@@ -70,6 +70,7 @@ private:
     kit::View panorama() const;
     kit::View grand() const;
     kit::View dashboard(const QSizeF& size) const;
+    kit::View feelsAndRange(const QString& feels) const;
     kit::View headline(double tempSize, double iconSize) const;
     kit::View curve(const QList<WxHourEntry>& hours, bool scrubs, const QString& id) const;
     kit::View sunTime(const QDateTime& at, const QString& symbol) const;
