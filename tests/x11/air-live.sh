@@ -14,30 +14,28 @@ keep="${4:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/answers-site.sh"
 place_one_tile "$starter" airquality large '{"loc": "custom", "locName": "Munich", "locLat": "48.137", "locLon": "11.576", "locCountry": "DE"}'
 
 served="$work/served"
 mkdir -p "$served/v1"
 cp "$answers/munich-air-quality-detail.json" "$served/v1/air-quality"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$served" >"$work/http.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
-    sleep 0.1
-done
-
-closed="http://127.0.0.1:9"
-printf '{"quorvane.openWindowAtLaunch": false, "quorvane.weather.host.airQuality": "http://127.0.0.1:%s", "quorvane.weather.host.forecast": "%s", "quorvane.weather.host.geocoding": "%s", "quorvane.weather.host.reverseGeocoding": "%s", "quorvane.weather.host.ipProviders.1": "%s", "quorvane.weather.host.ipProviders.2": "%s", "quorvane.weather.host.ipProviders.3": "%s"}' \
-    "$port" "$closed" "$closed" "$closed" "$closed" "$closed" "$closed" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+serve_site "$served"
+# The other weather hosts stay on the closed port the tile's home set.
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$origin" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs["quorvane.weather.host.airQuality"] = sys.argv[2]
+json.dump(prefs, open(sys.argv[1], "w"))
+PY
 
 start_on_desk
 check "the air tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 for _ in $(seq 30); do
-    grep -q "GET /v1/air-quality?latitude=48.1370&longitude=11.5760" "$work/http.log" && break
+    grep -q "GET /v1/air-quality?latitude=48.1370&longitude=11.5760" "$work/server.log" && break
     sleep 0.2
 done
-check "one request for the city's air" 1 "$(grep -c 'GET /v1/air-quality?latitude=48.1370&longitude=11.5760' "$work/http.log" || true)"
+check "one request for the city's air" 1 "$(grep -c 'GET /v1/air-quality?latitude=48.1370&longitude=11.5760' "$work/server.log" || true)"
 sleep 1
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 above="${w}x$((h * 30 / 100))+${x}+$((y + h * 50 / 100))"

@@ -17,9 +17,6 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" moon large '{"animate": "off"}'
-closed="http://127.0.0.1:9"
-printf '{"quorvane.openWindowAtLaunch": false, "quorvane.weather.host.forecast": "%s", "quorvane.weather.host.geocoding": "%s", "quorvane.weather.host.reverseGeocoding": "%s", "quorvane.weather.host.ipProviders.1": "%s", "quorvane.weather.host.ipProviders.2": "%s", "quorvane.weather.host.ipProviders.3": "%s"}' \
-    "$closed" "$closed" "$closed" "$closed" "$closed" "$closed" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 
 start_on_desk
 check "the Moon's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"

@@ -14,9 +14,6 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" sun large '{"loc": "custom", "locName": "Berlin", "locLat": "52.52", "locLon": "13.405", "locCountry": "DE"}'
-closed="http://127.0.0.1:9"
-printf '{"quorvane.openWindowAtLaunch": false, "quorvane.weather.host.forecast": "%s", "quorvane.weather.host.geocoding": "%s", "quorvane.weather.host.reverseGeocoding": "%s", "quorvane.weather.host.ipProviders.1": "%s", "quorvane.weather.host.ipProviders.2": "%s", "quorvane.weather.host.ipProviders.3": "%s"}' \
-    "$closed" "$closed" "$closed" "$closed" "$closed" "$closed" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 
 start_on_desk
 check "the sun tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
