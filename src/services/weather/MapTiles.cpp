@@ -51,6 +51,13 @@ QString originFolder(const QUrl& origin)
     return origin.port() == -1 ? origin.host() : origin.host() + QLatin1Char('_') + QString::number(origin.port());
 }
 
+// "/z/x/y.png", x wrapped round the date line: the host's path and the file's under the host's folder.
+QString tilePath(const MapTiles::Tile& t)
+{
+    const int n = 1 << t.z;
+    return QStringLiteral("/%1/%2/%3.png").arg(t.z).arg(((t.x % n) + n) % n).arg(t.y);
+}
+
 std::optional<QImage> readTile(const QString& file)
 {
     QFile f(file);
@@ -216,9 +223,7 @@ QCoro::Task<std::optional<QImage>> MapTiles::map(MercatorBox box, int width, int
 
 QString MapTiles::path(const Tile& t) const
 {
-    const QUrl origin = WeatherHosts::origin(WeatherHosts::Host::baseMap);
-    const int n = 1 << t.z;
-    return folder() + QLatin1Char('/') + originFolder(origin) + QStringLiteral("/%1/%2/%3.png").arg(t.z).arg(((t.x % n) + n) % n).arg(t.y);
+    return folder() + QLatin1Char('/') + originFolder(WeatherHosts::origin(WeatherHosts::Host::baseMap)) + tilePath(t);
 }
 
 QCoro::Task<std::optional<QImage>> MapTiles::tile(Tile t)
@@ -246,9 +251,8 @@ QCoro::Task<std::optional<QImage>> MapTiles::tile(Tile t)
     while (m_open >= MaxConnections)
         co_await NextTurn{this};
     ++m_open;
-    const int n = 1 << t.z;
     QUrl url = origin;
-    url.setPath(QStringLiteral("/%1/%2/%3.png").arg(t.z).arg(((t.x % n) + n) % n).arg(t.y));
+    url.setPath(tilePath(t));
     WeatherRequest request = WeatherFetch::request(url, 20000, RainRadarService::PictureCap);
     request.exactly200 = true;
     request.headers = {{"User-Agent", userAgent()}};
