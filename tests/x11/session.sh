@@ -29,13 +29,58 @@ x11_cleanup() {
 }
 trap x11_cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 600); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable 2>"$work/openbox.log" &
-pids+=($!)
-for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# A server or window manager that fails to come up is started again (three
+# tries) and its log shown; a session without them fails at once rather than
+# spending the test's time waiting on a display that is not there.
+start_xvfb() {
+    local pid
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pid=$!
+    xvfb_pid=$pid
+    pids+=("$pid")
+    for _ in $(seq 600); do
+        [[ -s "$work/display" ]] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -s "$work/display" ]] && return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+}
+start_openbox() {
+    local pid
+    openbox --sm-disable 2>"$work/openbox.log" &
+    pid=$!
+    pids+=("$pid")
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+}
+x_ready=""
+for try in 1 2 3; do
+    if start_xvfb; then
+        export DISPLAY=":$(head -n1 "$work/display")"
+        if start_openbox; then x_ready=1; break; fi
+        echo "openbox did not start on $DISPLAY (try $try):" >&2
+        cat "$work/openbox.log" >&2
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        continue
+    fi
+    echo "Xvfb did not start (try $try):" >&2
+    cat "$work/xvfb.log" >&2
+done
+if [[ -z "$x_ready" ]]; then
+    echo "no X server with a window manager could be started" >&2
+    exit 1
+fi
 unset QT_QPA_PLATFORM
 source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
