@@ -10,6 +10,7 @@
 #include <cmath>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace qv::kit {
 
@@ -482,6 +483,83 @@ void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::fun
         draw();
         painter.restore();
     }
+}
+
+namespace {
+
+// A drawing as device pixels; none until it is drawn a second time.
+struct KeptPicture {
+    QString key;
+    QTransform toPicture;
+    QSize size;
+    QImage picture;
+    bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
+};
+
+constexpr qint64 kKeptPixelsMax = 2'000'000;
+constexpr qint64 kKeptBytesMax = 24 << 20;
+constexpr size_t kKeptCount = 12;
+
+} // namespace
+
+void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
+{
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
+        || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || !finiteRect(bounds)) {
+        draw(p);
+        return;
+    }
+    const QRect pixels = device.mapRect(bounds).toAlignedRect();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptPixelsMax) {
+        draw(p);
+        return;
+    }
+    KeptPicture wanted{key, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
+    // The drawings on screen and in the settings previews, newest first.
+    thread_local std::vector<KeptPicture> kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.same(wanted); });
+    if (found == kept.end() || found->picture.isNull()) {
+        // Drawn once (a picture, a changed value): in place, and kept only
+        // when it is drawn again. Blending kept pixels can round a channel by
+        // one level where other content lies below.
+        if (found == kept.end()) {
+            kept.insert(kept.begin(), std::move(wanted));
+            if (kept.size() > kKeptCount)
+                kept.pop_back();
+            draw(p);
+            return;
+        }
+        wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        wanted.picture.fill(Qt::transparent);
+        QPainter cp(&wanted.picture);
+        cp.setRenderHints(p.renderHints());
+        cp.setTransform(wanted.toPicture);
+        draw(cp);
+        cp.end();
+        *found = std::move(wanted);
+    }
+    if (found != kept.begin()) {
+        std::rotate(kept.begin(), found, found + 1);
+        found = kept.begin();
+    }
+    qint64 bytes = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        bytes += it->picture.sizeInBytes();
+        if (bytes > kKeptBytesMax && it != kept.begin()) {
+            kept.erase(it, kept.end());
+            break;
+        }
+    }
+    found = kept.begin();
+    // Copied one to one onto the device's pixels, in bands: under a shaped
+    // clip a tall copy would be handed to the pool.
+    const QTransform base = p.worldTransform().inverted() * device;
+    const QImage& picture = found->picture;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });
+    p.restore();
 }
 
 int shadowCacheSize()

@@ -74,6 +74,15 @@ void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::funct
 // `draw` must not touch GUI-thread-only state (pixmaps, the pixmap cache).
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 
+// Draws what `draw` paints inside `bounds` (painter coordinates) from device
+// pixels kept under `key`, for drawings that stay the same over many frames
+// but cost many fills (antialiased strokes, gradients, glyph outlines): drawn
+// in place the first time, kept when drawn again under the same key at the
+// same device placement, then copied one to one. Drawn in place where the
+// painter is turned, translucent or not blending over, or the picture would
+// be large. `key` must name everything `draw` depends on.
+void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+
 // Qt's raster engine hands every fill of 96 or more lines to its thread pool
 // and waits for it, and it blits a picture on this thread only inside a
 // rectangular clip. Calls `draw` once for each band of at most `bandRows`

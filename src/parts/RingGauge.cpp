@@ -141,28 +141,44 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     circle.moveCenter(bounds.center());
     const double h = lineWidth / 2;
     circle.adjust(h, h, -h, -h);
+    // The lit arc in sixteenths of a degree, as drawArc takes it.
+    const bool lit = f > 0 && shown > 0;
+    const double s = std::min(shown, 1.0);
+    const int span = lit && s < 1 ? -int(std::lround(s * 360 * 16)) : 0;
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    QPen trackPen(track, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    trackPen.setMiterLimit(10);
-    painter.setPen(trackPen);
-    painter.drawEllipse(circle);
-
-    if (f > 0 && shown > 0) {
-        const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
-        const QConicalGradient g = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
-        QPen arcPen(QBrush(g), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        arcPen.setMiterLimit(10);
-        painter.setPen(arcPen);
-        const double s = std::min(shown, 1.0);
-        if (s >= 1)
-            painter.drawEllipse(circle);
-        else
-            painter.drawArc(circle, 90 * 16, -int(std::lround(s * 360 * 16)));
-    }
-    painter.restore();
+    const auto draw = [&](QPainter& p) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        QPen trackPen(track, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        trackPen.setMiterLimit(10);
+        p.setPen(trackPen);
+        p.drawEllipse(circle);
+        if (lit) {
+            const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
+            const QConicalGradient g = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
+            QPen arcPen(QBrush(g), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+            arcPen.setMiterLimit(10);
+            p.setPen(arcPen);
+            if (s >= 1)
+                p.drawEllipse(circle);
+            else
+                p.drawArc(circle, 90 * 16, span);
+        }
+        p.restore();
+    };
+    // A countdown's ring moves a sixteenth of a degree in hours: the seconds
+    // between copy its pixels rather than stroke a gradient again.
+    const QString key = QStringLiteral("ring|%1,%2,%3|%4|%5|%6|%7|%8")
+                            .arg(circle.x())
+                            .arg(circle.y())
+                            .arg(circle.width())
+                            .arg(lineWidth)
+                            .arg(track.rgba())
+                            .arg(tint.rgba())
+                            .arg(lit ? (s >= 1 ? 1 : 0) : -1)
+                            .arg(span);
+    kit::drawKept(painter, key, circle.adjusted(-h - 1, -h - 1, h + 1, h + 1), draw);
 }
 
 void RingGauge::paintEvent(QPaintEvent*)

@@ -87,8 +87,9 @@ TEST_F(TileGlass, LookComesFromNoteThenOwnLookThenOverridesThenStore)
         EXPECT_EQ(choice.liquid, c.liquid);
         EXPECT_DOUBLE_EQ(choice.strength, c.strength);
         EXPECT_EQ(choice.tint, c.tint);
-        if (c.kind == "stickynote" && c.settings.value("look") != "paper")
+        if (c.kind == "stickynote" && c.settings.value("look") != "paper") {
             EXPECT_FALSE(choice.ownLook);
+        }
     }
 }
 

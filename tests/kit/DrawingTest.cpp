@@ -325,3 +325,50 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
     }
     EXPECT_EQ(banded, direct);
 }
+
+TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
+{
+    int draws = 0;
+    const auto ring = [&](QPainter& p) {
+        ++draws;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QBrush(conicGradient({60, 60}, {{0, Qt::yellow}, {1, Qt::blue}})), 7));
+        p.drawArc(QRectF(10, 10, 100, 100), 90 * 16, -200 * 16);
+    };
+    const auto drawAt = [&](const QString& key, QPointF at, double scale) {
+        QImage image = canvas(260, 260);
+        image.setDevicePixelRatio(scale);
+        image.fill(QColor(30, 60, 90));
+        QPainter p(&image);
+        p.translate(at);
+        drawKept(p, key, QRectF(5, 5, 110, 110), ring);
+        return image;
+    };
+    const QImage first = drawAt("ring", {3.5, 4}, 2);
+    const QImage second = drawAt("ring", {3.5, 4}, 2);
+    const QImage third = drawAt("ring", {3.5, 4}, 2);
+    EXPECT_EQ(draws, 2); // in place, then into the kept picture, then copied
+    EXPECT_EQ(third, second);
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 3)
+                << x << "," << y;
+        }
+    // Moved by whole device pixels it is the same picture; another key, a
+    // move within a pixel or another scale is drawn anew.
+    const QImage moved = drawAt("ring", {4, 4}, 2);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(moved.copy(1, 0, 259, 260), third.copy(0, 0, 259, 260));
+    drawAt("ring 2", {3.5, 4}, 2);
+    drawAt("ring", {3.75, 4}, 2);
+    drawAt("ring", {3.5, 4}, 1);
+    EXPECT_EQ(draws, 5);
+    // Turned, it is always drawn in place.
+    QImage turned = canvas(200, 200);
+    QPainter p(&turned);
+    p.rotate(10);
+    drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
+    drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
+    EXPECT_EQ(draws, 7);
+}

@@ -161,8 +161,10 @@ QList<qint64> parts(const QString& version)
             const QStringView piece = QStringView(version).mid(start, end - start);
             for (qsizetype i = 0; i < piece.size(); ++i) {
                 char32_t cp = piece[i].unicode();
-                if (QChar::isHighSurrogate(cp) && i + 1 < piece.size() && piece[i + 1].isLowSurrogate())
-                    cp = QChar::surrogateToUcs4(piece[i], piece[++i]);
+                if (QChar::isHighSurrogate(cp) && i + 1 < piece.size() && piece[i + 1].isLowSurrogate()) {
+                    cp = QChar::surrogateToUcs4(piece[i], piece[i + 1]);
+                    ++i;
+                }
                 if (cp >= U'0' && cp <= U'9') {
                     kept = true;
                     if (value > (std::numeric_limits<qint64>::max() - qint64(cp - U'0')) / 10)

@@ -1,5 +1,6 @@
 #include "widgets/simpleclock/SimpleClockFace.h"
 
+#include "kit/Drawing.h"
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
@@ -181,26 +182,6 @@ void drawOutline(QPainter& p, const QPainterPath& path, const QRectF& frame, con
     p.strokePath(path, pen);
 }
 
-// An outline face as device pixels. Stroking the glyph outlines four times is
-// most of a frame, and the face changes once a minute: a frame of the same
-// face copies these pixels. The face is the first thing drawn where it stands
-// in the tile's content, over transparent pixels, so the copy is the same.
-struct OutlinePicture {
-    QString text;
-    SimpleClockStyle style;
-    QRectF frame;
-    QRgb ink, accent;
-    double stroke;
-    QTransform toPicture;
-    QSize size;
-    QImage picture; // none until the face is drawn a second time
-    bool sameFace(const OutlinePicture& o) const
-    {
-        return text == o.text && style == o.style && frame == o.frame && ink == o.ink && accent == o.accent
-               && stroke == o.stroke && toPicture == o.toPicture && size == o.size;
-    }
-};
-
 } // namespace
 
 void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
@@ -214,56 +195,22 @@ void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
     const QColor ink = baseInk();
     const QColor accent = m_theme.accent.toQColor();
     const double stroke = std::max(0.03 * std::min(t, 0.33 * w), 1.2);
-
-    const QTransform device = p.deviceTransform();
-    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
-        || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        drawOutline(p, path, frame, ink, accent, stroke);
-        return;
-    }
-    // The widest glow reaches twice the stroke out; the shadow one point down.
+    // Stroking the glyph outlines four times is most of a frame, and the face
+    // changes once a minute: the frames between copy its pixels. The widest
+    // glow reaches twice the stroke out; the shadow one point down.
     const double reach = 2 * stroke + 2;
-    const QRect pixels = device.mapRect(path.boundingRect().adjusted(-reach, -reach, reach, reach + 1)).toAlignedRect();
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 2'000'000) {
-        drawOutline(p, path, frame, ink, accent, stroke);
-        return;
-    }
-    OutlinePicture face{timeText(), m_options.faceStyle, frame, ink.rgba(), accent.rgba(), stroke,
-                        device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
-    // A few faces (the tiles on screen, the settings previews), newest first.
-    thread_local std::vector<OutlinePicture> kept;
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const OutlinePicture& o) { return o.sameFace(face); });
-    if (found == kept.end() || found->picture.isNull()) {
-        // A face drawn once (a picture, a minute's first frame) is drawn in
-        // place; kept only when it is drawn again. Blending the kept pixels
-        // can round a channel by one level where other content lies below.
-        if (found == kept.end()) {
-            kept.insert(kept.begin(), std::move(face));
-            if (kept.size() > 4)
-                kept.pop_back();
-            drawOutline(p, path, frame, ink, accent, stroke);
-            return;
-        }
-        face.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        face.picture.fill(Qt::transparent);
-        QPainter cp(&face.picture);
-        cp.setRenderHints(p.renderHints());
-        cp.setTransform(face.toPicture);
-        drawOutline(cp, path, frame, ink, accent, stroke);
-        cp.end();
-        *found = std::move(face);
-    }
-    if (found != kept.begin()) {
-        std::rotate(kept.begin(), found, found + 1);
-        found = kept.begin();
-    }
-    // Copied one to one onto the device's pixels.
-    const QTransform base = p.worldTransform().inverted() * device;
-    p.save();
-    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    p.drawImage(QPointF(), found->picture);
-    p.restore();
+    const QString key = QStringLiteral("simpleclock.outline|%1|%2|%3,%4,%5,%6|%7|%8|%9")
+                            .arg(timeText())
+                            .arg(int(m_options.faceStyle))
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(ink.rgba())
+                            .arg(accent.rgba())
+                            .arg(stroke);
+    kit::drawKept(p, key, path.boundingRect().adjusted(-reach, -reach, reach, reach + 1),
+                  [&](QPainter& into) { drawOutline(into, path, frame, ink, accent, stroke); });
 }
 
 void SimpleClockFace::paintText(QPainter& p, const QString& text, const QRectF& frame, double size,
