@@ -466,7 +466,9 @@ void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::fun
     bool invertible = false;
     const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();
     const QTransform unscaled = invertible ? toWorld.inverted(&invertible) : QTransform();
-    if (deviceRegion.isEmpty() || !invertible || painter.deviceTransform().type() > QTransform::TxScale) {
+    // The bands are device rectangles: clipped in the device's own scale, they
+    // cut a turned drawing as well as an upright one.
+    if (deviceRegion.isEmpty() || !invertible || toWorld.type() > QTransform::TxScale) {
         draw();
         return;
     }

@@ -83,14 +83,15 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
 // be large. `key` must name everything `draw` depends on.
 void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 
-// Qt's raster engine hands every fill of 96 or more lines to its thread pool
-// and waits for it, and it blits a picture on this thread only inside a
+// Qt's raster engine hands every fill of 96 or more spans (about a line each
+// for an upright fill, several for a turned or soft-edged one) to its thread
+// pool and waits for it, and it blits a picture on this thread only inside a
 // rectangular clip. Calls `draw` once for each band of at most `bandRows`
 // device lines of what the painter may touch (its device's clip region),
 // clipped to the band: turned pictures and fills stay on this thread. With
 // `bandRows` 0 the bands are the region's whole rectangles, which is enough
-// for pictures laid down unturned at whole pixels. Draws once, as it is,
-// where the painter has no such region or is turned.
+// for pictures laid down unturned at whole pixels. The painter may be turned;
+// it draws once, as it is, where it has no such region or its device is.
 void paintInBands(QPainter& painter, const std::function<void()>& draw, int bandRows = 64);
 // The same over `deviceRegion` (device pixels), for a painter of a picture,
 // which has no clip region of its device.

@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace qv {
@@ -72,33 +73,56 @@ QRectF contentsRect(const Layer& layer, const QSizeF& size)
     return QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted);
 }
 
+// Qt's raster engine hands a fill of 96 or more spans to its thread pool and
+// waits for it. An upright picture or fill gives a span or three a line; a
+// turned one (a falling drop, a drifting flake) one for nearly every pixel of
+// its soft edges. A layer's background, gradient and picture are laid down in
+// bands short enough for either.
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw)
+{
+    const QTransform toDevice = p.deviceTransform();
+    const int rows = toDevice.type() > QTransform::TxScale ? 6 : 24;
+    const QRect device = toDevice.mapRect(area).toAlignedRect();
+    if (device.height() <= rows) {
+        draw();
+        return;
+    }
+    kit::paintInBands(p, QRegion(device), draw, rows);
+}
+
 void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
 {
     if (layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0) {
-        if (layer.cornerRadius > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(layer.backgroundColor);
-            p.drawRoundedRect(QRectF(QPointF(0, 0), s.size), layer.cornerRadius, layer.cornerRadius);
-        } else {
-            p.fillRect(QRectF(QPointF(0, 0), s.size), layer.backgroundColor);
-        }
+        inBands(p, QRectF(QPointF(0, 0), s.size), [&] {
+            if (layer.cornerRadius > 0) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(layer.backgroundColor);
+                p.drawRoundedRect(QRectF(QPointF(0, 0), s.size), layer.cornerRadius, layer.cornerRadius);
+            } else {
+                p.fillRect(QRectF(QPointF(0, 0), s.size), layer.backgroundColor);
+            }
+        });
     }
     if (layer.gradientType != Layer::GradientType::none && !layer.gradientColors.empty()) {
         const QPointF start(s.startPoint.x() * s.size.width(), s.startPoint.y() * s.size.height());
         const QPointF end(s.endPoint.x() * s.size.width(), s.endPoint.y() * s.size.height());
+        QBrush brush;
         if (layer.gradientType == Layer::GradientType::conic) {
             const double deg = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / M_PI;
-            p.fillRect(QRectF(QPointF(0, 0), s.size), kit::conicGradient(start, conicStops(layer.gradientColors), deg + 90));
+            brush = QBrush(kit::conicGradient(start, conicStops(layer.gradientColors), deg + 90));
         } else {
             QLinearGradient g(start, end);
             const size_t n = layer.gradientColors.size();
             for (size_t i = 0; i < n; ++i)
                 g.setColorAt(n > 1 ? double(i) / double(n - 1) : 0, layer.gradientColors[i]);
-            p.fillRect(QRectF(QPointF(0, 0), s.size), g);
+            brush = QBrush(g);
         }
+        inBands(p, QRectF(QPointF(0, 0), s.size), [&] { p.fillRect(QRectF(QPointF(0, 0), s.size), brush); });
     }
-    if (!layer.contents.isNull())
-        p.drawImage(contentsRect(layer, s.size), layer.contents);
+    if (!layer.contents.isNull()) {
+        const QRectF into = contentsRect(layer, s.size);
+        inBands(p, into, [&] { p.drawImage(into, layer.contents); });
+    }
     // An animated outline or line width stands in for the layer's own.
     QPainterPath outline;
     if (s.outline) {
@@ -190,7 +214,8 @@ void paintShadow(QPainter& p, const Layer& layer, const LayerState& s, double op
     p.save();
     p.setOpacity(alpha);
     const QSizeF logical(cache.image.width() / deviceScale, cache.image.height() / deviceScale);
-    p.drawImage(QRectF(cache.origin + layer.shadowOffset, logical), cache.image);
+    const QRectF into(cache.origin + layer.shadowOffset, logical);
+    inBands(p, into, [&] { p.drawImage(into, cache.image); });
     p.restore();
 }
 

@@ -323,7 +323,16 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
         p.setClipRegion(region);
         paint(p);
     }
-    EXPECT_EQ(banded, direct);
+    int worst = 0, differ = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const QRgb a = banded.pixel(x, y), b = direct.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            worst = std::max(worst, d);
+            differ += d > 0;
+        }
+    // Cut at a band, a turned edge's coverage may round a few levels apart.
+    EXPECT_LE(worst, 4) << differ << " pixels differ";
 }
 
 TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
@@ -371,4 +380,46 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
     drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
     EXPECT_EQ(draws, 7);
+}
+
+TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
+{
+    // Small turned pictures with soft edges, as falling drops are drawn: one
+    // span for nearly every edge pixel sends even a short one to the pool.
+    QImage drop(40, 40, QImage::Format_ARGB32_Premultiplied);
+    drop.fill(QColor(40, 120, 220, 200));
+    const QRegion region(0, 0, 300, 300);
+    const auto paint = [&](QPainter& p, bool banded) {
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        for (int i = 0; i < 6; ++i) {
+            p.save();
+            p.translate(40 + 40 * i, 60 + 30 * i);
+            p.rotate(17 + 11 * i);
+            const QRectF into(-20, -20, 40, 40);
+            if (banded)
+                paintInBands(p, QRegion(p.deviceTransform().mapRect(into).toAlignedRect()), [&] { p.drawImage(into, drop); }, 6);
+            else
+                p.drawImage(into, drop);
+            p.restore();
+        }
+    };
+    EXPECT_TRUE(paintWithoutPool(region, [&](QPainter& p) { paint(p, false); }).isNull());
+    const QImage banded = paintWithoutPool(region, [&](QPainter& p) { paint(p, true); });
+    ASSERT_FALSE(banded.isNull());
+    QImage direct = canvas(300, 300);
+    {
+        QPainter p(&direct);
+        p.setClipRect(QRect(0, 0, 300, 300));
+        paint(p, false);
+    }
+    int worst = 0, differ = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const QRgb a = banded.pixel(x, y), b = direct.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            worst = std::max(worst, d);
+            differ += d > 0;
+        }
+    // Cut at a band, a turned edge's coverage may round a few levels apart.
+    EXPECT_LE(worst, 4) << differ << " pixels differ";
 }
