@@ -40,6 +40,19 @@ int inkPixels(const QImage& image)
     return n;
 }
 
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
 } // namespace
 
 TEST(KitDrawing, ContinuousCornersEaseIntoTheEdges)
@@ -323,16 +336,7 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
         p.setClipRegion(region);
         paint(p);
     }
-    int worst = 0, differ = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x) {
-            const QRgb a = banded.pixel(x, y), b = direct.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            worst = std::max(worst, d);
-            differ += d > 0;
-        }
-    // Cut at a band, a turned edge's coverage may round a few levels apart.
-    EXPECT_LE(worst, 4) << differ << " pixels differ";
+    EXPECT_EQ(banded, direct);
 }
 
 TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
@@ -358,12 +362,7 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     const QImage third = drawAt("ring", {3.5, 4}, 2);
     EXPECT_EQ(draws, 2); // in place, then into the kept picture, then copied
     EXPECT_EQ(third, second);
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x) {
-            const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
-            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 3)
-                << x << "," << y;
-        }
+    EXPECT_LE(largestDifference(first, second), 1); // blending kept pixels may round a level
     // Moved by whole device pixels it is the same picture; another key, a
     // move within a pixel or another scale is drawn anew.
     const QImage moved = drawAt("ring", {4, 4}, 2);
@@ -412,14 +411,6 @@ TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
         p.setClipRect(QRect(0, 0, 300, 300));
         paint(p, false);
     }
-    int worst = 0, differ = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x) {
-            const QRgb a = banded.pixel(x, y), b = direct.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            worst = std::max(worst, d);
-            differ += d > 0;
-        }
     // Cut at a band, a turned edge's coverage may round a few levels apart.
-    EXPECT_LE(worst, 4) << differ << " pixels differ";
+    EXPECT_LE(largestDifference(banded, direct), 4);
 }
