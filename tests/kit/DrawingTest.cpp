@@ -7,6 +7,8 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
 
+#include "support/PixelDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,19 +40,6 @@ int inkPixels(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             n += qAlpha(image.pixel(x, y)) > 0;
     return n;
-}
-
-// The largest difference of one channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return worst;
 }
 
 } // namespace
@@ -362,7 +351,7 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     const QImage third = drawAt("ring", {3.5, 4}, 2);
     EXPECT_EQ(draws, 2); // in place, then into the kept picture, then copied
     EXPECT_EQ(third, second);
-    EXPECT_LE(largestDifference(first, second), 1); // blending kept pixels may round a level
+    EXPECT_LE(qv::test::largestDifference(first, second), 1); // blending kept pixels may round a level
     // Moved by whole device pixels it is the same picture; another key, a
     // move within a pixel or another scale is drawn anew.
     const QImage moved = drawAt("ring", {4, 4}, 2);
@@ -412,5 +401,5 @@ TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
         paint(p, false);
     }
     // Cut at a band, a turned edge's coverage may round a few levels apart.
-    EXPECT_LE(largestDifference(banded, direct), 4);
+    EXPECT_LE(qv::test::largestDifference(banded, direct), 4);
 }

@@ -4,6 +4,7 @@
 #include "scene/LayerRenderer.h"
 #include "scene/SceneRandom.h"
 #include "scene/SceneScript.h"
+#include "support/PixelDifference.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -168,8 +169,7 @@ ImageDifference compareImages(const QImage& a, const QImage& b)
         const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            const int diff = std::max({ std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col])) });
+            const int diff = test::channelDifference(p[col], q[col]);
             sum += diff;
             if (diff > 48)
                 ++off;

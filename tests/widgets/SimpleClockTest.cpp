@@ -13,6 +13,7 @@
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
+#include "support/PixelDifference.h"
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -213,22 +214,12 @@ TEST(SimpleClockFace, AnOutlineDrawnAgainLooksTheSameAndANewMinuteIsDrawnAnew)
             .paint(p, QSizeF(150, 80));
         return img;
     };
-    auto largestStep = [](const QImage& a, const QImage& b) {
-        int most = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        return most;
-    };
     for (const double scale : {2.0, 2.75}) {
         for (const QColor under : {QColor(Qt::transparent), QColor(40, 90, 160)}) {
             const QImage first = render(QTime(9, 41), under, scale);
             const QImage again = render(QTime(9, 41), under, scale);
             const QImage third = render(QTime(9, 41), under, scale);
-            EXPECT_LE(largestStep(first, again), 1) << scale; // rounding, where edges are blended
+            EXPECT_LE(test::largestDifference(first, again), 1) << scale; // rounding, where edges are blended
             EXPECT_EQ(again, third);
             EXPECT_NE(render(QTime(9, 42), under, scale), again);
         }

@@ -8,6 +8,7 @@
 #include "kit/Layout.h"
 #include "look/Theme.h"
 
+#include "support/PixelDifference.h"
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -353,8 +354,7 @@ TEST(WeatherBigTiles, AFocusRepaintMatchesAWholeRepaint)
             for (int y = 0; y < full.height(); ++y)
                 for (int x = 0; x < full.width(); ++x) {
                     const QRgb a = full.pixel(x, y), b = painted.pixel(x, y);
-                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    const int d = test::channelDifference(a, b);
                     most = std::max(most, d);
                     if (d > 0)
                         differs |= QRect(x, y, 1, 1);
