@@ -35,8 +35,7 @@ LayerView::LayerView(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &LayerView::frame);
+    connect(&m_timer, &FrameTimer::timeout, this, &LayerView::frame);
 }
 
 LayerView::~LayerView() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "time/FrameTimer.h"
+
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -62,7 +64,7 @@ private:
     std::shared_ptr<Layer> m_root;
     // The last frame in the view's own pixels; kept while the view is shown.
     QImage m_frame;
-    QTimer m_timer;
+    FrameTimer m_timer;
     double m_frameRate = 0;
     QObject* m_watched = nullptr;
 };

@@ -15,6 +15,7 @@ ClockTimer::ClockTimer(QObject* parent)
     // Coarse timers let the system batch our wake-ups with others'.
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ClockTimer::fired);
+    connect(&m_frames, &FrameTimer::timeout, this, &ClockTimer::fired);
 }
 
 ClockTimer::~ClockTimer() { stop(); }
@@ -23,7 +24,14 @@ void ClockTimer::start(double seconds)
 {
     // Rounded up, so that a capped frame rate is never exceeded.
     const double ms = std::isfinite(seconds) ? std::ceil(seconds * 1000.0 - 1e-6) : 1000.0;
-    m_timer.start(int(qBound(1.0, ms, 24.0 * 3600 * 1000)));
+    const int period = int(qBound(1.0, ms, 24.0 * 3600 * 1000));
+    if (period < 1000) {
+        m_timer.stop();
+        m_frames.start(period);
+    } else {
+        m_frames.stop();
+        m_timer.start(period);
+    }
     if (!m_counted) {
         m_counted = true;
         ++g_running;
@@ -33,6 +41,7 @@ void ClockTimer::start(double seconds)
 void ClockTimer::stop()
 {
     m_timer.stop();
+    m_frames.stop();
     if (m_counted) {
         m_counted = false;
         --g_running;

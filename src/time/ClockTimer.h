@@ -1,12 +1,16 @@
 #pragma once
 
+#include "FrameTimer.h"
+
 #include <QObject>
 #include <QTimer>
 
 namespace qv {
 
-// A repeating coarse main-thread timer that counts how many of its kind run in
-// the process, so that "nothing visible, nothing running" can be checked.
+// A repeating main-thread timer that counts how many of its kind run in the
+// process, so that "nothing visible, nothing running" can be checked. Periods
+// of a second or more are coarse; shorter ones are frames, served by the
+// shared frame beat (FrameTimer).
 class ClockTimer : public QObject {
     Q_OBJECT
 public:
@@ -17,9 +21,9 @@ public:
     // one period later.
     void start(double seconds);
     void stop();
-    bool isRunning() const { return m_timer.isActive(); }
-    int intervalMs() const { return m_timer.interval(); }
-    Qt::TimerType timerType() const { return m_timer.timerType(); }
+    bool isRunning() const { return m_timer.isActive() || m_frames.isActive(); }
+    int intervalMs() const { return m_frames.isActive() ? m_frames.interval() : m_timer.interval(); }
+    Qt::TimerType timerType() const { return m_frames.isActive() ? Qt::PreciseTimer : m_timer.timerType(); }
 
     // Clock timers running in this process.
     static int runningCount();
@@ -29,6 +33,7 @@ signals:
 
 private:
     QTimer m_timer;
+    FrameTimer m_frames;
     bool m_counted = false;
 };
 

@@ -6,7 +6,7 @@
 namespace qv {
 
 namespace {
-std::function<QDateTime()>& sourceSlot()
+std::function<QDateTime()>& pacedSourceSlot()
 {
     static std::function<QDateTime()> slot;
     return slot;
@@ -14,7 +14,7 @@ std::function<QDateTime()>& sourceSlot()
 
 QDateTime currentTime()
 {
-    const auto& source = sourceSlot();
+    const auto& source = pacedSourceSlot();
     return source ? source().toUTC() : QDateTime::currentDateTimeUtc();
 }
 } // namespace
@@ -26,7 +26,7 @@ PacedClock::PacedClock(QObject* parent)
     connect(&m_timer, &ClockTimer::fired, this, &PacedClock::fire);
 }
 
-void PacedClock::setTimeSource(std::function<QDateTime()> source) { sourceSlot() = std::move(source); }
+void PacedClock::setTimeSource(std::function<QDateTime()> source) { pacedSourceSlot() = std::move(source); }
 
 void PacedClock::run(double every, bool paused)
 {

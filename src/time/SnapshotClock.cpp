@@ -16,7 +16,7 @@ std::optional<QDateTime>& pinnedSlot()
     return slot;
 }
 
-std::function<QDateTime()>& sourceSlot()
+std::function<QDateTime()>& systemSourceSlot()
 {
     static std::function<QDateTime()> slot;
     return slot;
@@ -51,11 +51,11 @@ QDateTime SnapshotClock::now()
 
 QDateTime SnapshotClock::systemNow()
 {
-    const auto& source = sourceSlot();
+    const auto& source = systemSourceSlot();
     return source ? source().toUTC() : QDateTime::currentDateTimeUtc();
 }
 
-void SnapshotClock::setSystemSource(std::function<QDateTime()> source) { sourceSlot() = std::move(source); }
+void SnapshotClock::setSystemSource(std::function<QDateTime()> source) { systemSourceSlot() = std::move(source); }
 
 SnapshotClock::PinRequest SnapshotClock::parsePin(QStringView text, const QDateTime& current)
 {

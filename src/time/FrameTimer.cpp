@@ -1,0 +1,111 @@
+#include "time/FrameTimer.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace qv {
+
+class FrameBeat : public QObject {
+public:
+    static FrameBeat& shared()
+    {
+        static FrameBeat* beat = new FrameBeat; // lives as long as the process; never torn down mid-frame
+        return *beat;
+    }
+
+    qint64 now() const { return m_clock.elapsed(); }
+    int interval() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+    quint64 beats() const { return m_beats; }
+
+    void add(FrameTimer* timer)
+    {
+        if (std::find(m_timers.begin(), m_timers.end(), timer) == m_timers.end())
+            m_timers.push_back(timer);
+        retime();
+    }
+
+    void remove(FrameTimer* timer)
+    {
+        m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), timer), m_timers.end());
+        retime();
+    }
+
+private:
+    FrameBeat()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &FrameBeat::beat);
+    }
+
+    void retime()
+    {
+        if (m_timers.empty()) {
+            m_timer.stop();
+            return;
+        }
+        int fastest = m_timers.front()->m_interval;
+        for (const FrameTimer* t : m_timers)
+            fastest = std::min(fastest, t->m_interval);
+        if (!m_timer.isActive() || m_timer.interval() != fastest)
+            m_timer.start(fastest);
+    }
+
+    void beat()
+    {
+        ++m_beats;
+        const qint64 t = now();
+        const qint64 slack = m_timer.interval() / 2;
+        // A timer may stop, start or be destroyed by another's frame.
+        std::vector<QPointer<FrameTimer>> due;
+        for (FrameTimer* timer : m_timers)
+            if (timer->m_due <= t + slack)
+                due.emplace_back(timer);
+        for (const QPointer<FrameTimer>& timer : due) {
+            if (!timer || !timer->m_active || timer->m_due > t + slack)
+                continue;
+            timer->m_due += timer->m_interval;
+            if (timer->m_due <= t)
+                timer->m_due = t + timer->m_interval; // late: no burst of frames to catch up
+            emit timer->timeout();
+        }
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::vector<FrameTimer*> m_timers;
+    quint64 m_beats = 0;
+};
+
+FrameTimer::FrameTimer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+FrameTimer::~FrameTimer() { stop(); }
+
+void FrameTimer::start(int ms)
+{
+    m_interval = std::max(ms, 1);
+    m_due = FrameBeat::shared().now() + m_interval;
+    m_active = true;
+    FrameBeat::shared().add(this);
+}
+
+void FrameTimer::stop()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    FrameBeat::shared().remove(this);
+}
+
+int FrameTimer::beatInterval() { return FrameBeat::shared().interval(); }
+
+quint64 FrameTimer::beats() { return FrameBeat::shared().beats(); }
+
+} // namespace qv

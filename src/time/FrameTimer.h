@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+namespace qv {
+
+// A repeating timer for frames drawn faster than once a second. Every frame
+// timer of the process is served by one shared precise beat at the fastest
+// interval asked for, so a view at 60 fps and another at 30 fps draw on the
+// same wake-ups instead of waking the process apart. A timer fires on the
+// first beat within half a beat of its due time. Main thread only.
+class FrameTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit FrameTimer(QObject* parent = nullptr);
+    ~FrameTimer() override;
+
+    // Starts (or restarts) with the interval in milliseconds (at least 1);
+    // the first firing comes about one interval later.
+    void start(int ms);
+    void stop();
+    bool isActive() const { return m_active; }
+    int interval() const { return m_interval; }
+
+    // The shared beat's interval in milliseconds, 0 while no frame timer runs.
+    static int beatInterval();
+    // The beats so far: timers fired on one beat share one wake-up.
+    static quint64 beats();
+
+signals:
+    void timeout();
+
+private:
+    friend class FrameBeat;
+    bool m_active = false;
+    int m_interval = 0;
+    qint64 m_due = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,74 @@
+#include "time/ClockTimer.h"
+#include "time/FrameTimer.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace qv;
+
+TEST(FrameTimer, FramesOfDifferentRatesShareTheWakeUps)
+{
+    FrameTimer fast, slow;
+    std::vector<quint64> fastOn, slowOn;
+    QObject::connect(&fast, &FrameTimer::timeout, [&] { fastOn.push_back(FrameTimer::beats()); });
+    QObject::connect(&slow, &FrameTimer::timeout, [&] { slowOn.push_back(FrameTimer::beats()); });
+    fast.start(17);
+    slow.start(34);
+    EXPECT_EQ(FrameTimer::beatInterval(), 17);
+    ASSERT_TRUE(test::waitUntil([&] { return slowOn.size() >= 8; }));
+    // Every slow frame comes on a beat that also served a fast one.
+    for (const quint64 beat : slowOn)
+        EXPECT_NE(std::find(fastOn.begin(), fastOn.end(), beat), fastOn.end()) << beat;
+    EXPECT_LT(slowOn.size(), fastOn.size());
+
+    fast.stop();
+    EXPECT_EQ(FrameTimer::beatInterval(), 34);
+    slow.stop();
+    EXPECT_EQ(FrameTimer::beatInterval(), 0);
+}
+
+TEST(FrameTimer, ATimerStoppedOrDestroyedByAnotherFrameIsNotFired)
+{
+    auto doomed = std::make_unique<FrameTimer>();
+    FrameTimer stopped, killer;
+    int doomedFired = 0, stoppedFired = 0, killerFired = 0;
+    QObject::connect(doomed.get(), &FrameTimer::timeout, [&] { ++doomedFired; });
+    QObject::connect(&stopped, &FrameTimer::timeout, [&] { ++stoppedFired; });
+    QObject::connect(&killer, &FrameTimer::timeout, [&] {
+        ++killerFired;
+        doomed.reset();
+        stopped.stop();
+    });
+    killer.start(10);
+    doomed->start(10);
+    stopped.start(10);
+    ASSERT_TRUE(test::waitUntil([&] { return killerFired >= 3; }));
+    killer.stop();
+    // Due on the same beat, the others were served only if they came before the killer.
+    EXPECT_LE(doomedFired, 1);
+    EXPECT_LE(stoppedFired, 1);
+    EXPECT_EQ(FrameTimer::beatInterval(), 0);
+}
+
+TEST(FrameTimer, ClockTimersBelowASecondRideTheBeat)
+{
+    ClockTimer frames, ticks;
+    frames.start(1.0 / 30);
+    ticks.start(1);
+    EXPECT_EQ(frames.timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(frames.intervalMs(), 34);
+    EXPECT_EQ(FrameTimer::beatInterval(), 34);
+    EXPECT_EQ(ticks.timerType(), Qt::CoarseTimer);
+    EXPECT_EQ(ClockTimer::runningCount(), 2);
+    frames.start(2); // a second or more leaves the beat
+    EXPECT_EQ(FrameTimer::beatInterval(), 0);
+    EXPECT_TRUE(frames.isRunning());
+    frames.stop();
+    ticks.stop();
+    EXPECT_EQ(ClockTimer::runningCount(), 0);
+}
