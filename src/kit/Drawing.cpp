@@ -541,10 +541,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         cp.end();
         *found = std::move(wanted);
     }
-    if (found != kept.begin()) {
-        std::rotate(kept.begin(), found, found + 1);
-        found = kept.begin();
-    }
+    std::rotate(kept.begin(), found, found + 1); // newest first
     qint64 bytes = 0;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         bytes += it->picture.sizeInBytes();
@@ -553,11 +550,10 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
             break;
         }
     }
-    found = kept.begin();
     // Copied one to one onto the device's pixels, in bands: under a shaped
     // clip a tall copy would be handed to the pool.
     const QTransform base = p.worldTransform().inverted() * device;
-    const QImage& picture = found->picture;
+    const QImage& picture = kept.front().picture;
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
     paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });

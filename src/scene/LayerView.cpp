@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>

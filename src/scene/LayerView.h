@@ -3,7 +3,6 @@
 #include "time/FrameTimer.h"
 
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>

@@ -33,20 +33,18 @@ trap x11_cleanup EXIT
 # tries) and its log shown; a session without them fails at once rather than
 # spending the test's time waiting on a display that is not there.
 start_xvfb() {
-    local pid
     : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    pid=$!
-    xvfb_pid=$pid
-    pids+=("$pid")
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
     for _ in $(seq 600); do
         [[ -s "$work/display" ]] && return 0
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
     done
     [[ -s "$work/display" ]] && return 0
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
     return 1
 }
 start_openbox() {
