@@ -72,13 +72,21 @@ bool TileContentShadow::keepCoverage(const QImage& pixels)
     qint64 changed = 0;
     qint64 mass = 0;
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
-    for (int y = 0; y < argb.height(); ++y) {
+    // Summed a line at a time in 32 bits, which the compiler vectorises; this
+    // runs on every frame of a moving content.
+    const int width = argb.width();
+    for (int y = 0; y < argb.height(); ++y, kept += width) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x, ++kept) {
-            const int alpha = qAlpha(line[x]);
-            changed += std::abs(alpha - int(*kept));
-            mass += alpha;
+        quint32 lineChanged = 0;
+        quint32 lineMass = 0;
+        for (int x = 0; x < width; ++x) {
+            const int alpha = int(line[x] >> 24);
+            const int was = kept[x];
+            lineChanged += quint32(alpha > was ? alpha - was : was - alpha);
+            lineMass += quint32(alpha);
         }
+        changed += lineChanged;
+        mass += lineMass;
     }
     if (changed == 0)
         return true;

@@ -1,5 +1,6 @@
 #include "parts/WidgetNotice.h"
 
+#include "kit/Drawing.h"
 #include "kit/Kit.h"
 
 #include <QMouseEvent>
@@ -9,6 +10,12 @@ namespace qv {
 
 namespace {
 const QString kButtonId = QStringLiteral("notice.action");
+
+QString nextKeptKey()
+{
+    static quint64 serial = 0;
+    return QStringLiteral("notice#%1").arg(++serial);
+}
 
 QColor withOpacity(QColor c, double opacity)
 {
@@ -20,6 +27,7 @@ QColor withOpacity(QColor c, double opacity)
 WidgetNotice::WidgetNotice(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
+    , m_keptKey(nextKeptKey())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(accessibleLabel());
@@ -108,8 +116,13 @@ void WidgetNotice::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_layout.run(body(), size());
-    m_layout.paint(painter);
+    if (m_laidOutFor != size()) {
+        m_layout.run(body(), size());
+        m_laidOutFor = size();
+    }
+    // The content never changes: while a scene moves beneath, the notice is
+    // copied, not laid out and shaped again on every frame.
+    kit::drawKept(painter, m_keptKey, QRectF(rect()), [this](QPainter& p) { m_layout.paint(p); });
 }
 
 void WidgetNotice::mouseReleaseEvent(QMouseEvent* event)

@@ -55,7 +55,9 @@ protected:
 
 private:
     Content m_content;
+    QString m_keptKey; // this notice's own, so its kept pixels are never another's
     kit::Layout m_layout;
+    QSize m_laidOutFor;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "kit/Layout.h"
+#include "support/PixelDifference.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
 
@@ -69,6 +70,49 @@ TEST(WidgetNotice, TitleButtonAndMark)
     EXPECT_EQ(notice.markColor(), expected);
     content.tint = QColor(255, 0, 0, 200);
     EXPECT_EQ(WidgetNotice(content).markColor(), QColor(255, 0, 0, 200));
+}
+
+// Drawn again (a scene moving beneath), the notice is copied from kept
+// pixels; a new size lays it out and draws it anew.
+TEST(WidgetNotice, RepaintsLookTheSameAndFollowTheSize)
+{
+    WidgetNotice::Content content;
+    content.symbol = "wifi.slash";
+    content.title = "Offline";
+    content.message = "Weather returns when the network does";
+    content.theme = Theme::defaultTheme();
+    int runs = 0;
+    content.actionTitle = "Retry";
+    content.action = [&runs] { ++runs; };
+    WidgetNotice notice(content);
+    const auto picture = [&notice](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 60, 90));
+        notice.render(&image);
+        return image;
+    };
+    for (const QSize size : {QSize(160, 110), QSize(220, 90)}) {
+        SCOPED_TRACE(size.width());
+        notice.resize(size);
+        const QImage first = picture(size);
+        EXPECT_LE(qv::test::largestDifference(picture(size), first), 1);
+        EXPECT_LE(qv::test::largestDifference(picture(size), first), 1);
+        WidgetNotice fresh(content);
+        fresh.resize(size);
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(30, 60, 90));
+        fresh.render(&expected);
+        EXPECT_EQ(first, expected);
+
+        kit::Layout layout;
+        layout.run(notice.body(), QSizeF(size));
+        const auto button = layout.frame("notice.action");
+        ASSERT_TRUE(button);
+        QMouseEvent release(QEvent::MouseButtonRelease, button->center(), button->center(), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&notice, &release);
+    }
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
