@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time, idle CPU and memory of the four-tile starter desktop under a
 # private Xvfb with openbox. Every process started here is stopped by its pid.
-# With "many": sixty small tiles on a 3840x2160 screen instead.
+# With "many": sixty small tiles on a 3840x2160 screen instead. The settings
+# window stays closed (a returning user's defaults), so the figures are the
+# desktop's own, not the first-run guide's.
 # Usage: desktop-idle.sh BUILD_DIR [IDLE_SECONDS] [many]
 set -euo pipefail
 build="${1:-build}"
@@ -20,6 +22,9 @@ source "$(dirname "$0")/process-cost.sh"
 mkdir -p "$work/data"
 "$starter" "$work/data" $grid
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_CONFIG_HOME/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"}\n' \
+    "$("$app" --version 2>/dev/null | awk '{print $2}')" >"$XDG_CONFIG_HOME/quorvane/defaults.json"
 weather_offline "$XDG_CONFIG_HOME" # the starter weather tile reaches nothing outside
 start=$(date +%s.%N)
 QVX_APP_SUPPORT_DIR="$work/data" "$app" >/dev/null 2>&1 &
