@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <thread>
 
 using namespace qv;
 
@@ -493,4 +494,31 @@ TEST(WidgetViews, RegistrationInstallsTheDayProgressViews)
     const WidgetInstanceBinding binding{[&] { return i; }, [&](const WidgetInstance& n) { i = n; }};
     std::unique_ptr<QWidget> settings(def->makeSettingsView(binding));
     EXPECT_TRUE(qobject_cast<DayProgressSettingsView*>(settings.get()));
+}
+
+// The night sky's stars are copied from pictures kept per sky: a sky drawn
+// after another (here a dark ink after a light one) shows its own stars, as a
+// thread that never drew the other sky draws them.
+TEST(DayProgressScene, ASkyDrawnAfterAnotherKeepsItsOwnStars)
+{
+    DayProgressScene::Moment night;
+    night.fraction = 0.95;
+    night.night = 1;
+    night.isDay = false;
+    const QSizeF size = nominalPoints(WidgetSize::large);
+    const auto picture = [size, night](const QColor& ink, double time) {
+        QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(20, 30, 60));
+        QPainter p(&image);
+        DayProgressScene::drawScene(p, size, WidgetSize::large, night, time, ink, false);
+        return image;
+    };
+    QImage fresh;
+    std::thread([&] { fresh = picture(Qt::black, 40); }).join();
+    const QImage light = picture(Qt::white, 40);
+    EXPECT_NE(light, fresh);
+    EXPECT_EQ(picture(Qt::black, 40), fresh);
+    EXPECT_EQ(picture(Qt::black, 40), fresh); // copied again
+    EXPECT_NE(picture(Qt::black, 41.5), fresh); // and they twinkle
 }

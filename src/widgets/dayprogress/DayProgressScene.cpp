@@ -218,8 +218,18 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (m.night > 0.02 && !live)
-        NightSky::model(skySpec(size, m.night, isDarkInk(ink))).draw(p, t);
+    if (m.night > 0.02 && !live) {
+        // Each star is a soft disc: drawn once per sky and scale, then copied
+        // frame after frame (drawn anew they were most of a frame).
+        thread_local ScenePictureSprites sprites;
+        thread_local QString spritesOf;
+        const NightSkySpec spec = skySpec(size, m.night, isDarkInk(ink));
+        if (spec.key() != spritesOf) {
+            sprites = ScenePictureSprites();
+            spritesOf = spec.key();
+        }
+        NightSky::model(spec).draw(p, t, &sprites);
+    }
 
     const double R = sunRadius(size, widgetSize);
     const QPointF sun = arcGeometry(size, widgetSize).point(std::clamp(m.fraction, 0.0, 1.0));
