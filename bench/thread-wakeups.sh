@@ -23,7 +23,7 @@ members="" tiles=4
 case $name in
 starter) "$grid" "$data" ;;
 starter-high) "$grid" "$data"; members=', "quorvane.energyMode": "high"' ;;
-busy | busy-pointer) "$grid" "$data" busy; tiles=11 ;;
+busy | busy-pointer) "$grid" "$data" busy; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
 *) echo "thread-wakeups: no case $name" >&2; exit 2 ;;
 esac
 printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \

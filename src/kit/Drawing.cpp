@@ -500,7 +500,8 @@ struct KeptPicture {
 
 constexpr qint64 kKeptPixelsMax = 2'000'000;
 constexpr qint64 kKeptBytesMax = 24 << 20;
-constexpr size_t kKeptCount = 12;
+constexpr size_t kKeptCount = 16;
+constexpr size_t kSeenCount = 48;
 
 } // namespace
 
@@ -518,20 +519,27 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         return;
     }
     KeptPicture wanted{key, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
-    // The drawings on screen and in the settings previews, newest first.
+    // The pictures on screen and in the settings previews, newest first, and
+    // apart from them the drawings seen once: a value that changes every
+    // second (a ring's arc) passes through the second list and never pushes
+    // a picture that stays out of the first.
     thread_local std::vector<KeptPicture> kept;
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.same(wanted); });
-    if (found == kept.end() || found->picture.isNull()) {
-        // Drawn once (a picture, a changed value): in place, and kept only
-        // when it is drawn again. Blending kept pixels can round a channel by
-        // one level where other content lies below.
-        if (found == kept.end()) {
-            kept.insert(kept.begin(), std::move(wanted));
-            if (kept.size() > kKeptCount)
-                kept.pop_back();
+    thread_local std::vector<KeptPicture> seen;
+    const auto match = [&](const KeptPicture& k) { return k.same(wanted); };
+    auto found = std::find_if(kept.begin(), kept.end(), match);
+    if (found == kept.end()) {
+        const auto once = std::find_if(seen.begin(), seen.end(), match);
+        if (once == seen.end()) {
+            // Drawn once (a picture, a changed value): in place, and kept only
+            // when it is drawn again. Blending kept pixels can round a channel
+            // by one level where other content lies below.
+            seen.insert(seen.begin(), std::move(wanted));
+            if (seen.size() > kSeenCount)
+                seen.pop_back();
             draw(p);
             return;
         }
+        seen.erase(once);
         wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         wanted.picture.fill(Qt::transparent);
         QPainter cp(&wanted.picture);
@@ -539,9 +547,12 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         cp.setTransform(wanted.toPicture);
         draw(cp);
         cp.end();
-        *found = std::move(wanted);
+        kept.insert(kept.begin(), std::move(wanted));
+        if (kept.size() > kKeptCount)
+            kept.pop_back();
+    } else {
+        std::rotate(kept.begin(), found, found + 1); // newest first
     }
-    std::rotate(kept.begin(), found, found + 1); // newest first
     qint64 bytes = 0;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         bytes += it->picture.sizeInBytes();

@@ -2,6 +2,8 @@
 
 #include "parts/Material3D.h"
 
+#include "kit/Drawing.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -46,17 +48,22 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
     const double h = lw / 2;
     const QPainterPath edgeRing = strokeArea(shape.path(P.face, h), lw);
 
-    if (P.depth > 0)
-        fillWith(p, edgeRing.translated(0, P.depth), Material3D::raisedEdge(), strength * 0.55);
-    fillWith(p, face, style);
-    fillWith(p, face, raised ? Material3D::sheenFlat() : Material3D::insetFloor());
-    fillWith(p, edgeRing, raised ? Material3D::raisedEdge() : Material3D::insetEdge());
-    if (raised && !P.tooSmall) {
-        fillWith(p, shape.path(P.face, P.rim), Material3D::faceFlat());
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QBrush(Material3D::faceEdge()), lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawPath(shape.path(P.face, P.rim + h));
-    }
+    // A plate's soft rounded ends give several spans a line: in one piece Qt
+    // would hand each fill to its painting threads and wait for them.
+    const QRectF area = QRectF(QPointF(0, 0), size).adjusted(-lw, -lw, lw, lw + std::max(0.0, P.depth));
+    kit::paintInBands(p, QRegion(p.deviceTransform().mapRect(area).toAlignedRect()), [&] {
+        if (P.depth > 0)
+            fillWith(p, edgeRing.translated(0, P.depth), Material3D::raisedEdge(), strength * 0.55);
+        fillWith(p, face, style);
+        fillWith(p, face, raised ? Material3D::sheenFlat() : Material3D::insetFloor());
+        fillWith(p, edgeRing, raised ? Material3D::raisedEdge() : Material3D::insetEdge());
+        if (raised && !P.tooSmall) {
+            fillWith(p, shape.path(P.face, P.rim), Material3D::faceFlat());
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(Material3D::faceEdge()), lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawPath(shape.path(P.face, P.rim + h));
+        }
+    }, 8);
     p.restore();
 }
 

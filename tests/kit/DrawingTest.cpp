@@ -368,6 +368,15 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
     drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
     EXPECT_EQ(draws, 7);
+    p.end();
+
+    // Drawings seen once (a ring's arc that changes every second, on a
+    // desktop of many such rings) do not push a kept picture out.
+    for (int i = 0; i < 40; ++i)
+        drawAt(QStringLiteral("arc %1").arg(i), {3.5, 4}, 2);
+    EXPECT_EQ(draws, 47);
+    EXPECT_EQ(drawAt("ring", {3.5, 4}, 2), third);
+    EXPECT_EQ(draws, 47);
 }
 
 TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)

@@ -209,8 +209,13 @@ void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
                             .arg(ink.rgba())
                             .arg(accent.rgba())
                             .arg(stroke);
-    kit::drawKept(p, key, path.boundingRect().adjusted(-reach, -reach, reach, reach + 1),
-                  [&](QPainter& into) { drawOutline(into, path, frame, ink, accent, stroke); });
+    const QRectF bounds = path.boundingRect().adjusted(-reach, -reach, reach, reach + 1);
+    // With seconds shown the face is new every second: drawn whole on a pool
+    // thread (paths only), where Qt does not split each soft-edged fill
+    // across its painting threads and wait for them.
+    kit::drawKept(p, key, bounds, [&](QPainter& into) {
+        kit::paintAsOnePicture(into, bounds, [&](QPainter& q) { drawOutline(q, path, frame, ink, accent, stroke); });
+    });
 }
 
 void SimpleClockFace::paintText(QPainter& p, const QString& text, const QRectF& frame, double size,
