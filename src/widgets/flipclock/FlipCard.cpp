@@ -1,5 +1,7 @@
 #include "widgets/flipclock/FlipCard.h"
 
+#include "kit/Drawing.h"
+
 #include "parts/InsettableShape.h"
 #include "widgets/flipclock/FlipGeometry.h"
 
@@ -88,7 +90,7 @@ void paintCardFace(QPainter& p, double w, double h, double px, double radius, co
 
 // One half of a card through its window, with its seam shadow or lip and its tilt shade.
 void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const QString& value, bool top,
-               double tilt, const FlipFaceColors& colors)
+               double tilt, const FlipFaceColors& colors, bool banded)
 {
     const double windowTop = top ? 0 : g.topHeight + g.seam;
     const double windowHeight = top ? g.topHeight : g.bottomHeight;
@@ -97,18 +99,27 @@ void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const
     const QRectF window(0, windowTop, w, windowHeight);
     p.save();
     p.setClipRect(window, Qt::IntersectClip);
-    paintCardFace(p, w, h, g.pixel, g.radius, value, colors);
-    if (top) {
-        const double band = std::max(g.pixel, 0.055 * h);
-        QLinearGradient shade(0, window.bottom() - band, 0, window.bottom());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, int(0.22 * 255)));
-        p.fillRect(QRectF(0, window.bottom() - band, w, band), shade);
-    } else {
-        p.fillRect(QRectF(0, window.top(), w, g.pixel), colors.lip);
-    }
-    if (tilt > 0.001)
-        p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    // A card at rest, in bands: its soft corners and digit give a few spans a
+    // line, and Qt hands a fill of many spans to its painting threads and
+    // waits. While it flips, the frames cost more cut up than handed off.
+    const auto draw = [&] {
+        paintCardFace(p, w, h, g.pixel, g.radius, value, colors);
+        if (top) {
+            const double band = std::max(g.pixel, 0.055 * h);
+            QLinearGradient shade(0, window.bottom() - band, 0, window.bottom());
+            shade.setColorAt(0, QColor(0, 0, 0, 0));
+            shade.setColorAt(1, QColor(0, 0, 0, int(0.22 * 255)));
+            p.fillRect(QRectF(0, window.bottom() - band, w, band), shade);
+        } else {
+            p.fillRect(QRectF(0, window.top(), w, g.pixel), colors.lip);
+        }
+        if (tilt > 0.001)
+            p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    };
+    if (banded)
+        kit::paintInBands(p, QRegion(p.deviceTransform().mapRect(window).toAlignedRect()), draw, 24);
+    else
+        draw();
     p.restore();
 }
 
@@ -187,23 +198,24 @@ void FlipCard::paintFaces(QPainter& p, const QRectF& rect, double progress, cons
     const FlipCardGeometry g = FlipCardGeometry::of(w, h, scale);
     const FlipFold fold = FlipFold::at(progress);
     const FlipFaceColors colors = FlipFaceColors::of(face, accent);
+    const bool resting = !(progress > 0 && progress < 1);
 
     p.save();
     p.translate(rect.topLeft());
     p.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
     // The still layer: the new upper half, the seam, the old lower half.
-    paintHalf(p, w, h, g, to, true, 0, colors);
+    paintHalf(p, w, h, g, to, true, 0, colors, resting);
     p.fillRect(QRectF(0, g.topHeight, w, g.seam), colors.seam);
-    paintHalf(p, w, h, g, from, false, 0, colors);
+    paintHalf(p, w, h, g, from, false, 0, colors, resting);
     // The moving flap, turned about the seam.
     p.save();
     if (fold.showsTop) {
         p.setTransform(FlipCardGeometry::turn(fold.topAngle, g.topHeight, w, h), true);
-        paintHalf(p, w, h, g, from, true, std::abs(std::sin(fold.topAngle * M_PI / 180)), colors);
+        paintHalf(p, w, h, g, from, true, std::abs(std::sin(fold.topAngle * M_PI / 180)), colors, resting);
     } else {
         const double hinge = g.topHeight + g.seam;
         p.setTransform(FlipCardGeometry::turn(fold.bottomAngle, hinge, w, h), true);
-        paintHalf(p, w, h, g, to, false, std::abs(std::sin(fold.bottomAngle * M_PI / 180)), colors);
+        paintHalf(p, w, h, g, to, false, std::abs(std::sin(fold.bottomAngle * M_PI / 180)), colors, resting);
     }
     p.restore();
     p.restore();
