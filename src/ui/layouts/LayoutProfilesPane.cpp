@@ -35,6 +35,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -1088,18 +1092,28 @@ void LayoutProfilesPane::logPlaces()
 
 void LayoutProfilesPane::logMenu(QMenu* menu, const QString& prefix)
 {
+    Q_UNUSED(prefix);
+    // Named only once the window server has shown the menu: a script that
+    // clicks a place named earlier, on a loaded machine, hits what lies below.
     QPointer<QMenu> guard(menu);
-    QTimer::singleShot(200, menu, [guard, prefix] {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [guard, weak = std::weak_ptr(attempt)](int left) {
         if (!guard || !guard->isVisible())
             return;
+        const QWindow* window = guard->windowHandle();
+        if (!window || !window->isExposed()) {
+            if (const auto again = weak.lock(); again && left > 0)
+                QTimer::singleShot(100, guard, [again, left] { (*again)(left - 1); });
+            return;
+        }
         for (QAction* a : guard->actions()) {
             if (a->isSeparator() || a->objectName().isEmpty())
                 continue;
             const QPoint c = guard->mapToGlobal(guard->actionGeometry(a).center());
             qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(a->objectName()), c.x(), c.y());
         }
-        Q_UNUSED(prefix);
-    });
+    };
+    QTimer::singleShot(200, menu, [attempt] { (*attempt)(30); });
 }
 
 } // namespace qv
