@@ -303,11 +303,12 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
     column->addLayout(bottom);
 
     m_timeline = new QTimer(this);
-    m_timeline->setInterval(16);
+    m_timeline->setInterval(kEnteringFrame);
     m_timeline->setTimerType(Qt::PreciseTimer);
     connect(m_timeline, &QTimer::timeout, this, [this] {
         ++frameCount();
         m_stage->update();
+        paceTimeline();
     });
     refresh();
 }
@@ -362,7 +363,22 @@ void GuideSheet::refresh()
     m_loginRow->update();
 }
 
-void GuideSheet::restartClock() { m_clock.start(); }
+void GuideSheet::restartClock()
+{
+    m_clock.start();
+    paceTimeline();
+}
+
+void GuideSheet::paceTimeline()
+{
+    // A step slides in and its pieces pop in at 60 frames a second; once they
+    // have settled, the slow loops that remain are drawn at 30, which halves
+    // what the stage costs while the user reads.
+    const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs;
+    const int interval = entering ? kEnteringFrame : kSettledFrame;
+    if (m_timeline->interval() != interval)
+        m_timeline->setInterval(interval);
+}
 
 void GuideSheet::updateTimeline()
 {

@@ -66,6 +66,10 @@ private:
     friend class GuideStageView;
     void refresh();
     void restartClock();
+    void paceTimeline();
+    static constexpr int kEnteringFrame = 16; // ms
+    static constexpr int kSettledFrame = 33;
+    static constexpr qint64 kEnteringMs = 2000;
     void updateTimeline();
     void toggleOptions();
 
