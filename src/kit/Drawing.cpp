@@ -460,6 +460,11 @@ void paintInBands(QPainter& painter, const std::function<void()>& draw, int band
     paintInBands(painter, engine ? engine->systemClip() : QRegion(), draw, bandRows);
 }
 
+void paintAreaInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw, int bandRows)
+{
+    paintInBands(painter, QRegion(painter.deviceTransform().mapRect(area).toAlignedRect()), draw, bandRows);
+}
+
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
 {
     const QTransform world = painter.worldTransform();

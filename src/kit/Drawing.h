@@ -97,6 +97,9 @@ void paintInBands(QPainter& painter, const std::function<void()>& draw, int band
 // which has no clip region of its device.
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw,
                   int bandRows = 64);
+// The same over what `area` (painter coordinates) covers on the device: for a
+// drawing that knows its own extent.
+void paintAreaInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw, int bandRows);
 // The bands `paintInBands` clips to: the rectangles of `region`, cut to at
 // most `bandRows` lines each (0: uncut).
 QList<QRect> bandsOf(const QRegion& region, int bandRows = 64);

@@ -51,7 +51,7 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
     // A plate's soft rounded ends give several spans a line: in one piece Qt
     // would hand each fill to its painting threads and wait for them.
     const QRectF area = QRectF(QPointF(0, 0), size).adjusted(-lw, -lw, lw, lw + std::max(0.0, P.depth));
-    kit::paintInBands(p, QRegion(p.deviceTransform().mapRect(area).toAlignedRect()), [&] {
+    kit::paintAreaInBands(p, area, [&] {
         if (P.depth > 0)
             fillWith(p, edgeRing.translated(0, P.depth), Material3D::raisedEdge(), strength * 0.55);
         fillWith(p, face, style);

@@ -80,14 +80,7 @@ QRectF contentsRect(const Layer& layer, const QSizeF& size)
 // bands short enough for either.
 void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw)
 {
-    const QTransform toDevice = p.deviceTransform();
-    const int rows = toDevice.type() > QTransform::TxScale ? 6 : 24;
-    const QRect device = toDevice.mapRect(area).toAlignedRect();
-    if (device.height() <= rows) {
-        draw();
-        return;
-    }
-    kit::paintInBands(p, QRegion(device), draw, rows);
+    kit::paintAreaInBands(p, area, draw, p.deviceTransform().type() > QTransform::TxScale ? 6 : 24);
 }
 
 void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)

@@ -37,9 +37,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <functional>
-#include <memory>
-
 namespace qv {
 
 Q_LOGGING_CATEGORY(lcLayoutsPane, "quorvane.ui.layouts")
@@ -339,6 +336,27 @@ QPushButton* linkButton(const QString& text, const char* name, const Theme& chro
     return button;
 }
 
+// Names where a menu's items stand, once the window server shows the menu: a
+// script that clicks a place named earlier, on a loaded machine, hits what
+// lies below. Asks again every 100 ms, at most `left` times.
+void logMenuWhenShown(const QPointer<QMenu>& menu, int left)
+{
+    if (!menu || !menu->isVisible())
+        return;
+    const QWindow* window = menu->windowHandle();
+    if (!window || !window->isExposed()) {
+        if (left > 0)
+            QTimer::singleShot(100, menu, [menu, left] { logMenuWhenShown(menu, left - 1); });
+        return;
+    }
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
+        qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(a->objectName()), c.x(), c.y());
+    }
+}
+
 // Names where the shown controls of `root` stand, for scripts that drive the
 // live window; only controls the window shows are named.
 void logControls(QWidget* root, const QStringList& names)
@@ -595,7 +613,7 @@ QWidget* LayoutProfilesPane::menuButton(const QString& name, std::function<void(
     menu->setObjectName(name + QStringLiteral("Entries"));
     fill(menu);
     button->setMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { logMenu(menu, QStringLiteral("menu")); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { logMenu(menu); });
     return button;
 }
 
@@ -1090,30 +1108,9 @@ void LayoutProfilesPane::logPlaces()
     m_placeTimer->start();
 }
 
-void LayoutProfilesPane::logMenu(QMenu* menu, const QString& prefix)
+void LayoutProfilesPane::logMenu(QMenu* menu)
 {
-    Q_UNUSED(prefix);
-    // Named only once the window server has shown the menu: a script that
-    // clicks a place named earlier, on a loaded machine, hits what lies below.
-    QPointer<QMenu> guard(menu);
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [guard, weak = std::weak_ptr(attempt)](int left) {
-        if (!guard || !guard->isVisible())
-            return;
-        const QWindow* window = guard->windowHandle();
-        if (!window || !window->isExposed()) {
-            if (const auto again = weak.lock(); again && left > 0)
-                QTimer::singleShot(100, guard, [again, left] { (*again)(left - 1); });
-            return;
-        }
-        for (QAction* a : guard->actions()) {
-            if (a->isSeparator() || a->objectName().isEmpty())
-                continue;
-            const QPoint c = guard->mapToGlobal(guard->actionGeometry(a).center());
-            qCInfo(lcLayoutsPane, "layouts control %s at %d %d", qPrintable(a->objectName()), c.x(), c.y());
-        }
-    };
-    QTimer::singleShot(200, menu, [attempt] { (*attempt)(30); });
+    QTimer::singleShot(200, menu, [menu = QPointer<QMenu>(menu)] { logMenuWhenShown(menu, 30); });
 }
 
 } // namespace qv

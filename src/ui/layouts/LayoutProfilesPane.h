@@ -122,7 +122,7 @@ private:
     QDialog* openAlert(const QString& name, const QString& title, const QString& message, const QString& confirm,
                        bool destructive, bool withField, std::function<void()> onConfirm);
     void logPlaces();
-    void logMenu(QMenu* menu, const QString& prefix);
+    void logMenu(QMenu* menu);
 
     LayoutsPaneStores m_stores;
     std::unique_ptr<TemporaryLayoutStores> m_temporary;

@@ -87,8 +87,7 @@ void cachedPicture(QPainter& p, const QRectF& target, const QString& key, int& c
     }
     // In short bands: drawn into a tile's shadowed content under a shaped
     // clip, the whole dial would be handed to Qt's painting threads.
-    const QRegion device(p.deviceTransform().mapRect(target).toAlignedRect());
-    kit::paintInBands(p, device, [&] { p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size()))); }, 24);
+    kit::paintAreaInBands(p, target, [&] { p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size()))); }, 24);
 }
 
 QString colorKey(const QColor& c) { return QString::number(c.rgba64(), 16); }

@@ -224,9 +224,9 @@ void DayProgressScene::drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize
         thread_local ScenePictureSprites sprites;
         thread_local QString spritesOf;
         const NightSkySpec spec = skySpec(size, m.night, isDarkInk(ink));
-        if (spec.key() != spritesOf) {
+        if (const QString key = spec.key(); key != spritesOf) {
             sprites = ScenePictureSprites();
-            spritesOf = spec.key();
+            spritesOf = key;
         }
         NightSky::model(spec).draw(p, t, &sprites);
     }

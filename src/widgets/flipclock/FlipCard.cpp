@@ -117,7 +117,7 @@ void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const
             p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
     };
     if (banded)
-        kit::paintInBands(p, QRegion(p.deviceTransform().mapRect(window).toAlignedRect()), draw, 24);
+        kit::paintAreaInBands(p, window, draw, 24);
     else
         draw();
     p.restore();
