@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cmath>
 
@@ -229,6 +230,49 @@ bool onlyPicture(const Layer& layer)
 // Below half a level of a byte the painter draws nothing either.
 constexpr double kInvisible = 1.0 / 512;
 
+// The four corners of a layer's drawing (its bounds and its own shape), placed.
+std::array<QPointF, 4> cornersOf(const Layer& layer, const LayerState& s, const QTransform& t)
+{
+    QRectF box(QPointF(0, 0), s.size);
+    if (!layer.path.isEmpty())
+        box |= layer.path.boundingRect();
+    return { t.map(box.topLeft()), t.map(box.topRight()), t.map(box.bottomLeft()), t.map(box.bottomRight()) };
+}
+
+bool changes(const Layer& layer, double from, double to, const QTransform& parentFrom, const QTransform& parentTo,
+             double opacityFrom, double opacityTo, const QRectF& view, double scale)
+{
+    if (layer.hidden)
+        return false;
+    const double t0 = layer.localTime(from), t1 = layer.localTime(to);
+    const LayerState a = layer.presentation(t0), b = layer.presentation(t1);
+    const double oa = opacityFrom * std::clamp(a.opacity, 0.0, 1.0), ob = opacityTo * std::clamp(b.opacity, 0.0, 1.0);
+    if ((oa < kInvisible && ob < kInvisible) || ((a.scaleX == 0 || a.scaleY == 0) && (b.scaleX == 0 || b.scaleY == 0)))
+        return false;
+    if (a.startPoint != b.startPoint || a.endPoint != b.endPoint || a.lineWidth != b.lineWidth
+        || a.outline != b.outline || a.shadowOpacity != b.shadowOpacity || a.shadowRadius != b.shadowRadius)
+        return true;
+    const QTransform ta = placement(layer, a) * parentFrom, tb = placement(layer, b) * parentTo;
+    const auto ca = cornersOf(layer, a, ta), cb = cornersOf(layer, b, tb);
+    const QRectF boxA = QPolygonF({ ca[0], ca[1], ca[3], ca[2] }).boundingRect();
+    const QRectF boxB = QPolygonF({ cb[0], cb[1], cb[3], cb[2] }).boundingRect();
+    if (boxA.intersects(view) || boxB.intersects(view)) {
+        if (std::abs(oa - ob) * 255 >= 1)
+            return true;
+        for (size_t i = 0; i < ca.size(); ++i) {
+            const QPointF d = (cb[i] - ca[i]) * scale;
+            if (d.x() * d.x() + d.y() * d.y() >= 1.0 / 16)
+                return true;
+        }
+        if (layer.mask && changes(*layer.mask, t0, t1, ta, tb, 1, 1, view, scale))
+            return true;
+    }
+    for (const auto& child : layer.sublayers())
+        if (changes(*child, t0, t1, ta, tb, oa, ob, view, scale))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The picture under the painter when sprites can be blended into it: its
@@ -257,6 +301,13 @@ void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTim
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     renderLayer(painter, root, parentTime, painter.opacity(), direct);
     painter.restore();
+}
+
+bool LayerRenderer::changesBetween(const Layer& root, const QRectF& view, double scale, double from, double to)
+{
+    const Layer* parent = root.superlayer();
+    const double a = parent ? parent->timeFromMedia(from) : from, b = parent ? parent->timeFromMedia(to) : to;
+    return changes(root, a, b, QTransform(), QTransform(), 1, 1, view, scale);
 }
 
 void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTime, double parentOpacity,

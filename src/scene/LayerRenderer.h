@@ -1,6 +1,7 @@
 #pragma once
 
 class QPainter;
+class QRectF;
 
 namespace qv {
 
@@ -14,6 +15,13 @@ class LayerRenderer {
 public:
     // Paints `root` (placed by its own frame in the painter's coordinates).
     static void render(QPainter& painter, const Layer& root, double mediaTime);
+
+    // Whether a frame of `root` at media time `to` would look different from
+    // one at `from`: some layer in `view` (the painter's coordinates) travels
+    // a quarter of a device pixel or more at `scale` pixels a point, or its
+    // opacity moves by a level of a byte. A change it does not measure (a
+    // shape, a line width, a gradient, a shadow) always counts.
+    static bool changesBetween(const Layer& root, const QRectF& view, double scale, double from, double to);
 
 private:
     struct Direct;

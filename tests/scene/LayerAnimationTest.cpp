@@ -1,5 +1,6 @@
 #include "scene/Layer.h"
 #include "scene/LayerAnimation.h"
+#include "scene/LayerRenderer.h"
 #include "scene/SceneFrameRate.h"
 #include "scene/SceneMotion.h"
 
@@ -182,4 +183,64 @@ TEST(LayerAnimationTest, OutlinesAndLineWidthsMoveAndUnequalOutlinesHold)
         EXPECT_EQ(*held->presentation(t).outline, small) << t;
     // A layer without such animations keeps its own path and width.
     EXPECT_FALSE(Layer::create()->presentation(1).outline);
+}
+
+TEST(LayerRenderer, AFrameIsDrawnAgainOnlyWhenTheLayersPixelsMove)
+{
+    // A 10-point square drifting one point a second, drawn at 2 pixels a point.
+    const auto drifting = [](QPointF at) {
+        auto root = Layer::create();
+        root->setFrame(QRectF(0, 0, 200, 100));
+        auto leaf = Layer::create();
+        leaf->setFrame(QRectF(at, QSizeF(10, 10)));
+        LayerAnimation move = LayerAnimation::basic("position.x");
+        move.fromValue = at.x() + 5;
+        move.toValue = at.x() + 105;
+        move.duration = 100;
+        leaf->addAnimation(move, "move");
+        root->addSublayer(leaf);
+        return root;
+    };
+    const QRectF view(0, 0, 200, 100);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Layer> root;
+        double to;
+        bool changes;
+    };
+    auto fading = Layer::create();
+    fading->setFrame(QRectF(0, 0, 20, 20));
+    fading->addAnimation(fade(1, 0, 255), "fade"); // a level of a byte a second
+    auto hidden = drifting(QPointF(0, 0));
+    hidden->sublayers().front()->hidden = true;
+    auto reshaped = Layer::create();
+    reshaped->setFrame(QRectF(0, 0, 20, 20));
+    LayerAnimation width = LayerAnimation::basic("lineWidth");
+    width.fromValue = 1;
+    width.toValue = 1.001;
+    width.duration = 100;
+    reshaped->addAnimation(width, "width");
+    // Still leaves inside a moving group.
+    auto group = drifting(QPointF(0, 0));
+    group->sublayers().front()->addSublayer(Layer::create());
+    group->sublayers().front()->sublayers().front()->setFrame(QRectF(0, 0, 4, 4));
+    group->sublayers().front()->removeAnimation("move");
+    LayerAnimation carry = LayerAnimation::basic("position.x");
+    carry.fromValue = 100;
+    carry.toValue = 200;
+    carry.duration = 100;
+    group->addAnimation(carry, "carry");
+    const std::vector<Case> cases = {
+        { "a fifth of a pixel", drifting(QPointF(0, 0)), 0.1, false },
+        { "four fifths of a pixel", drifting(QPointF(0, 0)), 0.4, true },
+        { "far outside the view", drifting(QPointF(1000, 0)), 30, false },
+        { "half a level of opacity", fading, 0.5, false },
+        { "a level and a half", fading, 1.5, true },
+        { "a hidden layer", hidden, 30, false },
+        { "a line width, however small", reshaped, 0.01, true },
+        { "a group carrying its leaves", group, 0.4, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayerRenderer::changesBetween(*c.root, view, 2, 0, c.to), c.changes) << c.name;
+    EXPECT_FALSE(LayerRenderer::changesBetween(*drifting(QPointF(0, 0)), view, 2, 5, 5));
 }

@@ -131,8 +131,15 @@ void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double f
 void WeatherSceneStage::tick(double seconds)
 {
     m_time = m_clock.time(seconds, m_paused);
+    const double now = MediaClock::now();
+    // Slow skies (a drifting cloud, a fading glow) move less than a pixel in
+    // most frames: the tile is drawn again only when the layers' pixels move.
+    if (m_backEnd == BackEnd::layer && m_controller && m_controller->root() && m_shown && !m_paused
+        && !LayerRenderer::changesBetween(*m_controller->root(), QRectF(QPointF(), m_shown->size), m_shown->scale,
+                                          m_shown->mediaTime, now))
+        return;
     // Every repaint until the next tick shows this frame, whole or in part.
-    m_frameMediaTime = MediaClock::now();
+    m_frameMediaTime = now;
     if (m_view && !m_paused)
         m_view->update();
 }
@@ -197,7 +204,9 @@ void WeatherSceneStage::paintLayers(QPainter& p, QSizeF size)
                           [scene](Layer& root, QSizeF s, double sc) { scene.build(root, s, sc); });
     auto& root = *m_controller->root();
     root.setFrame(QRectF(QPointF(), size));
-    LayerRenderer::render(p, root, m_frameMediaTime.value_or(MediaClock::now()));
+    const double media = m_frameMediaTime.value_or(MediaClock::now());
+    LayerRenderer::render(p, root, media);
+    m_shown = Shown{media, size, scale};
     m_time = m_controller->sceneTime();
 }
 

@@ -78,6 +78,13 @@ private:
     SceneClock m_clock{startTime};
     double m_time = startTime;
     std::optional<double> m_frameMediaTime;
+    // The layer frame last painted: a tick that would not change its pixels paints nothing.
+    struct Shown {
+        double mediaTime = 0;
+        QSizeF size;
+        double scale = 0;
+    };
+    std::optional<Shown> m_shown;
     SceneChange m_change;
     QImage m_frame;
     QPointer<PacedTimelineView> m_timeline;
