@@ -439,7 +439,8 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
         paint();
     painter.save();
     painter.setWorldTransform(unscaled);
-    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); }, 0);
+    // In bands of lines too: under a rounded clip every line is a span of its own.
+    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); });
     painter.restore();
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/dayprogress/DayProgressBody.h"
 
+#include "kit/Drawing.h"
+
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/DateTexts.h"
@@ -94,10 +96,12 @@ View DayProgressBody::scene() const
     const WidgetSize size = m_size;
     const bool live = m_live;
     return Canvas([=, time = m_sceneTime](QPainter& p, const QRectF& r) {
-               p.save();
-               p.translate(r.topLeft());
-               DayProgressScene::drawScene(p, r.size(), size, m, time ? *time : 0.0, ink, live);
-               p.restore();
+               // Drawn from the GUI thread, the soft glows and the arc's picture
+               // went to Qt's thread pool in pieces on every frame of the sky.
+               kit::paintAsOnePicture(p, r, [&](QPainter& q) {
+                   q.translate(r.topLeft());
+                   DayProgressScene::drawScene(q, r.size(), size, m, time ? *time : 0.0, ink, live);
+               });
            })
         .id(QStringLiteral("scene"));
 }
