@@ -79,12 +79,14 @@ QRectF contentsRect(const Layer& layer, const QSizeF& size)
 // turned one (a falling drop, a drifting flake) one for nearly every pixel of
 // its soft edges. A layer's background, gradient and picture are laid down in
 // bands short enough for either.
-void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw)
+// Under a mask layer's outline (a sky cut around a disc and its texts) a line
+// is several spans: `rows` is shorter there.
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw, int rows = 24)
 {
-    kit::paintAreaInBands(p, area, draw, p.deviceTransform().type() > QTransform::TxScale ? 6 : 24);
+    kit::paintAreaInBands(p, area, draw, p.deviceTransform().type() > QTransform::TxScale ? std::min(rows, 6) : rows);
 }
 
-void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
+void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s, int rows = 24)
 {
     if (layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0) {
         inBands(p, QRectF(QPointF(0, 0), s.size), [&] {
@@ -95,7 +97,7 @@ void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
             } else {
                 p.fillRect(QRectF(QPointF(0, 0), s.size), layer.backgroundColor);
             }
-        });
+        }, rows);
     }
     if (layer.gradientType != Layer::GradientType::none && !layer.gradientColors.empty()) {
         const QPointF start(s.startPoint.x() * s.size.width(), s.startPoint.y() * s.size.height());
@@ -111,11 +113,11 @@ void paintOwnContent(QPainter& p, const Layer& layer, const LayerState& s)
                 g.setColorAt(n > 1 ? double(i) / double(n - 1) : 0, layer.gradientColors[i]);
             brush = QBrush(g);
         }
-        inBands(p, QRectF(QPointF(0, 0), s.size), [&] { p.fillRect(QRectF(QPointF(0, 0), s.size), brush); });
+        inBands(p, QRectF(QPointF(0, 0), s.size), [&] { p.fillRect(QRectF(QPointF(0, 0), s.size), brush); }, rows);
     }
     if (!layer.contents.isNull()) {
         const QRectF into = contentsRect(layer, s.size);
-        inBands(p, into, [&] { p.drawImage(into, layer.contents); });
+        inBands(p, into, [&] { p.drawImage(into, layer.contents); }, rows);
     }
     // An animated outline or line width stands in for the layer's own.
     QPainterPath outline;
@@ -281,6 +283,7 @@ struct LayerRenderer::Direct {
     QImage* image = nullptr;
     double scale = 1;
     QRect clip;
+    int bandRows = 24; // for what the painter lays down in bands
 };
 
 void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTime)
@@ -345,7 +348,7 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
         const double savedOpacity = p.opacity();
         p.setWorldTransform(local);
         p.setOpacity(opacity);
-        paintOwnContent(p, layer, s);
+        paintOwnContent(p, layer, s, direct.bandRows);
         p.setWorldTransform(saved);
         p.setOpacity(savedOpacity);
         return;
@@ -361,6 +364,7 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
         below.clip &= QRectF(bounds.topLeft() * below.scale, bounds.size() * below.scale).toRect();
     }
     if (layer.mask) {
+        below.bandRows = 6;
         const Layer& m = *layer.mask;
         const LayerState ms = m.presentation(m.localTime(t));
         p.setClipPath(placement(m, ms).map(maskOutline(m, ms)), Qt::IntersectClip);
@@ -375,7 +379,7 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
     if (s.shadowOpacity > 0 && layer.shadowColor.alpha() > 0)
         paintShadow(p, layer, s, opacity);
     p.setOpacity(opacity);
-    paintOwnContent(p, layer, s);
+    paintOwnContent(p, layer, s, below.bandRows);
     for (const auto& child : layer.sublayers())
         renderLayer(p, *child, t, opacity, below);
     p.restore();
