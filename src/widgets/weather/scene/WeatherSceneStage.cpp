@@ -1,5 +1,6 @@
 #include "widgets/weather/scene/WeatherSceneStage.h"
 
+#include "kit/Drawing.h"
 #include "scene/CASceneController.h"
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
@@ -233,7 +234,8 @@ void WeatherSceneStage::paint(QPainter& p, QSizeF size)
         frame.setRenderHint(QPainter::Antialiasing);
         paintScene(frame, size);
     }
-    p.drawImage(QRectF(QPointF(), size), m_frame);
+    // In bands: under the tile's rounded clip a tall picture went to Qt's pool in pieces.
+    kit::paintAreaInBands(p, QRectF(QPointF(), size), [&] { p.drawImage(QRectF(QPointF(), size), m_frame); }, 24);
 }
 
 kit::CanvasPaint WeatherSceneStage::painter()
