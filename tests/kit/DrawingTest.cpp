@@ -7,6 +7,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
 
+#include "support/PaintWithoutPool.h"
 #include "support/PixelDifference.h"
 
 #include <gtest/gtest.h>
@@ -249,44 +250,6 @@ TEST(KitDrawing, LinesAlignWithinTheirText)
     }
 }
 
-namespace {
-
-// Paints `paint` into a picture whose painter may touch only `region`, on a
-// thread of its own while the global pool's one thread is held busy: a fill Qt
-// hands to the pool then waits until the test lets the pool go. Returns the
-// picture, or a null one when the paint waited for the pool.
-QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter&)>& paint)
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int limit = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore hold, held;
-    pool->start([&] {
-        held.release();
-        hold.acquire();
-    });
-    held.acquire();
-    QImage image = canvas(300, 300);
-    QSemaphore done;
-    std::thread painter([&] {
-        QPainter p(&image);
-        p.paintEngine()->setSystemClip(region);
-        paint(p);
-        p.end();
-        done.release();
-    });
-    const bool alone = done.tryAcquire(1, 1500);
-    hold.release();
-    if (!alone)
-        done.acquire();
-    painter.join();
-    pool->waitForDone();
-    pool->setMaxThreadCount(limit);
-    return alone ? image : QImage();
-}
-
-} // namespace
-
 TEST(KitDrawing, BandsCoverTheRegionInShortPieces)
 {
     const QRegion region = QRegion(0, 0, 50, 150) + QRegion(100, 20, 30, 30);
@@ -315,9 +278,9 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
     };
 
     // Drawn as it is, the region's many rectangles send both to the pool...
-    EXPECT_TRUE(paintWithoutPool(region, paint).isNull());
+    EXPECT_TRUE(qv::test::paintWithoutPool(region, paint).isNull());
     // ...band by band they stay here, and the pixels are the same.
-    const QImage banded = paintWithoutPool(region, [&](QPainter& p) { paintInBands(p, [&] { paint(p); }); });
+    const QImage banded = qv::test::paintWithoutPool(region, [&](QPainter& p) { paintInBands(p, [&] { paint(p); }); });
     ASSERT_FALSE(banded.isNull());
     QImage direct = canvas(300, 300);
     {
@@ -400,8 +363,8 @@ TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
             p.restore();
         }
     };
-    EXPECT_TRUE(paintWithoutPool(region, [&](QPainter& p) { paint(p, false); }).isNull());
-    const QImage banded = paintWithoutPool(region, [&](QPainter& p) { paint(p, true); });
+    EXPECT_TRUE(qv::test::paintWithoutPool(region, [&](QPainter& p) { paint(p, false); }).isNull());
+    const QImage banded = qv::test::paintWithoutPool(region, [&](QPainter& p) { paint(p, true); });
     ASSERT_FALSE(banded.isNull());
     QImage direct = canvas(300, 300);
     {

@@ -3,6 +3,7 @@
 #include "scene/LayerRenderer.h"
 #include "scene/SceneFrameRate.h"
 #include "scene/SceneMotion.h"
+#include "support/PaintWithoutPool.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +244,39 @@ TEST(LayerRenderer, AFrameIsDrawnAgainOnlyWhenTheLayersPixelsMove)
     for (const auto& c : cases)
         EXPECT_EQ(LayerRenderer::changesBetween(*c.root, view, 2, 0, c.to), c.changes) << c.name;
     EXPECT_FALSE(LayerRenderer::changesBetween(*drifting(QPointF(0, 0)), view, 2, 5, 5));
+}
+
+TEST(LayerRenderer, APictureUnderAMaskOfManyPiecesStaysOnThisThread)
+{
+    // Six stripes cut each line into six spans: a tall picture under them
+    // went to Qt's thread pool and waited for it.
+    auto root = Layer::create();
+    root->setFrame(QRectF(0, 0, 300, 300));
+    auto masked = Layer::create();
+    masked->setFrame(QRectF(0, 0, 300, 300));
+    auto stripes = Layer::create();
+    stripes->setFrame(QRectF(0, 0, 300, 300));
+    stripes->fillColor = Qt::black;
+    for (int i = 0; i < 6; ++i)
+        stripes->path.addRect(QRectF(10 + 48 * i, 0, 30, 300));
+    masked->mask = stripes;
+    auto picture = Layer::create();
+    picture->setFrame(QRectF(20, 20, 260, 260));
+    QImage contents(260, 260, QImage::Format_ARGB32_Premultiplied);
+    contents.fill(QColor(40, 120, 200, 200));
+    picture->contents = contents;
+    masked->addSublayer(picture);
+    root->addSublayer(masked);
+
+    const QImage alone = test::paintWithoutPool({}, [&](QPainter& p) { LayerRenderer::render(p, *root, 0); });
+    ASSERT_FALSE(alone.isNull());
+    QImage direct(300, 300, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    {
+        QPainter p(&direct);
+        LayerRenderer::render(p, *root, 0);
+    }
+    EXPECT_EQ(alone, direct);
+    EXPECT_EQ(qAlpha(direct.pixel(25, 150)), 200); // inside a stripe
+    EXPECT_EQ(qAlpha(direct.pixel(45, 150)), 0); // between two
 }

@@ -1,0 +1,44 @@
+#include "support/PaintWithoutPool.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <thread>
+
+namespace qv::test {
+
+QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter&)>& paint)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int limit = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold, held;
+    pool->start([&] {
+        held.release();
+        hold.acquire();
+    });
+    held.acquire();
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSemaphore done;
+    std::thread painter([&] {
+        QPainter p(&image);
+        if (!region.isEmpty())
+            p.paintEngine()->setSystemClip(region);
+        paint(p);
+        p.end();
+        done.release();
+    });
+    const bool alone = done.tryAcquire(1, 1500);
+    hold.release();
+    if (!alone)
+        done.acquire();
+    painter.join();
+    pool->waitForDone();
+    pool->setMaxThreadCount(limit);
+    return alone ? image : QImage();
+}
+
+} // namespace qv::test
