@@ -166,6 +166,7 @@ QRect SecondHandView::handRect(double turn) const
 
 QRegion SecondHandView::frameRegion() const
 {
+    m_askedMissing = false; // a new frame may ask again
     if (m_picture.isNull())
         return rect();
     // The hand moves on until the frame is painted: cover the next frame's place too.
@@ -225,10 +226,14 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             p.setTransform(t);
             p.drawImage(target, m_picture);
         });
-        // A frame painted later than planned may reach past what was repainted.
+        // A frame painted later than planned may reach past what was repainted:
+        // that part is asked for once a frame. Asked on every paint, a stage
+        // that paints late (a preview) chased the moving hand without end.
         if (QRegion missing = QRegion(covered) - event->region();
-            !missing.isEmpty() && !(missing &= visibleRegion()).isEmpty())
+            !m_askedMissing && !missing.isEmpty() && !(missing &= visibleRegion()).isEmpty()) {
+            m_askedMissing = true;
             update(missing);
+        }
         m_paintedRect = covered;
     }
     p.end();

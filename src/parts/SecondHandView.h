@@ -100,6 +100,8 @@ private:
     std::optional<GlassTileModifier::Shadow> m_shadow;
     QImage m_shadowPicture; // the picture's shadow, upright, not yet offset
     QRect m_paintedRect;
+    // Whether this frame already asked for what a late paint left out.
+    mutable bool m_askedMissing = false;
 };
 
 } // namespace qv
