@@ -164,16 +164,16 @@ QRect SecondHandView::handRect(double turn) const
     return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
+double SecondHandView::frameInterval() const { return 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0); }
+
 QRegion SecondHandView::frameRegion() const
 {
-    m_askedMissing = false; // a new frame may ask again
     if (m_picture.isNull())
         return rect();
     // The hand moves on until the frame is painted: cover the next frame's place too.
     const double media = MediaClock::now();
-    const double ahead = 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0);
     return m_paintedRect | handRect(presentedAngle(media) * 180 / M_PI)
-        | handRect(presentedAngle(media + ahead) * 180 / M_PI);
+        | handRect(presentedAngle(media + frameInterval()) * 180 / M_PI);
 }
 
 void SecondHandView::paintEvent(QPaintEvent* event)
@@ -229,9 +229,9 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         // A frame painted later than planned may reach past what was repainted:
         // that part is asked for once a frame. Asked on every paint, a stage
         // that paints late (a preview) chased the moving hand without end.
-        if (QRegion missing = QRegion(covered) - event->region();
-            !m_askedMissing && !missing.isEmpty() && !(missing &= visibleRegion()).isEmpty()) {
-            m_askedMissing = true;
+        if (QRegion missing = QRegion(covered) - event->region(); media - m_askedMissingAt >= frameInterval()
+            && !missing.isEmpty() && !(missing &= visibleRegion()).isEmpty()) {
+            m_askedMissingAt = media;
             update(missing);
         }
         m_paintedRect = covered;

@@ -86,6 +86,8 @@ private:
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
     QTransform handTransform(double turn, QPointF shift = {}) const;
+    // Seconds between two frames of the sweep.
+    double frameInterval() const;
 
     std::shared_ptr<Layer> m_hand, m_forward, m_tail, m_weight;
     double m_diameter = 0;
@@ -100,8 +102,8 @@ private:
     std::optional<GlassTileModifier::Shadow> m_shadow;
     QImage m_shadowPicture; // the picture's shadow, upright, not yet offset
     QRect m_paintedRect;
-    // Whether this frame already asked for what a late paint left out.
-    mutable bool m_askedMissing = false;
+    // When a late paint last asked for what it left out (media time).
+    double m_askedMissingAt = -1e9;
 };
 
 } // namespace qv

@@ -106,6 +106,7 @@ void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double f
     if (backEnd != m_backEnd || !m_configured) {
         m_backEnd = backEnd;
         m_controller.reset();
+        m_shown.reset();
     }
     m_configured = true;
     if (m_backEnd == BackEnd::layer) {
