@@ -42,6 +42,17 @@ log="$desk/app.log"
 
 place() { grep -o "$1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $(NF-1), $NF}'; }
 logged() { grep -c "$1 at" "$log" || true; }
+# Waits (at most 10 s) until the page has laid out its controls no more for a
+# whole second: a new profile is saved and laid out again a moment after it
+# shows, and a click in between lands on a row that is being replaced.
+settled() {
+    local before
+    for _ in $(seq 10); do
+        before="$(logged "layouts control $1")"
+        sleep 1
+        [[ "$(logged "layouts control $1")" == "$before" ]] && return
+    done
+}
 # Counts the places logged for controls before an action that lays them out
 # again: the count taken after it may already hold the new place, and waiting
 # for one more would wait out the whole pause.
@@ -140,7 +151,7 @@ check "Duplicate makes Work Copy, active" "Default,Work,Evening,Work Copy | Work
     "$(until_is "Default,Work,Evening,Work Copy | Work Copy" profiles)"
 
 # Rename… on Work Copy through the alert.
-sleep 0.5
+settled profileMenu3
 renames="$(logged "layouts control menuRename")"
 press "layouts control profileMenu3"
 mark alertField
@@ -154,7 +165,7 @@ check "Rename stores the new name" "Default,Work,Evening,Focus | Focus" \
     "$(until_is "Default,Work,Evening,Focus | Focus" profiles)"
 
 # Default's menu has no Delete….
-sleep 0.5
+settled profileMenu0
 deletes="$(logged "layouts control menuDelete")"
 renames="$(logged "layouts control menuRename")"
 press "layouts control profileMenu0"
@@ -199,7 +210,7 @@ check "Cancel stores nothing" "schedule 540-1020 Work False" "$(rules)"
 mark profileMenu1
 press "layouts control profile1"
 check "Work is active again" "Default,Work,Evening,Focus | Work" "$(until_is "Default,Work,Evening,Focus | Work" profiles)"
-sleep 0.5
+settled profileMenu1
 deletes="$(logged "layouts control menuDelete")"
 press "layouts control profileMenu1"
 mark alertConfirm
