@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -54,7 +55,10 @@ double SecondHandView::drift(double wanted, double presented)
 
 void SecondHandView::configure(const SweepingSecondHand& value, const AnimationPace& pace, TickCoordinator* ticker)
 {
-    const double rate = pace.isCapped() && pace.cappedRate() >= 0 ? pace.cappedRate() : 0;
+    const double paced = pace.isCapped() && pace.cappedRate() >= 0 ? pace.cappedRate() : 0;
+    const double step = visibleStepRate(value.diameter, value.style, devicePixelRatioF());
+    // 0: the display's own pace, for a hand whose steps show at every frame.
+    const double rate = paced > 0 ? std::min(paced, step) : step < 60 ? step : 0;
     if (rate != m_handFrameRate) {
         m_handFrameRate = rate;
         m_hand->removeAnimation(kSweep);
@@ -162,6 +166,16 @@ QRect SecondHandView::handRect(double turn) const
     if (m_shadow)
         box |= handTransform(turn, m_shadow->offset).mapRect(m_pictureBox);
     return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+}
+
+double SecondHandView::visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale)
+{
+    if (!(diameter > 0) || !(scale > 0))
+        return std::numeric_limits<double>::infinity();
+    // A frame each time the tip has gone half a device pixel looks as smooth
+    // as sixty a second: a small face's tip moves a few pixels a second.
+    const double tip = diameter * std::max(style.length, style.tail) + style.glowRadius;
+    return std::ceil(2 * kTau * tip * scale / 60.0);
 }
 
 double SecondHandView::frameInterval() const { return 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0); }

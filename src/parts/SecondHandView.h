@@ -54,6 +54,8 @@ public:
     static double angle(const QDateTime& date);
     // Circular distance between the wanted and the presented angle.
     static double drift(double wanted, double presented);
+    // Frames a second at which a hand's tip moves half a device pixel.
+    static double visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale);
 
     const std::shared_ptr<Layer>& hand() const { return m_hand; }
     const std::shared_ptr<Layer>& forward() const { return m_forward; }

@@ -48,6 +48,7 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
 
     hand.sweeping = true;
+    hand.diameter = 2000; // a tip fast enough for every frame
     view.configure(hand, AnimationPace::capped(240), nullptr);
     const LayerAnimation* sweep = view.hand()->animation("sweep");
     ASSERT_NE(sweep, nullptr);
@@ -69,6 +70,37 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     view.handleWake();
     EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
     MediaClock::setOverride(std::nullopt);
+}
+
+TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedHalfAPixel)
+{
+    struct Case {
+        double diameter;
+        AnimationPace pace;
+        double fps; // 0: the display's own pace
+    };
+    // Tip at 0.41 of the diameter plus the glow: 80 points sweep 3.6 px a second.
+    const Case cases[] = {
+        {80, AnimationPace::smooth(), 8},
+        {80, AnimationPace::capped(5), 5},
+        {400, AnimationPace::smooth(), 35},
+        {1000, AnimationPace::smooth(), 0},
+        {1000, AnimationPace::capped(60), 60},
+    };
+    for (const Case& c : cases) {
+        SecondHandView view;
+        view.resize(100, 100);
+        SweepingSecondHand hand;
+        hand.diameter = c.diameter;
+        hand.now = at(12, 0, 15);
+        view.configure(hand, c.pace, nullptr);
+        EXPECT_EQ(view.frameRate(), c.fps) << c.diameter;
+        EXPECT_EQ(view.handFrameRate(), c.fps) << c.diameter;
+        if (c.pace.kind() == AnimationPace::Kind::smooth && c.fps > 0) {
+            const double tip = c.diameter * hand.style.length + hand.style.glowRadius;
+            EXPECT_LE(2 * M_PI * tip / 60 / c.fps, 0.5 + 1e-9) << c.diameter;
+        }
+    }
 }
 
 TEST(SecondHand, GeometryAndPicture)

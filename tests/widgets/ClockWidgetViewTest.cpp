@@ -514,10 +514,10 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     hand->installEventFilter(&frames);
     const int blurs = shadow->blurs();
     const int renders = shadow->renders();
-    test::waitUntil([] { return false; }, 300);
+    test::waitUntil([] { return false; }, 500);
     // The hand repaints only where it was and goes; the content under it is
     // neither drawn again nor is its shadow blurred again.
-    EXPECT_GE(frames.paints, 5);
+    EXPECT_GE(frames.paints, 4);
     // One rectangle a frame: a diagonal hand's covers about 60 % of the square.
     EXPECT_LT(frames.largest, hand->width() * hand->height() * 3 / 4);
     EXPECT_EQ(content.paints, 0);

@@ -335,7 +335,7 @@ void WorldClockView::placeHands()
             hand->setGeometry(m_dials[i].toAlignedRect());
             // A sweeping hand checks its drift on every tick; a still one shows
             // the time it is handed and wakes with the tile's own steps only.
-            hand->configure(spec, sweepPace(spec.diameter), sweeping ? m_env.tickerReference : nullptr);
+            hand->configure(spec, m_env.animationPace, sweeping ? m_env.tickerReference : nullptr);
             hand->show();
             hand->raise();
         }
@@ -347,17 +347,6 @@ void WorldClockView::placeHands()
             cap->raise();
         }
     }
-}
-
-AnimationPace WorldClockView::sweepPace(double diameter) const
-{
-    // A small hand's tip moves a few pixels a minute's turn: a frame each time
-    // it has gone half a device pixel looks as smooth as sixty a second.
-    const double tip = 2 * M_PI * 0.4 * diameter * devicePixelRatioF() / 60; // pixels a second
-    double fps = std::clamp(std::ceil(2 * tip), 1.0, 60.0);
-    if (m_env.animationPace.isCapped() && m_env.animationPace.cappedRate() > 0)
-        fps = std::min(fps, m_env.animationPace.cappedRate());
-    return AnimationPace::capped(fps);
 }
 
 void WorldClockView::handsMoved()

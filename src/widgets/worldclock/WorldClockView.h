@@ -69,8 +69,6 @@ private:
     void layoutBody();
     void placeHands();
     void handsMoved();
-    // The frame rate of a sweeping second hand on a dial of `diameter` points.
-    AnimationPace sweepPace(double diameter) const;
     void easeShift(double fromHours, double fromChip, double seconds);
     QDateTime shownTime() const;
 
