@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <QPixmap>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
@@ -47,13 +49,43 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     return blurred;
 }
 
-bool TileContentShadow::keepCoverage(const QImage& pixels)
+QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
+                                   qreal blurRadius)
+{
+    // Qt's blur falls to 2/255 of a pixel's weight over one radius: beyond
+    // three radii (and the pixel a halved blur adds) nothing reaches.
+    const int reach = int(std::ceil(3 * blurRadius)) + 4;
+    const QRect all = shape.rect();
+    const QRect out = changed.adjusted(-reach, -reach, reach, reach) & all;
+    if (out.isEmpty())
+        return shadow;
+    // At a scale above 1 the whole shadow is laid down at the size in points:
+    // a piece lands on the same pixels only where that size is whole.
+    const qreal scale = shape.devicePixelRatio();
+    const int unit = 2 * int(scale);
+    const bool whole = scale == 1 || (scale == int(scale) && all.width() % unit == 0 && all.height() % unit == 0);
+    if (!whole || shadow.size() != shape.size() || shadow.format() != QImage::Format_ARGB32_Premultiplied)
+        return shadowOf(shape, color, blurRadius);
+    QRect crop = out.adjusted(-reach, -reach, reach, reach) & all;
+    // From even pixels, so that a blur made at half size pairs the same pixels.
+    crop.setLeft(crop.left() & ~1);
+    crop.setTop(crop.top() & ~1);
+    QImage piece = shape.copy(crop);
+    piece.setDevicePixelRatio(1);
+    const QImage part = shadowOf(piece, color, blurRadius);
+    const int dx = out.left() - crop.left();
+    for (int y = out.top(); y <= out.bottom(); ++y)
+        std::memcpy(shadow.scanLine(y) + out.left() * 4, part.constScanLine(y - crop.top()) + dx * 4, out.width() * 4);
+    return shadow;
+}
+
+std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qsizetype count = qsizetype(argb.width()) * argb.height();
-    const auto keep = [&] {
+    const auto keep = [&](QRect changed) -> std::optional<QRect> {
         m_coverage = QByteArray(count, 0);
         m_coverageSize = argb.size();
         auto* out = reinterpret_cast<uchar*>(m_coverage.data());
@@ -63,14 +95,15 @@ bool TileContentShadow::keepCoverage(const QImage& pixels)
                 *out++ = uchar(qAlpha(line[x]));
         }
         m_coverageAge.start();
-        return false;
+        return changed;
     };
     if (argb.size() != m_coverageSize || m_coverage.size() != count)
-        return keep();
+        return keep(argb.rect());
     // Compared with the coverage the shadow was made from, so that small
     // changes do not add up unseen.
     qint64 changed = 0;
     qint64 mass = 0;
+    QRect where;
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
     // Summed a line at a time in 32 bits, which the compiler vectorises; this
     // runs on every frame of a moving content.
@@ -85,19 +118,27 @@ bool TileContentShadow::keepCoverage(const QImage& pixels)
             lineChanged += quint32(alpha > was ? alpha - was : was - alpha);
             lineMass += quint32(alpha);
         }
+        if (lineChanged) {
+            int left = 0, right = width - 1;
+            while (int(line[left] >> 24) == kept[left])
+                ++left;
+            while (int(line[right] >> 24) == kept[right])
+                --right;
+            where |= QRect(left, y, right - left + 1, 1);
+        }
         changed += lineChanged;
         mass += lineMass;
     }
     if (changed == 0)
-        return true;
+        return std::nullopt;
     // A content moving inside its own shape (a scene's drifting flakes)
     // changes its coverage a little on every frame: while the change stays
     // within a twentieth of the coverage its shadow is made again at most
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
     if (changed * 20 <= mass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
-        return true;
-    return keep();
+        return std::nullopt;
+    return keep(where);
 }
 
 void TileContentShadow::draw(QPainter* painter)
@@ -121,11 +162,13 @@ void TileContentShadow::draw(QPainter* painter)
         return;
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
+    std::optional<QRect> changed;
     if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
         // a plate) keeps its shadow.
-        if (!keepCoverage(content.toImage()))
+        changed = keepCoverage(content.toImage());
+        if (changed)
             ++key.revision;
         m_sourceKey = content.cacheKey();
     }
@@ -138,7 +181,15 @@ void TileContentShadow::draw(QPainter* painter)
         p.drawPixmap(offset(), content);
         p.end();
 
-        m_shadow = shadowOf(shape, color(), blurRadius());
+        // New digits change a small part of the coverage: only the shadow
+        // around them is blurred again.
+        Key before = m_key;
+        before.revision = key.revision;
+        const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
+        if (changed && !m_shadow.isNull() && before == key)
+            m_shadow = reshadow(std::move(m_shadow), shape, changed->translated(shift), color(), blurRadius());
+        else
+            m_shadow = shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
     }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTransform>
 
+#include <optional>
+
 namespace qv {
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
@@ -33,6 +35,11 @@ public:
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
+    // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
+    // whose coverage changed only inside `changed`: only the pixels the blur
+    // carries that change to are made again.
+    static QImage reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
+                           qreal blurRadius);
 
 protected:
     void draw(QPainter* painter) override;
@@ -48,9 +55,10 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
-    // True when the coverage (alpha) of `pixels` can keep the shadow made from
-    // the kept one; else keeps it for the new shadow.
-    bool keepCoverage(const QImage& pixels);
+    // Nothing when the coverage (alpha) of `pixels` can keep the shadow made
+    // from the kept one; else keeps it for the new shadow and gives the pixels
+    // whose coverage changed (all of them when the size did).
+    std::optional<QRect> keepCoverage(const QImage& pixels);
 
     QImage m_shadow;
     QByteArray m_coverage; // the content's alpha the shadow was last made from

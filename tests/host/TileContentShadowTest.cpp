@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -140,5 +143,53 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
         const QColor color(20, 30, 60, 150);
         EXPECT_EQ(TileContentShadow::shadowOf(shape, color, c.radius), qtShadow(shape, color, c.radius))
             << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
+    }
+}
+
+TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
+{
+    // A plate with a number: a new number changes the coverage in a corner of
+    // it, and the shadow brought up to date there equals one made whole.
+    const auto plate = [](QSize size, qreal scale, const QString& number) {
+        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(scale);
+        shape.fill(0);
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 90));
+        const QSizeF logical = QSizeF(size) / scale;
+        p.drawRoundedRect(QRectF(QPointF(12, 12), logical - QSizeF(24, 24)), 14, 14);
+        p.setPen(Qt::white);
+        QFont font;
+        font.setPixelSize(int(logical.height() / 3));
+        p.setFont(font);
+        p.drawText(QRectF(QPointF(20, 20), logical / 2), number);
+        return shape;
+    };
+    struct Case { QSize size; qreal scale; qreal radius; };
+    for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 9}, Case{{151, 121}, 1, 3},
+                        Case{{300, 260}, 2, 0}, Case{{302, 262}, 2, 9}}) {
+        const QColor color(20, 30, 60, 150);
+        const QImage before = plate(c.size, c.scale, "12"), after = plate(c.size, c.scale, "13");
+        QRect changed;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
+                    changed |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty());
+        ASSERT_LT(changed.width() * changed.height() * 4, before.width() * before.height());
+        const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
+        const QImage patched
+            = TileContentShadow::reshadow(TileContentShadow::shadowOf(before, color, c.radius), after, changed, color, c.radius);
+        ASSERT_EQ(patched.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = patched.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
     }
 }
