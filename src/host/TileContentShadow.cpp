@@ -84,50 +84,52 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const qsizetype count = qsizetype(argb.width()) * argb.height();
+    const int width = argb.width();
+    const qsizetype count = qsizetype(width) * argb.height();
+    // Takes the coverage inside `changed` (outside it is the same) and its mass.
     const auto keep = [&](QRect changed) -> std::optional<QRect> {
-        m_coverage = QByteArray(count, 0);
-        m_coverageSize = argb.size();
-        auto* out = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = 0; y < argb.height(); ++y) {
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x)
-                *out++ = uchar(qAlpha(line[x]));
+            auto* out = reinterpret_cast<uchar*>(m_coverage.data()) + qsizetype(y) * width;
+            for (int x = changed.left(); x <= changed.right(); ++x) {
+                const auto alpha = uchar(line[x] >> 24);
+                m_coverageMass += qint64(alpha) - out[x];
+                out[x] = alpha;
+            }
         }
         m_coverageAge.start();
         return changed;
     };
-    if (argb.size() != m_coverageSize || m_coverage.size() != count)
+    if (argb.size() != m_coverageSize || m_coverage.size() != count) {
+        m_coverage = QByteArray(count, 0);
+        m_coverageSize = argb.size();
+        m_coverageMass = 0;
         return keep(argb.rect());
+    }
     // Compared with the coverage the shadow was made from, so that small
-    // changes do not add up unseen.
+    // changes do not add up unseen. This runs on every frame of a moving
+    // content: a line is first only compared, in a loop the compiler
+    // vectorises, and summed only where it differs.
     qint64 changed = 0;
-    qint64 mass = 0;
     QRect where;
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
-    // Summed a line at a time in 32 bits, which the compiler vectorises; this
-    // runs on every frame of a moving content.
-    const int width = argb.width();
     for (int y = 0; y < argb.height(); ++y, kept += width) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        quint32 lineChanged = 0;
-        quint32 lineMass = 0;
-        for (int x = 0; x < width; ++x) {
+        quint32 differs = 0;
+        for (int x = 0; x < width; ++x)
+            differs |= (line[x] >> 24) ^ kept[x];
+        if (!differs)
+            continue;
+        int left = 0, right = width - 1;
+        while ((line[left] >> 24) == kept[left])
+            ++left;
+        while ((line[right] >> 24) == kept[right])
+            --right;
+        where |= QRect(left, y, right - left + 1, 1);
+        for (int x = left; x <= right; ++x) {
             const int alpha = int(line[x] >> 24);
-            const int was = kept[x];
-            lineChanged += quint32(alpha > was ? alpha - was : was - alpha);
-            lineMass += quint32(alpha);
+            changed += std::abs(alpha - int(kept[x]));
         }
-        if (lineChanged) {
-            int left = 0, right = width - 1;
-            while (int(line[left] >> 24) == kept[left])
-                ++left;
-            while (int(line[right] >> 24) == kept[right])
-                --right;
-            where |= QRect(left, y, right - left + 1, 1);
-        }
-        changed += lineChanged;
-        mass += lineMass;
     }
     if (changed == 0)
         return std::nullopt;
@@ -136,7 +138,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
     // within a twentieth of the coverage its shadow is made again at most
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
-    if (changed * 20 <= mass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
+    if (changed * 20 <= m_coverageMass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
         return std::nullopt;
     return keep(where);
 }

@@ -63,6 +63,7 @@ private:
     QImage m_shadow;
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
+    qint64 m_coverageMass = 0; // its sum
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     Key m_key;
     qint64 m_sourceKey = 0;
