@@ -122,3 +122,24 @@ void BM_WeatherScenePictureBytes(benchmark::State& state)
 BENCHMARK(BM_WeatherScenePictureBytes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The starter's wide tile offline: snow behind the status, 184 x 76 points at 1x.
+void BM_WeatherSceneLayerFrameWide(benchmark::State& state)
+{
+    WeatherSceneSpec spec;
+    spec.condition = WxCondition::snow;
+    spec.isNight = state.range(0) == 1;
+    const QSizeF size(184, 76);
+    auto root = Layer::create();
+    root->setFrame(QRectF(QPointF(), size));
+    WeatherCAScene{spec}.build(*root, size, 1);
+    QImage image(184, 76, QImage::Format_ARGB32_Premultiplied);
+    double t = 137;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        LayerRenderer::render(p, *root, t);
+        t += 1.0 / 30;
+    }
+}
+BENCHMARK(BM_WeatherSceneLayerFrameWide)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);

@@ -104,41 +104,60 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
         m_coverage = QByteArray(count, 0);
         m_coverageSize = argb.size();
         m_coverageMass = 0;
+        m_moving = false;
         return keep(argb.rect());
     }
     // Compared with the coverage the shadow was made from, so that small
     // changes do not add up unseen. This runs on every frame of a moving
     // content: a line is first only compared, in a loop the compiler
     // vectorises, and summed only where it differs.
-    qint64 changed = 0;
-    QRect where;
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
-    for (int y = 0; y < argb.height(); ++y, kept += width) {
+    const auto lineChange = [&](int y, QRect& where) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        const uchar* was = kept + qsizetype(y) * width;
         quint32 differs = 0;
         for (int x = 0; x < width; ++x)
-            differs |= (line[x] >> 24) ^ kept[x];
+            differs |= (line[x] >> 24) ^ was[x];
         if (!differs)
-            continue;
+            return 0;
         int left = 0, right = width - 1;
-        while ((line[left] >> 24) == kept[left])
+        while ((line[left] >> 24) == was[left])
             ++left;
-        while ((line[right] >> 24) == kept[right])
+        while ((line[right] >> 24) == was[right])
             --right;
         where |= QRect(left, y, right - left + 1, 1);
-        for (int x = left; x <= right; ++x) {
-            const int alpha = int(line[x] >> 24);
-            changed += std::abs(alpha - int(kept[x]));
-        }
+        qint64 sum = 0;
+        for (int x = left; x <= right; ++x)
+            sum += std::abs(int(line[x] >> 24) - int(was[x]));
+        return sum;
+    };
+    const bool settled = m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
+    if (m_moving && settled) {
+        // A content moving inside its own shape cannot be shadowed again yet:
+        // a quarter of its lines (a new shape changes many) tell whether it
+        // took a new shape, which is shadowed at once.
+        QRect ignored;
+        qint64 sampled = 0;
+        for (int y = m_sampledLine++ & 3; y < argb.height(); y += 4)
+            sampled += lineChange(y, ignored);
+        if (sampled * 4 * 20 <= m_coverageMass)
+            return std::nullopt;
     }
-    if (changed == 0)
+    qint64 changed = 0;
+    QRect where;
+    for (int y = 0; y < argb.height(); ++y)
+        changed += lineChange(y, where);
+    if (changed == 0) {
+        m_moving = false;
         return std::nullopt;
+    }
     // A content moving inside its own shape (a scene's drifting flakes)
     // changes its coverage a little on every frame: while the change stays
     // within a twentieth of the coverage its shadow is made again at most
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
-    if (changed * 20 <= m_coverageMass && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500)
+    m_moving = changed * 20 <= m_coverageMass;
+    if (m_moving && settled)
         return std::nullopt;
     return keep(where);
 }

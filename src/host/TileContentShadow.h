@@ -65,6 +65,8 @@ private:
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
+    bool m_moving = false; // the last change was small: the content moves inside its shape
+    unsigned m_sampledLine = 0; // which quarter of the lines a moving content shows next
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;

@@ -1,7 +1,12 @@
 #include "platform/PaintThreads.h"
 
+#include <QGuiApplication>
 #include <QThreadPool>
 #include <QtGlobal>
+
+#include <xcb/xcb.h>
+
+#include <sys/socket.h>
 
 namespace qv::PaintThreads {
 
@@ -16,6 +21,17 @@ void bound()
     if (s_setShm)
         qunsetenv("QT_XCB_NO_MITSHM");
     s_setShm = false;
+    // A frame larger than a quarter of the connection's send buffer blocks
+    // the writer until the server has read it: a wake-up of its own on every
+    // frame of a moving scene. The kernel caps the size asked for.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 && x11->connection()) {
+            const int fd = xcb_get_file_descriptor(x11->connection());
+            int size = 4 << 20;
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        }
+    }
 }
 
 void prepare()
