@@ -10,11 +10,42 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
 
 namespace qv {
+
+namespace {
+
+// Whether a line's alpha differs anywhere from the kept coverage. It runs over
+// every line of a content drawn again: sixteen pixels a step.
+bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(line + x);
+        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
+        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
+        const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+        acc = _mm_or_si128(acc, _mm_xor_si128(alpha, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xffff)
+        return true;
+#endif
+    quint32 differs = 0;
+    for (; x < width; ++x)
+        differs |= (line[x] >> 24) ^ kept[x];
+    return differs != 0;
+}
+
+} // namespace
 
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
@@ -108,17 +139,13 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
         return keep(argb.rect());
     }
     // Compared with the coverage the shadow was made from, so that small
-    // changes do not add up unseen. This runs on every frame of a moving
-    // content: a line is first only compared, in a loop the compiler
-    // vectorises, and summed only where it differs.
+    // changes do not add up unseen. A line is first only compared, and summed
+    // only where it differs.
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
     const auto lineChange = [&](int y, QRect& where) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         const uchar* was = kept + qsizetype(y) * width;
-        quint32 differs = 0;
-        for (int x = 0; x < width; ++x)
-            differs |= (line[x] >> 24) ^ was[x];
-        if (!differs)
+        if (!alphaDiffers(line, was, width))
             return 0;
         int left = 0, right = width - 1;
         while ((line[left] >> 24) == was[left])

@@ -162,7 +162,23 @@ QString CountdownModel::footer(const QDateTime& target)
 {
     using Formatters::DateStyle;
     const auto f = Formatters::date(DateStyle::mediumStyle, DateStyle::shortStyle);
-    return f ? f->format(target) : QString();
+    if (!f)
+        return {};
+    // A tile asks every second for a target that stays for days: the text is
+    // made again only for another moment or formatter (a new locale or zone).
+    struct Last {
+        std::shared_ptr<const DateFormatter> formatter;
+        std::optional<qint64> ms;
+        QString text;
+    };
+    thread_local Last last;
+    const std::optional<qint64> ms = target.isValid() ? std::optional(target.toMSecsSinceEpoch()) : std::nullopt;
+    if (last.formatter != f || last.ms != ms) {
+        last.formatter = f;
+        last.ms = ms;
+        last.text = f->format(target);
+    }
+    return last.text;
 }
 
 QString CountdownModel::iso(const QDateTime& moment)
