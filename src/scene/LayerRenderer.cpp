@@ -337,10 +337,22 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
             return;
     }
     if (leaf && !layer.mask && !layer.masksToBounds && s.shadowOpacity <= 0) {
-        if (direct.image && onlyPicture(layer) && axisAligned(local) && SpriteBlend::takes(*direct.image, layer.contents)) {
-            const QRectF to = local.mapRect(contentsRect(layer, s.size));
-            SpriteBlend::draw(*direct.image, direct.clip, layer.contents,
-                              QRectF(to.topLeft() * direct.scale, to.size() * direct.scale), opacity);
+        if (direct.image && onlyPicture(layer) && SpriteBlend::takes(*direct.image, layer.contents)
+            && local.type() <= QTransform::TxShear) {
+            const QRectF into = contentsRect(layer, s.size);
+            if (axisAligned(local)) {
+                const QRectF to = local.mapRect(into);
+                SpriteBlend::draw(*direct.image, direct.clip, layer.contents,
+                                  QRectF(to.topLeft() * direct.scale, to.size() * direct.scale), opacity);
+            } else {
+                // A turning flake: the painter's set-up for a transformed
+                // picture, band by band, costs more than its few pixels.
+                const QImage& sprite = layer.contents;
+                const QTransform toTarget = QTransform::fromScale(into.width() / sprite.width(), into.height() / sprite.height())
+                    * QTransform::fromTranslate(into.x(), into.y()) * local
+                    * QTransform::fromScale(direct.scale, direct.scale);
+                SpriteBlend::drawTransformed(*direct.image, direct.clip, sprite, toTarget, opacity);
+            }
             return;
         }
         // Sprites are most of a scene: set just what they need instead of saving the whole state.

@@ -1,6 +1,7 @@
 #include "scene/SpriteBlend.h"
 
 #include <QImage>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,14 @@
 namespace qv {
 
 namespace {
+
+// Alpha is the last byte of a pixel in both formats taken.
+inline bool transparent(uint32_t pixel)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &pixel, 4);
+    return bytes[3] == 0;
+}
 
 // Weights are in 1/256: 0 leaves the first value, 256 takes the second.
 inline uint32_t weightOf(double fraction) { return uint32_t(std::clamp(fraction * 256, 0.0, 255.0)); }
@@ -98,6 +107,55 @@ inline void blendScaled(uint32_t* d, uint32_t pixel, uint32_t alpha)
     blendOnto(d, _mm_srli_epi16(_mm_mullo_epi16(widen(pixel), _mm_set1_epi16(short(alpha))), 8));
 }
 
+// The point between a pixel pair of one row (a[0], a[1]) and the pair below
+// it (b[0], b[1]) at weights wx, wy, times alpha, laid over *d: the sums of
+// blendRows and blendBetween for one pixel.
+inline void sampleOnto(uint32_t* d, const uint32_t a[2], const uint32_t b[2], uint32_t wx, uint32_t wy, uint32_t alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
+    const __m128i pb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, _mm_set1_epi16(short(256 - wy))),
+                                                   _mm_mullo_epi16(pb, _mm_set1_epi16(short(wy)))), 8);
+    const short l = short(256 - wx), r = short(wx);
+    const __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(r, r, r, r, l, l, l, l));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    blendOnto(d, _mm_srli_epi16(_mm_mullo_epi16(sum, _mm_set1_epi16(short(alpha))), 8));
+}
+
+// A row of `count` pixels laid over `d` at `alpha` (1/256), four at a time;
+// the same sums as blendScaled pixel by pixel.
+void blendRun(uint32_t* d, const uint32_t* src, int count, uint32_t alpha)
+{
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255), scale = _mm_set1_epi16(short(alpha));
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff)
+            continue;
+        auto* at = reinterpret_cast<__m128i*>(d + i);
+        if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), scale), 8);
+        __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), scale), 8);
+        const __m128i keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
+        const __m128i keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
+        const __m128i dst = _mm_loadu_si128(at);
+        __m128i xl = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), half);
+        __m128i xh = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), half);
+        xl = _mm_srli_epi16(_mm_add_epi16(xl, _mm_srli_epi16(xl, 8)), 8);
+        xh = _mm_srli_epi16(_mm_add_epi16(xh, _mm_srli_epi16(xh, 8)), 8);
+        _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(xl, lo), _mm_add_epi16(xh, hi)));
+    }
+    for (; i < count; ++i)
+        if (!transparent(src[i]))
+            blendScaled(d + i, src[i], alpha);
+}
+
 #else
 
 inline uint32_t channel(uint32_t p, int c) { return (p >> (8 * c)) & 255u; }
@@ -140,6 +198,20 @@ inline void blendScaled(uint32_t* d, uint32_t pixel, uint32_t alpha)
     blendOnto(d, s);
 }
 
+inline void sampleOnto(uint32_t* d, const uint32_t a[2], const uint32_t b[2], uint32_t wx, uint32_t wy, uint32_t alpha)
+{
+    uint32_t pair[2];
+    blendRows(a, b, 2, wy, pair);
+    blendBetween(d, pair, wx, alpha);
+}
+
+void blendRun(uint32_t* d, const uint32_t* src, int count, uint32_t alpha)
+{
+    for (int i = 0; i < count; ++i)
+        if (!transparent(src[i]))
+            blendScaled(d + i, src[i], alpha);
+}
+
 inline void blendTwo(uint32_t* d, const uint32_t* a, const uint32_t* b, uint32_t wa, uint32_t wb, uint32_t aa,
                      uint32_t ab)
 {
@@ -149,13 +221,6 @@ inline void blendTwo(uint32_t* d, const uint32_t* a, const uint32_t* b, uint32_t
 
 #endif
 
-// Alpha is the last byte of a pixel in both formats taken.
-inline bool transparent(uint32_t pixel)
-{
-    uint8_t bytes[4];
-    std::memcpy(bytes, &pixel, 4);
-    return bytes[3] == 0;
-}
 
 } // namespace
 
@@ -192,13 +257,9 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
 
     if (unscaled) {
         const int ox = int(x0), oy = int(y0);
-        for (int y = top; y <= bottom; ++y) {
-            const uint32_t* src = reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - oy)) + (left - ox);
-            uint32_t* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + left;
-            for (int x = left; x <= right; ++x, ++src, ++dst)
-                if (!transparent(*src))
-                    blendScaled(dst, *src, alpha);
-        }
+        for (int y = top; y <= bottom; ++y)
+            blendRun(reinterpret_cast<uint32_t*>(target.scanLine(y)) + left,
+                     reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - oy)) + (left - ox), right - left + 1, alpha);
         return;
     }
 
@@ -242,6 +303,77 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
         }
         if (i < n)
             blendBetween(dst + i, pairAt(i), weight[i], alphaAt(i));
+    }
+}
+
+void SpriteBlend::drawTransformed(QImage& target, const QRect& clip, const QImage& sprite, const QTransform& toTarget,
+                                  double opacity)
+{
+    if (!takes(target, sprite) || !(opacity > 0) || toTarget.type() > QTransform::TxShear)
+        return;
+    bool invertible = false;
+    const QTransform back = toTarget.inverted(&invertible);
+    const int sw = sprite.width(), sh = sprite.height();
+    const QRectF placed = toTarget.mapRect(QRectF(0, 0, sw, sh));
+    if (!invertible || !std::isfinite(placed.left()) || !std::isfinite(placed.top()) || !std::isfinite(placed.right())
+        || !std::isfinite(placed.bottom()))
+        return;
+    const QRect bounds = clip.intersected(target.rect());
+    if (bounds.isEmpty() || !(placed.right() > bounds.left()) || !(placed.left() < bounds.right() + 1)
+        || !(placed.bottom() > bounds.top()) || !(placed.top() < bounds.bottom() + 1))
+        return;
+    const int left = std::max(bounds.left(), int(std::floor(placed.left())));
+    const int right = std::min(bounds.right(), int(std::ceil(placed.right())) - 1);
+    const int top = std::max(bounds.top(), int(std::floor(placed.top())));
+    const int bottom = std::min(bounds.bottom(), int(std::ceil(placed.bottom())) - 1);
+    const uint32_t alpha = uint32_t(std::lround(256 * std::min(opacity, 1.0)));
+    if (left > right || top > bottom || alpha == 0)
+        return;
+    // Sprite coordinates move by (m11, m12) a target column and (m21, m22) a
+    // target row; a pixel's distance from an edge, in target pixels, is its
+    // sprite coordinate over that coordinate's gradient.
+    const double du = back.m11(), dv = back.m12(), eu = back.m21(), ev = back.m22();
+    const double toPixelsU = 1 / std::max(std::hypot(du, eu), 1e-9), toPixelsV = 1 / std::max(std::hypot(dv, ev), 1e-9);
+    // A pixel is touched while its centre lies less than half a pixel outside.
+    const double loU = -0.5 / toPixelsU, hiU = sw + 0.5 / toPixelsU, loV = -0.5 / toPixelsV, hiV = sh + 0.5 / toPixelsV;
+    const auto inside = [](double distance) { return std::clamp(distance + 0.5, 0.0, 1.0); };
+    // The columns of a row whose coordinate c0 + step * i lies in (lo, hi).
+    const auto span = [](double c0, double step, double lo, double hi, int& first, int& last) {
+        if (std::abs(step) < 1e-12) {
+            if (!(c0 > lo && c0 < hi))
+                last = first - 1;
+            return;
+        }
+        double a = (lo - c0) / step, b = (hi - c0) / step;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, int(std::floor(a)) + 1);
+        last = std::min(last, int(std::ceil(b)) - 1);
+    };
+    const uchar* bits = sprite.constBits();
+    const qsizetype stride = sprite.bytesPerLine();
+    for (int y = top; y <= bottom; ++y) {
+        const QPointF start = back.map(QPointF(left + 0.5, y + 0.5));
+        int first = 0, last = right - left;
+        span(start.x(), du, loU, hiU, first, last);
+        span(start.y(), dv, loV, hiV, first, last);
+        auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + left;
+        for (int i = first; i <= last; ++i) {
+            const double u = start.x() + du * i, v = start.y() + dv * i;
+            const double cover = inside(std::min(u, sw - u) * toPixelsU) * inside(std::min(v, sh - v) * toPixelsV);
+            if (cover <= 0)
+                continue;
+            // Sampled as the painter samples: between the four pixels around the point.
+            const double sx = u - 0.5, sy = v - 0.5;
+            const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+            const int xa = std::clamp(x0, 0, sw - 1), xb = std::clamp(x0 + 1, 0, sw - 1);
+            const auto* rowA = reinterpret_cast<const uint32_t*>(bits + std::clamp(y0, 0, sh - 1) * stride);
+            const auto* rowB = reinterpret_cast<const uint32_t*>(bits + std::clamp(y0 + 1, 0, sh - 1) * stride);
+            const uint32_t a[2] = { rowA[xa], rowA[xb] }, b[2] = { rowB[xa], rowB[xb] };
+            if (transparent(a[0]) && transparent(a[1]) && transparent(b[0]) && transparent(b[1]))
+                continue;
+            sampleOnto(dst + i, a, b, weightOf(sx - x0), weightOf(sy - y0), uint32_t(alpha * cover + 0.5));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 class QImage;
+class QTransform;
 
 namespace qv {
 
@@ -20,6 +21,14 @@ public:
     // `to` and `clip` are in the target's pixels. A sprite whose size in
     // pixels is unchanged lands on whole pixels, copied rather than resampled.
     static void draw(QImage& target, const QRect& clip, const QImage& sprite, QRectF to, double opacity);
+
+    // A turned, sheared or mirrored sprite: `toTarget` maps the sprite's
+    // pixels to the target's (affine only). Bilinear, as the painter samples
+    // a transformed picture, with each pixel on the outline covered by how far
+    // inside it lies. For small sprites, where the painter's set-up for a
+    // transformed picture costs more than its pixels.
+    static void drawTransformed(QImage& target, const QRect& clip, const QImage& sprite, const QTransform& toTarget,
+                                double opacity);
 };
 
 } // namespace qv

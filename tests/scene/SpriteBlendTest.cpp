@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <limits>
 
@@ -55,6 +56,51 @@ TEST(SpriteBlend, ScenesLookAsThePainterDrawsThem)
             test::saveForReview(direct, QStringLiteral("busy-sprites-blended.png"));
             test::saveForReview(painted, QStringLiteral("busy-sprites-painted.png"));
         }
+    }
+}
+
+TEST(SpriteBlend, TurnedSpritesLookAsThePainterDrawsThem)
+{
+    // A soft flake (its edge pixels faint, as the scenes' sprites are) and a
+    // patterned one, turned, scaled and mirrored at fractional places.
+    QImage flake = picture(14, 14);
+    {
+        QPainter p(&flake);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 240, 255, 200));
+        p.drawEllipse(QRectF(2, 2, 10, 10));
+    }
+    struct Case {
+        const char* name;
+        QImage sprite;
+        double angle, sx, sy, x, y, opacity;
+    };
+    const QImage pattern = patterned(9, 7);
+    for (const Case& c : { Case { "flake 30", flake, 30, 1, 1, 10.3, 8.6, 1 },
+                           Case { "flake 200 small", flake, 200, 0.7, 0.7, 20.5, 17.25, 0.6 },
+                           Case { "flake sheared", flake, 75, 1.6, 0.9, 15.1, 14.9, 1 },
+                           Case { "pattern 45", pattern, 45, 1, 1, 12.4, 11.7, 1 },
+                           Case { "pattern mirrored", pattern, 10, -1.3, 1.2, 18.2, 9.4, 0.8 } }) {
+        QTransform toTarget;
+        toTarget.translate(c.x, c.y);
+        toTarget.rotate(c.angle);
+        toTarget.scale(c.sx, c.sy);
+        toTarget.translate(-c.sprite.width() / 2.0, -c.sprite.height() / 2.0);
+        QImage blended = picture(32, 28, QColor(20, 30, 60));
+        QImage painted = blended;
+        SpriteBlend::drawTransformed(blended, blended.rect(), c.sprite, toTarget, c.opacity);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setOpacity(c.opacity);
+            p.setTransform(toTarget);
+            p.drawImage(0, 0, c.sprite);
+        }
+        EXPECT_LT(test::compareImages(blended, painted).mean, 0.3) << c.name;
+        EXPECT_LE(worstDifference(blended, painted), 6) << c.name;
+        EXPECT_GT(test::compareImages(blended, picture(32, 28, QColor(20, 30, 60))).mean, 1) << c.name;
     }
 }
 
