@@ -269,8 +269,11 @@ bool changes(const Layer& layer, double from, double to, const QTransform& paren
         if (layer.mask && changes(*layer.mask, t0, t1, ta, tb, 1, 1, view, scale))
             return true;
     }
-    for (const auto& child : layer.sublayers())
-        if (changes(*child, t0, t1, ta, tb, oa, ob, view, scale))
+    // From the top down: what moves in a scene (flakes, drops) is drawn over
+    // what stays (a sky, a ground), and the first layer that moves answers.
+    const auto& children = layer.sublayers();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (changes(**child, t0, t1, ta, tb, oa, ob, view, scale))
             return true;
     return false;
 }

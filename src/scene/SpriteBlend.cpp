@@ -123,6 +123,39 @@ inline void sampleOnto(uint32_t* d, const uint32_t a[2], const uint32_t b[2], ui
     blendOnto(d, _mm_srli_epi16(_mm_mullo_epi16(sum, _mm_set1_epi16(short(alpha))), 8));
 }
 
+// Four target pixels d[0..3], each between the pair of `column` its first
+// source column starts, at its weight and alpha (four 16-bit lanes a column):
+// the sums of blendTwo, four at a time.
+inline void blendFour(uint32_t* d, const uint32_t* column, const int* first, int base, const uint64_t* weights,
+                      const uint64_t* alphas)
+{
+    const uint32_t *p0 = column + (first[0] - base), *p1 = column + (first[1] - base);
+    const uint32_t *p2 = column + (first[2] - base), *p3 = column + (first[3] - base);
+    const __m128i left = _mm_set_epi32(int(p3[0]), int(p2[0]), int(p1[0]), int(p0[0]));
+    const __m128i right = _mm_set_epi32(int(p3[1]), int(p2[1]), int(p1[1]), int(p0[1]));
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(left, right), 24), zero)) == 0xffff)
+        return;
+    const __m128i whole = _mm_set1_epi16(256), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i wLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    const __m128i wHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2));
+    __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), _mm_sub_epi16(whole, wLo)),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), wLo)), 8);
+    __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), _mm_sub_epi16(whole, wHi)),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wHi)), 8);
+    lo = _mm_srli_epi16(_mm_mullo_epi16(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas))), 8);
+    hi = _mm_srli_epi16(_mm_mullo_epi16(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + 2))), 8);
+    const __m128i keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
+    const __m128i keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
+    auto* at = reinterpret_cast<__m128i*>(d);
+    const __m128i dst = _mm_loadu_si128(at);
+    __m128i xl = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), half);
+    __m128i xh = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), half);
+    xl = _mm_srli_epi16(_mm_add_epi16(xl, _mm_srli_epi16(xl, 8)), 8);
+    xh = _mm_srli_epi16(_mm_add_epi16(xh, _mm_srli_epi16(xh, 8)), 8);
+    _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(xl, lo), _mm_add_epi16(xh, hi)));
+}
+
 // A row of `count` pixels laid over `d` at `alpha` (1/256), four at a time;
 // the same sums as blendScaled pixel by pixel.
 void blendRun(uint32_t* d, const uint32_t* src, int count, uint32_t alpha)
@@ -280,6 +313,13 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
     const int lo = first[0], count = first[n - 1] - lo + 1;
     const int reach = std::min(count + 1, sw - lo);
     std::vector<uint32_t> column(count + 1);
+#if defined(__SSE2__)
+    // Each column's weight and alpha in four 16-bit lanes, so that four columns blend at once.
+    std::vector<uint64_t> weightLanes(static_cast<size_t>(n)), alphaLanes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        weightLanes[size_t(i)] = 0x0001000100010001ull * weight[size_t(i)];
+    uint32_t lanesFor = ~0u; // the row alpha the alpha lanes were made for
+#endif
     for (int y = top; y <= bottom; ++y) {
         const double v = std::clamp((y + 0.5 - y0) * stepY - 0.5, 0.0, sh - 1.0);
         const int r0 = int(v), r1 = std::min(r0 + 1, sh - 1);
@@ -295,6 +335,15 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
         const auto pairAt = [&](int i) { return &column[first[i] - lo]; };
         const auto alphaAt = [&](int i) { return (rowAlpha * cover[i] + 128) >> 8; };
         int i = 0;
+#if defined(__SSE2__)
+        if (rowAlpha != lanesFor) {
+            for (int k = 0; k < n; ++k)
+                alphaLanes[size_t(k)] = 0x0001000100010001ull * alphaAt(k);
+            lanesFor = rowAlpha;
+        }
+        for (; i + 4 <= n; i += 4)
+            blendFour(dst + i, column.data(), first.data() + i, lo, weightLanes.data() + i, alphaLanes.data() + i);
+#endif
         for (; i + 2 <= n; i += 2) {
             const uint32_t *a = pairAt(i), *b = pairAt(i + 1);
             if (transparent(a[0]) && transparent(a[1]) && transparent(b[0]) && transparent(b[1]))

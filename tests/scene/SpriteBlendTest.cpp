@@ -104,6 +104,22 @@ TEST(SpriteBlend, TurnedSpritesLookAsThePainterDrawsThem)
     }
 }
 
+TEST(SpriteBlend, WideRowsBlendAsNarrowOnes)
+{
+    // Four columns at a time lay what one or two at a time lay: the same
+    // sprite drawn whole and through clips two columns wide, at sizes near
+    // its own and far from it, over a background that shows through.
+    const QImage sprite = patterned(23, 11);
+    for (const QRectF to : { QRectF(1.3, 2.6, 22.7, 10.6), QRectF(0.5, 1.2, 30.4, 14.1), QRectF(3.7, 0.4, 11.2, 8.8) }) {
+        QImage whole = picture(36, 18, QColor(20, 30, 60, 200));
+        QImage strips = whole;
+        SpriteBlend::draw(whole, whole.rect(), sprite, to, 0.8);
+        for (int x = 0; x < strips.width(); x += 2)
+            SpriteBlend::draw(strips, QRect(x, 0, 2, strips.height()), sprite, to, 0.8);
+        EXPECT_EQ(whole, strips) << to.width();
+    }
+}
+
 TEST(SpriteBlend, UnscaledSpritesLandOnWholePixels)
 {
     const QImage sprite = patterned(6, 5);
