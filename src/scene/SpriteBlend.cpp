@@ -298,8 +298,18 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
 
     // Per target column: the first of the two source columns, the second's weight, the covered share.
     const int n = right - left + 1;
-    std::vector<int> first(n);
-    std::vector<uint32_t> weight(n), cover(n);
+    // Scratch kept by the thread: a scene frame resamples several sprites.
+    thread_local struct {
+        std::vector<int> first;
+        std::vector<uint32_t> weight, cover, column;
+        std::vector<uint64_t> weightLanes, alphaLanes;
+    } scratch;
+    auto& first = scratch.first;
+    auto& weight = scratch.weight;
+    auto& cover = scratch.cover;
+    first.resize(size_t(n));
+    weight.resize(size_t(n));
+    cover.resize(size_t(n));
     const double stepX = sw / (x1 - x0), stepY = sh / (y1 - y0);
     for (int i = 0; i < n; ++i) {
         const int x = left + i;
@@ -312,10 +322,14 @@ void SpriteBlend::draw(QImage& target, const QRect& clip, const QImage& sprite, 
     // the last one repeats, so every pixel reads a pair.
     const int lo = first[0], count = first[n - 1] - lo + 1;
     const int reach = std::min(count + 1, sw - lo);
-    std::vector<uint32_t> column(count + 1);
+    auto& column = scratch.column;
+    column.resize(size_t(count) + 1);
 #if defined(__SSE2__)
     // Each column's weight and alpha in four 16-bit lanes, so that four columns blend at once.
-    std::vector<uint64_t> weightLanes(static_cast<size_t>(n)), alphaLanes(static_cast<size_t>(n));
+    auto& weightLanes = scratch.weightLanes;
+    auto& alphaLanes = scratch.alphaLanes;
+    weightLanes.resize(size_t(n));
+    alphaLanes.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         weightLanes[size_t(i)] = 0x0001000100010001ull * weight[size_t(i)];
     uint32_t lanesFor = ~0u; // the row alpha the alpha lanes were made for
