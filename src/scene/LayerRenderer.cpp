@@ -368,6 +368,20 @@ void LayerRenderer::renderLayer(QPainter& p, const Layer& layer, double parentTi
         p.setOpacity(savedOpacity);
         return;
     }
+    if (!layer.mask && !layer.masksToBounds && !(s.shadowOpacity > 0 && layer.shadowColor.alpha() > 0)) {
+        // A group that neither clips nor casts a shadow (most of a scene's
+        // tree): only what its sublayers read is set and put back.
+        const QTransform saved = p.worldTransform();
+        const double savedOpacity = p.opacity();
+        p.setWorldTransform(local);
+        p.setOpacity(opacity);
+        paintOwnContent(p, layer, s, direct.bandRows);
+        for (const auto& child : layer.sublayers())
+            renderLayer(p, *child, t, opacity, direct);
+        p.setWorldTransform(saved);
+        p.setOpacity(savedOpacity);
+        return;
+    }
     p.save();
     p.setWorldTransform(local);
     // Sprites below blend into the picture while every clip on the way is a plain rectangle.
