@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv {
 
@@ -36,35 +37,77 @@ void fillWith(QPainter& p, const QPainterPath& path, const QBrush& brush, double
 
 } // namespace
 
+namespace {
+
+// The plate's fill as a key, for the fills a key can name in full.
+std::optional<QString> brushKey(const QBrush& brush)
+{
+    if (brush.style() == Qt::SolidPattern)
+        return QString::number(brush.color().rgba64(), 16);
+    const QGradient* g = brush.gradient();
+    if (brush.style() != Qt::LinearGradientPattern || !g || !brush.transform().isIdentity())
+        return std::nullopt;
+    const auto* linear = static_cast<const QLinearGradient*>(g);
+    QString key = QStringLiteral("lin|%1,%2,%3,%4|%5|%6")
+                      .arg(linear->start().x())
+                      .arg(linear->start().y())
+                      .arg(linear->finalStop().x())
+                      .arg(linear->finalStop().y())
+                      .arg(int(g->coordinateMode()))
+                      .arg(int(g->spread()));
+    for (const auto& [at, color] : g->stops())
+        key += QStringLiteral("|%1:%2").arg(at).arg(color.rgba64(), 0, 16);
+    return key;
+}
+
+} // namespace
+
 void PlateMaterial::paint(QPainter& p, QSizeF size) const
 {
     const Material3D::Profile P(size, depth, scale);
     if (!(P.face.width() > 0) || !(P.face.height() > 0))
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath face = shape.path(P.face);
     const double lw = std::min({ P.pixel, P.face.width(), P.face.height() });
     const double h = lw / 2;
-    const QPainterPath edgeRing = strokeArea(shape.path(P.face, h), lw);
-
-    // A plate's soft rounded ends give several spans a line: in one piece Qt
-    // would hand each fill to its painting threads and wait for them.
     const QRectF area = QRectF(QPointF(0, 0), size).adjusted(-lw, -lw, lw, lw + std::max(0.0, P.depth));
-    kit::paintAreaInBands(p, area, [&] {
-        if (P.depth > 0)
-            fillWith(p, edgeRing.translated(0, P.depth), Material3D::raisedEdge(), strength * 0.55);
-        fillWith(p, face, style);
-        fillWith(p, face, raised ? Material3D::sheenFlat() : Material3D::insetFloor());
-        fillWith(p, edgeRing, raised ? Material3D::raisedEdge() : Material3D::insetEdge());
-        if (raised && !P.tooSmall) {
-            fillWith(p, shape.path(P.face, P.rim), Material3D::faceFlat());
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QBrush(Material3D::faceEdge()), lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-            p.drawPath(shape.path(P.face, P.rim + h));
-        }
-    }, 8);
-    p.restore();
+    const auto draw = [&](QPainter& q) {
+        q.save();
+        q.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath face = shape.path(P.face);
+        const QPainterPath edgeRing = strokeArea(shape.path(P.face, h), lw);
+        // A plate's soft rounded ends give several spans a line: in one piece Qt
+        // would hand each fill to its painting threads and wait for them.
+        kit::paintAreaInBands(q, area, [&] {
+            if (P.depth > 0)
+                fillWith(q, edgeRing.translated(0, P.depth), Material3D::raisedEdge(), strength * 0.55);
+            fillWith(q, face, style);
+            fillWith(q, face, raised ? Material3D::sheenFlat() : Material3D::insetFloor());
+            fillWith(q, edgeRing, raised ? Material3D::raisedEdge() : Material3D::insetEdge());
+            if (raised && !P.tooSmall) {
+                fillWith(q, shape.path(P.face, P.rim), Material3D::faceFlat());
+                q.setBrush(Qt::NoBrush);
+                q.setPen(QPen(QBrush(Material3D::faceEdge()), lw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                q.drawPath(shape.path(P.face, P.rim + h));
+            }
+        }, 8);
+        q.restore();
+    };
+    const auto fill = kept ? brushKey(style) : std::nullopt;
+    if (!fill) {
+        draw(p);
+        return;
+    }
+    const QString key = QStringLiteral("plate|%1,%2|%3x%4|%5|%6|%7|%8|%9")
+                            .arg(int(shape.kind))
+                            .arg(shape.cornerRadius)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(*fill)
+                            .arg(int(raised))
+                            .arg(depth)
+                            .arg(strength)
+                            .arg(scale);
+    kit::drawKept(p, key, area, draw);
 }
 
 std::vector<double> ChartWell::gridLines(double height, double scale)

@@ -18,6 +18,9 @@ struct PlateMaterial {
     double depth = 2;
     double strength = 1;
     double scale = 2; // the display scale
+    // Kept as pixels and copied while it stays the same (a plate painted again
+    // every second); within a level of one painted afresh over other content.
+    bool kept = false;
 
     void paint(QPainter& painter, QSizeF size) const;
 };

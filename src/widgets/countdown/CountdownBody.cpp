@@ -34,7 +34,8 @@ View capsulePlate(const QBrush& fill, bool raised, double depth, double strength
     return Canvas([=](QPainter& p, const QRectF& r) {
         p.save();
         p.translate(r.topLeft() - QPointF(0, protrude));
-        PlateMaterial{InsettableShape::capsule(), fill, raised, depth, strength, countdownDisplayScale(p)}.paint(
+        // Painted again every second, the same for hours: kept as pixels.
+        PlateMaterial{InsettableShape::capsule(), fill, raised, depth, strength, countdownDisplayScale(p), true}.paint(
             p, QSizeF(r.width(), r.height() + 2 * protrude));
         p.restore();
     });
@@ -180,15 +181,15 @@ View CountdownBody::milestoneTrack() const
                const double y = r.center().y() - 2.5;
                painter.save();
                painter.translate(r.left(), y);
-               PlateMaterial{InsettableShape::capsule(), QBrush(withOpacity(secondary, 0.14)), false, 0, 0, scale}
+               PlateMaterial{InsettableShape::capsule(), QBrush(withOpacity(secondary, 0.14)), false, 0, 0, scale, true}
                    .paint(painter, QSizeF(W, 5));
                const double bar = std::min(std::max(W * p, 5.0), std::max(W, 5.0));
                QLinearGradient g(QPointF(0, 0), QPointF(bar, 0));
                g.setColorAt(0, withOpacity(accent, 0.7));
                g.setColorAt(1, accent);
                painter.translate(0, -1.5);
-               PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, scale}.paint(painter,
-                                                                                             QSizeF(bar, 8));
+               PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, scale, true}.paint(painter,
+                                                                                                   QSizeF(bar, 8));
                painter.restore();
                for (double m : CountdownModel::milestones) {
                    const bool lit = p >= m;
