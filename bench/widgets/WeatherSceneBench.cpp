@@ -76,14 +76,14 @@ void BM_WeatherSceneCanvasFrame(benchmark::State& state)
 }
 BENCHMARK(BM_WeatherSceneCanvasFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// One layer frame: the tree built once, then painted at a new time each frame.
-void BM_WeatherSceneLayerFrame(benchmark::State& state)
+// Layer frames of a scene: the tree built once, then painted at a new time each frame.
+void layerFrames(benchmark::State& state, const WeatherSceneSpec& spec, QSizeF size, double scale)
 {
-    const WeatherSceneSpec spec = sceneBenchSpec(int(state.range(0)));
     auto root = Layer::create();
-    root->setFrame(QRectF(0, 0, kSceneSide, kSceneSide));
-    WeatherCAScene{spec}.build(*root, QSizeF(kSceneSide, kSceneSide), 2);
-    QImage image = sceneBenchCanvas();
+    root->setFrame(QRectF(QPointF(), size));
+    WeatherCAScene{spec}.build(*root, size, scale);
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     double t = 137;
     for (auto _ : state) {
         image.fill(Qt::transparent);
@@ -92,6 +92,11 @@ void BM_WeatherSceneLayerFrame(benchmark::State& state)
         t += 1.0 / 30;
     }
     state.counters["layers"] = double(root->sublayers().size());
+}
+
+void BM_WeatherSceneLayerFrame(benchmark::State& state)
+{
+    layerFrames(state, sceneBenchSpec(int(state.range(0))), QSizeF(kSceneSide, kSceneSide), 2);
 }
 BENCHMARK(BM_WeatherSceneLayerFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -123,23 +128,13 @@ BENCHMARK(BM_WeatherScenePictureBytes)->DenseRange(0, 1)->Unit(benchmark::kMilli
 
 } // namespace
 
-// The starter's wide tile offline: snow behind the status, 184 x 76 points at 1x.
+// The starter's wide tile offline: snow behind the status, 184 x 76 points at
+// 1x, by day and by night.
 void BM_WeatherSceneLayerFrameWide(benchmark::State& state)
 {
     WeatherSceneSpec spec;
     spec.condition = WxCondition::snow;
     spec.isNight = state.range(0) == 1;
-    const QSizeF size(184, 76);
-    auto root = Layer::create();
-    root->setFrame(QRectF(QPointF(), size));
-    WeatherCAScene{spec}.build(*root, size, 1);
-    QImage image(184, 76, QImage::Format_ARGB32_Premultiplied);
-    double t = 137;
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        LayerRenderer::render(p, *root, t);
-        t += 1.0 / 30;
-    }
+    layerFrames(state, spec, QSizeF(184, 76), 1);
 }
 BENCHMARK(BM_WeatherSceneLayerFrameWide)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);

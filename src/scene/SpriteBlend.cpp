@@ -123,6 +123,22 @@ inline void sampleOnto(uint32_t* d, const uint32_t a[2], const uint32_t b[2], ui
     blendOnto(d, _mm_srli_epi16(_mm_mullo_epi16(sum, _mm_set1_epi16(short(alpha))), 8));
 }
 
+// Source over of four premultiplied pixels (16-bit lanes, two in `lo`, two
+// in `hi`) onto d[0..3], with blendOnto's sums.
+inline void fourOnto(uint32_t* d, __m128i lo, __m128i hi)
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
+    const __m128i keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
+    auto* at = reinterpret_cast<__m128i*>(d);
+    const __m128i dst = _mm_loadu_si128(at);
+    __m128i xl = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), half);
+    __m128i xh = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), half);
+    xl = _mm_srli_epi16(_mm_add_epi16(xl, _mm_srli_epi16(xl, 8)), 8);
+    xh = _mm_srli_epi16(_mm_add_epi16(xh, _mm_srli_epi16(xh, 8)), 8);
+    _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(xl, lo), _mm_add_epi16(xh, hi)));
+}
+
 // Four target pixels d[0..3], each between the pair of `column` its first
 // source column starts, at its weight and alpha (four 16-bit lanes a column):
 // the sums of blendTwo, four at a time.
@@ -136,7 +152,7 @@ inline void blendFour(uint32_t* d, const uint32_t* column, const int* first, int
     const __m128i zero = _mm_setzero_si128();
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(left, right), 24), zero)) == 0xffff)
         return;
-    const __m128i whole = _mm_set1_epi16(256), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i whole = _mm_set1_epi16(256);
     const __m128i wLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
     const __m128i wHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2));
     __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), _mm_sub_epi16(whole, wLo)),
@@ -145,15 +161,7 @@ inline void blendFour(uint32_t* d, const uint32_t* column, const int* first, int
                                               _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wHi)), 8);
     lo = _mm_srli_epi16(_mm_mullo_epi16(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas))), 8);
     hi = _mm_srli_epi16(_mm_mullo_epi16(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + 2))), 8);
-    const __m128i keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
-    const __m128i keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
-    auto* at = reinterpret_cast<__m128i*>(d);
-    const __m128i dst = _mm_loadu_si128(at);
-    __m128i xl = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), half);
-    __m128i xh = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), half);
-    xl = _mm_srli_epi16(_mm_add_epi16(xl, _mm_srli_epi16(xl, 8)), 8);
-    xh = _mm_srli_epi16(_mm_add_epi16(xh, _mm_srli_epi16(xh, 8)), 8);
-    _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(xl, lo), _mm_add_epi16(xh, hi)));
+    fourOnto(d, lo, hi);
 }
 
 // A row of `count` pixels laid over `d` at `alpha` (1/256), four at a time;
@@ -161,28 +169,19 @@ inline void blendFour(uint32_t* d, const uint32_t* column, const int* first, int
 void blendRun(uint32_t* d, const uint32_t* src, int count, uint32_t alpha)
 {
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255), scale = _mm_set1_epi16(short(alpha));
-    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i a = _mm_srli_epi32(s, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff)
             continue;
-        auto* at = reinterpret_cast<__m128i*>(d + i);
         if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
-            _mm_storeu_si128(at, s);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s);
             continue;
         }
         __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), scale), 8);
         __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), scale), 8);
-        const __m128i keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
-        const __m128i keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
-        const __m128i dst = _mm_loadu_si128(at);
-        __m128i xl = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), half);
-        __m128i xh = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), half);
-        xl = _mm_srli_epi16(_mm_add_epi16(xl, _mm_srli_epi16(xl, 8)), 8);
-        xh = _mm_srli_epi16(_mm_add_epi16(xh, _mm_srli_epi16(xh, 8)), 8);
-        _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(xl, lo), _mm_add_epi16(xh, hi)));
+        fourOnto(d + i, lo, hi);
     }
     for (; i < count; ++i)
         if (!transparent(src[i]))
