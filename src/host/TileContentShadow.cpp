@@ -22,9 +22,6 @@ namespace qv {
 
 namespace {
 
-// Past the half second a moving content's shadow waits for.
-constexpr int kRecheckMs = 600;
-
 // Whether a line's alpha differs anywhere from the kept coverage. It runs over
 // every line of a content drawn again: sixteen pixels a step.
 bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
@@ -53,13 +50,6 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
-    // A change put off while the content moved is looked at again once it
-    // stops: no later frame may come to show it.
-    m_recheck.setSingleShot(true);
-    connect(&m_recheck, &QTimer::timeout, this, [this] {
-        if (m_widget)
-            m_widget->update();
-    });
 }
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
@@ -177,10 +167,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
         qint64 sampled = 0;
         for (int y = m_sampledLine++ & 3; y < argb.height(); y += 4)
             sampled += lineChange(y, ignored);
-        if (sampled * 4 * 20 <= m_coverageMass) {
-            m_recheck.start(kRecheckMs);
+        if (sampled * 4 * 20 <= m_coverageMass)
             return std::nullopt;
-        }
     }
     qint64 changed = 0;
     QRect where;
@@ -196,10 +184,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
     m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled) {
-        m_recheck.start(kRecheckMs);
+    if (m_moving && settled)
         return std::nullopt;
-    }
     return keep(where);
 }
 

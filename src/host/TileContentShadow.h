@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QTransform>
 
 #include <optional>
@@ -68,7 +67,6 @@ private:
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_moving = false; // the last change was small: the content moves inside its shape
     unsigned m_sampledLine = 0; // which quarter of the lines a moving content shows next
-    QTimer m_recheck; // a put-off change, once the content stops moving
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;

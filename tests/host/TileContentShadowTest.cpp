@@ -1,9 +1,7 @@
 #include "host/TileContentShadow.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -112,41 +110,6 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     card->update();
     draw(host);
     EXPECT_EQ(shadow->blurs(), made + 1);
-}
-
-TEST(TileContentShadow, AChangePutOffWhileMovingIsShadowedOnceItStops)
-{
-    // Shown (off screen), as on the desktop, where the content's pixels are
-    // kept until it changes: the last frames of a dot drifting over a
-    // see-through card change its shadow too little to blur it at once, and
-    // no frame comes after them.
-    QWidget host;
-    host.resize(120, 100);
-    auto* card = new Card;
-    card->setParent(&host);
-    card->setGeometry(10, 10, 80, 70);
-    card->color = QColor(255, 255, 0, 160);
-    auto* shadow = new TileContentShadow;
-    shadow->setBlurRadius(8);
-    card->setGraphicsEffect(shadow);
-    shadow->setContentWidget(card);
-    host.setAttribute(Qt::WA_DontShowOnScreen);
-    host.show();
-    const auto frame = [&] {
-        card->update();
-        host.grab();
-    };
-    frame();
-    for (int x = 20; x < 40; ++x) {
-        card->dot = QPoint(x, 20 + x % 7);
-        frame();
-    }
-    const int moving = shadow->blurs();
-    QEventLoop stopped;
-    QTimer::singleShot(700, &stopped, &QEventLoop::quit);
-    stopped.exec();
-    host.grab();
-    EXPECT_GT(shadow->blurs(), moving);
 }
 
 TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
