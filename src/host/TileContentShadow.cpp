@@ -162,12 +162,14 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
     if (m_moving && settled) {
         // A content moving inside its own shape cannot be shadowed again yet:
         // a quarter of its lines (a new shape changes many) tell whether it
-        // took a new shape, which is shadowed at once.
+        // took a new shape, which is shadowed at once. They are weighed
+        // against half the measure, so that a sample short of the whole
+        // change does not put off a new shape.
         QRect ignored;
         qint64 sampled = 0;
         for (int y = m_sampledLine++ & 3; y < argb.height(); y += 4)
             sampled += lineChange(y, ignored);
-        if (sampled * 4 * 20 <= m_coverageMass)
+        if (sampled * 4 * 40 <= m_coverageMass)
             return std::nullopt;
     }
     qint64 changed = 0;
