@@ -25,8 +25,8 @@ public:
     // A turned, sheared or mirrored sprite: `toTarget` maps the sprite's
     // pixels to the target's (affine only). Bilinear, as the painter samples
     // a transformed picture, with each pixel on the outline covered by how far
-    // inside it lies. For small sprites, where the painter's set-up for a
-    // transformed picture costs more than its pixels.
+    // inside it lies. A scene's turning sprites are small: the painter's
+    // set-up for a transformed picture cost more than their pixels.
     static void drawTransformed(QImage& target, const QRect& clip, const QImage& sprite, const QTransform& toTarget,
                                 double opacity);
 };
