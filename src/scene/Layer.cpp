@@ -157,13 +157,21 @@ std::optional<LayerValue> keyframeValue(const LayerAnimation& a, double f)
     }
     if (n == 1)
         return a.values[0];
-    size_t lo = 0, hi = n - 1;
-    while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (f >= keyTimeAt(a, mid, n))
-            lo = mid;
-        else
-            hi = mid;
+    // Key times are mostly evenly spread (sampled motions): the span is first
+    // guessed from the fraction, which reads two neighbouring keys instead of
+    // a search's scattered ones; a scene's many animations are read cold.
+    size_t lo = std::min(size_t(std::max(f, 0.0) * double(n - 1)), n - 2);
+    const bool guessed = (lo == 0 || f >= keyTimeAt(a, lo, n)) && (lo == n - 2 || f < keyTimeAt(a, lo + 1, n));
+    if (!guessed) {
+        lo = 0;
+        size_t hi = n - 1;
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            if (f >= keyTimeAt(a, mid, n))
+                lo = mid;
+            else
+                hi = mid;
+        }
     }
     const double t0 = keyTimeAt(a, lo, n), t1 = keyTimeAt(a, lo + 1, n);
     double g = t0 < t1 ? (f - t0) / (t1 - t0) : 1;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace qv;
 
@@ -89,6 +91,23 @@ TEST(LayerAnimation, KeyframesLinearAndDiscrete)
     EXPECT_DOUBLE_EQ(opacityAt(d, 0.49), 0.2);
     EXPECT_DOUBLE_EQ(opacityAt(d, 0.5), 0.6);
     EXPECT_DOUBLE_EQ(opacityAt(d, 0.8), 0.9);
+
+    // Unevenly spread keys, a repeated key time and keys not starting at 0:
+    // every span is found, at its edges too.
+    const std::vector<double> times = { 0.05, 0.1, 0.1, 0.15, 0.9, 1 }, values = { 0, 1, 3, 2, 6, 4 };
+    LayerAnimation u = SceneMotion::looping("opacity", {}, times, 1, 0);
+    for (double v : values)
+        u.values.emplace_back(v);
+    for (int i = 0; i <= 400; ++i) {
+        const double f = i / 400.0 * 0.999999; // short of 1, where the loop starts again
+        double expected = values.front();
+        for (size_t k = 0; k + 1 < times.size(); ++k)
+            if (f >= times[k] && (f < times[k + 1] || k + 2 == times.size()))
+                expected = times[k + 1] > times[k]
+                    ? values[k] + std::clamp((f - times[k]) / (times[k + 1] - times[k]), 0.0, 1.0) * (values[k + 1] - values[k])
+                    : values[k + 1];
+        EXPECT_NEAR(opacityAt(u, f), expected, 1e-9) << f;
+    }
 }
 
 TEST(LayerAnimation, GroupsSpanTheirDurationAndTimeFlowsThroughLayers)

@@ -101,6 +101,7 @@ void WeatherSceneStage::configure(const WeatherSceneRenderer& renderer, double f
     paused = paused || ReduceMotion::enabled();
     const bool changedPace = !m_configured || fps != m_fps || paused != m_paused;
     m_renderer = renderer;
+    m_layerKey = QVariant();
     m_fps = fps;
     m_paused = paused;
     if (backEnd != m_backEnd || !m_configured) {
@@ -202,7 +203,11 @@ void WeatherSceneStage::paintLayers(QPainter& p, QSizeF size)
     const double scale = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
     const WeatherCAScene scene{m_renderer.spec};
     m_controller->crossfades = true;
-    m_controller->prepare(QVariant(m_renderer.spec.key() + QStringLiteral("|%1").arg(scale)), size, scale,
+    if (!m_layerKey.isValid() || m_layerKeyScale != scale) {
+        m_layerKey = QVariant(m_renderer.spec.key() + QStringLiteral("|%1").arg(scale));
+        m_layerKeyScale = scale;
+    }
+    m_controller->prepare(m_layerKey, size, scale,
                           [scene](Layer& root, QSizeF s, double sc) { scene.build(root, s, sc); });
     auto& root = *m_controller->root();
     root.setFrame(QRectF(QPointF(), size));

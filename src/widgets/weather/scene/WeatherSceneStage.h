@@ -10,6 +10,7 @@
 #include <QPointer>
 #include "time/PacedTimelineView.h"
 #include <QSizeF>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -85,6 +86,10 @@ private:
         double scale = 0;
     };
     std::optional<Shown> m_shown;
+    // The layer scene's key for the renderer and scale it was made for: made
+    // again only when either changes, not on every frame.
+    QVariant m_layerKey;
+    double m_layerKeyScale = 0;
     SceneChange m_change;
     QImage m_frame;
     QPointer<PacedTimelineView> m_timeline;
