@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 #include <QPixmap>
@@ -50,6 +51,26 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
+}
+
+void TileContentShadow::updateContent(QWidget* content)
+{
+    if (!content)
+        return;
+    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    if (!effect || !effect->isEnabled()) {
+        content->update();
+        return;
+    }
+    // Qt widens a widget's change to its effect's bounds as it marks it.
+    effect->m_contentOnly = true;
+    content->update();
+    effect->m_contentOnly = false;
+}
+
+QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
+{
+    return m_contentOnly ? rect : QGraphicsDropShadowEffect::boundingRectFor(rect);
 }
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
@@ -242,6 +263,21 @@ void TileContentShadow::draw(QPainter* painter)
             m_shadow = shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
+        // Painted only inside the content (updateContent), the new shadow
+        // around it still shows the old one there: that ring is repainted
+        // from the kept pixels, without rendering the content again.
+        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
+        if (!clip.isEmpty() && parent && painter->device()) {
+            const QRegion stale = QRegion(QRect(at, content.size())) - clip;
+            const qreal dpr = painter->device()->devicePixelRatio();
+            const QPoint origin = parent->mapTo(parent->window(), QPoint());
+            QRegion ring;
+            for (const QRect& r : stale)
+                ring += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect().translated(-origin);
+            if (!ring.isEmpty())
+                parent->update(ring);
+        }
     }
 
     const QTransform restore = painter->worldTransform();

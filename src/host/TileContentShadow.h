@@ -33,6 +33,13 @@ public:
     // How many times the content was rendered for the shadow (benchmarks, tests).
     int renders() const { return m_renders; }
 
+    // Marks a content widget changed only inside its own rectangle, not over
+    // the shadow around it, for contents that draw again often inside their
+    // shape (a weather scene): a quarter fewer pixels a frame for a small
+    // tile. When its shadow then changes beyond it, that ring is repainted
+    // from the kept pixels. A widget without this effect is simply updated.
+    static void updateContent(QWidget* content);
+
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
     // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
@@ -43,6 +50,7 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
+    QRectF boundingRectFor(const QRectF& rect) const override;
 
 private:
     struct Key {
@@ -77,6 +85,7 @@ private:
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
+    bool m_contentOnly = false; // while updateContent marks the content
 };
 
 } // namespace qv

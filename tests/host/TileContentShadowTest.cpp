@@ -1,6 +1,9 @@
 #include "host/TileContentShadow.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -192,4 +195,61 @@ TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
             }
         EXPECT_LE(worst, 1) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
     }
+}
+
+TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
+{
+    // A shown window: what Qt repaints and what its backing store then holds.
+    QWidget host;
+    host.resize(120, 100);
+    auto* card = new Card;
+    card->setParent(&host);
+    card->setGeometry(10, 10, 80, 70);
+    card->color = QColor(255, 255, 0, 160);
+    auto* shadow = new TileContentShadow;
+    shadow->setColor(QColor(0, 0, 0, 160));
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 3);
+    shadow->setContentWidget(card);
+    card->setGraphicsEffect(shadow);
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    host.installEventFilter(&painted);
+    host.show();
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    ASSERT_NE(host.backingStore(), nullptr);
+    ASSERT_EQ(host.backingStore()->paintDevice()->devType(), int(QInternal::Image));
+    const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+
+    // A dot moving inside the card repaints the card alone, not its shadow.
+    card->dot = QPoint(20, 20);
+    painted.region = QRegion();
+    TileContentShadow::updateContent(card);
+    settle();
+    EXPECT_EQ(painted.region, QRegion(card->geometry()));
+
+    // A new shape drawn the same way changes the shadow beyond the card: the
+    // ring around is repainted too, and the window shows what a whole repaint does.
+    const int made = shadow->blurs();
+    card->width = 70; // to the card's right edge, where its shadow spreads beyond it
+    painted.region = QRegion();
+    TileContentShadow::updateContent(card);
+    settle();
+    EXPECT_EQ(shadow->blurs(), made + 1);
+    EXPECT_GT(painted.region.boundingRect().width(), card->geometry().width());
+    const QImage partly = shown();
+    host.repaint();
+    settle();
+    EXPECT_EQ(partly, shown());
 }

@@ -1,5 +1,6 @@
 #include "widgets/weather/scene/WeatherSceneStage.h"
 
+#include "host/TileContentShadow.h"
 #include "kit/Drawing.h"
 #include "scene/CASceneController.h"
 #include "scene/Layer.h"
@@ -144,7 +145,7 @@ void WeatherSceneStage::tick(double seconds)
     // Every repaint until the next tick shows this frame, whole or in part.
     m_frameMediaTime = now;
     if (m_view && !m_paused)
-        m_view->update();
+        TileContentShadow::updateContent(m_view);
 }
 
 const SceneModel& WeatherSceneStage::rastered(const WeatherSceneSpec& spec, QSizeF size, double scale)
