@@ -175,7 +175,12 @@ void blendRun(uint32_t* d, const uint32_t* src, int count, uint32_t alpha)
         const __m128i a = _mm_srli_epi32(s, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff)
             continue;
-        if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
+        // Whole over anything, or anything whole over nothing (a scene's sky
+        // laid on its cleared frame): the sum is the source itself.
+        if (alpha == 256
+            && (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff
+                || _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), zero))
+                    == 0xffff)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s);
             continue;
         }
