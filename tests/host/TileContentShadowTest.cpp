@@ -46,20 +46,29 @@ QImage draw(QWidget& host)
     return image;
 }
 
-} // namespace
-
-TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
+// A card on a 120 × 100 host with the shadow the tests look at.
+TileContentShadow* shadowedCard(QWidget& host, Card*& card)
 {
-    QWidget host;
     host.resize(120, 100);
-    auto* card = new Card;
+    card = new Card;
     card->setParent(&host);
     card->setGeometry(10, 10, 80, 70);
     auto* shadow = new TileContentShadow;
     shadow->setColor(QColor(0, 0, 0, 160));
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 3);
+    shadow->setContentWidget(card);
     card->setGraphicsEffect(shadow);
+    return shadow;
+}
+
+} // namespace
+
+TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
+{
+    QWidget host;
+    Card* card = nullptr;
+    TileContentShadow* shadow = shadowedCard(host, card);
 
     const QImage first = draw(host);
     EXPECT_EQ(shadow->blurs(), 1);
@@ -201,17 +210,9 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
 {
     // A shown window: what Qt repaints and what its backing store then holds.
     QWidget host;
-    host.resize(120, 100);
-    auto* card = new Card;
-    card->setParent(&host);
-    card->setGeometry(10, 10, 80, 70);
+    Card* card = nullptr;
+    TileContentShadow* shadow = shadowedCard(host, card);
     card->color = QColor(255, 255, 0, 160);
-    auto* shadow = new TileContentShadow;
-    shadow->setColor(QColor(0, 0, 0, 160));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 3);
-    shadow->setContentWidget(card);
-    card->setGraphicsEffect(shadow);
     struct Painted : QObject {
         QRegion region;
         bool eventFilter(QObject*, QEvent* event) override
