@@ -388,60 +388,84 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
+    PictureInPool(painter, bounds, draw).lay();
+}
+
+struct PictureInPool::Job {
+    QImage picture;
+    QRect area;
+    QTransform unscaled;
+    QSemaphore done;
+};
+
+PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
+    : m_painter(painter)
+    , m_draw(std::move(draw))
+{
     const QTransform device = painter.deviceTransform();
     QThreadPool* pool = QThreadPool::globalInstance();
     // Only scaled and moved pictures can be laid down unscaled; inside the pool
     // the raster engine already paints on one thread.
     if (device.type() > QTransform::TxScale || !finiteRect(bounds) || !pool
-        || pool->contains(QThread::currentThread())) {
-        draw(painter);
+        || pool->contains(QThread::currentThread()))
         return;
-    }
     // The world transform that makes the painter's whole transform the identity
     // (the painter may add a device-pixel scale and an offset of its own).
     bool invertible = false;
     const QTransform world = painter.worldTransform().inverted(&invertible);
     const QTransform unscaled = invertible ? (world * device).inverted(&invertible) : QTransform();
-    if (!invertible) {
-        draw(painter);
-        return;
-    }
     const QRect area = device.mapRect(bounds).toAlignedRect();
-    if (area.isEmpty())
+    if (!invertible || area.width() > 4096 || area.height() > 4096)
         return;
-    if (area.width() > 4096 || area.height() > 4096) {
-        draw(painter);
+    auto job = std::make_shared<Job>();
+    job->area = area;
+    job->unscaled = unscaled;
+    if (!area.isEmpty()) {
+        job->picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (job->picture.isNull())
+            return;
+        job->picture.fill(Qt::transparent);
+    }
+    m_job = job;
+    if (area.isEmpty()) {
+        m_job->done.release();
         return;
     }
-    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull()) {
-        draw(painter);
-        return;
-    }
-    picture.fill(Qt::transparent);
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
-    auto paint = [&] {
-        QPainter p(&picture);
+    auto paint = [job, hints, font, device, draw = m_draw] {
+        QPainter p(&job->picture);
         p.setRenderHints(hints);
         p.setFont(font);
-        p.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        p.setTransform(device * QTransform::fromTranslate(-job->area.x(), -job->area.y()));
         draw(p);
+        p.end();
+        job->done.release();
     };
-    QSemaphore done;
     // A pool with no thread free paints here rather than wait behind others.
-    if (pool->tryStart([&] {
-            paint();
-            done.release();
-        }))
-        done.acquire();
-    else
+    if (!pool->tryStart(paint))
         paint();
-    painter.save();
-    painter.setWorldTransform(unscaled);
+}
+
+PictureInPool::~PictureInPool() { lay(); }
+
+void PictureInPool::lay()
+{
+    if (m_laid)
+        return;
+    m_laid = true;
+    if (!m_job) {
+        m_draw(m_painter);
+        return;
+    }
+    m_job->done.acquire();
+    if (m_job->picture.isNull())
+        return;
+    m_painter.save();
+    m_painter.setWorldTransform(m_job->unscaled);
     // In bands of lines too: under a rounded clip every line is a span of its own.
-    paintInBands(painter, [&] { painter.drawImage(area.topLeft(), picture); });
-    painter.restore();
+    paintInBands(m_painter, [&] { m_painter.drawImage(m_job->area.topLeft(), m_job->picture); });
+    m_painter.restore();
 }
 
 QList<QRect> bandsOf(const QRegion& region, int bandRows)

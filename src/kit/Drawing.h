@@ -8,6 +8,7 @@
 #include <QtGui/QPainterPath>
 
 #include <functional>
+#include <memory>
 
 // Drawing helpers every view shares: written once here so that corners,
 // gradients, shadows and blends look the same everywhere.
@@ -73,6 +74,27 @@ void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::funct
 // lines costs hundreds of thread wake-ups when painted from the GUI thread.
 // `draw` must not touch GUI-thread-only state (pixmaps, the pixmap cache).
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+
+// paintAsOnePicture in two steps, so that the GUI thread draws what lies
+// below (a dial's face) while the pool thread paints the picture: it starts
+// at once and is laid down by `lay` (at the latest when this ends), through
+// the same painter, which must still paint on the same device. Where the
+// picture cannot be painted apart, `draw` runs in place at `lay`.
+class PictureInPool {
+public:
+    PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw);
+    ~PictureInPool();
+    PictureInPool(const PictureInPool&) = delete;
+    PictureInPool& operator=(const PictureInPool&) = delete;
+    void lay();
+
+private:
+    struct Job;
+    QPainter& m_painter;
+    std::function<void(QPainter&)> m_draw;
+    std::shared_ptr<Job> m_job; // none: drawn in place
+    bool m_laid = false;
+};
 
 // Draws what `draw` paints inside `bounds` (painter coordinates) from device
 // pixels kept under `key`, for drawings that stay the same over many frames

@@ -375,3 +375,44 @@ TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
     // Cut at a band, a turned edge's coverage may round a few levels apart.
     EXPECT_LE(qv::test::largestDifference(banded, direct), 4);
 }
+
+TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
+{
+    // A dial's hands start in the pool, the face is drawn below while they
+    // paint, then they are laid down: as if drawn in that order in place.
+    const auto hands = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 40, 40, 230));
+        p.drawEllipse(QRectF(20, 30, 120, 50));
+    };
+    const auto face = [](QPainter& p) { p.fillRect(QRectF(0, 0, 160, 110), QColor(30, 60, 200)); };
+    for (const bool turned : {false, true}) {
+        const auto start = [](QImage& image) {
+            image = canvas(320, 240);
+            image.setDevicePixelRatio(2);
+        };
+        QImage split, inPlace;
+        start(split);
+        {
+            QPainter p(&split);
+            if (turned)
+                p.rotate(3); // a turned painter draws the picture in place, at lay
+            PictureInPool picture(p, QRectF(15, 25, 130, 60), hands);
+            face(p);
+            picture.lay();
+        }
+        start(inPlace);
+        {
+            QPainter p(&inPlace);
+            if (turned)
+                p.rotate(3);
+            face(p);
+            hands(p);
+        }
+        // Laid down from a picture of their own, the edges may round a level.
+        EXPECT_LE(qv::test::largestDifference(split, inPlace), 1) << turned;
+        EXPECT_EQ(split.pixelColor(2 * 80, 2 * 55).red(), inPlace.pixelColor(2 * 80, 2 * 55).red()) << turned;
+        EXPECT_GT(split.pixelColor(2 * 80, 2 * 55).red(), 150) << turned;
+    }
+}

@@ -435,25 +435,6 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    const QString faceKey = QStringLiteral("qv.dial.face|%1|%2|%3|%4|%5|%6")
-                                .arg(d, 0, 'f', 2)
-                                .arg(int(s.detailed))
-                                .arg(colorKey(c.ink), colorKey(c.primary), colorKey(c.accent))
-                                .arg(int(s.showsDateWindow));
-    cachedPicture(p, box, faceKey, s_faceRenders, [&](QPainter& ip, QSizeF size) {
-        drawFace(ip, size, d, s.detailed, c, s.showsDateWindow);
-        if (s.detailed)
-            drawNumerals(ip, QPointF(size.width() / 2, size.height() / 2), d, c.primary);
-    });
-    if (s.showsDateWindow) {
-        const QSizeF size = dateWindowSize(d);
-        const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2,
-                           size.width(), size.height());
-        const int day = s.now.isValid() ? s.now.toLocalTime().date().day() : 1;
-        cachedPicture(p, frame, QStringLiteral("qv.dial.date|%1|%2").arg(d, 0, 'f', 2).arg(day), s_windowRenders,
-                      [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
-    }
-
     const ClockHandAngles a = angles(s.handTime);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);
     const double scale = kit::pictureScale(p);
@@ -481,8 +462,9 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
                                      [&](QPainter& ip) { drawSecondHandBody(ip, d, c.accent); }),
                          box, centre, a.second});
     }
-    // Turning pictures needs no GUI-thread state, so it may run in the pool.
-    kit::paintAsOnePicture(p, boundsAt(rect, s, a), [&](QPainter& hp) {
+    // Turning pictures needs no GUI-thread state, so it may run in the pool,
+    // while this thread lays down the face below.
+    kit::PictureInPool turned(p, boundsAt(rect, s, a), [&](QPainter& hp) {
         hp.setRenderHint(QPainter::SmoothPixmapTransform);
         for (const TurnedPicture& part : parts) {
             hp.save();
@@ -492,6 +474,27 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
             hp.restore();
         }
     });
+
+    const QString faceKey = QStringLiteral("qv.dial.face|%1|%2|%3|%4|%5|%6")
+                                .arg(d, 0, 'f', 2)
+                                .arg(int(s.detailed))
+                                .arg(colorKey(c.ink), colorKey(c.primary), colorKey(c.accent))
+                                .arg(int(s.showsDateWindow));
+    cachedPicture(p, box, faceKey, s_faceRenders, [&](QPainter& ip, QSizeF size) {
+        drawFace(ip, size, d, s.detailed, c, s.showsDateWindow);
+        if (s.detailed)
+            drawNumerals(ip, QPointF(size.width() / 2, size.height() / 2), d, c.primary);
+    });
+    if (s.showsDateWindow) {
+        const QSizeF size = dateWindowSize(d);
+        const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2,
+                           size.width(), size.height());
+        const int day = s.now.isValid() ? s.now.toLocalTime().date().day() : 1;
+        cachedPicture(p, frame, QStringLiteral("qv.dial.date|%1|%2").arg(d, 0, 'f', 2).arg(day), s_windowRenders,
+                      [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
+    }
+
+    turned.lay();
 
     if (s.drawsHub)
         paintHub(p, centre, d, c);
