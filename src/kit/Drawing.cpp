@@ -417,20 +417,18 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     const QRect area = device.mapRect(bounds).toAlignedRect();
     if (!invertible || area.width() > 4096 || area.height() > 4096)
         return;
+    if (area.isEmpty()) {
+        m_laid = true; // none of it would show
+        return;
+    }
     auto job = std::make_shared<Job>();
     job->area = area;
     job->unscaled = unscaled;
-    if (!area.isEmpty()) {
-        job->picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        if (job->picture.isNull())
-            return;
-        job->picture.fill(Qt::transparent);
-    }
-    m_job = job;
-    if (area.isEmpty()) {
-        m_job->done.release();
+    job->picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (job->picture.isNull())
         return;
-    }
+    job->picture.fill(Qt::transparent);
+    m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
     auto paint = [job, hints, font, device, draw = m_draw] {
@@ -459,8 +457,6 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
-    if (m_job->picture.isNull())
-        return;
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);
     // In bands of lines too: under a rounded clip every line is a span of its own.
