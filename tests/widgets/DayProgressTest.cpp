@@ -12,6 +12,7 @@
 #include "scene/Layer.h"
 #include "scene/SceneModelCache.h"
 #include "time/PacedTimelineView.h"
+#include "time/SnapshotClock.h"
 #include "parts/GradientRamp.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <thread>
 
 using namespace qv;
@@ -390,6 +392,9 @@ TEST(DayProgressWidgetView, PacingFollowsPictureSurfaceAndPace)
     }
 
     // The tile follows its pacing: software frames every 1/24 s, a still scene, or a layer tree.
+    // At midday, when the live scene has its sun: just before sunrise its layer tree is empty.
+    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+    const auto restore = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
     ViewEnvironment env;
     env.animationPace = AnimationPace::capped(30);
     env.isLiveSurface = true;
