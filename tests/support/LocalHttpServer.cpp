@@ -1,8 +1,10 @@
 #include "support/LocalHttpServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <memory>
@@ -15,9 +17,61 @@ LocalHttpServer::LocalHttpServer(QObject* parent)
     connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onConnection);
 }
 
+LocalHttpServer::~LocalHttpServer()
+{
+    if (!m_thread)
+        return;
+    // Everything the thread made ends on it, then the server comes home.
+    QThread* home = QCoreApplication::instance()->thread();
+    QMetaObject::invokeMethod(
+        this,
+        [this, home] {
+            m_server.close();
+            qDeleteAll(m_server.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
+            m_server.moveToThread(home);
+            moveToThread(home);
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
 bool LocalHttpServer::start()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+bool LocalHttpServer::startOnOwnThread()
+{
+    if (parent() || m_thread)
+        return false;
+    m_thread = std::make_unique<QThread>();
+    m_thread->start();
+    moveToThread(m_thread.get());
+    m_server.moveToThread(m_thread.get());
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        this, [this, &listening] { listening = m_server.listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+    return listening;
+}
+
+QStringList LocalHttpServer::requestLines() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_lines;
+}
+
+QList<QByteArray> LocalHttpServer::requestHeaders() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_headers;
+}
+
+void LocalHttpServer::clearLog()
+{
+    QMutexLocker locker(&m_lock);
+    m_lines.clear();
+    m_headers.clear();
 }
 
 QUrl LocalHttpServer::origin() const
@@ -27,7 +81,14 @@ QUrl LocalHttpServer::origin() const
 
 void LocalHttpServer::serve(const QString& path, const Answer& answer)
 {
+    QMutexLocker locker(&m_lock);
     m_answers.insert(path, answer);
+}
+
+void LocalHttpServer::serveAll(const Answer& answer)
+{
+    QMutexLocker locker(&m_lock);
+    m_fallback = answer;
 }
 
 void LocalHttpServer::serve(const QString& path, const QByteArray& body, int status)
@@ -41,7 +102,7 @@ void LocalHttpServer::serve(const QString& path, const QByteArray& body, int sta
 QStringList LocalHttpServer::targets() const
 {
     QStringList out;
-    for (const QString& line : m_lines)
+    for (const QString& line : requestLines())
         out << line.section(QLatin1Char(' '), 1, 1);
     return out;
 }
@@ -81,15 +142,20 @@ void LocalHttpServer::onConnection()
             const QByteArray head = buffer->left(end);
             buffer->clear();
             const QByteArray line = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
-            m_lines << QString::fromLatin1(line);
-            m_headers << head;
             const QString target = QString::fromLatin1(line.split(' ').value(1));
             const QString path = target.section(QLatin1Char('?'), 0, 0);
             Answer answer;
-            if (m_answers.contains(path))
-                answer = m_answers.value(path);
-            else
-                answer.status = 404;
+            {
+                QMutexLocker locker(&m_lock);
+                m_lines << QString::fromLatin1(line);
+                m_headers << head;
+                if (m_answers.contains(path))
+                    answer = m_answers.value(path);
+                else if (m_fallback)
+                    answer = *m_fallback;
+                else
+                    answer.status = 404;
+            }
             if (answer.hang)
                 return;
             QPointer<QTcpSocket> guard(socket);
@@ -100,6 +166,12 @@ void LocalHttpServer::onConnection()
                 out += "Content-Type: " + answer.contentType + "\r\n";
                 for (const auto& [name, value] : answer.headers)
                     out += name + ": " + value + "\r\n";
+                if (answer.endless && answer.declaredLength >= 0) {
+                    out += "Content-Length: " + QByteArray::number(answer.declaredLength) + "\r\n\r\n";
+                    guard->write(out);
+                    streamEndless(guard, answer);
+                    return;
+                }
                 if (answer.endless) {
                     out += "Transfer-Encoding: chunked\r\n\r\n";
                     guard->write(out);
@@ -126,20 +198,32 @@ void LocalHttpServer::onConnection()
 
 void LocalHttpServer::streamEndless(QPointer<QTcpSocket> socket, const Answer& answer)
 {
-    const QByteArray chunk = QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n";
-    auto* timer = new QTimer(socket);
+    const bool chunked = answer.declaredLength < 0;
+    const QByteArray chunk = chunked ? QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n" : answer.body;
     auto sent = std::make_shared<qint64>(0);
-    connect(timer, &QTimer::timeout, socket, [this, socket, chunk, answer, sent, timer] {
+    auto next = [this, socket, chunk, answer, sent] {
+        if (!socket)
+            return false;
         if (socket->state() != QAbstractSocket::ConnectedState || *sent >= answer.endlessLimit || answer.body.isEmpty()) {
-            timer->stop();
             socket->disconnectFromHost();
-            return;
+            return false;
         }
         if (socket->bytesToWrite() > 0)
-            return; // only as fast as the client takes it
+            return true; // only as fast as the client takes it
         socket->write(chunk);
         *sent += answer.body.size();
         m_bodyBytes += answer.body.size();
+        return true;
+    };
+    if (answer.paceMs <= 0) {
+        connect(socket, &QTcpSocket::bytesWritten, socket, next);
+        next();
+        return;
+    }
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [next, timer] {
+        if (!next())
+            timer->stop();
     });
     timer->start(answer.paceMs);
 }

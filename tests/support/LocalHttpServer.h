@@ -3,20 +3,27 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
+#include <atomic>
+#include <optional>
+#include <memory>
 
 class QTcpSocket;
+class QThread;
 
 namespace qv::test {
 
 // A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) for tests of the
 // network clients: it serves recorded answers by path, can delay, hang,
 // stream without a length or set any status, and logs each request line.
+// Started on a thread of its own it keeps sending while the thread under
+// test is busy, as a host on the network would.
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -29,39 +36,51 @@ public:
         bool omitLength = false;  // no Content-Length: the body runs until the connection closes
         // Chunked, with no end: the body is sent again as one more chunk every
         // `paceMs` once the last one has left, until the client goes away (or
-        // after `endlessLimit` bytes, so that a test always ends).
+        // after `endlessLimit` bytes, so that a test always ends). A pace of 0
+        // sends the next chunk as soon as the last one has left.
         bool endless = false;
         int paceMs = 2;
+        // With `endless`: "Content-Length" says this many bytes, but the body
+        // runs on without end and without chunks (a lying length).
+        qint64 declaredLength = -1;
         qint64 endlessLimit = 64 * 1024 * 1024;
         QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
     bool start();
+    // Serves from a thread of its own (the server must have no parent).
+    bool startOnOwnThread();
     QUrl origin() const; // http://127.0.0.1:<port>
 
     // Answers requests whose path (without the query) is `path`; unknown paths get 404.
     void serve(const QString& path, const Answer& answer);
     void serve(const QString& path, const QByteArray& body, int status = 200);
+    // Answers every path that has no answer of its own.
+    void serveAll(const Answer& answer);
 
-    QStringList requestLines() const { return m_lines; }
+    QStringList requestLines() const;
     // The request targets ("/path?query") in arrival order.
     QStringList targets() const;
-    QList<QByteArray> requestHeaders() const { return m_headers; }
+    QList<QByteArray> requestHeaders() const;
     int count(const QString& path) const;
     // Body bytes written to clients so far (endless answers count each chunk).
     qint64 bodyBytesSent() const { return m_bodyBytes; }
-    void clearLog() { m_lines.clear(); m_headers.clear(); }
+    void clearLog();
 
 private:
     void onConnection();
     void streamEndless(QPointer<QTcpSocket> socket, const Answer& answer);
 
     QTcpServer m_server;
+    mutable QMutex m_lock; // the answers and the log, read by the test's thread
     QHash<QString, Answer> m_answers;
+    std::optional<Answer> m_fallback;
     QStringList m_lines;
     QList<QByteArray> m_headers;
-    qint64 m_bodyBytes = 0;
+    std::atomic<qint64> m_bodyBytes{0};
+    std::unique_ptr<QThread> m_thread;
 };
 
 // A recorded answer of the test data folder `folder`.

@@ -1,5 +1,7 @@
 #include "services/weather/WeatherFetch.h"
 
+#include "services/network/BoundedReader.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,10 +22,12 @@ QNetworkAccessManager& manager()
     return *nam;
 }
 
-static WxFetchError transportError(QNetworkReply::NetworkError error, bool capAborted)
+static WxFetchError transportError(QNetworkReply::NetworkError error, BoundedReader::Stop stop)
 {
-    if (capAborted)
+    if (stop == BoundedReader::Stop::tooLarge)
         return WxFetchError::tooLarge;
+    if (stop == BoundedReader::Stop::timedOut)
+        return WxFetchError::timedOut;
     switch (error) {
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -46,7 +50,6 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         co_return result;
     }
     QNetworkRequest nr(request.url);
-    nr.setTransferTimeout(request.timeoutMs);
     nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -54,35 +57,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
         nr.setRawHeader(name, value);
 
     QNetworkReply* reply = manager().get(nr);
-    // The network thread waits while this much is unread, so a host faster
-    // than this thread cannot queue an answer up in memory.
-    reply->setReadBufferSize(64 * 1024);
-    // The body is taken as it arrives, so an answer without a length (or
-    // with a false one) is cut off at the cap instead of piling up unread.
-    struct Intake {
-        QByteArray body;
-        bool capAborted = false;
-    };
-    auto intake = std::make_shared<Intake>();
-    const qint64 cap = request.capBytes;
-    auto overCap = [reply, intake] {
-        intake->capAborted = true;
-        intake->body = QByteArray();
-        reply->abort();
-    };
-    auto take = [reply, cap, intake, overCap] {
-        if (intake->capAborted || !reply->isOpen())
-            return;
-        intake->body += reply->read(cap + 1 - intake->body.size());
-        if (intake->body.size() > cap)
-            overCap();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, intake, overCap] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!intake->capAborted && length.isValid() && length.toLongLong() > cap)
-            overCap();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    BoundedReader* reader = BoundedReader::attach(reply, {request.capBytes, request.timeoutMs, 0});
 
     QPointer<QNetworkReply> guard(reply);
     co_await reply;
@@ -94,10 +69,11 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
-    take(); // what came with the end
+    QByteArray body = reader->takeBody();
+    const BoundedReader::Stop stop = reader->stop();
     // Statuses outside 2xx come as content errors; judge them by the status.
-    if (intake->capAborted || (error != QNetworkReply::NoError && (result.status == 0 || error < QNetworkReply::ContentAccessDenied))) {
-        result.error = transportError(error, intake->capAborted);
+    if (stop != BoundedReader::Stop::none || (error != QNetworkReply::NoError && (result.status == 0 || error < QNetworkReply::ContentAccessDenied))) {
+        result.error = transportError(error, stop);
         result.detail = reply->errorString();
         co_return result;
     }
@@ -108,7 +84,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
     }
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     result.headers = reply->rawHeaderPairs();
-    result.body = std::move(intake->body);
+    result.body = std::move(body);
     co_return result;
 }
 

@@ -9,6 +9,7 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "settings/StoredFile.h"
+#include "services/network/BoundedReader.h"
 #include "ui/notices/NoticeBuild.h"
 #include "ui/notices/NoticeEngine.h"
 #include "ui/window/ConfigWindowState.h"
@@ -177,28 +178,11 @@ void NoticeService::fetch(const QUrl& url)
     request.setRawHeader("User-Agent", "Quorvane");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_body.clear();
-    m_abortReason.clear();
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
-    auto* timeout = new QTimer(reply);
-    timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, reply, [this, reply] {
-        m_abortReason = QStringLiteral("the feed did not answer within %1 seconds").arg(m_setup.timeoutMs / 1000.0);
-        reply->abort();
-    });
-    timeout->start(m_setup.timeoutMs);
-    // The size cap holds while reading: a larger answer is never kept whole.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply != m_reply || !m_abortReason.isEmpty())
-            return;
-        m_body += reply->read(NoticeEngine::MaxFeedBytes + 1 - m_body.size());
-        if (m_body.size() > NoticeEngine::MaxFeedBytes) {
-            m_abortReason = QStringLiteral("the feed is larger than 1 MiB");
-            m_body.clear();
-            reply->abort();
-        }
-    });
+    // The whole answer, its waits included, gets the feed's time; the size cap
+    // holds while reading: a larger answer is never kept whole.
+    m_reader = BoundedReader::attach(reply, {NoticeEngine::MaxFeedBytes, m_setup.timeoutMs, m_setup.timeoutMs});
     connect(reply, &QNetworkReply::finished, this, &NoticeService::finishFetch);
 }
 
@@ -209,9 +193,16 @@ void NoticeService::finishFetch()
         return;
     m_reply = nullptr;
     reply->deleteLater();
-    if (!m_abortReason.isEmpty()) {
-        logFailure(m_abortReason);
+    const QByteArray body = m_reader ? m_reader->takeBody() : QByteArray();
+    switch (m_reader ? m_reader->stop() : BoundedReader::Stop::none) {
+    case BoundedReader::Stop::tooLarge:
+        logFailure(QStringLiteral("the feed is larger than 1 MiB"));
         return;
+    case BoundedReader::Stop::timedOut:
+        logFailure(QStringLiteral("the feed did not answer within %1 seconds").arg(m_setup.timeoutMs / 1000.0));
+        return;
+    case BoundedReader::Stop::none:
+        break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -220,12 +211,6 @@ void NoticeService::finishFetch()
     }
     if (status.toInt() != 200)
         return; // another status keeps everything as it was, silently
-    m_body += reply->read(NoticeEngine::MaxFeedBytes + 1 - m_body.size());
-    if (m_body.size() > NoticeEngine::MaxFeedBytes) {
-        logFailure(QStringLiteral("the feed is larger than 1 MiB"));
-        return;
-    }
-    const QByteArray body = std::exchange(m_body, {});
     apply(body, m_setup.now());
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace qv {
 
+class BoundedReader;
 class Preferences;
 
 // The one live owner of the notice feed: it holds the feed and the memory of
@@ -131,8 +132,7 @@ private:
 
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
-    QString m_abortReason;
+    QPointer<BoundedReader> m_reader;
 };
 
 } // namespace qv
