@@ -228,14 +228,19 @@ bool NoticeService::apply(const QByteArray& feedData, const QDateTime& now)
     }
     m_feed = std::move(*notices);
     emit changed();
-    if (!isTesting() && !m_setup.dataDir.isEmpty())
-        StoredFile::writeAtomic(QDir(m_setup.dataDir).filePath(QString::fromLatin1(cacheFileName)), feedData);
-    QSet<QString> ids;
-    for (const Notice& n : m_feed)
-        ids.insert(n.id);
-    takeStoredState();
-    m_state.prune(ids, now, 120);
-    saveState();
+    // A trial feed (testing mode) leaves the cache and the stored record as
+    // they are: its notices are not the real ones, and pruning by them would
+    // drop real impressions and dismissals.
+    if (!isTesting()) {
+        if (!m_setup.dataDir.isEmpty())
+            StoredFile::writeAtomic(QDir(m_setup.dataDir).filePath(QString::fromLatin1(cacheFileName)), feedData);
+        QSet<QString> ids;
+        for (const Notice& n : m_feed)
+            ids.insert(n.id);
+        takeStoredState();
+        m_state.prune(ids, now, 120);
+        saveState();
+    }
     qCInfo(lcNotices).noquote() << QStringLiteral("notices: %1 in the feed").arg(m_feed.size());
     return true;
 }

@@ -235,6 +235,39 @@ TEST_F(NoticeServiceTest, StartTwiceInTestingModeFetchesOnceAndWritesNoCache)
     EXPECT_EQ(make()->notices(Notice::Placement::banner, now).size(), 0); // no cache, no fetch yet
 }
 
+TEST_F(NoticeServiceTest, TestingModeLeavesTheStoredRecordAsItWas)
+{
+    // A dismissal of a notice the trial feed does not carry, and an old impression.
+    NoticeState memory;
+    memory.noteDismissed("real");
+    memory.noteShown("old", now.addDays(-300));
+    prefs->setValue(NoticeService::stateKey, memory.toJson());
+    prefs->sync();
+    const QByteArray before = readFile(dir.filePath("defaults.json"));
+
+    server.serve("/campaign.json", kFeed);
+    testing = feedUrl();
+    auto service = make();
+    service->refresh();
+    waitIdle(*service);
+    ASSERT_EQ(service->feed().size(), 2);
+    const Notice a = service->feed()[0];
+    service->shown(a, now);
+    service->dismiss(a);
+    // A file feed goes the same way.
+    QFile file(dir.filePath("feed.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kFeed);
+    file.close();
+    testing = file.fileName();
+    service->refresh();
+
+    EXPECT_EQ(readFile(dir.filePath("defaults.json")), before);
+    Preferences reader(dir.filePath("defaults.json"));
+    EXPECT_EQ(NoticeState::fromJson(reader.dataValue(QString::fromLatin1(NoticeService::stateKey))), memory);
+    EXPECT_FALSE(QFile::exists(cachePath()));
+}
+
 TEST_F(NoticeServiceTest, FirstSeenIsWrittenOnceAndCountsDays)
 {
     auto service = make();
