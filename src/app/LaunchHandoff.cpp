@@ -37,6 +37,16 @@ QStringList openedItems(const QStringList& arguments)
     return out;
 }
 
+bool startsOneOfThePair(const QStringList& arguments)
+{
+    return arguments.contains(QLatin1String("--settings")) || arguments.contains(QLatin1String("--agent"));
+}
+
+Outcome checkBusAddress(const QStringList& arguments)
+{
+    return startsOneOfThePair(arguments) && !platform::InstanceBus::addressKnown() ? Outcome::noBus : Outcome::proceed;
+}
+
 Outcome claimOrHandOver(AppRole role, const QStringList& arguments)
 {
     const QString name = role == AppRole::Settings ? AgentLink::settingsBusName() : AgentLink::mainBusName();

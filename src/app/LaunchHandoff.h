@@ -28,5 +28,12 @@ enum class Outcome {
 
 Outcome claimOrHandOver(AppRole role, const QStringList& arguments);
 
+// Whether the launch was asked to be one of the pair ("--agent", "--settings").
+bool startsOneOfThePair(const QStringList& arguments);
+// noBus for one of the pair when the environment names no session bus, before
+// anything (the window system's accessibility bridge among them) would start
+// a bus of its own; else proceed.
+Outcome checkBusAddress(const QStringList& arguments);
+
 } // namespace LaunchHandoff
 } // namespace qv

@@ -80,6 +80,14 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY"))
         return qv::Entry::refuse(*entry.mode, QStringLiteral("no display"));
 
+    // One of the pair reaches the other only over the session bus: without
+    // one named, it ends here, before the application object could start a
+    // bus of its own for the display.
+    if (!entry.mode && qv::LaunchHandoff::checkBusAddress(arguments) == qv::LaunchHandoff::Outcome::noBus) {
+        std::fputs("quorvane: no session bus\n", stderr);
+        return 1;
+    }
+
     // Each mode gets the application object it needs: a report that draws
     // nothing starts without window system and fonts, one that reads the
     // screens without widgets.

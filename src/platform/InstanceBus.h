@@ -17,6 +17,12 @@ namespace InstanceBus {
 
 enum class Claim { Owned, Taken, NoBus };
 
+// Whether the environment names a session bus: DBUS_SESSION_BUS_ADDRESS, or
+// the user's bus socket in XDG_RUNTIME_DIR. Without one, the first use of the
+// session bus would start a bus of its own for the display (and leave it
+// running), which no other process of the session can find.
+bool addressKnown();
+
 // Asks for `name` without queueing: Owned when this process now holds it,
 // Taken when another process does, NoBus without a session bus.
 Claim claim(const QString& name);

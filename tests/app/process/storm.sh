@@ -77,6 +77,32 @@ printf '{"quorvane.openWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quorvane/defa
 env "$mark" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" timeout 20 "$app" --agent >"$work/no-bus.log" 2>&1
 check "an agent started without a session bus ends" "1 quorvane: no session bus" "$? $(tail -n1 "$work/no-bus.log")"
 
+# One of the pair started with a display but no bus named anywhere (no
+# address, no bus socket in the runtime folder) ends as well, rather than
+# starting a bus of its own for the display that nothing else would find.
+if command -v Xvfb >/dev/null; then
+    : >"$work/display"
+    env "$mark" Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+    mkdir -p "$work/no-bus-runtime" && chmod 700 "$work/no-bus-runtime"
+    for role in --settings --agent; do
+        env -u DBUS_SESSION_BUS_ADDRESS "$mark" DISPLAY=":$(head -n1 "$work/display")" \
+            XDG_RUNTIME_DIR="$work/no-bus-runtime" timeout 20 "$app" "$role" >"$work/no-address.log" 2>&1
+        check "$role with a display but no bus address ends" "1 quorvane: no session bus" \
+            "$? $(tail -n1 "$work/no-address.log")"
+    done
+    started=""
+    for pid in $(marked); do
+        grep -qa dbus "/proc/$pid/cmdline" 2>/dev/null && started+="$(tr '\0' ' ' <"/proc/$pid/cmdline") "
+    done
+    check "no bus was started for the display" "" "$started"
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+else
+    check "Xvfb is installed" yes no
+fi
+
 if ((failures > 0)); then
     for log in "$work"/*.log; do echo "== $log"; tail -n 30 "$log"; done
     exit 1
