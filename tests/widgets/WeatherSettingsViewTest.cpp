@@ -265,3 +265,25 @@ TEST(WeatherSettingsView, CitySearchAgainstARecordedAnswer)
     }
     Preferences::resetStandard();
 }
+
+TEST(WeatherSettingsView, AStoredCityOffTheGlobeIsNotShownAsTheWeathersPlace)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    struct Case { const char* lat; const char* lon; bool good; };
+    for (const Case& c : {Case{"52.52", "13.405", true}, Case{"999", "13.405", false}, Case{"nan", "13.405", false},
+                          Case{"1e999", "13.405", false}, Case{"-90.5", "13.405", false}, Case{"52.52", "inf", false}}) {
+        HeldInstance held;
+        held.stored.settings->insert(QStringLiteral("loc"), QStringLiteral("custom"));
+        held.stored.settings->insert(QStringLiteral("locName"), QStringLiteral("Berlin"));
+        held.stored.settings->insert(QStringLiteral("locLat"), QString::fromLatin1(c.lat));
+        held.stored.settings->insert(QStringLiteral("locLon"), QString::fromLatin1(c.lon));
+        WeatherSettingsView view(held.binding);
+        EXPECT_EQ(view.place()->statusLine()->text(),
+                  c.good ? QStringLiteral("✓ Showing weather for Berlin")
+                         : QStringLiteral("The place stored for Berlin is not on the globe. Pick the city again."))
+            << c.lat << ' ' << c.lon;
+        EXPECT_EQ(held.writes, 0);
+    }
+    Preferences::resetStandard();
+}

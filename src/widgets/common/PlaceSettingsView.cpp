@@ -171,9 +171,14 @@ void PlaceSettingsView::refreshBlock()
     m_autoHint->setVisible(!custom);
     m_block->setVisible(custom);
     const QString name = stored(QStringLiteral("locName"), QString());
+    // A stored city off the globe (a hand-edited or restored file) is no
+    // place: the tile follows this computer, and the line must not say otherwise.
+    const bool offTheGlobe = custom && !name.isEmpty() && !WidgetPlace::fixed(m_instance.get().settings);
     m_status->setText(name.isEmpty()
                           ? L(QStringLiteral("weather.pickCity"), QStringLiteral("Pick a city from the suggestions to use it."))
-                          : QStringLiteral("\u2713 ") + L(m_flavor.showingKey, m_flavor.showingFallback, name));
+                      : offTheGlobe ? L(QStringLiteral("place.offTheGlobe"),
+                                        QStringLiteral("The place stored for %@ is not on the globe. Pick the city again."), name)
+                                    : QStringLiteral("\u2713 ") + L(m_flavor.showingKey, m_flavor.showingFallback, name));
 }
 
 void PlaceSettingsView::schedule(const QString& text)
