@@ -133,3 +133,27 @@ TEST(BoundedReader, TheDeadlineHoldsForTheWholeAnswerAndScalesForTests)
     EXPECT_EQ(out.stop, BoundedReader::Stop::timedOut);
     EXPECT_LT(out.elapsedMs, 3000);
 }
+
+TEST(BoundedReader, TheAnswerToARequestWithABodyIsHeldToTheSameBuffer)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.startOnOwnThread());
+    LocalHttpServer::Answer endless;
+    endless.body = QByteArray(64 * 1024, 'x');
+    endless.endless = true;
+    endless.paceMs = 0;
+    server.serveAll(endless);
+    QNetworkAccessManager network;
+    QNetworkRequest request(server.origin().resolved(QUrl(QStringLiteral("/p"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = network.post(request, QByteArray("{}"));
+    BoundedReader* reader = BoundedReader::attach(reply, {0, 3000, 3000});
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // This thread is held up while the answer comes in.
+    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [] { QThread::msleep(400); });
+    loop.exec();
+    EXPECT_EQ(reader->stop(), BoundedReader::Stop::tooLarge);
+    EXPECT_LT(server.bodyBytesSent(), 16 * 1024 * 1024);
+    delete reply;
+}

@@ -16,6 +16,7 @@
 #include "support/TestEnv.h"
 #include "ui/notices/NoticeEngine.h"
 #include "ui/notices/NoticeService.h"
+#include "ui/notices/UpdateWishService.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -84,6 +85,18 @@ std::vector<Site> sites(const QString& dataDir)
              service.refresh();
              QDeadlineTimer deadline(60000);
              while (service.isFetching() && !deadline.hasExpired())
+                 QTest::qWait(5);
+         }},
+        // A wish is sent; of its answer only the status is read.
+        {"wish", 0, [](const QUrl& origin) {
+             UpdateWishService::Setup setup;
+             setup.endpoint = origin.resolved(QUrl(QStringLiteral("/api/wishes")));
+             setup.timeoutMs = 15000;
+             UpdateWishService service(setup);
+             bool done = false;
+             service.send(QStringLiteral("More clocks"), std::nullopt, [&done](std::optional<UpdateWishService::Failure>) { done = true; });
+             QDeadlineTimer deadline(60000);
+             while (!done && !deadline.hasExpired())
                  QTest::qWait(5);
          }},
     };

@@ -36,6 +36,12 @@ BoundedReader::BoundedReader(QNetworkReply* reply, const Limits& limits)
 {
     m_limits.capBytes = std::max<qint64>(0, m_limits.capBytes);
     m_reply->setReadBufferSize(bufferBytes);
+    // A reply with a body to send starts its network-thread side only once
+    // the body is taken, and that side does not learn a limit given before:
+    // it is given again as the request goes out, before any answer can come.
+    const auto limit = [this] { m_reply->setReadBufferSize(bufferBytes); };
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, limit);
+    connect(reply, &QNetworkReply::requestSent, this, limit);
 
     m_idle = new QTimer(this);
     m_idle->setSingleShot(true);

@@ -1,5 +1,6 @@
 #include "ui/notices/UpdateWishService.h"
 
+#include "services/network/BoundedReader.h"
 #include "settings/Distribution.h"
 #include "settings/Localization.h"
 #include "ui/notices/NoticeBuild.h"
@@ -80,11 +81,10 @@ void UpdateWishService::send(const QString& message, const std::optional<QString
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network->post(request, QByteArray::fromStdString(json.dump()));
     // The status is all that counts: once the headers are in, the body is
-    // dropped unread, however long.
-    reply->setReadBufferSize(1);
+    // dropped unread, however long; the reader ends a silent answer in time.
+    const BoundedReader* reader = BoundedReader::attach(reply, {0, m_setup.timeoutMs, m_setup.timeoutMs});
     struct Outcome {
         std::optional<int> status;
-        bool timedOut = false;
         bool done = false;
     };
     auto outcome = std::make_shared<Outcome>();
@@ -106,24 +106,16 @@ void UpdateWishService::send(const QString& message, const std::optional<QString
             failure = Failure::server;
         done(failure);
     };
-    auto* timeout = new QTimer(reply);
-    timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, reply, [reply, outcome] {
-        outcome->timedOut = true;
-        outcome->status.reset();
-        reply->abort();
-    });
-    timeout->start(m_setup.timeoutMs);
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, outcome, finish] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || outcome->timedOut)
+        if (!status.isValid())
             return;
         outcome->status = status.toInt();
         finish(reply);
         reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, outcome, finish] {
-        if (!outcome->status && !outcome->timedOut) {
+    connect(reply, &QNetworkReply::finished, this, [reply, reader, outcome, finish] {
+        if (!outcome->status && reader->stop() != BoundedReader::Stop::timedOut) {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (status.isValid())
                 outcome->status = status.toInt();
