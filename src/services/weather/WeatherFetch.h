@@ -17,7 +17,7 @@ namespace qv {
 // One GET of a weather service.
 struct WeatherRequest {
     QUrl url;
-    int timeoutMs = 10000;
+    int timeoutMs = 10000; // silence that ends the request; the whole answer gets three times this
     qint64 capBytes = 256 * 1024;
     bool exactly200 = false; // else any 2xx
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -32,9 +32,9 @@ struct WeatherReply {
     QString detail; // the transport's description, for the log
 };
 
-// The one fetch helper of every network service of the program: a main-thread
-// network access manager, no cookies, same-origin redirects only, the size cap
-// enforced on the bytes as they arrive, with or without a declared length.
+// The one fetch helper of the web services of the sky widgets: a main-thread
+// network access manager, no cookies, same-origin redirects only; the body is
+// read through the program's bounded reader (cap, idle time, deadline).
 namespace WeatherFetch {
 
 inline constexpr qint64 ForecastCap = 4 * 1024 * 1024;
