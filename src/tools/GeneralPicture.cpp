@@ -58,7 +58,11 @@ CaptureResult render(const QString& path, bool dark)
     environment.live = false;
     environment.showDesktopOption = ShowDesktopWatcher::showsSetting();
     const Theme chrome = Theme::windowChrome(dark, false);
-    GeneralFrame frame(new SettingsPane(environment, chrome, false), chrome);
+    // The capture's own settings start empty; the page is the user's stored
+    // one (or the variable's), read and never written.
+    const SettingsPage page = SettingsPages::shown(false, std::nullopt, SettingsPages::snapshotOverride(),
+                                                   Preferences::standard().stringValue(SettingsPages::pageKey));
+    GeneralFrame frame(new SettingsPane(environment, chrome, false, page), chrome);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     if (!PictureWriter::writePNG(&frame, path, 2, true, &why))
         return CaptureResult::failed(why);

@@ -167,6 +167,34 @@ TEST(CommandLineModes, GeneralPictureWithTheShowDesktopOption)
     EXPECT_GT(height({QStringLiteral("--show-desktop-option")}), height({}));
 }
 
+// The Settings & Design picture shows the page the user last chose, as the
+// window would; the variable still forces one.
+TEST(CommandLineModes, GeneralPictureShowsTheStoredPage)
+{
+    Home home;
+    const QString prefs = home.config() + QStringLiteral("/quorvane/defaults.json");
+    const auto height = [&](const QByteArray& stored, const QString& forced) {
+        QFile file(prefs);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+        const QString path = home.root.filePath(QStringLiteral("general.png"));
+        const ProgramRun r = quorvane({QStringLiteral("--snapshot-general"), path}, [&](QProcessEnvironment& env) {
+            home.apply(env);
+            if (!forced.isEmpty())
+                env.insert(QStringLiteral("QVX_SETTINGS_PAGE"), forced);
+        });
+        EXPECT_EQ(lastLine(r.err), QStringLiteral("general ok=true path=") + path);
+        EXPECT_EQ(readAll(prefs), stored); // read, never written
+        return QImage(path).height();
+    };
+    const int look = height("{}", {});
+    const int storedDesktop = height("{\"quorvane.settings.page\":\"desktop\"}", {});
+    EXPECT_NE(storedDesktop, look);
+    EXPECT_EQ(storedDesktop, height("{}", QStringLiteral("desktop")));
+    EXPECT_EQ(height("{\"quorvane.settings.page\":\"desktop\"}", QStringLiteral("look")), look);
+}
+
 // Report and capture modes read the preferences and never write them: the
 // file stays byte for byte, and the temporary folder is left empty.
 TEST(CommandLineModes, ModesLeaveNothingBehind)

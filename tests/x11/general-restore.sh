@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A backup restored from the Settings & Design section's Desktop page in a
-# real window: Back up now writes a backup of three widgets; after Set up
-# Desktop adds more, Restore and Restart puts the three back, keeps the
-# replaced setup as a before-import backup, and a new process owns the
-# program's bus name. A private X server with openbox and a private session
+# real window: opening it writes the due daily backup, Back up now another of
+# three widgets; after Set up Desktop adds more, Restore and Restart puts the
+# three back, keeps the replaced setup as a before-import backup, and a new
+# process owns the program's bus name. A private X server with openbox and a private session
 # bus; every process started here, the restarted one too, is stopped by pid.
 # Usage: general-restore.sh QUORVANE
 set -euo pipefail
@@ -54,9 +54,14 @@ owner() {
         --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | grep -o '[0-9]\+' | tail -n1
 }
 
-press backupNow
+# The setup differs from a first launch and has no backup: opening the window
+# writes the daily one.
 for _ in $(seq 100); do [[ "$(backups auto-)" -ge 1 ]] && break; sleep 0.1; done
-check "Back up now writes a backup" 1 "$(backups auto-)"
+check "opening the window writes the due daily backup" 1 "$(backups auto-)"
+sleep 1 # backups are named by the second
+press backupNow
+for _ in $(seq 100); do [[ "$(backups auto-)" -ge 2 ]] && break; sleep 0.1; done
+check "Back up now writes a backup" 2 "$(backups auto-)"
 press setUpDesktop
 for _ in $(seq 100); do [[ "$(instances)" -gt 3 ]] && break; sleep 0.1; done
 check "Set up Desktop adds widgets" yes "$([[ "$(instances)" -gt 3 ]] && echo yes || echo no)"

@@ -142,7 +142,12 @@ PageWidth::PageWidth(QWidget* page, QWidget* parent)
     , m_page(page)
 {
     page->setParent(this);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A scroll area asks the policy, not heightForWidth(), whether the page's
+    // height follows its width; without it the area sizes the page by its
+    // minimum and wrapped text pushes the last rows out of reach.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QRect PageWidth::pageRect(const QRect& room)

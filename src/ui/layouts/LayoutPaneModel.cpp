@@ -116,13 +116,30 @@ QString creationName(const QString& typed)
     return trimmed.isEmpty() ? L(QStringLiteral("layouts.newProfile"), QStringLiteral("New Profile")) : trimmed;
 }
 
+namespace {
+
+QString pauseEnd(const SmartLayoutCoordinator::Status& status)
+{
+    return Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)->format(status.until.toLocalTime());
+}
+
+} // namespace
+
+std::optional<QString> pauseNote(const SmartLayoutCoordinator::Status& status)
+{
+    if (status.kind != SmartLayoutCoordinator::Status::Kind::manualPause)
+        return std::nullopt;
+    return L(QStringLiteral("layouts.pausedNote"),
+             QStringLiteral("A profile was picked by hand, so smart rules wait until %@. Resume applies them now."),
+             pauseEnd(status));
+}
+
 StatusLine statusLine(const SmartLayoutCoordinator::Status& status)
 {
     using Kind = SmartLayoutCoordinator::Status::Kind;
     switch (status.kind) {
     case Kind::manualPause: {
-        const QString time = Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)
-                                 ->format(status.until.toLocalTime());
+        const QString time = pauseEnd(status);
         return {L(QStringLiteral("layouts.pausedUntil"), QStringLiteral("Paused until %@"), time),
                 QStringLiteral("pause.circle"), true};
     }

@@ -43,6 +43,9 @@ struct StatusLine {
     bool paused = false;
 };
 StatusLine statusLine(const SmartLayoutCoordinator::Status& status);
+// While a hand-made choice pauses the rules: why a rule just saved does not
+// apply yet, and when it will.
+std::optional<QString> pauseNote(const SmartLayoutCoordinator::Status& status);
 
 enum class Idea { work, app, display };
 struct IdeaLook {

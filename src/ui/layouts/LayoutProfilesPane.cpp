@@ -826,6 +826,10 @@ QWidget* LayoutProfilesPane::automationCard()
     m_resume = resumeButton;
     actions->addWidget(resumeButton);
     column->addLayout(actions);
+    m_pauseNote = UI::label(QString(), UI::font(10.5), UI::color(m_chrome.textSecondary), content, true);
+    m_pauseNote->setObjectName(QStringLiteral("pauseNote"));
+    m_pauseNote->hide();
+    column->addWidget(m_pauseNote);
     return content;
 }
 
@@ -875,6 +879,11 @@ void LayoutProfilesPane::rebuildStatus()
     text->setObjectName(QStringLiteral("statusText"));
     m_status->layout()->addWidget(text);
     m_resume->setVisible(status.paused);
+    // Without a rule the pause holds nothing back.
+    const std::optional<QString> note = LayoutPaneModel::pauseNote(m_stores.coordinator->status());
+    const bool waiting = note && m_stores.rules && !m_stores.rules->rules().isEmpty();
+    m_pauseNote->setText(waiting ? *note : QString());
+    m_pauseNote->setVisible(waiting);
     if (!m_snapshot)
         qCDebug(lcLayoutsPane, "layouts status %s", qPrintable(status.text));
 }
@@ -1032,6 +1041,8 @@ void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
         },
         [] {}, SmartRuleEditor::Sources::standard(), window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_stores.coordinator)
+        editor->setNote(LayoutPaneModel::pauseNote(m_stores.coordinator->status()).value_or(QString()));
     m_editor = editor;
     editor->open();
     if (!m_snapshot) {
@@ -1056,6 +1067,24 @@ void LayoutProfilesPane::storeRule(const SmartLayoutRule& rule)
     if (!m_stores.rules->update(rule))
         m_stores.rules->add(rule);
     m_stores.coordinator->evaluateNow(false, false);
+    // A rule saved while the rules wait does nothing yet: the line that says
+    // so comes into view.
+    if (LayoutPaneModel::pauseNote(m_stores.coordinator->status())) {
+        refresh();
+        revealStatus();
+    }
+}
+
+void LayoutProfilesPane::revealStatus()
+{
+    // The page grows by the note first; the scroll area learns that on a later turn.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(m_pauseNote, 0, 24);
+                return;
+            }
+    });
 }
 
 // ---- Where the controls stand, for scripts that drive the live window

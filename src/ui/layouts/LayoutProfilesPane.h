@@ -90,6 +90,8 @@ public:
     // The editor's Save: replaces the rule of that id, else appends it, then
     // lets the rules take effect unless a hand-made switch paused them.
     void storeRule(const SmartLayoutRule& rule);
+    // Scrolls the page so the automation's status and its note show.
+    void revealStatus();
 
     // The alert open now (rename, delete profile, delete rule), its field
     // (rename only), and the rule editor.
@@ -136,6 +138,7 @@ private:
     QLabel* m_displayLine = nullptr;
     QWidget* m_status = nullptr;
     QWidget* m_resume = nullptr;
+    QLabel* m_pauseNote = nullptr;
     QPointer<QDialog> m_alert;
     QPointer<QLineEdit> m_alertField;
     QPointer<SmartRuleEditor> m_editor;

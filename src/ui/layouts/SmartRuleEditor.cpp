@@ -207,6 +207,11 @@ SmartRuleEditor::SmartRuleEditor(SmartLayoutRule draft, QList<LayoutProfile> pro
     target->setCurrentIndex(target->findData(m_draft.rule().profileID));
     connect(target, &QComboBox::currentIndexChanged, this, [this, target](int index) { m_draft.setProfile(target->itemData(index).toUuid()); });
     column->addWidget(labelled(this, L(QStringLiteral("layouts.rule.activate"), QStringLiteral("Activate profile")), target, chrome));
+    m_note = secondary(QString(), 11);
+    m_note->setObjectName(QStringLiteral("rulePauseNote"));
+    m_note->setParent(this);
+    m_note->hide();
+    column->addWidget(m_note);
 
     auto* cancel = new KitButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), SettingsButtonStyle{}, chrome, this);
     cancel->setObjectName(QStringLiteral("ruleCancel"));
@@ -222,6 +227,12 @@ SmartRuleEditor::SmartRuleEditor(SmartLayoutRule draft, QList<LayoutProfile> pro
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
     column->addLayout(buttons);
+}
+
+void SmartRuleEditor::setNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 QLabel* SmartRuleEditor::secondary(const QString& text, qreal size)

@@ -47,6 +47,11 @@ public:
     // the list dialog's choice).
     void chooseApplication(const SmartRuleDraft::Application& application);
 
+    // A line above the buttons, e.g. why a saved rule will not apply at once;
+    // empty hides it.
+    void setNote(const QString& text);
+    QLabel* note() const { return m_note; }
+
     QWidget* triggerEditor() const { return m_triggerBox; }
     SegmentedSelector* triggerPicker() const { return m_trigger; }
 
@@ -74,6 +79,7 @@ private:
     QWidget* m_triggerBox = nullptr;
     QVBoxLayout* m_triggerColumn = nullptr;
     QLineEdit* m_application = nullptr;
+    QLabel* m_note = nullptr;
 };
 
 } // namespace qv

@@ -88,6 +88,8 @@ std::optional<QString> dueSheetNotice(NoticeService& service)
 
 void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* window, const Theme& chrome)
 {
+    // A feed that arrives while the window is open may bring a notice due now.
+    QObject::connect(&service, &NoticeService::changed, window, [&state] { state.presentNoticeWhenIdle(); });
     auto dialog = std::make_shared<QPointer<QDialog>>();
     QObject::connect(&state, &ConfigWindowState::sheetsChanged, window, [&state, &service, window, chrome, dialog] {
         const std::optional<QString> id = state.noticeShown();

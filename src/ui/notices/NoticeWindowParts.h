@@ -40,7 +40,8 @@ namespace NoticeWindow {
 std::optional<QString> dueSheetNotice(NoticeService& service);
 
 // Presents the notice sheet over `window` while the state names a notice, and
-// tells the state when it closes.
+// tells the state when it closes; each change of the feed asks the state to
+// consider a due notice.
 void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* window, const Theme& chrome);
 
 // The tray menu's notice entry: the first "menu" notice, its impression, and

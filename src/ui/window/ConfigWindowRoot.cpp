@@ -1,5 +1,6 @@
 #include "ConfigWindowRoot.h"
 
+#include "services/backup/AutoBackup.h"
 #include "services/energy/AppEnergyMeter.h"
 #include "ui/design/GlassIntro.h"
 
@@ -9,6 +10,7 @@
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
 #include "settings/Preferences.h"
+#include "time/TickCoordinator.h"
 #include "ui/sidebar/SidebarColumn.h"
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
@@ -137,6 +139,9 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     });
     showPane();
     if (!isStatic) {
+        // The pane's previews and clocks run while the window shows, whether
+        // or not a tile is on the desktop.
+        TickCoordinator::previewWhileShown(this, env.ticker);
         observeNotices();
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
         m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
@@ -260,8 +265,12 @@ void ConfigWindowRoot::showEvent(QShowEvent* event)
         m_state->appear();
     }
     // The energy meter measures the spans with the window closed.
-    if (!m_state->isStatic() && !event->spontaneous())
+    if (!m_state->isStatic() && !event->spontaneous()) {
         AppEnergyMeter::shared().windowOpened();
+        // Opening the window is a moment the user is about to change things:
+        // a daily backup that is due is written first.
+        AutoBackup::runIfDue(QDateTime::currentDateTime());
+    }
 }
 
 void ConfigWindowRoot::hideEvent(QHideEvent* event)

@@ -7,6 +7,7 @@
 #include "ui/layouts/LayoutPaneModel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -200,6 +201,55 @@ TEST(LayoutProfilesPane, AProfileFileOfANewerVersionIsShownButNotChanged)
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), text);
+}
+
+// A rule saved while a hand-made choice pauses the rules says why it waits,
+// in the editor and on the page; a rule that switches at launch shows on the
+// page as any rule's switch does.
+TEST(LayoutProfilesPane, APausedRuleSaysWhyAndALaunchSwitchShows)
+{
+    const int now = QTime::currentTime().hour() * 60 + QTime::currentTime().minute();
+    auto covering = [now](const QUuid& target) {
+        SmartLayoutRule rule = LayoutPaneModel::newRule(target);
+        rule.startMinute = (now + 1440 - 60) % 1440;
+        rule.endMinute = (now + 60) % 1440;
+        return rule;
+    };
+    auto statusText = [](const LayoutProfilesPane& pane) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the lines redrawn before
+        auto* label = pane.findChild<QLabel*>(QStringLiteral("statusText"));
+        return label ? label->text() : QString();
+    };
+    Page page;
+    const QUuid evening = page.stores.profiles->createProfile(QStringLiteral("Evening"), page.stores.grid->layout()).id;
+    auto* note = page.pane.findChild<QLabel*>(QStringLiteral("pauseNote"));
+    ASSERT_TRUE(note);
+    page.pane.refresh();
+    EXPECT_TRUE(note->isHidden());
+    page.pane.activate(evening); // by hand
+    page.pane.findChild<QAbstractButton*>(QStringLiteral("addRule"))->click();
+    ASSERT_TRUE(page.pane.editor());
+    EXPECT_FALSE(page.pane.editor()->note()->isHidden());
+    EXPECT_TRUE(page.pane.editor()->note()->text().contains(QStringLiteral("wait until"))) << page.pane.editor()->note()->text().toStdString();
+    page.pane.editor()->reject();
+
+    page.pane.storeRule(covering(LayoutProfile::defaultID()));
+    EXPECT_EQ(page.stores.profiles->activeProfileID(), evening);
+    EXPECT_TRUE(statusText(page.pane).startsWith(QStringLiteral("Paused until"))) << statusText(page.pane).toStdString();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("picked by hand")));
+
+    // The next launch: no pause, the rule switches, and the page says which.
+    page.stores.coordinator->stop();
+    SmartLayoutCoordinator launched(*page.stores.profiles, *page.stores.rules, *page.stores.grid);
+    launched.start();
+    EXPECT_EQ(page.stores.profiles->activeProfileID(), LayoutProfile::defaultID());
+    LayoutsPaneStores stores = page.stores;
+    stores.coordinator = &launched;
+    LayoutProfilesPane again(stores, Theme::appChrome(), false, true, false);
+    EXPECT_EQ(statusText(again), QStringLiteral("Work hours → Default"));
+    EXPECT_TRUE(again.findChild<QLabel*>(QStringLiteral("pauseNote"))->isHidden());
+    launched.stop();
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "ui/notices/NoticeEngine.h"
 #include "ui/notices/NoticeService.h"
 #include "ui/notices/NoticeSheet.h"
+#include "ui/sidebar/SidebarPrefs.h"
+#include "ui/window/ConfigWindowState.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -181,4 +184,27 @@ TEST_F(NoticeViews, TrayEntryRunsTheFirstRealActionElseDismisses)
     hooks.noticeClicked("m2"); // no action: dismissed
     EXPECT_TRUE(service->state().record("m2").dismissed);
     EXPECT_FALSE(hooks.notice(now));
+}
+
+// A sheet notice that arrives with a feed while the window is open is shown
+// then, not only when the window is made again.
+TEST_F(NoticeViews, ASheetNoticeArrivingWhileTheWindowIsOpenIsShown)
+{
+    SidebarPrefs sidebar(prefs.get());
+    QWidget window;
+    ConfigWindowState state(*prefs, nullptr, sidebar, std::nullopt, &window);
+    ConfigWindowState::SheetRules rules;
+    rules.dueNotice = [this] { return NoticeWindow::dueSheetNotice(*service); };
+    state.setSheetRules(rules);
+    NoticeWindow::followSheet(state, *service, &window, Theme::appChrome());
+    state.appear();
+    EXPECT_FALSE(state.noticeShown());
+
+    ASSERT_TRUE(service->apply(R"({"notices":[{"id":"late","placements":["sheet"],"title":{"en":"Late"}}]})", now));
+    EXPECT_EQ(state.noticeShown(), QStringLiteral("late"));
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("NoticeSheetDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    EXPECT_FALSE(state.noticeShown());
 }
