@@ -96,6 +96,19 @@ TEST(SunWidget, NextEventSkipsPassedTimes)
     EXPECT_NEAR(*after.marker, 23.0 / 24, 1e-9);
 }
 
+// A forecast names its zone by its offset ("UTC+01:00"): Berlin's winter
+// sunrise reads 08:16 there, whatever this computer's own zone is.
+TEST(SunWidget, FixedOffsetZoneOfAForecast)
+{
+    const QTimeZone forecastZone(3600);
+    ASSERT_TRUE(forecastZone.id().startsWith("UTC+01")); // "UTC+01" or "UTC+01:00", as Qt names it
+    const QDateTime noon(QDate(2024, 12, 21), QTime(12, 0), forecastZone);
+    const auto d = SunWidget::day(noon, noon, forecastZone, 52.52, 13.405, 0);
+    EXPECT_EQ(SunWidget::clock(d.today.sunrise, forecastZone), QStringLiteral("08:16"));
+    EXPECT_EQ(SunWidget::clock(d.today.sunset, forecastZone), QStringLiteral("15:55"));
+    EXPECT_EQ(SunWidget::clock(d.today.sunrise, QTimeZone(9 * 3600)), QStringLiteral("16:16"));
+}
+
 TEST(SunPathCurve, VisibleSamplesAreClampedToTheSeries)
 {
     SunPathCurve c;
