@@ -16,8 +16,11 @@
 #include "widgets/sun/SunPathCurve.h"
 #include "widgets/sun/SunWidget.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcSunTile, "quorvane.widgets")
 
 namespace qv {
 
@@ -406,6 +409,8 @@ void SunView::relayout()
             m_notice = new WidgetNotice(c, this);
             m_notice->setObjectName(QStringLiteral("placeTrouble"));
             m_notice->show();
+            // The line a session test waits for.
+            qCInfo(lcSunTile).noquote() << "Sunrise & Sunset shows why its place is unknown:" << trouble->message;
         }
         m_notice->setGeometry(rect());
         update();
