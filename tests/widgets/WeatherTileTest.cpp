@@ -12,6 +12,8 @@
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
 #include "widgets/WidgetViews.h"
+#include "kit/Layout.h"
+#include "look/Theme.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -633,6 +635,43 @@ TEST(WeatherWidgetView, TheWalkingButtonIsNeverCutOff)
                 if (const auto f = view.bodyLayout().frame(QString::fromLatin1(id)))
                     EXPECT_LE(f->bottom(), button->top() + 0.5) << condition << int(size) << id;
         }
+    }
+}
+
+// The same on a desktop tile with everything a reading can bring: rain
+// ahead, air quality, sunrise and sunset, a week of days.
+TEST(WeatherWidgetView, TheWalkingButtonFitsBesideAFullReading)
+{
+    WxLive full = berlinLive();
+    full.condition = WxCondition::rain;
+    full.sunrise = at1007().addSecs(-3 * 3600);
+    full.sunset = at1007().addSecs(6 * 3600);
+    full.air = WxAirQuality{35, 12.5, 20.0};
+    for (int i = 0; i < 7; ++i)
+        full.daily.push_back({at1007().addDays(i + 1), WxCondition::clouds, 8, 14, {}, {}});
+    for (int i = 0; i < 12; ++i)
+        full.rain.push_back({at1007().addSecs(i * 900 - 300), i < 3 ? 0.4 : 0.0});
+    for (int i = 2; i < 12; ++i)
+        full.hourly.push_back({QString::number(10 + i), WxCondition::rain, 12});
+    for (WidgetSize size : {WidgetSize::large, WidgetSize::wideTall, WidgetSize::huge, WidgetSize::panorama,
+                            WidgetSize::grand}) {
+        Model::Inputs in = desktop({St::ready, full}, full, {{"dryWindow", "on"}});
+        in.size = size;
+        const Model model(in);
+        const WeatherBody body(model, Theme::appChrome(), false);
+        WidgetInstance instance;
+        instance.kind = QStringLiteral("weather");
+        instance.size = size;
+        ViewEnvironment env;
+        env.snapshotMode = true;
+        env.widgetInstance = instance;
+        const QSizeF tile = WeatherWidgetView(size, env).sizeHint();
+        kit::Layout layout;
+        layout.run(body.view(tile), tile);
+        const auto button = layout.frame(QStringLiteral("drybutton"));
+        ASSERT_TRUE(button) << int(size);
+        EXPECT_TRUE(QRectF(QPointF(), tile).contains(*button))
+            << "size " << int(size) << ": button bottom " << button->bottom() << " of " << tile.height();
     }
 }
 

@@ -1098,7 +1098,8 @@ View WeatherBody::grand() const
                       VStack(std::move(right)).spacing(0).frame({.width = 152}),
                   })
         .spacing(0),
-                        14, 14, 24);
+                        // The dry-window button's row takes the bottom margin.
+                        14, 14, m.dryWindowEnabled() ? 8 : 24);
 }
 
 View WeatherBody::dashboard(const QSizeF& size) const
