@@ -31,10 +31,11 @@ constexpr SymbolEntry kSymbols[] = {
     {"cloud", 0xe2bd}, {"cloud.fill", 0xe2bd},                      // cloud
     {"cloud.sun", 0xe3dd}, {"cloud.sun.fill", 0xe3dd},              // filter_drama
     {"cloud.moon", 0xe3dd}, {"cloud.moon.fill", 0xe3dd},            // filter_drama
-    {"cloud.rain", 0xf1ad}, {"cloud.rain.fill", 0xf1ad},            // umbrella
-    {"cloud.drizzle", 0xf1ad}, {"cloud.drizzle.fill", 0xf1ad},      // umbrella
-    {"cloud.heavyrain", 0xf1ad}, {"cloud.heavyrain.fill", 0xf1ad},  // umbrella
-    {"cloud.sun.rain", 0xf1ad}, {"cloud.sun.rain.fill", 0xf1ad},    // umbrella
+    // The font has no cloud with rain: these are the cloud, with drops drawn under it.
+    {"cloud.rain", 0xe2bd}, {"cloud.rain.fill", 0xe2bd},            // cloud
+    {"cloud.drizzle", 0xe2bd}, {"cloud.drizzle.fill", 0xe2bd},      // cloud
+    {"cloud.heavyrain", 0xe2bd}, {"cloud.heavyrain.fill", 0xe2bd},  // cloud
+    {"cloud.sun.rain", 0xe3dd}, {"cloud.sun.rain.fill", 0xe3dd},    // filter_drama
     {"cloud.bolt", 0xebdb}, {"cloud.bolt.fill", 0xebdb},            // thunderstorm
     {"cloud.bolt.rain", 0xebdb}, {"cloud.bolt.rain.fill", 0xebdb},  // thunderstorm
     {"cloud.snow", 0xe810}, {"cloud.snow.fill", 0xe810},            // cloudy_snowing
@@ -67,6 +68,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"internaldrive", 0xe1db}, {"externaldrive", 0xe1db},           // storage
     {"network", 0xeb2f},                                            // lan
     {"wifi", 0xe63e},                                               // wifi
+    {"wifi.slash", 0xe648},                                         // wifi_off
     {"wave.3.right.circle.fill", 0xe1a7},                           // bluetooth
     {"laptopcomputer", 0xe31e},                                     // laptop
     {"desktopcomputer", 0xe30a},                                    // computer
@@ -122,6 +124,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"house.fill", 0xe88a}, {"house", 0xe88a},                      // home
     {"location.fill", 0xe0c8},                                      // location_on
     {"location", 0xe569}, {"location.slash.fill", 0xf1ef},         // near_me, near_me_disabled
+    {"location.magnifyingglass", 0xe1b7},                           // location_searching
     {"mappin.slash", 0xe0c7}, {"mappin.and.ellipse", 0xf1db},       // location_off, location_pin
     {"safari", 0xe87a},                                             // explore
     {"soccerball", 0xea2f},                                         // sports_soccer
@@ -241,6 +244,73 @@ constexpr SymbolEntry kSymbols[] = {
     {"link", 0xe157},                                               // link
 };
 
+enum class Drops { none, drizzle, rain, heavy };
+
+Drops dropsOf(const QString& name)
+{
+    static const QHash<QString, Drops> table = [] {
+        QHash<QString, Drops> t;
+        for (const char* n : {"cloud.rain", "cloud.rain.fill", "cloud.sun.rain", "cloud.sun.rain.fill"})
+            t.insert(QString::fromLatin1(n), Drops::rain);
+        for (const char* n : {"cloud.drizzle", "cloud.drizzle.fill"})
+            t.insert(QString::fromLatin1(n), Drops::drizzle);
+        for (const char* n : {"cloud.heavyrain", "cloud.heavyrain.fill"})
+            t.insert(QString::fromLatin1(n), Drops::heavy);
+        return t;
+    }();
+    return table.value(name, Drops::none);
+}
+
+// The cloud glyph in the upper part of the square, slanted drops below it.
+void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, Drops drops, const QRectF& square,
+                   const QBrush& brush)
+{
+    const qreal side = square.width();
+    QPainterPath cloud;
+    cloud.addText(0, 0, font, glyph);
+    const QRectF bounds = cloud.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    const QRectF room(square.left() + side * 0.06, square.top() + side * 0.04, side * 0.88, side * 0.56);
+    const qreal k = std::min(room.width() / bounds.width(), room.height() / bounds.height());
+    QTransform fit;
+    fit.translate(room.center().x() - bounds.center().x() * k, room.bottom() - bounds.bottom() * k);
+    fit.scale(k, k);
+    const QPainterPath placed = fit.map(cloud);
+    painter.fillPath(placed, brush);
+
+    const QRectF cloudBox = placed.boundingRect();
+    const qreal top = cloudBox.bottom() + side * 0.07, bottom = square.bottom() - side * 0.03;
+    const qreal span = std::max(bottom - top, side * 0.1);
+    QList<qreal> columns;
+    qreal width = side * 0.075, length = span;
+    switch (drops) {
+    case Drops::drizzle:
+        columns = {0.3, 0.5, 0.7};
+        length = span * 0.4;
+        break;
+    case Drops::rain:
+        columns = {0.32, 0.5, 0.68};
+        break;
+    case Drops::heavy:
+        columns = {0.26, 0.42, 0.58, 0.74};
+        width = side * 0.09;
+        break;
+    case Drops::none:
+        return;
+    }
+    QPen pen(brush, width, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(pen);
+    const qreal slant = span * 0.35;
+    for (int i = 0; i < columns.size(); ++i) {
+        const qreal x = square.left() + side * columns[i] + slant / 2;
+        // Drizzle falls as short strokes, every other one lower.
+        const qreal y = drops == Drops::drizzle && i % 2 ? top + span - length : top;
+        const qreal f = length / span;
+        painter.drawLine(QPointF(x - slant * (y - top) / span, y), QPointF(x - slant * ((y - top) / span + f), y + length));
+    }
+}
+
 QString findFontFile()
 {
     const QString env = qEnvironmentVariable("QVX_SYMBOL_FONT");
@@ -310,6 +380,14 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
     font.setHintingPreference(QFont::PreferNoHinting);
     const qreal k = side / pixel;
     const QString glyph = QString::fromUcs4(&cp, 1);
+    if (const Drops drops = dropsOf(name); drops != Drops::none) {
+        const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawWithDrops(painter, font, glyph, drops, square, brush);
+        painter.restore();
+        return true;
+    }
     const QTransform old = painter.worldTransform();
     QTransform local;
     local.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);

@@ -133,7 +133,11 @@ void applyZone(icu::DateFormat& format, const QString& timeZoneId)
 {
     if (timeZoneId.isEmpty())
         return;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(timeZoneId)));
+    // A fixed-offset zone is named "UTC+01:00" here and "GMT+01:00" by ICU.
+    QString name = timeZoneId;
+    if (name.size() > 3 && name.startsWith(QLatin1String("UTC")) && (name[3] == u'+' || name[3] == u'-'))
+        name.replace(0, 3, QStringLiteral("GMT"));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(name)));
     icu::UnicodeString id;
     // An unknown id would silently mean UTC; the local zone is the safer reading.
     if (!zone || zone->getID(id) == icu::UnicodeString(u"Etc/Unknown"))

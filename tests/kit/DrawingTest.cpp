@@ -194,6 +194,43 @@ TEST(KitSymbols, EveryNameHasAGlyphInTheFont)
         EXPECT_TRUE(lib.contains(needed)) << needed;
 }
 
+// Rain is a cloud with drops under it, not an umbrella; drizzle, rain and
+// heavy rain differ, and each keeps to its box.
+TEST(KitSymbols, RainIsACloudWithDrops)
+{
+    const auto picture = [](const char* name) {
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        EXPECT_TRUE(SymbolLibrary::instance().draw(p, QString::fromLatin1(name), QRectF(4, 4, 40, 40), QBrush(Qt::black)))
+            << name;
+        return image;
+    };
+    const auto inkIn = [](const QImage& image, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) > 128;
+        return n;
+    };
+    const QImage umbrella = picture("umbrella.fill");
+    const QImage cloud = picture("cloud.fill");
+    QList<QImage> wet;
+    for (const char* name : {"cloud.drizzle.fill", "cloud.rain.fill", "cloud.heavyrain.fill", "cloud.sun.rain.fill"}) {
+        const QImage rain = picture(name);
+        EXPECT_NE(rain, umbrella) << name;
+        // Cloud in the upper part, drops in the lower part, nothing outside the box.
+        EXPECT_GT(inkIn(rain, 4, 28), 150) << name;
+        EXPECT_GT(inkIn(rain, 32, 44), 20) << name;
+        EXPECT_EQ(inkIn(rain, 0, 3) + inkIn(rain, 45, 48), 0) << name;
+        for (const QImage& other : std::as_const(wet))
+            EXPECT_NE(rain, other) << name;
+        wet << rain;
+    }
+    // The plain cloud has no drops under it.
+    EXPECT_LT(inkIn(cloud, 38, 44), inkIn(wet[1], 38, 44));
+}
+
 TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
 {
     Env env;

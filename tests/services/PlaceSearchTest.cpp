@@ -52,6 +52,41 @@ TEST(SearchCities, ShortTextSendsNothingAndLongerTextArrivesTrimmedAndLiteral)
     EXPECT_TRUE(QCoro::waitFor(PlaceSearch::searchCities(QStringLiteral("Berlin"))).isEmpty());
 }
 
+// A search that finds nothing says why: the host is not reached, its answer
+// is unreadable, or it knows no place of that name.
+TEST(SearchCities, AFailedSearchSaysWhy)
+{
+    SearchServer s;
+    struct Case {
+        const char* what;
+        QByteArray body;
+        int status;
+        QString problem;
+    };
+    const QString unavailable = QStringLiteral("The city search is unavailable right now.");
+    const Case cases[] = {
+        {"no such place", R"({"generationtime_ms":0.5})", 200, QStringLiteral("Place not found")},
+        {"garbage", "<html>busy</html>", 200, unavailable},
+        {"refused by the host", "{}", 503, unavailable},
+    };
+    for (const Case& c : cases) {
+        s.server.serve(QStringLiteral("/v1/search"), c.body, c.status);
+        const PlaceSearch::Outcome found = QCoro::waitFor(PlaceSearch::search(QStringLiteral("Berlin")));
+        EXPECT_TRUE(found.places.isEmpty()) << c.what;
+        EXPECT_EQ(found.problem, c.problem) << c.what;
+    }
+    s.server.serve(QStringLiteral("/v1/search"), QByteArray(threeResults));
+    const PlaceSearch::Outcome berlin = QCoro::waitFor(PlaceSearch::search(QStringLiteral("Berlin")));
+    EXPECT_EQ(berlin.places.size(), 3);
+    EXPECT_FALSE(berlin.problem);
+    EXPECT_FALSE(QCoro::waitFor(PlaceSearch::search(QStringLiteral("B"))).problem);
+
+    // Nobody listening: no connection.
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::geocoding),
+                                     QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_EQ(QCoro::waitFor(PlaceSearch::search(QStringLiteral("Berlin"))).problem, QStringLiteral("No connection"));
+}
+
 TEST(SearchCities, OneBadResultEmptiesTheAnswer)
 {
     const auto found = PlaceSearch::parse(QByteArray(threeResults));

@@ -338,6 +338,85 @@ TEST(WeatherServiceAddressRoad, AFailedLookupPublishesItsStateOnlyWithoutAReadin
     EXPECT_EQ(shared.state().status, Status::ready); // the reading stays on show
 }
 
+// Offline the lookup says so, and its scheduled retries keep the failure on
+// show instead of flipping back to "looking" each time.
+TEST(WeatherServiceAddressRoad, AFailedLookupSaysWhyAndRetriesQuietly)
+{
+    World world;
+    world.lookup = IPLookup{std::nullopt, false, true}; // no host reached
+    WeatherService shared(std::nullopt, world.environment());
+    QList<Status> seen;
+    QObject::connect(&shared, &WeatherService::stateChanged, &shared, [&] { seen << shared.state().status; });
+    const QDateTime start = world.now;
+    shared.refreshIfStale(start);
+    EXPECT_EQ(seen, (QList<Status>{Status::loading, Status::error}));
+    EXPECT_EQ(shared.state().message, QStringLiteral("No connection"));
+    EXPECT_FALSE(shared.isRefreshing());
+
+    struct Retry {
+        IPLookup lookup;
+        Status status;
+    };
+    const Retry retries[] = {{IPLookup{}, Status::noLocation},                          // answered, no place
+                             {IPLookup{std::nullopt, false, true}, Status::error}};     // unreachable again
+    qint64 at = 0;
+    for (const Retry& r : retries) {
+        world.lookup = r.lookup;
+        seen.clear();
+        at += 180;
+        world.now = start.addSecs(at);
+        shared.refreshIfStale(world.now);
+        EXPECT_EQ(seen, QList<Status>{r.status}) << int(r.status);
+    }
+    EXPECT_EQ(world.lookups, 3);
+
+    // The user's own retry shows that it looks again.
+    seen.clear();
+    shared.retryLocation();
+    EXPECT_EQ(seen, (QList<Status>{Status::idle, Status::loading, Status::error}));
+}
+
+// A lookup that stalls ends in a failure at the abandon time; it does not
+// start another lookup that could stall the same way.
+TEST(WeatherServiceAddressRoad, AStalledLookupFailsAndIsRetriedOnTheSchedule)
+{
+    World world;
+    world.holdLookups = true;
+    WeatherService shared(std::nullopt, world.environment());
+    const QDateTime start = world.now;
+    shared.refreshIfStale(start);
+    ASSERT_EQ(shared.state().status, Status::loading);
+    world.now = start.addSecs(121);
+    shared.refreshIfStale(world.now);
+    EXPECT_EQ(shared.state().status, Status::error);
+    EXPECT_EQ(shared.state().message, QStringLiteral("No connection"));
+    EXPECT_FALSE(shared.isRefreshing());
+    EXPECT_EQ(world.lookups, 1);
+
+    world.holdLookups = false;
+    world.release(); // the abandoned lookup answers late: ignored
+    EXPECT_EQ(shared.state().status, Status::error);
+    shared.refreshIfStale(world.now.addSecs(179));
+    EXPECT_EQ(world.lookups, 1);
+    shared.refreshIfStale(world.now.addSecs(180));
+    EXPECT_EQ(world.lookups, 2);
+    EXPECT_EQ(shared.state().status, Status::ready);
+}
+
+// The place is known before its weather: the sky widgets work from it even
+// when the forecast cannot be fetched.
+TEST(WeatherServiceAddressRoad, ThePlaceIsKnownWhenItsForecastFails)
+{
+    World world;
+    world.forecastFails = WxFetchError::timedOut;
+    WeatherService shared(std::nullopt, world.environment());
+    shared.refreshIfStale(world.now);
+    EXPECT_EQ(shared.state().status, Status::error);
+    ASSERT_TRUE(shared.lastCoordinate());
+    EXPECT_EQ(shared.lastCoordinate()->latitude, 52.52);
+    EXPECT_FALSE(shared.lastGood());
+}
+
 TEST(WeatherServiceAddressRoad, TheBridgeRunsOnlyForItsOwnStillPendingAttempt)
 {
     World world;

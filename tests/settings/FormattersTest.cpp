@@ -87,6 +87,11 @@ TEST(Formatters, DatePatternsAndStyles)
     const QDateTime moment(QDate(2025, 3, 7), QTime(9, 15, 2), QTimeZone::utc());
     EXPECT_EQ(Formatters::date("yyyy-MM-dd-HHmmss", "UTC")->format(moment), QStringLiteral("2025-03-07-091502"));
     EXPECT_EQ(Formatters::date("HH:mm", "Asia/Tokyo")->format(moment), QStringLiteral("18:15"));
+    // A zone of a fixed offset, as a forecast gives it, is that offset whatever the local zone.
+    EXPECT_EQ(Formatters::date("HH:mm", QString::fromUtf8(QTimeZone(3600).id()))->format(moment), QStringLiteral("10:15"));
+    EXPECT_EQ(Formatters::date("HH:mm", QString::fromUtf8(QTimeZone(-5 * 3600 - 1800).id()))->format(moment),
+              QStringLiteral("03:45"));
+    EXPECT_EQ(Formatters::date("HH:mm", QString::fromUtf8(QTimeZone(0).id()))->format(moment), QStringLiteral("09:15"));
     // An unknown zone reads as the local one, not as UTC.
     EXPECT_EQ(Formatters::date("HH:mm", "Nowhere/Atlantis")->format(moment), Formatters::date("HH:mm")->format(moment));
     const QString styled = Formatters::date(Formatters::DateStyle::longStyle, Formatters::DateStyle::none, "UTC")->format(moment);

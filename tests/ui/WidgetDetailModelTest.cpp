@@ -233,8 +233,25 @@ TEST_F(DetailModelTest, WeatherDraftShowsSnowButAPlacedWeatherIsLeftAlone)
 {
     WidgetDetailModel draft(grid, QStringLiteral("weather"));
     draft.appear();
-    EXPECT_EQ(draft.draftSettings().value(QStringLiteral("condition")), QStringLiteral("snow"));
-    EXPECT_EQ(draft.draftSettings().value(QStringLiteral("animate")), QStringLiteral("always"));
+    const WidgetSettings shown = draft.stageInstance().settings.value_or(WidgetSettings{});
+    EXPECT_EQ(shown.value(QStringLiteral("mode")), QStringLiteral("manual"));
+    EXPECT_EQ(shown.value(QStringLiteral("condition")), QStringLiteral("snow"));
+    EXPECT_EQ(shown.value(QStringLiteral("animate")), QStringLiteral("always"));
+    // The snow is the stage's look, not a choice: the page shows Auto and placing stores nothing of it.
+    EXPECT_TRUE(draft.draftSettings().isEmpty());
+    {
+        WidgetDetailModel page(grid, QStringLiteral("weather"));
+        page.appear();
+        page.setSetting(QStringLiteral("units"), QStringLiteral("c"));
+        const auto added = page.commitPlacement(page.instance(), QPointF(300, 700));
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->settings.value_or(WidgetSettings{}), (WidgetSettings{{QStringLiteral("units"), QStringLiteral("c")}}));
+        grid.remove(added->id);
+    }
+    // A scene the user picks on the draft is the one the stage shows.
+    draft.setSetting(QStringLiteral("mode"), QStringLiteral("auto"));
+    EXPECT_EQ(draft.stageInstance().settings->value(QStringLiteral("mode")), QStringLiteral("auto"));
+    EXPECT_FALSE(draft.stageInstance().settings->contains(QStringLiteral("condition")));
 
     put(QStringLiteral("weather"), 1, WidgetSize::grand, WidgetSettings{{QStringLiteral("city"), QStringLiteral("Oslo")}});
     WidgetDetailModel placed(grid, QStringLiteral("weather"));

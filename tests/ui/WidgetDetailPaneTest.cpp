@@ -124,7 +124,8 @@ TEST_F(DetailPaneTest, TheWeatherDraftStartsOnSnowAndTheStageIsPausedWhileHidden
     c.settings = &settings;
     WidgetDetailPane page(QStringLiteral("weather"), c);
     page.show();
-    EXPECT_EQ(page.model().draftSettings().value(QStringLiteral("condition")), QStringLiteral("snow"));
+    EXPECT_EQ(page.stage()->host()->instance().settings->value(QStringLiteral("condition")), QStringLiteral("snow"));
+    EXPECT_TRUE(page.model().draftSettings().isEmpty());
     settings.setConfigWindowVisible(false);
     EXPECT_EQ(page.stage()->pace().kind(), AnimationPace::Kind::paused);
     EXPECT_EQ(page.stage()->host()->environment().animationPace.kind(), AnimationPace::Kind::paused);

@@ -431,9 +431,9 @@ TEST(PlaceSettingsView, DebouncedSearchOneWriteAndNoLateAnswers)
     GeoSuggestion marked = paris;
     marked.id = 1;
     marked.name = QStringLiteral("<b>Paris</b>");
-    const PlaceSettingsView::Search search = [&](QString text) -> QCoro::Task<QList<GeoSuggestion>> {
+    const PlaceSettingsView::Search search = [&](QString text) -> QCoro::Task<PlaceSearch::Outcome> {
         asked << text;
-        co_return QList<GeoSuggestion>{paris, marked};
+        co_return PlaceSearch::Outcome{{paris, marked}, std::nullopt};
     };
     auto* view = new PlaceSettingsView(binding, Theme::appChrome(), search);
     EXPECT_FALSE(view->showsSearch());

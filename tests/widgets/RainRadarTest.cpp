@@ -13,6 +13,11 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
 
+#include "widgets/common/TileFigureArea.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QTimeZone>
@@ -146,6 +151,20 @@ TEST(RainRadarView, SampleContentTexts)
     for (int i = 0; i < 30; ++i)
         large.scroll(1);
     EXPECT_EQ(large.pick().picked, 12);
+
+    // The timeline names itself and tells how to move it.
+    large.show();
+    auto* timeline = large.findChild<TileFigureArea*>(QStringLiteral("timelineArea"));
+    ASSERT_TRUE(timeline);
+    EXPECT_TRUE(timeline->isVisible());
+    EXPECT_EQ(timeline->geometry(), large.bodyLayout().frame(QStringLiteral("timeline"))->toAlignedRect());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(timeline);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Scroll over the map to move through time"));
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("+60 min"));
+    QHelpEvent help(QEvent::ToolTip, timeline->geometry().center(), large.mapToGlobal(timeline->geometry().center()));
+    QCoreApplication::sendEvent(&large, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Scroll over the map to move through time"));
 }
 
 // A live tile over Berlin asks the DWD map server for its area's 13 pictures

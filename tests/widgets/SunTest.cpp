@@ -11,10 +11,15 @@
 #include "settings/Preferences.h"
 #include "support/MinutePaints.h"
 #include "time/SnapshotClock.h"
+#include "parts/WidgetNotice.h"
+#include "services/weather/WeatherService.h"
+#include "support/LocalHttpServer.h"
 #include "widgets/common/PlaceSettingsView.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 
 using namespace qv;
@@ -94,6 +99,19 @@ TEST(SunWidget, NextEventSkipsPassedTimes)
     ASSERT_TRUE(after.next);
     EXPECT_TRUE(after.next->first); // tomorrow's sunrise
     EXPECT_NEAR(*after.marker, 23.0 / 24, 1e-9);
+}
+
+// A forecast names its zone by its offset ("UTC+01:00"): Berlin's winter
+// sunrise reads 08:16 there, whatever this computer's own zone is.
+TEST(SunWidget, FixedOffsetZoneOfAForecast)
+{
+    const QTimeZone forecastZone(3600);
+    ASSERT_TRUE(forecastZone.id().startsWith("UTC+01")); // "UTC+01" or "UTC+01:00", as Qt names it
+    const QDateTime noon(QDate(2024, 12, 21), QTime(12, 0), forecastZone);
+    const auto d = SunWidget::day(noon, noon, forecastZone, 52.52, 13.405, 0);
+    EXPECT_EQ(SunWidget::clock(d.today.sunrise, forecastZone), QStringLiteral("08:16"));
+    EXPECT_EQ(SunWidget::clock(d.today.sunset, forecastZone), QStringLiteral("15:55"));
+    EXPECT_EQ(SunWidget::clock(d.today.sunrise, QTimeZone(9 * 3600)), QStringLiteral("16:16"));
 }
 
 TEST(SunPathCurve, VisibleSamplesAreClampedToTheSeries)
@@ -182,6 +200,61 @@ TEST(SunSettingsView, ShowsThePlacePicker)
     const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
     SunSettingsView view(binding);
     ASSERT_NE(view.place(), nullptr);
+}
+
+// "Choose City" with no host to ask: the search says so under the field.
+TEST(SunSettingsView, ACitySearchThatReachesNoHostSaysSo)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::geocoding),
+                                     QStringLiteral("http://127.0.0.1:9"));
+    WidgetInstance instance = test::tileInstance(QStringLiteral("sun"), WidgetSize::large, {{"loc", "custom"}});
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    SunSettingsView view(binding);
+    ASSERT_TRUE(view.place()->showsSearch());
+    view.place()->searchField()->setText(QStringLiteral("Berlin"));
+    EXPECT_TRUE(test::waitUntil([&] { return view.place()->statusLine()->text() == QStringLiteral("No connection"); }));
+    EXPECT_TRUE(view.place()->suggestionRows().isEmpty());
+    // Nothing was stored by the failed search.
+    EXPECT_FALSE(instance.settings->contains(QStringLiteral("locName")));
+    Preferences::resetStandard();
+}
+
+// A place lookup that fails says why on the sky tiles, instead of looking on
+// for ever; a retry that fails differently says that instead.
+TEST(SunView, AFailedPlaceLookupSaysWhy)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    for (WeatherHosts::Host host : WeatherHosts::all())
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), QStringLiteral("http://127.0.0.1:9"));
+    SnapshotClock::setPinned(std::nullopt);
+    WeatherService::shared().retryLocation();
+    test::ShownTile sun(QStringLiteral("sun"), WidgetSize::large);
+    test::ShownTile radar(QStringLiteral("rainradar"), WidgetSize::large);
+    auto* sunView = qobject_cast<SunView*>(sun.content);
+    auto* radarView = qobject_cast<LaidOutTileView*>(radar.content);
+    ASSERT_TRUE(sunView && radarView);
+    ASSERT_FALSE(sunView->coordinate());
+    const auto says = [&](const QString& message) {
+        return sunView->notice() && sunView->notice()->content().message == message
+            && radarView->bodyLayout().textLines(QStringLiteral("placeTrouble")).join(u' ') == message;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return says(QStringLiteral("No connection")); }, 10000));
+    EXPECT_FALSE(sunView->waiting());
+
+    // The hosts answer, but with no place in it.
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    for (const char* path : {"/json/", "/", "/json"})
+        server.serve(QString::fromLatin1(path), QByteArray(R"({"success":true})"));
+    for (WeatherHosts::Host host : {WeatherHosts::Host::ipProvider1, WeatherHosts::Host::ipProvider2, WeatherHosts::Host::ipProvider3})
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
+    WeatherService::shared().retryLocation();
+    EXPECT_TRUE(test::waitUntil([&] { return says(QStringLiteral("Place not found")); }, 10000));
+    EXPECT_FALSE(WeatherService::shared().lastGood());
+    Preferences::resetStandard();
 }
 
 // Without a place the Sunrise & Sunset and Air Quality tiles show a waiting

@@ -9,6 +9,9 @@
 #include "look/Theme.h"
 
 #include "support/PixelDifference.h"
+#include "support/TestEnv.h"
+#include "widgets/common/TileFigureArea.h"
+
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -17,7 +20,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QHelpEvent>
 #include <QTimeZone>
+#include <QToolTip>
 
 using namespace qv;
 
@@ -245,6 +250,44 @@ TEST(WeatherBigTiles, ScreenReadersMeetEachForecastPartAsASlider)
     EXPECT_EQ(d->text(QAccessible::Value), QStringLiteral("%1, %2° – %3°").arg(first.day).arg(first.lo).arg(first.hi));
     d->valueInterface()->setCurrentValue(-2);
     EXPECT_EQ(view.focus(), (ForecastFocus{ForecastFocus::Kind::day, 0}));
+}
+
+// The day figures of the dashboard are bare symbols and numbers: each says
+// what it is, to the pointer as a tooltip and to a screen reader.
+TEST(WeatherBigTiles, DayFiguresNameThemselves)
+{
+    WeatherWidgetView dash(WidgetSize::extraLarge, bigTileEnv(WidgetSize::extraLarge, {{"condition", "clear"}}));
+    sized(dash, QSize(588, 437));
+    dash.show();
+    const auto areas = dash.findChildren<TileFigureArea*>();
+    EXPECT_EQ(areas.size(), 21); // 7 days, 3 figures each
+    const WxDayEntry& first = dash.model().reading().daily[0];
+    struct Case {
+        const char* symbol;
+        QString title;
+        QString value;
+    };
+    const Case cases[] = {{"drop", QStringLiteral("Peak precipitation probability"), QStringLiteral("82%")},
+                          {"wind", QStringLiteral("Peak wind gust"), QStringLiteral("34 km/h")},
+                          {"sun.max", QStringLiteral("Sunshine duration"), QStringLiteral("1.5 h")}};
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("figure%1.%2").arg(first.id).arg(QString::fromLatin1(c.symbol));
+        auto* area = dash.findChild<TileFigureArea*>(id);
+        ASSERT_TRUE(area) << c.symbol;
+        EXPECT_TRUE(area->isVisible());
+        EXPECT_EQ(area->geometry(), dash.bodyLayout().frame(id)->toAlignedRect());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(area);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(QAccessible::Name), c.title);
+        EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        QHelpEvent help(QEvent::ToolTip, area->geometry().center(), dash.mapToGlobal(area->geometry().center()));
+        QCoreApplication::sendEvent(&dash, &help);
+        EXPECT_EQ(QToolTip::text(), c.title);
+    }
+    // Elsewhere on the tile no tooltip.
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), dash.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&dash, &help);
+    EXPECT_TRUE(test::waitUntil([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST(WeatherBigTiles, CurveAndDayFigureRules)

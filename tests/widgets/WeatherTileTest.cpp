@@ -12,6 +12,8 @@
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
 #include "widgets/WidgetViews.h"
+#include "kit/Layout.h"
+#include "look/Theme.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -507,6 +509,15 @@ TEST(WeatherScene, FrameRateBackEndAndKeyFollowThePaceAndTheSky)
     EXPECT_TRUE(live.thunder);
     EXPECT_NE(live.key(), WeatherScene::of(Model(desktop({St::ready, berlinLive()}, berlinLive())), {}).key());
     EXPECT_TRUE(WeatherScene::of(desk, {P::smooth(), true, false}).frozen); // reduce motion
+
+    // Without a reading nothing falls behind the status, whatever the condition would be.
+    for (const WeatherService::State& state :
+         {WeatherService::State{St::noLocation, std::nullopt, {}}, WeatherService::State{St::loading, std::nullopt, {}},
+          WeatherService::State{St::error, std::nullopt, QStringLiteral("No connection")}}) {
+        const Model waiting(desktop(state, std::nullopt));
+        ASSERT_TRUE(waiting.status()) << int(state.status);
+        EXPECT_TRUE(WeatherScene::of(waiting, {P::smooth(), false, false}).frozen) << int(state.status);
+    }
 }
 
 TEST(WeatherTileModel, ForecastFocusAndItsSeeds)
@@ -596,6 +607,72 @@ TEST(WeatherDryWindow, FindsTheFirstTwentyDryMinutesOfTheNextTwoHours)
     EXPECT_EQ(example.summary(QTimeZone::utc()),
               QStringLiteral("Likely dry · ") + WeatherDryWindow::timeRange(t(14, 15), QTimeZone::utc()));
     EXPECT_EQ(WeatherDryWindow().summary(QTimeZone::utc()), QStringLiteral("Dry window unavailable"));
+}
+
+// The walking button lies wholly inside every tile that shows it under its
+// content, with the longest summary and with rain and sun lines in the content.
+TEST(WeatherWidgetView, TheWalkingButtonIsNeverCutOff)
+{
+    for (const char* condition : {"clouds", "snow", "rain", "clear"}) {
+        for (WidgetSize size : {WidgetSize::large, WidgetSize::wideTall, WidgetSize::huge, WidgetSize::panorama,
+                                WidgetSize::grand}) {
+            ViewEnvironment env;
+            env.snapshotMode = true;
+            env.pinnedTime = at1007();
+            WidgetInstance instance;
+            instance.kind = QStringLiteral("weather");
+            instance.size = size;
+            instance.settings = WidgetSettings{{"condition", condition}, {"dryWindow", "on"}};
+            env.widgetInstance = instance;
+            WeatherWidgetView view(size, env);
+            view.resize(view.sizeHint());
+            const auto button = view.bodyLayout().frame(QStringLiteral("drybutton"));
+            ASSERT_TRUE(button) << condition << int(size);
+            EXPECT_TRUE(QRectF(view.rect()).contains(*button))
+                << condition << " size " << int(size) << ": button bottom " << button->bottom() << " of " << view.height();
+            // Nothing of the content runs under it.
+            for (const char* id : {"temp", "hourrow", "feels"})
+                if (const auto f = view.bodyLayout().frame(QString::fromLatin1(id)))
+                    EXPECT_LE(f->bottom(), button->top() + 0.5) << condition << int(size) << id;
+        }
+    }
+}
+
+// The same on a desktop tile with everything a reading can bring: rain
+// ahead, air quality, sunrise and sunset, a week of days.
+TEST(WeatherWidgetView, TheWalkingButtonFitsBesideAFullReading)
+{
+    WxLive full = berlinLive();
+    full.condition = WxCondition::rain;
+    full.sunrise = at1007().addSecs(-3 * 3600);
+    full.sunset = at1007().addSecs(6 * 3600);
+    full.air = WxAirQuality{35, 12.5, 20.0};
+    for (int i = 0; i < 7; ++i)
+        full.daily.push_back({at1007().addDays(i + 1), WxCondition::clouds, 8, 14, {}, {}});
+    for (int i = 0; i < 12; ++i)
+        full.rain.push_back({at1007().addSecs(i * 900 - 300), i < 3 ? 0.4 : 0.0});
+    for (int i = 2; i < 12; ++i)
+        full.hourly.push_back({QString::number(10 + i), WxCondition::rain, 12});
+    for (WidgetSize size : {WidgetSize::large, WidgetSize::wideTall, WidgetSize::huge, WidgetSize::panorama,
+                            WidgetSize::grand}) {
+        Model::Inputs in = desktop({St::ready, full}, full, {{"dryWindow", "on"}});
+        in.size = size;
+        const Model model(in);
+        const WeatherBody body(model, Theme::appChrome(), false);
+        WidgetInstance instance;
+        instance.kind = QStringLiteral("weather");
+        instance.size = size;
+        ViewEnvironment env;
+        env.snapshotMode = true;
+        env.widgetInstance = instance;
+        const QSizeF tile = WeatherWidgetView(size, env).sizeHint();
+        kit::Layout layout;
+        layout.run(body.view(tile), tile);
+        const auto button = layout.frame(QStringLiteral("drybutton"));
+        ASSERT_TRUE(button) << int(size);
+        EXPECT_TRUE(QRectF(QPointF(), tile).contains(*button))
+            << "size " << int(size) << ": button bottom " << button->bottom() << " of " << tile.height();
+    }
 }
 
 TEST(WeatherWidgetView, TheWalkingButtonOpensTheCardAndCloseHidesIt)

@@ -120,10 +120,14 @@ QList<QUrl> ipProviders()
 QCoro::Task<IPLookup> fetchIPLocation()
 {
     bool sawProxy = false;
+    bool answered = false;
     const QList<QUrl> providers = ipProviders();
     for (const QUrl& url : providers) {
         WeatherRequest request = WeatherFetch::request(url, 8000, WeatherFetch::SmallCap);
         const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
+        // A host that answered, however badly, was reached.
+        if (!reply.error || *reply.error == WxFetchError::badStatus || *reply.error == WxFetchError::tooLarge)
+            answered = true;
         const std::optional<IPAnswer> answer = reply.error ? std::nullopt : parseIPLocation(reply.body);
         if (!answer) {
             qCInfo(lcWeather).noquote() << "IP provider unavailable (" + url.host() + ") \u2014 trying next";
@@ -136,7 +140,7 @@ QCoro::Task<IPLookup> fetchIPLocation()
         }
         co_return IPLookup{answer->location, false};
     }
-    co_return IPLookup{std::nullopt, sawProxy};
+    co_return IPLookup{std::nullopt, sawProxy, !answered};
 }
 
 } // namespace qv::IPLocator

@@ -21,6 +21,7 @@ struct IPLocation {
 struct IPLookup {
     std::optional<IPLocation> location;
     bool unreliable = false; // no place, and a provider named a proxy network
+    bool unreachable = false; // no place, and no provider answered at all
 };
 
 // One provider's answer read with the one tolerant rule set.

@@ -2,6 +2,7 @@
 
 #include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
+#include "settings/Localization.h"
 
 #include <nlohmann/json.hpp>
 #include <cmath>
@@ -73,16 +74,37 @@ std::optional<QList<GeoSuggestion>> parse(const QByteArray& body)
     return out;
 }
 
-QCoro::Task<QList<GeoSuggestion>> searchCities(QString text)
+QCoro::Task<Outcome> search(QString text)
 {
     const QUrl url = searchURL(text);
     if (url.isEmpty())
-        co_return QList<GeoSuggestion>();
+        co_return Outcome{};
     WeatherRequest request = WeatherFetch::request(url, 8000, WeatherFetch::SmallCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
-    if (reply.error)
-        co_return QList<GeoSuggestion>();
-    co_return parse(reply.body).value_or(QList<GeoSuggestion>());
+    const auto unavailable = [] {
+        return L(QStringLiteral("place.search.unavailable"), QStringLiteral("The city search is unavailable right now."));
+    };
+    if (reply.error) {
+        switch (*reply.error) {
+        case WxFetchError::offline:
+        case WxFetchError::timedOut:
+        case WxFetchError::network:
+            co_return Outcome{{}, L(QStringLiteral("data.offline"), QStringLiteral("No connection"))};
+        default:
+            co_return Outcome{{}, unavailable()};
+        }
+    }
+    const std::optional<QList<GeoSuggestion>> found = parse(reply.body);
+    if (!found)
+        co_return Outcome{{}, unavailable()};
+    if (found->isEmpty())
+        co_return Outcome{{}, L(QStringLiteral("place.notFound"), QStringLiteral("Place not found"))};
+    co_return Outcome{*found, std::nullopt};
+}
+
+QCoro::Task<QList<GeoSuggestion>> searchCities(QString text)
+{
+    co_return (co_await search(std::move(text))).places;
 }
 
 } // namespace qv::PlaceSearch

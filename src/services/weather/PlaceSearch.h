@@ -16,6 +16,15 @@ namespace PlaceSearch {
 QUrl searchURL(const QString& text, const QUrl& origin = QUrl());
 // The suggestions of one answer; none when any result is unreadable.
 std::optional<QList<GeoSuggestion>> parse(const QByteArray& body);
+// What one search found, or why it found nothing.
+struct Outcome {
+    QList<GeoSuggestion> places;
+    // Shown under the field in place of suggestions: no host reached, no
+    // readable answer, or nothing of that name; none for short text.
+    std::optional<QString> problem;
+};
+// Up to six places, or the problem; no request for short text.
+QCoro::Task<Outcome> search(QString text);
 // Up to six places; empty on any failure, and without a request for short text.
 QCoro::Task<QList<GeoSuggestion>> searchCities(QString text);
 

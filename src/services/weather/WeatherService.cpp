@@ -7,6 +7,7 @@
 #include "services/weather/WeatherForecast.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherLog.h"
+#include "settings/Localization.h"
 #include "settings/Preferences.h"
 
 #include <QGuiApplication>
@@ -106,6 +107,16 @@ void WeatherService::setState(State state)
     WeatherHub::shared().notify();
 }
 
+void WeatherService::showLoading()
+{
+    // A tile keeps its reading through a refresh, and keeps what went wrong
+    // through a retry: it would otherwise flip between looking and failing.
+    if (m_lastGood || m_state.status == Status::error || m_state.status == Status::noLocation
+        || m_state.status == Status::permissionDenied)
+        return;
+    setState({Status::loading, std::nullopt, QString()});
+}
+
 void WeatherService::refreshIfStale(const QDateTime& now)
 {
     if (m_refreshing || m_awaitingAuthorization) {
@@ -123,6 +134,14 @@ void WeatherService::refreshIfStale(const QDateTime& now)
             m_lastFetch = now;
             if (!m_lastGood)
                 setState({Status::error, std::nullopt, WxFetchErrors::message(WxFetchError::timedOut)});
+        } else if (m_onIPRoad) {
+            // The approximate lookup itself stalled: say so, and retry on the schedule.
+            qCWarning(lcWeather).noquote()
+                << QStringLiteral("approximate location lookup timed out after %1s \u2014 will retry").arg(seconds);
+            m_onIPRoad = false;
+            m_lastFetch = now;
+            if (!m_lastGood)
+                setState({Status::error, std::nullopt, noConnection()});
         } else {
             qCWarning(lcWeather).noquote()
                 << QStringLiteral("in-flight refresh timed out after %1s \u2014 using approximate IP location").arg(seconds);
@@ -149,8 +168,7 @@ void WeatherService::beginRefresh(const QDateTime& now)
         ++m_generation;
         m_refreshing = true;
         m_refreshStarted = now;
-        if (!m_lastGood)
-            setState({Status::loading, std::nullopt, QString()});
+        showLoading();
         completeFetch(m_fixed->latitude, m_fixed->longitude, m_fixed->name, m_fixed->countryCode, m_generation, false, false);
         return;
     }
@@ -165,8 +183,7 @@ void WeatherService::beginRefresh(const QDateTime& now)
             m_hasPromptedThisSession = true;
             m_awaitingAuthorization = true;
             m_refreshStarted = now;
-            if (!m_lastGood)
-                setState({Status::loading, std::nullopt, QString()});
+            showLoading();
             promptWhenActive();
             scheduleQuickApproximate(1);
         } else {
@@ -222,12 +239,12 @@ WeatherService::Authorization WeatherService::authorization()
 
 void WeatherService::startLocationRequest()
 {
+    m_onIPRoad = false;
     m_refreshing = true;
     m_refreshStarted = now();
     m_usingContinuousFallback = false;
     m_locating = true;
-    if (!m_lastGood)
-        setState({Status::loading, std::nullopt, QString()});
+    showLoading();
     qCInfo(lcWeather) << "requesting one-shot location fix";
     scheduleQuickApproximate(4);
     if (platform::LocationProvider* source = provider())
@@ -387,10 +404,10 @@ void WeatherService::locationFailed(platform::LocationProvider::Failure failure,
 void WeatherService::beginIPFallback(bool denied)
 {
     ++m_generation;
+    m_onIPRoad = true;
     m_refreshing = true;
     m_refreshStarted = now();
-    if (!m_lastGood)
-        setState({Status::loading, std::nullopt, QString()});
+    showLoading();
     runIPFetch(m_generation, false, denied);
 }
 
@@ -430,9 +447,16 @@ QCoro::Task<> WeatherService::runIPFetch(int generation, bool keepInFlight, bool
                        .arg(lookup.unreliable ? QStringLiteral(" (the address looks like a VPN, relay or hosting network)") : QString());
             if (!keepInFlight) {
                 m_refreshing = false;
+                m_onIPRoad = false;
                 m_lastFetch = now();
-                if (!m_lastGood)
-                    setState({deniedOnFailure ? Status::permissionDenied : Status::noLocation, std::nullopt, QString()});
+                if (!m_lastGood) {
+                    if (deniedOnFailure)
+                        setState({Status::permissionDenied, std::nullopt, QString()});
+                    else if (lookup.unreachable)
+                        setState({Status::error, std::nullopt, noConnection()});
+                    else
+                        setState({Status::noLocation, std::nullopt, QString()});
+                }
             }
             co_return;
         }
@@ -449,6 +473,9 @@ QCoro::Task<> WeatherService::completeFetch(double latitude, double longitude, s
                                             bool keepInFlight)
 {
     QPointer<WeatherService> self(this);
+    // The sky widgets need only the place; they need not wait for its weather.
+    if (!m_lastGood && generation == m_generation)
+        m_lastCoordinate = Coordinate{latitude, longitude};
     WxResult<WxLive> result = WxResult<WxLive>::fail(WxFetchError::network);
     if (m_env.forecast)
         result = co_await m_env.forecast(latitude, longitude);
@@ -464,6 +491,7 @@ QCoro::Task<> WeatherService::completeFetch(double latitude, double longitude, s
         m_lastFetch = now();
         qCWarning(lcWeather).noquote() << "forecast fetch failed:" << WxFetchErrors::name(result.error);
         m_refreshing = false;
+        m_onIPRoad = false;
         setState({Status::error, std::nullopt, WxFetchErrors::message(result.error)});
         co_return;
     }
@@ -506,9 +534,16 @@ QCoro::Task<> WeatherService::completeFetch(double latitude, double longitude, s
                                        .arg(reading.temp)
                                        .arg(WxConditions::name(reading.condition),
                                             approximate ? QStringLiteral(" (approximate)") : QString());
-    if (!keepInFlight)
+    if (!keepInFlight) {
         m_refreshing = false;
+        m_onIPRoad = false;
+    }
     setState({Status::ready, std::move(reading), QString()});
+}
+
+QString WeatherService::noConnection()
+{
+    return L(QStringLiteral("data.offline"), QStringLiteral("No connection"));
 }
 
 void WeatherService::retryLocation()
@@ -516,7 +551,8 @@ void WeatherService::retryLocation()
     m_cachedIP.reset();
     m_cachedIPAt.reset();
     m_lastFetch.reset();
-    if (m_state.status == Status::noLocation)
+    // The user's own retry shows that it is looking again.
+    if (m_state.status == Status::noLocation || (m_state.status == Status::error && !m_lastGood))
         setState({Status::idle, std::nullopt, QString()});
     refreshIfStale(now());
 }

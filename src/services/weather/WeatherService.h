@@ -93,6 +93,8 @@ public:
     void retryLocation();
 
     static QString message(WxFetchError error) { return WxFetchErrors::message(error); }
+    // The message of a place lookup that reached no host.
+    static QString noConnection();
 
     Authorization authorization();
     // The user asks for the precise place: a fix when allowed, else the question.
@@ -112,6 +114,7 @@ signals:
 private:
     QDateTime now() const;
     void setState(State state);
+    void showLoading();
     void beginRefresh(const QDateTime& now);
     platform::LocationProvider* provider();
     void startLocationRequest();
@@ -139,6 +142,7 @@ private:
     bool m_asking = false;            // the consent question is on screen
     bool m_locating = false;          // a fix is awaited from the provider
     bool m_usingContinuousFallback = false;
+    bool m_onIPRoad = false; // the refresh in flight is the approximate lookup
     platform::LocationProvider* m_provider = nullptr;
     std::optional<QDateTime> m_refreshStarted;
     int m_generation = 0;

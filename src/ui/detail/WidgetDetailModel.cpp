@@ -188,12 +188,28 @@ void WidgetDetailModel::applyFocus(const std::optional<QUuid>& focusID)
 
 void WidgetDetailModel::appear()
 {
-    if (RetiredKind::current(m_kind) != QLatin1String("weather") || placed() || !m_draftSettings.isEmpty())
+    if (RetiredKind::current(m_kind) != QLatin1String("weather") || placed() || !m_draftSettings.isEmpty()
+        || !m_stageSeed.isEmpty())
         return;
-    m_draftSettings = {{QStringLiteral("animate"), QStringLiteral("always")},
-                       {QStringLiteral("mode"), QStringLiteral("manual")},
-                       {QStringLiteral("condition"), QStringLiteral("snow")}};
+    m_stageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
+                   {QStringLiteral("mode"), QStringLiteral("manual")},
+                   {QStringLiteral("condition"), QStringLiteral("snow")}};
     emit changed();
+}
+
+WidgetInstance WidgetDetailModel::stageInstance() const
+{
+    WidgetInstance shown = instance();
+    if (!placed() && !m_stageSeed.isEmpty()) {
+        WidgetSettings settings = shown.settings.value_or(WidgetSettings{});
+        // The scene is one choice: a mode the user picked keeps its own condition.
+        if (!settings.contains(QStringLiteral("mode")))
+            for (auto it = m_stageSeed.constBegin(); it != m_stageSeed.constEnd(); ++it)
+                if (!settings.contains(it.key()))
+                    settings.insert(it.key(), it.value());
+        shown.settings = settings;
+    }
+    return previewInstance(shown);
 }
 
 void WidgetDetailModel::selectSize(WidgetSize size)

@@ -45,6 +45,9 @@ public:
     // The instance the stage draws: at its nominal scale, except the kinds
     // whose extra-large frame shows their free scale as on the desktop.
     static WidgetInstance previewInstance(const WidgetInstance& edited);
+    // What the stage draws now: the edited instance, and on a draft the
+    // stage's own look for every key the user has not set.
+    WidgetInstance stageInstance() const;
 
     GridStore& grid() const { return m_grid; }
     const QString& kind() const { return m_kind; }
@@ -69,12 +72,14 @@ public:
     void setEditingID(const std::optional<QUuid>& id);
     // Edits the copy of that id when it is one of this kind's.
     void applyFocus(const std::optional<QUuid>& focusID);
-    // Seeds the weather draft with its snow scene when nothing is placed.
+    // Shows the weather draft's stage in its snow scene when nothing is placed;
+    // the draft itself, and so what placing stores, stays as the user left it.
     void appear();
 
     const QUuid& draftID() const { return m_draftID; }
     WidgetSize draftSize() const { return m_draftSize; }
     const WidgetSettings& draftSettings() const { return m_draftSettings; }
+    const WidgetSettings& stageSeed() const { return m_stageSeed; }
 
     void selectSize(WidgetSize size);
     // Takes the edited copy off the desktop and keeps it as the draft.
@@ -123,6 +128,7 @@ private:
     QUuid m_draftID = QUuid::createUuid();
     WidgetSize m_draftSize;
     WidgetSettings m_draftSettings;
+    WidgetSettings m_stageSeed; // drawn on the stage, never stored
     std::optional<QUuid> m_editingID;
     bool m_dragging = false;
 };

@@ -107,7 +107,7 @@ ViewEnvironment WidgetPreviewStage::environment() const
 
 void WidgetPreviewStage::refresh()
 {
-    const WidgetInstance preview = WidgetDetailModel::previewInstance(m_model.instance());
+    const WidgetInstance preview = m_model.stageInstance();
     const ViewEnvironment env = environment();
     if (!m_host) {
         m_host = new WidgetHostView(preview, false, env, m_holder.get());

@@ -455,6 +455,8 @@ void AirQualityView::refreshRound()
     }
     if (c)
         AirQualityService::shared().refreshIfStale(c->x(), c->y(), now);
+    else // still no place: the weather service retries when its schedule says
+        WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(now);
     m_refresh.start(60000);
 }
 
@@ -541,6 +543,12 @@ void AirQualityView::relayout()
                                      : L(QStringLiteral("weather.location.none"),
                                          QStringLiteral("No location found (offline, or hidden by a VPN?). Choose a city, "
                                                         "or allow location access and try again.")),
+                              narrow ? 4 : 8);
+        } else if (!place && status == St::error) {
+            // No host answered the place lookup; the weather service tries again on its schedule.
+            const auto trouble = WidgetPlace::trouble(instance());
+            body = airMessage(theme, trouble ? trouble->symbol : QStringLiteral("wifi.slash"),
+                              trouble ? trouble->message : L(QStringLiteral("data.offline"), QStringLiteral("No connection")),
                               narrow ? 4 : 8);
         } else {
             loading = true;

@@ -57,7 +57,7 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
     : QWidget(parent)
     , m_instance(instance)
     , m_chrome(chrome)
-    , m_search(search ? std::move(search) : Search(&PlaceSearch::searchCities))
+    , m_search(search ? std::move(search) : Search(&PlaceSearch::search))
     , m_flavor(std::move(flavor))
 {
     const QColor primary = chrome.textPrimary.toQColor(), secondary = chrome.textSecondary.toQColor();
@@ -198,19 +198,24 @@ void PlaceSettingsView::startSearch()
 {
     const int generation = m_generation;
     QPointer<PlaceSettingsView> self(this);
-    [](QPointer<PlaceSettingsView> self, int generation, QCoro::Task<QList<GeoSuggestion>> task) -> QCoro::Task<> {
-        const QList<GeoSuggestion> found = co_await std::move(task);
+    [](QPointer<PlaceSettingsView> self, int generation, QCoro::Task<PlaceSearch::Outcome> task) -> QCoro::Task<> {
+        const PlaceSearch::Outcome found = co_await std::move(task);
         if (self && self->m_generation == generation)
-            self->showSuggestions(found);
+            self->showSuggestions(found.places, found.problem);
     }(self, generation, m_search(m_pendingText));
 }
 
-void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found)
+void PlaceSettingsView::showSuggestions(const QList<GeoSuggestion>& found, const std::optional<QString>& problem)
 {
     m_suggestions.clear();
     for (const GeoSuggestion& s : found)
         if (onTheGlobe(s))
             m_suggestions << s;
+    // A search that found nothing usable says why; otherwise the usual line.
+    if (problem || (!found.isEmpty() && m_suggestions.isEmpty()))
+        m_status->setText(problem.value_or(L(QStringLiteral("place.notFound"), QStringLiteral("Place not found"))));
+    else
+        refreshBlock();
     for (QToolButton* row : std::as_const(m_rows))
         row->deleteLater();
     m_rows.clear();

@@ -3,6 +3,7 @@
 #include "look/Theme.h"
 #include "model/WidgetDefinition.h"
 #include "services/weather/GeoSuggestion.h"
+#include "services/weather/PlaceSearch.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -26,7 +27,7 @@ class SegmentedSelector;
 class PlaceSettingsView : public QWidget {
     Q_OBJECT
 public:
-    using Search = std::function<QCoro::Task<QList<GeoSuggestion>>(QString)>;
+    using Search = std::function<QCoro::Task<PlaceSearch::Outcome>(QString)>;
     static constexpr int debounceMs = 350;
     // What a kind shows in place of the shared texts: the chosen-city line and,
     // while the tile follows this computer, its own block under the selector.
@@ -49,7 +50,7 @@ public:
     QList<QToolButton*> suggestionRows() const { return m_rows; }
     const QList<GeoSuggestion>& suggestions() const { return m_suggestions; }
     bool showsSearch() const;
-    // The line under the rows: "Showing …" or the pick hint.
+    // The line under the rows: "Showing …", the pick hint, or why a search found nothing.
     QLabel* statusLine() const { return m_status; }
     bool isSearchPending() const;
 
@@ -66,7 +67,7 @@ private:
     QString stored(const QString& key, const QString& fallback) const;
     void schedule(const QString& text);
     void startSearch();
-    void showSuggestions(const QList<GeoSuggestion>& found);
+    void showSuggestions(const QList<GeoSuggestion>& found, const std::optional<QString>& problem = std::nullopt);
     void refreshBlock();
 
     WidgetInstanceBinding m_instance;

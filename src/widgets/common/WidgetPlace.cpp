@@ -82,6 +82,25 @@ std::optional<QPointF> coordinate(const WidgetInstance* instance)
     return std::nullopt;
 }
 
+std::optional<Trouble> trouble(const WidgetInstance* instance)
+{
+    if (coordinate(instance))
+        return std::nullopt;
+    using Status = WeatherService::Status;
+    switch (WeatherService::service(fixed(instance)).state().status) {
+    case Status::error:
+        return Trouble{QStringLiteral("wifi.slash"), L(QStringLiteral("data.offline"), QStringLiteral("No connection"))};
+    case Status::noLocation:
+    case Status::permissionDenied:
+        return Trouble{QStringLiteral("mappin.slash"), L(QStringLiteral("place.notFound"), QStringLiteral("Place not found"))};
+    case Status::idle:
+    case Status::loading:
+    case Status::ready:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString name(const WidgetInstance* instance)
 {
     if (const auto place = fixed(instance))

@@ -23,6 +23,17 @@ std::optional<FixedLocation> fixed(const WidgetInstance* instance);
 // Latitude (x) and longitude (y) of the widget's place: the chosen city's, else
 // where this computer's weather service last found itself; none until then.
 std::optional<QPointF> coordinate(const WidgetInstance* instance);
+// Why a widget without a coordinate has none, once this computer's place
+// lookup has failed: "No connection" when no host could be reached, "Place not
+// found" when they answered without a place. None while the lookup is still
+// running or has not begun; the service retries on its own schedule.
+struct Trouble {
+    QString symbol;
+    QString message;
+    bool operator==(const Trouble&) const = default;
+};
+std::optional<Trouble> trouble(const WidgetInstance* instance);
+
 // The chosen city's name, else the city of this computer's last good weather
 // reading, else "This computer".
 QString name(const WidgetInstance* instance);

@@ -13,11 +13,14 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
+#include "widgets/common/TileFigureArea.h"
 #include "widgets/common/WidgetPlace.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 #include <QPalette>
 #include <algorithm>
@@ -453,18 +456,22 @@ void RainRadarView::relayout()
     } else {
         const auto c = coordinate();
         if (!c) {
-            m_layout.run(VStack({Symbol(QStringLiteral("location.magnifyingglass"))
+            // Looking for the place, or why it could not be found (the service retries).
+            const auto trouble = WidgetPlace::trouble(instance());
+            m_layout.run(VStack({Symbol(trouble ? trouble->symbol : QStringLiteral("location.magnifyingglass"))
                                      .font(Font::system(20, Weight::Medium))
                                      .foreground(theme.labelInk(theme.accent, o.keepPicked).toQColor()),
-                                 Text(L(QStringLiteral("radar.locating"), QStringLiteral("Finding your place…")))
+                                 Text(trouble ? trouble->message
+                                              : L(QStringLiteral("radar.locating"), QStringLiteral("Finding your place…")))
                                      .font(Font::system(11, Weight::Medium))
                                      .foreground(theme.textSecondary.toQColor())
                                      .multilineTextAlignment(TextAlign::Center)
-                                     .id(QStringLiteral("locating"))})
+                                     .id(trouble ? QStringLiteral("placeTrouble") : QStringLiteral("locating"))})
                              .spacing(6)
                              .padding(10)
                              .frame(w, h),
                          size());
+            placeTimeline(QString());
             update();
             return;
         }
@@ -542,7 +549,30 @@ void RainRadarView::relayout()
     layers.push_back(placeMarker(theme.accent.toQColor()).frame(14, 14));
     layers.push_back(o.body().frame(w, h));
     m_layout.run(ZStack(layers).frame(w, h).clipped(), size());
+    placeTimeline(o.count > 0 && o.frameTime.isValid() ? RainRadarWidget::label(o.frameTime, mark) : QString());
     update();
+}
+
+void RainRadarView::placeTimeline(const QString& shown)
+{
+    // The marks alone say nothing to a screen reader, nor how to move them.
+    const auto frame = m_layout.frame(QStringLiteral("timeline"));
+    if (!m_timelineArea)
+        m_timelineArea = new TileFigureArea(QStringLiteral("timelineArea"), this);
+    m_timelineArea->setFigure(L(QStringLiteral("radar.scrollHint"), QStringLiteral("Scroll over the map to move through time")),
+                              shown);
+    m_timelineArea->setGeometry(frame ? frame->toAlignedRect() : QRect());
+    m_timelineArea->setVisible(frame.has_value());
+}
+
+bool RainRadarView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (!TileFigureArea::showTip(this, static_cast<QHelpEvent*>(event)))
+            QToolTip::hideText();
+        return true;
+    }
+    return LaidOutTileView::event(event);
 }
 
 } // namespace qv

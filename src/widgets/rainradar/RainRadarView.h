@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class TileFigureArea;
 class TimeSource;
 
 // The Rain Radar tile: a map around the place with the radar's rain laid over
@@ -33,6 +34,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void relayout();
@@ -45,6 +47,8 @@ private:
     QDateTime m_now;
     RainRadarWidget::Pick m_pick;
     QPointer<TimeSource> m_source;
+    void placeTimeline(const QString& shown);
+    QPointer<TileFigureArea> m_timelineArea; // names the timeline and shows its tooltip
     QString m_loggedPicture;
     QString m_loggedFailure;
 };

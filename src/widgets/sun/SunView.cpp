@@ -4,6 +4,7 @@
 #include "kit/View.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
+#include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
@@ -15,8 +16,11 @@
 #include "widgets/sun/SunPathCurve.h"
 #include "widgets/sun/SunWidget.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcSunTile, "quorvane.widgets")
 
 namespace qv {
 
@@ -270,15 +274,20 @@ SunView::SunView(WidgetSize size, const ViewEnvironment& environment, QWidget* p
     refreshPlace(false);
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
-        // Without a place the tile waits, and a new minute changes nothing on it.
+        // Without a place the tile waits, and a new minute changes nothing on
+        // it; the service is asked again, and retries when its schedule says.
         if (coordinate())
             relayout();
+        else
+            refreshPlace(true);
     });
 }
 
 SunView::~SunView() = default;
 
 WidgetWaiting* SunView::waiting() const { return m_waiting; }
+
+WidgetNotice* SunView::notice() const { return m_notice; }
 
 int SunView::offset() const
 {
@@ -380,6 +389,33 @@ void SunView::relayout()
                                            : SnapshotClock::systemNow();
     const Theme theme = TileTheme::resolve(m_env);
     const auto place = coordinate();
+    const auto trouble = place || demo() ? std::nullopt : WidgetPlace::trouble(instance());
+    if (trouble != m_shownTrouble) {
+        delete m_notice;
+        m_shownTrouble = trouble;
+    }
+    if (trouble) {
+        // The lookup failed: say so instead of waiting on; the service retries.
+        m_layout.run(View(), size());
+        delete m_waiting;
+        if (!m_notice) {
+            const bool row = m_size == WidgetSize::wide || m_size == WidgetSize::banner;
+            WidgetNotice::Content c;
+            c.symbol = trouble->symbol;
+            c.message = trouble->message;
+            c.theme = theme;
+            c.size = m_size == WidgetSize::small ? 20 : row ? 18 : 24;
+            c.layout = row ? WidgetNotice::Layout::row : WidgetNotice::Layout::column;
+            m_notice = new WidgetNotice(c, this);
+            m_notice->setObjectName(QStringLiteral("placeTrouble"));
+            m_notice->show();
+            // The line a session test waits for.
+            qCInfo(lcSunTile).noquote() << "Sunrise & Sunset shows why its place is unknown:" << trouble->message;
+        }
+        m_notice->setGeometry(rect());
+        update();
+        return;
+    }
     if (!place) {
         m_layout.run(View(), size());
         if (!m_waiting) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/common/WidgetPlace.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -10,6 +11,7 @@
 namespace qv {
 
 class TimeSource;
+class WidgetNotice;
 class WidgetWaiting;
 
 // The Sunrise & Sunset tile: the shown day's sun path, rise and set, twilight
@@ -32,6 +34,7 @@ public:
     QTimeZone zone() const;
     QString placeName() const;
     WidgetWaiting* waiting() const;
+    WidgetNotice* notice() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +49,8 @@ private:
     QDateTime m_now;
     QPointer<TimeSource> m_source;
     QPointer<WidgetWaiting> m_waiting;
+    QPointer<WidgetNotice> m_notice; // the place lookup failed
+    std::optional<WidgetPlace::Trouble> m_shownTrouble;
     int m_dayOffset = 0;
     QString m_refreshKey;
 };

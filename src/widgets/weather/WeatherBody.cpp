@@ -609,7 +609,7 @@ View WeatherBody::wide() const
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
-View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) const
+View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir, double tempSize) const
 {
     const WeatherTileModel& m = m_model;
     const QString feels = m.staleText().value_or(m.feelsText());
@@ -628,7 +628,7 @@ View WeatherBody::largeColumn(double barWidth, double iconSize, bool withAir) co
                           .alignment(VAlign::Top)
                           .spacing(6),
                       Spacer(2),
-                      Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(56))
+                      Text(WeatherTileModel::temperatureText(m.focusTemperature())).font(weatherRounded(tempSize))
                           .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.6).id(QStringLiteral("temp")),
                       HStack({Text(feels).font(Font::system(9, Weight::Medium))
                                   .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
@@ -659,14 +659,19 @@ View WeatherBody::wideTall() const
                             .padding(Edge::Vertical, 4));
         right.push_back(airRow(true));
     }
+    // The dry-window button takes a row under this tile's content: the
+    // temperature gives up the height it needs.
+    const bool dry = m_model.dryWindowEnabled();
     return HStack({
-                      largeColumn(32, 26, false).frame({.maxWidth = kInfinity}),
+                      largeColumn(32, 26, false, dry ? 36 : 56).frame({.maxWidth = kInfinity}),
                       Rect().fill(withOpacity(Qt::white, 0.16)).frame({.width = 1, .maxHeight = kInfinity})
                           .padding(Edge::Vertical, 10),
                       VStack(std::move(right)).spacing(0).frame({.width = 110}),
                   })
         .spacing(8)
-        .padding(Edge::All, 10)
+        .padding(Edge::Horizontal, 10)
+        .padding(Edge::Top, 10)
+        .padding(Edge::Bottom, dry ? 4 : 10)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
@@ -916,21 +921,29 @@ View WeatherBody::airCard() const
         .id(QStringLiteral("aircard"));
 }
 
-View WeatherBody::dayFigures(const WxDayDetails& d, bool compact) const
+View WeatherBody::dayFigures(const WxDayDetails& d, bool compact, int day) const
 {
     const double size = compact ? 7.5 : 9.5;
     const QColor icon = m_theme.labelInk(m_theme.accent, false).toQColor();
-    auto metric = [&](const char* symbol, const std::optional<QString>& value) {
+    auto metric = [&](const char* symbol, const QString& title, const std::optional<QString>& value) {
+        // The symbols alone do not say which figure is which: each row names itself.
+        const QString id = QStringLiteral("figure%1.%2").arg(day).arg(QString::fromLatin1(symbol));
+        const QString shown = value.value_or(QStringLiteral("\u2014"));
+        m_figures.push_back({id, title, shown});
         return HStack({Symbol(QString::fromLatin1(symbol)).font(Font::system(size)).foreground(icon)
                            .frame({.width = 11}),
-                       Text(value.value_or(QStringLiteral("\u2014"))).font(Font::system(size, Weight::Medium).monospacedDigit())
+                       Text(shown).font(Font::system(size, Weight::Medium).monospacedDigit())
                            .foreground(withOpacity(m_ink, 0.9)).lineLimit(1).minimumScaleFactor(0.65)})
             .spacing(3)
-            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
+            .id(id);
     };
-    return VStack({metric("drop", WeatherTileModel::chanceText(d.precipitationChance)),
-                   metric("wind", WeatherTileModel::gustText(d.gustKmh)),
-                   metric("sun.max", WeatherTileModel::sunshineText(d.sunshineHours))})
+    return VStack({metric("drop", L(QStringLiteral("weather.dashboard.precip"), QStringLiteral("Peak precipitation probability")),
+                          WeatherTileModel::chanceText(d.precipitationChance)),
+                   metric("wind", L(QStringLiteral("weather.dashboard.gust"), QStringLiteral("Peak wind gust")),
+                          WeatherTileModel::gustText(d.gustKmh)),
+                   metric("sun.max", L(QStringLiteral("weather.dashboard.sunshine"), QStringLiteral("Sunshine duration")),
+                          WeatherTileModel::sunshineText(d.sunshineHours))})
         .alignment(HAlign::Leading)
         .spacing(3)
         .padding(Edge::Horizontal, compact ? 2 : 6);
@@ -1085,7 +1098,8 @@ View WeatherBody::grand() const
                       VStack(std::move(right)).spacing(0).frame({.width = 152}),
                   })
         .spacing(0),
-                        14, 14, 24);
+                        // The dry-window button's row takes the bottom margin.
+                        14, 14, m.dryWindowEnabled() ? 8 : 24);
 }
 
 View WeatherBody::dashboard(const QSizeF& size) const
@@ -1151,7 +1165,7 @@ View WeatherBody::dashboard(const QSizeF& size) const
                                         Text(WeatherTileModel::temperatureText(d.lo)).font(figures).foreground(secondary)
                                             .lineLimit(1).minimumScaleFactor(0.65)})
                                     .spacing(4),
-                                dayFigures(d.details, c)})
+                                dayFigures(d.details, c, d.id)})
                             .spacing(pick(3, 6))
                             .padding(Edge::Vertical, pick(4, 8))
                             .frame({.maxWidth = kInfinity})
@@ -1193,6 +1207,7 @@ View WeatherBody::statusBackdrop() const
 View WeatherBody::view(const QSizeF& size) const
 {
     m_parts.clear();
+    m_figures.clear();
     const WidgetSize wsize = m_model.inputs().size;
     const bool compact = wsize == WidgetSize::small || wsize == WidgetSize::tall || wsize == WidgetSize::wide
         || wsize == WidgetSize::banner;

@@ -45,6 +45,15 @@ public:
 
     // The forecast parts of the last `view`.
     const QList<HoverPart>& hoverParts() const { return m_parts; }
+    // A figure of the drawn tile that has a title of its own (tooltip and
+    // accessible name) and a value; `id` names its node.
+    struct Figure {
+        QString id;
+        QString title;
+        QString value;
+        bool operator==(const Figure&) const = default;
+    };
+    const QList<Figure>& figures() const { return m_figures; }
     // Whether an extra-large tile of `size` points uses the compact measures.
     static bool compactDashboard(const QSizeF& size) { return size.height() < 345; }
 
@@ -62,7 +71,7 @@ public:
 private:
     kit::View small() const;
     kit::View wide() const;
-    kit::View largeColumn(double barWidth, double iconSize, bool withAir) const;
+    kit::View largeColumn(double barWidth, double iconSize, bool withAir, double tempSize = 56) const;
     kit::View wideTall() const;
     kit::View tall() const;
     kit::View banner() const;
@@ -74,7 +83,7 @@ private:
     kit::View headline(double tempSize, double iconSize) const;
     kit::View curve(const QList<WxHourEntry>& hours, bool scrubs, const QString& id) const;
     kit::View sunTime(const QDateTime& at, const QString& symbol) const;
-    kit::View dayFigures(const WxDayDetails& details, bool compact) const;
+    kit::View dayFigures(const WxDayDetails& details, bool compact, int day) const;
     kit::View heading(const QString& title) const;
     kit::View divider(double pad) const;
     kit::View airCard() const;
@@ -98,6 +107,7 @@ private:
     bool m_uniform = false;
     QColor m_ink;
     mutable QList<HoverPart> m_parts;
+    mutable QList<Figure> m_figures;
 };
 
 } // namespace qv

@@ -64,7 +64,8 @@ WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
         && !model.status();
     scene.fps = frameRate(host.pace, busy);
     const bool animates = s.value(QStringLiteral("animate"), QStringLiteral("always")) == QLatin1String("always");
-    scene.frozen = host.reduceMotion || !animates || scene.fps <= 0;
+    // A tile still looking for its weather has no sky to show moving.
+    scene.frozen = host.reduceMotion || !animates || scene.fps <= 0 || model.status().has_value();
     const auto kind = host.pace.kind();
     const bool liveSurface = model.inputs().isLiveSurface;
     scene.backEnd = !model.inputs().snapshotMode

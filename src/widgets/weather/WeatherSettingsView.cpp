@@ -392,12 +392,18 @@ void WeatherSettingsView::refreshThisComputer()
     const WeatherService::State& state = service.state();
     using St = WeatherService::Status;
     const bool approximate = state.status == St::ready && state.reading && state.reading->approximate;
-    const bool nowhere = (state.status == St::permissionDenied || state.status == St::noLocation) && !service.lastGood();
+    const bool offline = state.status == St::error && !service.lastGood();
+    const bool nowhere = (state.status == St::permissionDenied || state.status == St::noLocation || offline)
+        && !service.lastGood();
     if (approximate) {
         m_locationNote->setText(L(QStringLiteral("weather.location.approx"),
                                   QStringLiteral("Approximate place: %@ (from your internet connection). If it is "
                                                  "wrong, choose a city."),
                                   state.reading->city));
+    } else if (offline) {
+        m_locationNote->setText(L(QStringLiteral("weather.location.offline"),
+                                  QStringLiteral("No connection: your place could not be looked up. Choose a city, or "
+                                                 "try again.")));
     } else if (nowhere) {
         m_locationNote->setText(L(QStringLiteral("weather.location.none"),
                                   QStringLiteral("No location found (offline, or hidden by a VPN?). Choose a city, or "

@@ -16,10 +16,13 @@
 #include "widgets/common/DrawnButton.h"
 #include "widgets/weather/scene/WeatherSceneStage.h"
 #include "widgets/weather/WeatherBody.h"
+#include "widgets/common/TileFigureArea.h"
 #include "widgets/weather/WeatherForecastPart.h"
 
 #include <QLocale>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace qv {
 
@@ -295,12 +298,15 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
     if (m_model->status()) {
         m_layout.run(body.statusBackdrop(), size());
         m_parts.clear();
+        m_figures.clear();
     } else {
         m_layout.run(body.view(size()), size());
         m_parts = body.hoverParts();
+        m_figures = body.figures();
     }
     placeStatus();
     placeForecastParts();
+    placeFigures();
     const auto pill = m_layout.frame(QStringLiteral("pill"));
     m_pill->place(pill && !m_model->status() ? pill->adjusted(-3, -3, 3, 3) : QRectF());
     const auto chip = m_layout.frame(QStringLiteral("chip"));
@@ -316,6 +322,34 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
         update(*dirty);
     else
         update();
+}
+
+void WeatherWidgetView::placeFigures()
+{
+    // One stand-in per titled figure, reused by position; the rest hidden.
+    for (qsizetype i = 0; i < m_figures.size(); ++i) {
+        const WeatherBody::Figure& f = m_figures[i];
+        if (i == m_figureAreas.size())
+            m_figureAreas << new TileFigureArea(f.id, this);
+        TileFigureArea* area = m_figureAreas[i];
+        area->setObjectName(f.id);
+        area->setFigure(f.title, f.value);
+        const auto r = m_layout.frame(f.id);
+        area->setGeometry(r ? r->toAlignedRect() : QRect());
+        area->setVisible(r.has_value());
+    }
+    for (qsizetype i = m_figures.size(); i < m_figureAreas.size(); ++i)
+        m_figureAreas[i]->hide();
+}
+
+bool WeatherWidgetView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (!TileFigureArea::showTip(this, static_cast<QHelpEvent*>(event)))
+            QToolTip::hideText();
+        return true;
+    }
+    return LaidOutTileView::event(event);
 }
 
 void WeatherWidgetView::placeStatus()

@@ -15,6 +15,7 @@ namespace qv {
 class WeatherSceneStage;
 class DrawnButtonArea;
 class TimeSource;
+class TileFigureArea;
 class WeatherForecastPart;
 
 // The weather tile: the reading of its place, or a status while there is
@@ -62,6 +63,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showTime(const QDateTime& time);
@@ -70,6 +72,7 @@ private:
     void refreshIfDue(bool minute);
     void placeStatus();
     void placeForecastParts();
+    void placeFigures();
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
@@ -85,6 +88,8 @@ private:
     std::optional<ForecastFocus> m_focus;
     QList<WeatherBody::HoverPart> m_parts;
     QList<WeatherForecastPart*> m_partAreas;
+    QList<WeatherBody::Figure> m_figures;
+    QList<TileFigureArea*> m_figureAreas;
     WeatherScene m_scene;
     WeatherSceneStage* m_stage = nullptr;
     QString m_refreshedKey;
