@@ -87,8 +87,8 @@ std::string describe(const QWidget* w)
     return text.toStdString();
 }
 
-struct Fixture {
-    Fixture()
+struct PageScrollFixture {
+    PageScrollFixture()
     {
         ConfigWindowRoot::Environment env;
         env.grid = &grid;
@@ -98,7 +98,7 @@ struct Fixture {
         ConfigWindowRoot::setEnvironment(env);
         WhatsNew::resetForTesting(); // it keeps the preferences it first read
     }
-    ~Fixture()
+    ~PageScrollFixture()
     {
         ConfigWindowRoot::setEnvironment({});
         WhatsNew::resetForTesting();
@@ -146,7 +146,7 @@ TEST(PageScroll, EveryPageReachesItsLastControl)
     const test::ReviewPictureDir pictures("QV_SCROLL_PICTURES");
     for (const QSize size : {QSize(900, 700), QSize(1340, 940)}) {
         for (const Case& c : cases) {
-            Fixture f;
+            PageScrollFixture f;
             f.settings.setHasSeenGuide(true); // no guide over the window
             if (*c.page)
                 Preferences::standard().setValue(SettingsPages::pageKey, QString::fromLatin1(c.page));
