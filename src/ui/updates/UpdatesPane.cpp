@@ -298,7 +298,12 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
         medium.setWeight(QFont::Medium);
         column->addWidget(UI::label(*note.headline, medium, UI::color(m_chrome.textPrimary), block, true));
     }
+    QStringList shown;
     for (const QString& line : note.highlights) {
+        // The plain line of fixes stands for several lines at once: shown once.
+        if (shown.contains(line))
+            continue;
+        shown << line;
         auto* bullet = new QHBoxLayout;
         bullet->setSpacing(8);
         auto* dot = new RoundedFill(UI::color(m_chrome.textSecondary, 0.6), QColor(), 2, block);

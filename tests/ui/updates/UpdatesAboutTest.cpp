@@ -180,6 +180,11 @@ TEST(UpdatesPane, WithoutAnUpdaterThePackageManagerLineAndNoButton)
     ASSERT_NE(running, nullptr);
     EXPECT_TRUE(hasLabel(*running, QStringLiteral("Version 2.9.0")));
     EXPECT_TRUE(hasLabel(*running, QStringLiteral("Current")));
+    // Its three lines of plain fixes read as one.
+    int fixes = 0;
+    for (const QLabel* label : running->findChildren<QLabel*>())
+        fixes += label->text() == QStringLiteral("Small improvements and fixes.") ? 1 : 0;
+    EXPECT_EQ(fixes, 1);
     auto* earlier = pane.findChild<SettingsDisclosure*>(QStringLiteral("earlierVersions"));
     ASSERT_NE(earlier, nullptr);
     EXPECT_EQ(earlier->summaryLabel()->text(), QString::number(76 - 22 - 3));
