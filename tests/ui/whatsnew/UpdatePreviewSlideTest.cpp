@@ -120,7 +120,7 @@ TEST(UpdatePreviewSlides, FilledInNumbersAndTranslations)
         return list;
     }();
     EXPECT_EQ(captions, (QStringList{"0.18 % before, 0.03 % now", "0.28 % before, 0.03 % now",
-                                     "0.21 % before, 0.00 % now", "0.21 % before, 0.14 % now"}));
+                                     "0.21 % before, 0.00 % now"}));
 }
 
 TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
