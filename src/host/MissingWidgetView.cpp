@@ -26,7 +26,9 @@ void MissingWidgetView::setEnvironment(const ViewEnvironment& environment)
 void MissingWidgetView::paintEvent(QPaintEvent*)
 {
     using namespace kit;
-    const Theme& theme = m_environment.themeStore ? m_environment.themeStore->current() : Theme::defaultTheme();
+    // The tile's own theme: on a light solid tile it writes dark.
+    const Theme theme = m_environment.themeStore ? m_environment.themeStore->themed(m_environment.widgetTheme)
+                                                 : m_environment.widgetTheme.value_or(Theme::defaultTheme());
     const QColor ink = theme.textSecondary.toQColor();
     const View body = VStack({
                                  Symbol(QStringLiteral("questionmark.square.dashed")).font(Font::system(20)),

@@ -1,4 +1,6 @@
+#include "app/Version.h"
 #include "services/updates/ReleaseNote.h"
+#include "ui/whatsnew/WhatsNew.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -39,4 +41,30 @@ TEST(ReleaseNote, TableShape)
     EXPECT_EQ(withTip.at(22).version, "2.9.0");
     EXPECT_EQ(withTip.at(22).highlights.size(), 4);
     EXPECT_NE(withTip.first().id, notes.first().id);
+}
+
+// One version: the program reports the release its newest notes and its
+// What's New describe.
+TEST(ReleaseNote, TheProgramIsTheNewestRelease)
+{
+    const QString program = QString::fromLatin1(AppVersion);
+    EXPECT_EQ(ReleaseNote::changelog(false).first().version, program);
+    EXPECT_EQ(WhatsNewState::currentVersion, program);
+}
+
+// The notes name only what this program has: no widget, button or service
+// of another edition.
+TEST(ReleaseNote, NotesNameNothingTheProgramLacks)
+{
+    const QStringList absent = {"Football", "Calendar", "Battery", "Stocks", "Devices", "Folder", "Text Compare",
+                                "Show me", "Apple", "Mac", "Starfield", "Digital Rain", "Now Playing", "Shortcut tile",
+                                "language model", "Bluetooth"};
+    for (const ReleaseNote& note : ReleaseNote::changelog(true)) {
+        QStringList texts = note.highlights;
+        if (note.headline)
+            texts << *note.headline;
+        for (const QString& text : texts)
+            for (const QString& word : absent)
+                EXPECT_FALSE(text.contains(word)) << qPrintable(note.version) << ": " << qPrintable(text);
+    }
 }

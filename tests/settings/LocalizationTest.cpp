@@ -5,6 +5,9 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -262,5 +265,82 @@ TEST(Localization, EveryTranslationHoldsEveryEnglishKey)
                 missing << key;
         }
         EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << ": " << missing.join(u' ').toStdString();
+    }
+}
+
+namespace {
+
+// The keys the program's code looks up with an English text beside them: the
+// calls of L() and the rows of the tables that pair a key with its English.
+QStringList keysInTheSource()
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\b(?:L|LMarkdown|formatLocalized)\(\s*QStringLiteral\("([^"\\]+)"\))re"));
+    static const QRegularExpression row(QStringLiteral(
+        R"re((?:QStringLiteral\()?"([a-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]+)+)"\)?\s*,\s*(?:QStringLiteral\(|u8)?"[A-Z])re"));
+    QSet<QString> keys;
+    QDirIterator files(QStringLiteral(QV_SOURCE_ROOT "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression* pattern : {&call, &row}) {
+            auto it = pattern->globalMatch(text);
+            while (it.hasNext()) {
+                const QString key = it.next().captured(1);
+                // D-Bus names pair with method names, not with texts; a key
+                // ending in a dot is the stem of keys made at run time.
+                if (!key.startsWith(QLatin1String("org.")) && !key.endsWith(QLatin1Char('.')))
+                    keys.insert(key);
+            }
+        }
+    }
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    return sorted;
+}
+
+QJsonObject bundledTable(const QString& language)
+{
+    QFile file(QStringLiteral(":/qv/strings/%1.json").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+// Every text the program shows comes from the tables: no key the code looks
+// up is missing from a bundled language, and no translation drops or invents
+// a placeholder of its English text. The failure lists the keys per language.
+TEST(Localization, EveryKeyTheProgramUsesIsTranslatedInEveryBundledLanguage)
+{
+    const QStringList used = keysInTheSource();
+    ASSERT_GT(used.size(), 900); // the scan found the code
+    EXPECT_TRUE(used.contains(QStringLiteral("gallery.search")));
+    EXPECT_TRUE(used.contains(QStringLiteral("appearance.look.solidLight"))); // a table row
+
+    const QStringList languages = QDir(QStringLiteral(":/qv/strings")).entryList({QStringLiteral("*.json")});
+    ASSERT_TRUE(languages.contains(QStringLiteral("de.json")));
+    ASSERT_TRUE(languages.contains(QStringLiteral("fr.json")));
+    const QJsonObject english = bundledTable(QStringLiteral("en"));
+    for (const QString& name : languages) {
+        const QString language = name.chopped(5);
+        const QJsonObject table = bundledTable(language);
+        QStringList untranslated, badPlaceholders;
+        for (const QString& key : used) {
+            if (!table.contains(key))
+                untranslated << key;
+            else if (language != QLatin1String("en")
+                     && formatPlaceholders(table.value(key).toString())
+                            != formatPlaceholders(english.value(key).toString()))
+                badPlaceholders << key;
+        }
+        EXPECT_TRUE(untranslated.isEmpty()) << language.toStdString() << " lacks " << untranslated.size() << ": "
+                                            << untranslated.join(u' ').toStdString();
+        EXPECT_TRUE(badPlaceholders.isEmpty())
+            << language.toStdString() << " placeholders differ: " << badPlaceholders.join(u' ').toStdString();
     }
 }

@@ -349,3 +349,32 @@ TEST(StopwatchSettingsView, ARenameRacingTheOtherProcessIsRefusedAndKeepsTheType
     ASSERT_EQ(stored.laps.size(), 2);
     EXPECT_EQ(stored.laps[0].name, QStringLiteral("Desk"));
 }
+
+// On the light solid tile the unlit ticks of the ring are drawn dark, so the
+// ring shows on the white plate instead of vanishing into it.
+TEST(StopwatchView, TheRingShowsOnAWhiteTile)
+{
+    PinnedStopwatchTime pinned;
+    for (const bool white : {false, true}) {
+        ViewEnvironment env = stopwatchPicture({});
+        env.solidWhiteTile = white;
+        StopwatchView view(WidgetSize::large, env);
+        view.resize(204, 204);
+        view.grab();
+        QImage plate(view.size(), QImage::Format_ARGB32_Premultiplied);
+        plate.fill(white ? Qt::white : QColor(40, 40, 48));
+        view.render(&plate);
+        const QRectF ring = view.ringRect();
+        ASSERT_FALSE(ring.isEmpty());
+        // The ring's band along its top edge, above the readout.
+        int marked = 0, band = 0;
+        for (int x = int(ring.center().x() - ring.width() / 4); x < int(ring.center().x() + ring.width() / 4); ++x)
+            for (int y = int(ring.top()); y < int(ring.top() + ring.height() / 10); ++y) {
+                ++band;
+                const QColor c = plate.pixelColor(x, y);
+                const QColor ground = white ? QColor(Qt::white) : QColor(40, 40, 48);
+                marked += std::abs(c.lightness() - ground.lightness()) > 40 ? 1 : 0;
+            }
+        EXPECT_GT(marked, band / 20) << (white ? "white tile" : "dark tile");
+    }
+}

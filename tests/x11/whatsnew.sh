@@ -54,8 +54,8 @@ start --whats-new
 check "the settings window opens" yes "$(eventually yes has_window)"
 check "What's New shows" yes "$(eventually yes has_sheet)"
 check "on page 0" 1 "$(eventually 1 count "What's New shows page 0: Less work while nothing changes")"
-press "$(sheet)" Return Return Return Return Return Return Return
-check "seven times Return reaches page 7" 1 "$(eventually 1 count "What's New shows page 7: Sunrise & Sunset")"
+press "$(sheet)" Return Return
+check "twice Return reaches page 2" 1 "$(eventually 1 count "What's New shows page 2: Sunrise & Sunset")"
 press "$(sheet)" Return
 check "Done closes it" no "$(eventually no has_sheet)"
 check "the settings window stays" yes "$(has_window)"
@@ -95,7 +95,7 @@ check "on page 0 again" 1 "$(eventually 1 count "What's New shows page 0")"
 w="$(sheet)"
 xdotool windowactivate --sync "$w" >/dev/null 2>&1
 # "Open Clock" stands after the dots and Skip, in the footer.
-xdotool mousemove --window "$w" 234 516 click 1
+xdotool mousemove --window "$w" 169 500 click 1
 check "Open Clock closes the sheet" no "$(eventually no has_sheet)"
 check "the clock section shows" Clock "$(eventually Clock shown)"
 check "it is recorded as seen" '"2.26.0"' "$(eventually '"2.26.0"' pref quorvane.whatsNewSeen)"

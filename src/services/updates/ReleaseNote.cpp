@@ -26,36 +26,28 @@ QString monthFallback(const QString& month)
     return names.value(month);
 }
 
-// English texts of the lines that are known word for word; the rest read as a
-// plain note of fixes until translated.
+// English texts of the lines that say what changed in this program; every
+// other line reads as a plain note of fixes. A line names only what the
+// program does.
 const QHash<QString, QString>& englishLines()
 {
     static const QHash<QString, QString> texts = {
-        {QStringLiteral("changelog.2.26.0.1"), QStringLiteral("Every interactive widget has a new button on its page: Show me. A pointer plays on the preview what the widget does when you click, scroll, point, type or drag. It is a film, so nothing on your desktop changes.")},
-        {QStringLiteral("changelog.2.26.0.headline"), QStringLiteral("Show me, far less power on the lock screen, Text Compare")},
-        {QStringLiteral("changelog.2.25.0.headline"), QStringLiteral("Widgets with AI designed for you, Football, Sunrise & Sunset")},
-        {QStringLiteral("changelog.2.25.0.1"), QStringLiteral("Describe a widget in a sentence and your computer lays it out like a designer: a header, cards, rings, dials and curves. Pick one of three designs and improve it with one click. This needs a local language model.")},
-        {QStringLiteral("changelog.2.25.0.2"), QStringLiteral("Your own widgets can use any layout: cards in a grid, parts side by side or on a free canvas. New parts include shapes, ring charts, a dial, an analogue clock, the month and a heat map, and ten looks dress a whole widget.")},
-        {QStringLiteral("changelog.2.25.0.3"), QStringLiteral("Two new widgets: Football shows results, live scores and tables of the Bundesliga and the European cups, Sunrise & Sunset shows the sun's path over your day.")},
-        {QStringLiteral("changelog.2.25.0.4"), QStringLiteral("Pick your own colours with a pipette, put a frame around every widget, and read on each widget's page how it reacts to the mouse.")},
-        {QStringLiteral("changelog.2.25.0.5"), QStringLiteral("Liquid glass picks the right picture of a wallpaper that has a light and a dark one. Settings & Design has a new tab More, and Software Update marks an update that waits.")},
-        {QStringLiteral("changelog.2.20.0.headline"), QStringLiteral("Widgets you can use")},
-        {QStringLiteral("changelog.2.20.0.1"), QStringLiteral("Hover a day in the Calendar to see its events, click it to open that day in Calendar. Events over several days are drawn as one line.")},
-        {QStringLiteral("changelog.2.20.0.2"), QStringLiteral("Connect speakers and headphones right from the Devices tile. Bluetooth turns on first if it is off, and the sound switches over.")},
-        {QStringLiteral("changelog.2.20.0.3"), QStringLiteral("Point at a chart to read it: Stocks, System, Network and the Weather curve. The World Map shows the time of the nearest city, the Moon walks through the days with the scroll wheel.")},
-        {QStringLiteral("changelog.2.20.0.4"), QStringLiteral("Layouts for the desk and the road stay apart: undocking keeps the desk layout intact, and docking brings every widget back to the monitor.")},
+        {QStringLiteral("changelog.2.26.0.headline"), QStringLiteral("Less work at rest, a settings window in any size")},
+        {QStringLiteral("changelog.2.26.0.1"), QStringLiteral("A clock that shows no seconds as digits no longer wakes up every second, and Pomodoro counts only while a round runs.")},
+        {QStringLiteral("changelog.2.26.0.2"), QStringLiteral("The settings window goes down to 800 by 500 points, its sidebar folds into one column when it gets narrow, and it opens where and as large as you left it.")},
+        {QStringLiteral("changelog.2.25.0.headline"), QStringLiteral("Sunrise & Sunset, your own colours")},
+        {QStringLiteral("changelog.2.25.0.1"), QStringLiteral("The new Sunrise & Sunset widget draws the sun's path over your day: when it rises and sets, and how long the day is.")},
+        {QStringLiteral("changelog.2.25.0.2"), QStringLiteral("Pick your own colours with a pipette and put a frame around every widget.")},
+        {QStringLiteral("changelog.2.25.0.3"), QStringLiteral("Settings & Design has a new tab More, and Software Update marks an update that waits.")},
         {QStringLiteral("changelog.2.19.0.5"), QStringLiteral("Bug fixes and small improvements.")},
         {QStringLiteral("changelog.2.12.0.headline"), QStringLiteral("Your widgets, your way")},
-        {QStringLiteral("changelog.2.12.0.4"), QStringLiteral("Liquid glass shows a new wallpaper at once, and built-in wallpapers no longer put a wrong picture into your widgets.")},
-        {QStringLiteral("changelog.2.12.0.1"), QStringLiteral("Widgets that do more. The Battery has a Dashboard with this computer on top and your devices underneath, the Calendar has an Agenda, and one Shortcut tile holds several shortcuts.")},
-        {QStringLiteral("changelog.2.12.0.2"), QStringLiteral("Make it fit your desktop. The Weather can fill the whole widget with a sky of its own, the corner radius is adjustable, and Apps has an icon size.")},
-        {QStringLiteral("changelog.2.12.0.3"), QStringLiteral("Your list, your way. Sort the widget list by name or by what you used last, hide the widgets you never use, and lock a widget in place so a stray drag cannot move it.")},
-        {QStringLiteral("changelog.2.12.0.folders"), QStringLiteral("The Folder widget can show the folders you pick.")},
+        {QStringLiteral("changelog.2.12.0.2"), QStringLiteral("The Weather can fill the whole widget with a sky of its own, and the corner radius of the tiles is adjustable.")},
+        {QStringLiteral("changelog.2.12.0.3"), QStringLiteral("Lock a widget in place so a stray drag cannot move it.")},
         {QStringLiteral("changelog.2.10.1.1"), QStringLiteral("Bug fixes and small improvements.")},
         {QStringLiteral("changelog.2.3.21.thanks"), QStringLiteral("Thank you for 5,000 users in the first 3 months!")},
         {QStringLiteral("changelog.0.1.0.1"), QStringLiteral("Crystal-clear Liquid Glass with a live transparency dial")},
-        {QStringLiteral("changelog.0.1.0.2"), QStringLiteral("16 widgets incl. Now Playing, System monitor, Calendar, Weather")},
-        {QStringLiteral("changelog.0.1.0.3"), QStringLiteral("Animated Weather, Starfield and Digital Rain scenes")},
+        {QStringLiteral("changelog.0.1.0.2"), QStringLiteral("Clocks, the Weather and the Moon on your desktop, made of glass")},
+        {QStringLiteral("changelog.0.1.0.3"), QStringLiteral("An animated Weather scene")},
     };
     return texts;
 }
@@ -65,7 +57,8 @@ QString english(const QString& key, bool headline)
     const auto it = englishLines().constFind(key);
     if (it != englishLines().constEnd())
         return *it;
-    return headline ? QStringLiteral("Improvements across the widgets") : QStringLiteral("Small improvements and fixes.");
+    return headline ? L(QStringLiteral("changelog.generic.headline"), QStringLiteral("Improvements across the widgets"))
+                    : L(QStringLiteral("changelog.generic.line"), QStringLiteral("Small improvements and fixes."));
 }
 
 QStringList numbered(const QString& version, std::initializer_list<const char*> suffixes)

@@ -20,7 +20,7 @@ GuideFlow::StepText GuideFlow::text(int step)
         return {L(QStringLiteral("guide.2.title"), QStringLiteral("Add widgets")),
                 L(QStringLiteral("guide.2.body"),
                   QStringLiteral("Pick any widget in the sidebar, then drag its preview onto your desktop or press "
-                                 "“Add to Desktop”."))};
+                                 "“Place on Desktop”."))};
     case 2:
         return {L(QStringLiteral("guide.3.title"), QStringLiteral("Arrange freely")),
                 L(QStringLiteral("guide.3.body"),

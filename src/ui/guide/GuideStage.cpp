@@ -573,7 +573,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
                 text(p, chip, c, cf, on ? QColor(Qt::white) : white(0.55));
                 cx += chip.width() + 3;
             }
-            const QString add = L(QStringLiteral("tutorial.addToDesktop"), QStringLiteral("Add to Desktop"));
+            const QString add = L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop"));
             const QFont af = guideFont(8, QFont::DemiBold);
             const QRectF button = centred({content.center().x(), preview.bottom() + 6 + 12 + 6 + 9}, textWidth(add, af) + 20, 18);
             p.setBrush(accent);

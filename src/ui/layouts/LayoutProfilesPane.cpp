@@ -502,7 +502,7 @@ QWidget* LayoutProfilesPane::header()
                      1);
     strip->addWidget(arrow());
     strip->addWidget(new LayoutSceneCard(L(QStringLiteral("layouts.scene.travel"), QStringLiteral("On the go")),
-                                         QStringLiteral("Laptop"), LayoutSceneCard::travel(), false, banner),
+                                         L(QStringLiteral("layouts.scene.travel.when"), QStringLiteral("Laptop")), LayoutSceneCard::travel(), false, banner),
                      1);
     column->addLayout(strip);
 

@@ -117,6 +117,24 @@ std::optional<QUrl> articleURL(const QString& version, const std::optional<QUrl>
 
 int earlierCount(int notes) { return notes > shownInFull ? notes - shownInFull : 0; }
 
+QList<ReleaseNote> notesUpTo(const QList<ReleaseNote>& notes, const QString& version)
+{
+    if (version.isEmpty())
+        return notes;
+    QList<ReleaseNote> shown;
+    for (ReleaseNote note : notes) {
+        const int order = UpdateService::compareVersions(note.version, version);
+        if (order > 0)
+            continue;
+        if (order == 0)
+            note.tag = QStringLiteral("Current");
+        else if (note.tag == QStringLiteral("Current"))
+            note.tag = QString(QLatin1String(""));
+        shown.append(std::move(note));
+    }
+    return shown;
+}
+
 std::optional<QString> tagText(const std::optional<QString>& tag)
 {
     if (!tag || tag->isEmpty())

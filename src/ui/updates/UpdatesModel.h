@@ -51,6 +51,10 @@ std::optional<QUrl> articleURL(const QString& version, const std::optional<QUrl>
 // The release notes shown in full and the number folded under "Earlier versions".
 constexpr int shownInFull = 3;
 int earlierCount(int notes);
+// The notes a program of `version` may show: none of a later release. The
+// note of `version` itself carries the "Current" tag, an older one keeps an
+// empty tag where it had it. An empty version keeps the list as it is.
+QList<ReleaseNote> notesUpTo(const QList<ReleaseNote>& notes, const QString& version);
 // The tag pill's text; none for an absent or empty tag.
 std::optional<QString> tagText(const std::optional<QString>& tag);
 

@@ -252,7 +252,8 @@ QWidget* UpdatesPane::releaseGroup()
     auto* group = new SettingsGroup(L(QStringLiteral("updates.whatsnew.card"), QStringLiteral("What’s New")), std::nullopt,
                                     m_chrome);
     group->setObjectName(QStringLiteral("releaseNotes"));
-    const QList<ReleaseNote>& notes = m_env.notes;
+    const QList<ReleaseNote> notes = UpdatesModel::notesUpTo(
+        m_env.notes, m_env.updates ? m_env.updates->currentVersion() : QCoreApplication::applicationVersion());
     for (int i = 0; i < notes.size() && i < UpdatesModel::shownInFull; ++i)
         group->addRow(releaseBlock(notes[i]));
     if (const int earlier = UpdatesModel::earlierCount(int(notes.size())); earlier > 0) {
@@ -281,7 +282,7 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
     heading->setSpacing(8);
     QFont semibold = UI::Text::row();
     semibold.setWeight(QFont::DemiBold);
-    heading->addWidget(UI::label(QCoreApplication::translate("UpdatesPane", "Version %1").arg(note.version), semibold,
+    heading->addWidget(UI::label(L(QStringLiteral("Version %@"), QStringLiteral("Version %@"), note.version), semibold,
                                  UI::color(m_chrome.textPrimary), block));
     if (const auto tag = UpdatesModel::tagText(note.tag)) {
         QLabel* tagPill = pill(*tag, UI::font(9, QFont::Bold), Qt::white, UI::color(m_chrome.accent, 0.9),
@@ -297,7 +298,12 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
         medium.setWeight(QFont::Medium);
         column->addWidget(UI::label(*note.headline, medium, UI::color(m_chrome.textPrimary), block, true));
     }
+    QStringList shown;
     for (const QString& line : note.highlights) {
+        // The plain line of fixes stands for several lines at once: shown once.
+        if (shown.contains(line))
+            continue;
+        shown << line;
         auto* bullet = new QHBoxLayout;
         bullet->setSpacing(8);
         auto* dot = new RoundedFill(UI::color(m_chrome.textSecondary, 0.6), QColor(), 2, block);

@@ -65,7 +65,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "updatepreview.openLock223", "Open Lock Screen", placeDestination(DestKind::lockScreen)},
         {Slide::rest226, "rest226", "updatepreview.rest226", "Less work while nothing changes", "updatepreview.rest226.body",
          "A clock that shows no seconds as digits no longer asks the app for every second: the second hand steps by itself. "
-         "Pomodoro counts only while a round runs, and Temperature passes a reading on only when it changes what you see. "
+         "Pomodoro counts only while a round runs. "
          "The numbers under the widgets are the design's figures for the share of one processor core each of them used at "
          "rest, before and now, not measurements of this computer.",
          "updatepreview.openClock226", "Open Clock", kindDestination("clock")},
@@ -239,18 +239,18 @@ const QList<UpdatePreviewSlide>& allCases()
     return all;
 }
 
-// The lock-screen highlight is left out: its motion cannot run over a Linux
-// locked screen, and its figures were measured on another system.
+// Only the highlights of what this program does: the lock-screen one is left
+// out (its motion cannot run over a Linux locked screen), and so are those of
+// widgets and buttons it does not have.
 const QList<UpdatePreviewSlide>& current()
 {
-    static const QList<UpdatePreviewSlide> list = {Slide::rest226, Slide::window226, Slide::show226, Slide::textdiff226, Slide::favourites226,
-                                                    Slide::revenue226};
+    static const QList<UpdatePreviewSlide> list = {Slide::rest226, Slide::window226};
     return list;
 }
 
 const QList<UpdatePreviewSlide>& previous()
 {
-    static const QList<UpdatePreviewSlide> list = {Slide::ai225, Slide::sun225};
+    static const QList<UpdatePreviewSlide> list = {Slide::sun225};
     return list;
 }
 

@@ -301,8 +301,9 @@ kit::View StopwatchView::body()
 
     // Readout: minutes and seconds, then the hundredths smaller, shrinking to half size at most.
     const bool above = dialDrawnAbove();
-    const DialLook look = dialLook(elapsed, side, !small && o.centiseconds, dialColor, primary,
-                                   running ? runningColor : secondary);
+    DialLook look = dialLook(elapsed, side, !small && o.centiseconds, dialColor, primary,
+                             running ? runningColor : secondary);
+    look.whitePlate = m_env.solidWhiteTile;
     m_look = look;
     m_shownMain = look.main;
     m_shownHundredths = look.hundredths;
@@ -383,7 +384,7 @@ StopwatchView::DialLook StopwatchView::dialLook(double elapsed, double side, boo
 
 void StopwatchView::paintRing(QPainter& p, const QRectF& square, const DialLook& look)
 {
-    DialRing::paint(p, square, look.fraction, look.dial, std::nullopt, false, 0.35);
+    DialRing::paint(p, square, look.fraction, look.dial, std::nullopt, look.whitePlate, 0.35);
 }
 
 void StopwatchView::paintReadout(QPainter& p, const QPointF& at, const DialLook& look)

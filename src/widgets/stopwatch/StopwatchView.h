@@ -49,6 +49,7 @@ public:
     struct DialLook {
         double fraction = 0;
         QColor dial, primary, hundredthsColor;
+        bool whitePlate = false; // a light solid tile: the unlit ticks are dark
         QString main, hundredths;
         QFont mainFont, hundredthsFont;
         double width = 0, height = 0; // the readout's

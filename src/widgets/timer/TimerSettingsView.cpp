@@ -80,8 +80,7 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, plat
             [this](const QString& text) { bind(m_instance, QStringLiteral("label"), QString()).set(text); });
     stack->addWidget(m_label);
     stack->addWidget(timerText(L(QStringLiteral("timer.label.note"),
-                                 QStringLiteral("Shown on the 3\u00d71 and the large sizes. Useful when several "
-                                                "timers share a desktop.")),
+                                 QStringLiteral("Shown on the large size. Useful when several timers share a desktop.")),
                                12, secondary, this));
 
     stack->addWidget(timerText(L(TimerOptions::sound().labelKey, TimerOptions::sound().label), 15, primary, this));

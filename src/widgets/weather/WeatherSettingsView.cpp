@@ -158,7 +158,7 @@ WeatherSceneOptions::WeatherSceneOptions(const WidgetInstanceBinding& instance, 
     } chips[] = {
         {"auto", "wand.and.stars", L(QStringLiteral("common.auto"), QStringLiteral("Auto"))},
         {"clear", "sun.max.fill", WxConditions::text(WxCondition::clear)},
-        {"clouds", "cloud.sun.fill", L(QStringLiteral("weather.cond.clouds"), QStringLiteral("Clouds"))},
+        {"clouds", "cloud.sun.fill", L(QStringLiteral("weather.scene.clouds"), QStringLiteral("Clouds"))},
         {"rain", "cloud.rain.fill", WxConditions::text(WxCondition::rain)},
         {"snow", "cloud.snow.fill", WxConditions::text(WxCondition::snow)},
     };

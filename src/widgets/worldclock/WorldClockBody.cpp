@@ -5,6 +5,7 @@
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
+#include "settings/Localization.h"
 #include "widgets/worldclock/MiniDial.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
@@ -71,7 +72,7 @@ QString WorldClockBody::offsetLabel(const QTimeZone& zone, const QDateTime& now,
 {
     const int d = zone.offsetFromUtc(now) - local.offsetFromUtc(now);
     if (d == 0)
-        return QStringLiteral("local");
+        return L(QStringLiteral("worldclock.local"), QStringLiteral("local"));
     const double h = d / 3600.0;
     const double a = std::abs(h);
     const QString number = a == std::floor(a) ? QString::number(qint64(a)) : Formatters::decimal(a, 1);

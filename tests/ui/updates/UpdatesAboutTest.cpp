@@ -120,6 +120,32 @@ TEST(UpdatesModel, ReleaseNotes)
     EXPECT_EQ(UpdatesModel::tagText(QStringLiteral("Beta")), QStringLiteral("Beta"));
 }
 
+TEST(UpdatesModel, NoNotesOfALaterRelease)
+{
+    const QList<ReleaseNote> notes = ReleaseNote::changelog(false);
+    const struct {
+        const char* running;
+        const char* first;
+        qsizetype count;
+        std::optional<QString> firstTag;
+    } cases[] = {
+        {"2.26.0", "2.26.0", 76, QStringLiteral("Current")},
+        {"2.24.0", "2.24.0", 74, QStringLiteral("Current")},
+        {"2.24.5", "2.24.0", 74, QString()}, // a release without notes of its own
+        {"0.1.0", "0.1.0", 1, QStringLiteral("Current")},
+        {"3.0.0", "2.26.0", 76, QString()},
+        {"", "2.26.0", 76, QStringLiteral("Current")},
+    };
+    for (const auto& c : cases) {
+        const QList<ReleaseNote> shown = UpdatesModel::notesUpTo(notes, QString::fromLatin1(c.running));
+        ASSERT_EQ(shown.size(), c.count) << c.running;
+        EXPECT_EQ(shown.first().version, QString::fromLatin1(c.first)) << c.running;
+        EXPECT_EQ(shown.first().tag, c.firstTag) << c.running;
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].tag, std::optional<QString>(QStringLiteral("Current"))) << c.running;
+    }
+}
+
 struct PaneHome {
     test::ScopedDataHome home;
     Preferences prefs{home.configDir() + QStringLiteral("/defaults.json")};
@@ -145,11 +171,23 @@ TEST(UpdatesPane, WithoutAnUpdaterThePackageManagerLineAndNoButton)
     EXPECT_TRUE(hasLabel(pane, QStringLiteral("Updates come from your package manager")));
     EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("checkForUpdates")), nullptr);
     EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("updatesLinks")), nullptr); // no website
-    // Three notes in full, the rest under "Earlier versions".
+    // Only the notes of 2.9.0 and older: three in full, the rest under
+    // "Earlier versions"; the running release is the current one.
+    EXPECT_EQ(env.notes.size(), 76);
+    EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("release_2.26.0")), nullptr);
+    EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("release_2.10.0")), nullptr);
+    auto* running = pane.findChild<QWidget*>(QStringLiteral("release_2.9.0"));
+    ASSERT_NE(running, nullptr);
+    EXPECT_TRUE(hasLabel(*running, QStringLiteral("Version 2.9.0")));
+    EXPECT_TRUE(hasLabel(*running, QStringLiteral("Current")));
+    // Its three lines of plain fixes read as one.
+    int fixes = 0;
+    for (const QLabel* label : running->findChildren<QLabel*>())
+        fixes += label->text() == QStringLiteral("Small improvements and fixes.") ? 1 : 0;
+    EXPECT_EQ(fixes, 1);
     auto* earlier = pane.findChild<SettingsDisclosure*>(QStringLiteral("earlierVersions"));
     ASSERT_NE(earlier, nullptr);
-    EXPECT_EQ(earlier->summaryLabel()->text(), QString::number(env.notes.size() - 3));
-    EXPECT_EQ(env.notes.size(), 76);
+    EXPECT_EQ(earlier->summaryLabel()->text(), QString::number(76 - 22 - 3));
     EXPECT_EQ(pane.findChildren<QWidget*>(QStringLiteral("article_") + env.notes[0].version).size(), 0);
 }
 

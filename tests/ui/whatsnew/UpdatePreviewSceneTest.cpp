@@ -143,7 +143,7 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     UpdatePreviewScene rest(UpdatePreviewSlide::rest226, Theme::defaultTheme(), env);
     LaidScene grid(rest.body());
     expectSceneSize(grid[QStringLiteral("tile.0")], QSizeF(183.6, 86.4), "rest tile");
-    EXPECT_EQ(rest.hosts().size(), 4);
+    EXPECT_EQ(rest.hosts().size(), 3); // no Temperature: not a kind of this program
     EXPECT_LT(grid[QStringLiteral("rest.caption.clock")]->top(), grid[QStringLiteral("rest.caption.pomodoro")]->top());
 
     UpdatePreviewScene smarter(UpdatePreviewSlide::smarter, Theme::defaultTheme(), env);

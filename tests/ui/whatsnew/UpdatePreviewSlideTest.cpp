@@ -56,8 +56,8 @@ TEST(UpdatePreviewSlides, TheCatalogueAndItsTwoLists)
     EXPECT_EQ(all.first(), S::lock226);
     EXPECT_EQ(all.last(), S::metrics);
     EXPECT_EQ(UpdatePreviewSlides::current(),
-              (QList<S>{S::rest226, S::window226, S::show226, S::textdiff226, S::favourites226, S::revenue226}));
-    EXPECT_EQ(UpdatePreviewSlides::previous(), (QList<S>{S::ai225, S::sun225}));
+              (QList<S>{S::rest226, S::window226}));
+    EXPECT_EQ(UpdatePreviewSlides::previous(), (QList<S>{S::sun225}));
     for (S s : UpdatePreviewSlides::previous())
         EXPECT_FALSE(UpdatePreviewSlides::current().contains(s));
     QSet<QString> names;
@@ -120,7 +120,7 @@ TEST(UpdatePreviewSlides, FilledInNumbersAndTranslations)
         return list;
     }();
     EXPECT_EQ(captions, (QStringList{"0.18 % before, 0.03 % now", "0.28 % before, 0.03 % now",
-                                     "0.21 % before, 0.00 % now", "0.21 % before, 0.14 % now"}));
+                                     "0.21 % before, 0.00 % now"}));
 }
 
 TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
@@ -140,55 +140,55 @@ TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
 
 TEST(WhatsNewPager, PagesButtonsAndBadges)
 {
-    const auto eight = WhatsNewPager::pageList(false);
-    ASSERT_EQ(eight.size(), 8);
-    EXPECT_EQ(WhatsNewPager::pageList(true).size(), 6);
-    WhatsNewPager pager(eight, 0, false);
+    const auto three = WhatsNewPager::pageList(false);
+    ASSERT_EQ(three.size(), 3);
+    EXPECT_EQ(WhatsNewPager::pageList(true).size(), 2);
+    WhatsNewPager pager(three, 0, false);
     EXPECT_EQ(pager.title(), QStringLiteral("Less work while nothing changes"));
     EXPECT_FALSE(pager.showsBack());
     EXPECT_TRUE(pager.showsSkip());
     EXPECT_EQ(pager.primaryTitle(), QStringLiteral("Continue"));
-    for (int page = 0; page < 8; ++page) {
-        WhatsNewPager p(eight, page, false);
-        EXPECT_EQ(p.badge(), page >= 6 ? QStringLiteral("New in 2.25.0") : QStringLiteral("New in 2.26.0")) << page;
+    for (int page = 0; page < 3; ++page) {
+        WhatsNewPager p(three, page, false);
+        EXPECT_EQ(p.badge(), page >= 2 ? QStringLiteral("New in 2.25.0") : QStringLiteral("New in 2.26.0")) << page;
     }
-    WhatsNewPager last(eight, 7, false);
+    WhatsNewPager last(three, 2, false);
     EXPECT_EQ(last.title(), QStringLiteral("Sunrise & Sunset"));
     EXPECT_TRUE(last.showsBack());
     EXPECT_FALSE(last.showsSkip());
     EXPECT_EQ(last.primaryTitle(), QStringLiteral("Done"));
-    EXPECT_EQ(WhatsNewPager(eight, 3, true).badge(), QStringLiteral("Update Preview"));
+    EXPECT_EQ(WhatsNewPager(three, 1, true).badge(), QStringLiteral("Update Preview"));
 }
 
 TEST(WhatsNewPager, RequestedPagesAreClamped)
 {
-    const auto eight = WhatsNewPager::pageList(false);
+    const auto three = WhatsNewPager::pageList(false);
     const struct {
         qint64 asked;
         int shown;
-    } cases[] = {{-5, 0}, {0, 0}, {7, 7}, {12, 7}, {99, 7}, {std::numeric_limits<qint64>::max(), 7},
+    } cases[] = {{-5, 0}, {0, 0}, {2, 2}, {12, 2}, {99, 2}, {std::numeric_limits<qint64>::max(), 2},
                  {std::numeric_limits<qint64>::min(), 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(WhatsNewPager(eight, c.asked, false).currentPage(), c.shown) << c.asked;
+        EXPECT_EQ(WhatsNewPager(three, c.asked, false).currentPage(), c.shown) << c.asked;
 }
 
 TEST(WhatsNewPager, DotsAndButtonsMove)
 {
     WhatsNewPager pager(WhatsNewPager::pageList(false), 0, false);
     pager.place();
-    EXPECT_TRUE(pager.goToDot(5));
-    EXPECT_EQ(pager.direction(), 5);
-    EXPECT_EQ(pager.currentPage(), 5);
-    EXPECT_FALSE(pager.goToDot(5)); // the current dot does nothing
-    EXPECT_EQ(pager.direction(), 5);
+    EXPECT_TRUE(pager.goToDot(2));
+    EXPECT_EQ(pager.direction(), 2);
+    EXPECT_EQ(pager.currentPage(), 2);
+    EXPECT_FALSE(pager.goToDot(2)); // the current dot does nothing
+    EXPECT_EQ(pager.direction(), 2);
     pager.back();
     EXPECT_EQ(pager.direction(), -1);
-    EXPECT_EQ(pager.currentPage(), 4);
+    EXPECT_EQ(pager.currentPage(), 1);
     pager.primary();
     EXPECT_EQ(pager.direction(), 1);
-    EXPECT_EQ(pager.currentPage(), 5);
+    EXPECT_EQ(pager.currentPage(), 2);
     pager.go(100);
-    EXPECT_EQ(pager.currentPage(), 7);
+    EXPECT_EQ(pager.currentPage(), 2);
 }
 
 TEST(WhatsNewPager, EveryCloseRunsTheClosingStepOnceThenOnClose)
@@ -212,7 +212,7 @@ TEST(WhatsNewPager, EveryCloseRunsTheClosingStepOnceThenOnClose)
     EXPECT_EQ(calls, (QStringList{"markClosed", "onClose", "onOpen clock"}));
 
     calls.clear();
-    WhatsNewPager done(WhatsNewPager::pageList(false), 7, false, hooks);
+    WhatsNewPager done(WhatsNewPager::pageList(false), 2, false, hooks);
     done.primary();
     EXPECT_TRUE(done.isClosed());
     EXPECT_EQ(calls, (QStringList{"markClosed", "onClose"}));

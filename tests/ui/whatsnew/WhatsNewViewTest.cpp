@@ -81,7 +81,7 @@ TEST(WhatsNewView, ReturnPagesOnAndAPageChangeBuildsOnlyTheNewScene)
     EXPECT_EQ(UpdatePreviewScene::builds(), before + 1);
     view.pressDot(1); // the current dot
     EXPECT_EQ(UpdatePreviewScene::builds(), before + 1);
-    view.pressDot(7);
+    view.pressDot(2);
     EXPECT_EQ(view.titleText(), QStringLiteral("Sunrise & Sunset"));
     EXPECT_EQ(view.visibleButtons(), (QStringList{"Open Sunrise & Sunset", "Back", "Done"}));
     EXPECT_EQ(view.badgeText(), QStringLiteral("New in 2.25.0"));
@@ -121,15 +121,15 @@ TEST(WhatsNewView, ALongTextScrollsInsideTheScreen)
         qputenv("QVX_LANGUAGE", oldLanguage);
 }
 
-TEST(WhatsNewView, UpdatePreviewBadgeAndSixPagesWhenThePreviousWasSeen)
+TEST(WhatsNewView, UpdatePreviewBadgeAndTwoPagesWhenThePreviousWasSeen)
 {
     WhatsNewCalls calls;
     WhatsNewView::Setup setup = calls.setup(99);
     setup.previewsUpdate = true;
     setup.sawPrevious = true;
     WhatsNewView view(setup);
-    EXPECT_EQ(view.pager().count(), 6);
-    EXPECT_EQ(view.pager().currentPage(), 5);
+    EXPECT_EQ(view.pager().count(), 2);
+    EXPECT_EQ(view.pager().currentPage(), 1);
     EXPECT_EQ(view.badgeText(), QStringLiteral("Update Preview"));
     EXPECT_EQ(view.width(), 640);
     // A screen reader reads the page's own title.
@@ -144,7 +144,7 @@ TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
     const struct {
         qint64 page;
         bool ticks;
-    } cases[] = {{0, true}, {1, false}, {4, false}};
+    } cases[] = {{0, true}, {1, false}};
     for (const auto& c : cases) {
         WhatsNewCalls calls;
         WhatsNewView view(calls.setup(c.page));

@@ -154,12 +154,13 @@ View UpdatePreviewScene::trio(const QList<QPair<QString, WidgetSize>>& items)
     return HStack(tiles).spacing(16);
 }
 
+// Only kinds this program has: Temperature, the fourth of the design's
+// figures, is not one of them.
 const QList<UpdatePreviewScene::RestFigure>& UpdatePreviewScene::restFigures()
 {
     static const QList<RestFigure> figures = {{QStringLiteral("clock"), 0.18, 0.03},
                                               {QStringLiteral("worldclock"), 0.28, 0.03},
-                                              {QStringLiteral("pomodoro"), 0.21, 0.00},
-                                              {QStringLiteral("sensors"), 0.21, 0.14}};
+                                              {QStringLiteral("pomodoro"), 0.21, 0.00}};
     return figures;
 }
 
