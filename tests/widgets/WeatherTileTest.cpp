@@ -4,6 +4,7 @@
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
 
+#include "support/FreshForecast.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 #include "services/weather/WeatherHosts.h"
@@ -370,7 +371,8 @@ struct WeatherOnLoopback {
         Preferences::resetStandard();
         server.start();
         const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
-        server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+        server.serve(QStringLiteral("/v1/forecast"),
+                     test::freshForecast(test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json"))));
         server.serve(QStringLiteral("/v1/air-quality"),
                      test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
         using Host = WeatherHosts::Host;
