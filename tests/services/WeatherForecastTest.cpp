@@ -336,7 +336,7 @@ TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
     EXPECT_EQ(r.value->daily.size(), 7);
     ASSERT_TRUE(r.value->air);
     EXPECT_EQ(r.value->air->index, 43);
-    EXPECT_EQ(r.value->air->pm10, 0.0);
+    EXPECT_EQ(r.value->air->pm10, std::nullopt); // the answer has none
 
     // The recorded answer as it stands is months old.
     server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
