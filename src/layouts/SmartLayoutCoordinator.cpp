@@ -230,7 +230,10 @@ bool SmartLayoutCoordinator::evaluateNow(bool ignoringManualPause, bool afterTop
             return false;
         }
         setStatus(Status::appliedRule(rule->name, profileName));
-        qCInfo(lcSmartLayouts, "Applied smart rule %s → %s", qPrintable(rule->name), qPrintable(profileName));
+        // The names are the user's: kept out of the info line, cut short in the debug one.
+        qCInfo(lcSmartLayouts, "Applied a smart rule; its profile is active");
+        qCDebug(lcSmartLayouts, "Applied smart rule %s → %s", qPrintable(LayoutsLog::shortName(rule->name)),
+                qPrintable(LayoutsLog::shortName(profileName)));
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include "layouts/LayoutProfileStore.h"
+#include "layouts/LayoutsLog.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
 #include "model/GridStore.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -474,4 +476,72 @@ TEST_F(Smart, AFirstStartWritesNoGridAndOffersNoUndo)
     EXPECT_FALSE(QFileInfo::exists(file("fresh-grid.json")));
     EXPECT_FALSE(fresh.canUndo());
     first.stop();
+}
+
+namespace {
+
+struct LoggedLine {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QList<LoggedLine>* loggedLines = nullptr;
+
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (loggedLines)
+        loggedLines->append({type, QString::fromUtf8(context.category), text});
+}
+
+} // namespace
+
+TEST_F(Smart, UserNamesReachOnlyDebugLinesAndThereCutShort)
+{
+    const QString ruleName = QString(10000, u'W') + QStringLiteral("\n[quorvane] forged line");
+    const QString profileName = QString(10000, u'P');
+    const QUuid longID = profiles->createProfile(profileName, layoutOf({terminalWidget}), screens).id;
+    addApplicationRule(ruleName, "debian-xterm", longID);
+    coordinator->start();
+
+    QList<LoggedLine> lines;
+    loggedLines = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvane.smartlayouts.debug=true"));
+    const QtMessageHandler before = qInstallMessageHandler(keepLine);
+    coordinator->applicationActivated(QStringLiteral("debian-xterm"));
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    loggedLines = nullptr;
+
+    ASSERT_EQ(active(), profileName);
+    int applied = 0;
+    for (const LoggedLine& line : lines) {
+        EXPECT_LE(line.text.size(), 200) << line.text.left(80).toStdString();
+        EXPECT_FALSE(line.text.contains(u'\n')) << line.text.left(80).toStdString();
+        if (line.type != QtDebugMsg) {
+            EXPECT_FALSE(line.text.contains(QStringLiteral("WWW"))) << line.text.left(80).toStdString();
+            EXPECT_FALSE(line.text.contains(QStringLiteral("PPP"))) << line.text.left(80).toStdString();
+        }
+        if (line.type == QtDebugMsg && line.text.startsWith(QStringLiteral("Applied smart rule"))) {
+            ++applied;
+            EXPECT_EQ(line.text, QStringLiteral("Applied smart rule %1\u2026 (10023 characters) → %2\u2026 (10000 characters)")
+                                     .arg(QString(32, u'W'), QString(32, u'P')));
+        }
+    }
+    EXPECT_EQ(applied, 1);
+}
+
+TEST(LayoutsLog, ShortNamesAreCutByCharactersAndCannotBreakALine)
+{
+    struct Case { QString name; QString logged; };
+    const QString e = QStringLiteral("e\u0301"); // one character of two code units
+    const std::vector<Case> cases{
+        {QStringLiteral("Work"), QStringLiteral("Work")},
+        {QString(32, u'x'), QString(32, u'x')},
+        {QString(33, u'x'), QString(32, u'x') + QStringLiteral("\u2026 (33 characters)")},
+        {e.repeated(32), e.repeated(32)},
+        {QStringLiteral("a\nb\rc\td\u2028e\u202ef"), QStringLiteral("a?b?c?d?e?f")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutsLog::shortName(c.name), c.logged) << c.name.left(40).toStdString();
 }

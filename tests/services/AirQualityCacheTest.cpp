@@ -71,7 +71,15 @@ TEST(AirQualityCache, AnswersWithoutAnIndexGiveNothing)
 {
     struct Case { const char* body; std::optional<WxAirQuality> expected; };
     const std::vector<Case> cases{
-        {R"({"current":{"european_aqi":42.5,"pm2_5":8.1}})", WxAirQuality{43, 8.1, 0}},
+        {R"({"current":{"european_aqi":42.5,"pm2_5":8.1}})", WxAirQuality{43, 8.1, std::nullopt}},
+        // Negative or beyond any air: made up, so no air at all.
+        {R"({"current":{"european_aqi":-80,"pm2_5":8.1}})", std::nullopt},
+        {R"({"current":{"european_aqi":999999}})", std::nullopt},
+        {R"({"current":{"european_aqi":42,"pm2_5":-20}})", std::nullopt},
+        {R"({"current":{"european_aqi":42,"pm10":-1e300}})", std::nullopt},
+        {R"({"current":{"european_aqi":42,"pm10":1e300}})", std::nullopt},
+        {R"({"current":{"european_aqi":42,"pm10":"3"}})", std::nullopt},
+        {R"({"current":{"european_aqi":1000,"pm2_5":0,"pm10":20000}})", WxAirQuality{1000, 0.0, 20000.0}},
         {R"({"current":{"european_aqi":null,"pm2_5":8.1}})", std::nullopt},
         {R"({"current":{"pm10":3}})", std::nullopt},
         {R"({"current":{"european_aqi":"42"}})", std::nullopt},

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace qv;
 
@@ -51,7 +52,7 @@ TEST(AirQualityService, ParsesTheRecordedAnswer)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->euAQI, 52);
     EXPECT_EQ(r->usAQI, 140);
-    EXPECT_DOUBLE_EQ(r->pm25, 14.2);
+    EXPECT_DOUBLE_EQ(r->pm25.value_or(0), 14.2);
     EXPECT_EQ(r->uv, 5.2);
     EXPECT_FALSE(r->hourly.isEmpty());
     // Equal pollen keep the species order: birch, alder, grass.
@@ -59,8 +60,8 @@ TEST(AirQualityService, ParsesTheRecordedAnswer)
     for (const auto& p : r->pollen)
         kinds << p.kind;
     EXPECT_EQ(kinds, QStringList({"birch", "alder", "grass"}));
-    // From the 14:00 hour on; the null hour closes up.
-    EXPECT_EQ(r->hourly, (QVector<int>{52, 58, 61}));
+    // From the 14:00 hour on; the null hour stays a gap at 15:00.
+    EXPECT_EQ(r->hourly, (QVector<std::optional<int>>{52, std::nullopt, 58, 61}));
     EXPECT_EQ(r->updated, kAirNow);
 }
 
@@ -69,7 +70,7 @@ TEST(AirQualityService, AnswersWithoutAUsableIndexGiveNoReading)
     const struct {
         const char* body;
         bool reading;
-        QVector<int> hourly;
+        QVector<std::optional<int>> hourly;
     } cases[] = {
         {R"({"current":{"european_aqi":"42"}})", false, {}},
         {R"({"current":{"european_aqi":1e308}})", false, {}},
@@ -79,7 +80,7 @@ TEST(AirQualityService, AnswersWithoutAUsableIndexGiveNoReading)
         {R"(<html>oops</html>)", false, {}},
         {R"({"current":{"european_aqi":42.5}})", true, {}},
         // No current time: the hours start at the first entry.
-        {R"({"current":{"european_aqi":1},"hourly":{"time":["a","b"],"european_aqi":[3.5,-2.5]}})", true, {4, -3}},
+        {R"({"current":{"european_aqi":1},"hourly":{"time":["a","b"],"european_aqi":[3.5,2.5]}})", true, {4, 3}},
         // Every hour before the current one: from the first.
         {R"({"current":{"european_aqi":1,"time":"2030-01-01T00:00"},"hourly":{"time":["2024"],"european_aqi":[7]}})", true, {7}},
         {R"({"current":{"european_aqi":1},"hourly":{"time":"x","european_aqi":[7]}})", true, {}},
@@ -91,6 +92,104 @@ TEST(AirQualityService, AnswersWithoutAUsableIndexGiveNoReading)
             EXPECT_EQ(r->hourly, c.hourly) << c.body;
     }
     EXPECT_EQ(AirQualityService::parse(R"({"current":{"european_aqi":42.5}})", kAirNow)->euAQI, 43);
+}
+
+// Every number of the answer missing, of another type, negative or beyond
+// what air holds: a missing one is left out, an impossible one refuses the
+// whole answer as made up.
+TEST(AirQualityService, ImpossibleNumbersRefuseTheAnswerAndMissingOnesAreLeftOut)
+{
+    const QByteArray recorded = test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS),
+                                                     QStringLiteral("munich-air-quality-detail.json"));
+    const nlohmann::json base = nlohmann::json::parse(recorded.constData(), recorded.constData() + recorded.size());
+    struct Case { const char* key; nlohmann::json value; bool malformed; };
+    const std::vector<Case> cases{
+        {"european_aqi", -80, true}, {"european_aqi", 999999, true}, {"european_aqi", 1000.5, true},
+        {"us_aqi", -1, true}, {"us_aqi", 5000, true},
+        {"pm2_5", -20, true}, {"pm2_5", 6000, true}, {"pm10", -1e300, true}, {"pm10", 1e300, true},
+        {"ozone", -0.5, true}, {"nitrogen_dioxide", 1e9, true}, {"sulphur_dioxide", -3, true},
+        {"carbon_monoxide", 1e7, true}, {"uv_index", 21, true}, {"uv_index", -1, true},
+        {"birch_pollen", -2, true}, {"grass_pollen", 1e6, true},
+        {"pm2_5", "12", false}, {"pm2_5", nullptr, false}, {"pm10", "lots", false}, {"pm10", nlohmann::json::array(), false},
+        {"uv_index", "5", false}, {"ozone", nullptr, false}, {"us_aqi", "140", false},
+        {"european_aqi", 1000, false}, {"uv_index", 20, false}, {"pm2_5", 0, false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = base;
+        j["current"][c.key] = c.value;
+        bool malformed = false;
+        const auto r = AirQualityService::parse(QByteArray::fromStdString(j.dump()), kAirNow, &malformed);
+        const std::string name = std::string(c.key) + " = " + c.value.dump();
+        EXPECT_EQ(malformed, c.malformed) << name;
+        EXPECT_EQ(bool(r), !c.malformed) << name;
+    }
+    // Missing concentrations are absent, never 0.
+    nlohmann::json j = base;
+    j["current"].erase("pm2_5");
+    j["current"]["pm10"] = "21.7";
+    const auto r = AirQualityService::parse(QByteArray::fromStdString(j.dump()), kAirNow);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->pm25, std::nullopt);
+    EXPECT_EQ(r->pm10, std::nullopt);
+    EXPECT_EQ(r->ozone, 88.0);
+
+    // Every case the same way for the hourly list: a gap keeps its hour, an impossible hour refuses.
+    struct Hour { nlohmann::json value; std::optional<std::optional<int>> kept; };
+    const std::vector<Hour> hours{
+        {nullptr, std::optional<int>()}, {"55", std::optional<int>()}, {nlohmann::json::object(), std::optional<int>()},
+        {54.5, std::optional<int>(55)}, {-1, std::nullopt}, {1e300, std::nullopt}, {5000, std::nullopt},
+    };
+    for (const Hour& h : hours) {
+        nlohmann::json hourly = base;
+        hourly["hourly"]["european_aqi"][3] = h.value;
+        bool malformed = false;
+        const auto read = AirQualityService::parse(QByteArray::fromStdString(hourly.dump()), kAirNow, &malformed);
+        EXPECT_EQ(malformed, !h.kept) << h.value.dump();
+        if (h.kept) {
+            ASSERT_TRUE(read) << h.value.dump();
+            EXPECT_EQ(read->hourly, (QVector<std::optional<int>>{52, *h.kept, 58, 61})) << h.value.dump();
+        }
+    }
+    // JSON has no NaN or infinity: such an answer is not read at all.
+    for (const char* number : {"NaN", "Infinity", "-Infinity"}) {
+        QByteArray body = recorded;
+        body.replace("\"pm10\":21.7", "\"pm10\":" + QByteArray(number));
+        ASSERT_NE(body, recorded);
+        bool malformed = false;
+        EXPECT_FALSE(AirQualityService::parse(body, kAirNow, &malformed)) << number;
+    }
+}
+
+TEST(AirQualityService, AMadeUpAnswerMarksThePlaceMalformedUntilAReadingComes)
+{
+    AirAnswer next;
+    AirQualityService service([&next](double, double) -> QCoro::Task<AirAnswer> { co_return next; });
+    next.malformed = true;
+    service.refreshIfStale(30, 30, kAirNow);
+    airSpinUntil([&] { return !service.isInFlight(30, 30); });
+    EXPECT_TRUE(service.isUnavailable(30, 30));
+    EXPECT_TRUE(service.isMalformed(30, 30));
+
+    // A plain failure next time is no longer called made up.
+    next.malformed = false;
+    service.refreshIfStale(30, 30, kAirNow.addSecs(300));
+    airSpinUntil([&] { return !service.isInFlight(30, 30); });
+    EXPECT_TRUE(service.isUnavailable(30, 30));
+    EXPECT_FALSE(service.isMalformed(30, 30));
+
+    next.reading = AirReading::demo();
+    next.reading->updated = kAirNow.addSecs(600);
+    service.refreshIfStale(30, 30, kAirNow.addSecs(600));
+    airSpinUntil([&] { return !service.isInFlight(30, 30); });
+    EXPECT_FALSE(service.isUnavailable(30, 30));
+    EXPECT_FALSE(service.isMalformed(30, 30));
+
+    // A made-up answer later keeps the reading on show.
+    next = AirAnswer{std::nullopt, true};
+    service.refreshIfStale(30, 30, kAirNow.addSecs(4200));
+    airSpinUntil([&] { return !service.isInFlight(30, 30); });
+    EXPECT_TRUE(service.reading(30, 30));
+    EXPECT_FALSE(service.isMalformed(30, 30));
 }
 
 TEST(AirQualityService, FetchesOncePerPlaceAndKeepsAnOlderReading)

@@ -3,6 +3,7 @@
 #include "services/weather/WeatherForecast.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
+#include "support/FreshForecast.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
@@ -112,14 +113,16 @@ TEST(MapResponse, StripStartAndLengthFollowTheCurrentHourText)
         Json& list = oneDay["hourly"][key];
         list.erase(list.begin() + 24, list.end());
     }
+    oneDay["current"]["time"] = "2025-03-14T18:00";
     const WxResult<WxLive> evening = mapJson(oneDay, QDateTime(QDate(2025, 3, 14), QTime(18, 10), QTimeZone(3600)));
     ASSERT_TRUE(evening);
     EXPECT_EQ(labels(evening.value->hourly), QStringList({"Now", "19", "20", "21", "22", "23"}));
 
-    // No hour matches (the series starts later): the strip starts at the first entry.
-    const WxResult<WxLive> before = mapJson(berlinJson(), QDateTime(QDate(2025, 3, 1), QTime(9, 0), QTimeZone(3600)));
-    ASSERT_TRUE(before);
-    EXPECT_EQ(labels(before.value->hourly).mid(0, 2), QStringList({"Now", "01"}));
+    // No hour matches (the series starts later): no strip starts anywhere else as "Now".
+    Json undated = berlinJson();
+    undated["current"].erase("time");
+    const WxResult<WxLive> before = mapJson(undated, QDateTime(QDate(2025, 3, 13), QTime(23, 0), QTimeZone(3600)));
+    EXPECT_EQ(before.error, WxFetchError::stale);
 }
 
 TEST(MapResponse, DayCountsFollowTheDailyEntries)
@@ -147,9 +150,12 @@ TEST(MapResponse, RoundingIsDayAndZoneRules)
         j["current"]["is_day"] = isDay;
         EXPECT_EQ(mapJson(j, morning()).value->isDay, expected) << isDay;
     }
-    Json noOffset = berlinJson();
-    noOffset.erase("utc_offset_seconds");
     const QDateTime now = QDateTime::currentDateTime();
+    Json noOffset = berlinJson();
+    noOffset["utc_offset_seconds"] = now.offsetFromUtc();
+    const QByteArray fresh = qv::test::freshForecast(QByteArray::fromStdString(noOffset.dump()), now);
+    noOffset = Json::parse(fresh.constData(), fresh.constData() + fresh.size());
+    noOffset.erase("utc_offset_seconds");
     EXPECT_EQ(mapJson(noOffset, now).value->timeZone.offsetFromUtc(now), now.offsetFromUtc());
 }
 
@@ -208,13 +214,118 @@ TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
     EXPECT_FALSE(OMResponse::decode(berlinAnswer().replace("2.5", "1e400")));
 }
 
+// Every number of the answer, pushed past what the weather can be; none may
+// be drawn as a reading.
+TEST(MapResponse, ImpossibleNumbersAreMalformedAndWrongTypesUndecodable)
+{
+    struct Case { const char* name; std::function<void(Json&)> change; std::optional<WxFetchError> error; };
+    auto set = [](const char* part, const char* key, Json value) {
+        return [=](Json& j) { j[part][key] = value; };
+    };
+    auto at = [](const char* part, const char* key, int index, Json value) {
+        return [=](Json& j) { j[part][key][index] = value; };
+    };
+    auto drop = [](const char* part, const char* key) { return [=](Json& j) { j[part].erase(key); }; };
+    const auto malformed = WxFetchError::malformed, undecodable = WxFetchError::undecodable;
+    const std::vector<Case> cases{
+        {"temperature 5000", set("current", "temperature_2m", 5000), malformed},
+        {"temperature -500", set("current", "temperature_2m", -500), malformed},
+        {"temperature just above the hottest", set("current", "temperature_2m", 60.1), malformed},
+        {"temperature just below the coldest", set("current", "temperature_2m", -90.1), malformed},
+        {"temperature at the hottest", [](Json& j) { j["current"]["temperature_2m"] = 60; j["current"]["apparent_temperature"] = 70;
+                                                      j["daily"]["temperature_2m_max"][0] = 60; }, std::nullopt},
+        {"temperature as text", set("current", "temperature_2m", "2.5"), undecodable},
+        {"temperature null", set("current", "temperature_2m", nullptr), undecodable},
+        {"temperature missing", drop("current", "temperature_2m"), undecodable},
+        {"feels like -600", set("current", "apparent_temperature", -600), malformed},
+        {"feels like 41 below the air", set("current", "apparent_temperature", 2.5 - 41), malformed},
+        {"feels like 39 below the air", set("current", "apparent_temperature", 2.5 - 39), std::nullopt},
+        {"feels like as text", set("current", "apparent_temperature", "cold"), undecodable},
+        {"feels like missing", drop("current", "apparent_temperature"), undecodable},
+        {"negative wind", set("current", "wind_speed_10m", -3), malformed},
+        {"wind of 900 km/h", set("current", "wind_speed_10m", 900), malformed},
+        {"wind as text", set("current", "wind_speed_10m", "fresh"), undecodable},
+        {"wind missing", drop("current", "wind_speed_10m"), std::nullopt},
+        {"wind null", set("current", "wind_speed_10m", nullptr), std::nullopt},
+        {"wind from 361 degrees", set("current", "wind_direction_10m", 361), malformed},
+        {"wind from -1 degrees", set("current", "wind_direction_10m", -1), malformed},
+        {"code missing", drop("current", "weather_code"), undecodable},
+        {"code 2.5", set("current", "weather_code", 2.5), undecodable},
+        {"day flag as text", set("current", "is_day", "1"), undecodable},
+        {"day flag missing", drop("current", "is_day"), undecodable},
+        {"an hour at 5000", at("hourly", "temperature_2m", 30, 5000), malformed},
+        {"an hour at -95", at("hourly", "temperature_2m", 100, -95), malformed},
+        {"an hour as text", at("hourly", "temperature_2m", 30, "4"), undecodable},
+        {"a day's maximum below its minimum", [](Json& j) { j["daily"]["temperature_2m_max"][2] = -40; j["daily"]["temperature_2m_min"][2] = 60; }, malformed},
+        {"today's maximum below its minimum", [](Json& j) { j["daily"]["temperature_2m_max"][0] = -5; }, malformed},
+        {"a maximum of 70", at("daily", "temperature_2m_max", 4, 70), malformed},
+        {"a minimum of -120", at("daily", "temperature_2m_min", 4, -120), malformed},
+        {"a minimum as text", at("daily", "temperature_2m_min", 4, "-1"), undecodable},
+    };
+    for (const Case& c : cases) {
+        Json j = berlinJson();
+        c.change(j);
+        const WxResult<WxLive> r = mapJson(j, morning());
+        if (c.error) {
+            EXPECT_FALSE(r) << c.name;
+            EXPECT_EQ(r.error, *c.error) << c.name;
+        } else {
+            EXPECT_TRUE(r) << c.name << " " << WxFetchErrors::name(r.error).toStdString();
+        }
+    }
+    // JSON has no NaN or infinity: such numbers leave the answer unread.
+    for (const char* number : {"NaN", "Infinity", "-Infinity", "1e400", "-1e400"}) {
+        QByteArray body = berlinAnswer();
+        body.replace("\"temperature_2m\": 2.5", "\"temperature_2m\": " + QByteArray(number));
+        EXPECT_FALSE(OMResponse::decode(body)) << number;
+    }
+    // Optional extras out of range are left out, the reading stands.
+    Json gusty = berlinJson();
+    gusty["daily"]["wind_gusts_10m_max"][1] = 900;
+    gusty["minutely_15"]["precipitation"][0] = 500;
+    const WxResult<WxLive> r = mapJson(gusty, morning());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.value->daily[0].details.gustKmh, std::nullopt);
+    ASSERT_EQ(r.value->rain.size(), 1);
+    EXPECT_EQ(r.value->rain[0].mm, 0.3);
+}
+
+TEST(MapResponse, AnAnswerForAnotherTimeIsStale)
+{
+    struct Case { const char* name; QString time; QDateTime now; std::optional<WxFetchError> error; };
+    const QTimeZone zone(3600);
+    const std::vector<Case> cases{
+        {"30 days old", "2025-02-12T09:30", morning(), WxFetchError::stale},
+        {"four hours old", "2025-03-14T05:30", morning(), WxFetchError::stale},
+        {"four hours ahead", "2025-03-14T13:45", morning(), WxFetchError::stale},
+        {"two hours old", "2025-03-14T07:45", morning(), std::nullopt},
+        {"this quarter hour", "2025-03-14T09:30", morning(), std::nullopt},
+        // The answer's days are recorded ones: a month on, nothing in it is now.
+        {"recorded a month before now", "2025-03-14T09:30", QDateTime(QDate(2025, 4, 14), QTime(9, 40), zone), WxFetchError::stale},
+        {"unreadable time, hours still match", "yesterday", morning(), std::nullopt},
+        {"unreadable time, no hour matches", "yesterday", QDateTime(QDate(2025, 4, 14), QTime(9, 40), zone), WxFetchError::stale},
+    };
+    for (const Case& c : cases) {
+        Json j = berlinJson();
+        j["current"]["time"] = c.time.toStdString();
+        const WxResult<WxLive> r = mapJson(j, c.now);
+        if (c.error) {
+            EXPECT_EQ(r.error, *c.error) << c.name;
+            EXPECT_FALSE(r) << c.name;
+        } else {
+            EXPECT_TRUE(r) << c.name << " " << WxFetchErrors::name(r.error).toStdString();
+        }
+    }
+    EXPECT_NE(WxFetchErrors::message(WxFetchError::stale), WxFetchErrors::message(WxFetchError::badStatus));
+}
+
 TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
 {
     qv::test::ScopedDataHome home;
     Preferences::resetStandard();
     LocalHttpServer server;
     ASSERT_TRUE(server.start());
-    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
+    server.serve(QStringLiteral("/v1/forecast"), qv::test::freshForecast(berlinAnswer()));
     server.serve(QStringLiteral("/v1/air-quality"),
                  qv::test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS), QStringLiteral("berlin-air-quality.json")));
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::forecast), server.origin().toString());
@@ -229,8 +340,11 @@ TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
     EXPECT_EQ(r.value->daily.size(), 7);
     ASSERT_TRUE(r.value->air);
     EXPECT_EQ(r.value->air->index, 43);
-    EXPECT_EQ(r.value->air->pm10, 0.0);
+    EXPECT_EQ(r.value->air->pm10, std::nullopt); // the answer has none
 
+    // The recorded answer as it stands is months old.
+    server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
+    EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::stale);
     server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"current\": 1"));
     EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::undecodable);
     server.serve(QStringLiteral("/v1/forecast"), berlinAnswer(), 500);

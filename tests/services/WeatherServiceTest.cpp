@@ -6,6 +6,7 @@
 #include "services/weather/WeatherService.h"
 #include "services/weather/WeatherServiceSource.h"
 #include "settings/Preferences.h"
+#include "support/FreshForecast.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
@@ -107,7 +108,8 @@ struct RecordedBerlin {
     {
         Preferences::resetStandard();
         server.start();
-        server.serve(QStringLiteral("/v1/forecast"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+        server.serve(QStringLiteral("/v1/forecast"),
+                     qv::test::freshForecast(qv::test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json"))));
         server.serve(QStringLiteral("/v1/air-quality"), qv::test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
         using Host = WeatherHosts::Host;
         for (Host host : {Host::forecast, Host::airQuality, Host::ipProvider1, Host::ipProvider2, Host::ipProvider3})

@@ -5,6 +5,10 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "services/weather/WeatherHosts.h"
+#include "settings/Preferences.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +45,7 @@ TEST(AirQualityWidget, BandEdgesChipsAndPollen)
         EXPECT_EQ(AirQualityWidget::usBand(c.us), c.band) << c.us;
 
     AirReading r;
+    r.pm10 = 16;
     r.pm25 = 9.99;
     EXPECT_EQ(AirQualityWidget::chips(r, 4)[0].band, B::good);
     r.pm25 = 10;
@@ -130,4 +135,49 @@ TEST(AirQualitySettingsView, ScaleStartsOnEu)
     AirQualitySettingsView view(binding);
     ASSERT_NE(view.scale(), nullptr);
     EXPECT_EQ(view.scale()->selectedValue(), QStringLiteral("eu"));
+}
+
+// Live tiles of places whose answers lack values or hold impossible ones: a
+// missing concentration has no chip, a missing hour is a gap at its place,
+// and an impossible index is said to be wrong instead of drawn.
+TEST(AirQualityView, LiveAnswersShowNoMadeUpReadings)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::airQuality), server.origin().toString());
+    const QString hour = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH"));
+    auto tile = [&](const char* lat, const QByteArray& answer, const QString& hoverBar) {
+        server.serve(QStringLiteral("/v1/air-quality"), answer);
+        ViewEnvironment env;
+        env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
+                                                {{"loc", "custom"}, {"locName", "Testville"}, {"locLat", QString::fromLatin1(lat)},
+                                                 {"locLon", "-65.4321"}, {"_hoverBar", hoverBar}});
+        auto view = std::make_unique<AirQualityView>(WidgetSize::large, env);
+        view->resize(252, 252);
+        return view;
+    };
+    const QByteArray gaps = QStringLiteral(R"({"current":{"time":"%1:00","european_aqi":30,"pm10":"21"},
+        "hourly":{"time":["%1:00","x","y","z"],"european_aqi":[30,null,"41",44]}})").arg(hour).toUtf8();
+    const auto gappy = tile("11.1111", gaps, QStringLiteral("1"));
+    ASSERT_TRUE(test::waitUntil([&] { return !airShown(*gappy, QStringLiteral("value")).isEmpty(); }));
+    EXPECT_EQ(airShown(*gappy, QStringLiteral("value")), QStringLiteral("30"));
+    EXPECT_EQ(airShown(*gappy, QStringLiteral("chip.PM2.5")), QString());
+    EXPECT_EQ(airShown(*gappy, QStringLiteral("chip.PM10")), QString());
+    // The second bar is the gap: its readout names the hour and no value.
+    EXPECT_TRUE(gappy->bodyLayout().frame(QStringLiteral("readout")));
+    EXPECT_EQ(airShown(*gappy, QStringLiteral("readout.value")), QStringLiteral("\u2014"));
+    gappy->hoverBar(3);
+    EXPECT_EQ(airShown(*gappy, QStringLiteral("readout.value")), QStringLiteral("44")); // not moved up to the gap
+
+    const auto negative = tile("22.2222", QByteArray(R"({"current":{"european_aqi":-80,"pm2_5":-20,"pm10":-1e300}})"), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return !airShown(*negative, QStringLiteral("message")).isEmpty(); }));
+    EXPECT_EQ(airShown(*negative, QStringLiteral("message")), QStringLiteral("The air data for this place cannot be right."));
+    EXPECT_EQ(airShown(*negative, QStringLiteral("value")), QString());
+
+    const auto huge = tile("33.3333", QByteArray(R"({"current":{"european_aqi":999999}})"), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return !airShown(*huge, QStringLiteral("message")).isEmpty(); }));
+    EXPECT_EQ(airShown(*huge, QStringLiteral("value")), QString());
+    Preferences::resetStandard();
 }

@@ -4,6 +4,7 @@
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
 
+#include "support/FreshForecast.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 #include "services/weather/WeatherHosts.h"
@@ -16,6 +17,7 @@
 #include "look/Theme.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTimeZone>
@@ -372,7 +374,8 @@ struct WeatherOnLoopback {
         Preferences::resetStandard();
         server.start();
         const QString answers = QStringLiteral(QV_WEATHER_ANSWERS);
-        server.serve(QStringLiteral("/v1/forecast"), test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json")));
+        server.serve(QStringLiteral("/v1/forecast"),
+                     test::freshForecast(test::recordedAnswer(answers, QStringLiteral("berlin-forecast.json"))));
         server.serve(QStringLiteral("/v1/air-quality"),
                      test::recordedAnswer(answers, QStringLiteral("berlin-air-quality.json")));
         using Host = WeatherHosts::Host;
@@ -448,6 +451,37 @@ TEST(WeatherWidgetView, AFailedFetchSaysSoAndAPictureAsksNobody)
     QCoreApplication::processEvents();
     EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 1);
     EXPECT_FALSE(picture.statusView());
+}
+
+// A month-old answer and one with impossible values are never drawn as the
+// weather: a tile with nothing older says which it was.
+TEST(WeatherWidgetView, AStaleOrImpossibleAnswerIsNamedNotShown)
+{
+    WeatherOnLoopback web;
+    const QByteArray recorded =
+        test::recordedAnswer(QStringLiteral(QV_WEATHER_ANSWERS), QStringLiteral("berlin-forecast.json"));
+    nlohmann::json hot = nlohmann::json::parse(test::freshForecast(recorded).toStdString());
+    hot["current"]["temperature_2m"] = 5000;
+    hot["current"]["apparent_temperature"] = -600;
+    struct Case { const char* lat; QByteArray answer; QString message; };
+    const std::vector<Case> cases{
+        {"52.91", recorded, QStringLiteral("The weather service sent an out-of-date forecast")},
+        {"52.92", QByteArray::fromStdString(hot.dump()), QStringLiteral("The weather service sent impossible values")},
+    };
+    for (const Case& c : cases) {
+        web.server.serve(QStringLiteral("/v1/forecast"), c.answer);
+        WeatherWidgetView view(WidgetSize::large, cityTile(QStringLiteral("Tile %1").arg(c.lat), QString::fromLatin1(c.lat)));
+        view.resize(view.sizeHint());
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return view.model().status() && view.model().status()->kind == WeatherStatus::Kind::failed;
+        })) << c.lat;
+        EXPECT_FALSE(view.model().liveData()) << c.lat;
+        auto* notice = qobject_cast<WidgetNotice*>(view.statusView());
+        ASSERT_TRUE(notice) << c.lat;
+        EXPECT_EQ(notice->content().title, QStringLiteral("Weather Unavailable"));
+        EXPECT_EQ(notice->content().message, c.message);
+    }
 }
 
 TEST(WeatherTileModel, ThePillAndTheChipAskOnlyForThisComputersPlace)

@@ -17,7 +17,7 @@ source "$(dirname "$0")/answers-site.sh"
 # The recorded answers, served on this machine only.
 site="$work/site"
 mkdir -p "$site/v1" "$site/json"
-cp "$answers/berlin-forecast.json" "$site/v1/forecast"
+python3 "$(dirname "$0")/fresh-forecast.py" "$answers/berlin-forecast.json" "$site/v1/forecast"
 cp "$answers/berlin-air-quality.json" "$site/v1/air-quality"
 cp "$answers/berlin-ip.json" "$site/json/index.html"
 serve_site "$site"

@@ -18,7 +18,7 @@ source "$(dirname "$0")/one-tile.sh"
 
 site="$work/site"
 mkdir -p "$site/v1"
-cp "$answers/berlin-forecast.json" "$site/v1/forecast"
+python3 "$(dirname "$0")/fresh-forecast.py" "$answers/berlin-forecast.json" "$site/v1/forecast"
 cp "$answers/berlin-air-quality.json" "$site/v1/air-quality"
 serve_site "$site"
 

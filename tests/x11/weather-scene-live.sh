@@ -18,7 +18,8 @@ session_bus
 
 site="$work/site"
 mkdir -p "$site/v1" "$site/json"
-python3 - "$answers/berlin-forecast.json" "$site/v1/forecast" <<'PY'
+python3 "$(dirname "$0")/fresh-forecast.py" "$answers/berlin-forecast.json" "$site/v1/forecast"
+python3 - "$site/v1/forecast" "$site/v1/forecast" <<'PY'
 import json, sys
 answer = json.load(open(sys.argv[1]))
 answer["current"].update(weather_code=95, wind_speed_10m=30.0, wind_direction_10m=270.0, is_day=1)

@@ -92,13 +92,15 @@ std::optional<WxAirQuality> AirQualityCache::parse(const QByteArray& body)
         }
         return d;
     };
+    // Beyond what any air has shown, or below zero: made up, so no air at all.
+    auto within = [](const std::optional<double>& v, double most) { return !v || (*v >= 0 && *v <= most); };
     bool bad = false;
     const auto aqi = number("european_aqi", bad);
     const auto pm25 = number("pm2_5", bad);
     const auto pm10 = number("pm10", bad);
-    if (bad || !aqi || std::fabs(*aqi) > 1e9)
+    if (bad || !aqi || !within(aqi, 1000) || !within(pm25, 5000) || !within(pm10, 20000))
         return std::nullopt;
-    return WxAirQuality{int(std::round(*aqi)), pm25.value_or(0), pm10.value_or(0)};
+    return WxAirQuality{int(std::round(*aqi)), pm25, pm10};
 }
 
 QCoro::Task<std::optional<QByteArray>> AirQualityCache::fetchBody(const QUrl& url, int timeoutMs)

@@ -18,24 +18,36 @@ namespace {
 
 const char* const kPollenKinds[] = {"alder", "birch", "grass", "mugwort", "olive", "ragweed"};
 
-// A finite JSON number that fits a whole-number index; text, null and the rest are none.
-std::optional<double> airNumber(const nlohmann::json& object, const char* name)
+// The most any air has shown, with room to spare (indexes, µg/m³, grains/m³):
+// an answer beyond them, or below zero, is made up.
+constexpr double kMostIndex = 1000;
+constexpr double kMostPM25 = 5000;
+constexpr double kMostPM10 = 20000;
+constexpr double kMostOzone = 2000;
+constexpr double kMostNO2 = 5000;
+constexpr double kMostSO2 = 20000;
+constexpr double kMostCO = 100000;
+constexpr double kMostUV = 20;
+constexpr double kMostPollen = 100000;
+
+struct Impossible {};
+
+// A JSON number from 0 to `most`; text, null and the rest are none. Throws
+// for a number outside that span (infinity included).
+std::optional<double> plausible(const nlohmann::json& v, double most)
 {
-    const auto v = object.find(name);
-    if (v == object.end() || !v->is_number())
+    if (!v.is_number())
         return std::nullopt;
-    const double d = v->get<double>();
-    if (!std::isfinite(d))
-        return std::nullopt;
+    const double d = v.get<double>();
+    if (!(d >= 0 && d <= most))
+        throw Impossible{};
     return d;
 }
 
-std::optional<int> airIndex(double d)
+std::optional<double> airNumber(const nlohmann::json& object, const char* name, double most)
 {
-    // Far outside any index: no reading rather than an overflow.
-    if (std::fabs(d) > 1e6)
-        return std::nullopt;
-    return int(std::round(d));
+    const auto v = object.find(name);
+    return v == object.end() ? std::nullopt : plausible(*v, most);
 }
 
 } // namespace
@@ -127,6 +139,11 @@ bool AirQualityService::isUnavailable(double latitude, double longitude) const
     return m_unavailable.contains(key(latitude, longitude));
 }
 
+bool AirQualityService::isMalformed(double latitude, double longitude) const
+{
+    return m_malformed.contains(key(latitude, longitude));
+}
+
 void AirQualityService::refreshIfStale(double latitude, double longitude, const QDateTime& now)
 {
     if (!std::isfinite(latitude) || !std::isfinite(longitude))
@@ -147,15 +164,20 @@ QCoro::Task<> AirQualityService::run(QString k, double latitude, double longitud
 {
     QPointer<AirQualityService> self(this);
     Fetch fetch = m_fetch;
-    const std::optional<AirReading> result = co_await fetch(latitude, longitude);
+    const AirAnswer result = co_await fetch(latitude, longitude);
     if (!self)
         co_return;
     m_inFlight.remove(k);
-    if (result) {
-        m_readings.insert(k, *result);
+    if (result.reading) {
+        m_readings.insert(k, *result.reading);
         m_unavailable.remove(k);
+        m_malformed.remove(k);
     } else if (!m_readings.contains(k)) {
         m_unavailable.insert(k);
+        if (result.malformed)
+            m_malformed.insert(k);
+        else
+            m_malformed.remove(k);
     }
     emit changed();
 }
@@ -184,7 +206,7 @@ QUrl AirQualityService::url(double latitude, double longitude, const QUrl& origi
                                  });
 }
 
-std::optional<AirReading> AirQualityService::parse(const QByteArray& body, const QDateTime& now)
+std::optional<AirReading> AirQualityService::parse(const QByteArray& body, const QDateTime& now, bool* malformed)
 {
     const auto root = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (root.is_discarded() || !root.is_object())
@@ -192,71 +214,76 @@ std::optional<AirReading> AirQualityService::parse(const QByteArray& body, const
     const auto c = root.find("current");
     if (c == root.end() || !c->is_object())
         return std::nullopt;
-    const auto eu = airNumber(*c, "european_aqi");
-    const auto euIndex = eu ? airIndex(*eu) : std::nullopt;
-    if (!euIndex)
-        return std::nullopt;
-
     AirReading r;
-    r.euAQI = *euIndex;
-    if (const auto us = airNumber(*c, "us_aqi"))
-        r.usAQI = airIndex(*us);
-    for (const char* kind : kPollenKinds) {
-        const std::string name = std::string(kind) + "_pollen";
-        if (const auto v = airNumber(*c, name.c_str()))
-            r.pollen.push_back({QString::fromLatin1(kind), *v});
-    }
-    std::stable_sort(r.pollen.begin(), r.pollen.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
+    try {
+        const auto eu = airNumber(*c, "european_aqi", kMostIndex);
+        if (!eu)
+            return std::nullopt;
+        r.euAQI = int(std::round(*eu));
+        if (const auto us = airNumber(*c, "us_aqi", kMostIndex))
+            r.usAQI = int(std::round(*us));
+        for (const char* kind : kPollenKinds) {
+            const std::string name = std::string(kind) + "_pollen";
+            if (const auto v = airNumber(*c, name.c_str(), kMostPollen))
+                r.pollen.push_back({QString::fromLatin1(kind), *v});
+        }
+        std::stable_sort(r.pollen.begin(), r.pollen.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
 
-    const auto hourly = root.find("hourly");
-    if (hourly != root.end() && hourly->is_object()) {
-        const auto times = hourly->find("time");
-        const auto values = hourly->find("european_aqi");
-        if (times != hourly->end() && times->is_array() && values != hourly->end() && values->is_array()) {
-            std::string stamp;
-            if (const auto t = c->find("time"); t != c->end() && t->is_string())
-                stamp = t->get<std::string>().substr(0, 13);
-            size_t start = 0;
-            for (size_t i = 0; i < times->size(); ++i) {
-                const auto& t = (*times)[i];
-                if (t.is_string() && !(t.get<std::string>() < stamp)) {
-                    start = i;
-                    break;
+        const auto hourly = root.find("hourly");
+        if (hourly != root.end() && hourly->is_object()) {
+            const auto times = hourly->find("time");
+            const auto values = hourly->find("european_aqi");
+            if (times != hourly->end() && times->is_array() && values != hourly->end() && values->is_array()) {
+                std::string stamp;
+                if (const auto t = c->find("time"); t != c->end() && t->is_string())
+                    stamp = t->get<std::string>().substr(0, 13);
+                size_t start = 0;
+                for (size_t i = 0; i < times->size(); ++i) {
+                    const auto& t = (*times)[i];
+                    if (t.is_string() && !(t.get<std::string>() < stamp)) {
+                        start = i;
+                        break;
+                    }
+                }
+                for (size_t i = start; i < values->size() && i < start + 24; ++i) {
+                    // A missing hour stays a gap, so that later hours keep their place.
+                    const auto v = plausible((*values)[i], kMostIndex);
+                    r.hourly.push_back(v ? std::optional<int>(int(std::round(*v))) : std::nullopt);
                 }
             }
-            for (size_t i = start; i < values->size() && i < start + 24; ++i) {
-                const auto& v = (*values)[i];
-                if (!v.is_number())
-                    continue; // a missing hour closes up
-                const double d = v.get<double>();
-                if (const auto index = std::isfinite(d) ? airIndex(d) : std::nullopt)
-                    r.hourly.push_back(*index);
-            }
         }
+        r.pm25 = airNumber(*c, "pm2_5", kMostPM25);
+        r.pm10 = airNumber(*c, "pm10", kMostPM10);
+        r.ozone = airNumber(*c, "ozone", kMostOzone);
+        r.no2 = airNumber(*c, "nitrogen_dioxide", kMostNO2);
+        r.so2 = airNumber(*c, "sulphur_dioxide", kMostSO2);
+        r.co = airNumber(*c, "carbon_monoxide", kMostCO);
+        r.uv = airNumber(*c, "uv_index", kMostUV);
+    } catch (const Impossible&) {
+        if (malformed)
+            *malformed = true;
+        return std::nullopt;
     }
-    r.pm25 = airNumber(*c, "pm2_5").value_or(0);
-    r.pm10 = airNumber(*c, "pm10").value_or(0);
-    r.ozone = airNumber(*c, "ozone");
-    r.no2 = airNumber(*c, "nitrogen_dioxide");
-    r.so2 = airNumber(*c, "sulphur_dioxide");
-    r.co = airNumber(*c, "carbon_monoxide");
-    r.uv = airNumber(*c, "uv_index");
     r.updated = now;
     return r;
 }
 
-QCoro::Task<std::optional<AirReading>> AirQualityService::fetch(double latitude, double longitude)
+QCoro::Task<AirAnswer> AirQualityService::fetch(double latitude, double longitude)
 {
     const QUrl address = url(latitude, longitude);
     if (address.isEmpty())
-        co_return std::nullopt;
+        co_return AirAnswer{};
     const std::optional<QByteArray> body = co_await AirQualityCache::fetchBody(address, 12000);
     if (!body)
-        co_return std::nullopt;
-    auto value = parse(*body, QDateTime::currentDateTimeUtc());
-    if (value)
-        qCInfo(lcWeather).noquote() << "air quality" << value->euAQI << "EAQI," << value->pollen.size() << "pollen kinds";
-    co_return value;
+        co_return AirAnswer{};
+    AirAnswer answer;
+    answer.reading = parse(*body, QDateTime::currentDateTimeUtc(), &answer.malformed);
+    if (answer.reading)
+        qCInfo(lcWeather).noquote() << "air quality" << answer.reading->euAQI << "EAQI," << answer.reading->pollen.size()
+                                    << "pollen kinds";
+    else if (answer.malformed)
+        qCInfo(lcWeather).noquote() << "air quality answer refused: a value no air has";
+    co_return answer;
 }
 
 } // namespace qv

@@ -27,17 +27,23 @@ struct AirReading {
 
     int euAQI = 0;
     std::optional<int> usAQI;
-    double pm25 = 0;
-    double pm10 = 0;
+    std::optional<double> pm25, pm10; // absent when the answer has no number for them
     std::optional<double> ozone, no2, so2, co, uv;
-    QVector<Pollen> pollen; // highest first
-    QVector<int> hourly;    // from the current hour, at most 24
+    QVector<Pollen> pollen;               // highest first
+    QVector<std::optional<int>> hourly;   // from the current hour, at most 24; a gap where an hour has no value
     QDateTime updated;
 
     WxAirQuality::Band band() const;
     static QString uvTitle(double uv);
     static const AirReading& demo();
     bool operator==(const AirReading&) const = default;
+};
+
+// What one request brought: a reading, or none, and whether the answer held
+// values that no air has (a negative or far too high index or concentration).
+struct AirAnswer {
+    std::optional<AirReading> reading;
+    bool malformed = false;
 };
 
 // The shared source of detailed air readings, one per two-decimal place. No
@@ -47,7 +53,7 @@ struct AirReading {
 class AirQualityService : public QObject {
     Q_OBJECT
 public:
-    using Fetch = std::function<QCoro::Task<std::optional<AirReading>>(double latitude, double longitude)>;
+    using Fetch = std::function<QCoro::Task<AirAnswer>(double latitude, double longitude)>;
 
     explicit AirQualityService(Fetch fetch = {}, QObject* parent = nullptr);
     static AirQualityService& shared();
@@ -55,12 +61,16 @@ public:
     static QString key(double latitude, double longitude);
     std::optional<AirReading> reading(double latitude, double longitude) const;
     bool isUnavailable(double latitude, double longitude) const;
+    // The last answer for a place without a reading held impossible values.
+    bool isMalformed(double latitude, double longitude) const;
     bool isInFlight(double latitude, double longitude) const { return m_inFlight.contains(key(latitude, longitude)); }
     void refreshIfStale(double latitude, double longitude, const QDateTime& now);
 
     static QUrl url(double latitude, double longitude, const QUrl& origin = QUrl());
-    static std::optional<AirReading> parse(const QByteArray& body, const QDateTime& now);
-    static QCoro::Task<std::optional<AirReading>> fetch(double latitude, double longitude);
+    // None for an answer without a usable index; `malformed` is set when a
+    // number in it is negative or beyond what air holds.
+    static std::optional<AirReading> parse(const QByteArray& body, const QDateTime& now, bool* malformed = nullptr);
+    static QCoro::Task<AirAnswer> fetch(double latitude, double longitude);
 
 signals:
     void changed();
@@ -71,6 +81,7 @@ private:
     Fetch m_fetch;
     QHash<QString, AirReading> m_readings;
     QSet<QString> m_unavailable;
+    QSet<QString> m_malformed; // a subset of m_unavailable
     QSet<QString> m_inFlight;
     QHash<QString, QDateTime> m_lastTry;
 };

@@ -104,6 +104,7 @@ std::optional<OMResponse> OMResponse::decode(const QByteArray& body)
         r.current.isDay = integer(member(c, "is_day"));
         if (const Json* w = optionalMember(c, "wind_speed_10m")) r.current.windSpeed = real(*w);
         if (const Json* w = optionalMember(c, "wind_direction_10m")) r.current.windDirection = real(*w);
+        if (const Json* t = optionalMember(c, "time"); t && t->is_string()) r.current.time = text(*t);
 
         const Json& h = member(root, "hourly");
         r.hourly.time = list<QString>(member(h, "time"), text);
@@ -153,7 +154,7 @@ WxDayDetails OMResponse::Daily::details(qsizetype index) const
     WxDayDetails d;
     if (auto v = at(precipitationChance); v && *v >= 0 && *v <= 100)
         d.precipitationChance = v;
-    if (auto v = at(gustKmh); v && *v >= 0)
+    if (auto v = at(gustKmh); v && *v >= 0 && *v <= 500) // above the strongest gust measured
         d.gustKmh = v;
     if (auto v = at(sunshineSeconds); v && *v >= 0 && *v <= 86400)
         d.sunshineHours = *v / 3600.0;

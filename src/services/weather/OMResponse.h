@@ -19,6 +19,7 @@ struct OMResponse {
         long long isDay = 0;
         std::optional<double> windSpeed;
         std::optional<double> windDirection;
+        std::optional<QString> time; // the local time the values hold for
     };
     struct Hourly {
         QList<QString> time;

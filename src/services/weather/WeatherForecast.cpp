@@ -101,6 +101,16 @@ QString hourLabel(const QString& text)
 }
 
 struct Malformed {};
+struct Stale {};
+
+// Beyond what air near the ground has ever measured.
+constexpr double kColdestAir = -90, kHottestAir = 60;
+// How far wind chill or sultriness takes the felt temperature from the air's.
+constexpr double kFeltBand = 40;
+// Above the strongest gust ever measured (408 km/h).
+constexpr double kFastestWind = 500;
+// An answer whose current time lies further from now is not the weather now.
+constexpr qint64 kCurrentWithinSeconds = 3 * 3600;
 
 int degrees(double value)
 {
@@ -108,6 +118,14 @@ int degrees(double value)
     if (!d)
         throw Malformed{};
     return *d;
+}
+
+// Whole degrees of an air temperature that can be true.
+int airDegrees(double value)
+{
+    if (!(value >= kColdestAir && value <= kHottestAir))
+        throw Malformed{};
+    return degrees(value);
 }
 
 // Values, not only types: unknown weather codes, impossible dates and
@@ -132,6 +150,24 @@ void checkValues(const OMResponse& r)
     for (const QString& text : d.time)
         if (!dayDate(text).isValid())
             throw Malformed{};
+
+    // Values no place has: they would be drawn as if measured.
+    const OMResponse::Current& c = r.current;
+    for (double t : h.temps)
+        airDegrees(t);
+    for (qsizetype i = 0; i < d.time.size(); ++i) {
+        airDegrees(d.tempMax.at(i));
+        airDegrees(d.tempMin.at(i));
+        if (d.tempMax.at(i) < d.tempMin.at(i))
+            throw Malformed{};
+    }
+    airDegrees(c.temperature);
+    if (!(std::fabs(c.apparent - c.temperature) <= kFeltBand))
+        throw Malformed{};
+    if (c.windSpeed && !(*c.windSpeed >= 0 && *c.windSpeed <= kFastestWind))
+        throw Malformed{};
+    if (c.windDirection && !(*c.windDirection >= 0 && *c.windDirection <= 360))
+        throw Malformed{};
 }
 
 } // namespace
@@ -150,18 +186,30 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         if (!zone.isValid())
             zone = QTimeZone::systemTimeZone();
 
+        // An answer for another time is not shown as now: neither its
+        // current values nor an hourly list without this hour.
+        if (r.current.time) {
+            const QDateTime at = minuteTime(*r.current.time, zone);
+            if (at.isValid() && std::llabs(at.secsTo(now)) > kCurrentWithinSeconds)
+                throw Stale{};
+        }
         const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
         const qsizetype n = r.hourly.time.size();
-        qsizetype start = 0;
+        std::optional<qsizetype> start;
         for (qsizetype i = 0; i < n; ++i) {
             if (r.hourly.time.at(i).startsWith(hourText)) {
                 start = i;
                 break;
             }
         }
+        if (!start) {
+            if (n == 0)
+                throw Malformed{};
+            throw Stale{};
+        }
 
         WxLive live;
-        for (qsizetype i = start; i < std::min(n, start + 12); ++i) {
+        for (qsizetype i = *start; i < std::min(n, *start + 12); ++i) {
             live.hourly.append(WxLiveHour{live.hourly.isEmpty() ? QStringLiteral("Now") : hourLabel(r.hourly.time.at(i)),
                                           WxConditions::fromWmo(r.hourly.codes.at(i)), degrees(r.hourly.temps.at(i))});
         }
@@ -206,7 +254,7 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
             for (qsizetype i = 0; i < mt.size(); ++i) {
                 const QDateTime t = minuteTime(mt.at(i), zone);
                 const std::optional<double> mm = mp.at(i);
-                if (!t.isValid() || !mm || !std::isfinite(*mm) || *mm < 0)
+                if (!t.isValid() || !mm || !std::isfinite(*mm) || *mm < 0 || *mm > 200) // more than a quarter hour brings
                     continue;
                 live.rain.append(WxRainStep{t.addSecs(-900), *mm});
             }
@@ -226,6 +274,8 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         return WxResult<WxLive>::ok(std::move(live));
     } catch (const Malformed&) {
         return WxResult<WxLive>::fail(WxFetchError::malformed);
+    } catch (const Stale&) {
+        return WxResult<WxLive>::fail(WxFetchError::stale);
     }
 }
 

@@ -20,9 +20,10 @@ namespace WeatherForecast {
 // non-finite coordinate.
 QUrl forecastURL(double latitude, double longitude, const QUrl& origin = QUrl());
 // The reading without air quality; malformed when the answer lacks what a
-// reading needs, holds a temperature that is not a finite whole-degree value,
-// an unknown weather code or an impossible time, or parallel lists of
-// different lengths.
+// reading needs, holds a temperature, felt temperature or wind no place has,
+// a day whose maximum is below its minimum, an unknown weather code or an
+// impossible time, or parallel lists of different lengths; stale when its
+// current time is more than three hours from `now` or its hours lack this one.
 WxResult<WxLive> mapResponse(const OMResponse& response, const QDateTime& now);
 // Whole degrees, halves away from zero; none when not finite or beyond int.
 std::optional<int> wholeDegrees(double value);

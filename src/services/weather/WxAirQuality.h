@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -10,8 +11,8 @@ struct WxAirQuality {
     enum class Band { good, fair, moderate, poor, veryPoor, extreme };
 
     int index = 0;
-    double pm25 = 0;
-    double pm10 = 0;
+    std::optional<double> pm25; // absent when the answer has none
+    std::optional<double> pm10;
 
     Band band() const;
     static QString title(Band band);

@@ -6,6 +6,7 @@
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "layouts/LayoutProfileStore.h"
+#include "layouts/LayoutsLog.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
 #include "model/GridStore.h"
@@ -845,7 +846,7 @@ void LayoutProfilesPane::rebuildRules()
             m_ruleList->addWidget(ruleRow(r, index++));
             if (!m_snapshot)
                 qCDebug(lcLayoutsPane, "layouts rule row %d reads %s", index - 1,
-                       qPrintable(LayoutPaneModel::ruleDetail(r, m_stores.profiles->profiles())));
+                       qPrintable(LayoutsLog::shortName(LayoutPaneModel::ruleDetail(r, m_stores.profiles->profiles()))));
         }
         return;
     }
@@ -885,7 +886,7 @@ void LayoutProfilesPane::rebuildStatus()
     m_pauseNote->setText(waiting ? *note : QString());
     m_pauseNote->setVisible(waiting);
     if (!m_snapshot)
-        qCDebug(lcLayoutsPane, "layouts status %s", qPrintable(status.text));
+        qCDebug(lcLayoutsPane, "layouts status %s", qPrintable(LayoutsLog::shortName(status.text)));
 }
 
 // ---- Changes

@@ -145,17 +145,23 @@ struct AirLayout {
         return VStack(rows).alignment(HAlign::Leading).spacing(2).id(QStringLiteral("chips"));
     }
 
-    View readout(int k, int v) const
+    View readout(int k, std::optional<int> v) const
     {
         const QDateTime start(now.date(), QTime(now.time().hour(), 0), now.timeZone());
         const QString when = k == 0 ? L(QStringLiteral("air.hover.now"), QStringLiteral("now"))
                                     : Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)
                                           ->format(start.addSecs(qint64(k) * 3600));
-        const Band b = WxAirQuality{v, 0, 0}.band();
         const Font f = Font::system(9, Weight::Bold).monospacedDigit();
-        return HStack({Text(when).font(f).foreground(QColor(Qt::white)).fixedSize(),
-                       Text(QString::number(v)).font(f).foreground(tint(WxAirQuality::color(b))).fixedSize(),
-                       Text(WxAirQuality::title(b)).font(f).foreground(QColor(Qt::white)).fixedSize()})
+        Views parts{Text(when).font(f).foreground(QColor(Qt::white)).fixedSize()};
+        if (v) {
+            const Band b = WxAirQuality{*v}.band();
+            parts.push_back(Text(QString::number(*v)).font(f).foreground(tint(WxAirQuality::color(b))).fixedSize().id(QStringLiteral("readout.value")));
+            parts.push_back(Text(WxAirQuality::title(b)).font(f).foreground(QColor(Qt::white)).fixedSize());
+        } else {
+            // An hour the answer left out.
+            parts.push_back(Text(QStringLiteral("\u2014")).font(f).foreground(QColor(Qt::white)).fixedSize().id(QStringLiteral("readout.value")));
+        }
+        return HStack(parts)
             .spacing(4)
             .padding(Edge::Horizontal, 6)
             .padding(Edge::Vertical, 2)
@@ -165,31 +171,35 @@ struct AirLayout {
 
     View bars(double height, bool grows = false) const
     {
-        const QVector<int>& h = reading.hourly;
+        const QVector<std::optional<int>>& h = reading.hourly;
+        const bool any = std::any_of(h.begin(), h.end(), [](const std::optional<int>& v) { return v.has_value(); });
         Views row;
-        if (us && !h.isEmpty())
+        if (us && any)
             row.push_back(Text(L(QStringLiteral("air.scale.eu"), QStringLiteral("EU AQI")))
                               .font(Font::system(8, Weight::Semibold))
                               .foreground(secondary())
                               .fixedSize());
-        if (h.isEmpty()) {
+        if (!any) {
             row.push_back(Text(QStringLiteral("\u2014")).font(Font::caption()).foreground(secondary()));
         } else {
             QVector<QColor> colours;
-            for (const int v : h)
-                colours << tint(WxAirQuality::color(WxAirQuality{v, 0, 0}.band()));
+            int most = 40; // scaled against 40 until a value passes it
+            for (const std::optional<int>& v : h) {
+                colours << (v ? tint(WxAirQuality::color(WxAirQuality{*v}.band())) : TileTheme::withOpacity(secondary(), 0.35));
+                most = std::max(most, v.value_or(0));
+            }
             const auto hov = hovered;
-            View canvas = Canvas([h, colours, hov](QPainter& p, const QRectF& r) {
+            View canvas = Canvas([h, colours, hov, most](QPainter& p, const QRectF& r) {
                               const int n = int(h.size());
                               const double gap = n < 2 ? 0 : 1.5;
-                              // Scaled against 40 until a value passes it.
-                              const double top = std::max(*std::max_element(h.begin(), h.end()), 40);
+                              const double top = most;
                               const double w = (r.width() - gap * (n - 1)) / n;
                               p.save();
                               p.setRenderHint(QPainter::Antialiasing);
                               p.setPen(Qt::NoPen);
                               for (int i = 0; i < n; ++i) {
-                                  const double bh = std::max(h[i], 0) / top * r.height();
+                                  // A gap keeps its hour: a faint mark on the base line, no bar.
+                                  const double bh = h[i] ? std::max(*h[i], 0) / top * r.height() : std::min(1.5, r.height());
                                   QColor c = colours[i];
                                   if (hov && *hov != i)
                                       c = TileTheme::withOpacity(c, 0.45);
@@ -532,6 +542,10 @@ void AirQualityView::relayout()
         if (m_size == S::large || m_size == S::huge || m_size == S::panorama || m_size == S::wideTall)
             l.place = placeName();
         body = l.body();
+    } else if (place && AirQualityService::shared().isMalformed(place->x(), place->y())) {
+        // The answer came, but with values no air has: said so, never drawn.
+        body = airMessage(theme, QStringLiteral("exclamationmark.triangle"),
+                          L(QStringLiteral("air.malformed"), QStringLiteral("The air data for this place cannot be right.")), 8);
     } else if (place && AirQualityService::shared().isUnavailable(place->x(), place->y())) {
         body = airMessage(theme, QStringLiteral("wind"), L(QStringLiteral("air.unavailable"), QStringLiteral("No air data for this place.")), 8);
     } else {

@@ -51,8 +51,12 @@ AirQualityWidget::Band AirQualityWidget::chipBand(double value, const std::array
 
 QVector<AirQualityWidget::Chip> AirQualityWidget::chips(const AirReading& r, int limit)
 {
-    QVector<Chip> all{{QStringLiteral("PM2.5"), r.pm25, chipBand(r.pm25, {10, 20, 25, 50, 75})},
-                      {QStringLiteral("PM10"), r.pm10, chipBand(r.pm10, {20, 40, 50, 100, 150})}};
+    // A pollutant the answer lacks has no chip: a 0 would read as clean air.
+    QVector<Chip> all;
+    if (r.pm25)
+        all.push_back({QStringLiteral("PM2.5"), *r.pm25, chipBand(*r.pm25, {10, 20, 25, 50, 75})});
+    if (r.pm10)
+        all.push_back({QStringLiteral("PM10"), *r.pm10, chipBand(*r.pm10, {20, 40, 50, 100, 150})});
     if (r.ozone)
         all.push_back({QStringLiteral("O\u2083"), *r.ozone, chipBand(*r.ozone, {50, 100, 130, 240, 380})});
     if (r.no2)

@@ -521,9 +521,10 @@ View WeatherBody::airRow(bool compact) const
                           .font(Font::system(9, Weight::Medium, Design::Monospaced))
                           .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.9)));
         row.push_back(Spacer(0));
-        row.push_back(Text(QStringLiteral("PM2.5 %1").arg(std::round(air->pm25), 0, 'f', 0))
-                          .font(Font::system(8.5, Weight::Regular, Design::Monospaced))
-                          .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.75)).lineLimit(1));
+        if (air->pm25) // an answer without it shows none rather than 0
+            row.push_back(Text(QStringLiteral("PM2.5 %1").arg(std::round(*air->pm25), 0, 'f', 0))
+                              .font(Font::system(8.5, Weight::Regular, Design::Monospaced))
+                              .foreground(withOpacity(m_theme.textSecondary.toQColor(), 0.75)).lineLimit(1));
     }
     return HStack(std::move(row)).spacing(5).id(QStringLiteral("air"));
 }
@@ -882,7 +883,7 @@ View WeatherBody::airCard() const
                                     .font(Font::system(8, Weight::Semibold).tracking(0.8))
                                     .foreground(secondary),
                                 Spacer(0),
-                                Text(QStringLiteral("PM2.5 %1").arg(std::round(air->pm25), 0, 'f', 0))
+                                Text(air->pm25 ? QStringLiteral("PM2.5 %1").arg(std::round(*air->pm25), 0, 'f', 0) : QString())
                                     .font(Font::system(8, Weight::Regular, Design::Monospaced))
                                     .foreground(withOpacity(secondary, 0.75)).lineLimit(1)})
                             .spacing(5);
