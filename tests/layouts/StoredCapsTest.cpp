@@ -127,12 +127,16 @@ TEST_F(Caps, TheProgramsOwnActionsNeverWriteAFileItsReaderRefuses)
         for (int i = 0; i < 4; ++i) {
             profiles.createProfile(QStringLiteral("Copy"), oneBook, screens);
             EXPECT_LE(sizeOf(data("layout-profiles.json")), JsonFile::DefaultMaxBytes);
+            // One the file cannot take is not created.
+            EXPECT_EQ(profiles.profiles().size(), std::min(i + 2, 3)) << i;
             const QString id = QStringLiteral("D%1").arg(i);
             memory.remember(oneBook, {{id, id, QRectF(0, 0, 1000 + i, 800), QRectF(0, 0, 1000 + i, 800), true}});
             EXPECT_LE(sizeOf(data("topology.json")), JsonFile::DefaultMaxBytes);
         }
     }
     LayoutProfileStore profiles(data("layout-profiles.json"), GridLayout{}, screens);
+    ASSERT_EQ(profiles.profiles().size(), 3);
+    EXPECT_FALSE(profiles.duplicateProfile(profiles.profiles().first().id));
     EXPECT_EQ(profiles.profiles().size(), 3);
     for (const LayoutProfile& p : profiles.profiles())
         EXPECT_EQ(p.snapshot.layout.instances.value(0).settings, lapBook) << p.name.toStdString();
