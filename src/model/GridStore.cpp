@@ -435,8 +435,9 @@ void GridStore::replaceLayout(const GridLayout& layout)
     snapRetiredSizes();
     normalizePlacementsNoSave();
     emit layoutChanged();
-    save();
-    resetHistory();
+    // A refused layout leaves the history to the one kept.
+    if (save())
+        resetHistory();
 }
 
 QList<WidgetInstance> GridStore::instances(int onPage) const
