@@ -245,8 +245,9 @@ void TopologyMemory::saveHomes()
 void TopologyMemory::keepBackupOfOriginalFile()
 {
     const QString backup = m_fileURL + QStringLiteral(".bak");
-    if (!QFile::exists(backup))
-        QFile::copy(m_fileURL, backup);
+    // Private like the file it copies, whatever mode an older version gave that.
+    if (!QFile::exists(backup) && QFile::copy(m_fileURL, backup))
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 const LayoutProfileSnapshot* TopologyMemory::latest() const
