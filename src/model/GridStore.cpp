@@ -200,6 +200,12 @@ bool GridStore::save()
         emit layoutChanged();
         return false;
     }
+    // What a refused change goes back to: the last one taken, written or not
+    // (a failed write keeps the change in use until the next try).
+    if (text && m_stored) {
+        m_stored = m_layout;
+        m_storedBytes = text->size();
+    }
 
     if (m_ownsSharedState && sharedSaveObserver())
         sharedSaveObserver()(m_layout);
@@ -216,9 +222,6 @@ bool GridStore::save()
     } else {
         setSaveError(QString());
         m_lastSavedAt = now;
-        m_storedBytes = text->size();
-        if (m_stored)
-            m_stored = m_layout;
         if (m_bridge) {
             m_lastWrittenStamp = fileStamp();
             m_bridge->post(ProcessBridge::Channel::grid);

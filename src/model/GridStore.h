@@ -181,7 +181,7 @@ private:
     ScreenProvider* m_screens = nullptr;
     std::optional<FileStamp> m_lastWrittenStamp;
     std::optional<GridLayout> m_committed;
-    // The arrangement as last written or read; a refused change goes back to it.
+    // The arrangement as last read or taken for writing; a refused change goes back to it.
     std::optional<GridLayout> m_stored;
     qint64 m_storedBytes = 0;
     QList<GridLayout> m_undoStack;
