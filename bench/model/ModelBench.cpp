@@ -3,6 +3,7 @@
 #include "platform/ScreenProvider.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -48,6 +49,53 @@ static void BM_Save300(benchmark::State& state)
         store.updateInstance(id, [&n](WidgetInstance& w) { w.setSetting(QStringLiteral("n"), QString::number(n++)); });
 }
 BENCHMARK(BM_Save300)->Unit(benchmark::kMillisecond);
+
+// A start that reads a grid.json at its cap: three instances with 5 MiB of
+// quote-heavy text each (as lap books are) and a long note.
+static void BM_LoadGridAtCap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.json"));
+    GridLayout layout;
+    QString book;
+    for (int i = 0; book.size() < 2'600'000; ++i)
+        book += QStringLiteral("{\"id\":{\"run\":1,\"number\":%1},\"name\":\"%2\"},").arg(i).arg(QString(60, '"'));
+    for (int i = 0; i < 4; ++i) {
+        auto t = tile("stickynote", WidgetSize::small, i, 0, -1, -1);
+        t.posX = i * 200.0;
+        t.posY = 800;
+        t.setSetting(QStringLiteral("text"), i < 3 ? book : QString(600'000, QChar(0x0001)));
+        layout.instances.append(t);
+    }
+    nlohmann::ordered_json doc;
+    layout.toJson(doc);
+    const std::string text = doc.dump();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        state.SkipWithError("grid.json could not be written");
+        return;
+    }
+    file.close();
+    if (qint64(text.size()) > GridStore::maxFileBytes || qint64(text.size()) < GridStore::maxFileBytes * 9 / 10) {
+        state.SkipWithError("grid.json is not near its cap");
+        return;
+    }
+    FakeScreenProvider screens;
+    screens.list = {ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1050)}};
+    ScreenProvider::setCurrent(&screens);
+    // The first start places the tiles and saves; the timed ones only read.
+    GridStore(path).layout();
+    const QDateTime placed = QFileInfo(path).lastModified();
+    for (auto _ : state) {
+        GridStore store(path);
+        benchmark::DoNotOptimize(store.layout().instances.size());
+    }
+    ScreenProvider::setCurrent(nullptr);
+    if (QFileInfo(path).lastModified() != placed)
+        state.SkipWithError("a start wrote grid.json");
+    state.counters["MiB"] = double(text.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadGridAtCap)->Unit(benchmark::kMillisecond);
 
 static void BM_FreeSpotNoFit(benchmark::State& state)
 {

@@ -199,10 +199,19 @@ std::optional<qint64> version(const Json& document)
                                    : v->get<qint64>();
 }
 
+qint64 writeCap(const QString& path)
+{
+    // A file already past the cap (written by an older version) may still
+    // shrink or stay the same; it never grows.
+    const QFileInfo info(path);
+    return std::max(JsonFile::DefaultMaxBytes, info.isFile() ? info.size() : 0);
+}
+
 Loaded load(const QString& path)
 {
     Loaded out;
-    const JsonFile::ReadResult read = JsonFile::read(path, out.json);
+    // Up to the ceiling: a file an older version let grow is still read.
+    const JsonFile::ReadResult read = JsonFile::read(path, out.json, JsonFile::CeilingBytes);
     if (read.status == JsonFile::ReadStatus::Missing)
         return out;
     if (read.status == JsonFile::ReadStatus::Unreadable) {
@@ -224,7 +233,7 @@ bool write(const QString& path, const Json& document, int indent, QString* why)
             *why = QStringLiteral("the folder cannot be made");
         return false;
     }
-    return JsonFile::writeAtomic(path, sortedKeys(document), why, indent);
+    return JsonFile::writeAtomic(path, sortedKeys(document), why, indent, writeCap(path));
 }
 
 } // namespace qv::LayoutJson

@@ -50,10 +50,16 @@ struct Loaded {
     // Written by a newer version (its "version" above 1): never rewritten.
     bool newer = false;
 };
+// Reads files up to JsonFile::CeilingBytes.
 Loaded load(const QString& path);
 
+// The most a write may put in `path`: JsonFile::DefaultMaxBytes, or the size
+// of a file already past it (it may shrink, never grow).
+qint64 writeCap(const QString& path);
+
 // Writes `document` atomically with sorted keys, pretty (indent 2) or compact
-// (indent -1), making the folder first.
+// (indent -1), making the folder first. A text over writeCap() is refused and
+// the file stays as it was.
 bool write(const QString& path, const Json& document, int indent, QString* why);
 
 } // namespace LayoutJson

@@ -136,10 +136,10 @@ LayoutProfileStore::Document LayoutProfileStore::repair(Document doc)
     return doc;
 }
 
-void LayoutProfileStore::save()
+bool LayoutProfileStore::save()
 {
     if (m_readOnly)
-        return;
+        return true;
     Json doc = Json::object();
     doc["activeProfileID"] = LayoutJson::uuidJson(m_activeProfileID);
     Json list = Json::array();
@@ -148,7 +148,7 @@ void LayoutProfileStore::save()
         auto json = p.toJson(&why);
         if (!json) {
             qCWarning(lcLayouts, "Failed to save layout profiles: %s", qPrintable(why));
-            return;
+            return false;
         }
         list.push_back(std::move(*json));
     }
@@ -156,10 +156,11 @@ void LayoutProfileStore::save()
     doc["version"] = 1;
     if (!LayoutJson::write(m_fileURL, doc, 2, &why)) {
         qCWarning(lcLayouts, "Failed to save layout profiles: %s", qPrintable(why));
-        return;
+        return false;
     }
     if (m_sync)
         m_sync->didWrite();
+    return true;
 }
 
 void LayoutProfileStore::capture(const GridLayout& layout, const QUuid& into, const QList<LayoutDisplay>& displays,
@@ -210,7 +211,8 @@ LayoutProfile LayoutProfileStore::createProfile(const QString& name, const GridL
     const QDateTime date = QDateTime::currentDateTimeUtc();
     LayoutProfile profile{QUuid::createUuid(), uniqueName(cleanedName(name, QStringLiteral("New Profile"))), false,
                           date, date, LayoutProfileResolver::snapshot(capturing, now, {}, false)};
-    return append(profile, makeActive);
+    append(profile, makeActive);
+    return profile;
 }
 
 std::optional<LayoutProfile> LayoutProfileStore::duplicateProfile(const QUuid& id, std::optional<QString> name,
@@ -226,15 +228,22 @@ std::optional<LayoutProfile> LayoutProfileStore::duplicateProfile(const QUuid& i
     return append(copy, makeActive);
 }
 
-LayoutProfile LayoutProfileStore::append(const LayoutProfile& profile, bool makeActive)
+std::optional<LayoutProfile> LayoutProfileStore::append(const LayoutProfile& profile, bool makeActive)
 {
+    const QUuid wasActive = m_activeProfileID;
     m_profiles.append(profile);
-    emit profilesChanged();
-    if (makeActive) {
+    if (makeActive)
         m_activeProfileID = profile.id;
-        emit activeProfileIDChanged();
+    // Each profile holds a whole arrangement: one the file cannot take is not
+    // kept, so what is listed is what the next start reads.
+    if (!save()) {
+        m_profiles.removeLast();
+        m_activeProfileID = wasActive;
+        return std::nullopt;
     }
-    save();
+    emit profilesChanged();
+    if (makeActive)
+        emit activeProfileIDChanged();
     return profile;
 }
 

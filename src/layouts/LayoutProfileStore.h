@@ -38,6 +38,8 @@ public:
     // A file of a newer version is only read: nothing is ever written to it.
     bool isReadOnly() const { return m_readOnly; }
 
+    // A profile that cannot be written (the file would grow past its cap) is
+    // not created: the returned one is then in no list.
     LayoutProfile createProfile(const QString& name, const GridLayout& capturing,
                                 std::optional<QList<LayoutDisplay>> displays = std::nullopt, bool makeActive = false);
     std::optional<LayoutProfile> duplicateProfile(const QUuid& id, std::optional<QString> name = std::nullopt,
@@ -53,7 +55,9 @@ public:
 
     void capture(const GridLayout& layout, const QUuid& into, const QList<LayoutDisplay>& displays,
                  bool saveAfterMutation);
-    void save();
+    // False when the file could not be written (also when it would grow past
+    // its cap); true for a read-only file, which is never written.
+    bool save();
     QString uniqueName(const QString& preferred, std::optional<QUuid> excluding = std::nullopt) const;
     static QString cleanedName(const QString& name, const QString& fallback);
 
@@ -73,8 +77,9 @@ signals:
 private:
     static QList<LayoutDisplay> displaysOr(const std::optional<QList<LayoutDisplay>>& displays);
     int indexOf(const QUuid& id) const;
-    // Adds a new profile at the end, maybe makes it active, and saves.
-    LayoutProfile append(const LayoutProfile& profile, bool makeActive);
+    // Adds a new profile at the end, maybe makes it active, and saves; none,
+    // with nothing changed, when the file cannot take it.
+    std::optional<LayoutProfile> append(const LayoutProfile& profile, bool makeActive);
 
     QList<LayoutProfile> m_profiles;
     QUuid m_activeProfileID;

@@ -6,6 +6,7 @@
 #include "layouts/LayoutsLog.h"
 #include "model/GridStore.h"
 #include "settings/AppPaths.h"
+#include "settings/JsonFile.h"
 #include "settings/StoredFile.h"
 
 #include <QDir>
@@ -164,6 +165,7 @@ void TopologyMemory::save()
         m_encoded.emplace(key, json->dump());
     }
     std::erase_if(m_encoded, [&](const auto& entry) { return !m_snapshots.count(entry.first); });
+    dropOldestPastCap();
     size_t size = 2;
     for (const auto& [key, text] : m_encoded)
         size += text.size() + key.size() * 2 + 8;
@@ -178,8 +180,45 @@ void TopologyMemory::save()
         text.append(encoded.data(), qsizetype(encoded.size()));
     }
     text += '}';
+    // Only when the newest alone is past the cap.
+    if (const qint64 cap = LayoutJson::writeCap(m_fileURL); text.size() > cap) {
+        qCWarning(lcTopology, "topology memory not saved: %s", qPrintable(JsonFile::tooLargeText(text.size(), cap)));
+        return;
+    }
     if (!QDir().mkpath(QFileInfo(m_fileURL).absolutePath()) || !StoredFile::writeAtomic(m_fileURL, text, &why))
         qCWarning(lcTopology, "could not save topology memory: %s", qPrintable(why));
+}
+
+void TopologyMemory::dropOldestPastCap()
+{
+    // The file holds the newest arrangements that fit its cap; older display
+    // sets are forgotten as they are past the twelfth.
+    const qint64 cap = LayoutJson::writeCap(m_fileURL);
+    std::vector<std::pair<QString, QDateTime>> order;
+    for (const auto& [key, snapshot] : m_snapshots)
+        order.emplace_back(key, snapshot.capturedAt);
+    std::stable_sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return a.first == m_currentSignature; // the current set first among equals
+    });
+    qint64 size = 2;
+    bool past = false;
+    for (const auto& [key, when] : order) {
+        const auto encoded = m_encoded.find(key);
+        if (encoded == m_encoded.end())
+            continue;
+        size += qint64(encoded->second.size()) + qint64(key.toUtf8().size()) * 2 + 8;
+        if (!past && size > cap && key != order.front().first) {
+            past = true;
+            qCWarning(lcTopology, "older display sets forgotten: the memory would grow past %lld bytes",
+                      static_cast<long long>(cap));
+        }
+        if (past) {
+            m_encoded.erase(encoded);
+            m_snapshots.erase(key);
+        }
+    }
 }
 
 void TopologyMemory::store(const QString& signature, LayoutProfileSnapshot snapshot)
@@ -194,16 +233,21 @@ void TopologyMemory::saveHomes()
     for (const LayoutWidgetPlacement& p : homeList(m_homes))
         list.push_back(p.toJson());
     QString why;
-    if (!QDir().mkpath(QFileInfo(m_homesURL).absolutePath())
-        || !StoredFile::writeAtomic(m_homesURL, QByteArray::fromStdString(list.dump()), &why))
+    const QByteArray text = QByteArray::fromStdString(list.dump());
+    if (const qint64 cap = LayoutJson::writeCap(m_homesURL); text.size() > cap) {
+        qCWarning(lcTopology, "widget homes not saved: %s", qPrintable(JsonFile::tooLargeText(text.size(), cap)));
+        return;
+    }
+    if (!QDir().mkpath(QFileInfo(m_homesURL).absolutePath()) || !StoredFile::writeAtomic(m_homesURL, text, &why))
         qCWarning(lcTopology, "could not save widget homes: %s", qPrintable(why));
 }
 
 void TopologyMemory::keepBackupOfOriginalFile()
 {
     const QString backup = m_fileURL + QStringLiteral(".bak");
-    if (!QFile::exists(backup))
-        QFile::copy(m_fileURL, backup);
+    // Private like the file it copies, whatever mode an older version gave that.
+    if (!QFile::exists(backup) && QFile::copy(m_fileURL, backup))
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 const LayoutProfileSnapshot* TopologyMemory::latest() const

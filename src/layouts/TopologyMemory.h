@@ -48,6 +48,8 @@ private:
     void saveHomes();
     void adoptHomesFromSnapshotsIfNeeded();
     void keepBackupOfOriginalFile();
+    // Forgets the oldest display sets whose arrangements would take the file past its cap.
+    void dropOldestPastCap();
     const LayoutProfileSnapshot* latest() const;
 
     void store(const QString& signature, LayoutProfileSnapshot snapshot);

@@ -314,7 +314,7 @@ void ThemeStore::save()
     if (!m_fileURL)
         return;
     QString error;
-    if (!JsonFile::writeAtomic(*m_fileURL, m_current.toJson(), &error, -1)) {
+    if (!JsonFile::writeAtomic(*m_fileURL, m_current.toJson(), &error, -1, MaxLookFileBytes)) {
         qCCritical(lcTheme, "Failed to save theme: %s", qUtf8Printable(error));
         return;
     }

@@ -11,6 +11,7 @@
 #include "settings/JsonFile.h"
 #include "settings/Preferences.h"
 #include "settings/ProcessBridge.h"
+#include "settings/StoredFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,7 +79,8 @@ GridStore::~GridStore() = default;
 std::optional<GridLayout> GridStore::readFile(QString* why) const
 {
     nlohmann::ordered_json doc;
-    const auto result = JsonFile::read(m_filePath, doc);
+    // Up to the ceiling: a file an older version let grow is still read.
+    const auto result = JsonFile::read(m_filePath, doc, JsonFile::CeilingBytes);
     if (result.status == JsonFile::ReadStatus::Missing) {
         if (why)
             *why = QStringLiteral("missing");
@@ -99,6 +101,11 @@ void GridStore::load()
     auto read = readFile(&why);
     if (read) {
         m_layout = std::move(*read);
+        m_storedBytes = QFileInfo(m_filePath).size();
+        if (m_storedBytes > maxFileBytes)
+            qCWarning(lcGrid, "The arrangement file is %lld bytes, more than the %lld it may hold; it was read, and "
+                              "only changes that make it smaller are saved until it fits.",
+                      static_cast<long long>(m_storedBytes), static_cast<long long>(maxFileBytes));
     } else {
         if (existed) {
             const QString moved = AppPaths::quarantineUnreadable(m_filePath);
@@ -129,6 +136,7 @@ void GridStore::load()
     if (heldChanged || placementsChanged || idsRenewed)
         save();
     m_committed = m_layout;
+    m_stored = m_layout;
 }
 
 std::optional<GridStore::FileStamp> GridStore::fileStamp() const
@@ -172,23 +180,43 @@ void GridStore::setSaveError(const QString& error)
     emit saveStateChanged();
 }
 
-void GridStore::save()
+bool GridStore::save()
 {
-    if (m_ownsSharedState && sharedSaveObserver())
-        sharedSaveObserver()(m_layout);
-
     const QDateTime now = QDateTime::currentDateTimeUtc();
     GridLayout copy = m_layout;
     copy.savedAt = now;
     nlohmann::ordered_json doc;
     QString why;
-    if (!copy.toJson(doc, &why)) {
+    std::optional<QByteArray> text;
+    if (copy.toJson(doc, &why))
+        text = JsonFile::encode(doc, &why, -1);
+    // Larger than its reader takes: the change goes, the file stays. A file
+    // already past the cap may still shrink.
+    if (text && text->size() > maxFileBytes && text->size() > m_storedBytes && m_stored) {
+        why = JsonFile::tooLargeText(text->size(), maxFileBytes);
+        qCWarning(lcGrid, "A change was refused: %s.", qUtf8Printable(why));
+        setSaveError(QStringLiteral("The change was not kept: ") + why);
+        m_layout = *m_stored;
+        emit layoutChanged();
+        return false;
+    }
+    // What a refused change goes back to: the last one taken, written or not
+    // (a failed write keeps the change in use until the next try).
+    if (text && m_stored) {
+        m_stored = m_layout;
+        m_storedBytes = text->size();
+    }
+
+    if (m_ownsSharedState && sharedSaveObserver())
+        sharedSaveObserver()(m_layout);
+
+    if (!text) {
         qCWarning(lcGrid, "The arrangement was not saved: %s.", qUtf8Printable(why));
         setSaveError(QStringLiteral("The arrangement could not be encoded: ") + why);
     } else if (m_writeBlocked) {
         qCWarning(lcGrid, "The arrangement was not saved because the damaged file could not be moved aside.");
         emit saveStateChanged();
-    } else if (!JsonFile::writeAtomic(m_filePath, doc, &why, -1)) {
+    } else if (!StoredFile::writeAtomic(m_filePath, *text, &why)) {
         qCWarning(lcGrid, "The arrangement could not be written: %s.", qUtf8Printable(why));
         setSaveError(QStringLiteral("The arrangement could not be written: ") + why);
     } else {
@@ -200,6 +228,7 @@ void GridStore::save()
         }
     }
     recordHistory();
+    return true;
 }
 
 void GridStore::bumpRevision()
@@ -289,6 +318,8 @@ void GridStore::reloadFromOtherProcess()
         return;
     m_lastSavedAt = read->savedAt;
     m_committed = *read;
+    m_stored = *read;
+    m_storedBytes = stamp->size;
     setLayout(std::move(*read));
 }
 
@@ -368,15 +399,16 @@ std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optio
         instance.settings = std::move(prepared);
     m_layout.instances.append(instance);
     emit layoutChanged();
-    save();
+    if (!save())
+        return std::nullopt;
     return instance;
 }
 
-void GridStore::updateInstance(const QUuid& id, const std::function<void(WidgetInstance&)>& change)
+bool GridStore::updateInstance(const QUuid& id, const std::function<void(WidgetInstance&)>& change)
 {
     const int index = m_layout.indexOf(id);
     if (index < 0)
-        return;
+        return true;
     WidgetInstance copy = m_layout.instances[index];
     change(copy);
     const WidgetInstance& current = m_layout.instances[index];
@@ -386,10 +418,10 @@ void GridStore::updateInstance(const QUuid& id, const std::function<void(WidgetI
         copy.posY = current.posY;
     }
     if (copy == current)
-        return;
+        return true;
     m_layout.instances[index] = std::move(copy);
     emit layoutChanged();
-    save();
+    return save();
 }
 
 void GridStore::replaceLayout(const GridLayout& layout)
@@ -406,8 +438,9 @@ void GridStore::replaceLayout(const GridLayout& layout)
     snapRetiredSizes();
     normalizePlacementsNoSave();
     emit layoutChanged();
-    save();
-    resetHistory();
+    // A refused layout leaves the history to the one kept.
+    if (save())
+        resetHistory();
 }
 
 QList<WidgetInstance> GridStore::instances(int onPage) const

@@ -43,6 +43,9 @@ public:
     std::optional<QDateTime> fileTime() const;
     // Why the last save did not reach the file; empty after a good save.
     QString lastSaveError() const { return m_lastSaveError; }
+    // The most grid.json may hold: a change that would make it larger is
+    // undone (unless it shrinks a file an older version let grow).
+    static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
     QString filePath() const { return m_filePath; }
     bool ownsSharedState() const { return m_ownsSharedState; }
 
@@ -73,7 +76,9 @@ public:
                                           std::optional<WidgetSettings> settings = std::nullopt,
                                           std::optional<QPointF> origin = std::nullopt);
     // The one way to change an instance from outside; the closure must not call back into the store.
-    void updateInstance(const QUuid& id, const std::function<void(WidgetInstance&)>& change);
+    // False when the change was refused (grid.json would grow past what its
+    // reader takes); the instance and the file then stay as they were.
+    bool updateInstance(const QUuid& id, const std::function<void(WidgetInstance&)>& change);
     void replaceLayout(const GridLayout& layout);
     QList<WidgetInstance> instances(int onPage) const;
     int displayRows(int onPage) const;
@@ -139,7 +144,8 @@ signals:
 private:
     void load();
     std::optional<GridLayout> readFile(QString* why) const;
-    void save();
+    // False when the change was refused for its size and undone.
+    bool save();
     void recordHistory();
     void applyHistory(const GridLayout& layout);
     void resetHistory();
@@ -175,6 +181,9 @@ private:
     ScreenProvider* m_screens = nullptr;
     std::optional<FileStamp> m_lastWrittenStamp;
     std::optional<GridLayout> m_committed;
+    // The arrangement as last read or taken for writing; a refused change goes back to it.
+    std::optional<GridLayout> m_stored;
+    qint64 m_storedBytes = 0;
     QList<GridLayout> m_undoStack;
     QList<GridLayout> m_redoStack;
     double m_lastChangeAt = -1e300;

@@ -152,8 +152,7 @@ bool GridStore::resizeDesktopWidget(const QUuid& id, WidgetSize target)
         member.size = target;
     }
     setLayout(std::move(copy));
-    save();
-    return true;
+    return save();
 }
 
 void GridStore::setHighlightForwarder(std::function<void(const QUuid&)> forwarder)
@@ -351,7 +350,10 @@ GridStore::AppendResult GridStore::append(const QList<WidgetInstance>& instances
     }
     if (result.placed > 0 || replacing) {
         emit layoutChanged();
-        save();
+        if (!save()) {
+            result.refused += result.placed;
+            result.placed = 0;
+        }
     }
     return result;
 }
@@ -461,7 +463,8 @@ int GridStore::apply(const DesktopPreset& preset, bool replacing)
     }
     if (placed > 0 || replacing) {
         emit layoutChanged();
-        save();
+        if (!save())
+            placed = 0;
     }
     return placed;
 }

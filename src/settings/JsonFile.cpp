@@ -2,28 +2,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
+
 namespace qv::JsonFile {
 
 namespace {
 
 // The deepest nesting of the text, counted without parsing: brackets inside
-// strings do not count. Stops counting once past `limit`.
+// strings do not count. Stops counting once past `limit`. Strings are skipped
+// by searching for their closing quote, so long texts cost little.
 int nestingDepth(const QByteArray& bytes, int limit)
 {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
     int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+    while (p < end) {
+        const char c = *p++;
         if (c == '"') {
-            inString = true;
+            // The closing quote is the first one not escaped by an odd run of backslashes.
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+                if (!quote)
+                    return deepest;
+                const char* back = quote;
+                while (back > p && back[-1] == '\\')
+                    --back;
+                p = quote + 1;
+                if ((quote - back) % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
             if (deepest > limit)
@@ -65,7 +73,7 @@ ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxByte
     return {ReadStatus::Ok, {}, false};
 }
 
-bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error, int indent)
+std::optional<QByteArray> encode(const nlohmann::ordered_json& doc, QString* error, int indent)
 {
     std::string text;
     try {
@@ -73,11 +81,29 @@ bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString
     } catch (const nlohmann::json::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
-        return false;
+        return std::nullopt;
     }
     if (indent >= 0)
         text.push_back('\n');
-    return StoredFile::writeAtomic(path, QByteArray::fromStdString(text), error);
+    return QByteArray::fromStdString(text);
+}
+
+QString tooLargeText(qint64 bytes, qint64 maxBytes)
+{
+    return QStringLiteral("the file would be %1 bytes, more than the %2 it may hold").arg(bytes).arg(maxBytes);
+}
+
+bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error, int indent, qint64 maxBytes)
+{
+    const std::optional<QByteArray> text = encode(doc, error, indent);
+    if (!text)
+        return false;
+    if (text->size() > maxBytes) {
+        if (error)
+            *error = tooLargeText(text->size(), maxBytes);
+        return false;
+    }
+    return StoredFile::writeAtomic(path, *text, error);
 }
 
 } // namespace qv::JsonFile

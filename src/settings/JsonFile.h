@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 namespace qv {
 
@@ -20,7 +21,12 @@ struct ReadResult {
     bool tooLarge = false; // Unreadable only because it is over the size cap
 };
 
+// The largest document a store writes, and what its reader takes in use: a
+// change that would make a stored file larger is refused.
 inline constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
+// What a store still reads at start when it is valid JSON: a file that an
+// older version let grow past DefaultMaxBytes is read, never set aside.
+inline constexpr qint64 CeilingBytes = 64 * 1024 * 1024;
 
 // The deepest nesting of arrays and objects a stored or imported document may
 // have; a deeper one is unreadable. Every reader of such documents goes through
@@ -36,11 +42,20 @@ bool parse(const QByteArray& bytes, nlohmann::ordered_json& out, QString* error 
 // opened is Unreadable; `out` is then left untouched.
 ReadResult read(const QString& path, nlohmann::ordered_json& out, qint64 maxBytes = DefaultMaxBytes);
 
+// The text writeAtomic() would write (with its closing line feed when
+// indented); none with `error` set when a value cannot be encoded.
+std::optional<QByteArray> encode(const nlohmann::ordered_json& doc, QString* error = nullptr, int indent = 2);
+
+// Why a document of `bytes` is not written over a cap of `maxBytes`.
+QString tooLargeText(qint64 bytes, qint64 maxBytes);
+
 // Writes `doc` atomically. Non-finite numbers cannot be written (nlohmann writes
 // them as null), so callers refuse them before they get here. `indent` < 0 gives
-// the compact form. Returns false with `error` set on failure; the old file is
+// the compact form. A text larger than `maxBytes` is not written: its reader
+// would refuse it. Returns false with `error` set on failure; the old file is
 // then untouched.
-bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error = nullptr, int indent = 2);
+bool writeAtomic(const QString& path, const nlohmann::ordered_json& doc, QString* error = nullptr, int indent = 2,
+                 qint64 maxBytes = DefaultMaxBytes);
 
 } // namespace JsonFile
 } // namespace qv

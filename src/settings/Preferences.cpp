@@ -526,7 +526,11 @@ bool Preferences::write()
     }
     if (entries != m_entries || (!entries.isEmpty() && !QFileInfo::exists(m_path))) {
         QString why;
-        if (!StoredFile::writeAtomic(m_path, documentText(entries), &why)) {
+        const QByteArray text = documentText(entries);
+        // Past the cap the next start would not read it: the file stays as it is.
+        if (text.size() > MaxFileBytes)
+            why = QStringLiteral("the file would be larger than %1 bytes").arg(MaxFileBytes);
+        if (!why.isEmpty() || !StoredFile::writeAtomic(m_path, text, &why)) {
             setProblem(QStringLiteral("The preferences could not be saved (%1); they stay in use until the next try.")
                            .arg(why));
             return false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -52,7 +53,11 @@ ReadBytes read(const QString& path, qint64 maxBytes)
         return {ReadStatus::Unreadable, {}, file.errorString(), false};
     }
     ReadBytes out;
-    out.bytes = file.read(maxBytes + 1);
+    // Sized by the file, not the cap: a buffer of the cap would be allocated
+    // whole for every small file. One more byte shows a file that grew since.
+    out.bytes = file.read(std::min<qint64>(st.st_size, maxBytes) + 1);
+    if (out.bytes.size() > st.st_size && out.bytes.size() <= maxBytes)
+        out.bytes += file.read(maxBytes + 1 - out.bytes.size());
     if (out.bytes.size() > maxBytes)
         return {ReadStatus::Unreadable, {}, tooLargeText(maxBytes), true};
     if (file.error() != QFileDevice::NoError)
@@ -61,7 +66,7 @@ ReadBytes read(const QString& path, qint64 maxBytes)
     return out;
 }
 
-bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error)
+bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error, Access access)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -76,6 +81,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    // Set on the temporary file, so the data is never readable by others,
+    // not even for the moment before the rename.
+    if (access == Access::Private && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();

@@ -25,11 +25,19 @@ struct ReadBytes {
 // its place is reported as Unreadable at once.
 ReadBytes read(const QString& path, qint64 maxBytes);
 
+// Who may read a written file: only the user (the default: the data files
+// hold the user's places and names), or everyone the umask lets in (pictures
+// made to be shared).
+enum class Access { Private, Shared };
+
 // Writes `bytes` atomically (a temporary file in the same folder, flushed, then
 // renamed over the target). A target that exists and is not a regular file (a
-// device, a pipe, a folder, a link to one of them) is refused. Returns false
-// with `error` set on failure; the old file is then untouched.
-bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// device, a pipe, a folder, a link to one of them) is refused. A private file
+// is left readable by its owner alone (0600), also when it was more open
+// before. Returns false with `error` set on failure; the old file is then
+// untouched.
+bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                 Access access = Access::Private);
 
 } // namespace StoredFile
 } // namespace qv

@@ -102,7 +102,7 @@ bool writeImage(QImage image, const QString& path, bool opaque, QString* why)
         return fail(why, QStringLiteral("the picture could not be encoded"));
     out = QImage();
     QString error;
-    if (!StoredFile::writeAtomic(path, png, &error))
+    if (!StoredFile::writeAtomic(path, png, &error, StoredFile::Access::Shared))
         return fail(why, QStringLiteral("the picture could not be written: %1").arg(error));
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,9 @@ TEST_F(Topology, MigrationAndUnreadableFiles)
                   dateFromReferenceSeconds(doc[key]["capturedAt"].get<double>()));
     }
     EXPECT_EQ(bytes(path() + ".bak"), original);
+    EXPECT_EQ(QFileInfo(path() + ".bak").permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions()) << "the copy is the owner's alone";
     EXPECT_EQ(read(path()).size(), 1);
     // The backup is made once only.
     write(original);

@@ -178,6 +178,48 @@ TEST_F(GridStoreLoading, FailedSaveIsReportedNotTakenAsSuccess)
     EXPECT_TRUE(s.canUndo()); // the change itself stands
 }
 
+TEST_F(GridStoreLoading, EveryChangePastTheCapIsUndoneAndTheFileKept)
+{
+    GridStore& s = open();
+    WidgetInstance note = make("stickynote", WidgetSize::small, -1, -1, 100.0, 800.0);
+    note.setSetting(QStringLiteral("text"), QStringLiteral("x"));
+    s.replaceLayout(layoutOf({note}));
+    // Filled to a few dozen bytes below the cap.
+    const qint64 room = GridStore::maxFileBytes - QFileInfo(path).size() - 40;
+    ASSERT_TRUE(s.updateInstance(note.id, [&](WidgetInstance& w) { w.setSetting("text", QString(room, 'n')); }));
+    ASSERT_LE(QFileInfo(path).size(), GridStore::maxFileBytes);
+    const QByteArray stored = fileBytes();
+    const GridLayout kept = s.layout();
+    const int revision = s.historyRevision();
+
+    struct Case {
+        const char* what;
+        std::function<bool()> change; // false when the store said it was refused
+    };
+    const std::vector<Case> cases = {
+        {"a setting", [&] { return s.updateInstance(note.id, [](WidgetInstance& w) { w.setSetting("more", QString(80, 'm')); }); }},
+        {"a new widget", [&] { return s.addFree(QStringLiteral("clock")).has_value(); }},
+        {"a batch", [&] { return s.append({make("calendar", WidgetSize::small)}, false).placed > 0; }},
+        {"a whole layout", [&] {
+             GridLayout bigger = kept;
+             bigger.instances.append(make("battery", WidgetSize::small, -1, -1, 400.0, 800.0));
+             s.replaceLayout(bigger);
+             return s.layout().instances.size() > kept.instances.size();
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.change()) << c.what;
+        EXPECT_EQ(s.layout().instances, kept.instances) << c.what;
+        EXPECT_EQ(fileBytes(), stored) << c.what;
+        EXPECT_FALSE(s.lastSaveError().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(s.historyRevision(), revision) << "a refused change is no step to undo";
+    // A change that shrinks it is kept again.
+    EXPECT_TRUE(s.updateInstance(note.id, [](WidgetInstance& w) { w.setSetting("text", "short"); }));
+    EXPECT_TRUE(s.lastSaveError().isEmpty());
+    EXPECT_LT(QFileInfo(path).size(), 1024);
+}
+
 using GridStoreHistory = GridFixture;
 
 TEST_F(GridStoreHistory, ChangesWithinTheBurstWindowFormOneStep)

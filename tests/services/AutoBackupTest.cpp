@@ -122,11 +122,14 @@ TEST_F(BackupTest, AnArrangementAboutToBeReplacedIsKeptAsARestorableBackup)
     const QList<WidgetInstance> replaced = {instance("clock", 0), instance("weather", 1), instance("battery", 2)};
     write("grid.json", gridBytes({instance("calendar", 0)}));
     ASSERT_TRUE(AutoBackup::runIfDue(clock, true));
-    // Minutes after the daily one, and with backups switched off, it is still kept.
+    // Minutes after the daily one it waits; a day later, and with backups
+    // switched off, it is kept.
     Preferences::standard().setValue("quorvane.backup.auto", false);
     GridLayout layout;
     layout.instances = replaced;
     ASSERT_TRUE(AutoBackup::keepArrangement(layout, clock.addSecs(120)));
+    ASSERT_EQ(backups().size(), 1);
+    ASSERT_TRUE(AutoBackup::keepArrangement(layout, clock.addSecs(86400 + 120)));
 
     const QList<AutoBackup::Entry> entries = AutoBackup::entries();
     ASSERT_EQ(entries.size(), 2);
@@ -137,6 +140,73 @@ TEST_F(BackupTest, AnArrangementAboutToBeReplacedIsKeptAsARestorableBackup)
     const auto restored = GridLayout::fromJson(nlohmann::ordered_json::parse(read("grid.json").toStdString()));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->instances, replaced);
+}
+
+TEST_F(BackupTest, CrashRestartsKeepTheOlderBackups)
+{
+    // A month of daily backups, the newest a day and a half old.
+    write("grid.json", gridBytes({instance("calendar", 0)}));
+    QStringList older;
+    for (int day = 30; day >= 2; day -= 4) {
+        const QDateTime moment = clock.addSecs(-day * 86400 + 43200);
+        Preferences::standard().setValue("quorvane.glassStrength", 1.0 / day);
+        ASSERT_TRUE(AutoBackup::runIfDue(moment, true));
+        older << autoName(moment);
+    }
+    ASSERT_EQ(backups().size(), AutoBackup::Kept);
+
+    // Thirteen starts after a kill, a minute apart, each with a different
+    // arrangement about to be replaced by grid.json.
+    QStringList before = backups();
+    int written = 0;
+    QList<GridLayout> arrangements;
+    for (int i = 0; i < 13; ++i) {
+        GridLayout& replaced = arrangements.emplace_back();
+        replaced.instances = {instance("clock", i)};
+        const QDateTime now = clock.addSecs(60 * i);
+        EXPECT_TRUE(AutoBackup::keepArrangement(replaced, now));
+        written += backups().contains(autoName(now)) ? 1 : 0;
+    }
+    EXPECT_EQ(written, 1);
+    QStringList after = backups();
+    after.removeAll(autoName(clock));
+    // Kept: the four newest older ones (one is over a day, one over a week old).
+    before.removeFirst();
+    EXPECT_EQ(after, before);
+
+    // The same arrangement as the newest backup is not kept again, a day later either.
+    EXPECT_TRUE(AutoBackup::keepArrangement(arrangements.first(), clock.addSecs(2 * 86400)));
+    EXPECT_FALSE(backups().contains(autoName(clock.addSecs(2 * 86400))));
+    EXPECT_TRUE(AutoBackup::keepArrangement(arrangements.last(), clock.addSecs(2 * 86400)));
+    EXPECT_TRUE(backups().contains(autoName(clock.addSecs(2 * 86400))));
+}
+
+TEST_F(BackupTest, PruningKeepsOneBackupOlderThanADayAndOneOlderThanAWeek)
+{
+    const QString folder = data("Backups");
+    struct Case {
+        const char* what;
+        std::vector<qint64> agesInHours; // of the backups present
+        std::vector<qint64> kept;
+    };
+    const std::vector<Case> cases = {
+        {"five or fewer", {0, 1, 2, 30, 200}, {0, 1, 2, 30, 200}},
+        {"all within a day", {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4}},
+        {"crash restarts before older ones", {0, 1, 2, 3, 4, 5, 6, 30, 54, 200, 400}, {0, 1, 2, 3, 4, 30, 200}},
+        {"older than a week only", {0, 1, 2, 3, 4, 5, 170, 400}, {0, 1, 2, 3, 4, 170}},
+        {"the day-old one is among the five", {0, 30, 40, 50, 60, 70, 300}, {0, 30, 40, 50, 60, 300}},
+    };
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        for (const qint64 hours : c.agesInHours)
+            write("Backups/" + autoName(clock.addSecs(-hours * 3600)), "x");
+        AutoBackup::prune(folder, clock);
+        QStringList expected;
+        for (const qint64 hours : c.kept)
+            expected << autoName(clock.addSecs(-hours * 3600));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(backups(), expected) << c.what;
+    }
 }
 
 TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)

@@ -261,6 +261,24 @@ TEST(Preferences, FileOverTheReadCapIsLeftAsItIs)
     EXPECT_EQ(readAll(path), bytes);
 }
 
+TEST(Preferences, ValuesThatWouldPassTheReadCapAreNotWritten)
+{
+    test::ScopedDataHome home;
+    const QString path = prefsPath(home);
+    Preferences p(path);
+    p.setValue("quorvane.small", true);
+    p.sync();
+    const QByteArray before = readAll(path);
+    ASSERT_FALSE(before.isEmpty());
+    const QString half(Preferences::MaxFileBytes / 2, QLatin1Char('x'));
+    p.setValue("quorvane.a", half);
+    p.setValue("quorvane.b", half);
+    p.sync();
+    EXPECT_FALSE(p.lastError().isEmpty());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_TRUE(Preferences(path).boolValue("quorvane.small"));
+}
+
 TEST(Preferences, UnreadableFileThatCannotBeMovedAsideIsLeftAndSaidSo)
 {
     test::ScopedDataHome home;

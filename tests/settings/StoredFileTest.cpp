@@ -43,6 +43,13 @@ TEST(JsonFile, NestingIsBoundedOnReading)
     // Brackets inside texts are no nesting.
     EXPECT_TRUE(JsonFile::parse("{\"k\":\"" + QByteArray(500, '[') + "\\\"{\"}", doc));
     EXPECT_EQ(doc["k"].get<std::string>().size(), 502u);
+    // Texts end at the first quote after an even run of backslashes: what
+    // follows is counted again.
+    const QByteArray deep = nested(JsonFile::MaxDepth);
+    for (const QByteArray& text : {QByteArray("\\\\"), QByteArray("\\\\\\\"\\\\"), QByteArray("\\\"")}) {
+        EXPECT_FALSE(JsonFile::parse("[\"" + text + "\"," + deep + "]", doc)) << text.toStdString();
+        EXPECT_TRUE(JsonFile::parse("[\"" + text + deep + "\"]", doc)) << text.toStdString();
+    }
 }
 
 TEST(StoredFile, OnlyRegularFilesAreRead)
@@ -99,4 +106,54 @@ TEST(StoredFile, AtomicWritesRefuseTargetsThatAreNotRegularFiles)
     EXPECT_TRUE(StoredFile::writeAtomic(plain, "two"));
     EXPECT_EQ(StoredFile::read(plain, 10).bytes, QByteArray("two"));
     EXPECT_FALSE(JsonFile::writeAtomic(fifo, nlohmann::ordered_json::object()));
+}
+
+TEST(StoredFile, DataFilesAreTheOwnersAloneAndPicturesFollowTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+    };
+    struct Case {
+        const char* what;
+        mode_t before; // 0: no file yet
+        StoredFile::Access access;
+        mode_t after;
+    };
+    const std::vector<Case> cases = {
+        {"a new data file", 0, StoredFile::Access::Private, 0600},
+        {"a data file an older version left readable", 0644, StoredFile::Access::Private, 0600},
+        {"a new picture", 0, StoredFile::Access::Shared, 0644},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what));
+        if (c.before) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        }
+        EXPECT_TRUE(StoredFile::writeAtomic(path, "{}", nullptr, c.access)) << c.what;
+        EXPECT_EQ(mode(path), c.after) << c.what;
+    }
+    // The stores' JSON documents are data files.
+    const QString doc = dir.filePath("grid.json");
+    EXPECT_TRUE(JsonFile::writeAtomic(doc, nlohmann::ordered_json::object()));
+    EXPECT_EQ(mode(doc), 0600u);
+    ::umask(mask);
+}
+
+TEST(JsonFile, ADocumentLargerThanItsReaderTakesIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.json");
+    ASSERT_TRUE(JsonFile::writeAtomic(path, nlohmann::ordered_json{{"a", "small"}}, nullptr, -1, 100));
+    QString why;
+    EXPECT_FALSE(JsonFile::writeAtomic(path, nlohmann::ordered_json{{"a", std::string(200, 'x')}}, &why, -1, 100));
+    EXPECT_FALSE(why.isEmpty());
+    nlohmann::ordered_json back;
+    ASSERT_EQ(JsonFile::read(path, back, 100).status, JsonFile::ReadStatus::Ok);
+    EXPECT_EQ(back["a"], "small");
 }

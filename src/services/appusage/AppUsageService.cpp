@@ -22,6 +22,9 @@ namespace qv {
 
 namespace {
 
+// What the ledger's reader takes, and so the most it is written at.
+constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
 platform::ActiveApplication& activeApplication()
 {
     static auto* active = new platform::ActiveApplication(platform::DesktopWindowSystem::current());
@@ -92,7 +95,7 @@ void AppUsageService::load()
         return;
     m_loaded = true; // a failed load is not repeated
     nlohmann::ordered_json json;
-    const JsonFile::ReadResult result = JsonFile::read(m_file, json, 8 * 1024 * 1024);
+    const JsonFile::ReadResult result = JsonFile::read(m_file, json, kMaxFileBytes);
     if (result.status == JsonFile::ReadStatus::Missing)
         return;
     std::optional<AppUsageLedger> ledger;
@@ -111,7 +114,7 @@ void AppUsageService::save()
 {
     if (!m_loaded || !m_writes)
         return;
-    JsonFile::writeAtomic(m_file, m_tracker.ledger.toJson(), nullptr, -1);
+    JsonFile::writeAtomic(m_file, m_tracker.ledger.toJson(), nullptr, -1, kMaxFileBytes);
 }
 
 void AppUsageService::retain()

@@ -47,6 +47,23 @@ bool holdsUserSetup(const LayoutBackup::Snapshot& snapshot)
     return JsonFile::parse(snapshot.defaults, defaults) && defaults.is_object() && !defaults.empty();
 }
 
+// The local moment in an automatic backup's name; invalid when it is none.
+QDateTime nameMoment(const QString& name)
+{
+    return QDateTime::fromString(name.mid(5, 17), QStringLiteral("yyyy-MM-dd-HHmmss"));
+}
+
+// Whether the newest backup is younger than a day: none is due before then.
+bool newestIsRecent(const QList<AutoBackup::Entry>& existing, const QDateTime& now)
+{
+    if (existing.isEmpty())
+        return false;
+    const qint64 age = existing.first().date.secsTo(now);
+    // A newest backup dated after now (a clock set back) does not hold the
+    // next one off.
+    return age >= 0 && age < AutoBackup::DueSeconds;
+}
+
 bool writeBackup(const LayoutBackup::Snapshot& snapshot, const QDateTime& now)
 {
     QString why;
@@ -57,7 +74,7 @@ bool writeBackup(const LayoutBackup::Snapshot& snapshot, const QDateTime& now)
         qCWarning(lcAutoBackup, "auto backup failed: %s", qUtf8Printable(why));
         return false;
     }
-    AutoBackup::prune(folder);
+    AutoBackup::prune(folder, now);
     qCInfo(lcAutoBackup, "auto backup written: %s", qUtf8Printable(name));
     return true;
 }
@@ -131,11 +148,28 @@ QString AutoBackup::fingerprint(const LayoutBackup::Snapshot& snapshot)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-void AutoBackup::prune(const QString& folder)
+void AutoBackup::prune(const QString& folder, const QDateTime& now)
 {
     const QStringList names = autoNames(folder);
-    for (qsizetype i = Kept; i < names.size(); ++i)
-        QFile::remove(folder + QLatin1Char('/') + names[i]);
+    // Newest first: the first name at least a day (a week) old is the one kept
+    // for that age.
+    const QDateTime dayAgo = now.addSecs(-DueSeconds);
+    const QDateTime weekAgo = now.addSecs(-7 * DueSeconds);
+    bool keptDay = false, keptWeek = false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QDateTime moment = nameMoment(names[i]);
+        bool keep = i < Kept;
+        if (moment.isValid() && !keptDay && moment <= dayAgo) {
+            keptDay = true;
+            keep = true;
+        }
+        if (moment.isValid() && !keptWeek && moment <= weekAgo) {
+            keptWeek = true;
+            keep = true;
+        }
+        if (!keep)
+            QFile::remove(folder + QLatin1Char('/') + names[i]);
+    }
 }
 
 bool AutoBackup::runIfDue(const QDateTime& now, bool force)
@@ -143,13 +177,8 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
     if (!force && !isEnabled())
         return false;
     const QList<Entry> existing = entries();
-    if (!force && !existing.isEmpty()) {
-        const qint64 age = existing.first().date.secsTo(now);
-        // A newest backup dated after now (a clock set back) does not hold
-        // the next one off.
-        if (age >= 0 && age < DueSeconds)
-            return false;
-    }
+    if (!force && newestIsRecent(existing, now))
+        return false;
     auto snapshot = LayoutBackup::makeSnapshot(false);
     if (!snapshot)
         return false;
@@ -166,6 +195,15 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
 
 bool AutoBackup::keepArrangement(const GridLayout& replaced, const QDateTime& now)
 {
+    const QList<Entry> existing = entries();
+    if (newestIsRecent(existing, now))
+        return true;
+    if (!existing.isEmpty()) {
+        const LayoutBackup::Decoded newest = LayoutBackup::readFile(existing.first().path);
+        const std::optional<GridLayout> kept = newest.snapshot ? carriedGrid(*newest.snapshot) : std::nullopt;
+        if (kept && kept->instances == replaced.instances)
+            return true;
+    }
     QString why;
     auto snapshot = LayoutBackup::makeSnapshot(false, &why);
     nlohmann::ordered_json grid;

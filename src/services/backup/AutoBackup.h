@@ -35,8 +35,10 @@ bool isEnabled();
 bool runIfDue(const QDateTime& now, bool force = false);
 
 // Keeps an arrangement about to be replaced as an automatic backup of the
-// current setup carrying it as grid.json, whatever the age of the newest. True
-// when one was written.
+// current setup carrying it as grid.json, when the newest backup is at least a
+// day old (or dated after `now`) and holds other instances. False only when
+// one was due and could not be written. (Each start after a crash replaces
+// one: without these tests crash restarts would push every older backup out.)
 bool keepArrangement(const GridLayout& replaced, const QDateTime& now);
 
 // The readable automatic backups, newest first.
@@ -48,8 +50,10 @@ void restore(const Entry& entry);
 QStringList autoNames(const QString& folder);
 // SHA-256 of what counts as a change, in hex.
 QString fingerprint(const LayoutBackup::Snapshot& snapshot);
-// Deletes the automatic backups after the five newest.
-void prune(const QString& folder);
+// Deletes the automatic backups after the five newest, but keeps the newest
+// one older than a day and the newest one older than a week (by the moment
+// in their names, against `now`) when there are such.
+void prune(const QString& folder, const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace AutoBackup
 } // namespace qv

@@ -13,6 +13,11 @@ Q_LOGGING_CATEGORY(lcEnergy, "quorvane.energy")
 
 namespace qv {
 
+namespace {
+// What the ledger's reader takes, and so the most it is written at.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+} // namespace
+
 EnergyMonitor::EnergyMonitor(QString file, bool writes, Reader reader, QObject* parent)
     : QObject(parent)
     , m_file(std::move(file))
@@ -20,7 +25,7 @@ EnergyMonitor::EnergyMonitor(QString file, bool writes, Reader reader, QObject* 
     , m_reader(reader ? std::move(reader) : Reader([] { return EnergyReading::read(); }))
 {
     nlohmann::ordered_json json;
-    const JsonFile::ReadResult result = JsonFile::read(m_file, json, 4 * 1024 * 1024);
+    const JsonFile::ReadResult result = JsonFile::read(m_file, json, kMaxFileBytes);
     if (result.status == JsonFile::ReadStatus::Missing)
         return;
     std::optional<EnergyLedger> loaded;
@@ -78,7 +83,7 @@ void EnergyMonitor::save(const QDateTime& now)
         AppPaths::quarantineUnreadable(m_file);
         m_unreadableOnDisk = false;
     }
-    JsonFile::writeAtomic(m_file, m_ledger.toJson(), nullptr, -1);
+    JsonFile::writeAtomic(m_file, m_ledger.toJson(), nullptr, -1, kMaxFileBytes);
 }
 
 } // namespace qv

@@ -268,11 +268,14 @@ ShortcutActions::Error ShortcutActions::appendToStickyNote(const QString& text)
     const QString updated = current.trimmed().isEmpty() ? addition : current + QLatin1Char('\n') + addition;
     if (updated.size() > maxNoteCharacters)
         return ShortcutError::invalid(QStringLiteral("The note would be longer than 100,000 characters."));
-    grid->updateInstance(note->id, [&](WidgetInstance& instance) {
+    const bool kept = grid->updateInstance(note->id, [&](WidgetInstance& instance) {
         instance.setSetting(QStringLiteral("note") + QString::number(page), updated);
         if (page == 0)
             instance.setSetting(QStringLiteral("text"), updated);
     });
+    if (!kept)
+        return ShortcutError::invalid(
+            QStringLiteral("The arrangement would grow past what it may hold; nothing was added to the note."));
     return {};
 }
 
