@@ -9,12 +9,18 @@
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
+#include "settings/Localization.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcPlacement, "quorvane.desktop")
 
 namespace qv {
 
@@ -106,11 +112,26 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
 
     m_observers.append(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s != Qt::ApplicationActive)
-            cancel();
+            fail(L(QStringLiteral("placement.focusLost"),
+                   QStringLiteral("Another window took the focus while you were placing it.")));
     }));
-    m_observers.append(connect(qApp, &QGuiApplication::screenAdded, this, &DesktopPlacement::cancel));
-    m_observers.append(connect(qApp, &QGuiApplication::screenRemoved, this, &DesktopPlacement::cancel));
+    const auto screensChanged = [this] {
+        fail(L(QStringLiteral("placement.screensChanged"),
+               QStringLiteral("The screens changed while you were placing it.")));
+    };
+    m_observers.append(connect(qApp, &QGuiApplication::screenAdded, this, screensChanged));
+    m_observers.append(connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged));
     m_observers.append(connect(key, &QObject::destroyed, this, &DesktopPlacement::cancel));
+    // Without shields nothing reports the pointer once it leaves this
+    // program's windows: the ghost looks for it itself, and takes the grab
+    // once it is on screen (a grab asked for before it maps is refused).
+    if (m_grabbing) {
+        m_pointerWatch = new QTimer(this);
+        m_pointerWatch->setInterval(16);
+        connect(m_pointerWatch, &QTimer::timeout, this, &DesktopPlacement::followPointer);
+        m_pointerSeen = QCursor::pos();
+        m_pointerWatch->start();
+    }
     qApp->installEventFilter(this);
 
     m_followsPointer = true;
@@ -164,23 +185,44 @@ void DesktopPlacement::update(const QPointF& p, bool snap)
     for (auto& s : m_shields)
         s->guides->setSelection(s.get() == on && snap ? m_selectedFrame : std::nullopt);
     if (!m_selectedFrame) {
-        if (m_grabbing && m_ghost->isVisible())
+        if (m_grabHeld)
             m_ghost->releaseMouse();
+        m_grabHeld = false;
         m_ghost->hide();
         return;
     }
     m_ghost->move(DesktopPanel::fromGlobalPoints(*m_selectedFrame).topLeft().toPoint());
     if (!m_ghost->isVisible()) {
         m_ghost->show();
-        if (m_grabbing)
-            m_ghost->grabMouse();
+        m_ghost->raise();
     }
+}
+
+void DesktopPlacement::followPointer()
+{
+    if (!m_ghost)
+        return;
+    if (m_grabbing && !m_grabHeld && m_ghost->isVisible()) {
+        QWindow* handle = m_ghost->windowHandle();
+        if (handle && handle->isExposed() && handle->setMouseGrabEnabled(true)) {
+            m_ghost->grabMouse(); // and this program sends the pointer's events to it
+            m_grabHeld = true;
+        }
+    }
+    const QPoint pointer = QCursor::pos();
+    if (m_isDrag || pointer == m_pointerSeen)
+        return;
+    m_pointerSeen = pointer;
+    m_lastPoint = DesktopPanel::toGlobalPoints(QPointF(pointer));
+    m_followsPointer = true;
+    update(*m_lastPoint, snapAllowed());
 }
 
 void DesktopPlacement::commit()
 {
     if (!m_selectedFrame) {
-        cancel();
+        fail(L(QStringLiteral("placement.noRoom"),
+               QStringLiteral("There is no room for it where you put it.")));
         return;
     }
     const QRectF frame = *m_selectedFrame;
@@ -188,6 +230,16 @@ void DesktopPlacement::commit()
     cancel();
     if (completion)
         completion(QPointF(frame.left(), frame.bottom()));
+}
+
+void DesktopPlacement::fail(const QString& why)
+{
+    if (!isRunning())
+        return;
+    QPointer<QWidget> source = m_sourceWindow;
+    cancel();
+    qCWarning(lcPlacement, "placement ended: %s", qPrintable(why));
+    emit failed(why, source);
 }
 
 void DesktopPlacement::cancel()
@@ -199,8 +251,13 @@ void DesktopPlacement::cancel()
     for (const auto& c : std::as_const(m_observers))
         disconnect(c);
     m_observers.clear();
+    if (m_pointerWatch) {
+        m_pointerWatch->stop();
+        m_pointerWatch->deleteLater();
+        m_pointerWatch = nullptr;
+    }
     if (m_ghost) {
-        if (m_grabbing)
+        if (m_grabHeld)
             m_ghost->releaseMouse();
         m_ghost->hide();
         m_ghost->deleteLater();
@@ -217,6 +274,7 @@ void DesktopPlacement::cancel()
     m_followsPointer = true;
     m_isDrag = false;
     m_grabbing = false;
+    m_grabHeld = false;
 }
 
 bool DesktopPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -228,6 +286,11 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
 {
     if (!isRunning())
         return false;
+    // Closing the window the placement began in ends it.
+    if (watched == m_sourceWindow && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+        cancel();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace qv {
@@ -25,7 +26,10 @@ class ThemeStore;
 // corner (global points, y up). Escape, leaving the application, a change of
 // screens or closing the source window cancel. Arrows nudge by a point (Shift:
 // a grid step) without snapping; Ctrl switches snapping off. One placement at
-// a time; main thread only.
+// a time; main thread only. Without a compositor there are no shields: the
+// ghost follows the pointer by itself and holds it once it is on screen, so
+// the click on the desktop reaches it. A placement that cannot finish (no room
+// where it was committed, the focus taken, the screens changed) reports why.
 class DesktopPlacement : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +51,12 @@ public:
     const std::optional<QRectF>& selectedFrame() const { return m_selectedFrame; }
     const QList<QRectF>& neighbors() const { return m_neighbors; }
     QWidget* ghost() const { return m_ghost; }
+    // Whether the ghost holds the pointer now (only without a compositor).
+    bool holdsPointer() const { return m_grabHeld; }
+
+signals:
+    // The placement ended without a tile; `source` is the window it began in.
+    void failed(const QString& why, QWidget* source);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +67,8 @@ private:
     bool handle(QObject* watched, QEvent* event);
     void update(const QPointF& center, bool snap);
     void commit();
+    void fail(const QString& why);
+    void followPointer();
     static bool snapAllowed();
 
     QPointer<QWidget> m_sourceWindow;
@@ -69,6 +81,9 @@ private:
     bool m_followsPointer = true;
     bool m_isDrag = false;
     bool m_grabbing = false;
+    bool m_grabHeld = false;
+    QTimer* m_pointerWatch = nullptr;
+    QPoint m_pointerSeen;
     std::optional<QPointF> m_lastPoint;
     QList<QMetaObject::Connection> m_observers;
 };
