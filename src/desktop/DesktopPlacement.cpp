@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 #include <QWindow>
 
 Q_LOGGING_CATEGORY(lcPlacement, "quorvane.desktop")
@@ -52,8 +53,10 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
 {
     cancel();
     QWidget* key = QApplication::activeWindow();
-    if (!key)
+    if (!key) {
+        qCInfo(lcPlacement, "placement not started: no window of this program is active");
         return false;
+    }
     m_sourceWindow = key;
     m_sourceAlpha = key->windowOpacity();
     key->setWindowOpacity(std::min(*m_sourceAlpha, sourceAlpha));
@@ -137,6 +140,8 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
     m_followsPointer = true;
     m_lastPoint = at;
     update(at, snapAllowed());
+    qCInfo(lcPlacement, "placement started from %s%s", qPrintable(key->objectName()),
+           compositor ? "" : ", without a compositor");
     return true;
 }
 
@@ -275,6 +280,7 @@ void DesktopPlacement::cancel()
     m_isDrag = false;
     m_grabbing = false;
     m_grabHeld = false;
+    m_pressed = false;
 }
 
 bool DesktopPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -292,7 +298,8 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         const QWidget* w = qobject_cast<QWidget*>(watched);
@@ -306,7 +313,13 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
             m_lastPoint = DesktopPanel::toGlobalPoints(QCursor::pos());
             update(*m_lastPoint, snapAllowed());
         }
-        commit();
+        // The click commits as it ends: the window that took the press also
+        // takes its release, else this program never sees the button go up
+        // and takes its next click for a drag.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = true;
+        else if (std::exchange(m_pressed, false))
+            commit();
         return true;
     }
     case QEvent::MouseMove:

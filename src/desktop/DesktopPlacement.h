@@ -82,6 +82,7 @@ private:
     bool m_isDrag = false;
     bool m_grabbing = false;
     bool m_grabHeld = false;
+    bool m_pressed = false;
     QTimer* m_pointerWatch = nullptr;
     QPoint m_pointerSeen;
     std::optional<QPointF> m_lastPoint;

@@ -196,3 +196,25 @@ TEST(DesktopPlacement, EndingsSayWhyUnlessTheUserChoseThem)
         EXPECT_FALSE(ghost) << c.name << ": no ghost is left";
     }
 }
+
+// The click on the desktop commits as it ends: the ghost that took the press
+// takes the release too, so the program does not miss the button going up and
+// take its next click for a drag.
+TEST(DesktopPlacement, AClickOnTheGhostCommitsWhenItEnds)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    QWidget* ghost = placement.ghost();
+    ASSERT_TRUE(ghost);
+    const QPointF inside(ghost->width() / 2.0, ghost->height() / 2.0);
+    const QPointF global = ghost->mapToGlobal(inside);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ghost, &press);
+    EXPECT_TRUE(placement.isRunning());
+    EXPECT_FALSE(f.committed);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ghost, &release);
+    EXPECT_FALSE(placement.isRunning());
+    EXPECT_TRUE(f.committed);
+}
