@@ -18,8 +18,8 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
-#include <utility>
 #include <QWindow>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcPlacement, "quorvane.desktop")
 

@@ -22,14 +22,14 @@ class ThemeStore;
 // Puts a new widget on the desktop by pointing: the key window fades almost
 // away, a still ghost of the tile follows the pointer (or the caller's drag)
 // snapping to the other tiles, the screen's margins and centre and the desktop
-// grid, and a click, Return or the end of the drag commits the tile's top-left
-// corner (global points, y up). Escape, leaving the application, a change of
-// screens or closing the source window cancel. Arrows nudge by a point (Shift:
-// a grid step) without snapping; Ctrl switches snapping off. One placement at
-// a time; main thread only. Without a compositor there are no shields: the
-// ghost follows the pointer by itself and holds it once it is on screen, so
-// the click on the desktop reaches it. A placement that cannot finish (no room
-// where it was committed, the focus taken, the screens changed) reports why.
+// grid, and a click (as it ends), Return or the end of the drag commits the
+// tile's top-left corner (global points, y up). Escape and closing the source
+// window cancel; leaving the application or a change of screens end it too,
+// and a commit with no room ends it: those report why. Arrows nudge by a point
+// (Shift: a grid step) without snapping; Ctrl switches snapping off. One
+// placement at a time; main thread only. Without a compositor there are no
+// shields: the ghost follows the pointer by itself and holds it once it is on
+// screen, so the click on the desktop reaches it.
 class DesktopPlacement : public QObject {
     Q_OBJECT
 public:
@@ -51,8 +51,6 @@ public:
     const std::optional<QRectF>& selectedFrame() const { return m_selectedFrame; }
     const QList<QRectF>& neighbors() const { return m_neighbors; }
     QWidget* ghost() const { return m_ghost; }
-    // Whether the ghost holds the pointer now (only without a compositor).
-    bool holdsPointer() const { return m_grabHeld; }
 
 signals:
     // The placement ended without a tile; `source` is the window it began in.

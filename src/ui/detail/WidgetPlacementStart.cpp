@@ -6,7 +6,6 @@
 #include "settings/Localization.h"
 
 #include <QMessageBox>
-#include <QPointer>
 
 namespace qv::WidgetPlacementStart {
 
