@@ -192,11 +192,11 @@ stop "$last_pid"
 python3 - "$prefs" <<'PY'
 import json, sys
 p = json.load(open(sys.argv[1]))
-p = {k: v for k, v in p.items() if "lastLaunchedVersion" not in k and "whatsNew" not in k}
+p = {k: v for k, v in p.items() if k not in ("quorvane.lastLaunchedVersion", "quorvane.hasUpdated", "quorvane.whatsNewSeen")}
 p["quorvane.hasSeenGuide"] = True
 json.dump(p, open(sys.argv[1], "w"))
 PY
-start --updated-user
+start
 check "the window opens again" yes "$(eventually yes has window)"
 check "What's New shows" yes "$(eventually yes has whats_new)"
 win="$(window)"
