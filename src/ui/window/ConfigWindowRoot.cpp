@@ -315,7 +315,7 @@ void ConfigWindowRoot::syncSheets()
 {
     QWidget* host = window();
     const QWindow* hostHandle = host->windowHandle();
-    const bool hostMapping = host->isVisible() && (!hostHandle || !hostHandle->isExposed());
+    const bool hostMapping = host->isVisible() && hostHandle && !hostHandle->isExposed();
     for (int i = 0; i < ConfigWindowState::sheetCount; ++i) {
         const auto sheet = ConfigWindowState::Sheet(i);
         QPointer<QWidget>& view = m_sheetViews[size_t(i)];
