@@ -53,6 +53,14 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
 {
     cancel();
     QWidget* key = QApplication::activeWindow();
+    // A click on a window that the window manager has not yet activated (its
+    // focus comes after the click on X11): that window is the source.
+    if (!key && !dragging) {
+        if (QWidget* under = QApplication::widgetAt(QCursor::pos()); under && under->window()->isVisible()) {
+            key = under->window();
+            key->activateWindow();
+        }
+    }
     if (!key) {
         qCInfo(lcPlacement, "placement not started: no window of this program is active");
         return false;

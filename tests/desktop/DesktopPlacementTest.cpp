@@ -218,3 +218,21 @@ TEST(DesktopPlacement, AClickOnTheGhostCommitsWhenItEnds)
     EXPECT_FALSE(placement.isRunning());
     EXPECT_TRUE(f.committed);
 }
+
+// On X11 the window manager activates a clicked window after the click: the
+// window under the pointer is the source then. A drag needs an active window.
+TEST(DesktopPlacement, AClickBeforeTheWindowIsActiveStartsFromTheWindowClicked)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    f.window.setGeometry(100, 100, 300, 200);
+    QApplication::setActiveWindow(nullptr);
+    QCursor::setPos(f.window.mapToGlobal(QPoint(150, 100)));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), &f.window);
+    EXPECT_FALSE(f.begin({300, 300}, true));
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    EXPECT_NEAR(f.window.windowOpacity(), DesktopPlacement::sourceAlpha, 0.01);
+    f.window.close(); // the window it began in ends it
+    EXPECT_FALSE(placement.isRunning());
+    EXPECT_DOUBLE_EQ(f.window.windowOpacity(), 1);
+}
