@@ -6,8 +6,9 @@
 # page's "Place on Desktop" and a quick move off the window make the ghost
 # follow, and a click on the desktop puts the tile there, visible; Escape and
 # closing the window end a placement without a ghost or a stored tile; the
-# minimised window comes back from the tray and from a second launch; and What's
-# New, due after an update, stays over its window too. Every process started
+# minimised window comes back from the tray and from a second launch, in front,
+# where Return puts a second tile where its ghost is; and What's New, due after
+# an update, stays over its window too. Every process started
 # here is stopped by its pid.
 # Usage: newcomer.sh QUORVANE
 set -uo pipefail
@@ -67,6 +68,7 @@ import json, sys
 for i in json.load(open(sys.argv[1]))["instances"]:
     print(i["kind"], "placed" if "posX" in i and "posY" in i else "unplaced")' "$grid"
 }
+placed_count() { tiles | grep -c placed || true; }
 # The program's mapped windows that are neither the settings window nor a sheet.
 others() {
     for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
@@ -143,22 +145,22 @@ check "and it is mapped, not hidden below the desktop" IsViewable \
 
 # Escape ends a placement: no ghost, nothing stored.
 place
-xdotool mousemove 160 300
+xdotool mousemove 160 450
 sleep 0.5
-check "a second placement shows its ghost" yes "$(eventually yes any_covers 160 300)"
+check "a placement shows its ghost" yes "$(eventually yes any_covers 160 450)"
 xdotool key Escape
-check "Escape removes the ghost" no "$(eventually no any_covers 160 300)"
+check "Escape removes the ghost" no "$(eventually no any_covers 160 450)"
 sleep 0.5
-check "Escape stores nothing" "clock placed" "$(tiles)"
+check "Escape stores nothing" 1 "$(placed_count)"
 # Closing the window ends it the same way.
 place
-xdotool mousemove 160 300
+xdotool mousemove 160 450
 sleep 0.5
-check "another placement shows its ghost" yes "$(eventually yes any_covers 160 300)"
+check "another placement shows its ghost" yes "$(eventually yes any_covers 160 450)"
 xdotool key ctrl+w
 check "closing the window closes it" no "$(eventually no has window)"
-check "closing the window removes the ghost" no "$(eventually no any_covers 160 300)"
-check "closing the window stores nothing" "clock placed" "$(tiles)"
+check "closing the window removes the ghost" no "$(eventually no any_covers 160 450)"
+check "closing the window stores nothing" 1 "$(placed_count)"
 
 # The tray's "Open Quorvane…" brings the window back, also from minimised.
 tray_open() {
@@ -185,6 +187,21 @@ second=$!
 pids+=("$second")
 check "a second launch brings it back" Normal "$(eventually Normal wm_state "$win")"
 wait "$second" 2>/dev/null || true
+
+# Back in front, Return puts a tile where the ghost is, off the window too.
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+sleep 0.5
+place
+xdotool mousemove 170 240
+sleep 0.05
+xdotool mousemove 160 250
+sleep 0.6
+check "the ghost follows again" yes "$(eventually yes any_covers 160 250)"
+xdotool key Return
+check "Return stores a second tile" 2 "$(eventually 2 placed_count)"
+sleep 1
+check "it stands where the ghost was, off the window" yes "$(eventually yes any_covers 160 250)"
+
 stop "$last_pid"
 
 # After an update (the guide seen, no version recorded) What's New opens with
