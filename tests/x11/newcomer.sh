@@ -6,10 +6,10 @@
 # page's "Place on Desktop" and a quick move off the window make the ghost
 # follow, and a click on the desktop puts the tile there, visible; Escape and
 # closing the window end a placement without a ghost or a stored tile; the
-# minimised window comes back from the tray and from a second launch, in front,
-# where Return puts a second tile where its ghost is; and What's New, due after
-# an update, stays over its window too. Every process started
-# here is stopped by its pid.
+# minimised window comes back from the tray, a second launch and a tile's
+# "Widget Settings…", in front, where Return puts a second tile where its
+# ghost is; and What's New, due after an update, stays over its window too.
+# Every process started here is stopped by its pid.
 # Usage: newcomer.sh QUORVANE
 set -uo pipefail
 app="$1"
@@ -187,6 +187,13 @@ second=$!
 pids+=("$second")
 check "a second launch brings it back" Normal "$(eventually Normal wm_state "$win")"
 wait "$second" 2>/dev/null || true
+# And so does the tile's "Widget Settings…", the first item of its menu.
+xdotool windowminimize --sync "$win" >/dev/null 2>&1
+check "minimised once more" Iconic "$(eventually Iconic wm_state "$win")"
+xdotool mousemove 150 650 click 3
+sleep 0.6
+xdotool key Down Return
+check "the tile's Widget Settings… brings it back" Normal "$(eventually Normal wm_state "$win")"
 
 # Back in front, Return puts a tile where the ghost is, off the window too.
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
