@@ -483,7 +483,7 @@ void AppDelegate::observeDockIconSetting()
 {
     connect(m_settings.get(), &AppSettings::hideDockIconChanged, this, [this](bool) {
         if (m_configWindow)
-            bringForward(m_configWindow);
+            m_configWindow->present();
         DockPolicy::keepChecking(&hideDockIconNow, &logDockReport, this);
     });
 }
@@ -532,7 +532,7 @@ void AppDelegate::frontCheck()
         return;
     const QWindow* handle = m_configWindow->windowHandle();
     if (!handle || !handle->isExposed() || m_configWindow->isMinimized())
-        bringForward(m_configWindow);
+        m_configWindow->present();
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -623,13 +623,6 @@ void AppDelegate::handleSettingsCommand(const AgentCommand& command)
         command.payload);
 }
 
-void AppDelegate::bringForward(QWidget* window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void AppDelegate::showConfigWindow()
 {
     if (m_role == AppRole::Agent) {
@@ -643,7 +636,7 @@ void AppDelegate::showConfigWindow()
     if (m_configWindow) {
         if (!m_configWindow->hasContent())
             installConfigContent();
-        bringForward(m_configWindow);
+        m_configWindow->present();
         return;
     }
     QPointer<AppDelegate> self(this);
@@ -662,7 +655,7 @@ void AppDelegate::showConfigWindow()
     connect(m_grid.get(), &GridStore::historyRevisionChanged, window, &SettingsWindow::validateMenus);
     connect(window, &SettingsWindow::seenChanged, this, [this](bool seen) { m_settings->setConfigWindowVisible(seen); });
     connect(window, &SettingsWindow::closed, this, &AppDelegate::configWindowClosed);
-    bringForward(window);
+    window->present();
     m_settings->setConfigWindowVisible(window->isSeen());
 }
 

@@ -118,7 +118,6 @@ private:
     void configWindowClosed();
     void exportBusInterfaces();
     void openOnLaterTurn(const QStringList& items);
-    void bringForward(QWidget* window);
     void frontCheck();
     void watchAgent();
 

@@ -9,12 +9,19 @@
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
+#include "settings/Localization.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcPlacement, "quorvane.desktop")
 
 namespace qv {
 
@@ -46,8 +53,18 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
 {
     cancel();
     QWidget* key = QApplication::activeWindow();
-    if (!key)
+    // A click on a window that the window manager has not yet activated (its
+    // focus comes after the click on X11): that window is the source.
+    if (!key && !dragging) {
+        if (QWidget* under = QApplication::widgetAt(QCursor::pos()); under && under->window()->isVisible()) {
+            key = under->window();
+            key->activateWindow();
+        }
+    }
+    if (!key) {
+        qCInfo(lcPlacement, "placement not started: no window of this program is active");
         return false;
+    }
     m_sourceWindow = key;
     m_sourceAlpha = key->windowOpacity();
     key->setWindowOpacity(std::min(*m_sourceAlpha, sourceAlpha));
@@ -106,16 +123,33 @@ bool DesktopPlacement::begin(const WidgetInstance& instance, GridStore& grid, Th
 
     m_observers.append(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s != Qt::ApplicationActive)
-            cancel();
+            fail(L(QStringLiteral("placement.focusLost"),
+                   QStringLiteral("Another window took the focus while you were placing it.")));
     }));
-    m_observers.append(connect(qApp, &QGuiApplication::screenAdded, this, &DesktopPlacement::cancel));
-    m_observers.append(connect(qApp, &QGuiApplication::screenRemoved, this, &DesktopPlacement::cancel));
+    const auto screensChanged = [this] {
+        fail(L(QStringLiteral("placement.screensChanged"),
+               QStringLiteral("The screens changed while you were placing it.")));
+    };
+    m_observers.append(connect(qApp, &QGuiApplication::screenAdded, this, screensChanged));
+    m_observers.append(connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged));
     m_observers.append(connect(key, &QObject::destroyed, this, &DesktopPlacement::cancel));
+    // Without shields nothing reports the pointer once it leaves this
+    // program's windows: the ghost looks for it itself, and takes the grab
+    // once it is on screen (a grab asked for before it maps is refused).
+    if (m_grabbing) {
+        m_pointerWatch = new QTimer(this);
+        m_pointerWatch->setInterval(16);
+        connect(m_pointerWatch, &QTimer::timeout, this, &DesktopPlacement::followPointer);
+        m_pointerSeen = QCursor::pos();
+        m_pointerWatch->start();
+    }
     qApp->installEventFilter(this);
 
     m_followsPointer = true;
     m_lastPoint = at;
     update(at, snapAllowed());
+    qCInfo(lcPlacement, "placement started from %s%s", qPrintable(key->objectName()),
+           compositor ? "" : ", without a compositor");
     return true;
 }
 
@@ -164,23 +198,44 @@ void DesktopPlacement::update(const QPointF& p, bool snap)
     for (auto& s : m_shields)
         s->guides->setSelection(s.get() == on && snap ? m_selectedFrame : std::nullopt);
     if (!m_selectedFrame) {
-        if (m_grabbing && m_ghost->isVisible())
+        if (m_grabHeld)
             m_ghost->releaseMouse();
+        m_grabHeld = false;
         m_ghost->hide();
         return;
     }
     m_ghost->move(DesktopPanel::fromGlobalPoints(*m_selectedFrame).topLeft().toPoint());
     if (!m_ghost->isVisible()) {
         m_ghost->show();
-        if (m_grabbing)
-            m_ghost->grabMouse();
+        m_ghost->raise();
     }
+}
+
+void DesktopPlacement::followPointer()
+{
+    if (!m_ghost)
+        return;
+    if (m_grabbing && !m_grabHeld && m_ghost->isVisible()) {
+        QWindow* handle = m_ghost->windowHandle();
+        if (handle && handle->isExposed() && handle->setMouseGrabEnabled(true)) {
+            m_ghost->grabMouse(); // and this program sends the pointer's events to it
+            m_grabHeld = true;
+        }
+    }
+    const QPoint pointer = QCursor::pos();
+    if (m_isDrag || pointer == m_pointerSeen)
+        return;
+    m_pointerSeen = pointer;
+    m_lastPoint = DesktopPanel::toGlobalPoints(QPointF(pointer));
+    m_followsPointer = true;
+    update(*m_lastPoint, snapAllowed());
 }
 
 void DesktopPlacement::commit()
 {
     if (!m_selectedFrame) {
-        cancel();
+        fail(L(QStringLiteral("placement.noRoom"),
+               QStringLiteral("There is no room for it where you put it.")));
         return;
     }
     const QRectF frame = *m_selectedFrame;
@@ -188,6 +243,16 @@ void DesktopPlacement::commit()
     cancel();
     if (completion)
         completion(QPointF(frame.left(), frame.bottom()));
+}
+
+void DesktopPlacement::fail(const QString& why)
+{
+    if (!isRunning())
+        return;
+    QPointer<QWidget> source = m_sourceWindow;
+    cancel();
+    qCWarning(lcPlacement, "placement ended: %s", qPrintable(why));
+    emit failed(why, source);
 }
 
 void DesktopPlacement::cancel()
@@ -199,8 +264,13 @@ void DesktopPlacement::cancel()
     for (const auto& c : std::as_const(m_observers))
         disconnect(c);
     m_observers.clear();
+    if (m_pointerWatch) {
+        m_pointerWatch->stop();
+        m_pointerWatch->deleteLater();
+        m_pointerWatch = nullptr;
+    }
     if (m_ghost) {
-        if (m_grabbing)
+        if (m_grabHeld)
             m_ghost->releaseMouse();
         m_ghost->hide();
         m_ghost->deleteLater();
@@ -217,6 +287,8 @@ void DesktopPlacement::cancel()
     m_followsPointer = true;
     m_isDrag = false;
     m_grabbing = false;
+    m_grabHeld = false;
+    m_pressed = false;
 }
 
 bool DesktopPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -228,8 +300,14 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
 {
     if (!isRunning())
         return false;
+    // Closing the window the placement began in ends it.
+    if (watched == m_sourceWindow && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+        cancel();
+        return false;
+    }
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         const QWidget* w = qobject_cast<QWidget*>(watched);
@@ -243,7 +321,13 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
             m_lastPoint = DesktopPanel::toGlobalPoints(QCursor::pos());
             update(*m_lastPoint, snapAllowed());
         }
-        commit();
+        // The click commits as it ends: the window that took the press also
+        // takes its release, else this program never sees the button go up
+        // and takes its next click for a drag.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = true;
+        else if (std::exchange(m_pressed, false))
+            commit();
         return true;
     }
     case QEvent::MouseMove:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace qv {
@@ -21,11 +22,14 @@ class ThemeStore;
 // Puts a new widget on the desktop by pointing: the key window fades almost
 // away, a still ghost of the tile follows the pointer (or the caller's drag)
 // snapping to the other tiles, the screen's margins and centre and the desktop
-// grid, and a click, Return or the end of the drag commits the tile's top-left
-// corner (global points, y up). Escape, leaving the application, a change of
-// screens or closing the source window cancel. Arrows nudge by a point (Shift:
-// a grid step) without snapping; Ctrl switches snapping off. One placement at
-// a time; main thread only.
+// grid, and a click (as it ends), Return or the end of the drag commits the
+// tile's top-left corner (global points, y up). Escape and closing the source
+// window cancel; leaving the application or a change of screens end it too,
+// and a commit with no room ends it: those report why. Arrows nudge by a point
+// (Shift: a grid step) without snapping; Ctrl switches snapping off. One
+// placement at a time; main thread only. Without a compositor there are no
+// shields: the ghost follows the pointer by itself and holds it once it is on
+// screen, so the click on the desktop reaches it.
 class DesktopPlacement : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +52,10 @@ public:
     const QList<QRectF>& neighbors() const { return m_neighbors; }
     QWidget* ghost() const { return m_ghost; }
 
+signals:
+    // The placement ended without a tile; `source` is the window it began in.
+    void failed(const QString& why, QWidget* source);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,6 +65,8 @@ private:
     bool handle(QObject* watched, QEvent* event);
     void update(const QPointF& center, bool snap);
     void commit();
+    void fail(const QString& why);
+    void followPointer();
     static bool snapAllowed();
 
     QPointer<QWidget> m_sourceWindow;
@@ -69,6 +79,10 @@ private:
     bool m_followsPointer = true;
     bool m_isDrag = false;
     bool m_grabbing = false;
+    bool m_grabHeld = false;
+    bool m_pressed = false;
+    QTimer* m_pointerWatch = nullptr;
+    QPoint m_pointerSeen;
     std::optional<QPointF> m_lastPoint;
     QList<QMetaObject::Connection> m_observers;
 };

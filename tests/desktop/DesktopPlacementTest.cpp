@@ -1,11 +1,18 @@
 #include "DesktopFixture.h"
+#include "support/TestEnv.h"
 
 #include "desktop/DesktopPlacement.h"
 #include "desktop/DesktopPlacementGeometry.h"
 
+#include "desktop/DesktopPanel.h"
+#include "platform/DesktopWindowSystem.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -124,4 +131,108 @@ TEST(DesktopPlacement, KeysNudgeCommitAndCancel)
     QApplication::setActiveWindow(nullptr);
     f.window.hide();
     EXPECT_FALSE(f.begin({300, 300}, false));
+}
+
+// Without a compositor there are no shields to report the pointer: a quick
+// move out of the window left the ghost at its edge.
+TEST(DesktopPlacement, WithoutACompositorTheGhostFindsThePointerItself)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    ASSERT_FALSE(platform::DesktopWindowSystem::current().hasCompositor());
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    ASSERT_TRUE(placement.selectedFrame());
+    const QPointF far(1000, 600);
+    QCursor::setPos(DesktopPanel::fromGlobalPoints(QRectF(far, QSizeF())).topLeft().toPoint());
+    EXPECT_TRUE(test::waitUntil([&] { return placement.selectedFrame() && placement.selectedFrame()->contains(far); }, 2000));
+    ASSERT_TRUE(placement.ghost());
+    EXPECT_TRUE(placement.ghost()->isVisible());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(f.committed);
+    EXPECT_TRUE(QRectF(f.committed->x(), f.committed->y() - 96, 96, 96).contains(far));
+    EXPECT_FALSE(placement.isRunning());
+}
+
+// A placement that cannot finish says why, and stores nothing; one the user
+// ends (Escape, closing the window) ends quietly.
+TEST(DesktopPlacement, EndingsSayWhyUnlessTheUserChoseThem)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    QStringList reasons;
+    QList<QWidget*> sources;
+    QObject::connect(&placement, &DesktopPlacement::failed, &f.window, [&](const QString& why, QWidget* source) {
+        reasons << why;
+        sources << source;
+    });
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        bool says;
+    } cases[] = {
+        {"Return off every screen", [] { key(Qt::Key_Return); }, true},
+        {"a screen goes away", [] { emit qApp->screenRemoved(QGuiApplication::primaryScreen()); }, true},
+        {"Escape", [] { key(Qt::Key_Escape); }, false},
+        {"closing the window", [&] { f.window.close(); }, false},
+    };
+    for (const auto& c : cases) {
+        reasons.clear();
+        sources.clear();
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        ASSERT_TRUE(f.begin(std::string(c.name) == "Return off every screen" ? QPointF(-500, -500) : QPointF(300, 300), false))
+            << c.name;
+        QPointer<QWidget> ghost = placement.ghost();
+        c.end();
+        EXPECT_FALSE(placement.isRunning()) << c.name;
+        EXPECT_FALSE(f.committed) << c.name;
+        EXPECT_EQ(reasons.size(), c.says ? 1 : 0) << c.name;
+        if (c.says) {
+            EXPECT_FALSE(reasons.value(0).isEmpty()) << c.name;
+            EXPECT_EQ(sources.value(0), &f.window) << c.name;
+        }
+        EXPECT_DOUBLE_EQ(f.window.windowOpacity(), 1) << c.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(ghost) << c.name << ": no ghost is left";
+    }
+}
+
+// The click on the desktop commits as it ends: the ghost that took the press
+// takes the release too, so the program does not miss the button going up and
+// take its next click for a drag.
+TEST(DesktopPlacement, AClickOnTheGhostCommitsWhenItEnds)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    QWidget* ghost = placement.ghost();
+    ASSERT_TRUE(ghost);
+    const QPointF inside(ghost->width() / 2.0, ghost->height() / 2.0);
+    const QPointF global = ghost->mapToGlobal(inside);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ghost, &press);
+    EXPECT_TRUE(placement.isRunning());
+    EXPECT_FALSE(f.committed);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ghost, &release);
+    EXPECT_FALSE(placement.isRunning());
+    EXPECT_TRUE(f.committed);
+}
+
+// On X11 the window manager activates a clicked window after the click: the
+// window under the pointer is the source then. A drag needs an active window.
+TEST(DesktopPlacement, AClickBeforeTheWindowIsActiveStartsFromTheWindowClicked)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    f.window.setGeometry(100, 100, 300, 200);
+    QApplication::setActiveWindow(nullptr);
+    QCursor::setPos(f.window.mapToGlobal(QPoint(150, 100)));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), &f.window);
+    EXPECT_FALSE(f.begin({300, 300}, true));
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    EXPECT_NEAR(f.window.windowOpacity(), DesktopPlacement::sourceAlpha, 0.01);
+    f.window.close(); // the window it began in ends it
+    EXPECT_FALSE(placement.isRunning());
+    EXPECT_DOUBLE_EQ(f.window.windowOpacity(), 1);
 }

@@ -9,8 +9,12 @@
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/window/SettingsWindow.h"
 #include "ui/guide/GuideSheet.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QTest>
+#include <QWindow>
 #include <QApplication>
 #include <QMenuBar>
 #include <QGuiApplication>
@@ -242,6 +246,47 @@ TEST(ConfigWindowRoot, AGuideNoticeShowsTheGuideAndItsEndSelectsAPane)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A sheet mapped before its window is stacked on its own: the window comes up
+// over it and stays blocked. The guide of a first launch waits for the window.
+TEST(ConfigWindowRoot, ASheetShowsOnceItsWindowIsMappedAsItsTransient)
+{
+    Fixture f;
+    AppSettings settings(Preferences::standard(), {});
+    ConfigWindowRoot::Environment environment;
+    environment.settings = &settings;
+    ConfigWindowRoot::setEnvironment(environment);
+    QWidget host;
+    std::optional<bool> exposedAtSheet;
+    ConfigWindowRoot::setSheetFactory([&](const ConfigSheets::SheetRequest& request) -> QWidget* {
+        exposedAtSheet = request.window->windowHandle() && request.window->windowHandle()->isExposed();
+        auto* sheet = new QDialog(request.window);
+        sheet->setWindowModality(Qt::WindowModal);
+        return sheet;
+    });
+    auto* root = new ConfigWindowRoot({}, ConfigSection::of(ConfigSection::Kind::general), &host);
+    root->resize(900, 600);
+    host.show(); // a first launch: the guide is due as the window appears
+    using Sheet = ConfigWindowState::Sheet;
+    EXPECT_TRUE(root->state().isShown(Sheet::firstRunGuide));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->sheet(Sheet::firstRunGuide) != nullptr; }));
+    QWidget* guide = root->sheet(Sheet::firstRunGuide);
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(exposedAtSheet, true);
+    EXPECT_TRUE(guide->isVisible());
+    ASSERT_TRUE(guide->windowHandle());
+    EXPECT_EQ(guide->windowHandle()->transientParent(), host.windowHandle());
+    EXPECT_TRUE(root->raiseSheet());
+
+    root->state().finishGuide(false);
+    EXPECT_FALSE(root->sheet(Sheet::firstRunGuide));
+    EXPECT_FALSE(root->raiseSheet());
+    ConfigWindowRoot::setSheetFactory({});
+    ConfigWindowRoot::setEnvironment({});
+    delete root;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
 {
     Fixture f;
@@ -263,6 +308,34 @@ TEST(SettingsWindow, SeenMeansExposedAndNotMinimised)
     window.close();
     settle();
     EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
+}
+
+// The tray, a second launch and a tile's Widget Settings… present the window:
+// a minimised one comes back, a maximised one stays maximised.
+TEST(SettingsWindow, PresentBringsAMinimisedWindowBack)
+{
+    Fixture f;
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const bool maximised : {false, true}) {
+        SettingsWindow window({}, f.prefs);
+        maximised ? window.showMaximized() : window.show();
+        settle();
+        window.showMinimized();
+        settle();
+        ASSERT_FALSE(window.isSeen());
+        window.present();
+        settle();
+        EXPECT_FALSE(window.isMinimized()) << maximised;
+        EXPECT_TRUE(window.isSeen()) << maximised;
+        EXPECT_EQ(window.isMaximized(), maximised);
+        window.present(); // already in front: stays as it is
+        settle();
+        EXPECT_TRUE(window.isSeen()) << maximised;
+        EXPECT_EQ(window.isMaximized(), maximised);
+    }
 }
 
 // Closing the focused window while it is destroyed changes the focus; the

@@ -3,8 +3,12 @@
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetClickChoice.h"
 #include "ui/detail/WidgetDetailModel.h"
+#include "desktop/DesktopPlacement.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -325,6 +329,28 @@ TEST_F(DetailModelTest, PlacementGuards)
 
     EXPECT_FALSE(WidgetDetailModel::beyondDragThreshold(QPointF(0, 0), QPointF(7, 9)));
     EXPECT_TRUE(WidgetDetailModel::beyondDragThreshold(QPointF(0, 0), QPointF(0, 12)));
+}
+
+// A placement from the page that ends without a tile says why over the window
+// it began in, and stores nothing.
+TEST_F(DetailModelTest, APlacementThatCannotFinishSaysWhy)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    WidgetDetailModel model(grid, QStringLiteral("clock"));
+    ASSERT_TRUE(model.startPlacement(theme, QPointF(-50000, -50000), false)); // off every screen
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_FALSE(DesktopPlacement::shared().isRunning());
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("PlacementFailed"));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("The widget was not placed"));
+    EXPECT_FALSE(box->informativeText().isEmpty());
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+    delete box;
 }
 
 TEST_F(DetailModelTest, ClickChoiceShowsWhatTheDesktopRuns)

@@ -3,8 +3,39 @@
 #include "desktop/DesktopPlacement.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
+#include "settings/Localization.h"
+
+#include <QMessageBox>
 
 namespace qv::WidgetPlacementStart {
+
+namespace {
+
+// A placement that ends without a tile says why, over the window it began in.
+void explainFailures()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&DesktopPlacement::shared(), &DesktopPlacement::failed, [](const QString& why, QWidget* source) {
+        auto* box = new QMessageBox(source);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("PlacementFailed"));
+        box->setIcon(QMessageBox::Information);
+        const QString title = L(QStringLiteral("placement.failedTitle"), QStringLiteral("The widget was not placed"));
+        box->setWindowTitle(title);
+        box->setText(title);
+        box->setInformativeText(why);
+        box->setTextFormat(Qt::PlainText);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->show();
+        box->raise();
+        box->activateWindow();
+    });
+}
+
+} // namespace
 
 bool begin(const WidgetInstance& instance, GridStore& grid, ThemeStore& theme, const QPointF& at, bool dragging,
            Placed placed)
@@ -13,6 +44,7 @@ bool begin(const WidgetInstance& instance, GridStore& grid, ThemeStore& theme, c
         return false;
     if (grid.instanceCount(instance.kind) >= WidgetRegistry::maxInstances(instance.kind))
         return false;
+    explainFailures();
     // The session places the copy taken now, whatever the page changes meanwhile.
     const WidgetInstance copy = instance;
     return DesktopPlacement::shared().begin(copy, grid, theme, at, dragging,

@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 Q_LOGGING_CATEGORY(lcConfigRoot, "quorvane.ui")
@@ -144,6 +145,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
         TickCoordinator::previewWhileShown(this, env.ticker);
         observeNotices();
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
+        followFocus();
         m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
         NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, m_chrome);
     }
@@ -155,6 +157,8 @@ ConfigWindowRoot::~ConfigWindowRoot()
         delete view.data();
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
+    if (m_exposureWatch)
+        m_exposureWatch->removeEventFilter(this);
 }
 
 void ConfigWindowRoot::build()
@@ -284,7 +288,23 @@ bool ConfigWindowRoot::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
         m_fullScreen = m_watchedWindow->isFullScreen();
+    if (watched == m_exposureWatch && event->type() == QEvent::Expose && m_exposureWatch->isExposed()) {
+        m_exposureWatch->removeEventFilter(this);
+        m_exposureWatch = nullptr;
+        QMetaObject::invokeMethod(this, &ConfigWindowRoot::syncSheets, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ConfigWindowRoot::followFocus()
+{
+    // A click on the window while a sheet is open (the window manager gave
+    // the window the focus, or raised it over the sheet) brings the sheet up.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        const QWidget* host = window();
+        if (focused && host != this && focused == host->windowHandle() && shownSheet())
+            QMetaObject::invokeMethod(this, &ConfigWindowRoot::raiseSheet, Qt::QueuedConnection);
+    });
 }
 
 void ConfigWindowRoot::observeNotices()
@@ -296,26 +316,37 @@ void ConfigWindowRoot::observeNotices()
     }
 }
 
-// Shows the sheets the state opened and removes the ones it closed.
+// Shows the sheets the state opened and removes the ones it closed. A sheet
+// waits until its window is mapped: a window manager reads the transient-for
+// and modal hints when the sheet maps, and a sheet mapped before its window
+// is stacked on its own, so the window comes up over it, blocked.
 void ConfigWindowRoot::syncSheets()
 {
+    QWidget* host = window();
+    const QWindow* hostHandle = host->windowHandle();
+    const bool hostMapping = host->isVisible() && hostHandle && !hostHandle->isExposed();
     for (int i = 0; i < ConfigWindowState::sheetCount; ++i) {
         const auto sheet = ConfigWindowState::Sheet(i);
         QPointer<QWidget>& view = m_sheetViews[size_t(i)];
         if (m_state->isShown(sheet) && !view) {
+            if (hostMapping) {
+                watchHostExposure();
+                continue;
+            }
             const Environment& env = environmentSlot();
             const QColor accent = env.theme ? env.theme->themed().accent.toQColor() : m_chrome.accent.toQColor();
-            view = sheetFactorySlot()({sheet, *m_state, window(), accent});
+            view = sheetFactorySlot()({sheet, *m_state, host, accent});
             if (view) {
+                // Hints first: the sheet maps as its window's modal dialog.
+                if (view->isWindow() && host->windowHandle()) {
+                    view->winId();
+                    if (QWindow* handle = view->windowHandle())
+                        handle->setTransientParent(host->windowHandle());
+                }
                 view->show();
                 // A sheet takes the keyboard, also when the window it covers was
                 // mapped after it and took the focus.
-                QTimer::singleShot(150, view, [v = view] {
-                    if (v && v->isVisible()) {
-                        v->raise();
-                        v->activateWindow();
-                    }
-                });
+                QTimer::singleShot(150, view, [this] { raiseSheet(); });
             }
         } else if (!m_state->isShown(sheet) && view) {
             view->hide();
@@ -323,6 +354,36 @@ void ConfigWindowRoot::syncSheets()
             view = nullptr;
         }
     }
+}
+
+void ConfigWindowRoot::watchHostExposure()
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_exposureWatch)
+        return;
+    if (m_exposureWatch)
+        m_exposureWatch->removeEventFilter(this);
+    m_exposureWatch = handle;
+    handle->installEventFilter(this);
+}
+
+QWidget* ConfigWindowRoot::shownSheet() const
+{
+    for (const QPointer<QWidget>& view : m_sheetViews) {
+        if (view && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+bool ConfigWindowRoot::raiseSheet()
+{
+    QWidget* view = shownSheet();
+    if (!view || !view->isWindow())
+        return false;
+    view->raise();
+    view->activateWindow();
+    return true;
 }
 
 } // namespace qv

@@ -15,6 +15,7 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
+class QWindow;
 
 namespace qv {
 
@@ -73,6 +74,9 @@ public:
     const Theme& chrome() const { return m_chrome; }
     // The sheet shown over the window now, if any.
     QWidget* sheet(ConfigWindowState::Sheet sheet) const { return m_sheetViews[size_t(sheet)]; }
+    // Raises the sheet shown over the window and gives it the keyboard; false
+    // when none shows.
+    bool raiseSheet();
 
 signals:
     void selectionChanged();
@@ -91,6 +95,9 @@ private:
     void applyWidth(qreal width);
     void observeNotices();
     void syncSheets();
+    void watchHostExposure();
+    void followFocus();
+    QWidget* shownSheet() const;
 
     std::function<void()> m_onShowDesktop;
     bool m_dark = false;
@@ -108,6 +115,7 @@ private:
     bool m_fullScreen = false;
     bool m_appeared = false;
     QPointer<QWidget> m_watchedWindow;
+    QPointer<QWindow> m_exposureWatch;
     std::array<QPointer<QWidget>, ConfigWindowState::sheetCount> m_sheetViews;
 };
 

@@ -214,6 +214,15 @@ bool SettingsWindow::isSeen() const
     return isVisible() && handle && handle->isExposed() && !isMinimized();
 }
 
+void SettingsWindow::present()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void SettingsWindow::reportSeen()
 {
     const int seen = isSeen() ? 1 : 0;

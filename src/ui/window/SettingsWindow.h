@@ -39,6 +39,9 @@ public:
     void restoreFrame();
     // Exposed and not minimised.
     bool isSeen() const;
+    // Shows the window in front with the keyboard: a minimised window comes
+    // back as it was (maximised or full screen stays so).
+    void present();
 
     QMenuBar* menuBar() const { return m_menuBar; }
     // Tells the window's previews to hold still while it scrolls or resizes.
