@@ -77,7 +77,7 @@ read -r x y <<<"$(row section:lock)"
 check "the sidebar shows the Lock Screen row" yes "$([[ -n "$x" ]] && echo yes || echo no)"
 click_at "$x" "$y"
 wait_at fullscreen
-check "the row opens the Lock Screen" 1 "$(grep -c 'settings pane lockPane titled Lock Screen' "$log" || true)"
+check "the row opens the Lock Screen" 1 "$(grep -c 'settings pane lockPane titled Sperrbildschirm' "$log" || true)"
 check "three tiles show, the note is hidden" "tile:battery tile:clock tile:weather " "$(eventually "tile:battery tile:clock tile:weather " tiles)"
 check "Arrange them for me is offered" yes "$(has arrange)"
 check "Copy desktop 1:1 is not" no "$(has mirror)"
