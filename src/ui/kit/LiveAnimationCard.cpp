@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace qv {
 
@@ -100,7 +99,6 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     , m_prominent(prominent)
     , m_settings(settings)
     , m_chrome(chrome)
-    , m_spin(new QVariantAnimation(this))
 {
     const qreal pad = prominent ? 16 : 12;
     auto* column = new QVBoxLayout(this);
@@ -165,14 +163,19 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
         column->addWidget(extras);
     }
 
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(1.0);
-    m_spin->setDuration(6000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_turn = stillTurn + v.toReal();
-        update();
-    });
+    // A turn of six seconds moves the border a few degrees in a step: stepped
+    // a dozen times a second rather than at the display's rate, and drawn
+    // again along the border alone, the card costs little while it shows.
+    m_spin.setInterval(turnFrameMs);
+    connect(&m_spin, &QTimer::timeout, this, &LiveAnimationCard::stepTurn);
+}
+
+void LiveAnimationCard::stepTurn()
+{
+    const qreal turns = qreal(m_turning.elapsed() % turnPeriodMs) / turnPeriodMs;
+    m_turn = stillTurn + turns;
+    const QRect outer = rect();
+    update(QRegion(outer).subtracted(QRegion(outer.adjusted(4, 4, -4, -4))));
 }
 
 bool LiveAnimationCard::isOn() const { return m_isOn.get && m_isOn.get(); }
@@ -188,13 +191,17 @@ void LiveAnimationCard::showEnergy()
 
 void LiveAnimationCard::showEvent(QShowEvent*)
 {
-    if (m_prominent && UI::animates())
-        m_spin->start();
+    if (m_prominent && UI::animates()) {
+        if (!m_turning.isValid())
+            m_turning.start();
+        m_spin.start();
+    }
 }
 
 void LiveAnimationCard::hideEvent(QHideEvent*)
 {
-    m_spin->stop();
+    m_spin.stop();
+    m_turning.invalidate();
     m_turn = stillTurn;
 }
 
@@ -202,6 +209,13 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The border's steps repaint a thin ring: in bands of lines, its tall
+    // sides are not handed to Qt's painting threads.
+    kit::paintInBands(p, [&] { paintCard(p); }, 24);
+}
+
+void LiveAnimationCard::paintCard(QPainter& p) const
+{
     const qreal radius = m_prominent ? 14 : 12;
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QPainterPath card = kit::continuousRoundedRect(r, radius);

@@ -4,11 +4,12 @@
 #include "ui/kit/Binding.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class QAbstractButton;
 class QLabel;
-class QVariantAnimation;
 
 namespace qv {
 
@@ -25,6 +26,10 @@ public:
     static QColor gold() { return QColor::fromRgbF(0.96f, 0.66f, 0.14f); }
     // The border's rest position, in turns, when it may not move.
     static constexpr qreal stillTurn = 0.1;
+    // One turn of the border takes this long; it steps at `turnFrameMs`, a
+    // few degrees a step, and only the border is drawn again.
+    static constexpr int turnPeriodMs = 6000;
+    static constexpr int turnFrameMs = 80;
 
     LiveAnimationCard(Binding<bool> isOn, const QString& detail, bool prominent, AppSettings& settings,
                       const Theme& chrome, QWidget* extras = nullptr, QWidget* parent = nullptr);
@@ -35,6 +40,7 @@ public:
     QLabel* energyText() const { return m_energyText; }
     // The turning border's position, in turns.
     qreal turn() const { return m_turn; }
+    bool isTurning() const { return m_spin.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +50,8 @@ protected:
 private:
     void showEnergy();
     bool isOn() const;
+    void stepTurn();
+    void paintCard(QPainter& painter) const;
 
     Binding<bool> m_isOn;
     bool m_prominent;
@@ -55,7 +63,8 @@ private:
     QWidget* m_icon = nullptr;
     QWidget* m_energyIcon = nullptr;
     qreal m_turn = stillTurn;
-    QVariantAnimation* m_spin;
+    QTimer m_spin;
+    QElapsedTimer m_turning;
 };
 
 } // namespace qv
