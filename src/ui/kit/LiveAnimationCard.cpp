@@ -209,16 +209,31 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The border's steps repaint a thin ring: in bands of lines, its tall
-    // sides are not handed to Qt's painting threads.
-    kit::paintInBands(p, [&] { paintCard(p); }, 24);
-}
-
-void LiveAnimationCard::paintCard(QPainter& p) const
-{
     const qreal radius = m_prominent ? 14 : 12;
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QPainterPath card = kit::continuousRoundedRect(r, radius);
+    const qreal inset = m_prominent ? 0.9 : 0.6;
+    const QPainterPath edge = kit::continuousRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius - inset);
+    // The card itself changes with its size and switch alone: a kept picture.
+    // The border's steps repaint a thin ring, in bands of lines so that its
+    // tall sides are not handed to Qt's painting threads.
+    const QString key = QStringLiteral("liveAnimationCard|%1|%2|%3|%4x%5")
+                            .arg(int(m_prominent))
+                            .arg(int(isOn()))
+                            .arg(UI::color(m_chrome.surfaceElevated).rgba())
+                            .arg(width())
+                            .arg(height());
+    kit::paintInBands(
+        p,
+        [&] {
+            kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); });
+            paintEdge(p, r, edge);
+        },
+        24);
+}
+
+void LiveAnimationCard::paintCard(QPainter& p, const QRectF& r, const QPainterPath& card) const
+{
     if (m_prominent)
         UI::shadow(p, card, UI::withAlpha(violet(), 0.3), 14, QPointF(0, 4));
     QLinearGradient fill(r.topLeft(), r.topRight());
@@ -230,6 +245,11 @@ void LiveAnimationCard::paintCard(QPainter& p) const
     p.drawPath(card);
     p.setBrush(fill);
     p.drawPath(card);
+}
+
+void LiveAnimationCard::paintEdge(QPainter& p, const QRectF& r, const QPainterPath& edge) const
+{
+    p.setBrush(Qt::NoBrush);
     if (m_prominent) {
         QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
                                 {0.25, UI::withAlpha(gold(), 0.9)},
@@ -237,17 +257,14 @@ void LiveAnimationCard::paintCard(QPainter& p) const
                                 {0.75, UI::withAlpha(gold(), 0.35)},
                                 {1, UI::withAlpha(violet(), 0.95)}};
         const qreal turn = UI::animates() ? m_turn : stillTurn;
-        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QBrush(kit::conicGradient(r.center(), stops, turn * 360)), 1.8));
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.9, 0.9, -0.9, -0.9), radius - 0.9));
     } else {
-        QLinearGradient edge(r.topLeft(), r.topRight());
-        edge.setColorAt(0, UI::withAlpha(violet(), 0.7));
-        edge.setColorAt(1, UI::withAlpha(gold(), 0.55));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QBrush(edge), 1.2));
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius - 0.6));
+        QLinearGradient gradient(r.topLeft(), r.topRight());
+        gradient.setColorAt(0, UI::withAlpha(violet(), 0.7));
+        gradient.setColorAt(1, UI::withAlpha(gold(), 0.55));
+        p.setPen(QPen(QBrush(gradient), 1.2));
     }
+    p.drawPath(edge);
 }
 
 } // namespace qv

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPainterPath;
 
 namespace qv {
 
@@ -51,7 +52,8 @@ private:
     void showEnergy();
     bool isOn() const;
     void stepTurn();
-    void paintCard(QPainter& painter) const;
+    void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
+    void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
 
     Binding<bool> m_isOn;
     bool m_prominent;
