@@ -11,9 +11,10 @@ namespace qv {
 
 namespace {
 // Frames while a move runs, while the tiles run, and with reduce motion
-// (the clocks still step).
+// (the clocks still step). The tiles' motion at rest is slow (a hand's sweep,
+// a reading): ten frames a second show it, each drawing every tile again.
 constexpr int kMoveFrameMs = 16;
-constexpr int kSceneFrameMs = 50;
+constexpr int kSceneFrameMs = 100;
 constexpr int kQuietFrameMs = 1000;
 } // namespace
 
