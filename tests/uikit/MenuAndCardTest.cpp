@@ -67,7 +67,7 @@ TEST(LiveAnimationCard, EachPressAsksForTheEnergyPaneOnce)
     EXPECT_TRUE(on);
 }
 
-// The prominent card's border turns once in six seconds: it steps a dozen
+// The prominent card's border turns once in six seconds: it steps eight
 // times a second and repaints the border alone, not the card at the
 // display's rate.
 TEST(LiveAnimationCard, TheTurningBorderRepaintsItselfAloneAFewTimesASecond)

@@ -164,8 +164,8 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     }
 
     // A turn of six seconds moves the border a few degrees in a step: stepped
-    // a dozen times a second rather than at the display's rate, and drawn
-    // again along the border alone, the card costs little while it shows.
+    // eight times a second rather than at the display's rate, and drawn again
+    // along the border alone, the card costs little while it shows.
     m_spin.setInterval(turnFrameMs);
     connect(&m_spin, &QTimer::timeout, this, &LiveAnimationCard::stepTurn);
 }

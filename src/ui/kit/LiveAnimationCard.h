@@ -27,10 +27,11 @@ public:
     static QColor gold() { return QColor::fromRgbF(0.96f, 0.66f, 0.14f); }
     // The border's rest position, in turns, when it may not move.
     static constexpr qreal stillTurn = 0.1;
-    // One turn of the border takes this long; it steps at `turnFrameMs`, a
-    // few degrees a step, and only the border is drawn again.
+    // One turn of the border takes this long; it steps at `turnFrameMs` (the
+    // pace a tile keeps in the balanced energy mode), a few degrees a step,
+    // and only the border is drawn again.
     static constexpr int turnPeriodMs = 6000;
-    static constexpr int turnFrameMs = 80;
+    static constexpr int turnFrameMs = 125;
 
     LiveAnimationCard(Binding<bool> isOn, const QString& detail, bool prominent, AppSettings& settings,
                       const Theme& chrome, QWidget* extras = nullptr, QWidget* parent = nullptr);
