@@ -3,6 +3,7 @@
 #include "model/WidgetRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/detail/WidgetDetailPane.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -169,3 +171,31 @@ TEST_F(DetailPaneTest, DraggingTheTileOutPlacesItAndShowsTheDropHint)
 }
 
 } // namespace
+
+TEST_F(DetailPaneTest, TheStageDrawsItsWeatherTileOnlyInItsOwnFrames)
+{
+    AppSettings settings;
+    settings.setConfigWindowVisible(true);
+    WidgetDetailPane::Context c = context();
+    c.settings = &settings;
+    WidgetDetailPane page(QStringLiteral("weather"), c);
+    page.resize(980, 940);
+    page.show();
+    WidgetPreviewStage* stage = page.stage();
+    ASSERT_TRUE(stage->host());
+    // The first frame makes the wallpaper the stage keeps.
+    QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
+    stage->render(&frame);
+    QTest::qWait(50);
+    test::PaintCounter counter;
+    stage->host()->installEventFilter(&counter);
+    // The falling snow asks for frames: none is drawn where nobody sees it...
+    stage->host()->update();
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 0);
+    // ...and the stage's own frame draws it once, however many bands it is painted in.
+    frame.fill(Qt::transparent);
+    stage->render(&frame);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(qAlpha(frame.pixelColor(stage->tileRect().center().toPoint()).rgba()), 255);
+}

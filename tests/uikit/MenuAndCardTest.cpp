@@ -1,15 +1,18 @@
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/LiveAnimationCard.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/UIStyle.h"
 
 #include "model/NoticeHub.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "support/PaintCounter.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -62,4 +65,33 @@ TEST(LiveAnimationCard, EachPressAsksForTheEnergyPaneOnce)
                 card.energyText()->text().contains(EnergyModes::title(EnergyMode::saver)));
     card.toggle()->click();
     EXPECT_TRUE(on);
+}
+
+// The prominent card's border turns once in six seconds: it steps eight
+// times a second and repaints the border alone, not the card at the
+// display's rate.
+TEST(LiveAnimationCard, TheTurningBorderRepaintsItselfAloneAFewTimesASecond)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    bool on = true;
+    LiveAnimationCard card(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true, settings,
+                           Theme::appChrome());
+    card.resize(420, 160);
+    card.show();
+    QTest::qWait(50);
+    if (!UI::animates()) { // the desktop asks for less motion: the border stands still
+        EXPECT_FALSE(card.isTurning());
+        return;
+    }
+    ASSERT_TRUE(card.isTurning());
+    test::PaintCounter counter;
+    card.installEventFilter(&counter);
+    const qreal before = card.turn();
+    QTest::qWait(600);
+    EXPECT_NE(card.turn(), before);
+    EXPECT_GE(counter.paints, 2);
+    EXPECT_LE(counter.paints, 12);
+    EXPECT_LT(counter.largest, 420 * 160 / 4);
 }

@@ -2,10 +2,12 @@
 
 #include "host/WidgetHostView.h"
 #include "host/WidgetWallpaper.h"
+#include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
 #include "settings/Localization.h"
 #include "ui/kit/PaneShapes.h"
+#include "ui/kit/PictureOnlyHolder.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -39,6 +41,9 @@ GlassPreviewStrip::GlassPreviewStrip(const ViewEnvironment& base, bool night, QW
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     m_holder->setProperty("qvCoordinateSpace", QString::fromLatin1(space));
     m_holder->show();
+    // The tiles are seen only through this strip, which draws them at its own
+    // pace: painted in the holder too, every frame of them would be drawn twice.
+    UI::paintOnlyThroughPictures(m_holder.get());
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     rebuild();
 }
@@ -201,31 +206,39 @@ void GlassPreviewStrip::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(frame, kStripRadius, kStripRadius);
-    p.fillPath(shape, UI::color(chrome.surface));
-    p.save();
-    p.setClipPath(shape);
-    if (m_source && !m_source->image.isNull())
-        p.drawImage(QRectF(rect()), m_source->image);
-    else
-        PreviewWallpaper::paint(p, size());
     const double s = paintScale();
-    if (s > 0) {
-        p.scale(s, s);
-        // Drawn at the resolution the tile ends up with, never below one
-        // pixel per point (a widget does not render below that).
-        const double dpr = std::max(1.0, p.device()->devicePixelRatioF() * s);
-        for (const auto& h : m_hosts) {
-            if (!h)
-                continue;
-            const QImage picture = h->picture(dpr);
-            if (!picture.isNull())
-                p.drawImage(QRectF(h->geometry()), picture);
-        }
-    }
-    p.restore();
-    p.setPen(QPen(UI::color(chrome.separator), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    // Drawn at the resolution the tile ends up with, never below one pixel
+    // per point (a widget does not render below that); once, before the bands.
+    const double dpr = std::max(1.0, p.device()->devicePixelRatioF() * s);
+    QList<QPair<QRectF, QImage>> pictures;
+    if (s > 0)
+        for (const auto& h : m_hosts)
+            if (h)
+                pictures.append({QRectF(h->geometry()), h->picture(dpr)});
+    // In short bands of lines: none of the strip's fills is handed to Qt's
+    // painting threads.
+    kit::paintInBands(
+        p,
+        [&] {
+            p.fillPath(shape, UI::color(chrome.surface));
+            p.save();
+            p.setClipPath(shape, Qt::IntersectClip);
+            if (m_source && !m_source->image.isNull())
+                p.drawImage(QRectF(rect()), m_source->image);
+            else
+                PreviewWallpaper::paint(p, size());
+            if (s > 0) {
+                p.scale(s, s);
+                for (const auto& [place, picture] : pictures)
+                    if (!picture.isNull())
+                        p.drawImage(place, picture);
+            }
+            p.restore();
+            p.setPen(QPen(UI::color(chrome.separator), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(shape);
+        },
+        bandRows);
 }
 
 // The note.

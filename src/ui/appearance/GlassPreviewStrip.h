@@ -24,6 +24,8 @@ class GlassPreviewStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* space = "glassPreviewStrip";
+    // Lines of the device a band of the strip is painted in at most.
+    static constexpr int bandRows = 24;
 
     // `base` carries the store, the chrome, snapshot mode and the system's settings.
     GlassPreviewStrip(const ViewEnvironment& base, bool night, QWidget* parent = nullptr);

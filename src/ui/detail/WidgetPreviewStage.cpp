@@ -3,11 +3,13 @@
 #include "WidgetDetailModel.h"
 #include "desktop/DesktopPanel.h"
 #include "host/WidgetHostView.h"
+#include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
 #include "settings/AppSettings.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "ui/kit/PictureOnlyHolder.h"
 
 #include <QCursor>
 #include <QImage>
@@ -65,6 +67,9 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
     m_holder = std::make_unique<QWidget>();
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     m_holder->show();
+    // The tile is seen only through this stage, which draws it at its own
+    // pace: painted in the holder too, every frame of it would be drawn twice.
+    UI::paintOnlyThroughPictures(m_holder.get());
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     if (m_settings) {
         connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &WidgetPreviewStage::refresh);
@@ -180,7 +185,26 @@ void WidgetPreviewStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF stage = stageRect();
+    // The painted wallpaper changes only with the stage's size: kept as a picture.
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QSize pixels = (stage.size() * dpr).toSize();
+    if (m_wallpaper.size() != pixels || m_wallpaper.devicePixelRatio() != dpr) {
+        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.setDevicePixelRatio(dpr);
+        m_wallpaper.fill(Qt::transparent);
+        QPainter wallpaper(&m_wallpaper);
+        wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        PreviewWallpaper::paint(wallpaper, stage.size());
+    }
+    const QImage tile = tilePicture();
+    // The stage repaints with every frame of its tile: in short bands of lines,
+    // none of its fills is handed to Qt's painting threads.
+    kit::paintInBands(painter, [&] { paintStage(painter, tile); }, bandRows);
+}
 
+void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
+{
     // The card: a dark rounded frame with a soft shadow under it.
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -4.5);
     for (int i = 3; i >= 1; --i) {
@@ -201,21 +225,11 @@ void WidgetPreviewStage::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(stage, kInnerRadius, kInnerRadius);
     painter.save();
-    painter.setClipPath(clip);
-    // The painted wallpaper changes only with the stage's size: kept as a picture.
-    const double dpr = painter.device()->devicePixelRatioF();
-    const QSize pixels = (stage.size() * dpr).toSize();
-    if (m_wallpaper.size() != pixels || m_wallpaper.devicePixelRatio() != dpr) {
-        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_wallpaper.setDevicePixelRatio(dpr);
-        m_wallpaper.fill(Qt::transparent);
-        QPainter wallpaper(&m_wallpaper);
-        wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        PreviewWallpaper::paint(wallpaper, stage.size());
-    }
+    painter.setClipPath(clip, Qt::IntersectClip);
     painter.drawImage(stage.topLeft(), m_wallpaper);
     paintMockBar(painter, QRectF(stage.left(), stage.top(), stage.width(), kBarHeight));
-    paintTile(painter);
+    if (!tile.isNull())
+        painter.drawImage(tileRect(), tile);
     painter.restore();
     painter.setPen(QPen(whiteAt(0.1), 1));
     painter.drawRoundedRect(stage.adjusted(0.5, 0.5, -0.5, -0.5), kInnerRadius - 0.5, kInnerRadius - 0.5);
@@ -264,19 +278,16 @@ void WidgetPreviewStage::paintMockBar(QPainter& painter, const QRectF& bar) cons
     }
 }
 
-void WidgetPreviewStage::paintTile(QPainter& painter) const
+QImage WidgetPreviewStage::tilePicture() const
 {
     if (!m_host)
-        return;
+        return {};
     const QRectF target = tileRect();
     const QSize tile = m_host->size();
     if (tile.isEmpty() || target.isEmpty())
-        return;
+        return {};
     // The tile is drawn at the resolution it ends up with, then placed.
-    const QImage picture = m_host->picture(devicePixelRatioF() * target.width() / tile.width());
-    if (picture.isNull())
-        return;
-    painter.drawImage(target, picture);
+    return m_host->picture(devicePixelRatioF() * target.width() / tile.width());
 }
 
 void WidgetPreviewStage::showEvent(QShowEvent* event)

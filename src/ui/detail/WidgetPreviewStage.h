@@ -26,6 +26,8 @@ class WidgetPreviewStage : public QWidget {
 public:
     static constexpr double padding = 7;
     static constexpr double dropHintLift = 44;
+    // Lines of the device a band of the stage is painted in at most.
+    static constexpr int bandRows = 24;
 
     WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvironment& base, AppSettings* settings,
                        QWidget* parent = nullptr);
@@ -56,8 +58,10 @@ protected:
 
 private:
     QRectF stageRect() const;
+    void paintStage(QPainter& painter, const QImage& tile) const;
     void paintMockBar(QPainter& painter, const QRectF& bar) const;
-    void paintTile(QPainter& painter) const;
+    // The tile drawn at the stage's resolution.
+    QImage tilePicture() const;
     void updateTimer();
     ViewEnvironment environment() const;
 

@@ -1,6 +1,7 @@
 #include "GuideSheet.h"
 
 #include "GuideMotion.h"
+#include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
@@ -139,6 +140,7 @@ class GuideStageView : public QWidget {
 public:
     explicit GuideStageView(GuideSheet* sheet) : QWidget(sheet), m_sheet(sheet)
     {
+        setObjectName(QStringLiteral("GuideStage"));
         setFixedSize(int(GuideStage::width), int(GuideStage::height));
     }
 
@@ -147,9 +149,6 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
-        p.setClipPath(shape);
         GuideStage::Input in;
         in.step = m_sheet->m_flow.step();
         in.t = m_sheet->stageTime();
@@ -175,6 +174,19 @@ protected:
             if (u >= 1)
                 m_swap.invalidate();
         }
+        // The whole frame is one picture painted on the pool's thread, where
+        // Qt does not hand each large fill to its threads again (from here the
+        // stage's soft shapes cost hundreds of hand-offs a frame), then laid
+        // down in bands. This thread waits for it: what the stage reads stays put.
+        kit::paintAsOnePicture(p, QRectF(rect()), [&](QPainter& q) { paintFrame(q, in, u); });
+    }
+
+    void paintFrame(QPainter& p, const GuideStage::Input& in, double u)
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 18, 18);
+        p.save();
+        p.setClipPath(shape, Qt::IntersectClip);
         if (u >= 1) {
             m_stage.paint(p, in);
         } else {
@@ -198,7 +210,7 @@ protected:
             m_stage.paint(p, back);
             p.restore();
         }
-        p.setClipping(false);
+        p.restore();
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
@@ -372,8 +384,8 @@ void GuideSheet::restartClock()
 void GuideSheet::paceTimeline()
 {
     // A step slides in and its pieces pop in at 60 frames a second; once they
-    // have settled, the slow loops that remain are drawn at 30, which halves
-    // what the stage costs while the user reads.
+    // have settled, the slow loops that remain (a bob, a pointer's walk) are
+    // drawn at 20, a third of what the stage costs while the user reads.
     const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs;
     const int interval = entering ? kEnteringFrame : kSettledFrame;
     if (m_timeline->interval() != interval)
@@ -473,11 +485,14 @@ void GuideSheet::keyPressEvent(QKeyEvent* event)
 void GuideSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_palette.surface.toQColor());
     QLinearGradient wash(QPointF(width(), 0), QPointF(width() / 2.0, height() / 2.0));
     wash.setColorAt(0, onOpacity(m_palette.accent.toQColor(), 0.08));
     wash.setColorAt(1, Qt::transparent);
-    p.fillRect(rect(), wash);
+    // Under the stage this repaints with every frame of it: in bands, on this thread.
+    kit::paintInBands(p, [&] {
+        p.fillRect(rect(), m_palette.surface.toQColor());
+        p.fillRect(rect(), wash);
+    });
 }
 
 void GuideSheet::showEvent(QShowEvent* event)

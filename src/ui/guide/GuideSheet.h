@@ -68,7 +68,7 @@ private:
     void restartClock();
     void paceTimeline();
     static constexpr int kEnteringFrame = 16; // ms
-    static constexpr int kSettledFrame = 33;
+    static constexpr int kSettledFrame = 50;
     static constexpr qint64 kEnteringMs = 2000;
     void updateTimeline();
     void toggleOptions();

@@ -13,10 +13,13 @@
 #include "ui/kit/UIStyle.h"
 #include "widgets/clock/ClockDial.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 #include <QtMath>
+#include <atomic>
 #include <functional>
 
 namespace qv {
@@ -318,11 +321,13 @@ struct Place {
 
 } // namespace
 
-const QPixmap& GuideStage::wallpaper(QPainter& painter, QSizeF size)
+const QImage& GuideStage::wallpaper(QPainter& painter, QSizeF size)
 {
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() * painter.worldTransform().m11() : 1;
     if (m_wallpaper.isNull() || m_wallpaperScale != scale || m_wallpaperSize != size) {
-        m_wallpaper = QPixmap((size * scale).toSize());
+        // A picture rather than a pixmap: the stage is painted off the GUI thread.
+        m_wallpaper = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.fill(Qt::transparent);
         m_wallpaper.setDevicePixelRatio(scale);
         QPainter p(&m_wallpaper);
         p.setRenderHint(QPainter::Antialiasing);
@@ -333,16 +338,24 @@ const QPixmap& GuideStage::wallpaper(QPainter& painter, QSizeF size)
     return m_wallpaper;
 }
 
+namespace {
+std::atomic<long long> s_paintedApart{0};
+} // namespace
+
+long long GuideStage::paintedApart() { return s_paintedApart.load(); }
+
 void GuideStage::paint(QPainter& p, const Input& in)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        ++s_paintedApart;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF stage(0, 0, width, height);
     p.setClipRect(stage, Qt::IntersectClip);
-    const QPixmap& paper = wallpaper(p, stage.size());
+    const QImage& paper = wallpaper(p, stage.size());
     if (in.wallpaper)
-        p.drawPixmap(stage, paper, QRectF(QPointF(0, 0), paper.size()));
+        p.drawImage(stage, paper, QRectF(QPointF(0, 0), paper.size()));
     if (!in.scene) {
         p.restore();
         return;
@@ -355,7 +368,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
         p.save();
         p.setClipPath(rounded(r, corner), Qt::IntersectClip);
         const QRectF big = centred(r.center(), r.width() * magnify, r.height() * magnify);
-        p.drawPixmap(big, paper, QRectF(QPointF(0, 0), paper.size()));
+        p.drawImage(big, paper, QRectF(QPointF(0, 0), paper.size()));
         p.restore();
     };
     auto pop = [&](double delay) { return GuideFrames::popIn(in.shownFor, delay, rm); };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QSizeF>
 
 class QPainter;
@@ -25,12 +25,16 @@ public:
         bool scene = true;      // false: the wallpaper alone
     };
 
-    // Paints into (0, 0, width, height) of the painter's coordinates.
+    // Paints into (0, 0, width, height) of the painter's coordinates. It
+    // touches no pixmap of its own, so a picture of it may be painted off the
+    // GUI thread while that thread waits.
     void paint(QPainter& painter, const Input& input);
+    // Stages painted on another thread than the GUI thread, in this process.
+    static long long paintedApart();
 
 private:
-    const QPixmap& wallpaper(QPainter& painter, QSizeF size);
-    QPixmap m_wallpaper;
+    const QImage& wallpaper(QPainter& painter, QSizeF size);
+    QImage m_wallpaper;
     qreal m_wallpaperScale = 0;
     QSizeF m_wallpaperSize;
 };

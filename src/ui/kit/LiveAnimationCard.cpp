@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace qv {
 
@@ -100,7 +99,6 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     , m_prominent(prominent)
     , m_settings(settings)
     , m_chrome(chrome)
-    , m_spin(new QVariantAnimation(this))
 {
     const qreal pad = prominent ? 16 : 12;
     auto* column = new QVBoxLayout(this);
@@ -165,14 +163,19 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
         column->addWidget(extras);
     }
 
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(1.0);
-    m_spin->setDuration(6000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_turn = stillTurn + v.toReal();
-        update();
-    });
+    // A turn of six seconds moves the border a few degrees in a step: stepped
+    // eight times a second rather than at the display's rate, and drawn again
+    // along the border alone, the card costs little while it shows.
+    m_spin.setInterval(turnFrameMs);
+    connect(&m_spin, &QTimer::timeout, this, &LiveAnimationCard::stepTurn);
+}
+
+void LiveAnimationCard::stepTurn()
+{
+    const qreal turns = qreal(m_turning.elapsed() % turnPeriodMs) / turnPeriodMs;
+    m_turn = stillTurn + turns;
+    const QRect outer = rect();
+    update(QRegion(outer).subtracted(QRegion(outer.adjusted(4, 4, -4, -4))));
 }
 
 bool LiveAnimationCard::isOn() const { return m_isOn.get && m_isOn.get(); }
@@ -188,13 +191,17 @@ void LiveAnimationCard::showEnergy()
 
 void LiveAnimationCard::showEvent(QShowEvent*)
 {
-    if (m_prominent && UI::animates())
-        m_spin->start();
+    if (m_prominent && UI::animates()) {
+        if (!m_turning.isValid())
+            m_turning.start();
+        m_spin.start();
+    }
 }
 
 void LiveAnimationCard::hideEvent(QHideEvent*)
 {
-    m_spin->stop();
+    m_spin.stop();
+    m_turning.invalidate();
     m_turn = stillTurn;
 }
 
@@ -205,6 +212,28 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
     const qreal radius = m_prominent ? 14 : 12;
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QPainterPath card = kit::continuousRoundedRect(r, radius);
+    const qreal inset = m_prominent ? 0.9 : 0.6;
+    const QPainterPath edge = kit::continuousRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius - inset);
+    // The card itself changes with its size and switch alone: a kept picture.
+    // The border's steps repaint a thin ring, in bands of lines so that its
+    // tall sides are not handed to Qt's painting threads.
+    const QString key = QStringLiteral("liveAnimationCard|%1|%2|%3|%4x%5")
+                            .arg(int(m_prominent))
+                            .arg(int(isOn()))
+                            .arg(UI::color(m_chrome.surfaceElevated).rgba())
+                            .arg(width())
+                            .arg(height());
+    kit::paintInBands(
+        p,
+        [&] {
+            kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); });
+            paintEdge(p, r, edge);
+        },
+        24);
+}
+
+void LiveAnimationCard::paintCard(QPainter& p, const QRectF& r, const QPainterPath& card) const
+{
     if (m_prominent)
         UI::shadow(p, card, UI::withAlpha(violet(), 0.3), 14, QPointF(0, 4));
     QLinearGradient fill(r.topLeft(), r.topRight());
@@ -216,6 +245,11 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
     p.drawPath(card);
     p.setBrush(fill);
     p.drawPath(card);
+}
+
+void LiveAnimationCard::paintEdge(QPainter& p, const QRectF& r, const QPainterPath& edge) const
+{
+    p.setBrush(Qt::NoBrush);
     if (m_prominent) {
         QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
                                 {0.25, UI::withAlpha(gold(), 0.9)},
@@ -223,17 +257,14 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
                                 {0.75, UI::withAlpha(gold(), 0.35)},
                                 {1, UI::withAlpha(violet(), 0.95)}};
         const qreal turn = UI::animates() ? m_turn : stillTurn;
-        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QBrush(kit::conicGradient(r.center(), stops, turn * 360)), 1.8));
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.9, 0.9, -0.9, -0.9), radius - 0.9));
     } else {
-        QLinearGradient edge(r.topLeft(), r.topRight());
-        edge.setColorAt(0, UI::withAlpha(violet(), 0.7));
-        edge.setColorAt(1, UI::withAlpha(gold(), 0.55));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QBrush(edge), 1.2));
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius - 0.6));
+        QLinearGradient gradient(r.topLeft(), r.topRight());
+        gradient.setColorAt(0, UI::withAlpha(violet(), 0.7));
+        gradient.setColorAt(1, UI::withAlpha(gold(), 0.55));
+        p.setPen(QPen(QBrush(gradient), 1.2));
     }
+    p.drawPath(edge);
 }
 
 } // namespace qv

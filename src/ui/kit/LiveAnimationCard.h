@@ -4,11 +4,13 @@
 #include "ui/kit/Binding.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class QAbstractButton;
 class QLabel;
-class QVariantAnimation;
+class QPainterPath;
 
 namespace qv {
 
@@ -25,6 +27,11 @@ public:
     static QColor gold() { return QColor::fromRgbF(0.96f, 0.66f, 0.14f); }
     // The border's rest position, in turns, when it may not move.
     static constexpr qreal stillTurn = 0.1;
+    // One turn of the border takes this long; it steps at `turnFrameMs` (the
+    // pace a tile keeps in the balanced energy mode), a few degrees a step,
+    // and only the border is drawn again.
+    static constexpr int turnPeriodMs = 6000;
+    static constexpr int turnFrameMs = 125;
 
     LiveAnimationCard(Binding<bool> isOn, const QString& detail, bool prominent, AppSettings& settings,
                       const Theme& chrome, QWidget* extras = nullptr, QWidget* parent = nullptr);
@@ -35,6 +42,7 @@ public:
     QLabel* energyText() const { return m_energyText; }
     // The turning border's position, in turns.
     qreal turn() const { return m_turn; }
+    bool isTurning() const { return m_spin.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +52,9 @@ protected:
 private:
     void showEnergy();
     bool isOn() const;
+    void stepTurn();
+    void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
+    void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
 
     Binding<bool> m_isOn;
     bool m_prominent;
@@ -55,7 +66,8 @@ private:
     QWidget* m_icon = nullptr;
     QWidget* m_energyIcon = nullptr;
     qreal m_turn = stillTurn;
-    QVariantAnimation* m_spin;
+    QTimer m_spin;
+    QElapsedTimer m_turning;
 };
 
 } // namespace qv

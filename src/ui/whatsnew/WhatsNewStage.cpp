@@ -1,5 +1,6 @@
 #include "WhatsNewStage.h"
 
+#include "kit/Drawing.h"
 #include "look/PreviewWallpaper.h"
 #include "scenes/UpdatePreviewScene.h"
 #include "ui/guide/GuideMotion.h"
@@ -10,9 +11,10 @@ namespace qv {
 
 namespace {
 // Frames while a move runs, while the tiles run, and with reduce motion
-// (the clocks still step).
+// (the clocks still step). The tiles' motion at rest is slow (a hand's sweep,
+// a reading): ten frames a second show it, each drawing every tile again.
 constexpr int kMoveFrameMs = 16;
-constexpr int kSceneFrameMs = 50;
+constexpr int kSceneFrameMs = 100;
 constexpr int kQuietFrameMs = 1000;
 } // namespace
 
@@ -99,31 +101,43 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
         wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         PreviewWallpaper::paint(wallpaper, size);
     }
-    painter.drawImage(QPointF(0, 0), m_wallpaper);
-
     const double u = progress();
-    if (m_leaving && u < 1) {
-        // The old scene leaves the way the new one pushes it, both fading.
-        const double travel = m_reduceMotion ? 0 : stageWidth;
-        painter.save();
-        painter.translate(-m_direction * travel * u, 0);
-        painter.setOpacity(1 - u);
-        m_leaving->paint(painter, size);
-        painter.restore();
-        painter.save();
-        painter.translate(m_direction * travel * (1 - u), 0);
-        painter.setOpacity(u);
-        if (m_scene)
-            m_scene->paint(painter, size);
-        painter.restore();
-    } else if (m_scene) {
-        m_scene->paint(painter, size);
-    }
-
     QLinearGradient shade(QPointF(0, stageHeight - 110), QPointF(0, stageHeight));
     shade.setColorAt(0, Qt::transparent);
     shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.4f));
-    painter.fillRect(QRectF(0, stageHeight - 110, stageWidth, 110), shade);
+    // Each tile is drawn once a frame and laid down in every band.
+    for (UpdatePreviewScene* scene : {m_scene.get(), m_leaving.get()})
+        if (scene)
+            scene->holdPictures(true);
+    // The stage repaints many times a second: in short bands of lines, none of
+    // its fills is handed to Qt's painting threads, which would wake each time.
+    kit::paintInBands(
+        painter,
+        [&] {
+            painter.drawImage(QPointF(0, 0), m_wallpaper);
+            if (m_leaving && u < 1) {
+                // The old scene leaves the way the new one pushes it, both fading.
+                const double travel = m_reduceMotion ? 0 : stageWidth;
+                painter.save();
+                painter.translate(-m_direction * travel * u, 0);
+                painter.setOpacity(1 - u);
+                m_leaving->paint(painter, size);
+                painter.restore();
+                painter.save();
+                painter.translate(m_direction * travel * (1 - u), 0);
+                painter.setOpacity(u);
+                if (m_scene)
+                    m_scene->paint(painter, size);
+                painter.restore();
+            } else if (m_scene) {
+                m_scene->paint(painter, size);
+            }
+            painter.fillRect(QRectF(0, stageHeight - 110, stageWidth, 110), shade);
+        },
+        bandRows);
+    for (UpdatePreviewScene* scene : {m_scene.get(), m_leaving.get()})
+        if (scene)
+            scene->holdPictures(false);
 }
 
 void WhatsNewStage::showEvent(QShowEvent* event)

@@ -26,6 +26,8 @@ public:
     static constexpr int stageHeight = 330;
     static constexpr double moveSeconds = 0.42;
     static constexpr double moveDamping = 0.86;
+    // Lines of the device a band of the stage is painted in at most.
+    static constexpr int bandRows = 24;
 
     WhatsNewStage(const Theme& theme, const ViewEnvironment& environment, bool reduceMotion, bool still,
                   QWidget* parent = nullptr);

@@ -6,6 +6,8 @@
 #include "services/shortcuts/ShortcutLook.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "host/WidgetHostView.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 #include "ui/appearance/AppearanceModel.h"
 #include "ui/appearance/AppearanceSettingsView.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -162,6 +165,29 @@ TEST(GlassPreviewStrip, AHeldStripRendersNoNewWallpaper)
     for (int w = 601; w < 640; w += 7)
         strip.resize(w, 148);
     EXPECT_EQ(WidgetWallpaper::renderedCount(), rendered);
+}
+
+// The strip repaints every second: its tiles are drawn in its frames alone,
+// once each, however many bands it is painted in.
+TEST(GlassPreviewStrip, TilesAreDrawnOnlyInTheStripsFrames)
+{
+    StripFixture f;
+    GlassPreviewStrip strip(f.environment(), false);
+    strip.resize(778, 148);
+    strip.show();
+    QImage frame(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    strip.render(&frame);
+    QTest::qWait(50);
+    test::PaintCounter counter;
+    for (WidgetHostView* host : strip.hosts()) {
+        host->installEventFilter(&counter);
+        host->update();
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(counter.paints, 0);
+    frame.fill(Qt::transparent);
+    strip.render(&frame);
+    EXPECT_EQ(counter.paints, strip.hosts().size());
 }
 
 // Stored glass values a person or another program wrote: the store clamps,

@@ -1,4 +1,6 @@
+#include "host/WidgetHostView.h"
 #include "settings/Localization.h"
+#include "support/PaintCounter.h"
 #include "ui/whatsnew/WhatsNewStage.h"
 #include "ui/whatsnew/WhatsNewView.h"
 #include "ui/whatsnew/scenes/UpdatePreviewScene.h"
@@ -154,4 +156,32 @@ TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
         view.hide();
         EXPECT_FALSE(view.stage()->isTicking()) << c.page;
     }
+}
+
+TEST(WhatsNewView, TheStageDrawsItsTilesOnceAFrameAndNowhereElse)
+{
+    WhatsNewCalls calls;
+    WhatsNewView view(calls.setup(0));
+    view.show();
+    WhatsNewStage* stage = view.stage();
+    ASSERT_TRUE(stage->scene());
+    const QList<WidgetHostView*> hosts = stage->scene()->hosts();
+    ASSERT_FALSE(hosts.isEmpty());
+    // The first frame makes the wallpaper the stage keeps.
+    QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
+    stage->render(&frame);
+    QTest::qWait(50);
+    test::PaintCounter counter;
+    for (WidgetHostView* host : hosts)
+        host->installEventFilter(&counter);
+    // A tile that changes is not drawn where nobody sees it...
+    for (WidgetHostView* host : hosts)
+        host->update();
+    QTest::qWait(100);
+    EXPECT_EQ(counter.paints, 0);
+    // ...but once in each frame of the stage, however many bands it is painted in.
+    frame.fill(Qt::transparent);
+    stage->render(&frame);
+    EXPECT_EQ(counter.paints, hosts.size());
+    EXPECT_EQ(qAlpha(frame.pixel(stage->width() / 2, stage->height() / 2)), 255);
 }

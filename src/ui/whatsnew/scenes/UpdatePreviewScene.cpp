@@ -6,12 +6,14 @@
 #include "time/SnapshotClock.h"
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/IconBadge.h"
+#include "ui/kit/PictureOnlyHolder.h"
 #include "ui/sidebar/SidebarPrefs.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QUuid>
 #include <cmath>
+#include <unordered_map>
 
 namespace qv {
 
@@ -71,10 +73,17 @@ bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
     }
 }
 
+// The tiles' pictures of one frame, by host, with the ratio they were drawn at.
+struct UpdatePreviewScene::Pictures {
+    bool held = false;
+    std::unordered_map<const QObject*, std::pair<double, QImage>> made;
+};
+
 UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& theme, const ViewEnvironment& environment)
     : m_slide(slide)
     , m_theme(theme)
     , m_environment(environment)
+    , m_pictures(std::make_shared<Pictures>())
 {
     ++sceneBuilds();
     m_holder = std::make_unique<LiquidPreviewBackdrop>(QStringLiteral("whatsNewStage"), QSizeF(stageWidth, stageHeight));
@@ -82,6 +91,9 @@ UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& th
     m_holder->resize(int(stageWidth), int(stageHeight));
     m_body = build();
     m_holder->show();
+    // The tiles are seen only through the stage, which draws them at its own
+    // pace: painted in the holder too, every frame of them would be drawn twice.
+    UI::paintOnlyThroughPictures(m_holder.get());
     m_holder->applyToHosts();
 }
 
@@ -130,7 +142,7 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
     m_hosts.push_back({host, id});
     QPointer<WidgetHostView> guard(host);
     // Drawn at the resolution it ends up with on the device, then placed.
-    return Canvas([guard](QPainter& painter, const QRectF& rect) {
+    return Canvas([guard, pictures = m_pictures](QPainter& painter, const QRectF& rect) {
                if (!guard || guard->width() <= 0 || rect.isEmpty())
                    return;
                const QTransform t = painter.deviceTransform();
@@ -138,7 +150,15 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
                // Never below one pixel per point: tile views keep pictures of
                // their own at whole ratios and go wrong below that.
                const double ratio = std::clamp(device * rect.width() / guard->width(), 1.0, 8.0);
-               const QImage picture = guard->picture(ratio);
+               QImage picture;
+               if (pictures->held) {
+                   auto& made = pictures->made[guard.data()];
+                   if (made.second.isNull() || made.first != ratio)
+                       made = {ratio, guard->picture(ratio)};
+                   picture = made.second;
+               } else {
+                   picture = guard->picture(ratio);
+               }
                if (!picture.isNull())
                    painter.drawImage(rect, picture);
            })
@@ -360,6 +380,13 @@ void UpdatePreviewScene::placeHosts()
         if (g != h.view->geometry())
             h.view->setGeometry(g);
     }
+}
+
+void UpdatePreviewScene::holdPictures(bool held)
+{
+    m_pictures->held = held;
+    if (!held)
+        m_pictures->made.clear();
 }
 
 void UpdatePreviewScene::paint(QPainter& painter, const QSizeF& size)

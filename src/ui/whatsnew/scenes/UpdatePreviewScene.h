@@ -47,6 +47,10 @@ public:
     const kit::View& body() const { return m_body; }
     // Lays the scene out centred on a stage of `size` and draws it.
     void paint(QPainter& painter, const QSizeF& size = {stageWidth, stageHeight});
+    // While held, each tile is drawn into its picture once, however often the
+    // scene is painted (a stage painted in bands of lines); released, the
+    // pictures go and the next paint draws the tiles anew.
+    void holdPictures(bool held);
     // The hosts of the scene's tiles, in the order they were built.
     QList<WidgetHostView*> hosts() const;
     // Scenes built in this process (a page change builds only the new one).
@@ -97,6 +101,8 @@ private:
         QString id;
     };
     std::vector<Host> m_hosts;
+    struct Pictures;
+    std::shared_ptr<Pictures> m_pictures;
     kit::View m_body;
     kit::Layout m_layout;
     QSizeF m_laidOut;
