@@ -3,6 +3,7 @@
 #include "services/backup/AutoBackup.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "LiveWindowStores.h"
 #include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
 #include "ui/design/SettingsPages.h"
@@ -20,45 +21,12 @@ namespace {
 
 // A live window's stores on a fresh home, with a tile placed so that the
 // setup differs from a first launch.
-struct Window {
+struct Window : test::LiveWindowStores {
     Window()
     {
-        QDir().mkpath(home.dataDir());
         grid.addFree(QStringLiteral("clock"), WidgetSize::small);
         settings.setHasSeenGuide(true);
-        ConfigWindowRoot::Environment env;
-        env.grid = &grid;
-        env.theme = &theme;
-        env.settings = &settings;
-        env.ticker = &ticker;
-        ConfigWindowRoot::setEnvironment(env);
-        WhatsNew::resetForTesting(); // it keeps the preferences it first read
     }
-    ~Window()
-    {
-        ConfigWindowRoot::setEnvironment({});
-        WhatsNew::resetForTesting();
-    }
-    test::ScopedDataHome home;
-    // The process's standard preferences stay (what they hold is read once
-    // and kept elsewhere); what a test changes there is put back.
-    struct Kept {
-        QString page = Preferences::standard().stringValue(SettingsPages::pageKey);
-        bool seen = Preferences::standard().contains(QStringLiteral("quorvane.hasSeenGuide.v225"));
-        ~Kept()
-        {
-            if (page.isEmpty())
-                Preferences::standard().remove(SettingsPages::pageKey);
-            else
-                Preferences::standard().setValue(SettingsPages::pageKey, page);
-            if (!seen)
-                Preferences::standard().remove(QStringLiteral("quorvane.hasSeenGuide.v225"));
-        }
-    } kept;
-    GridStore grid{home.dataDir() + QStringLiteral("/grid.json")};
-    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
-    AppSettings settings{Preferences::standard(), {}};
-    TickCoordinator ticker;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "LiveWindowStores.h"
 #include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
 #include "ui/design/SettingsPages.h"
@@ -87,44 +88,6 @@ std::string describe(const QWidget* w)
     return text.toStdString();
 }
 
-struct PageScrollFixture {
-    PageScrollFixture()
-    {
-        ConfigWindowRoot::Environment env;
-        env.grid = &grid;
-        env.theme = &theme;
-        env.settings = &settings;
-        env.ticker = &ticker;
-        ConfigWindowRoot::setEnvironment(env);
-        WhatsNew::resetForTesting(); // it keeps the preferences it first read
-    }
-    ~PageScrollFixture()
-    {
-        ConfigWindowRoot::setEnvironment({});
-        WhatsNew::resetForTesting();
-    }
-    test::ScopedDataHome home;
-    // The process's standard preferences stay (what they hold is read once
-    // and kept elsewhere); what a test changes there is put back.
-    struct Kept {
-        QString page = Preferences::standard().stringValue(SettingsPages::pageKey);
-        bool seen = Preferences::standard().contains(QStringLiteral("quorvane.hasSeenGuide.v225"));
-        ~Kept()
-        {
-            if (page.isEmpty())
-                Preferences::standard().remove(SettingsPages::pageKey);
-            else
-                Preferences::standard().setValue(SettingsPages::pageKey, page);
-            if (!seen)
-                Preferences::standard().remove(QStringLiteral("quorvane.hasSeenGuide.v225"));
-        }
-    } kept;
-    GridStore grid{home.path() + QStringLiteral("/grid.json")};
-    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
-    AppSettings settings{Preferences::standard(), {}};
-    TickCoordinator ticker;
-};
-
 } // namespace
 
 // Every page of the window, scrolled to its end, shows its last part,
@@ -146,7 +109,7 @@ TEST(PageScroll, EveryPageReachesItsLastControl)
     const test::ReviewPictureDir pictures("QV_SCROLL_PICTURES");
     for (const QSize size : {QSize(900, 700), QSize(1340, 940)}) {
         for (const Case& c : cases) {
-            PageScrollFixture f;
+            test::LiveWindowStores f;
             f.settings.setHasSeenGuide(true); // no guide over the window
             if (*c.page)
                 Preferences::standard().setValue(SettingsPages::pageKey, QString::fromLatin1(c.page));
