@@ -10,12 +10,15 @@ namespace qv {
 
 // Calendar questions about instants in the user's local time zone. Instants
 // are milliseconds since the Unix epoch. Re-reading the zone costs a file
-// check, so minuteStart and dayStart use the zone of the last refreshZone()
-// (or of any Qt local-time conversion); callers refresh once per batch.
+// check, so these use the zone of the last refreshZone() (or of any Qt
+// local-time conversion); the application clock refreshes it once a tick.
 namespace LocalCalendar {
 
 // Picks up a change of the process's time zone.
 void refreshZone();
+
+// The local calendar date that contains the instant.
+QDate date(qint64 msecs);
 
 // Start of the local calendar minute that contains the instant.
 qint64 minuteStart(qint64 msecs);

@@ -2,6 +2,7 @@
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -26,6 +27,19 @@ std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const QSt
 {
     const auto text = setting(instance, key);
     return text ? CountdownModel::parse(*text) : std::nullopt;
+}
+
+// The first instant of a local day as a fixed instant: a tile compares it
+// every second, and a local-time QDateTime looks the zone up again each time.
+QDateTime startOfDay(const QDate& day)
+{
+    const auto ms = LocalCalendar::resolve(day, 0, 0, 0);
+    return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime();
+}
+
+int localYear(const QDateTime& date)
+{
+    return date.isValid() ? LocalCalendar::date(date.toMSecsSinceEpoch()).year() : 0;
 }
 
 } // namespace
@@ -53,7 +67,7 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
     if (bareDay.match(t).hasMatch()) {
         const QDate day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         // A day whose midnight a zone skips starts at its first valid instant.
-        const QDateTime start = day.isValid() ? day.startOfDay(Qt::LocalTime) : QDateTime();
+        const QDateTime start = startOfDay(day);
         if (start.isValid())
             return start;
     }
@@ -62,8 +76,7 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
 
 QDateTime CountdownModel::nextNewYear(const QDateTime& date)
 {
-    const QDateTime local = date.toLocalTime();
-    const QDateTime next = QDate(local.date().year() + 1, 1, 1).startOfDay(Qt::LocalTime);
+    const QDateTime next = startOfDay(QDate(localYear(date) + 1, 1, 1));
     return next.isValid() ? next : date.addSecs(86400);
 }
 
@@ -80,7 +93,7 @@ QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QD
     if (const auto created = parsedSetting(instance, createdKey)) {
         anchor = *created;
     } else {
-        anchor = QDate(now.toLocalTime().date().year(), 1, 1).startOfDay(Qt::LocalTime);
+        anchor = startOfDay(QDate(localYear(now), 1, 1));
         if (!anchor.isValid())
             anchor = now;
     }
