@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <ctime>
 
 namespace qv::LocalCalendar {
@@ -49,6 +50,15 @@ QDate date(qint64 msecs)
     return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+QTime time(qint64 msecs)
+{
+    const qint64 secs = floorDiv(msecs, 1000);
+    std::tm tm {};
+    if (!breakDown(secs, tm))
+        return local(msecs).time();
+    return QTime(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), int(msecs - secs * 1000));
+}
+
 qint64 minuteStart(qint64 msecs)
 {
     const qint64 secs = floorDiv(msecs, 1000);
@@ -79,6 +89,12 @@ qint64 dayStart(qint64 msecs)
     if (const auto first = resolve(date, 0, 0, 0))
         return *first;
     return date.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+QDateTime startOfDay(const QDate& date)
+{
+    const auto ms = resolve(date, 0, 0, 0);
+    return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime();
 }
 
 std::optional<qint64> resolve(const QDate& date, int hour, int minute, int second)

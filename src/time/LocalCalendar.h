@@ -5,6 +5,7 @@
 
 class QDate;
 class QDateTime;
+class QTime;
 
 namespace qv {
 
@@ -20,12 +21,19 @@ void refreshZone();
 // The local calendar date that contains the instant.
 QDate date(qint64 msecs);
 
+// The local wall-clock time of the instant, to the millisecond.
+QTime time(qint64 msecs);
+
 // Start of the local calendar minute that contains the instant.
 qint64 minuteStart(qint64 msecs);
 
 // First instant of the local calendar day that contains the instant (not
 // always midnight: some zones skip midnight when they change their offset).
 qint64 dayStart(qint64 msecs);
+
+// dayStart of a date as a fixed instant (invalid for an invalid date): a
+// local-time QDateTime would look the zone up again at each compare.
+QDateTime startOfDay(const QDate& date);
 
 // The instant the local wall time date/hour:minute:second names. A time that
 // occurs twice gives the first occurrence; a time that does not occur (a gap)

@@ -29,13 +29,6 @@ std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const QSt
     return text ? CountdownModel::parse(*text) : std::nullopt;
 }
 
-// The first instant of a local day as a fixed instant: a tile compares it
-// every second, and a local-time QDateTime looks the zone up again each time.
-QDateTime startOfDay(const QDate& day)
-{
-    const auto ms = LocalCalendar::resolve(day, 0, 0, 0);
-    return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime();
-}
 
 int localYear(const QDateTime& date)
 {
@@ -67,7 +60,7 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
     if (bareDay.match(t).hasMatch()) {
         const QDate day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         // A day whose midnight a zone skips starts at its first valid instant.
-        const QDateTime start = startOfDay(day);
+        const QDateTime start = LocalCalendar::startOfDay(day);
         if (start.isValid())
             return start;
     }
@@ -76,7 +69,7 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
 
 QDateTime CountdownModel::nextNewYear(const QDateTime& date)
 {
-    const QDateTime next = startOfDay(QDate(localYear(date) + 1, 1, 1));
+    const QDateTime next = LocalCalendar::startOfDay(QDate(localYear(date) + 1, 1, 1));
     return next.isValid() ? next : date.addSecs(86400);
 }
 
@@ -93,7 +86,7 @@ QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QD
     if (const auto created = parsedSetting(instance, createdKey)) {
         anchor = *created;
     } else {
-        anchor = startOfDay(QDate(localYear(now), 1, 1));
+        anchor = LocalCalendar::startOfDay(QDate(localYear(now), 1, 1));
         if (!anchor.isValid())
             anchor = now;
     }
