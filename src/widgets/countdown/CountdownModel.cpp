@@ -73,18 +73,31 @@ QDateTime CountdownModel::nextNewYear(const QDateTime& date)
     return next.isValid() ? next : date.addSecs(86400);
 }
 
+CountdownModel::Stored CountdownModel::stored(const WidgetInstance* instance)
+{
+    return {title(instance), parsedSetting(instance, targetKey), parsedSetting(instance, createdKey)};
+}
+
 QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime& now)
 {
-    if (const auto stored = parsedSetting(instance, targetKey))
-        return *stored;
-    return nextNewYear(now);
+    return target(stored(instance), now);
+}
+
+QDateTime CountdownModel::target(const Stored& stored, const QDateTime& now)
+{
+    return stored.target ? *stored.target : nextNewYear(now);
 }
 
 QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
 {
+    return createdAnchor(stored(instance), target, now);
+}
+
+QDateTime CountdownModel::createdAnchor(const Stored& stored, const QDateTime& target, const QDateTime& now)
+{
     QDateTime anchor;
-    if (const auto created = parsedSetting(instance, createdKey)) {
-        anchor = *created;
+    if (stored.created) {
+        anchor = *stored.created;
     } else {
         anchor = LocalCalendar::startOfDay(QDate(localYear(now), 1, 1));
         if (!anchor.isValid())
@@ -95,7 +108,12 @@ QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QD
 
 double CountdownModel::progress(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
 {
-    const QDateTime anchor = createdAnchor(instance, target, now);
+    return progress(stored(instance), target, now);
+}
+
+double CountdownModel::progress(const Stored& stored, const QDateTime& target, const QDateTime& now)
+{
+    const QDateTime anchor = createdAnchor(stored, target, now);
     const double total = double(anchor.msecsTo(target));
     if (!(total > 0))
         return 1;
