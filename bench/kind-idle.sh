@@ -23,6 +23,7 @@ source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/one-tile.sh"
 source "$here/process-cost.sh"
 read -r _ screen_h < <(xdotool getdisplaygeometry)
+version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 
 # Voluntary context switches by thread name: name, threads, switches.
 by_name() { # pid
@@ -37,9 +38,15 @@ for kind in "${kinds[@]}"; do
     settings='{"seconds": "show"}'
     [[ $kind == clock ]] && settings='{"seconds": "show", "style": "analog"}'
     place_one_tile "$grid" "$kind" large "$settings"
-    [[ $pace == smooth ]] && python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
+    # This version seen already, so no What's New window opens over the desktop.
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$pace" "$version" <<'PY'
 import json, sys
-d = json.load(open(sys.argv[1])); d["quorvane.energyMode"] = "high"; json.dump(d, open(sys.argv[1], "w"))
+path, pace, version = sys.argv[1:4]
+d = json.load(open(path))
+d["quorvane.lastLaunchedVersion"] = version
+if pace == "smooth":
+    d["quorvane.energyMode"] = "high"
+json.dump(d, open(path, "w"))
 PY
     xdotool mousemove 1 $((screen_h - 2))
     start_on_desk
