@@ -6,7 +6,9 @@
 #   starter           the four starter tiles, an analogue clock among them
 #   starter-hidden    the same, shown only with Show Desktop, which is off
 #   starter-high      the same in the high energy mode (the second hand sweeps)
-#   busy              one large tile of each built kind, seconds shown
+#   time              one large tile of each of the eleven time kinds, seconds
+#                     shown, the screen set to 1920 x 1080 for this case
+#   busy              one large tile of every built kind, seconds shown
 #   busy-pointer      the same, the pointer resting on the top-left tile
 # The pointer is placed explicitly in every case (away: the screen's
 # bottom-left corner). After a warm-up that outlasts the start-up work (the
@@ -46,6 +48,17 @@ until_visible() { # count
     for _ in $(seq 1000); do [[ "$(visible)" -eq "$1" ]] && return; sleep 0.02; done
 }
 pointer_away() { xdotool mousemove 1 $((screen_h - 2)); }
+# Sets the screen's size through RandR (a mode is added the first time).
+output="$(xrandr | awk '/ connected/ {print $1; exit}')"
+screen_size() { # width height
+    local mode="${1}x$2"
+    xrandr | grep -q "^ *$mode " || {
+        xrandr --newmode "$mode" 0 "$1" "$1" "$1" "$1" "$2" "$2" "$2" "$2"
+        xrandr --addmode "$output" "$mode"
+    }
+    xrandr --output "$output" --mode "$mode"
+    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+}
 # The centre of the shown tile nearest the screen's top-left corner.
 pointer_on_tile() {
     local w best="" x y
@@ -120,11 +133,12 @@ run_case() { # program binary round name data tiles hidden pointer members...
     } | tee -a "$results"
 }
 
-cases=(starter starter-hidden starter-high busy busy-pointer)
+cases=(starter starter-hidden starter-high time busy busy-pointer)
 for round in $(seq "$rounds"); do
-    starter="$work/starter$round" busy="$work/busy$round"
-    mkdir -p "$starter" "$busy"
+    starter="$work/starter$round" time="$work/time$round" busy="$work/busy$round"
+    mkdir -p "$starter" "$time" "$busy"
     "$grid" "$starter"
+    "$grid" "$time" time
     "$grid" "$busy" busy
     busy_tiles=$(grep -o '"kind"' "$busy/grid.json" | grep -c .)
     conky -c "$here/conky-panel.conf" >"$work/conky.log" 2>&1 &
@@ -133,6 +147,10 @@ for round in $(seq "$rounds"); do
     measure_case "$round" starter "$starter" 4 0 away
     measure_case "$round" starter-hidden "$starter" 4 1 away '"quorvane.onlyOnShowDesktop": true'
     measure_case "$round" starter-high "$starter" 4 0 away '"quorvane.energyMode": "high"'
+    read -r full_w full_h <<<"$screen_w $screen_h"
+    screen_size 1920 1080
+    measure_case "$round" time "$time" 11 0 away
+    screen_size "$full_w" "$full_h"
     measure_case "$round" busy "$busy" "$busy_tiles" 0 away
     measure_case "$round" busy-pointer "$busy" "$busy_tiles" 0 tile
     stop "$conky_pid"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The idle cost of each kind alone: one large tile of it on the desktop (seconds
 # shown where it can show them), the pointer away, under a private Xvfb with
-# openbox. After a warm-up that outlasts the start-up work, prints per kind CPU
-# seconds per minute and wake-ups per second over every thread
-# (bench/process-cost.sh), then the wake-ups per second of each thread, by name.
+# openbox, at rest (the balanced energy mode) and at smooth pace (the high
+# mode). After a warm-up that outlasts the start-up work, prints per kind and
+# pace CPU seconds per minute and wake-ups per second over every thread
+# (bench/process-cost.sh), then the wake-ups per second of each thread, by name,
+# and at the end the kind-by-kind table of both paces.
 # Every process started here is stopped by its pid.
 # Usage: kind-idle.sh BUILD_DIR [SECONDS] [KIND...] (every built kind by default)
 set -euo pipefail
@@ -21,6 +23,7 @@ source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/one-tile.sh"
 source "$here/process-cost.sh"
 read -r _ screen_h < <(xdotool getdisplaygeometry)
+version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 
 # Voluntary context switches by thread name: name, threads, switches.
 by_name() { # pid
@@ -29,15 +32,27 @@ by_name() { # pid
     done 2>/dev/null | awk '{w[$1] += $2; n[$1]++} END {for (k in w) print k, n[k], w[k]}' | sort
 }
 
+table="$work/table"
 for kind in "${kinds[@]}"; do
+  for pace in rest smooth; do
     settings='{"seconds": "show"}'
     [[ $kind == clock ]] && settings='{"seconds": "show", "style": "analog"}'
     place_one_tile "$grid" "$kind" large "$settings"
+    # This version seen already, so no What's New window opens over the desktop.
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$pace" "$version" <<'PY'
+import json, sys
+path, pace, version = sys.argv[1:4]
+d = json.load(open(path))
+d["quorvane.lastLaunchedVersion"] = version
+if pace == "smooth":
+    d["quorvane.energyMode"] = "high"
+json.dump(d, open(path, "w"))
+PY
     xdotool mousemove 1 $((screen_h - 2))
     start_on_desk
     app_pid="${pids[-1]}"
     if [[ -z "$window" ]]; then
-        echo "$kind: no window"
+        echo "$kind $pace: no window"
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
         unset 'pids[-1]'
@@ -47,7 +62,8 @@ for kind in "${kinds[@]}"; do
     by_name "$app_pid" >"$work/threads.before"
     read -r cpu wake _ < <(cost "$app_pid" "$span")
     by_name "$app_pid" >"$work/threads.after"
-    printf '%-13s cpu_s_per_min=%s wakeups_per_s=%s\n' "$kind" "$cpu" "$wake"
+    printf '%-13s %-6s cpu_s_per_min=%s wakeups_per_s=%s\n' "$kind" "$pace" "$cpu" "$wake"
+    echo "$kind $pace $cpu $wake" >>"$table"
     # Threads alive at both readings, by name: count and wake-ups a second.
     join "$work/threads.before" "$work/threads.after" |
         awk -v s="$span" '{d = ($5 - $3) / s; if (d >= 0.5) printf "    %-20s x%d %.1f/s\n", $1, $4, d}'
@@ -55,4 +71,13 @@ for kind in "${kinds[@]}"; do
     wait "$app_pid" 2>/dev/null || true
     unset 'pids[-1]' # stopped: the exit handler must not signal a reused id
     rm -rf "$work/desk" "$work/config" "$work/cache" "$work/data"
+  done
 done
+
+# Kind by kind: CPU seconds a minute and wake-ups a second at rest and at smooth pace.
+echo
+printf '%-13s %14s %10s %14s %10s\n' kind rest_cpu_s/min wakeups/s smooth_cpu_s/min wakeups/s
+[[ -s $table ]] && awk '{c[$1 " " $2] = $3; w[$1 " " $2] = $4; if (!($1 in seen)) {seen[$1] = 1; order[++n] = $1}}
+    END {for (i = 1; i <= n; i++) {k = order[i]; printf "%-13s %14s %10s %14s %10s\n", k,
+        c[k " rest"] == "" ? "-" : c[k " rest"], w[k " rest"] == "" ? "-" : w[k " rest"],
+        c[k " smooth"] == "" ? "-" : c[k " smooth"], w[k " smooth"] == "" ? "-" : w[k " smooth"]}}' "$table"

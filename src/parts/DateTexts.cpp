@@ -2,6 +2,7 @@
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -47,6 +48,7 @@ double spanFraction(const QDateTime& now, const QDateTime& start, const QDateTim
         return 0;
     return clamp01(double(start.msecsTo(now)) / length);
 }
+
 
 } // namespace
 
@@ -100,9 +102,10 @@ double dayFraction(const QDateTime& now)
 {
     if (!now.isValid())
         return 0;
-    const QDate day = now.toLocalTime().date();
-    const QDateTime start = day.startOfDay();
-    QDateTime end = day.addDays(1).startOfDay();
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const QDate day = LocalCalendar::date(ms);
+    const QDateTime start = LocalCalendar::startOfDay(day);
+    QDateTime end = LocalCalendar::startOfDay(day.addDays(1));
     if (!end.isValid())
         end = start.addSecs(86400);
     return spanFraction(now, start, end);
@@ -112,8 +115,9 @@ double yearFraction(const QDateTime& now)
 {
     if (!now.isValid())
         return 0;
-    const int year = now.toLocalTime().date().year();
-    return spanFraction(now, QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay());
+    const int year = LocalCalendar::date(now.toMSecsSinceEpoch()).year();
+    return spanFraction(now, LocalCalendar::startOfDay(QDate(year, 1, 1)),
+                        LocalCalendar::startOfDay(QDate(year + 1, 1, 1)));
 }
 
 QString zoneAbbreviation(const QDateTime& now)

@@ -28,8 +28,8 @@ void Cadence::advance(const QDateTime& date)
 {
     const qint64 ms = date.toMSecsSinceEpoch();
     // Later boundaries are computed before any subscriber runs, so a subscriber
-    // that reads the clock sees a consistent tick.
-    LocalCalendar::refreshZone();
+    // that reads the clock sees a consistent tick. The clock feeding this has
+    // refreshed the zone for the tick already.
     const qint64 minute = LocalCalendar::minuteStart(ms);
     const qint64 day = LocalCalendar::dayStart(ms);
 

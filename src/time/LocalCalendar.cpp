@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <ctime>
 
 namespace qv::LocalCalendar {
@@ -26,15 +27,37 @@ qint64 wallSeconds(const QDate& date, const QTime& time)
     return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
 }
 
-qint64 wallSecondsAt(qint64 secs)
+// The local offset in force at a second; Qt's own conversion re-reads the zone.
+qint64 offsetAt(qint64 secs)
 {
-    const QDateTime t = local(secs * 1000);
-    return wallSeconds(t.date(), t.time());
+    std::tm tm {};
+    if (!breakDown(secs, tm))
+        return local(secs * 1000).offsetFromUtc();
+    return tm.tm_gmtoff;
 }
+
+qint64 wallSecondsAt(qint64 secs) { return secs + offsetAt(secs); }
 
 } // namespace
 
 void refreshZone() { tzset(); }
+
+QDate date(qint64 msecs)
+{
+    std::tm tm {};
+    if (!breakDown(floorDiv(msecs, 1000), tm))
+        return local(msecs).date();
+    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+QTime time(qint64 msecs)
+{
+    const qint64 secs = floorDiv(msecs, 1000);
+    std::tm tm {};
+    if (!breakDown(secs, tm))
+        return local(msecs).time();
+    return QTime(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), int(msecs - secs * 1000));
+}
 
 qint64 minuteStart(qint64 msecs)
 {
@@ -68,6 +91,12 @@ qint64 dayStart(qint64 msecs)
     return date.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
 }
 
+QDateTime startOfDay(const QDate& date)
+{
+    const auto ms = resolve(date, 0, 0, 0);
+    return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime();
+}
+
 std::optional<qint64> resolve(const QDate& date, int hour, int minute, int second)
 {
     const QTime time(hour, minute, second);
@@ -77,8 +106,8 @@ std::optional<qint64> resolve(const QDate& date, int hour, int minute, int secon
 
     // Any offset in force on that day is in force a day before or a day after
     // the wall time, barring two changes within one day.
-    const qint64 before = local((wall - 86400) * 1000).offsetFromUtc();
-    const qint64 after = local((wall + 86400) * 1000).offsetFromUtc();
+    const qint64 before = offsetAt(wall - 86400);
+    const qint64 after = offsetAt(wall + 86400);
     std::optional<qint64> found;
     for (const qint64 offset : {before, after}) {
         const qint64 candidate = wall - offset;

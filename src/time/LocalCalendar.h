@@ -5,17 +5,24 @@
 
 class QDate;
 class QDateTime;
+class QTime;
 
 namespace qv {
 
 // Calendar questions about instants in the user's local time zone. Instants
 // are milliseconds since the Unix epoch. Re-reading the zone costs a file
-// check, so minuteStart and dayStart use the zone of the last refreshZone()
-// (or of any Qt local-time conversion); callers refresh once per batch.
+// check, so these use the zone of the last refreshZone() (or of any Qt
+// local-time conversion); the application clock refreshes it once a tick.
 namespace LocalCalendar {
 
 // Picks up a change of the process's time zone.
 void refreshZone();
+
+// The local calendar date that contains the instant.
+QDate date(qint64 msecs);
+
+// The local wall-clock time of the instant, to the millisecond.
+QTime time(qint64 msecs);
 
 // Start of the local calendar minute that contains the instant.
 qint64 minuteStart(qint64 msecs);
@@ -23,6 +30,10 @@ qint64 minuteStart(qint64 msecs);
 // First instant of the local calendar day that contains the instant (not
 // always midnight: some zones skip midnight when they change their offset).
 qint64 dayStart(qint64 msecs);
+
+// dayStart of a date as a fixed instant (invalid for an invalid date): a
+// local-time QDateTime would look the zone up again at each compare.
+QDateTime startOfDay(const QDate& date);
 
 // The instant the local wall time date/hour:minute:second names. A time that
 // occurs twice gives the first occurrence; a time that does not occur (a gap)

@@ -1,6 +1,7 @@
 #include "TickCoordinator.h"
 
 #include "Cadence.h"
+#include "LocalCalendar.h"
 #include "SnapshotClock.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -137,6 +138,9 @@ void TickCoordinator::fire()
     Q_ASSERT(QThread::currentThread() == thread());
     // Ticks always carry the system time; only a start reads the pinned one.
     const QDateTime date = SnapshotClock::systemNow();
+    // The zone is looked up once a tick for the whole program, before any view
+    // reads local time through LocalCalendar.
+    LocalCalendar::refreshZone();
     publish(date);
     m_cadence.advance(date);
 }

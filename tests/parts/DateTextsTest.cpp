@@ -1,5 +1,6 @@
 #include "support/ScopedZone.h"
 #include "parts/DateTexts.h"
+#include "time/LocalCalendar.h"
 
 #include <gtest/gtest.h>
 #include <QTimeZone>
@@ -37,6 +38,21 @@ TEST(DateTexts, YearFractionRunsFromZeroToJustUnderOne)
     EXPECT_GT(end, 0.99999);
     EXPECT_EQ(DateTexts::yearFraction(local(2027, 1, 1, 0, 0)), 0.0);
     EXPECT_EQ(DateTexts::yearFraction(QDateTime()), 0.0);
+}
+
+// Asked every second by the progress tiles: the zone is the one the clock looked
+// up for the tick, not looked up again per question.
+TEST(DateTexts, FractionsUseTheZoneOfTheTick)
+{
+    ScopedZone zone("UTC");
+    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    qputenv("TZ", "Asia/Tokyo"); // changed, not looked up yet
+    EXPECT_NEAR(DateTexts::dayFraction(noon), 0.5, 1e-9);
+    const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(DateTexts::yearFraction(newYear), 0.0);
+    LocalCalendar::refreshZone(); // the next tick: 21:00 in Tokyo
+    EXPECT_NEAR(DateTexts::dayFraction(noon), 21.0 / 24.0, 1e-9);
+    EXPECT_GT(DateTexts::yearFraction(newYear), 0.0);
 }
 
 TEST(DateTexts, WeekNumbersFollowTheRegion)

@@ -1,4 +1,7 @@
 #include "widgets/clock/ClockDial.h"
+#include "time/LocalCalendar.h"
+
+#include "../support/ScopedZone.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -29,6 +32,19 @@ TEST(ClockDial, HandAngles)
     }
     const ClockHandAngles none = ClockDial::angles(QDateTime());
     EXPECT_EQ(none.hour + none.minute + none.second, 0.0);
+}
+
+// The hands are placed many times a second: in the zone the clock looked up for
+// the tick, not a zone looked up again per frame.
+TEST(ClockDial, HandAnglesUseTheZoneOfTheTick)
+{
+    test::ScopedZone zone("UTC");
+    const QDateTime t(QDate(2026, 6, 1), QTime(3, 0), Qt::UTC);
+    qputenv("TZ", "Asia/Kolkata"); // changed, not looked up yet
+    EXPECT_NEAR(ClockDial::angles(t).hour, 90, 1e-9);
+    LocalCalendar::refreshZone(); // the next tick: 08:30
+    EXPECT_NEAR(ClockDial::angles(t).hour, 255, 1e-9);
+    EXPECT_NEAR(ClockDial::angles(t).minute, 180, 1e-9);
 }
 
 TEST(ClockDial, HandModeFirstMatchWins)

@@ -6,6 +6,7 @@
 #include "widgets/common/MotionOverlayView.h"
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
+#include "time/LocalCalendar.h"
 #include "time/SnapshotClock.h"
 #include "time/PacedTimelineView.h"
 #include "time/TickCoordinator.h"
@@ -106,6 +107,23 @@ TEST(CountdownModel, BareDayWithoutMidnightStartsAtItsFirstInstant)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->toLocalTime().time(), QTime(1, 0));
     EXPECT_EQ(read->toLocalTime().date(), QDate(2018, 11, 4));
+}
+
+// A tile asks every second: its New Year and year start come from the zone the
+// clock looked up for the tick, not from a new look-up of the zone per question.
+TEST(CountdownModel, NewYearUsesTheZoneOfTheTick)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const QDateTime now = utc(2026, 7, 2, 10);
+    const WidgetInstance bareDay = countdownWith({{"target", "2026-12-24"}});
+    qputenv("TZ", "Asia/Tokyo"); // changed, not looked up yet
+    EXPECT_EQ(CountdownModel::nextNewYear(now), utc(2026, 12, 31, 23));
+    EXPECT_EQ(CountdownModel::target(&bareDay, now), utc(2026, 12, 23, 23));
+    EXPECT_DOUBLE_EQ(CountdownModel::progress(nullptr, utc(2026, 12, 31, 23), utc(2025, 12, 31, 23)), 0);
+
+    LocalCalendar::refreshZone(); // the next tick
+    EXPECT_EQ(CountdownModel::nextNewYear(now), utc(2026, 12, 31, 15));
+    EXPECT_EQ(CountdownModel::target(&bareDay, now), utc(2026, 12, 23, 15));
 }
 
 TEST(CountdownModel, RemainingSplitsRoundedUpWholeSeconds)

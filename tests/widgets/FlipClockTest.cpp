@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
+#include <functional>
 
 using namespace qv;
 
@@ -326,6 +327,44 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
                    QImage::Format_ARGB32_Premultiplied);
         view.render(&img);
     }
+}
+
+// Within a minute a tick repaints the cards whose digit changed, not the tile;
+// a new minute (the date line may change) or new settings repaint it whole.
+TEST(FlipClockView, TickWithinAMinuteRepaintsOnlyTheChangedCard)
+{
+    const QDateTime start(QDate(2026, 10, 18), QTime(9, 41, 7));
+    const PinnedClock pin(start);
+    TickCoordinator clock;
+    ViewEnvironment env;
+    env.tickerReference = &clock;
+    env.reduceMotion = true; // digits change at once
+    env.widgetInstance = flipInstance({{"seconds", "show"}, {"date", "show"}});
+    FlipClockView view(WidgetSize::wide, env);
+    view.resize(view.sizeHint());
+    view.show();
+    view.showTime(start);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.cardRect(2, 1).isEmpty(); }, 2000));
+    const QRect card = view.cardRect(2, 1).toAlignedRect().adjusted(-2, -2, 2, 2);
+    const int cardArea = card.width() * card.height();
+
+    const auto paintedAfter = [&](const std::function<void()>& change) {
+        test::PaintCounter counter;
+        view.installEventFilter(&counter);
+        change();
+        test::waitUntil([&] { return counter.paints > 0; }, 500);
+        QCoreApplication::processEvents();
+        view.removeEventFilter(&counter);
+        return counter.largest;
+    };
+    const int second = paintedAfter([&] { view.showTime(start.addSecs(1)); });
+    EXPECT_GT(second, 0);
+    EXPECT_LE(second, cardArea);
+    const int minute = paintedAfter([&] { view.showTime(start.addSecs(60)); });
+    EXPECT_EQ(minute, view.width() * view.height());
+    env.widgetInstance = flipInstance({{"seconds", "show"}});
+    const int settings = paintedAfter([&] { view.setEnvironment(env); });
+    EXPECT_EQ(settings, view.width() * view.height());
 }
 
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)

@@ -167,6 +167,35 @@ TEST(RainRadarView, SampleContentTexts)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Scroll over the map to move through time"));
 }
 
+// The tick and the place use the options read when the settings change.
+TEST(RainRadarView, SettingsChangesReachTheTickAndThePlace)
+{
+    const auto tile = [](const char* loop, const char* city, const char* lat, const char* lon) {
+        ViewEnvironment env;
+        env.showsDemoContent = true;
+        env.widgetInstance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large,
+                                                {{"loop", QString::fromLatin1(loop)},
+                                                 {"loc", QStringLiteral("custom")},
+                                                 {"locName", QString::fromLatin1(city)},
+                                                 {"locLat", QString::fromLatin1(lat)},
+                                                 {"locLon", QString::fromLatin1(lon)}});
+        return env;
+    };
+    RainRadarView view(WidgetSize::large, tile("on", "Berlin", "52.52", "13.405"));
+    view.resize(252, 252);
+    EXPECT_EQ(view.coordinate(), QPointF(52.52, 13.405));
+    view.tick(kRadarNow);
+    view.tick(kRadarNow.addSecs(1));
+    EXPECT_EQ(view.shownTime(), kRadarNow.addSecs(1)); // looping: every tick is shown
+
+    view.setEnvironment(tile("off", "Munich", "48.137", "11.575"));
+    view.tick(kRadarNow.addSecs(2));
+    EXPECT_EQ(view.shownTime(), kRadarNow.addSecs(1)); // still: same minute, no loop
+    EXPECT_EQ(view.coordinate(), QPointF(48.137, 11.575));
+    view.tick(kRadarNow.addSecs(4));
+    EXPECT_EQ(view.shownTime(), kRadarNow.addSecs(4)); // a new minute
+}
+
 // A live tile over Berlin asks the DWD map server for its area's 13 pictures
 // and loops them; where every answer is a service exception it says so.
 TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)

@@ -1,8 +1,9 @@
 // Writes the starter arrangement as grid.json into the folder given, through
 // the grid store, for the desktop test under a real X server. With "busy",
 // one large tile of each built kind instead, seconds shown where a kind can
-// show them (the busy desktop of bench/idle-side-by-side.sh); with "many",
-// sixty small tiles of the time kinds in turn (bench/desktop-idle.sh).
+// show them (the busy desktop of bench/idle-side-by-side.sh); with "time",
+// the same for the eleven time kinds only; with "many", sixty small tiles of
+// the time kinds in turn (bench/desktop-idle.sh).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "widgets/WidgetViews.h"
@@ -29,14 +30,15 @@ qv::WidgetInstance largeTile(const char* kind, int i)
                               (i % 6) * 2, (i / 6) * 2, std::nullopt, std::nullopt, settings);
 }
 
-qv::GridLayout busyLayout()
+qv::GridLayout busyLayout(bool timeOnly)
 {
     qv::GridLayout layout;
     int i = 0;
     for (const char* kind : timeKinds)
         layout.instances.push_back(largeTile(kind, i++));
-    for (const char* kind : laterKinds)
-        layout.instances.push_back(largeTile(kind, i++));
+    if (!timeOnly)
+        for (const char* kind : laterKinds)
+            layout.instances.push_back(largeTile(kind, i++));
     return layout;
 }
 
@@ -58,14 +60,15 @@ int main(int argc, char** argv)
     // The grid store keeps only kinds the catalogue knows; built kinds join it here.
     qv::registerBuiltInKinds();
     const bool busy = argc == 3 && std::strcmp(argv[2], "busy") == 0;
+    const bool time = argc == 3 && std::strcmp(argv[2], "time") == 0;
     const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
-    if (argc != 2 && !busy && !many) {
-        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|many]\n");
+    if (argc != 2 && !busy && !time && !many) {
+        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy|time|many]\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("grid.json"));
     qv::GridStore store(path);
-    store.replaceLayout(busy ? busyLayout() : many ? manyLayout() : qv::DesktopPreset::starterLayout());
+    store.replaceLayout(busy || time ? busyLayout(time) : many ? manyLayout() : qv::DesktopPreset::starterLayout());
     if (!store.lastSaveError().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.lastSaveError()));
         return 1;

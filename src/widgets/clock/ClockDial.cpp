@@ -6,6 +6,7 @@
 #include "parts/Material3D.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
+#include "time/LocalCalendar.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -337,7 +338,7 @@ ClockHandAngles angles(const QDateTime& date)
 {
     if (!date.isValid())
         return {};
-    const QTime time = date.toLocalTime().time();
+    const QTime time = LocalCalendar::time(date.toMSecsSinceEpoch());
     const double t = (time.second() + time.msec() / 1000.0) / 60.0;
     const double u = (time.minute() + t) / 60.0;
     return {((time.hour() % 12) + u) / 12.0 * 360.0, u * 360.0, t * 360.0};

@@ -112,7 +112,8 @@ void ClockWidgetView::setEnvironment(const ViewEnvironment& environment)
 
 void ClockWidgetView::configure()
 {
-    const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+    m_options = ClockOptions::read(instanceOf(m_env));
+    const ClockOptions& options = m_options;
     const bool pinned = m_env.pinnedTime.has_value();
     m_motion.setHeld(!m_env.allowsMotion());
     const ClockTimeSource kind = ClockBody::timeSource(options, m_size, m_env.snapshotMode, m_env.isLiveSurface,
@@ -170,7 +171,7 @@ void ClockWidgetView::showTime(const QDateTime& time)
         return;
     }
     // The key and the hands' bounds read no colours: the plain theme will do.
-    ClockBody body(m_size, time, ClockOptions::read(instanceOf(m_env)), Theme(), m_env.reduceMotion);
+    ClockBody body(m_size, time, m_options, Theme(), m_env.reduceMotion);
     if (!m_dirty && !m_textKey.isEmpty() && body.textKey() == m_textKey)
         moveHands(body);
     else
@@ -216,7 +217,7 @@ void ClockWidgetView::resizeEvent(QResizeEvent* event)
 
 ClockBody ClockWidgetView::layoutBody()
 {
-    const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+    const ClockOptions& options = m_options;
     const QDateTime now = shownOrCurrentTime();
     ClockBody body(m_size, now, options, TileTheme::resolve(m_env), m_env.reduceMotion);
     body.setColonOpacity(m_colonOpacity);
@@ -237,7 +238,7 @@ void ClockWidgetView::relayout()
 {
     {
         // The banner colon fades between its two opacities, unless motion is held.
-        const ClockOptions options = ClockOptions::read(instanceOf(m_env));
+        const ClockOptions& options = m_options;
         const QDateTime now = shownOrCurrentTime();
         const double target = ClockBody(m_size, now, options, Theme(), m_env.reduceMotion).colonOn() ? 1.0 : 0.35;
         const bool banner = ClockBody::layoutFor(m_size, options.isAnalog) == ClockLayout::digitalBanner;

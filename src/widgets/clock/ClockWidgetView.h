@@ -74,6 +74,7 @@ private:
     WidgetSize m_size;
     ViewEnvironment m_env;
     QDateTime m_now;
+    ClockOptions m_options; // read when the settings change, not every second
     QDateTime m_pacedNow;
     ClockTimeSource m_sourceKind = ClockTimeSource::second;
     bool m_hasSource = false;

@@ -50,13 +50,19 @@ Font rounded(double size, Weight weight = Weight::Semibold)
 
 CountdownBody::CountdownBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance,
                              const Theme& theme)
+    : CountdownBody(size, now, CountdownModel::stored(instance), theme)
+{
+}
+
+CountdownBody::CountdownBody(WidgetSize size, const QDateTime& now, const CountdownModel::Stored& stored,
+                             const Theme& theme)
     : m_size(size)
     , m_now(now)
     , m_theme(theme)
-    , m_title(CountdownModel::title(instance))
-    , m_target(CountdownModel::target(instance, now))
+    , m_title(stored.title)
+    , m_target(CountdownModel::target(stored, now))
     , m_remaining(now, m_target)
-    , m_progress(CountdownModel::progress(instance, m_target, now))
+    , m_progress(CountdownModel::progress(stored, m_target, now))
 {
 }
 

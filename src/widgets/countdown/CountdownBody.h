@@ -25,6 +25,7 @@ enum class CountdownLayout { small, tall, wide, large, banner, wideTall };
 class CountdownBody {
 public:
     CountdownBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme);
+    CountdownBody(WidgetSize size, const QDateTime& now, const CountdownModel::Stored& stored, const Theme& theme);
 
     static CountdownLayout layoutFor(WidgetSize size);
 

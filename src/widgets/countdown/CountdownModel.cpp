@@ -2,6 +2,7 @@
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -26,6 +27,12 @@ std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const QSt
 {
     const auto text = setting(instance, key);
     return text ? CountdownModel::parse(*text) : std::nullopt;
+}
+
+
+int localYear(const QDateTime& date)
+{
+    return date.isValid() ? LocalCalendar::date(date.toMSecsSinceEpoch()).year() : 0;
 }
 
 } // namespace
@@ -53,7 +60,7 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
     if (bareDay.match(t).hasMatch()) {
         const QDate day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         // A day whose midnight a zone skips starts at its first valid instant.
-        const QDateTime start = day.isValid() ? day.startOfDay(Qt::LocalTime) : QDateTime();
+        const QDateTime start = LocalCalendar::startOfDay(day);
         if (start.isValid())
             return start;
     }
@@ -62,25 +69,37 @@ std::optional<QDateTime> CountdownModel::parse(const QString& text)
 
 QDateTime CountdownModel::nextNewYear(const QDateTime& date)
 {
-    const QDateTime local = date.toLocalTime();
-    const QDateTime next = QDate(local.date().year() + 1, 1, 1).startOfDay(Qt::LocalTime);
+    const QDateTime next = LocalCalendar::startOfDay(QDate(localYear(date) + 1, 1, 1));
     return next.isValid() ? next : date.addSecs(86400);
+}
+
+CountdownModel::Stored CountdownModel::stored(const WidgetInstance* instance)
+{
+    return {title(instance), parsedSetting(instance, targetKey), parsedSetting(instance, createdKey)};
 }
 
 QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime& now)
 {
-    if (const auto stored = parsedSetting(instance, targetKey))
-        return *stored;
-    return nextNewYear(now);
+    return target(stored(instance), now);
+}
+
+QDateTime CountdownModel::target(const Stored& stored, const QDateTime& now)
+{
+    return stored.target ? *stored.target : nextNewYear(now);
 }
 
 QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
 {
+    return createdAnchor(stored(instance), target, now);
+}
+
+QDateTime CountdownModel::createdAnchor(const Stored& stored, const QDateTime& target, const QDateTime& now)
+{
     QDateTime anchor;
-    if (const auto created = parsedSetting(instance, createdKey)) {
-        anchor = *created;
+    if (stored.created) {
+        anchor = *stored.created;
     } else {
-        anchor = QDate(now.toLocalTime().date().year(), 1, 1).startOfDay(Qt::LocalTime);
+        anchor = LocalCalendar::startOfDay(QDate(localYear(now), 1, 1));
         if (!anchor.isValid())
             anchor = now;
     }
@@ -89,7 +108,12 @@ QDateTime CountdownModel::createdAnchor(const WidgetInstance* instance, const QD
 
 double CountdownModel::progress(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now)
 {
-    const QDateTime anchor = createdAnchor(instance, target, now);
+    return progress(stored(instance), target, now);
+}
+
+double CountdownModel::progress(const Stored& stored, const QDateTime& target, const QDateTime& now)
+{
+    const QDateTime anchor = createdAnchor(stored, target, now);
     const double total = double(anchor.msecsTo(target));
     if (!(total > 0))
         return 1;

@@ -32,15 +32,27 @@ struct CountdownModel {
         QString label;
     };
 
+    // The settings as a tile shows them, read once per change: the tile asks
+    // every second, and reading the stored dates means parsing them.
+    struct Stored {
+        QString title;
+        std::optional<QDateTime> target;
+        std::optional<QDateTime> created;
+    };
+    static Stored stored(const WidgetInstance* instance);
+
     // A stored date: ISO 8601 UTC with or without a fraction, or a bare
     // "yyyy-MM-dd" day read at its first instant in the local zone; none else.
     static std::optional<QDateTime> parse(const QString& text);
     // Midnight of 1 January of the year after `date`'s, local time.
     static QDateTime nextNewYear(const QDateTime& date);
     static QDateTime target(const WidgetInstance* instance, const QDateTime& now);
+    static QDateTime target(const Stored& stored, const QDateTime& now);
     // The start of the progress measure, never after the target.
     static QDateTime createdAnchor(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now);
+    static QDateTime createdAnchor(const Stored& stored, const QDateTime& target, const QDateTime& now);
     static double progress(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now);
+    static double progress(const Stored& stored, const QDateTime& target, const QDateTime& now);
     static QString title(const WidgetInstance* instance);
     // The largest non-zero unit of days, hours, minutes, else the seconds.
     static Unit biggestUnit(const Remaining& r);

@@ -16,6 +16,7 @@ namespace qv {
 CountdownWidgetView::CountdownWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    readSettings();
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
@@ -44,15 +45,18 @@ void CountdownWidgetView::motionFrame()
 void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    readSettings();
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
+
+void CountdownWidgetView::readSettings() { m_stored = CountdownModel::stored(instance()); }
 
 std::optional<QString> CountdownWidgetView::slowFace(const QDateTime& time) const
 {
     if (!time.isValid())
         return std::nullopt;
-    const CountdownModel::Remaining r(time, CountdownModel::target(instance(), time));
+    const CountdownModel::Remaining r(time, CountdownModel::target(m_stored, time));
     if (r.isPast)
         return QStringLiteral("past");
     if (m_size != WidgetSize::small)
@@ -65,6 +69,8 @@ void CountdownWidgetView::showTime(const QDateTime& time)
 {
     // A small tile shows its biggest unit alone, a reached one its seal: drawn
     // again when that changes, not every second.
+    if (m_now.isValid() && time.toSecsSinceEpoch() / 60 != m_now.toSecsSinceEpoch() / 60)
+        readSettings();
     const auto before = m_now.isValid() ? slowFace(m_now) : std::nullopt;
     const auto after = slowFace(time);
     const bool same = before && after && *before == *after;
@@ -102,7 +108,7 @@ void CountdownWidgetView::layoutBody()
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    CountdownBody body(m_size, now, instance(), TileTheme::resolve(m_env));
+    CountdownBody body(m_size, now, m_stored, TileTheme::resolve(m_env));
     body.setMotion(&m_motion);
     using R = CountdownPulseDot::Rendering;
     const CountdownPulseDot dot = CountdownPulseDot::choose(m_env.animationPace, m_env.reduceMotion,

@@ -2,6 +2,7 @@
 
 #include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/countdown/CountdownModel.h"
 #include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
@@ -45,8 +46,12 @@ private:
     void motionFrame();
     // What the tile shows of `time` where it changes less often than each second.
     std::optional<QString> slowFace(const QDateTime& time) const;
+    // Reads the settings the tile shows: on a change, and once a minute for a
+    // day counted in the local zone, which may change.
+    void readSettings();
 
     QDateTime m_now;
+    CountdownModel::Stored m_stored;
     QPointer<TimeSource> m_source;
     kit::Motion m_motion{[this] { motionFrame(); }};
     QPointer<MotionOverlayView> m_rolls;

@@ -88,7 +88,7 @@ protected:
         if (!m_clock || !layer || !layer->shadow())
             return;
         const auto& shadow = *layer->shadow();
-        const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_clock->m_env));
+        const FlipClockOptions& options = m_clock->m_options;
         const QColor accent = TileTheme::resolve(m_clock->m_env).accent.toQColor();
         QPainter p(this);
         const double scale = m_clock->displayScale(p.device());
@@ -130,7 +130,8 @@ void FlipClockView::setEnvironment(const ViewEnvironment& environment)
 
 void FlipClockView::configure()
 {
-    const bool everySecond = FlipClockOptions::read(flipInstance(m_env)).wantsSeconds(m_size);
+    m_options = FlipClockOptions::read(flipInstance(m_env));
+    const bool everySecond = m_options.wantsSeconds(m_size);
     if (!m_hasSource || everySecond != m_everySecond || !m_source) {
         delete m_source;
         m_everySecond = everySecond;
@@ -142,13 +143,21 @@ void FlipClockView::configure()
         showTime(m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow());
     else
         showTime(m_now);
+    update();
 }
 
 void FlipClockView::showTime(const QDateTime& time)
 {
+    // The date and AM/PM lines change with the minute at most; within a minute
+    // each card that changes repaints its own place.
+    const bool sameMinute = m_now.isValid() && time.isValid()
+        && time.toSecsSinceEpoch() / 60 == m_now.toSecsSinceEpoch() / 60;
     m_now = time;
-    const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_env));
+    const FlipClockOptions& options = m_options;
     const QStringList groups = FlipClockMetrics::groups(time, options.is24h, options.wantsSeconds(m_size));
+    bool same = sameMinute && !m_cardRects.isEmpty() && m_cards.size() == groups.size();
+    for (int g = 0; same && g < groups.size(); ++g)
+        same = m_cards[g].size() == groups[g].size();
     while (m_cards.size() > groups.size()) {
         for (const FlipCard* gone : m_cards.last())
             m_cardsAbove.remove(gone);
@@ -168,7 +177,8 @@ void FlipClockView::showTime(const QDateTime& time)
         for (int d = 0; d < groups[g].size(); ++d)
             pair[d]->setValue(groups[g].mid(d, 1), animate);
     }
-    update();
+    if (!same)
+        update();
 }
 
 QRectF FlipClockView::cardRect(int group, int digit) const
@@ -214,6 +224,11 @@ void FlipClockView::cardChanged(FlipCard* card)
         update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
         return;
     }
+    // A card at rest with a new digit (no flip): only its place is drawn again.
+    if (!turning && !r.isEmpty()) {
+        update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+        return;
+    }
     update();
 }
 
@@ -233,7 +248,7 @@ double FlipClockView::displayScale(const QPaintDevice* device) const
 
 void FlipClockView::paintEvent(QPaintEvent*)
 {
-    const FlipClockOptions options = FlipClockOptions::read(flipInstance(m_env));
+    const FlipClockOptions& options = m_options;
     const Theme theme = TileTheme::resolve(m_env);
     const bool seconds = options.wantsSeconds(m_size);
     const int n = int(m_cards.size());

@@ -3,6 +3,7 @@
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetSize.h"
+#include "widgets/flipclock/FlipClockOptions.h"
 
 #include <QDateTime>
 #include <QList>
@@ -52,6 +53,7 @@ private:
     WidgetSize m_size;
     ViewEnvironment m_env;
     QDateTime m_now;
+    FlipClockOptions m_options; // read when the settings change, not every second
     QPointer<TimeSource> m_source;
     bool m_everySecond = false;
     bool m_hasSource = false;

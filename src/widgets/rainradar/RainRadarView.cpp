@@ -329,6 +329,7 @@ RainRadarView::RainRadarView(WidgetSize size, const ViewEnvironment& environment
     : LaidOutTileView(size, environment, parent)
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
+    readOptions();
     connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { scroll(steps); });
     if (!demo())
@@ -341,7 +342,7 @@ RainRadarView::~RainRadarView() = default;
 
 bool RainRadarView::animates() const
 {
-    return RainRadarWidget::isOn(instance(), QStringLiteral("loop")) && !m_env.reduceMotion
+    return m_loop && !m_env.reduceMotion
         && m_env.animationPace.kind() != AnimationPace::Kind::paused;
 }
 
@@ -368,23 +369,35 @@ void RainRadarView::tick(const QDateTime& t)
     relayout();
 }
 
+void RainRadarView::readOptions()
+{
+    m_loop = RainRadarWidget::isOn(instance(), QStringLiteral("loop"));
+    m_warnings = RainRadarWidget::isOn(instance(), QStringLiteral("warnings"));
+    m_zoom = RainRadarWidget::zoom(instance());
+    m_place = WidgetPlace::fixed(instance());
+}
+
 std::optional<QPointF> RainRadarView::coordinate() const
 {
-    return WidgetPlace::coordinate(instance());
+    if (m_place)
+        return QPointF(m_place->latitude, m_place->longitude);
+    return WidgetPlace::coordinate(nullptr); // this computer's place
 }
 
 QString RainRadarView::placeName() const
 {
     if (demo())
         return L(QStringLiteral("radar.demo.place"), QStringLiteral("Hamburg"));
-    return WidgetPlace::name(instance());
+    if (m_place)
+        return m_place->name;
+    return WidgetPlace::name(nullptr); // this computer's place
 }
 
 void RainRadarView::ensureServices(const QDateTime& t)
 {
-    auto& service = WeatherService::service(WidgetPlace::fixed(instance()));
+    auto& service = WeatherService::service(m_place);
     service.refreshIfStale(t);
-    if (const auto c = coordinate(); c && RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
+    if (const auto c = coordinate(); c && m_warnings)
         WeatherWarningService::shared().ensure(std::round(c->x() * 1000) / 1000, std::round(c->y() * 1000) / 1000, t);
     if (const auto a = area())
         RainRadarService::shared().ensure(*a, t);
@@ -398,7 +411,7 @@ std::optional<RainRadarArea> RainRadarView::area() const
     RainRadarArea a;
     a.latitude = std::round(c->x() * 1000) / 1000;
     a.longitude = std::round(c->y() * 1000) / 1000;
-    a.widthKm = RainRadarWidget::widthKm(RainRadarWidget::zoom(instance()), false);
+    a.widthKm = RainRadarWidget::widthKm(m_zoom, false);
     a.pixelWidth = RainRadarWidget::bucket(width());
     a.pixelHeight = RainRadarWidget::bucket(height());
     a.dark = darkAppearance();
@@ -408,6 +421,7 @@ std::optional<RainRadarArea> RainRadarView::area() const
 void RainRadarView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    readOptions();
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
     relayout();
@@ -523,9 +537,9 @@ void RainRadarView::relayout()
                 qCDebug(lcRainRadarTile).noquote() << QStringLiteral("radar chip: %1").arg(o.failure);
             }
         }
-        if (RainRadarWidget::isOn(instance(), QStringLiteral("warnings")))
+        if (m_warnings)
             o.warnings = WeatherWarningService::shared().current(lat, lon, m_now);
-        const auto& reading = WeatherService::service(WidgetPlace::fixed(instance())).lastGood();
+        const auto& reading = WeatherService::service(m_place).lastGood();
         if (reading) {
             using K = WxRainNowcast::Note::Kind;
             if (const auto n = WxRainNowcast::note(reading->rain, mark)) {

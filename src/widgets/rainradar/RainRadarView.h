@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "services/weather/FixedLocation.h"
 #include "services/weather/RainRadarService.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 
@@ -38,6 +39,9 @@ protected:
 
 private:
     void relayout();
+    // Reads what the tick and the services need from the settings: on a
+    // settings change, not every second.
+    void readOptions();
     bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
     bool animates() const;
     void ensureServices(const QDateTime& t);
@@ -45,6 +49,10 @@ private:
     std::optional<RainRadarArea> area() const;
 
     QDateTime m_now;
+    bool m_loop = true;
+    bool m_warnings = true;
+    RainRadarWidget::Zoom m_zoom = RainRadarWidget::Zoom::region;
+    std::optional<FixedLocation> m_place;
     RainRadarWidget::Pick m_pick;
     QPointer<TimeSource> m_source;
     void placeTimeline(const QString& shown);
