@@ -483,9 +483,19 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         m_underlay = image;
         m_underlayKey = key;
     }
-    // Band by band: a repaint of a moving piece's ragged region stays on this thread.
-    kit::paintInBands(
-        painter, [&] { painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay); }, 0);
+    // Band by band: a repaint of a moving piece's ragged region stays on this
+    // thread. Whole rectangles are enough for a copy at whole device pixels;
+    // through a preview's scale the picture is resampled line by line, and a
+    // tall band of that would be handed to Qt's painting threads.
+    const QTransform device = painter.deviceTransform();
+    const QPointF at = device.map(glass.topLeft() - QPointF(margin, margin));
+    const bool onePerPixel = device.type() <= QTransform::TxTranslate && at == QPointF(at.toPoint());
+    const QPointF topLeft = glass.topLeft() - QPointF(margin, margin);
+    const auto lay = [&] { painter.drawImage(topLeft, m_underlay); };
+    if (onePerPixel)
+        kit::paintInBands(painter, lay, 0);
+    else // a picture's painter has no region of its own to cut: the picture's area is
+        kit::paintAreaInBands(painter, QRectF(topLeft, glass.size() + QSizeF(2 * margin, 2 * margin)), lay, 64);
 }
 
 void WidgetHostView::paintOverlayLayer(QPainter& painter)
