@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -483,18 +484,16 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         m_underlay = image;
         m_underlayKey = key;
     }
-    // Band by band: a repaint of a moving piece's ragged region stays on this
-    // thread. Whole rectangles are enough for a copy at whole device pixels;
-    // through a preview's scale the picture is resampled line by line, and a
-    // tall band of that would be handed to Qt's painting threads.
-    const QTransform device = painter.deviceTransform();
-    const QPointF at = device.map(glass.topLeft() - QPointF(margin, margin));
-    const bool onePerPixel = device.type() <= QTransform::TxTranslate && at == QPointF(at.toPoint());
+    // In bands of lines, each under a rectangular clip: a repaint of a moving
+    // piece's ragged region, and a picture of the tile for a preview (whose
+    // painter has no region to cut, and may resample through a scale), would
+    // otherwise hand the whole glass to Qt's painting threads in every frame.
     const QPointF topLeft = glass.topLeft() - QPointF(margin, margin);
     const auto lay = [&] { painter.drawImage(topLeft, m_underlay); };
-    if (onePerPixel)
-        kit::paintInBands(painter, lay, 0);
-    else // a picture's painter has no region of its own to cut: the picture's area is
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && !engine->systemClip().isEmpty())
+        kit::paintInBands(painter, lay);
+    else
         kit::paintAreaInBands(painter, QRectF(topLeft, glass.size() + QSizeF(2 * margin, 2 * margin)), lay, 64);
 }
 

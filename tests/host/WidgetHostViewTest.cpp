@@ -336,52 +336,52 @@ TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
     EXPECT_EQ(host->environment().liquidBackdrop->image.size(), QSize(800, 500));
 }
 
-TEST_F(HostView, APictureAtAPreviewsRatioLaysItsGlassDownOnThisThread)
+TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
 {
-    // A preview draws its tile at the scale it is shown at (here on a screen
-    // of two device pixels a point). The kept glass is
-    // laid down through that scale: in one piece, Qt would hand it to its
-    // painting threads and wait for them in every frame after the first.
+    // A preview draws its tile into a picture at the scale it is shown at,
+    // one device pixel a point or more. The kept glass must be laid down on
+    // this thread: in one piece Qt hands it to its painting threads and waits
+    // for them, in every frame after the first.
     ViewEnvironment env;
     env.themeStore = store.get();
     WidgetHostView host(make("clock"), false, env);
     host.resize(host.sizeHint());
     host.show();
     ASSERT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
-    ASSERT_GT(host.height() * 1.46, 96); // taller than what Qt keeps on this thread
-
     ASSERT_TRUE(host.contentView());
-    host.contentView()->hide(); // the glass alone
-    host.picture(1.46); // the glass is drawn and kept
-
-    // The pool's one thread is held; a paint that waits on it is let go after a while.
+    host.contentView()->hide(); // the glass alone, with room for its shadow: taller than 96 lines
     QThreadPool* pool = QThreadPool::globalInstance();
     const int limit = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore hold, held, painted;
-    pool->start([&] {
-        held.release();
-        hold.acquire();
-    });
-    held.acquire();
-    std::atomic<bool> waited = false;
-    std::thread watchdog([&] {
-        if (!painted.tryAcquire(1, 1500)) {
-            waited = true;
+    for (const double ratio : {1.0, 1.46}) {
+        SCOPED_TRACE(ratio);
+        host.picture(ratio); // the glass is drawn and kept
+
+        // The pool's one thread is held; a paint that waits on it is let go after a while.
+        pool->setMaxThreadCount(1);
+        QSemaphore hold, held, painted;
+        pool->start([&] {
+            held.release();
+            hold.acquire();
+        });
+        held.acquire();
+        std::atomic<bool> waited = false;
+        std::thread watchdog([&] {
+            if (!painted.tryAcquire(1, 1500)) {
+                waited = true;
+                hold.release();
+            }
+        });
+        const QImage picture = host.picture(ratio);
+        painted.release();
+        watchdog.join();
+        if (!waited)
             hold.release();
-        }
-    });
-    const QImage picture = host.picture(1.46);
-    painted.release();
-    watchdog.join();
-    if (!waited)
-        hold.release();
-    pool->waitForDone();
-    pool->setMaxThreadCount(limit);
-    EXPECT_FALSE(waited);
-    ASSERT_FALSE(picture.isNull());
-    const QPoint middle(picture.width() / 2, picture.height() / 2);
-    EXPECT_GT(qAlpha(picture.pixel(middle)), 0); // the glass is there
+        pool->waitForDone();
+        pool->setMaxThreadCount(limit);
+        EXPECT_FALSE(waited);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 0); // the glass is there
+    }
 }
 
 #include "WidgetHostViewTest.moc"
