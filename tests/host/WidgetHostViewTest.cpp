@@ -10,13 +10,9 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
+#include "support/PaintWithoutPool.h"
 
 #include <QPainter>
-#include <QSemaphore>
-#include <QThreadPool>
-
-#include <atomic>
-#include <thread>
 
 using namespace qv;
 using qv::test::make;
@@ -350,35 +346,12 @@ TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
     ASSERT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
     ASSERT_TRUE(host.contentView());
     host.contentView()->hide(); // the glass alone, with room for its shadow: taller than 96 lines
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int limit = pool->maxThreadCount();
     for (const double ratio : {1.0, 1.46}) {
         SCOPED_TRACE(ratio);
         host.picture(ratio); // the glass is drawn and kept
 
-        // The pool's one thread is held; a paint that waits on it is let go after a while.
-        pool->setMaxThreadCount(1);
-        QSemaphore hold, held, painted;
-        pool->start([&] {
-            held.release();
-            hold.acquire();
-        });
-        held.acquire();
-        std::atomic<bool> waited = false;
-        std::thread watchdog([&] {
-            if (!painted.tryAcquire(1, 1500)) {
-                waited = true;
-                hold.release();
-            }
-        });
-        const QImage picture = host.picture(ratio);
-        painted.release();
-        watchdog.join();
-        if (!waited)
-            hold.release();
-        pool->waitForDone();
-        pool->setMaxThreadCount(limit);
-        EXPECT_FALSE(waited);
+        QImage picture;
+        EXPECT_TRUE(test::runsWithoutPool([&] { picture = host.picture(ratio); }));
         ASSERT_FALSE(picture.isNull());
         EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 0); // the glass is there
     }
