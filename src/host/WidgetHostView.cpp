@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -483,9 +484,17 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         m_underlay = image;
         m_underlayKey = key;
     }
-    // Band by band: a repaint of a moving piece's ragged region stays on this thread.
-    kit::paintInBands(
-        painter, [&] { painter.drawImage(glass.topLeft() - QPointF(margin, margin), m_underlay); }, 0);
+    // In bands of lines, each under a rectangular clip: a repaint of a moving
+    // piece's ragged region, and a picture of the tile for a preview (whose
+    // painter has no region to cut, and may resample through a scale), would
+    // otherwise hand the whole glass to Qt's painting threads in every frame.
+    const QPointF topLeft = glass.topLeft() - QPointF(margin, margin);
+    const auto lay = [&] { painter.drawImage(topLeft, m_underlay); };
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && !engine->systemClip().isEmpty())
+        kit::paintInBands(painter, lay);
+    else
+        kit::paintAreaInBands(painter, QRectF(topLeft, glass.size() + QSizeF(2 * margin, 2 * margin)), lay, 64);
 }
 
 void WidgetHostView::paintOverlayLayer(QPainter& painter)

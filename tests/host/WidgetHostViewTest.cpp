@@ -10,6 +10,7 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
+#include "support/PaintWithoutPool.h"
 
 #include <QPainter>
 
@@ -329,6 +330,31 @@ TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
     area.resize(400, 250); // a new size brings a new picture
     area.show();
     EXPECT_EQ(host->environment().liquidBackdrop->image.size(), QSize(800, 500));
+}
+
+TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
+{
+    // A preview draws its tile into a picture at the scale it is shown at,
+    // one device pixel a point or more. The kept glass must be laid down on
+    // this thread: in one piece Qt hands it to its painting threads and waits
+    // for them, in every frame after the first.
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("clock"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    ASSERT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
+    ASSERT_TRUE(host.contentView());
+    host.contentView()->hide(); // the glass alone, with room for its shadow: taller than 96 lines
+    for (const double ratio : {1.0, 1.46}) {
+        SCOPED_TRACE(ratio);
+        host.picture(ratio); // the glass is drawn and kept
+
+        QImage picture;
+        EXPECT_TRUE(test::runsWithoutPool([&] { picture = host.picture(ratio); }));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 0); // the glass is there
+    }
 }
 
 #include "WidgetHostViewTest.moc"

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
 #include <thread>
 
 namespace qv::test {
@@ -39,6 +40,34 @@ QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter
     pool->waitForDone();
     pool->setMaxThreadCount(limit);
     return alone ? image : QImage();
+}
+
+bool runsWithoutPool(const std::function<void()>& paint)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int limit = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold, held, painted;
+    pool->start([&] {
+        held.release();
+        hold.acquire();
+    });
+    held.acquire();
+    std::atomic<bool> waited = false;
+    std::thread watchdog([&] {
+        if (!painted.tryAcquire(1, 1500)) {
+            waited = true;
+            hold.release();
+        }
+    });
+    paint();
+    painted.release();
+    watchdog.join();
+    if (!waited)
+        hold.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(limit);
+    return !waited;
 }
 
 } // namespace qv::test

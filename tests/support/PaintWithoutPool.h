@@ -16,4 +16,9 @@ namespace qv::test {
 // when the paint waited for the pool.
 QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter&)>& paint);
 
+// Runs `paint` on this thread (a widget's own painting) while the global
+// pool's one thread is held busy: false when it waited for the pool, which
+// is then let go after a while.
+bool runsWithoutPool(const std::function<void()>& paint);
+
 } // namespace qv::test

@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "support/PaintCounter.h"
+#include "support/PaintWithoutPool.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -94,4 +95,25 @@ TEST(LiveAnimationCard, TheTurningBorderRepaintsItselfAloneAFewTimesASecond)
     EXPECT_GE(counter.paints, 2);
     EXPECT_LE(counter.paints, 12);
     EXPECT_LT(counter.largest, 420 * 160 / 4);
+}
+
+// A step of the turning border repaints its ring on this thread: the ring's
+// tall sides, antialiased, cut in bands too deep, were handed to Qt's
+// painting threads eight times a second.
+TEST(LiveAnimationCard, AStepOfTheBorderStaysOnThisThread)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    bool on = true;
+    LiveAnimationCard card(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true, settings,
+                           Theme::appChrome());
+    card.resize(420, 160);
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRegion ring = QRegion(card.rect()).subtracted(QRegion(card.rect().adjusted(4, 4, -4, -4)));
+    for (int i = 0; i < 2; ++i) { // the card's own picture is kept from the second paint
+        image.fill(Qt::transparent);
+        card.render(&image, QPoint(), QRegion(card.rect()), QWidget::DrawWindowBackground);
+    }
+    EXPECT_TRUE(test::runsWithoutPool([&] { card.render(&image, QPoint(), ring, QWidget::DrawWindowBackground); }));
 }

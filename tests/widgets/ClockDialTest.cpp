@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <thread>
+
 using namespace qv;
 
 namespace {
@@ -137,4 +139,35 @@ TEST(ClockDial, NonsenseDiametersDrawNothing)
     }
     p.end();
     EXPECT_EQ(img.pixel(25, 25), 0u);
+}
+
+TEST(ClockDial, AFaceDrawnOffTheGuiThreadIsKeptToo)
+{
+    // A stage painted as one picture on a pool thread, where the pixmap cache
+    // keeps nothing: the face is still drawn once, then reused.
+    ClockDialSpec spec;
+    spec.d = 47.75; // a diameter no other test draws
+    spec.colors = {Qt::gray, Qt::white, QColor(0, 140, 255)};
+    const int faces = ClockDial::faceRenders();
+    QImage onThread;
+    std::thread worker([&] {
+        for (int s = 0; s < 3; ++s) {
+            QImage img(60, 60, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            spec.handTime = spec.now = at(9, 41, s);
+            QPainter p(&img);
+            ClockDial::paint(p, img.rect(), spec);
+            p.end();
+            onThread = img;
+        }
+    });
+    worker.join();
+    EXPECT_EQ(ClockDial::faceRenders(), faces + 1);
+    // The kept face draws the same pixels as the one kept on the GUI thread.
+    QImage here(60, 60, QImage::Format_ARGB32_Premultiplied);
+    here.fill(Qt::transparent);
+    QPainter p(&here);
+    ClockDial::paint(p, here.rect(), spec);
+    p.end();
+    EXPECT_EQ(here, onThread);
 }

@@ -19,6 +19,10 @@ namespace qv {
 
 namespace {
 
+// Lines in a band of the border: its two sides, antialiased, stay under the
+// 96 spans a fill may have before Qt hands it to its threads.
+constexpr int edgeBandRows = 12;
+
 // A symbol drawn in a square box, optionally on the card's gradient circle.
 class LiveCardSymbol : public QWidget {
 public:
@@ -216,7 +220,8 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
     const QPainterPath edge = kit::continuousRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius - inset);
     // The card itself changes with its size and switch alone: a kept picture.
     // The border's steps repaint a thin ring, in bands of lines so that its
-    // tall sides are not handed to Qt's painting threads.
+    // tall sides are not handed to Qt's painting threads: an antialiased side
+    // is a few spans a line, so its bands are shorter than the card's.
     const QString key = QStringLiteral("liveAnimationCard|%1|%2|%3|%4x%5")
                             .arg(int(m_prominent))
                             .arg(int(isOn()))
@@ -224,12 +229,8 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
                             .arg(width())
                             .arg(height());
     kit::paintInBands(
-        p,
-        [&] {
-            kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); });
-            paintEdge(p, r, edge);
-        },
-        24);
+        p, [&] { kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
+    kit::paintInBands(p, [&] { paintEdge(p, r, edge); }, edgeBandRows);
 }
 
 void LiveAnimationCard::paintCard(QPainter& p, const QRectF& r, const QPainterPath& card) const

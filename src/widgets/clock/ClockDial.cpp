@@ -8,13 +8,18 @@
 #include "parts/TileTheme.h"
 #include "time/LocalCalendar.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QHash>
+#include <QMutex>
+#include <QPainter>
 #include <QPixmapCache>
+#include <QThread>
 #include <QtMath>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -25,8 +30,8 @@ using TileTheme::withOpacity;
 
 namespace {
 
-int s_faceRenders = 0;
-int s_hubRenders = 0;
+std::atomic<int> s_faceRenders = 0;
+std::atomic<int> s_hubRenders = 0;
 
 QColor white(double a) { return withOpacity(Qt::white, a); }
 QColor black(double a) { return withOpacity(Qt::black, a); }
@@ -63,14 +68,27 @@ double deviceScale(const QPainter& p)
     return std::isfinite(s) && s > 0 ? std::clamp(s, 0.25, 8.0) : 1.0;
 }
 
+// The pictures drawn off the GUI thread (a stage painted as one picture in
+// the pool), where the pixmap cache finds and keeps nothing: without them
+// such a dial would be drawn whole in every frame.
+struct ApartPictures {
+    QMutex mutex;
+    QCache<QString, QImage> images{8 << 20}; // bytes
+};
+
+ApartPictures& apartPictures()
+{
+    static ApartPictures pictures;
+    return pictures;
+}
+
 // A picture drawn once per key and scale, then taken from the pixmap cache.
 template<typename Draw>
-void cachedPicture(QPainter& p, const QRectF& target, const QString& key, int& counter, Draw draw)
+void cachedPicture(QPainter& p, const QRectF& target, const QString& key, std::atomic<int>& counter, Draw draw)
 {
     const double scale = kit::pictureScale(p);
     const QString full = key + QStringLiteral("|%1").arg(scale, 0, 'f', 3);
-    QPixmap pm;
-    if (!QPixmapCache::find(full, &pm)) {
+    const auto render = [&] {
         const QSize px(std::max(1, int(std::ceil(target.width() * scale))),
                        std::max(1, int(std::ceil(target.height() * scale))));
         QImage img(px, QImage::Format_ARGB32_Premultiplied);
@@ -82,12 +100,33 @@ void cachedPicture(QPainter& p, const QRectF& target, const QString& key, int& c
             ip.setRenderHint(QPainter::TextAntialiasing);
             draw(ip, QSizeF(target.size()));
         }
-        pm = QPixmap::fromImage(std::move(img));
         ++counter;
-        QPixmapCache::insert(full, pm);
-    }
+        return img;
+    };
     // In short bands: drawn into a tile's shadowed content under a shaped
     // clip, the whole dial would be handed to Qt's painting threads.
+    const auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        ApartPictures& apart = apartPictures();
+        QImage img;
+        {
+            QMutexLocker lock(&apart.mutex);
+            if (const QImage* kept = apart.images.object(full))
+                img = *kept;
+        }
+        if (img.isNull()) {
+            img = render();
+            QMutexLocker lock(&apart.mutex);
+            apart.images.insert(full, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes()));
+        }
+        kit::paintAreaInBands(p, target, [&] { p.drawImage(target, img, QRectF(QPointF(0, 0), QSizeF(img.size()))); }, 24);
+        return;
+    }
+    QPixmap pm;
+    if (!QPixmapCache::find(full, &pm)) {
+        pm = QPixmap::fromImage(render());
+        QPixmapCache::insert(full, pm);
+    }
     kit::paintAreaInBands(p, target, [&] { p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size()))); }, 24);
 }
 
@@ -316,7 +355,7 @@ void drawDateWindow(QPainter& p, QSizeF size, double d, int day)
     p.drawText(QRectF(QPointF(0, 0), inner), Qt::AlignCenter, QString::number(day));
 }
 
-int s_windowRenders = 0;
+std::atomic<int> s_windowRenders = 0;
 
 void drawNumerals(QPainter& p, const QPointF& centre, double d, const QColor& primary)
 {
