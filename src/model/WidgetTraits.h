@@ -70,6 +70,9 @@ struct WidgetTraits {
     // that fills the whole tile.
     SettingsRule circleChrome;
     SettingsRule fillsSky;
+    // Settings the kind's page draws its preview with until the user picks
+    // their own; never stored with a placed copy.
+    WidgetSettings pageStageSeed;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

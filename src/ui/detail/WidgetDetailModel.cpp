@@ -188,13 +188,11 @@ void WidgetDetailModel::applyFocus(const std::optional<QUuid>& focusID)
 
 void WidgetDetailModel::appear()
 {
-    if (RetiredKind::current(m_kind) != QLatin1String("weather") || placed() || !m_draftSettings.isEmpty()
-        || !m_stageSeed.isEmpty())
+    if (placed() || !m_draftSettings.isEmpty() || !m_stageSeed.isEmpty())
         return;
-    m_stageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
-                   {QStringLiteral("mode"), QStringLiteral("manual")},
-                   {QStringLiteral("condition"), QStringLiteral("snow")}};
-    emit changed();
+    m_stageSeed = WidgetRegistry::traits(RetiredKind::current(m_kind)).pageStageSeed;
+    if (!m_stageSeed.isEmpty())
+        emit changed();
 }
 
 WidgetInstance WidgetDetailModel::stageInstance() const

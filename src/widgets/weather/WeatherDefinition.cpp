@@ -35,6 +35,10 @@ WidgetTraits WeatherWidget::traits()
     t.showsOnLockScreen = true;
     t.fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     t.fillsSky = [](const WidgetSettings& s) { return s.value(QStringLiteral("sky")) == QLatin1String("fill"); };
+    // The page shows falling snow: the scene at its liveliest.
+    t.pageStageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
+                       {QStringLiteral("mode"), QStringLiteral("manual")},
+                       {QStringLiteral("condition"), QStringLiteral("snow")}};
     return t;
 }
 
