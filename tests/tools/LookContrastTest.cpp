@@ -7,7 +7,10 @@
 #include "time/SnapshotClock.h"
 #include "tools/CaptureStores.h"
 #include "tools/CaptureWallpaper.h"
+#include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherService.h"
 #include "widgets/WidgetViews.h"
+#include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
 #include <QImage>
@@ -62,12 +65,13 @@ double inkShare(const QImage& picture, const QRect& tile)
 struct Drawn {
     QImage picture;
     QRect tile;
+    QRect waitingText; // where a placeless sky tile says it is looking (empty otherwise)
 };
 
 // One tile at large on the capture wallpaper, its look chosen either for the
 // tile alone (its "glass" setting) or for the whole desktop (the theme store),
 // as the running program draws it.
-Drawn draw(const QString& kind, GlassLook look, bool ownLook)
+Drawn draw(const QString& kind, GlassLook look, bool ownLook, bool demo = true)
 {
     auto stores = CaptureStores::make({});
     if (!stores)
@@ -78,7 +82,7 @@ Drawn draw(const QString& kind, GlassLook look, bool ownLook)
     else
         GlassLooks::apply(*stores->theme, look);
     ViewEnvironment environment;
-    environment.snapshotMode = true;
+    environment.snapshotMode = demo;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
     environment.pinnedTime = SnapshotClock::pinned();
@@ -89,7 +93,16 @@ Drawn draw(const QString& kind, GlassLook look, bool ownLook)
     const QRect geometry(margin, margin, int(std::ceil(size.width())), int(std::ceil(size.height())));
     stage.place(tile, geometry);
     stage.resize(stage.sizeHint());
-    return {stage.grab().toImage().convertToFormat(QImage::Format_RGB32), geometry};
+    // The picture first: a tile lays its body out at its final size when it paints.
+    QImage picture = stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect waiting;
+    if (auto* content = tile->findChild<LaidOutTileView*>()) {
+        const auto& layout = content->bodyLayout();
+        for (const char* id : {"locating", "placeTrouble"})
+            if (const auto frame = layout.frame(QString::fromLatin1(id)))
+                waiting = QRect(content->mapTo(tile, frame->topLeft().toPoint()) + geometry.topLeft(), frame->size().toSize());
+    }
+    return {picture, geometry, waiting};
 }
 
 } // namespace
@@ -119,6 +132,44 @@ TEST(LookContrast, EveryKindIsReadableOnEveryLook)
                 EXPECT_GE(share, 0.002) << kind.toStdString() << " on " << GlassLooks::rawValue(look).toStdString()
                                        << (ownLook ? " (its own look)" : " (the desktop's look)");
             }
+        }
+    }
+    Preferences::resetStandard();
+}
+
+// A sky tile that has no place yet says so in writing that stands out from the
+// tile on every look, light ones included: its darkest or lightest stroke
+// reaches the contrast small text needs against the tile behind it.
+TEST(LookContrast, ThePlacelessRainRadarSaysItIsLookingReadablyOnEveryLook)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    for (WeatherHosts::Host host : WeatherHosts::all())
+        Preferences::standard().setValue(WeatherHosts::preferenceKey(host), QStringLiteral("http://127.0.0.1:9"));
+    SnapshotClock::setPinned(std::nullopt);
+    registerBuiltInWidgetViews();
+    for (GlassLook look : GlassLooks::all()) {
+        for (const bool ownLook : {true, false}) {
+            const Drawn drawn = draw(QStringLiteral("rainradar"), look, ownLook, false);
+            const std::string name = GlassLooks::rawValue(look).toStdString() + (ownLook ? " (its own look)" : " (the desktop's look)");
+            ASSERT_FALSE(drawn.waitingText.isEmpty()) << name;
+            const QRect text = drawn.waitingText & drawn.tile;
+            QHash<QRgb, int> counts;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    ++counts[drawn.picture.pixel(x, y)];
+            QRgb behind = 0;
+            int most = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > most) {
+                    most = it.value();
+                    behind = it.key();
+                }
+            double best = 1;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    best = std::max(best, contrast(drawn.picture.pixel(x, y), behind));
+            EXPECT_GE(best, 4.5) << name;
         }
     }
     Preferences::resetStandard();
