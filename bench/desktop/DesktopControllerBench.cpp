@@ -49,7 +49,7 @@ struct Desk {
         screens.list = {{QStringLiteral("main"), QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1440)}};
         grid.setScreenProvider(&screens);
         controller = std::make_unique<DesktopController>(theme, ticker, grid, surface, settings);
-        controller->setScreens(&screens);
+        controller->topology().setScreens(&screens);
         controller->tasks().setManual(true);
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
         controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {

@@ -378,7 +378,7 @@ void AppDelegate::createStatusBar()
         if (self && self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::tray, visible);
     };
-    hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->visitorCount() : 0; };
+    hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->topology().visitorCount() : 0; };
     hooks.canUndo = [self] { return self && self->m_grid->canUndo(); };
     hooks.canRedo = [self] { return self && self->m_grid->canRedo(); };
     hooks.undo = weakCall(self, &AppDelegate::undo);

@@ -7,13 +7,13 @@
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
-#include "layouts/ArrangementMemory.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
+#include "desktop/DesktopLog.h"
 #include "platform/SleepWatcher.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -88,21 +88,19 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
 
 void DesktopController::setTopology(ScreenTopologyWatcher* topology)
 {
-    if (m_topology)
-        disconnect(m_topology, nullptr, this, nullptr);
-    m_topology = topology;
-    m_lastTransition.reset();
+    if (ScreenTopologyWatcher* previous = m_topology.watcher())
+        disconnect(previous, nullptr, this, nullptr);
+    m_topology.setWatcher(topology);
     if (!topology)
         return;
     connect(topology, &ScreenTopologyWatcher::transitioningChanged, this, [this](bool on) {
-        if (m_lastTransition == on)
+        if (!m_topology.takeTransition(on))
             return;
-        m_lastTransition = on;
         QMetaObject::invokeMethod(this, [this, on] { setVeil(on); }, Qt::QueuedConnection);
     });
     connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change& change) {
-        adoptArrangement(change);
-        reassertAfterDisplaysReturned();
+        m_topology.adoptArrangement(change);
+        m_topology.reassertAfterDisplaysReturned();
         scheduleOcclusionRefresh();
     });
 }
@@ -126,28 +124,6 @@ DesktopController::~DesktopController()
         panel->callbacks = {};
         panel->dispose();
     }
-}
-
-ScreenProvider& DesktopController::screens() const
-{
-    return m_screens ? *m_screens : ScreenProvider::current();
-}
-
-double DesktopController::now() const
-{
-    return m_now ? m_now() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-bool DesktopController::isSettling() const
-{
-    if (m_isSettling)
-        return m_isSettling();
-    return m_topology && m_topology->isSettling();
-}
-
-bool DesktopController::isTransitioning() const
-{
-    return m_topology && m_topology->isTransitioning();
 }
 
 void DesktopController::scheduleSync()
@@ -180,31 +156,13 @@ std::optional<QRectF> DesktopController::debugPanelFrame(const QUuid& id) const
     return std::nullopt;
 }
 
-QSizeF DesktopController::windowSize(const WidgetInstance& instance) const
-{
-    return PanelGeometry::windowSize(instance);
-}
-
-QPointF DesktopController::origin(const WidgetInstance& instance, const QSizeF& size) const
-{
-    return PanelGeometry::origin(instance, size, screens());
-}
-
-QRectF DesktopController::resolveBounds(const PanelWindow& panel) const
-{
-    const auto main = screens().mainScreen();
-    return PanelGeometry::resolveBounds(panel.screenVisibleFrame(),
-                                        main ? std::optional<QRectF>(main->visibleFrame) : std::nullopt,
-                                        PanelGeometry::visibleFrames(screens()));
-}
-
 void DesktopController::show()
 {
     m_isVisible = true;
     sync();
     applyStackVisibility();
     m_ticker.setActive(!m_panels.isEmpty());
-    if (m_veiled && !isTransitioning()) {
+    if (m_veiled && !m_topology.isTransitioning()) {
         m_veiled = false;
         fadePanels(1);
         scheduleOcclusionRefresh();
@@ -226,26 +184,6 @@ void DesktopController::toggle()
         hide();
     else
         show();
-}
-
-std::function<bool(const QUuid&)> DesktopController::visitorProbe() const
-{
-    const ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
-    if (!memory)
-        return [](const QUuid&) { return false; };
-    const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
-    return [memory, displays](const QUuid& id) { return memory->isVisitor(id, displays); };
-}
-
-int DesktopController::visitorCount() const
-{
-    const auto isVisitor = visitorProbe();
-    int count = 0;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (m_panels.contains(i.id) && isVisitor(i.id))
-            ++count;
-    }
-    return count;
 }
 
 QString DesktopController::layoutSignature() const
@@ -287,15 +225,10 @@ void DesktopController::sync()
         PanelWindow* p = panel(i.id);
         if (!p)
             continue;
-        const QSizeF size = windowSize(i);
-        QPointF at = origin(i, size);
-        if (const auto moved = m_visitorPlaces.constFind(i.id); moved != m_visitorPlaces.cend()) {
-            // A visitor the sweep moved stays there while its stored home is unchanged.
-            if (i.posX == moved->stored.x() && i.posY == moved->stored.y())
-                at = moved->origin;
-            else
-                m_visitorPlaces.erase(moved);
-        }
+        const QSizeF size = m_topology.windowSize(i);
+        QPointF at = m_topology.origin(i, size);
+        if (const auto kept = m_topology.keptVisitorOrigin(i))
+            at = *kept;
         const QRectF frame = p->frame();
         const bool resized = std::abs(frame.width() - size.width()) > sizeTolerance
             || std::abs(frame.height() - size.height()) > sizeTolerance;
@@ -324,7 +257,7 @@ void DesktopController::sync()
 void DesktopController::removePanel(const QUuid& id)
 {
     PanelWindow* p = m_panels.take(id);
-    m_visitorPlaces.remove(id);
+    m_topology.forgetVisitor(id);
     if (PanelState* state = m_panelStates.take(id))
         state->deleteLater();
     if (p) {
@@ -354,9 +287,9 @@ void DesktopController::spawn(const WidgetInstance& instance, const StackMembers
     };
     m_panelStates.insert(id, state);
     PanelWindow* p = m_factory(*this, instance, *state).release();
-    const QSizeF size = windowSize(instance);
+    const QSizeF size = m_topology.windowSize(instance);
     p->setMagnification(instance.scale());
-    p->setFrame(QRectF(origin(instance, size), size));
+    p->setFrame(QRectF(m_topology.origin(instance, size), size));
 
     PanelCallbacks& c = p->callbacks;
     c.onUserDrag = [this, id] { userDragged(id); };
@@ -387,7 +320,7 @@ void DesktopController::spawn(const WidgetInstance& instance, const StackMembers
     QMetaObject::invokeMethod(this, [this, id] { updatePlacement(id); }, Qt::QueuedConnection);
     m_panels.insert(id, p);
 
-    if (!instance.hasFreePosition() && !isSettling()) {
+    if (!instance.hasFreePosition() && !m_topology.isSettling()) {
         const QPointF stored = PanelGeometry::storedPosition(p->frame());
         m_grid.updatePosition(id, stored.x(), stored.y());
     }
@@ -544,7 +477,7 @@ bool DesktopController::isHiddenStackMember(const QUuid& id) const
 void DesktopController::stepStack(const QUuid& stackID, int by)
 {
     const auto count = int(m_grid.stackMembers(stackID).size());
-    if (m_stacks.step(stackID, count, by, now()))
+    if (m_stacks.step(stackID, count, by, m_topology.now()))
         applyStackVisibility();
 }
 
@@ -640,7 +573,7 @@ void DesktopController::pushOutOfOverlap(const QUuid& id)
         if (it.key() != id && !hidden.contains(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
     }
-    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), PlacementGeometry::gap);
+    const QRectF target = OverlapResolver::resolve(tile, obstacles, m_topology.resolveBounds(*p), PlacementGeometry::gap);
     if (target == tile)
         return;
     const QPointF to(target.x() - PanelGeometry::margin, target.y() - PanelGeometry::margin);
@@ -663,9 +596,9 @@ void DesktopController::resolveAllOverlaps()
             continue;
         order.append(i.id);
         tiles.append(PanelGeometry::tileFrame(p->frame()));
-        bounds.append(resolveBounds(*p));
+        bounds.append(m_topology.resolveBounds(*p));
     }
-    const bool store = !isSettling();
+    const bool store = !m_topology.isSettling();
     std::function<bool(const QUuid&)> isVisitor;
     for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
         const QUuid id = order[move.index];
@@ -675,10 +608,10 @@ void DesktopController::resolveAllOverlaps()
             continue;
         // A visitor keeps the position it has at home, to go back there when its display returns.
         if (!isVisitor)
-            isVisitor = visitorProbe();
+            isVisitor = m_topology.visitorProbe();
         if (isVisitor(id)) {
             if (const auto i = instance(id); i && i->hasFreePosition())
-                m_visitorPlaces.insert(id, {QPointF(*i->posX, *i->posY), p->frame().topLeft()});
+                m_topology.keepVisitorPlace(id, QPointF(*i->posX, *i->posY), p->frame().topLeft());
             continue;
         }
         ++m_pendingOverlapWrites;
@@ -721,31 +654,6 @@ void DesktopController::fadePanels(double alpha)
     }
 }
 
-void DesktopController::adoptArrangement(const ScreenTopologyWatcher::Change& change)
-{
-    if (!change.topologyChanged)
-        return;
-    ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
-    if (!memory)
-        return;
-    if (const auto remembered = memory->layout(change.displays, m_grid.layout()))
-        m_grid.replaceLayout(*remembered);
-}
-
-void DesktopController::reassertAfterDisplaysReturned()
-{
-    // Visitors whose display came back go home; the others are swept again.
-    m_visitorPlaces.clear();
-    sync();
-    for (const double delay : {1.5, 4.0}) {
-        m_tasks.start(QStringLiteral("reassert-") + QString::number(delay), {delay}, [this] {
-            if (!m_isDragging)
-                sync();
-        });
-    }
-    qCInfo(lcDesktop, "displays returned: restoring widget positions");
-}
-
 void DesktopController::scheduleOcclusionRefresh()
 {
     m_tasks.start(QStringLiteral("occlusion"), {0.5, 2.5, 8.0}, [this] { refreshOcclusion(); });
@@ -786,7 +694,7 @@ void DesktopController::logRepair(const QString& line)
 
 void DesktopController::healVisibility()
 {
-    if (!m_isVisible || isTransitioning())
+    if (!m_isVisible || m_topology.isTransitioning())
         return;
     if (m_veiled) {
         logRepair(QStringLiteral("widgets were still faded out with the displays settled: bringing them back"));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "layouts/DesktopTasks.h"
-#include "layouts/LayoutDisplay.h"
 #include "layouts/ScreenTopologyWatcher.h"
+#include "desktop/DesktopTopology.h"
 #include "desktop/PanelWindow.h"
 #include "desktop/StackRotation.h"
 #include "desktop/StackScrollGesture.h"
@@ -27,8 +27,6 @@ namespace qv {
 class AppSettings;
 class GridStore;
 class PanelState;
-class ScreenProvider;
-class ArrangementMemory;
 namespace platform {
 class DesktopWindowSystem;
 class MotionPreference;
@@ -50,13 +48,8 @@ public:
                       AppSettings& settings, QObject* parent = nullptr);
     ~DesktopController() override;
 
-    // Wiring (tests install fakes; defaults are the real window, screens and clock).
+    // Wiring (tests install fakes; the default panel is the real window).
     void setPanelFactory(PanelFactory factory) { m_factory = std::move(factory); }
-    void setScreens(ScreenProvider* screens) { m_screens = screens; }
-    // Seconds since 1970 on the controller's clock.
-    void setClock(std::function<double()> now) { m_now = std::move(now); }
-    // Whether the displays are still settling after a change (no positions written then).
-    void setSettlingProbe(std::function<bool()> probe) { m_isSettling = std::move(probe); }
     // The display watcher whose transitions veil the panels and whose settled
     // changes put them back; without one nothing is ever settling.
     void setTopology(ScreenTopologyWatcher* topology);
@@ -64,16 +57,16 @@ public:
     void setWindowSystem(platform::DesktopWindowSystem* system);
     // Whether the user asked for less motion (fades then jump).
     void setMotionPreference(platform::MotionPreference* preference) { m_motion = preference; }
-    // The remembered homes and arrangements per display set, and how the
-    // connected displays are read (both default to the process's own).
-    void setTopologyMemory(ArrangementMemory* memory) { m_memory = memory; }
-    void setDisplayReader(std::function<QList<LayoutDisplay>()> reader) { m_readDisplays = std::move(reader); }
     // The services smart rotation asks; each stays unset until its service exists.
     void setStackSources(StackEventReader::Sources sources);
     // The application's objects the panels' tiles use (the shared alarm, the weather).
     void setTileServices(const TileServices& services) { m_tileServices = services; }
     const TileServices& tileServices() const { return m_tileServices; }
     DesktopTasks& tasks() { return m_tasks; }
+
+    // The parts, each one concern of the desktop.
+    DesktopTopology& topology() { return m_topology; }
+    const DesktopTopology& topology() const { return m_topology; }
 
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
@@ -85,17 +78,10 @@ public:
     void hide();
     void toggle();
     bool isVisible() const { return m_isVisible; }
-    // Shown widgets that sit away from their home display.
-    int visitorCount() const;
 
     // Brings the panels in step with the arrangement.
     void sync();
     QString layoutSignature() const;
-
-    // Geometry of a panel, through the installed screens.
-    QSizeF windowSize(const WidgetInstance& instance) const;
-    QPointF origin(const WidgetInstance& instance, const QSizeF& size) const;
-    QRectF resolveBounds(const PanelWindow& panel) const;
 
     // Stacks.
     void applyStackVisibility();
@@ -122,8 +108,6 @@ public:
     void refreshOcclusion();
     void scheduleVisibilityCheck();
     void healVisibility();
-    void adoptArrangement(const ScreenTopologyWatcher::Change& change);
-    void reassertAfterDisplaysReturned();
 
     // Panel callbacks, reachable for tests and the real panel alike.
     bool plainClick(const QUuid& id);
@@ -159,14 +143,8 @@ private:
     void removePanel(const QUuid& id);
     void updatePlacement(const QUuid& id);
     std::optional<WidgetInstance> instance(const QUuid& id) const;
-    ScreenProvider& screens() const;
-    double now() const;
-    bool isSettling() const;
     void scheduleSync();
     void unveil();
-    bool isTransitioning() const;
-    // Whether a widget sits away from its home display, the displays read once.
-    std::function<bool(const QUuid&)> visitorProbe() const;
     void logRepair(const QString& line);
 
     ThemeStore& m_theme;
@@ -188,26 +166,14 @@ private:
     QString m_sweptSignature;
     bool m_syncQueued = false;
     DesktopTasks m_tasks;
-    ScreenTopologyWatcher* m_topology = nullptr;
     platform::DesktopWindowSystem* m_windowSystem = nullptr;
-    std::optional<bool> m_lastTransition;
     QStringList m_repairLog;
-    // Where the sweep put a visitor whose stored position it kept: that position and the panel origin.
-    struct VisitorPlace {
-        QPointF stored;
-        QPointF origin;
-    };
-    QHash<QUuid, VisitorPlace> m_visitorPlaces;
     std::optional<QUuid> m_highlighted; // the panel whose state says it is highlighted
 
     PanelFactory m_factory;
-    ScreenProvider* m_screens = nullptr;
-    std::function<double()> m_now;
+    DesktopTopology m_topology{*this};
     TileServices m_tileServices;
-    std::function<bool()> m_isSettling;
     platform::MotionPreference* m_motion = nullptr;
-    ArrangementMemory* m_memory = nullptr;
-    std::function<QList<LayoutDisplay>()> m_readDisplays;
     StackEventReader::Sources m_stackSources;
 };
 

@@ -242,22 +242,22 @@ TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
 {
     DesktopFixture f;
     FakeArrangementMemory memory;
-    f.controller->setTopologyMemory(&memory);
+    f.controller->topology().setMemory(&memory);
     QList<LayoutDisplay> displays{{"ID-B", "Éizo Panel", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
-    f.controller->setDisplayReader([&] { return displays; });
+    f.controller->topology().setDisplayReader([&] { return displays; });
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
     const WidgetInstance b = DesktopFixture::at("battery", WidgetSize::small, 400, 860);
     f.arrange({a, b});
-    EXPECT_EQ(f.controller->visitorCount(), 0);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 0);
 
     // Home connected again under another id but the same name, any case: at home.
     memory.homes.insert(a.id, {"ID-A", "eizo PANEL"});
     memory.homes.insert(b.id, {"ID-A", ""});
-    EXPECT_EQ(f.controller->visitorCount(), 1);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 1);
     displays[0].name = "Other";
-    EXPECT_EQ(f.controller->visitorCount(), 2);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 2);
     displays[0].id = "ID-A";
-    EXPECT_EQ(f.controller->visitorCount(), 0);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 0);
 
     // A settled change adopts what is remembered only when the topology changed.
     GridLayout remembered = f.grid.layout();
@@ -267,10 +267,10 @@ TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
         ++asked;
         return std::optional<GridLayout>(remembered);
     };
-    f.controller->adoptArrangement({displays, false});
+    f.controller->topology().adoptArrangement({displays, false});
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(f.stored(a.id)->posX, 40);
-    f.controller->adoptArrangement({displays, true});
+    f.controller->topology().adoptArrangement({displays, true});
     EXPECT_EQ(f.stored(a.id)->posX, 600);
 }
 
@@ -278,9 +278,9 @@ TEST(DesktopDisplays, SweepMovesAVisitorButKeepsItsHomePosition)
 {
     DesktopFixture f;
     FakeArrangementMemory memory;
-    f.controller->setTopologyMemory(&memory);
+    f.controller->topology().setMemory(&memory);
     const QList<LayoutDisplay> displays{{"ID-B", "Other", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
-    f.controller->setDisplayReader([&] { return displays; });
+    f.controller->topology().setDisplayReader([&] { return displays; });
     // Three tiles on one spot: the sweep moves the second and the third.
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 400, 600);
     const WidgetInstance visitor = DesktopFixture::at("battery", WidgetSize::small, 400, 600);
