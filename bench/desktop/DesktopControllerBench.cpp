@@ -155,7 +155,7 @@ void BM_AdvanceStacks10(benchmark::State& state)
     }
     double t = 1000;
     for (auto _ : state)
-        desk.controller->advanceStacks(t += 1);
+        desk.controller->stacks().advance(t += 1);
 }
 BENCHMARK(BM_AdvanceStacks10)->Unit(benchmark::kMicrosecond);
 

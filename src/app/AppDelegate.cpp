@@ -358,7 +358,7 @@ void AppDelegate::createDesktop()
     m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
-    m_desktop->setStackSources(StackSources::forApplication());
+    m_desktop->stacks().setSources(StackSources::forApplication());
     m_desktop->setTileServices(tileServices());
     m_visibility = std::make_unique<WidgetVisibility>(*m_desktop, ShowDesktopWatcher::showsSetting());
     m_desktopVisibility = new ActionsVisibility(*m_visibility, this);

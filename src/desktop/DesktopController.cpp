@@ -19,11 +19,9 @@
 #include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -34,25 +32,6 @@ namespace qv {
 namespace {
 
 constexpr double sizeTolerance = 0.5;
-
-double monotonicSeconds()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-// Where a panel sits in its stack, from the stacks' member lists.
-PanelState::StackPlace placeIn(const QHash<QUuid, QList<QUuid>>& stacks, const WidgetInstance& instance)
-{
-    if (!instance.stackID)
-        return {};
-    const QList<QUuid> members = stacks.value(*instance.stackID);
-    return {int(members.size()), int(std::max<qsizetype>(0, members.indexOf(instance.id)))};
-}
 
 } // namespace
 
@@ -75,7 +54,7 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
     connect(&m_grid, &GridStore::highlightedIDChanged, this, &DesktopController::highlightChanged);
     scheduleSync();
     connect(&m_ticker, &TickCoordinator::nowChanged, this, [this](const QDateTime& time) {
-        advanceStacks(double(time.toMSecsSinceEpoch()) / 1000.0);
+        m_stacks.advance(double(time.toMSecsSinceEpoch()) / 1000.0);
     });
     // Waking, screen changes and workspace changes can uncover or cover panels.
     connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this,
@@ -160,7 +139,7 @@ void DesktopController::show()
 {
     m_isVisible = true;
     sync();
-    applyStackVisibility();
+    m_stacks.applyVisibility();
     m_ticker.setActive(!m_panels.isEmpty());
     if (m_veiled && !m_topology.isTransitioning()) {
         m_veiled = false;
@@ -212,12 +191,12 @@ void DesktopController::sync()
         if (!wantedIDs.contains(id))
             removePanel(id);
     }
-    const StackMembers stacks = stacksNow();
+    const DesktopStacks::Members stacks = m_stacks.members();
     for (const WidgetInstance& i : wanted) {
         if (!m_panels.contains(i.id))
             spawn(i, stacks);
         else if (PanelState* state = panelState(i.id))
-            state->present(i, placeIn(stacks, i));
+            state->present(i, DesktopStacks::placeIn(stacks, i));
     }
     for (const WidgetInstance& i : wanted) {
         if (m_draggingID == i.id)
@@ -242,7 +221,7 @@ void DesktopController::sync()
     if (!m_isVisible)
         return;
     m_ticker.setActive(!m_panels.isEmpty());
-    applyStackVisibility(stacks);
+    m_stacks.applyVisibility(stacks);
     const QString signature = layoutSignature();
     if (m_pendingOverlapWrites > 0 && signature == m_sweptSignature) {
         // The echo of a position the sweep itself stored.
@@ -271,11 +250,11 @@ void DesktopController::removePanel(const QUuid& id)
     }
 }
 
-void DesktopController::spawn(const WidgetInstance& instance, const StackMembers& stacks)
+void DesktopController::spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks)
 {
     const QUuid id = instance.id;
     auto* state = new PanelState(this);
-    state->present(instance, placeIn(stacks, instance));
+    state->present(instance, DesktopStacks::placeIn(stacks, instance));
     state->setHighlighted(m_grid.highlightedID() == id);
     if (state->highlighted()) {
         m_highlighted = id;
@@ -283,7 +262,7 @@ void DesktopController::spawn(const WidgetInstance& instance, const StackMembers
     }
     state->onStackStep = [this, id](int by) {
         if (const auto i = this->instance(id); i && i->stackID)
-            stepStack(*i->stackID, by);
+            m_stacks.step(*i->stackID, by);
     };
     m_panelStates.insert(id, state);
     PanelWindow* p = m_factory(*this, instance, *state).release();
@@ -297,7 +276,7 @@ void DesktopController::spawn(const WidgetInstance& instance, const StackMembers
     c.onPlainClick = [this, id](const QPointF&) { return plainClick(id); };
     c.contextMenuProvider = [this, id] { return contextMenu(id); };
     c.isPositionLocked = [this, id] { return isLocked(id); };
-    c.onScroll = [this, id](const QWheelEvent& event) { return scroll(id, event); };
+    c.onScroll = [this, id](const QWheelEvent& event) { return m_stacks.scroll(id, event); };
     c.snapCandidates = [this, id] { return snapCandidates(id); };
     p->snapMargin = PanelGeometry::margin;
     c.onHoverChange = [this, id](bool inside) {
@@ -368,83 +347,6 @@ QList<QRectF> DesktopController::snapCandidates(const QUuid& id) const
     return out;
 }
 
-bool DesktopController::scroll(const QUuid& id, const QWheelEvent& event)
-{
-    const auto i = instance(id);
-    if (!i || !i->stackID)
-        return false;
-    if (m_grid.stackMembers(*i->stackID).size() < 2)
-        return false;
-    if (const auto step = m_stackScroll.step(m_stackScroll.eventFor(event, monotonicSeconds())))
-        stepStack(*i->stackID, *step);
-    // A scroll over a stack of two or more is always taken.
-    return true;
-}
-
-// --- Stacks
-
-void DesktopController::applyStackVisibility()
-{
-    applyStackVisibility(stacksNow());
-}
-
-void DesktopController::applyStackVisibility(const StackMembers& stacks)
-{
-    if (!m_isVisible)
-        return;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacks);
-    const QPointF pointer = DesktopPanel::toGlobalPoints(QCursor::pos());
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        PanelWindow* p = panel(i.id);
-        if (!p)
-            continue;
-        const bool onScreen = !hidden.contains(i.id);
-        if (p->isOnScreen() != onScreen) {
-            if (onScreen)
-                p->orderFront();
-            else
-                p->orderOut();
-        }
-        if (i.stackID) {
-            if (PanelState* s = panelState(i.id))
-                s->setHovering(onScreen && PanelGeometry::tileFrame(p->frame()).contains(pointer));
-        }
-    }
-}
-
-DesktopController::StackMembers DesktopController::stacksNow() const
-{
-    QHash<QUuid, QList<const WidgetInstance*>> grouped;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (i.stackID)
-            grouped[*i.stackID].append(&i);
-    }
-    StackMembers out;
-    for (auto it = grouped.begin(); it != grouped.end(); ++it) {
-        // The store's own stack order: by stack index, ties in arrangement order.
-        std::stable_sort(it->begin(), it->end(), [](const WidgetInstance* a, const WidgetInstance* b) {
-            return a->stackIndex.value_or(0) < b->stackIndex.value_or(0);
-        });
-        QList<QUuid>& ids = out[it.key()];
-        for (const WidgetInstance* m : std::as_const(*it))
-            ids.append(m->id);
-    }
-    return out;
-}
-
-QSet<QUuid> DesktopController::hiddenStackMembers(const StackMembers& stacks) const
-{
-    QSet<QUuid> hidden;
-    for (auto it = stacks.constBegin(); it != stacks.constEnd(); ++it) {
-        const int active = m_stacks.activeIndex(it.key(), int(it->size()));
-        for (int k = 0; k < it->size(); ++k) {
-            if (k != active)
-                hidden.insert(it->at(k));
-        }
-    }
-    return hidden;
-}
-
 void DesktopController::highlightChanged()
 {
     const std::optional<QUuid> now = m_grid.highlightedID();
@@ -461,61 +363,6 @@ void DesktopController::highlightChanged()
             qCInfo(lcDesktop, "panel %s highlighted", qPrintable(now->toString(QUuid::WithoutBraces).toUpper()));
         }
     }
-}
-
-bool DesktopController::isHiddenStackMember(const QUuid& id) const
-{
-    const auto i = instance(id);
-    if (!i || !i->stackID)
-        return false;
-    const QList<WidgetInstance> members = m_grid.stackMembers(*i->stackID);
-    if (members.isEmpty())
-        return false;
-    return members[m_stacks.activeIndex(*i->stackID, int(members.size()))].id != id;
-}
-
-void DesktopController::stepStack(const QUuid& stackID, int by)
-{
-    const auto count = int(m_grid.stackMembers(stackID).size());
-    if (m_stacks.step(stackID, count, by, m_topology.now()))
-        applyStackVisibility();
-}
-
-void DesktopController::advanceStacks(double time)
-{
-    if (!m_isVisible)
-        return;
-    if (m_settings.appActive() && !m_settings.animatesWhenCovered())
-        return;
-    bool changed = false;
-    QSet<QUuid> seen;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (!i.stackID || seen.contains(*i.stackID))
-            continue;
-        seen.insert(*i.stackID);
-        StackRotation::Pass pass;
-        pass.stack = *i.stackID;
-        pass.members = m_grid.stackMembers(pass.stack);
-        if (pass.members.size() < 2)
-            continue;
-        pass.seconds = int(m_grid.stackSeconds(pass.stack));
-        pass.smart = m_grid.stackIsSmart(pass.stack);
-        for (const WidgetInstance& m : pass.members) {
-            if (const PanelState* s = panelState(m.id); s && s->hovering())
-                pass.anyHovering = true;
-        }
-        changed = m_stacks.advance(pass, time, m_stackSources) || changed;
-    }
-    if (changed)
-        applyStackVisibility();
-}
-
-void DesktopController::setStackSources(StackEventReader::Sources sources)
-{
-    m_stackSources = std::move(sources);
-    const auto state = [](bool set) { return set ? "asked" : "none"; };
-    qCDebug(lcDesktop, "smart stacks: calendar %s, music %s, devices %s", state(bool(m_stackSources.calendarEvents)),
-            state(bool(m_stackSources.musicPlaying)), state(bool(m_stackSources.devices)));
 }
 
 // --- Drops and overlaps
@@ -542,7 +389,7 @@ void DesktopController::handleDragEnded(const QUuid& draggedID)
         return;
     QList<OverlapResolver::DropNeighbour> neighbours;
     QList<QUuid> ids;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
+    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
         if (it.key() == draggedID || hidden.contains(it.key()))
             continue;
@@ -568,7 +415,7 @@ void DesktopController::pushOutOfOverlap(const QUuid& id)
     const QRectF frame = p->frame();
     const QRectF tile = PanelGeometry::tileFrame(frame);
     QList<QRectF> obstacles;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
+    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
         if (it.key() != id && !hidden.contains(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
@@ -589,7 +436,7 @@ void DesktopController::resolveAllOverlaps()
     QList<QUuid> order;
     QList<QRectF> tiles;
     QList<QRectF> bounds;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
+    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
     for (const WidgetInstance& i : m_grid.layout().instances) {
         PanelWindow* p = panel(i.id);
         if (!p || hidden.contains(i.id))
@@ -702,7 +549,7 @@ void DesktopController::healVisibility()
         fadePanels(1);
         scheduleOcclusionRefresh();
     }
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
+    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
     for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
         if (hidden.contains(it.key()))
             continue;

@@ -2,10 +2,9 @@
 
 #include "layouts/DesktopTasks.h"
 #include "layouts/ScreenTopologyWatcher.h"
+#include "desktop/DesktopStacks.h"
 #include "desktop/DesktopTopology.h"
 #include "desktop/PanelWindow.h"
-#include "desktop/StackRotation.h"
-#include "desktop/StackScrollGesture.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
@@ -57,8 +56,6 @@ public:
     void setWindowSystem(platform::DesktopWindowSystem* system);
     // Whether the user asked for less motion (fades then jump).
     void setMotionPreference(platform::MotionPreference* preference) { m_motion = preference; }
-    // The services smart rotation asks; each stays unset until its service exists.
-    void setStackSources(StackEventReader::Sources sources);
     // The application's objects the panels' tiles use (the shared alarm, the weather).
     void setTileServices(const TileServices& services) { m_tileServices = services; }
     const TileServices& tileServices() const { return m_tileServices; }
@@ -67,6 +64,8 @@ public:
     // The parts, each one concern of the desktop.
     DesktopTopology& topology() { return m_topology; }
     const DesktopTopology& topology() const { return m_topology; }
+    DesktopStacks& stacks() { return m_stacks; }
+    const DesktopStacks& stacks() const { return m_stacks; }
 
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
@@ -82,13 +81,6 @@ public:
     // Brings the panels in step with the arrangement.
     void sync();
     QString layoutSignature() const;
-
-    // Stacks.
-    void applyStackVisibility();
-    bool isHiddenStackMember(const QUuid& id) const;
-    void stepStack(const QUuid& stackID, int by);
-    void advanceStacks(double now);
-    const StackRotation& stacks() const { return m_stacks; }
 
     // Dropping and overlaps.
     void handleDragEnded(const QUuid& draggedID);
@@ -111,9 +103,11 @@ public:
 
     // Panel callbacks, reachable for tests and the real panel alike.
     bool plainClick(const QUuid& id);
-    bool scroll(const QUuid& id, const QWheelEvent& event);
     QList<QRectF> snapCandidates(const QUuid& id) const;
     void userDragged(const QUuid& id);
+
+    // The stored instance of an id, if the arrangement has it.
+    std::optional<WidgetInstance> instance(const QUuid& id) const;
 
     // Read access for the capture tools and tests.
     PanelWindow* panel(const QUuid& id) const;
@@ -132,17 +126,10 @@ signals:
     void editWidgetRequested(const QUuid& id, const QString& kind);
 
 private:
-    // The ids of each stack's members in stack order, read from the arrangement in one pass.
-    using StackMembers = QHash<QUuid, QList<QUuid>>;
-    StackMembers stacksNow() const;
-    // The members of the stacks that are not their stack's shown card.
-    QSet<QUuid> hiddenStackMembers(const StackMembers& stacks) const;
-    void applyStackVisibility(const StackMembers& stacks);
     void highlightChanged();
-    void spawn(const WidgetInstance& instance, const StackMembers& stacks);
+    void spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks);
     void removePanel(const QUuid& id);
     void updatePlacement(const QUuid& id);
-    std::optional<WidgetInstance> instance(const QUuid& id) const;
     void scheduleSync();
     void unveil();
     void logRepair(const QString& line);
@@ -155,8 +142,6 @@ private:
 
     QHash<QUuid, PanelWindow*> m_panels; // owned; disposed when removed
     QHash<QUuid, PanelState*> m_panelStates;
-    StackRotation m_stacks;
-    StackScrollGesture m_stackScroll;
     bool m_veiled = false;
     bool m_isVisible = false;
     bool m_isDragging = false;
@@ -172,9 +157,9 @@ private:
 
     PanelFactory m_factory;
     DesktopTopology m_topology{*this};
+    DesktopStacks m_stacks{*this};
     TileServices m_tileServices;
     platform::MotionPreference* m_motion = nullptr;
-    StackEventReader::Sources m_stackSources;
 };
 
 } // namespace qv

@@ -183,7 +183,7 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
         return true;
     }
     if (action == QLatin1String("showNextInStack")) {
-        stepStack(id, 1);
+        m_stacks.step(id, 1);
         return true;
     }
     if (action == QLatin1String("setStackRotate")) {

@@ -219,8 +219,8 @@ TEST(DesktopCallbacks, UnknownOrRemovedInstancesAnswerNo)
     EXPECT_EQ(f.controller->contextMenu(gone)->actions().size(), 0);
     QWheelEvent wheel(QPointF(), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
-    EXPECT_FALSE(f.controller->scroll(a.id, wheel));
-    EXPECT_FALSE(f.controller->scroll(gone, wheel));
+    EXPECT_FALSE(f.controller->stacks().scroll(a.id, wheel));
+    EXPECT_FALSE(f.controller->stacks().scroll(gone, wheel));
     EXPECT_TRUE(f.controller->snapCandidates(gone).size() == 1);
     EXPECT_TRUE(f.controller->snapCandidates(a.id).isEmpty());
 }
@@ -257,31 +257,31 @@ TEST(DesktopStacks, OneCardShownAndSteppingWrapsBothWays)
 {
     StackFixture f;
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    f.controller->stepStack(f.stack, -1);
+    f.controller->stacks().step(f.stack, -1);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(2)});
-    f.controller->stepStack(f.stack, 1);
+    f.controller->stacks().step(f.stack, 1);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    EXPECT_TRUE(f.controller->isHiddenStackMember(f.member(1)));
-    EXPECT_FALSE(f.controller->isHiddenStackMember(f.member(0)));
+    EXPECT_TRUE(f.controller->stacks().isHiddenMember(f.member(1)));
+    EXPECT_FALSE(f.controller->stacks().isHiddenMember(f.member(0)));
 }
 
 TEST(DesktopStacks, TimedRotationHoldsWhileHovered)
 {
     StackFixture f;
     const double t = 100;
-    f.controller->advanceStacks(t);
-    f.controller->advanceStacks(t + 7);
+    f.controller->stacks().advance(t);
+    f.controller->stacks().advance(t + 7);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    f.controller->advanceStacks(t + 8);
+    f.controller->stacks().advance(t + 8);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
 
     f.controller->panelState(f.member(1))->setHovering(true);
-    f.controller->advanceStacks(t + 100);
+    f.controller->stacks().advance(t + 100);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
     f.controller->panelState(f.member(1))->setHovering(false);
-    f.controller->advanceStacks(t + 107);
+    f.controller->stacks().advance(t + 107);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
-    f.controller->advanceStacks(t + 108);
+    f.controller->stacks().advance(t + 108);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(2)});
 }
 
@@ -291,20 +291,20 @@ TEST(DesktopStacks, SmartSourcesBringTheirCardForwardAfterTheFirstPass)
     QList<StackEventReader::EventTime> events;
     StackEventReader::Sources sources;
     sources.calendarEvents = [&] { return events; };
-    f.controller->setStackSources(sources);
+    f.controller->stacks().setSources(sources);
     const int calendar = f.grid.stackMembers(f.stack).indexOf(*f.stored(f.first.id));
     const double t = f.clock; // manual steps pause on the controller's clock
     // A meeting already on when the first pass looks is only recorded.
     events = {{t + 300, false}};
-    f.controller->advanceStacks(t);
-    f.controller->stepStack(f.stack, calendar == 0 ? 1 : -calendar);
-    f.controller->advanceStacks(t + 31);
+    f.controller->stacks().advance(t);
+    f.controller->stacks().step(f.stack, calendar == 0 ? 1 : -calendar);
+    f.controller->stacks().advance(t + 31);
     EXPECT_NE(f.shownCards(), QList<QUuid>{f.first.id});
     // A meeting that comes up later brings the calendar forward.
     events = {};
-    f.controller->advanceStacks(t + 32);
+    f.controller->stacks().advance(t + 32);
     events = {{t + 600, false}};
-    f.controller->advanceStacks(t + 33);
+    f.controller->stacks().advance(t + 33);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.first.id});
 }
 
@@ -313,10 +313,10 @@ TEST(DesktopStacks, ScrollOverAStackIsAlwaysTaken)
     StackFixture f;
     QWheelEvent notch(QPointF(), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    EXPECT_TRUE(f.controller->scroll(f.member(0), notch));
+    EXPECT_TRUE(f.controller->stacks().scroll(f.member(0), notch));
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
     // A second notch at once is taken but gives no step.
-    EXPECT_TRUE(f.controller->scroll(f.member(1), notch));
+    EXPECT_TRUE(f.controller->stacks().scroll(f.member(1), notch));
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
 }
 

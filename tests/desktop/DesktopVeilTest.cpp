@@ -53,7 +53,7 @@ TEST(DesktopHeal, RepairsFadedAndMissingPanelsButNotHiddenCards)
     f.grid.groupIntoStack(c.id, b.id);
     f.flush();
     f.controller->show();
-    const QUuid hidden = f.controller->isHiddenStackMember(b.id) ? b.id : c.id;
+    const QUuid hidden = f.controller->stacks().isHiddenMember(b.id) ? b.id : c.id;
     f.panel(a.id)->opacity = 0.5;
     f.panel(a.id)->shown = false;
     f.controller->tasks().advance(0.6);
