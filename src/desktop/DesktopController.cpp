@@ -3,7 +3,6 @@
 #include "desktop/DesktopPanel.h"
 #include "desktop/OverlapResolver.h"
 #include "desktop/PanelGeometry.h"
-#include "desktop/PanelOcclusion.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
@@ -11,7 +10,6 @@
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
-#include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 #include "desktop/DesktopLog.h"
 #include "platform/SleepWatcher.h"
@@ -57,11 +55,11 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
         m_stacks.advance(double(time.toMSecsSinceEpoch()) / 1000.0);
     });
     // Waking, screen changes and workspace changes can uncover or cover panels.
-    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this,
-            &DesktopController::scheduleOcclusionRefresh);
+    const auto refreshOcclusion = [this] { m_veil.scheduleOcclusionRefresh(); };
+    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this, refreshOcclusion);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, &DesktopController::scheduleOcclusionRefresh);
-        connect(app, &QGuiApplication::screenRemoved, this, &DesktopController::scheduleOcclusionRefresh);
+        connect(app, &QGuiApplication::screenAdded, this, refreshOcclusion);
+        connect(app, &QGuiApplication::screenRemoved, this, refreshOcclusion);
     }
 }
 
@@ -75,26 +73,25 @@ void DesktopController::setTopology(ScreenTopologyWatcher* topology)
     connect(topology, &ScreenTopologyWatcher::transitioningChanged, this, [this](bool on) {
         if (!m_topology.takeTransition(on))
             return;
-        QMetaObject::invokeMethod(this, [this, on] { setVeil(on); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, on] { m_veil.setVeiled(on); }, Qt::QueuedConnection);
     });
     connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change& change) {
         m_topology.adoptArrangement(change);
         m_topology.reassertAfterDisplaysReturned();
-        scheduleOcclusionRefresh();
+        m_veil.scheduleOcclusionRefresh();
     });
 }
 
 void DesktopController::setWindowSystem(platform::DesktopWindowSystem* system)
 {
-    if (m_windowSystem)
-        disconnect(m_windowSystem, nullptr, this, nullptr);
-    m_windowSystem = system;
+    if (platform::DesktopWindowSystem* previous = m_veil.windowSystem())
+        disconnect(previous, nullptr, this, nullptr);
+    m_veil.setWindowSystem(system);
     if (!system)
         return;
-    connect(system, &platform::DesktopWindowSystem::currentDesktopChanged, this,
-            &DesktopController::scheduleOcclusionRefresh);
-    connect(system, &platform::DesktopWindowSystem::stackingChanged, this,
-            &DesktopController::scheduleOcclusionRefresh);
+    const auto refreshOcclusion = [this] { m_veil.scheduleOcclusionRefresh(); };
+    connect(system, &platform::DesktopWindowSystem::currentDesktopChanged, this, refreshOcclusion);
+    connect(system, &platform::DesktopWindowSystem::stackingChanged, this, refreshOcclusion);
 }
 
 DesktopController::~DesktopController()
@@ -141,12 +138,9 @@ void DesktopController::show()
     sync();
     m_stacks.applyVisibility();
     m_ticker.setActive(!m_panels.isEmpty());
-    if (m_veiled && !m_topology.isTransitioning()) {
-        m_veiled = false;
-        fadePanels(1);
-        scheduleOcclusionRefresh();
-    }
-    scheduleVisibilityCheck();
+    if (m_veil.veiled() && !m_topology.isTransitioning())
+        m_veil.unveil();
+    m_veil.scheduleVisibilityCheck();
 }
 
 void DesktopController::hide()
@@ -303,10 +297,10 @@ void DesktopController::spawn(const WidgetInstance& instance, const DesktopStack
         const QPointF stored = PanelGeometry::storedPosition(p->frame());
         m_grid.updatePosition(id, stored.x(), stored.y());
     }
-    p->setAlpha(m_veiled ? 0 : 1);
+    p->setAlpha(m_veil.veiled() ? 0 : 1);
     if (m_isVisible)
         p->orderFront();
-    scheduleVisibilityCheck();
+    m_veil.scheduleVisibilityCheck();
 }
 
 void DesktopController::updatePlacement(const QUuid& id)
@@ -466,105 +460,6 @@ void DesktopController::resolveAllOverlaps()
         m_grid.updatePosition(id, stored.x(), stored.y());
     }
     m_isResolvingOverlaps = false;
-}
-
-// --- Veil, occlusion and visibility
-
-void DesktopController::setVeil(bool veiled)
-{
-    m_tasks.cancel(QStringLiteral("veil"));
-    if (veiled) {
-        m_veiled = true;
-        fadePanels(0);
-        // Never stay veiled for good when the displays never settle.
-        m_tasks.start(QStringLiteral("veil"), {8.0}, [this] { unveil(); });
-        return;
-    }
-    m_tasks.start(QStringLiteral("veil"), {0.35}, [this] { unveil(); });
-}
-
-void DesktopController::unveil()
-{
-    m_veiled = false;
-    fadePanels(1);
-    scheduleOcclusionRefresh();
-}
-
-void DesktopController::fadePanels(double alpha)
-{
-    const platform::MotionPreference& motion = m_motion ? *m_motion : platform::MotionPreference::current();
-    for (PanelWindow* p : std::as_const(m_panels)) {
-        if (motion.reduceMotion())
-            p->setAlpha(alpha);
-        else
-            p->fadeTo(alpha);
-    }
-}
-
-void DesktopController::scheduleOcclusionRefresh()
-{
-    m_tasks.start(QStringLiteral("occlusion"), {0.5, 2.5, 8.0}, [this] { refreshOcclusion(); });
-}
-
-void DesktopController::refreshOcclusion()
-{
-    if (m_veiled)
-        return;
-    platform::DesktopWindowSystem& system
-        = m_windowSystem ? *m_windowSystem : platform::DesktopWindowSystem::current();
-    QSet<quint32> own;
-    for (const PanelWindow* p : std::as_const(m_panels)) {
-        if (const quint32 id = p->windowId())
-            own.insert(id);
-    }
-    const QList<platform::ListedWindow> stacking = own.isEmpty() ? QList<platform::ListedWindow>{}
-                                                                 : system.stackingOrder();
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        PanelState* state = panelState(it.key());
-        if (!state)
-            continue;
-        const QRectF tile = DesktopPanel::fromGlobalPoints(PanelGeometry::tileFrame(it.value()->frame()));
-        state->setOccluded(PanelOcclusion::isOccluded(it.value()->windowId(), tile.toAlignedRect(), stacking, own));
-    }
-}
-
-void DesktopController::scheduleVisibilityCheck()
-{
-    m_tasks.start(QStringLiteral("visibility"), {0.6, 2.5, 9.0}, [this] { healVisibility(); });
-}
-
-void DesktopController::logRepair(const QString& line)
-{
-    m_repairLog.append(line);
-    qCCritical(lcDesktop).noquote() << line;
-}
-
-void DesktopController::healVisibility()
-{
-    if (!m_isVisible || m_topology.isTransitioning())
-        return;
-    if (m_veiled) {
-        logRepair(QStringLiteral("widgets were still faded out with the displays settled: bringing them back"));
-        m_veiled = false;
-        fadePanels(1);
-        scheduleOcclusionRefresh();
-    }
-    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (hidden.contains(it.key()))
-            continue;
-        PanelWindow* p = it.value();
-        // The value set is compared, not a read-back: without a compositor the
-        // window system keeps no opacity to read.
-        if (p->alpha() < 0.99) {
-            logRepair(QStringLiteral("a widget panel was left at alpha %1: restoring").arg(p->alpha()));
-            p->setAlpha(1);
-        }
-        if (!p->isOnScreen()) {
-            logRepair(QStringLiteral("a widget panel was not on screen: ordering it in"));
-            p->orderFront();
-        }
-    }
 }
 
 } // namespace qv

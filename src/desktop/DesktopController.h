@@ -4,6 +4,7 @@
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/DesktopStacks.h"
 #include "desktop/DesktopTopology.h"
+#include "desktop/DesktopVeil.h"
 #include "desktop/PanelWindow.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
@@ -28,7 +29,6 @@ class GridStore;
 class PanelState;
 namespace platform {
 class DesktopWindowSystem;
-class MotionPreference;
 }
 class SurfaceViewModel;
 class ThemeStore;
@@ -54,8 +54,6 @@ public:
     void setTopology(ScreenTopologyWatcher* topology);
     // The window system that tells occlusion and workspace changes.
     void setWindowSystem(platform::DesktopWindowSystem* system);
-    // Whether the user asked for less motion (fades then jump).
-    void setMotionPreference(platform::MotionPreference* preference) { m_motion = preference; }
     // The application's objects the panels' tiles use (the shared alarm, the weather).
     void setTileServices(const TileServices& services) { m_tileServices = services; }
     const TileServices& tileServices() const { return m_tileServices; }
@@ -66,6 +64,8 @@ public:
     const DesktopTopology& topology() const { return m_topology; }
     DesktopStacks& stacks() { return m_stacks; }
     const DesktopStacks& stacks() const { return m_stacks; }
+    DesktopVeil& veil() { return m_veil; }
+    const DesktopVeil& veil() const { return m_veil; }
 
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
@@ -92,15 +92,6 @@ public:
     bool isLocked(const QUuid& id) const;
     bool performMenuAction(const QString& action, const QVariant& data);
 
-    // Veil while displays change, and the fades it uses.
-    void setVeil(bool veiled);
-    bool veiled() const { return m_veiled; }
-    void fadePanels(double alpha);
-    void scheduleOcclusionRefresh();
-    void refreshOcclusion();
-    void scheduleVisibilityCheck();
-    void healVisibility();
-
     // Panel callbacks, reachable for tests and the real panel alike.
     bool plainClick(const QUuid& id);
     QList<QRectF> snapCandidates(const QUuid& id) const;
@@ -114,12 +105,10 @@ public:
     PanelState* panelState(const QUuid& id) const;
     std::optional<QRectF> debugPanelFrame(const QUuid& id) const;
     QList<QUuid> panelIDs() const { return m_panels.keys(); }
+    const QHash<QUuid, PanelWindow*>& panelWindows() const { return m_panels; }
     bool isDragging() const { return m_isDragging; }
     std::optional<QUuid> draggingID() const { return m_draggingID; }
     int pendingOverlapWrites() const { return m_pendingOverlapWrites; }
-
-    // Log lines of repairs, newest last (also sent to the "Desktop" category).
-    const QStringList& repairLog() const { return m_repairLog; }
 
 signals:
     // The user picked "Widget Settings…" in a tile's menu.
@@ -131,8 +120,6 @@ private:
     void removePanel(const QUuid& id);
     void updatePlacement(const QUuid& id);
     void scheduleSync();
-    void unveil();
-    void logRepair(const QString& line);
 
     ThemeStore& m_theme;
     TickCoordinator& m_ticker;
@@ -142,7 +129,6 @@ private:
 
     QHash<QUuid, PanelWindow*> m_panels; // owned; disposed when removed
     QHash<QUuid, PanelState*> m_panelStates;
-    bool m_veiled = false;
     bool m_isVisible = false;
     bool m_isDragging = false;
     std::optional<QUuid> m_draggingID;
@@ -151,15 +137,13 @@ private:
     QString m_sweptSignature;
     bool m_syncQueued = false;
     DesktopTasks m_tasks;
-    platform::DesktopWindowSystem* m_windowSystem = nullptr;
-    QStringList m_repairLog;
     std::optional<QUuid> m_highlighted; // the panel whose state says it is highlighted
 
     PanelFactory m_factory;
     DesktopTopology m_topology{*this};
     DesktopStacks m_stacks{*this};
+    DesktopVeil m_veil{*this};
     TileServices m_tileServices;
-    platform::MotionPreference* m_motion = nullptr;
 };
 
 } // namespace qv

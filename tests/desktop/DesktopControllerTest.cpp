@@ -201,7 +201,7 @@ TEST(DesktopSpawn, FirstPositionIsWrittenOnceUnlessSettling)
 TEST(DesktopSpawn, VeiledPanelsStartTransparent)
 {
     DesktopFixture f;
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     const WidgetInstance a = small(40, 860);
     f.arrange({a});
     EXPECT_EQ(f.panel(a.id)->opacity, 0);

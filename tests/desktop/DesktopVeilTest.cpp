@@ -20,27 +20,27 @@ TEST(DesktopVeil, LiftsAfterTheTransitionOrAfterEightSeconds)
     f.controller->show();
     auto& tasks = f.controller->tasks();
 
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     EXPECT_EQ(f.panel(a.id)->opacity, 0);
-    f.controller->setVeil(false);
+    f.controller->veil().setVeiled(false);
     tasks.advance(0.34);
-    EXPECT_TRUE(f.controller->veiled());
+    EXPECT_TRUE(f.controller->veil().veiled());
     // A transition that starts again within 0.35 s keeps the panels hidden.
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     tasks.advance(0.02);
-    EXPECT_TRUE(f.controller->veiled());
-    f.controller->setVeil(false);
+    EXPECT_TRUE(f.controller->veil().veiled());
+    f.controller->veil().setVeiled(false);
     tasks.advance(0.35);
-    EXPECT_FALSE(f.controller->veiled());
+    EXPECT_FALSE(f.controller->veil().veiled());
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
 
     // Healing would lift the veil too, once no transition is going on.
     tasks.cancel("visibility");
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     tasks.advance(7.9);
-    EXPECT_TRUE(f.controller->veiled());
+    EXPECT_TRUE(f.controller->veil().veiled());
     tasks.advance(0.2);
-    EXPECT_FALSE(f.controller->veiled());
+    EXPECT_FALSE(f.controller->veil().veiled());
 }
 
 TEST(DesktopHeal, RepairsFadedAndMissingPanelsButNotHiddenCards)
@@ -60,15 +60,15 @@ TEST(DesktopHeal, RepairsFadedAndMissingPanelsButNotHiddenCards)
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
     EXPECT_TRUE(f.panel(a.id)->shown);
     EXPECT_FALSE(f.panel(hidden)->shown);
-    EXPECT_EQ(f.controller->repairLog(),
+    EXPECT_EQ(f.controller->veil().repairLog(),
               (QStringList{"a widget panel was left at alpha 0.5: restoring",
                            "a widget panel was not on screen: ordering it in"}));
 
     // A veil left in place once the displays settled is lifted and logged.
-    f.controller->setVeil(true);
-    f.controller->healVisibility();
-    EXPECT_FALSE(f.controller->veiled());
-    EXPECT_EQ(f.controller->repairLog().last(),
+    f.controller->veil().setVeiled(true);
+    f.controller->veil().healVisibility();
+    EXPECT_FALSE(f.controller->veil().veiled());
+    EXPECT_EQ(f.controller->veil().repairLog().last(),
               "widgets were still faded out with the displays settled: bringing them back");
 }
 
@@ -205,14 +205,14 @@ TEST(DesktopVeil, FadesUnlessMotionIsReduced)
 {
     DesktopFixture f;
     platform::MotionPreference motion;
-    f.controller->setMotionPreference(&motion);
+    f.controller->veil().setMotionPreference(&motion);
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
     f.arrange({a});
     f.controller->show();
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     EXPECT_EQ(f.panel(a.id)->fades, 1);
     motion.setReduceMotion(true);
-    f.controller->setVeil(false);
+    f.controller->veil().setVeiled(false);
     f.controller->tasks().advance(0.35);
     EXPECT_EQ(f.panel(a.id)->fades, 1);
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
