@@ -1,14 +1,12 @@
 #include "desktop/DesktopController.h"
 
 #include "desktop/DesktopPanel.h"
-#include "desktop/OverlapResolver.h"
 #include "desktop/PanelGeometry.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/PanelState.h"
 #include "desktop/SurfaceViewModel.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
-#include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/ScreenProvider.h"
 #include "desktop/DesktopLog.h"
@@ -159,17 +157,6 @@ void DesktopController::toggle()
         show();
 }
 
-QString DesktopController::layoutSignature() const
-{
-    QStringList entries;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        entries.append(uuidText(i.id) + QLatin1Char('|') + rawValue(i.size) + QLatin1Char('|')
-                       + QString::number(i.page) + QLatin1Char('|')
-                       + (i.stackID ? uuidText(*i.stackID) : QStringLiteral("-")));
-    }
-    return entries.join(QLatin1Char(';'));
-}
-
 void DesktopController::sync()
 {
     const QList<WidgetInstance>& all = m_grid.layout().instances;
@@ -193,7 +180,7 @@ void DesktopController::sync()
             state->present(i, DesktopStacks::placeIn(stacks, i));
     }
     for (const WidgetInstance& i : wanted) {
-        if (m_draggingID == i.id)
+        if (m_drag.draggingID() == i.id)
             continue;
         PanelWindow* p = panel(i.id);
         if (!p)
@@ -216,15 +203,7 @@ void DesktopController::sync()
         return;
     m_ticker.setActive(!m_panels.isEmpty());
     m_stacks.applyVisibility(stacks);
-    const QString signature = layoutSignature();
-    if (m_pendingOverlapWrites > 0 && signature == m_sweptSignature) {
-        // The echo of a position the sweep itself stored.
-        --m_pendingOverlapWrites;
-        return;
-    }
-    m_pendingOverlapWrites = 0;
-    m_sweptSignature = signature;
-    resolveAllOverlaps();
+    m_drag.sweepAfterSync();
 }
 
 void DesktopController::removePanel(const QUuid& id)
@@ -238,10 +217,7 @@ void DesktopController::removePanel(const QUuid& id)
         p->orderOut();
         p->dispose();
     }
-    if (m_draggingID == id) {
-        m_draggingID.reset();
-        m_isDragging = false;
-    }
+    m_drag.forget(id);
 }
 
 void DesktopController::spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks)
@@ -265,13 +241,13 @@ void DesktopController::spawn(const WidgetInstance& instance, const DesktopStack
     p->setFrame(QRectF(m_topology.origin(instance, size), size));
 
     PanelCallbacks& c = p->callbacks;
-    c.onUserDrag = [this, id] { userDragged(id); };
-    c.onDragEnded = [this, id] { handleDragEnded(id); };
-    c.onPlainClick = [this, id](const QPointF&) { return plainClick(id); };
-    c.contextMenuProvider = [this, id] { return contextMenu(id); };
-    c.isPositionLocked = [this, id] { return isLocked(id); };
+    c.onUserDrag = [this, id] { m_drag.userDragged(id); };
+    c.onDragEnded = [this, id] { m_drag.handleDragEnded(id); };
+    c.onPlainClick = [this, id](const QPointF&) { return m_menu.plainClick(id); };
+    c.contextMenuProvider = [this, id] { return m_menu.contextMenu(id); };
+    c.isPositionLocked = [this, id] { return m_menu.isLocked(id); };
     c.onScroll = [this, id](const QWheelEvent& event) { return m_stacks.scroll(id, event); };
-    c.snapCandidates = [this, id] { return snapCandidates(id); };
+    c.snapCandidates = [this, id] { return m_drag.snapCandidates(id); };
     p->snapMargin = PanelGeometry::margin;
     c.onHoverChange = [this, id](bool inside) {
         if (PanelState* s = panelState(id))
@@ -320,27 +296,6 @@ void DesktopController::updatePlacement(const QUuid& id)
         state->liquid().setTileRect(tile);
 }
 
-void DesktopController::userDragged(const QUuid& id)
-{
-    if (!panel(id))
-        return;
-    m_isDragging = true;
-    m_draggingID = id;
-    m_surface.setDragging(true);
-    if (PanelState* s = panelState(id); s && !s->liquid().dragging())
-        s->liquid().setDragging(true);
-}
-
-QList<QRectF> DesktopController::snapCandidates(const QUuid& id) const
-{
-    QList<QRectF> out;
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() != id)
-            out.append(PanelGeometry::tileFrame(it.value()->frame()));
-    }
-    return out;
-}
-
 void DesktopController::highlightChanged()
 {
     const std::optional<QUuid> now = m_grid.highlightedID();
@@ -357,109 +312,6 @@ void DesktopController::highlightChanged()
             qCInfo(lcDesktop, "panel %s highlighted", qPrintable(now->toString(QUuid::WithoutBraces).toUpper()));
         }
     }
-}
-
-// --- Drops and overlaps
-
-void DesktopController::handleDragEnded(const QUuid& draggedID)
-{
-    m_isDragging = false;
-    m_draggingID.reset();
-    m_surface.setDragging(false);
-    PanelWindow* p = panel(draggedID);
-    if (!p)
-        return;
-    const QRectF tile = PanelGeometry::tileFrame(p->frame());
-    if (PanelState* s = panelState(draggedID)) {
-        s->liquid().setDragging(false);
-        s->liquid().setTileRect(tile);
-    }
-    const QPointF stored = PanelGeometry::storedPosition(p->frame());
-    m_grid.updatePosition(draggedID, stored.x(), stored.y());
-    if (tile.width() <= 0 || tile.height() <= 0)
-        return;
-    const auto dragged = instance(draggedID);
-    if (!dragged)
-        return;
-    QList<OverlapResolver::DropNeighbour> neighbours;
-    QList<QUuid> ids;
-    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() == draggedID || hidden.contains(it.key()))
-            continue;
-        const auto other = instance(it.key());
-        neighbours.append({PanelGeometry::tileFrame(it.value()->frame()), other && other->size == dragged->size});
-        ids.append(it.key());
-    }
-    const OverlapResolver::DropOutcome outcome = OverlapResolver::dropOutcome(tile, neighbours);
-    if (!outcome.overlapped)
-        return;
-    if (outcome.stackWith) {
-        m_grid.groupIntoStack(draggedID, ids[*outcome.stackWith]);
-        return;
-    }
-    pushOutOfOverlap(draggedID);
-}
-
-void DesktopController::pushOutOfOverlap(const QUuid& id)
-{
-    PanelWindow* p = panel(id);
-    if (!p)
-        return;
-    const QRectF frame = p->frame();
-    const QRectF tile = PanelGeometry::tileFrame(frame);
-    QList<QRectF> obstacles;
-    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() != id && !hidden.contains(it.key()))
-            obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
-    }
-    const QRectF target = OverlapResolver::resolve(tile, obstacles, m_topology.resolveBounds(*p), PlacementGeometry::gap);
-    if (target == tile)
-        return;
-    const QPointF to(target.x() - PanelGeometry::margin, target.y() - PanelGeometry::margin);
-    p->animateFrameOrigin(to);
-    m_grid.updatePosition(id, to.x() + PanelGeometry::margin, to.y() + frame.height() - PanelGeometry::margin);
-}
-
-void DesktopController::resolveAllOverlaps()
-{
-    if (m_isDragging || m_isResolvingOverlaps)
-        return;
-    m_isResolvingOverlaps = true;
-    QList<QUuid> order;
-    QList<QRectF> tiles;
-    QList<QRectF> bounds;
-    const QSet<QUuid> hidden = m_stacks.hiddenMembers(m_stacks.members());
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        PanelWindow* p = panel(i.id);
-        if (!p || hidden.contains(i.id))
-            continue;
-        order.append(i.id);
-        tiles.append(PanelGeometry::tileFrame(p->frame()));
-        bounds.append(m_topology.resolveBounds(*p));
-    }
-    const bool store = !m_topology.isSettling();
-    std::function<bool(const QUuid&)> isVisitor;
-    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
-        const QUuid id = order[move.index];
-        PanelWindow* p = panel(id);
-        p->setFrameOrigin({move.target.x() - PanelGeometry::margin, move.target.y() - PanelGeometry::margin});
-        if (!store)
-            continue;
-        // A visitor keeps the position it has at home, to go back there when its display returns.
-        if (!isVisitor)
-            isVisitor = m_topology.visitorProbe();
-        if (isVisitor(id)) {
-            if (const auto i = instance(id); i && i->hasFreePosition())
-                m_topology.keepVisitorPlace(id, QPointF(*i->posX, *i->posY), p->frame().topLeft());
-            continue;
-        }
-        ++m_pendingOverlapWrites;
-        const QPointF stored = OverlapResolver::storedPosition(move.target);
-        m_grid.updatePosition(id, stored.x(), stored.y());
-    }
-    m_isResolvingOverlaps = false;
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include "layouts/DesktopTasks.h"
 #include "layouts/ScreenTopologyWatcher.h"
+#include "desktop/DesktopDrag.h"
+#include "desktop/DesktopMenu.h"
 #include "desktop/DesktopStacks.h"
 #include "desktop/DesktopTopology.h"
 #include "desktop/DesktopVeil.h"
@@ -66,6 +68,10 @@ public:
     const DesktopStacks& stacks() const { return m_stacks; }
     DesktopVeil& veil() { return m_veil; }
     const DesktopVeil& veil() const { return m_veil; }
+    DesktopDrag& drag() { return m_drag; }
+    const DesktopDrag& drag() const { return m_drag; }
+    DesktopMenu& menu() { return m_menu; }
+    const DesktopMenu& menu() const { return m_menu; }
 
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
@@ -80,22 +86,6 @@ public:
 
     // Brings the panels in step with the arrangement.
     void sync();
-    QString layoutSignature() const;
-
-    // Dropping and overlaps.
-    void handleDragEnded(const QUuid& draggedID);
-    void pushOutOfOverlap(const QUuid& id);
-    void resolveAllOverlaps();
-
-    // The tile menu and its actions; each action answers whether its data were usable.
-    QMenu* contextMenu(const QUuid& id);
-    bool isLocked(const QUuid& id) const;
-    bool performMenuAction(const QString& action, const QVariant& data);
-
-    // Panel callbacks, reachable for tests and the real panel alike.
-    bool plainClick(const QUuid& id);
-    QList<QRectF> snapCandidates(const QUuid& id) const;
-    void userDragged(const QUuid& id);
 
     // The stored instance of an id, if the arrangement has it.
     std::optional<WidgetInstance> instance(const QUuid& id) const;
@@ -106,9 +96,6 @@ public:
     std::optional<QRectF> debugPanelFrame(const QUuid& id) const;
     QList<QUuid> panelIDs() const { return m_panels.keys(); }
     const QHash<QUuid, PanelWindow*>& panelWindows() const { return m_panels; }
-    bool isDragging() const { return m_isDragging; }
-    std::optional<QUuid> draggingID() const { return m_draggingID; }
-    int pendingOverlapWrites() const { return m_pendingOverlapWrites; }
 
 signals:
     // The user picked "Widget Settings…" in a tile's menu.
@@ -130,11 +117,6 @@ private:
     QHash<QUuid, PanelWindow*> m_panels; // owned; disposed when removed
     QHash<QUuid, PanelState*> m_panelStates;
     bool m_isVisible = false;
-    bool m_isDragging = false;
-    std::optional<QUuid> m_draggingID;
-    bool m_isResolvingOverlaps = false;
-    int m_pendingOverlapWrites = 0;
-    QString m_sweptSignature;
     bool m_syncQueued = false;
     DesktopTasks m_tasks;
     std::optional<QUuid> m_highlighted; // the panel whose state says it is highlighted
@@ -143,6 +125,8 @@ private:
     DesktopTopology m_topology{*this};
     DesktopStacks m_stacks{*this};
     DesktopVeil m_veil{*this};
+    DesktopDrag m_drag{*this};
+    DesktopMenu m_menu{*this};
     TileServices m_tileServices;
 };
 

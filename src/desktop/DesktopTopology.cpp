@@ -125,7 +125,7 @@ void DesktopTopology::reassertAfterDisplaysReturned()
     m_desktop.sync();
     for (const double delay : {1.5, 4.0}) {
         m_desktop.tasks().start(QStringLiteral("reassert-") + QString::number(delay), {delay}, [this] {
-            if (!m_desktop.isDragging())
+            if (!m_desktop.drag().isDragging())
                 m_desktop.sync();
         });
     }

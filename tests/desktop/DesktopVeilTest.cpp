@@ -297,5 +297,5 @@ TEST(DesktopDisplays, SweepMovesAVisitorButKeepsItsHomePosition)
     EXPECT_EQ(f.stored(visitor.id)->posX, 400);
     EXPECT_EQ(f.stored(visitor.id)->posY, 600);
     EXPECT_NE(f.stored(local.id)->posX, 400);
-    EXPECT_EQ(f.controller->pendingOverlapWrites(), 0);
+    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 0);
 }
