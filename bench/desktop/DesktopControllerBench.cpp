@@ -52,7 +52,7 @@ struct Desk {
         controller->topology().setScreens(&screens);
         controller->tasks().setManual(true);
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
-        controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
+        controller->panels().setFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
             if (withRoots)
                 roots.push_back(std::make_unique<WidgetDesktopRoot>(c, s));
             owned.push_back(std::make_unique<FakePanel>());

@@ -4,31 +4,21 @@
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/DesktopDrag.h"
 #include "desktop/DesktopMenu.h"
+#include "desktop/DesktopPanels.h"
 #include "desktop/DesktopStacks.h"
 #include "desktop/DesktopTopology.h"
 #include "desktop/DesktopVeil.h"
-#include "desktop/PanelWindow.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QRectF>
-#include <QSet>
-#include <QSizeF>
-#include <QTimer>
 #include <QUuid>
-#include <functional>
 #include <optional>
-
-class QMenu;
 
 namespace qv {
 
 class AppSettings;
 class GridStore;
-class PanelState;
 namespace platform {
 class DesktopWindowSystem;
 }
@@ -36,21 +26,22 @@ class SurfaceViewModel;
 class ThemeStore;
 class TickCoordinator;
 
-// Puts the arrangement on the desktop: one panel per shown instance, kept in
-// step with what the grid store publishes, with dragging, snapping, stacks,
-// the tile menu and the veil while displays change. Main thread only.
+// Puts the arrangement on the desktop. It owns the stores' references and one
+// part per concern, and wires them to each other and to the application:
+// - panels(): one panel per shown instance, kept in step with the grid store;
+// - stacks(): the shown card of each stack, stepping and rotating;
+// - drag(): dragging, dropping, snapping and the overlap sweep;
+// - menu(): the tile menu, its actions and a plain click;
+// - veil(): the fade while displays change, occlusion and repairs;
+// - topology(): screens, clock, settling displays and visitors.
+// Main thread only.
 class DesktopController : public QObject {
     Q_OBJECT
 public:
-    // Makes the panel of an instance; the real one builds a window with the tile.
-    using PanelFactory = std::function<PanelWindowPtr(DesktopController&, const WidgetInstance&, PanelState&)>;
-
     DesktopController(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid, SurfaceViewModel& surface,
                       AppSettings& settings, QObject* parent = nullptr);
     ~DesktopController() override;
 
-    // Wiring (tests install fakes; the default panel is the real window).
-    void setPanelFactory(PanelFactory factory) { m_factory = std::move(factory); }
     // The display watcher whose transitions veil the panels and whose settled
     // changes put them back; without one nothing is ever settling.
     void setTopology(ScreenTopologyWatcher* topology);
@@ -61,51 +52,45 @@ public:
     const TileServices& tileServices() const { return m_tileServices; }
     DesktopTasks& tasks() { return m_tasks; }
 
-    // The parts, each one concern of the desktop.
-    DesktopTopology& topology() { return m_topology; }
-    const DesktopTopology& topology() const { return m_topology; }
-    DesktopStacks& stacks() { return m_stacks; }
-    const DesktopStacks& stacks() const { return m_stacks; }
-    DesktopVeil& veil() { return m_veil; }
-    const DesktopVeil& veil() const { return m_veil; }
-    DesktopDrag& drag() { return m_drag; }
-    const DesktopDrag& drag() const { return m_drag; }
-    DesktopMenu& menu() { return m_menu; }
-    const DesktopMenu& menu() const { return m_menu; }
-
     ThemeStore& theme() const { return m_theme; }
     TickCoordinator& ticker() const { return m_ticker; }
     GridStore& grid() const { return m_grid; }
     SurfaceViewModel& surface() const { return m_surface; }
     AppSettings& settings() const { return m_settings; }
 
+    // The parts, each one concern of the desktop.
+    DesktopPanels& panels() { return m_panels; }
+    const DesktopPanels& panels() const { return m_panels; }
+    DesktopStacks& stacks() { return m_stacks; }
+    const DesktopStacks& stacks() const { return m_stacks; }
+    DesktopDrag& drag() { return m_drag; }
+    const DesktopDrag& drag() const { return m_drag; }
+    DesktopMenu& menu() { return m_menu; }
+    const DesktopMenu& menu() const { return m_menu; }
+    DesktopVeil& veil() { return m_veil; }
+    const DesktopVeil& veil() const { return m_veil; }
+    DesktopTopology& topology() { return m_topology; }
+    const DesktopTopology& topology() const { return m_topology; }
+
     void show();
     void hide();
     void toggle();
     bool isVisible() const { return m_isVisible; }
 
-    // Brings the panels in step with the arrangement.
+    // Brings the panels in step with the arrangement, then the stacks and overlaps.
     void sync();
 
     // The stored instance of an id, if the arrangement has it.
     std::optional<WidgetInstance> instance(const QUuid& id) const;
-
-    // Read access for the capture tools and tests.
-    PanelWindow* panel(const QUuid& id) const;
-    PanelState* panelState(const QUuid& id) const;
-    std::optional<QRectF> debugPanelFrame(const QUuid& id) const;
-    QList<QUuid> panelIDs() const { return m_panels.keys(); }
-    const QHash<QUuid, PanelWindow*>& panelWindows() const { return m_panels; }
+    // The panel of an id and its state, if it has one.
+    PanelWindow* panel(const QUuid& id) const { return m_panels.panel(id); }
+    PanelState* panelState(const QUuid& id) const { return m_panels.panelState(id); }
 
 signals:
     // The user picked "Widget Settings…" in a tile's menu.
     void editWidgetRequested(const QUuid& id, const QString& kind);
 
 private:
-    void highlightChanged();
-    void spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks);
-    void removePanel(const QUuid& id);
-    void updatePlacement(const QUuid& id);
     void scheduleSync();
 
     ThemeStore& m_theme;
@@ -114,20 +99,17 @@ private:
     SurfaceViewModel& m_surface;
     AppSettings& m_settings;
 
-    QHash<QUuid, PanelWindow*> m_panels; // owned; disposed when removed
-    QHash<QUuid, PanelState*> m_panelStates;
     bool m_isVisible = false;
-    bool m_syncQueued = false;
     DesktopTasks m_tasks;
-    std::optional<QUuid> m_highlighted; // the panel whose state says it is highlighted
+    TileServices m_tileServices;
 
-    PanelFactory m_factory;
+    // Declared last so that the panels close before anything else goes.
     DesktopTopology m_topology{*this};
     DesktopStacks m_stacks{*this};
     DesktopVeil m_veil{*this};
     DesktopDrag m_drag{*this};
     DesktopMenu m_menu{*this};
-    TileServices m_tileServices;
+    DesktopPanels m_panels{*this};
 };
 
 } // namespace qv

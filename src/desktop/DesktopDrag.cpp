@@ -30,7 +30,7 @@ void DesktopDrag::userDragged(const QUuid& id)
 
 QList<QRectF> DesktopDrag::snapCandidates(const QUuid& id) const
 {
-    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panelWindows();
+    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panels().windows();
     QList<QRectF> out;
     for (auto it = panels.constBegin(); it != panels.constEnd(); ++it) {
         if (it.key() != id)
@@ -72,7 +72,7 @@ void DesktopDrag::handleDragEnded(const QUuid& draggedID)
     QList<QUuid> ids;
     const DesktopStacks& stacks = m_desktop.stacks();
     const QSet<QUuid> hidden = stacks.hiddenMembers(stacks.members());
-    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panelWindows();
+    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panels().windows();
     for (auto it = panels.constBegin(); it != panels.constEnd(); ++it) {
         if (it.key() == draggedID || hidden.contains(it.key()))
             continue;
@@ -100,7 +100,7 @@ void DesktopDrag::pushOutOfOverlap(const QUuid& id)
     QList<QRectF> obstacles;
     const DesktopStacks& stacks = m_desktop.stacks();
     const QSet<QUuid> hidden = stacks.hiddenMembers(stacks.members());
-    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panelWindows();
+    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panels().windows();
     for (auto it = panels.constBegin(); it != panels.constEnd(); ++it) {
         if (it.key() != id && !hidden.contains(it.key()))
             obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));

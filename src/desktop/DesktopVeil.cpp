@@ -42,7 +42,7 @@ void DesktopVeil::unveil()
 void DesktopVeil::fadePanels(double alpha)
 {
     const platform::MotionPreference& motion = m_motion ? *m_motion : platform::MotionPreference::current();
-    for (PanelWindow* p : m_desktop.panelWindows()) {
+    for (PanelWindow* p : m_desktop.panels().windows()) {
         if (motion.reduceMotion())
             p->setAlpha(alpha);
         else
@@ -61,7 +61,7 @@ void DesktopVeil::refreshOcclusion()
         return;
     platform::DesktopWindowSystem& system
         = m_windowSystem ? *m_windowSystem : platform::DesktopWindowSystem::current();
-    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panelWindows();
+    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panels().windows();
     QSet<quint32> own;
     for (const PanelWindow* p : panels) {
         if (const quint32 id = p->windowId())
@@ -99,7 +99,7 @@ void DesktopVeil::healVisibility()
     }
     const DesktopStacks& stacks = m_desktop.stacks();
     const QSet<QUuid> hidden = stacks.hiddenMembers(stacks.members());
-    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panelWindows();
+    const QHash<QUuid, PanelWindow*>& panels = m_desktop.panels().windows();
     for (auto it = panels.constBegin(); it != panels.constEnd(); ++it) {
         if (hidden.contains(it.key()))
             continue;

@@ -100,7 +100,7 @@ TEST(DesktopSync, EachPanelIsHandedItsInstanceAndOnlyTheChangedOnesHear)
     f.controller->show();
     f.flush();
     QHash<QUuid, int> told;
-    for (const QUuid& id : f.controller->panelIDs()) {
+    for (const QUuid& id : f.controller->panels().ids()) {
         PanelState* state = f.controller->panelState(id);
         EXPECT_EQ(state->instance(), *f.stored(id));
         EXPECT_EQ(state->stackPlace(), PanelState::StackPlace{});

@@ -48,7 +48,7 @@ struct DesktopFixture {
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
         controller->topology().setClock([this] { return clock; });
         controller->topology().setSettlingProbe([this] { return settling; });
-        controller->setPanelFactory([this](DesktopController&, const WidgetInstance& i, PanelState&) {
+        controller->panels().setFactory([this](DesktopController&, const WidgetInstance& i, PanelState&) {
             owned.push_back(std::make_unique<FakePanel>());
             FakePanel* p = owned.back().get();
             fakes.insert(i.id, p);
