@@ -49,10 +49,10 @@ struct Desk {
         screens.list = {{QStringLiteral("main"), QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1440)}};
         grid.setScreenProvider(&screens);
         controller = std::make_unique<DesktopController>(theme, ticker, grid, surface, settings);
-        controller->setScreens(&screens);
+        controller->topology().setScreens(&screens);
         controller->tasks().setManual(true);
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
-        controller->setPanelFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
+        controller->panels().setFactory([this, withRoots](DesktopController& c, const WidgetInstance&, PanelState& s) {
             if (withRoots)
                 roots.push_back(std::make_unique<WidgetDesktopRoot>(c, s));
             owned.push_back(std::make_unique<FakePanel>());
@@ -155,7 +155,7 @@ void BM_AdvanceStacks10(benchmark::State& state)
     }
     double t = 1000;
     for (auto _ : state)
-        desk.controller->advanceStacks(t += 1);
+        desk.controller->stacks().advance(t += 1);
 }
 BENCHMARK(BM_AdvanceStacks10)->Unit(benchmark::kMicrosecond);
 

@@ -358,7 +358,7 @@ void AppDelegate::createDesktop()
     m_desktop = std::make_unique<DesktopController>(*m_theme, *m_ticker, *m_grid, *m_surface, *m_settings);
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
-    m_desktop->setStackSources(StackSources::forApplication());
+    m_desktop->stacks().setSources(StackSources::forApplication());
     m_desktop->setTileServices(tileServices());
     m_visibility = std::make_unique<WidgetVisibility>(*m_desktop, ShowDesktopWatcher::showsSetting());
     m_desktopVisibility = new ActionsVisibility(*m_visibility, this);
@@ -378,7 +378,7 @@ void AppDelegate::createStatusBar()
         if (self && self->m_visibility)
             self->m_visibility->request(WidgetVisibility::Source::tray, visible);
     };
-    hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->visitorCount() : 0; };
+    hooks.visitorCount = [self] { return self && self->m_desktop ? self->m_desktop->topology().visitorCount() : 0; };
     hooks.canUndo = [self] { return self && self->m_grid->canUndo(); };
     hooks.canRedo = [self] { return self && self->m_grid->canRedo(); };
     hooks.undo = weakCall(self, &AppDelegate::undo);

@@ -1,60 +1,18 @@
 #include "desktop/DesktopController.h"
 
-#include "desktop/DesktopPanel.h"
-#include "desktop/OverlapResolver.h"
-#include "desktop/PanelGeometry.h"
-#include "desktop/PanelOcclusion.h"
+#include "desktop/DesktopLog.h"
 #include "layouts/ScreenTopologyWatcher.h"
-#include "desktop/PanelState.h"
-#include "desktop/SurfaceViewModel.h"
-#include "layouts/ArrangementMemory.h"
-#include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
-#include "model/PlacementGeometry.h"
 #include "platform/DesktopWindowSystem.h"
-#include "platform/MotionPreference.h"
-#include "platform/ScreenProvider.h"
 #include "platform/SleepWatcher.h"
-#include "settings/AppSettings.h"
-#include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QLoggingCategory>
-#include <QSet>
+#include <QGuiApplication>
 
 Q_LOGGING_CATEGORY(lcDesktop, "quorvane.desktop")
 
 namespace qv {
-
-namespace {
-
-constexpr double sizeTolerance = 0.5;
-
-double monotonicSeconds()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-// Where a panel sits in its stack, from the stacks' member lists.
-PanelState::StackPlace placeIn(const QHash<QUuid, QList<QUuid>>& stacks, const WidgetInstance& instance)
-{
-    if (!instance.stackID)
-        return {};
-    const QList<QUuid> members = stacks.value(*instance.stackID);
-    return {int(members.size()), int(std::max<qsizetype>(0, members.indexOf(instance.id)))};
-}
-
-} // namespace
 
 DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker, GridStore& grid,
                                      SurfaceViewModel& surface, AppSettings& settings, QObject* parent)
@@ -65,90 +23,56 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
     , m_surface(surface)
     , m_settings(settings)
 {
-    m_factory = [](DesktopController& controller, const WidgetInstance&, PanelState& state) {
-        return WidgetDesktopRoot::makePanel(controller, state);
-    };
     m_tasks.setParent(this);
     // Every publication gets its own pass: the overlap sweep counts its echoes.
     // The panels learn of a change only from this pass, and only when it alters them.
     connect(&m_grid, &GridStore::layoutChanged, this, &DesktopController::scheduleSync);
-    connect(&m_grid, &GridStore::highlightedIDChanged, this, &DesktopController::highlightChanged);
+    connect(&m_grid, &GridStore::highlightedIDChanged, this, [this] { m_panels.highlightChanged(); });
     scheduleSync();
     connect(&m_ticker, &TickCoordinator::nowChanged, this, [this](const QDateTime& time) {
-        advanceStacks(double(time.toMSecsSinceEpoch()) / 1000.0);
+        m_stacks.advance(double(time.toMSecsSinceEpoch()) / 1000.0);
     });
     // Waking, screen changes and workspace changes can uncover or cover panels.
-    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this,
-            &DesktopController::scheduleOcclusionRefresh);
+    const auto refreshOcclusion = [this] { m_veil.scheduleOcclusionRefresh(); };
+    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this, refreshOcclusion);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, &DesktopController::scheduleOcclusionRefresh);
-        connect(app, &QGuiApplication::screenRemoved, this, &DesktopController::scheduleOcclusionRefresh);
+        connect(app, &QGuiApplication::screenAdded, this, refreshOcclusion);
+        connect(app, &QGuiApplication::screenRemoved, this, refreshOcclusion);
     }
 }
 
 void DesktopController::setTopology(ScreenTopologyWatcher* topology)
 {
-    if (m_topology)
-        disconnect(m_topology, nullptr, this, nullptr);
-    m_topology = topology;
-    m_lastTransition.reset();
+    if (ScreenTopologyWatcher* previous = m_topology.watcher())
+        disconnect(previous, nullptr, this, nullptr);
+    m_topology.setWatcher(topology);
     if (!topology)
         return;
     connect(topology, &ScreenTopologyWatcher::transitioningChanged, this, [this](bool on) {
-        if (m_lastTransition == on)
+        if (!m_topology.takeTransition(on))
             return;
-        m_lastTransition = on;
-        QMetaObject::invokeMethod(this, [this, on] { setVeil(on); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, on] { m_veil.setVeiled(on); }, Qt::QueuedConnection);
     });
     connect(topology, &ScreenTopologyWatcher::settled, this, [this](const ScreenTopologyWatcher::Change& change) {
-        adoptArrangement(change);
-        reassertAfterDisplaysReturned();
-        scheduleOcclusionRefresh();
+        m_topology.adoptArrangement(change);
+        m_topology.reassertAfterDisplaysReturned();
+        m_veil.scheduleOcclusionRefresh();
     });
 }
 
 void DesktopController::setWindowSystem(platform::DesktopWindowSystem* system)
 {
-    if (m_windowSystem)
-        disconnect(m_windowSystem, nullptr, this, nullptr);
-    m_windowSystem = system;
+    if (platform::DesktopWindowSystem* previous = m_veil.windowSystem())
+        disconnect(previous, nullptr, this, nullptr);
+    m_veil.setWindowSystem(system);
     if (!system)
         return;
-    connect(system, &platform::DesktopWindowSystem::currentDesktopChanged, this,
-            &DesktopController::scheduleOcclusionRefresh);
-    connect(system, &platform::DesktopWindowSystem::stackingChanged, this,
-            &DesktopController::scheduleOcclusionRefresh);
+    const auto refreshOcclusion = [this] { m_veil.scheduleOcclusionRefresh(); };
+    connect(system, &platform::DesktopWindowSystem::currentDesktopChanged, this, refreshOcclusion);
+    connect(system, &platform::DesktopWindowSystem::stackingChanged, this, refreshOcclusion);
 }
 
-DesktopController::~DesktopController()
-{
-    for (PanelWindow* panel : std::as_const(m_panels)) {
-        panel->callbacks = {};
-        panel->dispose();
-    }
-}
-
-ScreenProvider& DesktopController::screens() const
-{
-    return m_screens ? *m_screens : ScreenProvider::current();
-}
-
-double DesktopController::now() const
-{
-    return m_now ? m_now() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-bool DesktopController::isSettling() const
-{
-    if (m_isSettling)
-        return m_isSettling();
-    return m_topology && m_topology->isSettling();
-}
-
-bool DesktopController::isTransitioning() const
-{
-    return m_topology && m_topology->isTransitioning();
-}
+DesktopController::~DesktopController() = default;
 
 void DesktopController::scheduleSync()
 {
@@ -163,58 +87,20 @@ std::optional<WidgetInstance> DesktopController::instance(const QUuid& id) const
     return m_grid.layout().instances[index];
 }
 
-PanelWindow* DesktopController::panel(const QUuid& id) const
-{
-    return m_panels.value(id, nullptr);
-}
-
-PanelState* DesktopController::panelState(const QUuid& id) const
-{
-    return m_panelStates.value(id, nullptr);
-}
-
-std::optional<QRectF> DesktopController::debugPanelFrame(const QUuid& id) const
-{
-    if (const PanelWindow* p = panel(id))
-        return p->frame();
-    return std::nullopt;
-}
-
-QSizeF DesktopController::windowSize(const WidgetInstance& instance) const
-{
-    return PanelGeometry::windowSize(instance);
-}
-
-QPointF DesktopController::origin(const WidgetInstance& instance, const QSizeF& size) const
-{
-    return PanelGeometry::origin(instance, size, screens());
-}
-
-QRectF DesktopController::resolveBounds(const PanelWindow& panel) const
-{
-    const auto main = screens().mainScreen();
-    return PanelGeometry::resolveBounds(panel.screenVisibleFrame(),
-                                        main ? std::optional<QRectF>(main->visibleFrame) : std::nullopt,
-                                        PanelGeometry::visibleFrames(screens()));
-}
-
 void DesktopController::show()
 {
     m_isVisible = true;
     sync();
-    applyStackVisibility();
+    m_stacks.applyVisibility();
     m_ticker.setActive(!m_panels.isEmpty());
-    if (m_veiled && !isTransitioning()) {
-        m_veiled = false;
-        fadePanels(1);
-        scheduleOcclusionRefresh();
-    }
-    scheduleVisibilityCheck();
+    if (m_veil.veiled() && !m_topology.isTransitioning())
+        m_veil.unveil();
+    m_veil.scheduleVisibilityCheck();
 }
 
 void DesktopController::hide()
 {
-    for (auto& panel : m_panels)
+    for (PanelWindow* panel : m_panels.windows())
         panel->orderOut();
     m_isVisible = false;
     m_ticker.setActive(false);
@@ -228,588 +114,15 @@ void DesktopController::toggle()
         show();
 }
 
-std::function<bool(const QUuid&)> DesktopController::visitorProbe() const
-{
-    const ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
-    if (!memory)
-        return [](const QUuid&) { return false; };
-    const QList<LayoutDisplay> displays = m_readDisplays ? m_readDisplays() : LayoutDisplay::currentDisplays();
-    return [memory, displays](const QUuid& id) { return memory->isVisitor(id, displays); };
-}
-
-int DesktopController::visitorCount() const
-{
-    const auto isVisitor = visitorProbe();
-    int count = 0;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (m_panels.contains(i.id) && isVisitor(i.id))
-            ++count;
-    }
-    return count;
-}
-
-QString DesktopController::layoutSignature() const
-{
-    QStringList entries;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        entries.append(uuidText(i.id) + QLatin1Char('|') + rawValue(i.size) + QLatin1Char('|')
-                       + QString::number(i.page) + QLatin1Char('|')
-                       + (i.stackID ? uuidText(*i.stackID) : QStringLiteral("-")));
-    }
-    return entries.join(QLatin1Char(';'));
-}
-
 void DesktopController::sync()
 {
-    const QList<WidgetInstance>& all = m_grid.layout().instances;
-    QList<WidgetInstance> wanted;
-    QSet<QUuid> wantedIDs;
-    for (const WidgetInstance& i : all) {
-        if (i.setting(QStringLiteral("lockOnly")) == QStringLiteral("1"))
-            continue;
-        wanted.append(i);
-        wantedIDs.insert(i.id);
-    }
-    for (const QUuid& id : m_panels.keys()) {
-        if (!wantedIDs.contains(id))
-            removePanel(id);
-    }
-    const StackMembers stacks = stacksNow();
-    for (const WidgetInstance& i : wanted) {
-        if (!m_panels.contains(i.id))
-            spawn(i, stacks);
-        else if (PanelState* state = panelState(i.id))
-            state->present(i, placeIn(stacks, i));
-    }
-    for (const WidgetInstance& i : wanted) {
-        if (m_draggingID == i.id)
-            continue;
-        PanelWindow* p = panel(i.id);
-        if (!p)
-            continue;
-        const QSizeF size = windowSize(i);
-        QPointF at = origin(i, size);
-        if (const auto moved = m_visitorPlaces.constFind(i.id); moved != m_visitorPlaces.cend()) {
-            // A visitor the sweep moved stays there while its stored home is unchanged.
-            if (i.posX == moved->stored.x() && i.posY == moved->stored.y())
-                at = moved->origin;
-            else
-                m_visitorPlaces.erase(moved);
-        }
-        const QRectF frame = p->frame();
-        const bool resized = std::abs(frame.width() - size.width()) > sizeTolerance
-            || std::abs(frame.height() - size.height()) > sizeTolerance;
-        if (resized) {
-            p->setMagnification(i.scale());
-            p->setFrame(QRectF(at, size));
-        } else if (std::abs(frame.x() - at.x()) > sizeTolerance || std::abs(frame.y() - at.y()) > sizeTolerance) {
-            p->setFrameOrigin(at);
-        }
-    }
+    const DesktopStacks::Members stacks = m_stacks.members();
+    m_panels.sync(stacks);
     if (!m_isVisible)
         return;
     m_ticker.setActive(!m_panels.isEmpty());
-    applyStackVisibility(stacks);
-    const QString signature = layoutSignature();
-    if (m_pendingOverlapWrites > 0 && signature == m_sweptSignature) {
-        // The echo of a position the sweep itself stored.
-        --m_pendingOverlapWrites;
-        return;
-    }
-    m_pendingOverlapWrites = 0;
-    m_sweptSignature = signature;
-    resolveAllOverlaps();
-}
-
-void DesktopController::removePanel(const QUuid& id)
-{
-    PanelWindow* p = m_panels.take(id);
-    m_visitorPlaces.remove(id);
-    if (PanelState* state = m_panelStates.take(id))
-        state->deleteLater();
-    if (p) {
-        p->callbacks = {};
-        p->orderOut();
-        p->dispose();
-    }
-    if (m_draggingID == id) {
-        m_draggingID.reset();
-        m_isDragging = false;
-    }
-}
-
-void DesktopController::spawn(const WidgetInstance& instance, const StackMembers& stacks)
-{
-    const QUuid id = instance.id;
-    auto* state = new PanelState(this);
-    state->present(instance, placeIn(stacks, instance));
-    state->setHighlighted(m_grid.highlightedID() == id);
-    if (state->highlighted()) {
-        m_highlighted = id;
-        qCInfo(lcDesktop, "panel %s highlighted", qPrintable(id.toString(QUuid::WithoutBraces).toUpper()));
-    }
-    state->onStackStep = [this, id](int by) {
-        if (const auto i = this->instance(id); i && i->stackID)
-            stepStack(*i->stackID, by);
-    };
-    m_panelStates.insert(id, state);
-    PanelWindow* p = m_factory(*this, instance, *state).release();
-    const QSizeF size = windowSize(instance);
-    p->setMagnification(instance.scale());
-    p->setFrame(QRectF(origin(instance, size), size));
-
-    PanelCallbacks& c = p->callbacks;
-    c.onUserDrag = [this, id] { userDragged(id); };
-    c.onDragEnded = [this, id] { handleDragEnded(id); };
-    c.onPlainClick = [this, id](const QPointF&) { return plainClick(id); };
-    c.contextMenuProvider = [this, id] { return contextMenu(id); };
-    c.isPositionLocked = [this, id] { return isLocked(id); };
-    c.onScroll = [this, id](const QWheelEvent& event) { return scroll(id, event); };
-    c.snapCandidates = [this, id] { return snapCandidates(id); };
-    p->snapMargin = PanelGeometry::margin;
-    c.onHoverChange = [this, id](bool inside) {
-        if (PanelState* s = panelState(id))
-            s->setHovering(inside);
-    };
-    c.onPlacementChange = [this, id] { updatePlacement(id); };
-    c.onKeyChange = [this, id](bool key) {
-        if (PanelState* s = panelState(id))
-            s->setKey(key);
-    };
-    state->onBeginEditing = [this, id] {
-        if (PanelWindow* w = panel(id))
-            w->makeKey();
-    };
-    state->onEndEditing = [this, id] {
-        if (PanelWindow* w = panel(id))
-            w->resignKey();
-    };
-    QMetaObject::invokeMethod(this, [this, id] { updatePlacement(id); }, Qt::QueuedConnection);
-    m_panels.insert(id, p);
-
-    if (!instance.hasFreePosition() && !isSettling()) {
-        const QPointF stored = PanelGeometry::storedPosition(p->frame());
-        m_grid.updatePosition(id, stored.x(), stored.y());
-    }
-    p->setAlpha(m_veiled ? 0 : 1);
-    if (m_isVisible)
-        p->orderFront();
-    scheduleVisibilityCheck();
-}
-
-void DesktopController::updatePlacement(const QUuid& id)
-{
-    PanelWindow* p = panel(id);
-    PanelState* state = panelState(id);
-    if (!p || !state || state->liquid().dragging())
-        return;
-    const QRectF tile = PanelGeometry::tileFrame(p->frame());
-    // The screen under the tile's centre: its desktop picture is behind the glass.
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRectF qtTile = QtScreenProvider::toQtRect(tile, QRectF(primary->geometry()));
-        if (QScreen* screen = QGuiApplication::screenAt(qtTile.center().toPoint()))
-            state->liquid().setScreen(screen);
-    }
-    if (state->liquid().tileRect() != tile)
-        state->liquid().setTileRect(tile);
-}
-
-void DesktopController::userDragged(const QUuid& id)
-{
-    if (!panel(id))
-        return;
-    m_isDragging = true;
-    m_draggingID = id;
-    m_surface.setDragging(true);
-    if (PanelState* s = panelState(id); s && !s->liquid().dragging())
-        s->liquid().setDragging(true);
-}
-
-QList<QRectF> DesktopController::snapCandidates(const QUuid& id) const
-{
-    QList<QRectF> out;
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() != id)
-            out.append(PanelGeometry::tileFrame(it.value()->frame()));
-    }
-    return out;
-}
-
-bool DesktopController::scroll(const QUuid& id, const QWheelEvent& event)
-{
-    const auto i = instance(id);
-    if (!i || !i->stackID)
-        return false;
-    if (m_grid.stackMembers(*i->stackID).size() < 2)
-        return false;
-    if (const auto step = m_stackScroll.step(m_stackScroll.eventFor(event, monotonicSeconds())))
-        stepStack(*i->stackID, *step);
-    // A scroll over a stack of two or more is always taken.
-    return true;
-}
-
-// --- Stacks
-
-void DesktopController::applyStackVisibility()
-{
-    applyStackVisibility(stacksNow());
-}
-
-void DesktopController::applyStackVisibility(const StackMembers& stacks)
-{
-    if (!m_isVisible)
-        return;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacks);
-    const QPointF pointer = DesktopPanel::toGlobalPoints(QCursor::pos());
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        PanelWindow* p = panel(i.id);
-        if (!p)
-            continue;
-        const bool onScreen = !hidden.contains(i.id);
-        if (p->isOnScreen() != onScreen) {
-            if (onScreen)
-                p->orderFront();
-            else
-                p->orderOut();
-        }
-        if (i.stackID) {
-            if (PanelState* s = panelState(i.id))
-                s->setHovering(onScreen && PanelGeometry::tileFrame(p->frame()).contains(pointer));
-        }
-    }
-}
-
-DesktopController::StackMembers DesktopController::stacksNow() const
-{
-    QHash<QUuid, QList<const WidgetInstance*>> grouped;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (i.stackID)
-            grouped[*i.stackID].append(&i);
-    }
-    StackMembers out;
-    for (auto it = grouped.begin(); it != grouped.end(); ++it) {
-        // The store's own stack order: by stack index, ties in arrangement order.
-        std::stable_sort(it->begin(), it->end(), [](const WidgetInstance* a, const WidgetInstance* b) {
-            return a->stackIndex.value_or(0) < b->stackIndex.value_or(0);
-        });
-        QList<QUuid>& ids = out[it.key()];
-        for (const WidgetInstance* m : std::as_const(*it))
-            ids.append(m->id);
-    }
-    return out;
-}
-
-QSet<QUuid> DesktopController::hiddenStackMembers(const StackMembers& stacks) const
-{
-    QSet<QUuid> hidden;
-    for (auto it = stacks.constBegin(); it != stacks.constEnd(); ++it) {
-        const int active = m_stacks.activeIndex(it.key(), int(it->size()));
-        for (int k = 0; k < it->size(); ++k) {
-            if (k != active)
-                hidden.insert(it->at(k));
-        }
-    }
-    return hidden;
-}
-
-void DesktopController::highlightChanged()
-{
-    const std::optional<QUuid> now = m_grid.highlightedID();
-    if (now == m_highlighted)
-        return;
-    if (m_highlighted) {
-        if (PanelState* s = panelState(*m_highlighted))
-            s->setHighlighted(false);
-    }
-    m_highlighted = now;
-    if (now) {
-        if (PanelState* s = panelState(*now)) {
-            s->setHighlighted(true);
-            qCInfo(lcDesktop, "panel %s highlighted", qPrintable(now->toString(QUuid::WithoutBraces).toUpper()));
-        }
-    }
-}
-
-bool DesktopController::isHiddenStackMember(const QUuid& id) const
-{
-    const auto i = instance(id);
-    if (!i || !i->stackID)
-        return false;
-    const QList<WidgetInstance> members = m_grid.stackMembers(*i->stackID);
-    if (members.isEmpty())
-        return false;
-    return members[m_stacks.activeIndex(*i->stackID, int(members.size()))].id != id;
-}
-
-void DesktopController::stepStack(const QUuid& stackID, int by)
-{
-    const auto count = int(m_grid.stackMembers(stackID).size());
-    if (m_stacks.step(stackID, count, by, now()))
-        applyStackVisibility();
-}
-
-void DesktopController::advanceStacks(double time)
-{
-    if (!m_isVisible)
-        return;
-    if (m_settings.appActive() && !m_settings.animatesWhenCovered())
-        return;
-    bool changed = false;
-    QSet<QUuid> seen;
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        if (!i.stackID || seen.contains(*i.stackID))
-            continue;
-        seen.insert(*i.stackID);
-        StackRotation::Pass pass;
-        pass.stack = *i.stackID;
-        pass.members = m_grid.stackMembers(pass.stack);
-        if (pass.members.size() < 2)
-            continue;
-        pass.seconds = int(m_grid.stackSeconds(pass.stack));
-        pass.smart = m_grid.stackIsSmart(pass.stack);
-        for (const WidgetInstance& m : pass.members) {
-            if (const PanelState* s = panelState(m.id); s && s->hovering())
-                pass.anyHovering = true;
-        }
-        changed = m_stacks.advance(pass, time, m_stackSources) || changed;
-    }
-    if (changed)
-        applyStackVisibility();
-}
-
-void DesktopController::setStackSources(StackEventReader::Sources sources)
-{
-    m_stackSources = std::move(sources);
-    const auto state = [](bool set) { return set ? "asked" : "none"; };
-    qCDebug(lcDesktop, "smart stacks: calendar %s, music %s, devices %s", state(bool(m_stackSources.calendarEvents)),
-            state(bool(m_stackSources.musicPlaying)), state(bool(m_stackSources.devices)));
-}
-
-// --- Drops and overlaps
-
-void DesktopController::handleDragEnded(const QUuid& draggedID)
-{
-    m_isDragging = false;
-    m_draggingID.reset();
-    m_surface.setDragging(false);
-    PanelWindow* p = panel(draggedID);
-    if (!p)
-        return;
-    const QRectF tile = PanelGeometry::tileFrame(p->frame());
-    if (PanelState* s = panelState(draggedID)) {
-        s->liquid().setDragging(false);
-        s->liquid().setTileRect(tile);
-    }
-    const QPointF stored = PanelGeometry::storedPosition(p->frame());
-    m_grid.updatePosition(draggedID, stored.x(), stored.y());
-    if (tile.width() <= 0 || tile.height() <= 0)
-        return;
-    const auto dragged = instance(draggedID);
-    if (!dragged)
-        return;
-    QList<OverlapResolver::DropNeighbour> neighbours;
-    QList<QUuid> ids;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() == draggedID || hidden.contains(it.key()))
-            continue;
-        const auto other = instance(it.key());
-        neighbours.append({PanelGeometry::tileFrame(it.value()->frame()), other && other->size == dragged->size});
-        ids.append(it.key());
-    }
-    const OverlapResolver::DropOutcome outcome = OverlapResolver::dropOutcome(tile, neighbours);
-    if (!outcome.overlapped)
-        return;
-    if (outcome.stackWith) {
-        m_grid.groupIntoStack(draggedID, ids[*outcome.stackWith]);
-        return;
-    }
-    pushOutOfOverlap(draggedID);
-}
-
-void DesktopController::pushOutOfOverlap(const QUuid& id)
-{
-    PanelWindow* p = panel(id);
-    if (!p)
-        return;
-    const QRectF frame = p->frame();
-    const QRectF tile = PanelGeometry::tileFrame(frame);
-    QList<QRectF> obstacles;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (it.key() != id && !hidden.contains(it.key()))
-            obstacles.append(PanelGeometry::tileFrame(it.value()->frame()));
-    }
-    const QRectF target = OverlapResolver::resolve(tile, obstacles, resolveBounds(*p), PlacementGeometry::gap);
-    if (target == tile)
-        return;
-    const QPointF to(target.x() - PanelGeometry::margin, target.y() - PanelGeometry::margin);
-    p->animateFrameOrigin(to);
-    m_grid.updatePosition(id, to.x() + PanelGeometry::margin, to.y() + frame.height() - PanelGeometry::margin);
-}
-
-void DesktopController::resolveAllOverlaps()
-{
-    if (m_isDragging || m_isResolvingOverlaps)
-        return;
-    m_isResolvingOverlaps = true;
-    QList<QUuid> order;
-    QList<QRectF> tiles;
-    QList<QRectF> bounds;
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
-    for (const WidgetInstance& i : m_grid.layout().instances) {
-        PanelWindow* p = panel(i.id);
-        if (!p || hidden.contains(i.id))
-            continue;
-        order.append(i.id);
-        tiles.append(PanelGeometry::tileFrame(p->frame()));
-        bounds.append(resolveBounds(*p));
-    }
-    const bool store = !isSettling();
-    std::function<bool(const QUuid&)> isVisitor;
-    for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
-        const QUuid id = order[move.index];
-        PanelWindow* p = panel(id);
-        p->setFrameOrigin({move.target.x() - PanelGeometry::margin, move.target.y() - PanelGeometry::margin});
-        if (!store)
-            continue;
-        // A visitor keeps the position it has at home, to go back there when its display returns.
-        if (!isVisitor)
-            isVisitor = visitorProbe();
-        if (isVisitor(id)) {
-            if (const auto i = instance(id); i && i->hasFreePosition())
-                m_visitorPlaces.insert(id, {QPointF(*i->posX, *i->posY), p->frame().topLeft()});
-            continue;
-        }
-        ++m_pendingOverlapWrites;
-        const QPointF stored = OverlapResolver::storedPosition(move.target);
-        m_grid.updatePosition(id, stored.x(), stored.y());
-    }
-    m_isResolvingOverlaps = false;
-}
-
-// --- Veil, occlusion and visibility
-
-void DesktopController::setVeil(bool veiled)
-{
-    m_tasks.cancel(QStringLiteral("veil"));
-    if (veiled) {
-        m_veiled = true;
-        fadePanels(0);
-        // Never stay veiled for good when the displays never settle.
-        m_tasks.start(QStringLiteral("veil"), {8.0}, [this] { unveil(); });
-        return;
-    }
-    m_tasks.start(QStringLiteral("veil"), {0.35}, [this] { unveil(); });
-}
-
-void DesktopController::unveil()
-{
-    m_veiled = false;
-    fadePanels(1);
-    scheduleOcclusionRefresh();
-}
-
-void DesktopController::fadePanels(double alpha)
-{
-    const platform::MotionPreference& motion = m_motion ? *m_motion : platform::MotionPreference::current();
-    for (PanelWindow* p : std::as_const(m_panels)) {
-        if (motion.reduceMotion())
-            p->setAlpha(alpha);
-        else
-            p->fadeTo(alpha);
-    }
-}
-
-void DesktopController::adoptArrangement(const ScreenTopologyWatcher::Change& change)
-{
-    if (!change.topologyChanged)
-        return;
-    ArrangementMemory* memory = m_memory ? m_memory : ArrangementMemory::shared();
-    if (!memory)
-        return;
-    if (const auto remembered = memory->layout(change.displays, m_grid.layout()))
-        m_grid.replaceLayout(*remembered);
-}
-
-void DesktopController::reassertAfterDisplaysReturned()
-{
-    // Visitors whose display came back go home; the others are swept again.
-    m_visitorPlaces.clear();
-    sync();
-    for (const double delay : {1.5, 4.0}) {
-        m_tasks.start(QStringLiteral("reassert-") + QString::number(delay), {delay}, [this] {
-            if (!m_isDragging)
-                sync();
-        });
-    }
-    qCInfo(lcDesktop, "displays returned: restoring widget positions");
-}
-
-void DesktopController::scheduleOcclusionRefresh()
-{
-    m_tasks.start(QStringLiteral("occlusion"), {0.5, 2.5, 8.0}, [this] { refreshOcclusion(); });
-}
-
-void DesktopController::refreshOcclusion()
-{
-    if (m_veiled)
-        return;
-    platform::DesktopWindowSystem& system
-        = m_windowSystem ? *m_windowSystem : platform::DesktopWindowSystem::current();
-    QSet<quint32> own;
-    for (const PanelWindow* p : std::as_const(m_panels)) {
-        if (const quint32 id = p->windowId())
-            own.insert(id);
-    }
-    const QList<platform::ListedWindow> stacking = own.isEmpty() ? QList<platform::ListedWindow>{}
-                                                                 : system.stackingOrder();
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        PanelState* state = panelState(it.key());
-        if (!state)
-            continue;
-        const QRectF tile = DesktopPanel::fromGlobalPoints(PanelGeometry::tileFrame(it.value()->frame()));
-        state->setOccluded(PanelOcclusion::isOccluded(it.value()->windowId(), tile.toAlignedRect(), stacking, own));
-    }
-}
-
-void DesktopController::scheduleVisibilityCheck()
-{
-    m_tasks.start(QStringLiteral("visibility"), {0.6, 2.5, 9.0}, [this] { healVisibility(); });
-}
-
-void DesktopController::logRepair(const QString& line)
-{
-    m_repairLog.append(line);
-    qCCritical(lcDesktop).noquote() << line;
-}
-
-void DesktopController::healVisibility()
-{
-    if (!m_isVisible || isTransitioning())
-        return;
-    if (m_veiled) {
-        logRepair(QStringLiteral("widgets were still faded out with the displays settled: bringing them back"));
-        m_veiled = false;
-        fadePanels(1);
-        scheduleOcclusionRefresh();
-    }
-    const QSet<QUuid> hidden = hiddenStackMembers(stacksNow());
-    for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it) {
-        if (hidden.contains(it.key()))
-            continue;
-        PanelWindow* p = it.value();
-        // The value set is compared, not a read-back: without a compositor the
-        // window system keeps no opacity to read.
-        if (p->alpha() < 0.99) {
-            logRepair(QStringLiteral("a widget panel was left at alpha %1: restoring").arg(p->alpha()));
-            p->setAlpha(1);
-        }
-        if (!p->isOnScreen()) {
-            logRepair(QStringLiteral("a widget panel was not on screen: ordering it in"));
-            p->orderFront();
-        }
-    }
+    m_stacks.applyVisibility(stacks);
+    m_drag.sweepAfterSync();
 }
 
 } // namespace qv

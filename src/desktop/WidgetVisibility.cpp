@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopController.h"
 #include "settings/AppSettings.h"
+#include "settings/Preferences.h"
 
 #include <QLoggingCategory>
 

@@ -58,7 +58,7 @@ CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, co
         // The line above says why.
         return CaptureResult::failed({});
     }
-    say(PanelReport::panelLine(controller.debugPanelFrame(*id), QRectF(content->rect()), instance));
+    say(PanelReport::panelLine(controller.panels().debugPanelFrame(*id), QRectF(content->rect()), instance));
     if (request.layerLines) {
         for (const QString& line : SharpLayers::census(content))
             say(line + QLatin1Char('\n'));

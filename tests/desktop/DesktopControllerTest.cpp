@@ -100,7 +100,7 @@ TEST(DesktopSync, EachPanelIsHandedItsInstanceAndOnlyTheChangedOnesHear)
     f.controller->show();
     f.flush();
     QHash<QUuid, int> told;
-    for (const QUuid& id : f.controller->panelIDs()) {
+    for (const QUuid& id : f.controller->panels().ids()) {
         PanelState* state = f.controller->panelState(id);
         EXPECT_EQ(state->instance(), *f.stored(id));
         EXPECT_EQ(state->stackPlace(), PanelState::StackPlace{});
@@ -137,7 +137,7 @@ TEST(DesktopSync, DraggedPanelIsLeftAloneAndItsRemovalEndsTheDrag)
     const WidgetInstance a = small(40, 860), b = small(400, 860);
     f.arrange({a, b});
     f.controller->show();
-    f.controller->userDragged(a.id);
+    f.controller->drag().userDragged(a.id);
     f.panel(a.id)->rect.moveTopLeft({700, 300});
     f.grid.updatePosition(a.id, 100, 800);
     f.grid.updatePosition(b.id, 500, 800);
@@ -147,8 +147,8 @@ TEST(DesktopSync, DraggedPanelIsLeftAloneAndItsRemovalEndsTheDrag)
 
     f.grid.remove(a.id);
     f.flush();
-    EXPECT_FALSE(f.controller->isDragging());
-    EXPECT_FALSE(f.controller->draggingID().has_value());
+    EXPECT_FALSE(f.controller->drag().isDragging());
+    EXPECT_FALSE(f.controller->drag().draggingID().has_value());
 }
 
 TEST(DesktopSync, ScaleChangeResizesAndMagnifies)
@@ -168,9 +168,9 @@ TEST(DesktopSync, SweepEchoesAreCountedNotSweptAgain)
     // Three tiles on one spot: the sweep moves two and stores two positions.
     f.arrange({small(400, 600), small(400, 600), small(400, 600)});
     f.controller->show();
-    EXPECT_EQ(f.controller->pendingOverlapWrites(), 2);
+    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 2);
     f.flush(); // the two echoes come back
-    EXPECT_EQ(f.controller->pendingOverlapWrites(), 0);
+    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 0);
     QList<QRectF> tiles;
     for (FakePanel* p : f.fakes)
         tiles.append(PanelGeometry::tileFrame(p->rect));
@@ -201,7 +201,7 @@ TEST(DesktopSpawn, FirstPositionIsWrittenOnceUnlessSettling)
 TEST(DesktopSpawn, VeiledPanelsStartTransparent)
 {
     DesktopFixture f;
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     const WidgetInstance a = small(40, 860);
     f.arrange({a});
     EXPECT_EQ(f.panel(a.id)->opacity, 0);
@@ -213,16 +213,16 @@ TEST(DesktopCallbacks, UnknownOrRemovedInstancesAnswerNo)
     const WidgetInstance a = small(40, 860, QStringLiteral("stickynote"));
     f.arrange({a});
     const QUuid gone = QUuid::createUuid();
-    EXPECT_FALSE(f.controller->plainClick(gone));
-    EXPECT_FALSE(f.controller->plainClick(a.id));
-    EXPECT_FALSE(f.controller->isLocked(gone));
-    EXPECT_EQ(f.controller->contextMenu(gone)->actions().size(), 0);
+    EXPECT_FALSE(f.controller->menu().plainClick(gone));
+    EXPECT_FALSE(f.controller->menu().plainClick(a.id));
+    EXPECT_FALSE(f.controller->menu().isLocked(gone));
+    EXPECT_EQ(f.controller->menu().contextMenu(gone)->actions().size(), 0);
     QWheelEvent wheel(QPointF(), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
-    EXPECT_FALSE(f.controller->scroll(a.id, wheel));
-    EXPECT_FALSE(f.controller->scroll(gone, wheel));
-    EXPECT_TRUE(f.controller->snapCandidates(gone).size() == 1);
-    EXPECT_TRUE(f.controller->snapCandidates(a.id).isEmpty());
+    EXPECT_FALSE(f.controller->stacks().scroll(a.id, wheel));
+    EXPECT_FALSE(f.controller->stacks().scroll(gone, wheel));
+    EXPECT_TRUE(f.controller->drag().snapCandidates(gone).size() == 1);
+    EXPECT_TRUE(f.controller->drag().snapCandidates(a.id).isEmpty());
 }
 
 // --- Stacks
@@ -257,31 +257,31 @@ TEST(DesktopStacks, OneCardShownAndSteppingWrapsBothWays)
 {
     StackFixture f;
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    f.controller->stepStack(f.stack, -1);
+    f.controller->stacks().step(f.stack, -1);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(2)});
-    f.controller->stepStack(f.stack, 1);
+    f.controller->stacks().step(f.stack, 1);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    EXPECT_TRUE(f.controller->isHiddenStackMember(f.member(1)));
-    EXPECT_FALSE(f.controller->isHiddenStackMember(f.member(0)));
+    EXPECT_TRUE(f.controller->stacks().isHiddenMember(f.member(1)));
+    EXPECT_FALSE(f.controller->stacks().isHiddenMember(f.member(0)));
 }
 
 TEST(DesktopStacks, TimedRotationHoldsWhileHovered)
 {
     StackFixture f;
     const double t = 100;
-    f.controller->advanceStacks(t);
-    f.controller->advanceStacks(t + 7);
+    f.controller->stacks().advance(t);
+    f.controller->stacks().advance(t + 7);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(0)});
-    f.controller->advanceStacks(t + 8);
+    f.controller->stacks().advance(t + 8);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
 
     f.controller->panelState(f.member(1))->setHovering(true);
-    f.controller->advanceStacks(t + 100);
+    f.controller->stacks().advance(t + 100);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
     f.controller->panelState(f.member(1))->setHovering(false);
-    f.controller->advanceStacks(t + 107);
+    f.controller->stacks().advance(t + 107);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
-    f.controller->advanceStacks(t + 108);
+    f.controller->stacks().advance(t + 108);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(2)});
 }
 
@@ -291,20 +291,20 @@ TEST(DesktopStacks, SmartSourcesBringTheirCardForwardAfterTheFirstPass)
     QList<StackEventReader::EventTime> events;
     StackEventReader::Sources sources;
     sources.calendarEvents = [&] { return events; };
-    f.controller->setStackSources(sources);
+    f.controller->stacks().setSources(sources);
     const int calendar = f.grid.stackMembers(f.stack).indexOf(*f.stored(f.first.id));
     const double t = f.clock; // manual steps pause on the controller's clock
     // A meeting already on when the first pass looks is only recorded.
     events = {{t + 300, false}};
-    f.controller->advanceStacks(t);
-    f.controller->stepStack(f.stack, calendar == 0 ? 1 : -calendar);
-    f.controller->advanceStacks(t + 31);
+    f.controller->stacks().advance(t);
+    f.controller->stacks().step(f.stack, calendar == 0 ? 1 : -calendar);
+    f.controller->stacks().advance(t + 31);
     EXPECT_NE(f.shownCards(), QList<QUuid>{f.first.id});
     // A meeting that comes up later brings the calendar forward.
     events = {};
-    f.controller->advanceStacks(t + 32);
+    f.controller->stacks().advance(t + 32);
     events = {{t + 600, false}};
-    f.controller->advanceStacks(t + 33);
+    f.controller->stacks().advance(t + 33);
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.first.id});
 }
 
@@ -313,10 +313,10 @@ TEST(DesktopStacks, ScrollOverAStackIsAlwaysTaken)
     StackFixture f;
     QWheelEvent notch(QPointF(), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    EXPECT_TRUE(f.controller->scroll(f.member(0), notch));
+    EXPECT_TRUE(f.controller->stacks().scroll(f.member(0), notch));
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
     // A second notch at once is taken but gives no step.
-    EXPECT_TRUE(f.controller->scroll(f.member(1), notch));
+    EXPECT_TRUE(f.controller->stacks().scroll(f.member(1), notch));
     EXPECT_EQ(f.shownCards(), QList<QUuid>{f.member(1)});
 }
 
@@ -335,10 +335,10 @@ TEST(DesktopDrop, SameSizeCoverOfFortyPercentStacksElsePushesOut)
         const WidgetInstance still = small(400, 600), dragged = small(800, 600);
         f.arrange({still, dragged});
         f.controller->show();
-        f.controller->userDragged(dragged.id);
+        f.controller->drag().userDragged(dragged.id);
         FakePanel* p = f.panel(dragged.id);
         p->rect.moveTopLeft(f.panel(still.id)->rect.topLeft() + QPointF(c.shift, 0));
-        f.controller->handleDragEnded(dragged.id);
+        f.controller->drag().handleDragEnded(dragged.id);
         f.flush();
         const auto a = f.stored(still.id), b = f.stored(dragged.id);
         EXPECT_EQ(a->stackID.has_value() && a->stackID == b->stackID, c.stacks);
@@ -346,7 +346,7 @@ TEST(DesktopDrop, SameSizeCoverOfFortyPercentStacksElsePushesOut)
             const QRectF mine = PanelGeometry::tileFrame(f.panel(dragged.id)->rect);
             EXPECT_FALSE(mine.intersects(PanelGeometry::tileFrame(f.panel(still.id)->rect)));
         }
-        EXPECT_FALSE(f.controller->isDragging());
+        EXPECT_FALSE(f.controller->drag().isDragging());
     }
 }
 
@@ -357,7 +357,7 @@ TEST(DesktopDrop, DropWithoutOverlapStoresTheTileCorner)
     f.arrange({a});
     f.controller->show();
     f.panel(a.id)->rect.moveTopLeft({578, 378});
-    f.controller->handleDragEnded(a.id);
+    f.controller->drag().handleDragEnded(a.id);
     EXPECT_EQ(*f.stored(a.id)->posX, 600);
     EXPECT_EQ(*f.stored(a.id)->posY, 378 + 140 - 22);
 }
@@ -380,7 +380,7 @@ QAction* find(const QList<QAction*>& actions, const QString& text)
 TEST(DesktopMenu, StackCardsGetStackItemsWithTheirStates)
 {
     StackFixture f;
-    std::unique_ptr<QMenu> menu(f.controller->contextMenu(f.member(0)));
+    std::unique_ptr<QMenu> menu(f.controller->menu().contextMenu(f.member(0)));
     const QList<QAction*> items = menu->actions();
     for (const char* text : {"Widget Settings…", "Size", "Glass", "Lock Position", "Show Next", "Rotate Every",
                              "Smart Rotation", "Remove from Stack", "Remove Widget"})
@@ -392,7 +392,7 @@ TEST(DesktopMenu, StackCardsGetStackItemsWithTheirStates)
     EXPECT_TRUE(find(rotate, "8 s")->isChecked());
     EXPECT_FALSE(find(rotate, "4 s")->isChecked());
 
-    std::unique_ptr<QMenu> single(f.controller->contextMenu(QUuid::createUuid()));
+    std::unique_ptr<QMenu> single(f.controller->menu().contextMenu(QUuid::createUuid()));
     EXPECT_TRUE(single->actions().isEmpty());
 }
 
@@ -400,15 +400,15 @@ TEST(DesktopMenu, ActionsChangeTheStoreAndRefuseMalformedData)
 {
     StackFixture f;
     const QString stack = uuidText(f.stack), card = uuidText(f.member(0));
-    EXPECT_TRUE(f.controller->performMenuAction("setStackRotate", QStringList{stack, "15"}));
+    EXPECT_TRUE(f.controller->menu().performMenuAction("setStackRotate", QStringList{stack, "15"}));
     EXPECT_EQ(f.grid.stackSeconds(f.stack), 15);
-    EXPECT_TRUE(f.controller->performMenuAction("toggleStackSmart", QStringList{stack}));
+    EXPECT_TRUE(f.controller->menu().performMenuAction("toggleStackSmart", QStringList{stack}));
     EXPECT_FALSE(f.grid.stackIsSmart(f.stack));
-    EXPECT_TRUE(f.controller->performMenuAction("toggleLock", QStringList{card}));
+    EXPECT_TRUE(f.controller->menu().performMenuAction("toggleLock", QStringList{card}));
     for (const WidgetInstance& m : f.grid.stackMembers(f.stack))
-        EXPECT_TRUE(f.controller->isLocked(m.id));
-    EXPECT_TRUE(f.controller->performMenuAction("toggleLock", QStringList{card}));
-    EXPECT_FALSE(f.controller->isLocked(f.member(0)));
+        EXPECT_TRUE(f.controller->menu().isLocked(m.id));
+    EXPECT_TRUE(f.controller->menu().performMenuAction("toggleLock", QStringList{card}));
+    EXPECT_FALSE(f.controller->menu().isLocked(f.member(0)));
     EXPECT_FALSE(f.stored(f.member(0))->settings.has_value() &&
                  f.stored(f.member(0))->settings->contains(QStringLiteral("locked")));
 
@@ -427,7 +427,7 @@ TEST(DesktopMenu, ActionsChangeTheStoreAndRefuseMalformedData)
         {"noSuchAction", QStringList{card}},
     };
     for (const Bad& b : bad)
-        EXPECT_FALSE(f.controller->performMenuAction(b.action, b.data)) << b.action;
+        EXPECT_FALSE(f.controller->menu().performMenuAction(b.action, b.data)) << b.action;
     EXPECT_EQ(f.grid.layout().instances.size(), 3);
     EXPECT_EQ(f.grid.stackSeconds(f.stack), 15);
 }
@@ -442,7 +442,7 @@ TEST(DesktopMenu, SizeBigKeepsTheGridGapToEveryNeighbour)
     const WidgetInstance battery = small(580, 860, QStringLiteral("battery"));
     f.arrange({clock, weather, calendar, battery});
     f.controller->show();
-    ASSERT_TRUE(f.controller->performMenuAction("setWidgetSize", QStringList{uuidText(weather.id), "wideTall"}));
+    ASSERT_TRUE(f.controller->menu().performMenuAction("setWidgetSize", QStringList{uuidText(weather.id), "wideTall"}));
     f.flush();
 
     ASSERT_EQ(f.stored(weather.id)->size, WidgetSize::wideTall);

@@ -42,13 +42,13 @@ struct DesktopFixture {
         screens.list = {{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)}};
         grid.setScreenProvider(&screens);
         controller = std::make_unique<DesktopController>(theme, ticker, grid, surface, settings);
-        controller->setScreens(&screens);
+        controller->topology().setScreens(&screens);
         controller->tasks().setManual(true);
         // Tests drive the stacks' clock by hand.
         QObject::disconnect(&ticker, nullptr, controller.get(), nullptr);
-        controller->setClock([this] { return clock; });
-        controller->setSettlingProbe([this] { return settling; });
-        controller->setPanelFactory([this](DesktopController&, const WidgetInstance& i, PanelState&) {
+        controller->topology().setClock([this] { return clock; });
+        controller->topology().setSettlingProbe([this] { return settling; });
+        controller->panels().setFactory([this](DesktopController&, const WidgetInstance& i, PanelState&) {
             owned.push_back(std::make_unique<FakePanel>());
             FakePanel* p = owned.back().get();
             fakes.insert(i.id, p);

@@ -20,27 +20,27 @@ TEST(DesktopVeil, LiftsAfterTheTransitionOrAfterEightSeconds)
     f.controller->show();
     auto& tasks = f.controller->tasks();
 
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     EXPECT_EQ(f.panel(a.id)->opacity, 0);
-    f.controller->setVeil(false);
+    f.controller->veil().setVeiled(false);
     tasks.advance(0.34);
-    EXPECT_TRUE(f.controller->veiled());
+    EXPECT_TRUE(f.controller->veil().veiled());
     // A transition that starts again within 0.35 s keeps the panels hidden.
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     tasks.advance(0.02);
-    EXPECT_TRUE(f.controller->veiled());
-    f.controller->setVeil(false);
+    EXPECT_TRUE(f.controller->veil().veiled());
+    f.controller->veil().setVeiled(false);
     tasks.advance(0.35);
-    EXPECT_FALSE(f.controller->veiled());
+    EXPECT_FALSE(f.controller->veil().veiled());
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
 
     // Healing would lift the veil too, once no transition is going on.
     tasks.cancel("visibility");
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     tasks.advance(7.9);
-    EXPECT_TRUE(f.controller->veiled());
+    EXPECT_TRUE(f.controller->veil().veiled());
     tasks.advance(0.2);
-    EXPECT_FALSE(f.controller->veiled());
+    EXPECT_FALSE(f.controller->veil().veiled());
 }
 
 TEST(DesktopHeal, RepairsFadedAndMissingPanelsButNotHiddenCards)
@@ -53,22 +53,22 @@ TEST(DesktopHeal, RepairsFadedAndMissingPanelsButNotHiddenCards)
     f.grid.groupIntoStack(c.id, b.id);
     f.flush();
     f.controller->show();
-    const QUuid hidden = f.controller->isHiddenStackMember(b.id) ? b.id : c.id;
+    const QUuid hidden = f.controller->stacks().isHiddenMember(b.id) ? b.id : c.id;
     f.panel(a.id)->opacity = 0.5;
     f.panel(a.id)->shown = false;
     f.controller->tasks().advance(0.6);
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
     EXPECT_TRUE(f.panel(a.id)->shown);
     EXPECT_FALSE(f.panel(hidden)->shown);
-    EXPECT_EQ(f.controller->repairLog(),
+    EXPECT_EQ(f.controller->veil().repairLog(),
               (QStringList{"a widget panel was left at alpha 0.5: restoring",
                            "a widget panel was not on screen: ordering it in"}));
 
     // A veil left in place once the displays settled is lifted and logged.
-    f.controller->setVeil(true);
-    f.controller->healVisibility();
-    EXPECT_FALSE(f.controller->veiled());
-    EXPECT_EQ(f.controller->repairLog().last(),
+    f.controller->veil().setVeiled(true);
+    f.controller->veil().healVisibility();
+    EXPECT_FALSE(f.controller->veil().veiled());
+    EXPECT_EQ(f.controller->veil().repairLog().last(),
               "widgets were still faded out with the displays settled: bringing them back");
 }
 
@@ -205,14 +205,14 @@ TEST(DesktopVeil, FadesUnlessMotionIsReduced)
 {
     DesktopFixture f;
     platform::MotionPreference motion;
-    f.controller->setMotionPreference(&motion);
+    f.controller->veil().setMotionPreference(&motion);
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
     f.arrange({a});
     f.controller->show();
-    f.controller->setVeil(true);
+    f.controller->veil().setVeiled(true);
     EXPECT_EQ(f.panel(a.id)->fades, 1);
     motion.setReduceMotion(true);
-    f.controller->setVeil(false);
+    f.controller->veil().setVeiled(false);
     f.controller->tasks().advance(0.35);
     EXPECT_EQ(f.panel(a.id)->fades, 1);
     EXPECT_EQ(f.panel(a.id)->opacity, 1);
@@ -242,22 +242,22 @@ TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
 {
     DesktopFixture f;
     FakeArrangementMemory memory;
-    f.controller->setTopologyMemory(&memory);
+    f.controller->topology().setMemory(&memory);
     QList<LayoutDisplay> displays{{"ID-B", "Éizo Panel", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
-    f.controller->setDisplayReader([&] { return displays; });
+    f.controller->topology().setDisplayReader([&] { return displays; });
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 40, 860);
     const WidgetInstance b = DesktopFixture::at("battery", WidgetSize::small, 400, 860);
     f.arrange({a, b});
-    EXPECT_EQ(f.controller->visitorCount(), 0);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 0);
 
     // Home connected again under another id but the same name, any case: at home.
     memory.homes.insert(a.id, {"ID-A", "eizo PANEL"});
     memory.homes.insert(b.id, {"ID-A", ""});
-    EXPECT_EQ(f.controller->visitorCount(), 1);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 1);
     displays[0].name = "Other";
-    EXPECT_EQ(f.controller->visitorCount(), 2);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 2);
     displays[0].id = "ID-A";
-    EXPECT_EQ(f.controller->visitorCount(), 0);
+    EXPECT_EQ(f.controller->topology().visitorCount(), 0);
 
     // A settled change adopts what is remembered only when the topology changed.
     GridLayout remembered = f.grid.layout();
@@ -267,10 +267,10 @@ TEST(DesktopDisplays, VisitorsAndRememberedArrangements)
         ++asked;
         return std::optional<GridLayout>(remembered);
     };
-    f.controller->adoptArrangement({displays, false});
+    f.controller->topology().adoptArrangement({displays, false});
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(f.stored(a.id)->posX, 40);
-    f.controller->adoptArrangement({displays, true});
+    f.controller->topology().adoptArrangement({displays, true});
     EXPECT_EQ(f.stored(a.id)->posX, 600);
 }
 
@@ -278,9 +278,9 @@ TEST(DesktopDisplays, SweepMovesAVisitorButKeepsItsHomePosition)
 {
     DesktopFixture f;
     FakeArrangementMemory memory;
-    f.controller->setTopologyMemory(&memory);
+    f.controller->topology().setMemory(&memory);
     const QList<LayoutDisplay> displays{{"ID-B", "Other", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
-    f.controller->setDisplayReader([&] { return displays; });
+    f.controller->topology().setDisplayReader([&] { return displays; });
     // Three tiles on one spot: the sweep moves the second and the third.
     const WidgetInstance a = DesktopFixture::at("clock", WidgetSize::small, 400, 600);
     const WidgetInstance visitor = DesktopFixture::at("battery", WidgetSize::small, 400, 600);
@@ -297,5 +297,5 @@ TEST(DesktopDisplays, SweepMovesAVisitorButKeepsItsHomePosition)
     EXPECT_EQ(f.stored(visitor.id)->posX, 400);
     EXPECT_EQ(f.stored(visitor.id)->posY, 600);
     EXPECT_NE(f.stored(local.id)->posX, 400);
-    EXPECT_EQ(f.controller->pendingOverlapWrites(), 0);
+    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 0);
 }

@@ -1,4 +1,5 @@
-// The tile menu of DesktopController and the actions it offers.
+#include "desktop/DesktopMenu.h"
+
 #include "desktop/DesktopController.h"
 
 #include "desktop/PanelState.h"
@@ -18,6 +19,7 @@ namespace {
 
 const QString kLocked = QStringLiteral("locked");
 
+// The controller is the items' context: their actions end with it.
 QAction* addItem(QMenu* menu, DesktopController* controller, const QString& title, const QString& action,
                  const QStringList& data, std::optional<bool> checked = std::nullopt)
 {
@@ -28,81 +30,90 @@ QAction* addItem(QMenu* menu, DesktopController* controller, const QString& titl
         item->setChecked(*checked);
     }
     QObject::connect(item, &QAction::triggered, controller,
-                     [controller, action, item] { controller->performMenuAction(action, item->data()); });
+                     [controller, action, item] { controller->menu().performMenuAction(action, item->data()); });
     return item;
 }
 
 } // namespace
 
-bool DesktopController::isLocked(const QUuid& id) const
+DesktopMenu::DesktopMenu(DesktopController& desktop)
+    : m_desktop(desktop)
 {
-    const auto i = instance(id);
+}
+
+bool DesktopMenu::isLocked(const QUuid& id) const
+{
+    const auto i = m_desktop.instance(id);
     if (!i)
         return false;
     if (!i->stackID)
         return i->isLocked();
-    for (const WidgetInstance& m : m_grid.stackMembers(*i->stackID)) {
+    for (const WidgetInstance& m : m_desktop.grid().stackMembers(*i->stackID)) {
         if (m.isLocked())
             return true;
     }
     return false;
 }
 
-QMenu* DesktopController::contextMenu(const QUuid& id)
+QMenu* DesktopMenu::contextMenu(const QUuid& id)
 {
+    DesktopController* const desktop = &m_desktop;
+    const GridStore& grid = m_desktop.grid();
+    const ThemeStore& theme = m_desktop.theme();
     auto* menu = new QMenu;
-    const auto i = instance(id);
+    const auto i = m_desktop.instance(id);
     const auto definition = i ? WidgetRegistry::definition(i->kind) : nullptr;
     if (!i || !definition)
         return menu;
     const QString idText = uuidText(id);
-    addItem(menu, this, L(QStringLiteral("widget.settings"), QStringLiteral("Widget Settings…")),
+    addItem(menu, desktop, L(QStringLiteral("widget.settings"), QStringLiteral("Widget Settings…")),
             QStringLiteral("openWidgetSettings"), {idText, i->kind});
     menu->addSeparator();
     QMenu* sizes = menu->addMenu(L(QStringLiteral("widget.size"), QStringLiteral("Size")));
     for (WidgetSize size : definition->metadata.allowedSizes)
-        addItem(sizes, this, label(size), QStringLiteral("setWidgetSize"), {idText, rawValue(size)}, size == i->size);
+        addItem(sizes, desktop, label(size), QStringLiteral("setWidgetSize"), {idText, rawValue(size)}, size == i->size);
     QMenu* glass = menu->addMenu(L(QStringLiteral("widget.glass"), QStringLiteral("Glass")));
-    const QString current = m_theme.glassLiquid() ? QStringLiteral("liquid")
-        : m_theme.glassClear()                    ? QStringLiteral("clear")
-                                                  : QStringLiteral("frosted");
+    const QString current = theme.glassLiquid() ? QStringLiteral("liquid")
+        : theme.glassClear()                    ? QStringLiteral("clear")
+                                                : QStringLiteral("frosted");
     const std::pair<const char*, const char*> looks[] = {
         {"frosted", "Frosted"}, {"clear", "Clear"}, {"liquid", "Liquid"}};
     for (const auto& [name, english] : looks) {
-        addItem(glass, this, L(QStringLiteral("appearance.") + QLatin1String(name), QString::fromLatin1(english)),
+        addItem(glass, desktop, L(QStringLiteral("appearance.") + QLatin1String(name), QString::fromLatin1(english)),
                 QStringLiteral("setGlassStyle"), {QString::fromLatin1(name)}, current == QLatin1String(name));
     }
-    addItem(menu, this, L(QStringLiteral("widget.lock"), QStringLiteral("Lock Position")),
+    addItem(menu, desktop, L(QStringLiteral("widget.lock"), QStringLiteral("Lock Position")),
             QStringLiteral("toggleLock"), {idText}, isLocked(id));
     if (i->stackID) {
         const QString stackText = uuidText(*i->stackID);
         menu->addSeparator();
-        addItem(menu, this, L(QStringLiteral("stack.showNext"), QStringLiteral("Show Next")),
+        addItem(menu, desktop, L(QStringLiteral("stack.showNext"), QStringLiteral("Show Next")),
                 QStringLiteral("showNextInStack"), {stackText});
         QMenu* rotate = menu->addMenu(L(QStringLiteral("stack.rotateEvery"), QStringLiteral("Rotate Every")));
-        const qint64 seconds = m_grid.stackSeconds(*i->stackID);
+        const qint64 seconds = grid.stackSeconds(*i->stackID);
         for (int interval : {0, 4, 8, 15}) {
             const QString title = interval == 0 ? L(QStringLiteral("common.off"), QStringLiteral("Off"))
                                                 : QString::number(interval) + QStringLiteral(" s");
-            addItem(rotate, this, title, QStringLiteral("setStackRotate"), {stackText, QString::number(interval)},
+            addItem(rotate, desktop, title, QStringLiteral("setStackRotate"), {stackText, QString::number(interval)},
                     seconds == interval);
         }
-        QAction* smart = addItem(menu, this, L(QStringLiteral("stack.smart"), QStringLiteral("Smart Rotation")),
-                                 QStringLiteral("toggleStackSmart"), {stackText}, m_grid.stackIsSmart(*i->stackID));
+        QAction* smart = addItem(menu, desktop, L(QStringLiteral("stack.smart"), QStringLiteral("Smart Rotation")),
+                                 QStringLiteral("toggleStackSmart"), {stackText}, grid.stackIsSmart(*i->stackID));
         smart->setToolTip(L(QStringLiteral("stack.smart.help"),
                             QStringLiteral("Brings the right card forward: the calendar before a meeting, music "
                                            "when it starts, a running timer, headphones that are nearly empty.")));
-        addItem(menu, this, L(QStringLiteral("stack.unstack"), QStringLiteral("Remove from Stack")),
+        addItem(menu, desktop, L(QStringLiteral("stack.unstack"), QStringLiteral("Remove from Stack")),
                 QStringLiteral("unstackWidget"), {idText});
     }
     menu->addSeparator();
-    addItem(menu, this, L(QStringLiteral("widget.removeWidget"), QStringLiteral("Remove Widget")),
+    addItem(menu, desktop, L(QStringLiteral("widget.removeWidget"), QStringLiteral("Remove Widget")),
             QStringLiteral("removeWidget"), {idText});
     return menu;
 }
 
-bool DesktopController::performMenuAction(const QString& action, const QVariant& data)
+bool DesktopMenu::performMenuAction(const QString& action, const QVariant& data)
 {
+    GridStore& grid = m_desktop.grid();
     if (data.typeId() != QMetaType::QStringList)
         return false;
     const QStringList items = data.toStringList();
@@ -114,11 +125,11 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
             return false;
         const QString& name = items.first();
         if (name == QLatin1String("frosted"))
-            m_theme.setGlassStyle(GlassStyle::frosted);
+            m_desktop.theme().setGlassStyle(GlassStyle::frosted);
         else if (name == QLatin1String("clear"))
-            m_theme.setGlassStyle(GlassStyle::clear);
+            m_desktop.theme().setGlassStyle(GlassStyle::clear);
         else if (name == QLatin1String("liquid"))
-            m_theme.setGlassStyle(GlassStyle::liquid);
+            m_desktop.theme().setGlassStyle(GlassStyle::liquid);
         else
             return false;
         return true;
@@ -129,7 +140,7 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
     if (action == QLatin1String("openWidgetSettings")) {
         if (items.size() != 2)
             return false;
-        emit editWidgetRequested(id, items[1]);
+        emit m_desktop.editWidgetRequested(id, items[1]);
         return true;
     }
     if (action == QLatin1String("setWidgetSize")) {
@@ -138,17 +149,18 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
         const std::optional<WidgetSize> size = widgetSizeFromRaw(items[1]);
         if (!size)
             return false;
-        if (m_grid.resizeDesktopWidget(id, *size)) {
-            if (const auto i = instance(id); i && !i->stackID) {
+        if (grid.resizeDesktopWidget(id, *size)) {
+            if (const auto i = m_desktop.instance(id); i && !i->stackID) {
                 // After the pass the resize starts, so the panel has its new size.
+                DesktopController* const desktop = &m_desktop;
                 QMetaObject::invokeMethod(
-                    this,
-                    [this, id] {
+                    desktop,
+                    [desktop, id] {
                         QMetaObject::invokeMethod(
-                            this,
-                            [this, id] {
-                                if (const auto now = instance(id); now && !now->stackID && panel(id))
-                                    pushOutOfOverlap(id);
+                            desktop,
+                            [desktop, id] {
+                                if (const auto now = desktop->instance(id); now && !now->stackID && desktop->panel(id))
+                                    desktop->drag().pushOutOfOverlap(id);
                             },
                             Qt::QueuedConnection);
                     },
@@ -158,19 +170,19 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
         return true;
     }
     if (action == QLatin1String("toggleLock")) {
-        const auto i = instance(id);
+        const auto i = m_desktop.instance(id);
         if (!i)
             return false;
         const bool lock = !isLocked(id);
         QList<QUuid> targets;
         if (i->stackID) {
-            for (const WidgetInstance& m : m_grid.stackMembers(*i->stackID))
+            for (const WidgetInstance& m : grid.stackMembers(*i->stackID))
                 targets.append(m.id);
         } else {
             targets.append(id);
         }
         for (const QUuid& t : targets) {
-            m_grid.updateInstance(t, [lock](WidgetInstance& w) {
+            grid.updateInstance(t, [lock](WidgetInstance& w) {
                 if (lock) {
                     w.setSetting(kLocked, QStringLiteral("1"));
                 } else if (w.settings) {
@@ -183,7 +195,7 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
         return true;
     }
     if (action == QLatin1String("showNextInStack")) {
-        stepStack(id, 1);
+        m_desktop.stacks().step(id, 1);
         return true;
     }
     if (action == QLatin1String("setStackRotate")) {
@@ -193,27 +205,27 @@ bool DesktopController::performMenuAction(const QString& action, const QVariant&
         const qint64 seconds = items[1].toLongLong(&ok, 10);
         if (!ok)
             return false;
-        m_grid.setStackSeconds(id, seconds);
+        grid.setStackSeconds(id, seconds);
         return true;
     }
     if (action == QLatin1String("toggleStackSmart")) {
-        m_grid.setStackSmart(id, !m_grid.stackIsSmart(id));
+        grid.setStackSmart(id, !grid.stackIsSmart(id));
         return true;
     }
     if (action == QLatin1String("unstackWidget")) {
-        m_grid.removeFromStack(id);
+        grid.removeFromStack(id);
         return true;
     }
     if (action == QLatin1String("removeWidget")) {
-        m_grid.remove(id);
+        grid.remove(id);
         return true;
     }
     return false;
 }
 
-bool DesktopController::plainClick(const QUuid& id)
+bool DesktopMenu::plainClick(const QUuid& id)
 {
-    const auto i = instance(id);
+    const auto i = m_desktop.instance(id);
     if (!i)
         return false;
     if (i->kind == QLatin1String("stickynote") || i->kind == QLatin1String("terminal")
