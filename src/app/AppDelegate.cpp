@@ -24,6 +24,7 @@
 #include "liquid/LiquidCache.h"
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutRuleStore.h"
+#include "layouts/SmartLayoutStatusShare.h"
 #include "layouts/TopologyMemory.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -336,6 +337,11 @@ void AppDelegate::startSmartLayouts()
     if (!m_smartLayouts)
         m_smartLayouts = std::make_unique<SmartLayouts>(m_layouts->profiles(), m_layouts->rules(), *m_grid);
     m_smartLayouts->start();
+    // The settings process shows what the rules did here.
+    if (m_role == AppRole::Agent && !m_layoutStatus) {
+        m_layoutStatus = std::make_unique<SmartLayoutStatusShare>();
+        m_layoutStatus->follow(m_smartLayouts->coordinator());
+    }
 }
 
 void AppDelegate::startPowerWatcher()
@@ -679,8 +685,15 @@ void AppDelegate::installConfigContent()
         if (!self->m_smartLayouts)
             self->m_smartLayouts =
                 std::make_unique<SmartLayouts>(self->m_layouts->profiles(), self->m_layouts->rules(), *self->m_grid);
-        return {&self->m_layouts->profiles(), &self->m_layouts->rules(), &self->m_smartLayouts->coordinator(),
-                self->m_grid.get()};
+        LayoutsPaneStores stores{&self->m_layouts->profiles(), &self->m_layouts->rules(),
+                                 &self->m_smartLayouts->coordinator(), self->m_grid.get()};
+        // The rules run in the agent: the page's status line is the agent's.
+        if (self->m_role == AppRole::Settings) {
+            if (!self->m_layoutStatus)
+                self->m_layoutStatus = std::make_unique<SmartLayoutStatusShare>();
+            stores.agentStatus = self->m_layoutStatus.get();
+        }
+        return stores;
     });
     ConfigWindowRoot::Environment environment;
     environment.grid = m_grid.get();

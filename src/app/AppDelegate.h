@@ -23,6 +23,7 @@ class DesktopVisibility;
 class GridStore;
 class LayoutStores;
 class SmartLayouts;
+class SmartLayoutStatusShare;
 class SettingsWindow;
 class StatusBarController;
 class SurfaceViewModel;
@@ -137,6 +138,8 @@ private:
     DesktopVisibility* m_desktopVisibility = nullptr; // the actions' view of it, owned through QObject parenting
     std::unique_ptr<LayoutStores> m_layouts;
     std::unique_ptr<SmartLayouts> m_smartLayouts; // made on first use, over m_layouts
+    // The agent's automation state: written by the agent, read by the settings process.
+    std::unique_ptr<SmartLayoutStatusShare> m_layoutStatus;
     std::unique_ptr<StatusBarController> m_statusBar;
     QPointer<SettingsWindow> m_configWindow;
     std::optional<bool> m_launchedAsLoginItem;

@@ -1,7 +1,6 @@
 #include "ui/about/AboutPane.h"
 
 #include "kit/SymbolLibrary.h"
-#include "services/updates/MakerWebsite.h"
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/PaneShapes.h"
@@ -10,7 +9,6 @@
 #include "ui/updates/LogoMark.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -29,39 +27,11 @@ AboutPane::CardMaker& cardMakerSlot()
 
 } // namespace
 
-QList<AboutPane::Credit> AboutPane::credits()
-{
-    return {
-        {QStringLiteral("Open-Meteo"),
-         L(QStringLiteral("about.credit.weather"),
-           QStringLiteral("Weather forecasts and air quality. Data licensed under CC BY 4.0.")),
-         QUrl(QStringLiteral("https://open-meteo.com"))},
-        {QStringLiteral("ipapi.co · ipwho.is · ipinfo.io"),
-         L(QStringLiteral("about.credit.ip"),
-           QStringLiteral("Approximate location lookup when no location service can deliver one.")),
-         QUrl(QStringLiteral("https://ipapi.co"))},
-        {QStringLiteral("National Weather Service · Deutscher Wetterdienst"),
-         L(QStringLiteral("about.credit.warnings"), QStringLiteral("Official weather warnings for the United States and Germany.")),
-         QUrl(QStringLiteral("https://www.weather.gov"))},
-        {QStringLiteral("Material Design Icons"),
-         L(QStringLiteral("about.credit.icons"), QStringLiteral("The symbols throughout the app. Apache License 2.0.")),
-         QUrl(QStringLiteral("https://github.com/google/material-design-icons"))},
-    };
-}
-
-AboutPane::Environment AboutPane::standard()
-{
-    Environment env;
-    env.website = MakerWebsite::base();
-    env.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    return env;
-}
-
 void AboutPane::setCardMaker(CardMaker maker) { cardMakerSlot() = std::move(maker); }
 
 AboutPane::AboutPane(bool embedInScroll, Environment environment, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
-    , m_env(std::move(environment))
+    , m_model(std::move(environment))
     , m_chrome(chrome)
 {
     setObjectName(QStringLiteral("aboutPane"));
@@ -74,14 +44,14 @@ AboutPane::AboutPane(bool embedInScroll, Environment environment, const Theme& c
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(18);
     stack->addWidget(header());
-    if (m_env.website)
+    if (m_model.showsMakerCards())
         stack->addWidget(partnerCard());
     stack->addWidget(creditsCard());
     if (const CardMaker& maker = cardMakerSlot())
         for (QWidget* card : maker(m_chrome))
             if (card)
                 stack->addWidget(card);
-    if (m_env.website)
+    if (m_model.showsMakerCards())
         stack->addWidget(linksCard());
     stack->addStretch(1);
     centre->addStretch(1);
@@ -90,11 +60,6 @@ AboutPane::AboutPane(bool embedInScroll, Environment environment, const Theme& c
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new PaneScroll(embedInScroll, page, this));
-}
-
-QString AboutPane::version() const
-{
-    return m_env.version.isEmpty() ? QCoreApplication::applicationVersion() : m_env.version;
 }
 
 QWidget* AboutPane::header()
@@ -108,7 +73,7 @@ QWidget* AboutPane::header()
     QLabel* name = UI::label(QStringLiteral("Quorvane"), UI::roundedFont(21), UI::color(m_chrome.textPrimary), box);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    QLabel* versionLine = UI::label(L(QStringLiteral("about.version"), QStringLiteral("Version %1")).arg(version()),
+    QLabel* versionLine = UI::label(m_model.versionLine(),
                                     UI::font(12), UI::color(m_chrome.textSecondary), box);
     versionLine->setObjectName(QStringLiteral("aboutVersion"));
     versionLine->setAlignment(Qt::AlignCenter);
@@ -166,11 +131,7 @@ QWidget* AboutPane::partnerCard()
     faceRow->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), deep, 12, face));
     auto* button = new FaceButton(face, card);
     button->setObjectName(QStringLiteral("partnerLink"));
-    const auto url = MakerWebsite::page(m_env.website, QStringLiteral("/partners"));
-    connect(button, &QAbstractButton::clicked, this, [this, url] {
-        if (url && m_env.openURL)
-            m_env.openURL(*url);
-    });
+    connect(button, &QAbstractButton::clicked, this, [this] { m_model.open(m_model.partnerURL()); });
     column->addWidget(button);
     return card;
 }
@@ -195,10 +156,7 @@ QWidget* AboutPane::creditsCard()
         QLabel* name = UI::label(c.name, nameFont, UI::color(m_chrome.accent), one);
         auto* link = new FaceButton(name, one);
         link->setToolTip(c.url.toString().toHtmlEscaped());
-        connect(link, &QAbstractButton::clicked, this, [this, u = c.url] {
-            if (m_env.openURL)
-                m_env.openURL(u);
-        });
+        connect(link, &QAbstractButton::clicked, this, [this, u = c.url] { m_model.open(u); });
         lines->addWidget(link, 0, Qt::AlignLeft);
         lines->addWidget(UI::label(c.what, UI::font(11), UI::color(m_chrome.textSecondary), one, true));
         column->addWidget(one);
@@ -207,21 +165,18 @@ QWidget* AboutPane::creditsCard()
     return card;
 }
 
-QWidget* AboutPane::linkRow(const QString& title, const QString& symbol, const std::optional<QUrl>& url, const QString& name)
+QWidget* AboutPane::linkRow(const AboutModel::Link& link)
 {
     auto* face = new RoundedFill(UI::color(m_chrome.textPrimary, 0.04), UI::color(m_chrome.separator, 0.25), 9, nullptr);
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(11, 9, 11, 9);
     row->setSpacing(10);
-    row->addWidget(new SymbolMark(symbol, UI::color(m_chrome.accent), 16, face));
-    row->addWidget(UI::label(title, UI::font(12.5, QFont::Medium), UI::color(m_chrome.textPrimary), face), 1);
+    row->addWidget(new SymbolMark(link.symbol, UI::color(m_chrome.accent), 16, face));
+    row->addWidget(UI::label(link.title, UI::font(12.5, QFont::Medium), UI::color(m_chrome.textPrimary), face), 1);
     row->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary, 0.6), 11, face));
     auto* button = new FaceButton(face, nullptr);
-    button->setObjectName(name);
-    connect(button, &QAbstractButton::clicked, this, [this, url] {
-        if (url && url->isValid() && m_env.openURL)
-            m_env.openURL(*url);
-    });
+    button->setObjectName(link.name);
+    connect(button, &QAbstractButton::clicked, this, [this, url = link.url] { m_model.open(url); });
     return button;
 }
 
@@ -230,14 +185,8 @@ QWidget* AboutPane::linksCard()
     auto* card = new ConfigCard(L(QStringLiteral("about.support"), QStringLiteral("Support & Links")),
                                 QStringLiteral("lifepreserver.fill"), std::nullopt, m_chrome);
     card->setObjectName(QStringLiteral("supportCard"));
-    card->addContent(linkRow(L(QStringLiteral("about.link.support"), QStringLiteral("Help & Support")),
-                             QStringLiteral("questionmark.circle.fill"), MakerWebsite::page(m_env.website, QStringLiteral("/support")),
-                             QStringLiteral("linkSupport")));
-    card->addContent(linkRow(L(QStringLiteral("about.link.website"), QStringLiteral("Website")), QStringLiteral("globe"),
-                             MakerWebsite::page(m_env.website, QString()), QStringLiteral("linkWebsite")));
-    card->addContent(linkRow(L(QStringLiteral("about.link.privacy"), QStringLiteral("Privacy Policy")),
-                             QStringLiteral("hand.raised.fill"), MakerWebsite::page(m_env.website, QStringLiteral("/privacy")),
-                             QStringLiteral("linkPrivacy")));
+    for (const AboutModel::Link& link : m_model.links())
+        card->addContent(linkRow(link));
     return card;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/Theme.h"
+#include "ui/about/AboutModel.h"
 
 #include <QList>
 #include <QString>
@@ -19,20 +20,12 @@ namespace qv {
 class AboutPane : public QWidget {
     Q_OBJECT
 public:
-    struct Credit {
-        QString name;
-        QString what;
-        QUrl url;
-    };
+    using Credit = AboutModel::Credit;
     // What this build uses, in order.
-    static QList<Credit> credits();
+    static QList<Credit> credits() { return AboutModel::credits(); }
 
-    struct Environment {
-        std::optional<QUrl> website;
-        std::function<void(const QUrl&)> openURL;
-        QString version; // empty: the application's
-    };
-    static Environment standard();
+    using Environment = AboutModel::Environment;
+    static Environment standard() { return AboutModel::standard(); }
 
     // Who makes the cards between the credits and the links (the notices'
     // wish form, tip card and notices of this page); none leaves the place empty.
@@ -41,16 +34,16 @@ public:
 
     AboutPane(bool embedInScroll, Environment environment, const Theme& chrome, QWidget* parent = nullptr);
 
-    QString version() const;
+    QString version() const { return m_model.version(); }
 
 private:
     QWidget* header();
     QWidget* partnerCard();
     QWidget* creditsCard();
     QWidget* linksCard();
-    QWidget* linkRow(const QString& title, const QString& symbol, const std::optional<QUrl>& url, const QString& name);
+    QWidget* linkRow(const AboutModel::Link& link);
 
-    Environment m_env;
+    AboutModel m_model;
     Theme m_chrome;
 };
 

@@ -1,6 +1,7 @@
 #include "CustomAIBanner.h"
 
 #include "DesignParts.h"
+#include "ui/kit/SymbolMark.h"
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
@@ -65,7 +66,7 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     QLinearGradient sparkle(QPointF(0, 0), QPointF(18, 18));
     sparkle.setColorAt(0, AITag::violet());
     sparkle.setColorAt(1, AITag::pink());
-    row->addWidget(new SymbolBox(QStringLiteral("sparkles"), sparkle, {18, 18}, this));
+    row->addWidget(symbolBox(QStringLiteral("sparkles"), sparkle, 18, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     QLabel* title = UI::label(L(QStringLiteral("custom.banner.title"), QStringLiteral("Create widgets with AI")),

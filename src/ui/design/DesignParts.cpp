@@ -1,6 +1,7 @@
 #include "DesignParts.h"
 
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/SymbolMark.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,18 +9,11 @@
 
 namespace qv {
 
-SymbolBox::SymbolBox(QString symbol, QBrush brush, QSize box, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_brush(std::move(brush))
+SymbolMark* symbolBox(const QString& symbol, const QBrush& brush, int side, QWidget* parent)
 {
-    setFixedSize(box);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void SymbolBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    SymbolLibrary::instance().draw(p, m_symbol, QRectF(rect()), m_brush);
+    auto* mark = new SymbolMark(symbol, brush, side, parent);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return mark;
 }
 
 TextCapsule::TextCapsule(QString text, QFont font, QColor textColor, Fill fill, QMarginsF padding, QWidget* parent)

@@ -9,20 +9,11 @@
 
 namespace qv {
 
-// A symbol of the library in a fixed box, filled with a brush (a colour or a
-// gradient in the box's coordinates).
-class SymbolBox : public QWidget {
-    Q_OBJECT
-public:
-    SymbolBox(QString symbol, QBrush brush, QSize box, QWidget* parent = nullptr);
+class SymbolMark;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_symbol;
-    QBrush m_brush;
-};
+// A symbol of the library filling a square, with a brush (a colour or a
+// gradient in the square's coordinates); clicks go to what lies below.
+SymbolMark* symbolBox(const QString& symbol, const QBrush& brush, int side, QWidget* parent);
 
 // A text on a capsule, always its ideal size: the fill is made for the
 // capsule's rectangle (a plain colour or a gradient across it).

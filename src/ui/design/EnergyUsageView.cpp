@@ -1,6 +1,7 @@
 #include "EnergyUsageView.h"
 
 #include "DesignParts.h"
+#include "ui/kit/SymbolMark.h"
 #include "EnergyFigures.h"
 #include "kit/SymbolLibrary.h"
 #include "services/energy/AppEnergyMeter.h"
@@ -110,7 +111,7 @@ EnergyUsageView::EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWi
     column->addLayout(figures);
     auto* memory = new QHBoxLayout;
     memory->setSpacing(5);
-    memory->addWidget(new SymbolBox(QStringLiteral("memorychip"), secondary, {15, 15}, this));
+    memory->addWidget(symbolBox(QStringLiteral("memorychip"), secondary, 15, this));
     m_memory = UI::label(QString(), UI::Text::hint(), secondary, this);
     m_memory->setObjectName(QStringLiteral("energyMemory"));
     memory->addWidget(m_memory, 1);

@@ -44,7 +44,8 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     , m_env(environment)
     , m_chrome(chrome)
     , m_embedInScroll(embedInScroll)
-    , m_snapshotPage(snapshotPage)
+    , m_model(new SettingsPaneModel(environment.settings ? environment.settings->preferences() : Preferences::standard(),
+                                    embedInScroll, snapshotPage, this))
 {
     setObjectName(QStringLiteral("settingsPane"));
     UI::applyChrome(this, chrome);
@@ -64,15 +65,12 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
             rating->setObjectName(QStringLiteral("ratingPrompt"));
             headerColumn->addWidget(rating);
         }
-    m_banner = new CustomAIBanner(preferences(), chrome, header);
+    m_banner = new CustomAIBanner(m_model->preferences(), chrome, header);
     headerColumn->addWidget(m_banner);
     QList<PaneTabBar::Tab> tabs;
-    for (const SettingsPage p : SettingsPages::all())
-        tabs.append({SettingsPages::raw(p), SettingsPages::title(p), SettingsPages::symbol(p), std::nullopt});
-    m_tabs = new PaneTabBar(tabs, QString(), [this](const QString& id) {
-        if (const auto p = SettingsPages::fromRaw(id))
-            select(*p);
-    }, chrome);
+    for (const SettingsPaneModel::Tab& t : SettingsPaneModel::tabs())
+        tabs.append({t.id, t.title, t.symbol, std::nullopt});
+    m_tabs = new PaneTabBar(tabs, QString(), [this](const QString& id) { m_model->select(id); }, chrome);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     headerColumn->addWidget(m_tabs, 0, Qt::AlignLeft);
     // At most the page width, centred like the page below.
@@ -86,18 +84,12 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(chrome.separator.toQColor().name(QColor::HexArgb)));
     m_column->addWidget(divider);
 
-    connect(&preferences(), &Preferences::changed, this, [this](const QString& key) {
-        if (key == SettingsPages::pageKey)
-            showPage();
-        else if (key == QLatin1String(CustomAIBanner::dismissedKey) && isVisible())
+    connect(m_model, &SettingsPaneModel::pageChanged, this, &SettingsPane::showPage);
+    connect(m_model, &SettingsPaneModel::bannerChanged, this, [this] {
+        if (isVisible())
             logPlaces();
     });
     showPage();
-}
-
-Preferences& SettingsPane::preferences() const
-{
-    return m_env.settings ? m_env.settings->preferences() : Preferences::standard();
 }
 
 void SettingsPane::showEvent(QShowEvent* event)
@@ -138,14 +130,13 @@ void SettingsPane::logPlaces()
     });
 }
 
-void SettingsPane::select(SettingsPage page) { preferences().setValue(SettingsPages::pageKey, SettingsPages::raw(page)); }
+void SettingsPane::select(SettingsPage page) { m_model->select(page); }
 
 GeneralPane* SettingsPane::half() const { return qobject_cast<GeneralPane*>(m_view.data()); }
 
 void SettingsPane::showPage()
 {
-    const SettingsPage page = SettingsPages::shown(m_embedInScroll, m_snapshotPage, SettingsPages::snapshotOverride(),
-                                                   preferences().stringValue(SettingsPages::pageKey));
+    const SettingsPage page = m_model->page();
     m_tabs->setSelected(SettingsPages::raw(page));
     if (m_scroll && page == m_page)
         return;

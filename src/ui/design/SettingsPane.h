@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsPages.h"
+#include "SettingsPaneModel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,7 @@ public:
     static void setRatingPromptFactory(RatingPromptFactory factory);
 
     SettingsPage page() const { return m_page; }
+    SettingsPaneModel& model() const { return *m_model; }
     CustomAIBanner* banner() const { return m_banner; }
     QWidget* pageView() const { return m_view; }
     // A tab click: stores the page (shown through the key's change).
@@ -41,7 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Preferences& preferences() const;
     // Live only: logs where the header's and the page's main controls stand,
     // which is what a session test clicks.
     void logPlaces();
@@ -50,7 +51,7 @@ private:
     GeneralEnvironment m_env;
     Theme m_chrome;
     bool m_embedInScroll;
-    std::optional<SettingsPage> m_snapshotPage;
+    SettingsPaneModel* m_model; // child
     SettingsPage m_page = SettingsPage::look;
     PaneTabBar* m_tabs = nullptr;
     CustomAIBanner* m_banner = nullptr;

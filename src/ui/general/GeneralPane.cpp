@@ -24,6 +24,7 @@
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -76,29 +77,6 @@ QString drawableSymbol(const QString& name)
     const QString near = nearest.value(name, QStringLiteral("square.grid.2x2.fill"));
     return symbols.contains(near) ? near : name;
 }
-
-// A symbol of the library in one colour, in a fixed box.
-class GeneralSymbol : public QWidget {
-public:
-    GeneralSymbol(QString name, QColor color, QSize box, QWidget* parent = nullptr)
-        : QWidget(parent), m_name(std::move(name)), m_color(color)
-    {
-        setFixedSize(box);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal side = std::min(width(), height());
-        SymbolLibrary::instance().draw(p, drawableSymbol(m_name), QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
 
 // The sample picture of a ready-made desktop; none when missing or unreadable.
 QImage presetArt(const QString& id)
@@ -246,7 +224,7 @@ QWidget* noteLine(const QString& symbol, const QColor& color, QLabel*& text)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(16, 0, 16, 12);
     row->setSpacing(8);
-    row->addWidget(new GeneralSymbol(symbol, color, {16, 16}), 0, Qt::AlignTop);
+    row->addWidget(new SymbolMark(drawableSymbol(symbol), color, QSize(16, 16)), 0, Qt::AlignTop);
     text = UI::label(QString(), UI::font(11.5, QFont::DemiBold), color, box, true);
     row->addWidget(text, 1);
     return box;
@@ -760,7 +738,7 @@ QWidget* GeneralPane::performanceGroup()
         for (const ExplanationLine& line : explanationLines[m]) {
             auto* row = new QHBoxLayout;
             row->setSpacing(9);
-            row->addWidget(new GeneralSymbol(QString::fromLatin1(line.symbol), generalGreen, {18, 14}), 0, Qt::AlignTop);
+            row->addWidget(new SymbolMark(drawableSymbol(QString::fromLatin1(line.symbol)), generalGreen, QSize(18, 14)), 0, Qt::AlignTop);
             row->addWidget(UI::label(L(QString::fromLatin1(line.key), QString::fromUtf8(line.english)), UI::Text::hint(),
                                      UI::color(m_chrome.textSecondary), nullptr, true),
                            1);
@@ -867,7 +845,7 @@ QWidget* GeneralPane::appGroup()
         QLabel* name = UI::label(Localization::languageName(s->appLanguage()), UI::font(12.5, QFont::Medium),
                                  UI::color(m_chrome.textPrimary), label);
         row->addWidget(name);
-        row->addWidget(new GeneralSymbol(QStringLiteral("chevron.up.chevron.down"), UI::color(m_chrome.textSecondary), {11, 11}));
+        row->addWidget(new SymbolMark(drawableSymbol(QStringLiteral("chevron.up.chevron.down")), UI::color(m_chrome.textSecondary), QSize(11, 11)));
         QList<InlineMenuItem> items;
         for (const QString& code : options) {
             InlineMenuItem item;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/SymbolMark.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,30 +9,6 @@
 #include <QWidget>
 
 namespace qv {
-
-// A symbol of the library in one colour, filling a fixed square.
-class SymbolMark : public QWidget {
-public:
-    SymbolMark(QString name, QColor color, int side, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_name(std::move(name))
-        , m_color(color)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
 
 // A symbol drawn into a picture (for icons and labels).
 inline QPixmap symbolPixmap(const QString& name, int side, const QColor& color, qreal dpr)

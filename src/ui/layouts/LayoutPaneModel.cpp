@@ -1,17 +1,18 @@
 #include "LayoutPaneModel.h"
 
+#include "layouts/SmartLayoutStatusShare.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 
 #include <algorithm>
 
-namespace qv::LayoutPaneModel {
+namespace qv {
 
 namespace {
 const QString kArrow = QStringLiteral(" \u2192 ");
 } // namespace
 
-QString triggerSymbol(SmartLayoutRule::Trigger trigger)
+QString LayoutPaneModel::triggerSymbol(SmartLayoutRule::Trigger trigger)
 {
     using Trigger = SmartLayoutRule::Trigger;
     switch (trigger) {
@@ -25,13 +26,13 @@ QString triggerSymbol(SmartLayoutRule::Trigger trigger)
     return {};
 }
 
-QString minuteText(int minute)
+QString LayoutPaneModel::minuteText(int minute)
 {
     const int m = std::clamp(minute, 0, 1439);
     return QString::asprintf("%02d:%02d", m / 60, m % 60);
 }
 
-QString ruleSummary(const SmartLayoutRule& rule)
+QString LayoutPaneModel::ruleSummary(const SmartLayoutRule& rule)
 {
     using Trigger = SmartLayoutRule::Trigger;
     switch (rule.trigger) {
@@ -81,7 +82,7 @@ QString ruleSummary(const SmartLayoutRule& rule)
     return {};
 }
 
-QString targetName(const SmartLayoutRule& rule, const QList<LayoutProfile>& profiles)
+QString LayoutPaneModel::targetName(const SmartLayoutRule& rule, const QList<LayoutProfile>& profiles)
 {
     for (const LayoutProfile& p : profiles)
         if (p.id == rule.profileID)
@@ -89,20 +90,20 @@ QString targetName(const SmartLayoutRule& rule, const QList<LayoutProfile>& prof
     return L(QStringLiteral("layouts.missingProfile"), QStringLiteral("Missing profile"));
 }
 
-QString ruleDetail(const SmartLayoutRule& rule, const QList<LayoutProfile>& profiles)
+QString LayoutPaneModel::ruleDetail(const SmartLayoutRule& rule, const QList<LayoutProfile>& profiles)
 {
     return ruleSummary(rule) + kArrow + targetName(rule, profiles);
 }
 
-int widgetCount(const LayoutProfile& profile) { return int(profile.snapshot.layout.instances.size()); }
+int LayoutPaneModel::widgetCount(const LayoutProfile& profile) { return int(profile.snapshot.layout.instances.size()); }
 
-QString profileSummary(const LayoutProfile& profile, const QDateTime& now)
+QString LayoutPaneModel::profileSummary(const LayoutProfile& profile, const QDateTime& now)
 {
     return L(QStringLiteral("layouts.profile.summary"), QStringLiteral("%1$d widgets \u00b7 saved %2$@"),
              widgetCount(profile), Formatters::relative(profile.updatedAt, now));
 }
 
-QString displaySummary(int displays)
+QString LayoutPaneModel::displaySummary(int displays)
 {
     if (displays == 1)
         return L(QStringLiteral("layouts.display.one"), QStringLiteral("Positions adapt to the connected display."));
@@ -110,7 +111,7 @@ QString displaySummary(int displays)
              displays);
 }
 
-QString creationName(const QString& typed)
+QString LayoutPaneModel::creationName(const QString& typed)
 {
     const QString trimmed = typed.trimmed();
     return trimmed.isEmpty() ? L(QStringLiteral("layouts.newProfile"), QStringLiteral("New Profile")) : trimmed;
@@ -125,7 +126,7 @@ QString pauseEnd(const SmartLayoutCoordinator::Status& status)
 
 } // namespace
 
-std::optional<QString> pauseNote(const SmartLayoutCoordinator::Status& status)
+std::optional<QString> LayoutPaneModel::pauseNote(const SmartLayoutCoordinator::Status& status)
 {
     if (status.kind != SmartLayoutCoordinator::Status::Kind::manualPause)
         return std::nullopt;
@@ -134,7 +135,7 @@ std::optional<QString> pauseNote(const SmartLayoutCoordinator::Status& status)
              pauseEnd(status));
 }
 
-StatusLine statusLine(const SmartLayoutCoordinator::Status& status)
+LayoutPaneModel::StatusLine LayoutPaneModel::statusLine(const SmartLayoutCoordinator::Status& status)
 {
     using Kind = SmartLayoutCoordinator::Status::Kind;
     switch (status.kind) {
@@ -151,7 +152,7 @@ StatusLine statusLine(const SmartLayoutCoordinator::Status& status)
     return {L(QStringLiteral("layouts.ready"), QStringLiteral("Ready")), QStringLiteral("checkmark.circle"), false};
 }
 
-QList<IdeaLook> ideas()
+QList<LayoutPaneModel::IdeaLook> LayoutPaneModel::ideas()
 {
     return {
         {Idea::work, QStringLiteral("clock.fill"), QColor::fromRgbF(0.25f, 0.56f, 1.0f),
@@ -166,13 +167,13 @@ QList<IdeaLook> ideas()
     };
 }
 
-SmartLayoutRule newRule(const QUuid& activeProfileID)
+SmartLayoutRule LayoutPaneModel::newRule(const QUuid& activeProfileID)
 {
     return SmartLayoutRule::make(QUuid::createUuid(), L(QStringLiteral("layouts.rule.defaultName"), QStringLiteral("Work hours")),
                                  activeProfileID, true, SmartLayoutRule::Trigger::schedule, 540, 1020);
 }
 
-SmartLayoutRule ideaRule(Idea idea, const QUuid& activeProfileID)
+SmartLayoutRule LayoutPaneModel::ideaRule(Idea idea, const QUuid& activeProfileID)
 {
     SmartLayoutRule rule = newRule(activeProfileID);
     switch (idea) {
@@ -191,4 +192,141 @@ SmartLayoutRule ideaRule(Idea idea, const QUuid& activeProfileID)
     return rule;
 }
 
-} // namespace qv::LayoutPaneModel
+// ---- The page's stores
+
+TemporaryLayoutStores::TemporaryLayoutStores()
+    : grid(folder.filePath(QStringLiteral("grid.json")))
+    , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), grid.layout())
+    , rules(folder.filePath(QStringLiteral("smart-layout-rules.json")))
+    , coordinator(profiles, rules, grid)
+{
+}
+
+TemporaryLayoutStores::~TemporaryLayoutStores() = default;
+
+LayoutsPaneStores TemporaryLayoutStores::stores() { return {&profiles, &rules, &coordinator, &grid}; }
+
+LayoutPaneModel::LayoutPaneModel(LayoutsPaneStores stores, QObject* parent)
+    : QObject(parent)
+    , m_stores(stores)
+    , m_agentStatus(stores.agentStatus)
+{
+    if (m_stores.profiles) {
+        connect(m_stores.profiles, &LayoutProfileStore::profilesChanged, this, &LayoutPaneModel::changed);
+        connect(m_stores.profiles, &LayoutProfileStore::activeProfileIDChanged, this, &LayoutPaneModel::changed);
+    }
+    if (m_stores.rules)
+        connect(m_stores.rules, &SmartLayoutRuleStore::rulesChanged, this, &LayoutPaneModel::changed);
+    if (m_stores.coordinator)
+        connect(m_stores.coordinator, &SmartLayoutCoordinator::statusChanged, this, &LayoutPaneModel::changed);
+    if (m_stores.agentStatus)
+        connect(m_stores.agentStatus, &SmartLayoutStatusShare::statusChanged, this, &LayoutPaneModel::changed);
+    if (m_stores.grid)
+        connect(m_stores.grid, &GridStore::layoutChanged, this, &LayoutPaneModel::changed);
+}
+
+const QList<LayoutProfile>& LayoutPaneModel::profiles() const
+{
+    static const QList<LayoutProfile> none;
+    return m_stores.profiles ? m_stores.profiles->profiles() : none;
+}
+
+QUuid LayoutPaneModel::activeProfileID() const
+{
+    return m_stores.profiles ? m_stores.profiles->activeProfileID() : QUuid();
+}
+
+std::optional<LayoutProfile> LayoutPaneModel::profile(const QUuid& id) const
+{
+    for (const LayoutProfile& p : profiles())
+        if (p.id == id)
+            return p;
+    return std::nullopt;
+}
+
+const QList<SmartLayoutRule>& LayoutPaneModel::rules() const
+{
+    static const QList<SmartLayoutRule> none;
+    return m_stores.rules ? m_stores.rules->rules() : none;
+}
+
+SmartLayoutCoordinator::Status LayoutPaneModel::status() const
+{
+    if (m_agentStatus)
+        return m_agentStatus->status();
+    return m_stores.coordinator ? m_stores.coordinator->status() : SmartLayoutCoordinator::Status{};
+}
+
+std::optional<QString> LayoutPaneModel::waitingNote() const
+{
+    if (rules().isEmpty())
+        return std::nullopt;
+    return pauseNote(status());
+}
+
+void LayoutPaneModel::activate(const QUuid& id)
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->activateProfile(id, true, true);
+}
+
+void LayoutPaneModel::createProfile(const QString& typed)
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->createProfile(creationName(typed));
+}
+
+void LayoutPaneModel::duplicate(const QUuid& id)
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->duplicateProfile(id);
+}
+
+void LayoutPaneModel::saveCurrent()
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->saveCurrentProfile();
+}
+
+void LayoutPaneModel::rename(const QUuid& id, const QString& typed)
+{
+    if (m_stores.profiles)
+        m_stores.profiles->renameProfile(id, typed);
+}
+
+void LayoutPaneModel::deleteProfile(const QUuid& id)
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->deleteProfile(id);
+}
+
+void LayoutPaneModel::deleteRule(const QUuid& id)
+{
+    if (m_stores.rules)
+        m_stores.rules->remove(id);
+}
+
+void LayoutPaneModel::setRuleEnabled(const QUuid& id, bool enabled)
+{
+    if (m_stores.rules)
+        m_stores.rules->setEnabled(id, enabled);
+}
+
+void LayoutPaneModel::resume()
+{
+    if (m_stores.coordinator)
+        m_stores.coordinator->resumeAutomation();
+}
+
+bool LayoutPaneModel::storeRule(const SmartLayoutRule& rule)
+{
+    if (!m_stores.rules)
+        return false;
+    if (!m_stores.rules->update(rule))
+        m_stores.rules->add(rule);
+    if (m_stores.coordinator)
+        m_stores.coordinator->evaluateNow(false, false);
+    return pauseNote(status()).has_value();
+}
+
+} // namespace qv

@@ -1,6 +1,7 @@
 #include "LayoutProfilesPane.h"
 
 #include "LayoutMiniatures.h"
+#include "LayoutPaneParts.h"
 #include "LayoutPaneModel.h"
 #include "SmartRuleEditor.h"
 #include "kit/Drawing.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -42,17 +44,16 @@ namespace qv {
 
 Q_LOGGING_CATEGORY(lcLayoutsPane, "quorvane.ui.layouts")
 
-TemporaryLayoutStores::TemporaryLayoutStores()
-    : grid(folder.filePath(QStringLiteral("grid.json")))
-    , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), grid.layout())
-    , rules(folder.filePath(QStringLiteral("smart-layout-rules.json")))
-    , coordinator(profiles, rules, grid)
-{
-}
-
-TemporaryLayoutStores::~TemporaryLayoutStores() = default;
-
 namespace {
+
+using LayoutPaneParts::AreaButton;
+using LayoutPaneParts::Banner;
+using LayoutPaneParts::ElidedLine;
+using LayoutPaneParts::IdeaTile;
+using LayoutPaneParts::Plate;
+using LayoutPaneParts::TriggerChip;
+using LayoutPaneParts::fauxTextField;
+using LayoutPaneParts::layoutCard;
 
 std::function<LayoutsPaneStores()>& liveProvider()
 {
@@ -62,253 +63,12 @@ std::function<LayoutsPaneStores()>& liveProvider()
 
 QColor rgbColor(double r, double g, double b) { return kit::rgb(r, g, b); }
 
-// One symbol, drawn at a point size in a colour.
-class SymbolGlyph : public QWidget {
-public:
-    SymbolGlyph(QString symbol, qreal points, QColor color, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-        , m_color(color)
-    {
-        const int side = int(std::ceil(points * SymbolLibrary::kBoxPerPoint));
-        setFixedSize(side, side);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(painter, m_symbol, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
-
-// One plain line, elided at the end when it does not fit: outside text
-// (a profile's name) never wraps, grows the row or reads as markup.
-class ElidedLine : public QWidget {
-public:
-    ElidedLine(QString text, QFont font, QColor color, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_text(std::move(text))
-        , m_color(color)
-    {
-        setFont(font);
-        m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAccessibleName(m_text);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics m(font());
-        return {std::min(m.horizontalAdvance(m_text.left(200)) + 2, 400), m.height()};
-    }
-    QSize minimumSizeHint() const override { return {16, QFontMetrics(font()).height()}; }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(m_color);
-        const QString shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    }
-
-private:
-    QString m_text;
-    QColor m_color;
-};
-
-// A painted rounded background (and border) behind a widget's own layout.
-class Plate : public QWidget {
-public:
-    struct Look {
-        qreal radius = 10;
-        QColor fill;
-        QColor border;
-        qreal borderWidth = 1;
-        bool shadow = false;
-    };
-    Plate(Look look, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_look(look)
-    {
-    }
-    void setLook(const Look& look)
-    {
-        m_look = look;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box = QRectF(rect());
-        if (m_look.shadow)
-            box.adjust(0, 0, 0, -4);
-        const QPainterPath shape = kit::continuousRoundedRect(box, m_look.radius);
-        if (m_look.shadow)
-            UI::shadow(painter, shape, QColor(0, 0, 0, int(0.1 * 255)), 8, QPointF(0, 3));
-        painter.fillPath(shape, m_look.fill);
-        if (m_look.border.alpha() > 0) {
-            const qreal w = m_look.borderWidth;
-            painter.setPen(QPen(m_look.border, w));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(kit::continuousRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), m_look.radius));
-        }
-    }
-
-private:
-    Look m_look;
-};
-
-// A button whose label is a layout of child widgets; clicks anywhere on it,
-// gaps included, press it.
-class AreaButton : public QAbstractButton {
-public:
-    explicit AreaButton(QWidget* parent = nullptr)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { }
-};
-
-// The idea tile: a tinted card that opens the editor on a ready rule.
-class IdeaTile : public AreaButton {
-public:
-    IdeaTile(QColor color, QWidget* parent = nullptr)
-        : AreaButton(parent)
-        , m_color(color)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(kit::continuousRoundedRect(box, 10), UI::withAlpha(m_color, 0.08));
-        painter.setPen(QPen(UI::withAlpha(m_color, 0.35), 1));
-        painter.drawPath(kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10));
-    }
-
-private:
-    QColor m_color;
-};
-
-// A chip of the header: symbol and title on a translucent white capsule.
-class TriggerChip : public QWidget {
-public:
-    TriggerChip(QString symbol, QString title, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-        , m_title(std::move(title))
-    {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF m(UI::font(10.5, QFont::DemiBold));
-        const qreal glyph = 9.5 * SymbolLibrary::kBoxPerPoint;
-        return QSizeF(9 + glyph + 5 + m.horizontalAdvance(m_title) + 9 + 1, std::max(glyph, m.height()) + 10).toSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        const qreal r = box.height() / 2;
-        painter.fillPath(kit::continuousRoundedRect(box, r), QColor(255, 255, 255, int(0.16 * 255)));
-        painter.setPen(QPen(QColor(255, 255, 255, int(0.22 * 255)), 1));
-        painter.drawPath(kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r));
-        const qreal glyph = 9.5 * SymbolLibrary::kBoxPerPoint;
-        SymbolLibrary::instance().draw(painter, m_symbol, QRectF(9, (box.height() - glyph) / 2, glyph, glyph), QColor(Qt::white));
-        painter.setPen(Qt::white);
-        painter.setFont(UI::font(10.5, QFont::DemiBold));
-        painter.drawText(box.adjusted(9 + glyph + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    }
-
-private:
-    QString m_symbol;
-    QString m_title;
-};
-
-// The banner: a gradient with its own shadow and a faint border; fixed colours.
-class Banner : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -8);
-        const QPainterPath shape = kit::continuousRoundedRect(box, 16);
-        UI::shadow(painter, shape, kit::rgb(0.3, 0.3, 0.9, 0.25), 14, QPointF(0, 6));
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, kit::rgb(0.2, 0.36, 0.95));
-        fill.setColorAt(0.5, kit::rgb(0.47, 0.3, 0.92));
-        fill.setColorAt(1, kit::rgb(0.7, 0.3, 0.78));
-        painter.fillPath(shape, fill);
-        painter.setPen(QPen(QColor(255, 255, 255, int(0.14 * 255)), 1));
-        painter.drawPath(kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 16));
-    }
-};
-
-// A still look-alike of an empty text field, for pictures.
-QWidget* fauxTextField(const QString& placeholder, const Theme& chrome, QWidget* parent)
+// A symbol at a point size, letting clicks through.
+SymbolMark* layoutGlyph(const QString& symbol, qreal points, const QColor& color, QWidget* parent = nullptr)
 {
-    auto* plate = new Plate({6, UI::color(chrome.surface), UI::color(chrome.separator), 1, false}, parent);
-    plate->setObjectName(QStringLiteral("fauxTextField"));
-    auto* line = new QHBoxLayout(plate);
-    line->setContentsMargins(9, 7, 9, 7);
-    line->addWidget(UI::label(placeholder, UI::font(12), UI::color(chrome.textSecondary, 0.75), plate), 1);
-    return plate;
-}
-
-QWidget* layoutCard(const QString& title, const QString& icon, const QColor& accent, QWidget* content, const Theme& chrome,
-                    QWidget* parent)
-{
-    auto* card = new Plate({12, UI::color(chrome.surfaceElevated), UI::color(chrome.separator), 1, true}, parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(13, 13, 13, 13 + 4);
-    column->setSpacing(11);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(8);
-    IconBadge::Spec spec;
-    spec.symbol = icon;
-    spec.color = accent;
-    spec.size = 22;
-    head->addWidget(new IconBadge(spec, card));
-    head->addWidget(UI::label(title, UI::font(12.5, QFont::Bold), UI::color(chrome.textPrimary), card));
-    head->addStretch(1);
-    column->addLayout(head);
-    auto* rule = new QWidget(card);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette p = rule->palette();
-    p.setColor(QPalette::Window, UI::color(chrome.separator));
-    rule->setPalette(p);
-    column->addWidget(rule);
-    column->addWidget(content);
-    return card;
+    SymbolMark* mark = SymbolMark::atPoints(symbol, color, points, parent);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return mark;
 }
 
 void clearLayout(QLayout* layout)
@@ -384,7 +144,7 @@ std::unique_ptr<TemporaryLayoutStores> LayoutProfilesPane::temporaryStores()
 
 LayoutsPaneStores LayoutProfilesPane::storesOf(TemporaryLayoutStores& t)
 {
-    return {&t.profiles, &t.rules, &t.coordinator, &t.grid};
+    return t.stores();
 }
 
 LayoutProfilesPane* LayoutProfilesPane::makePage(const Theme& chrome, bool live)
@@ -407,7 +167,7 @@ LayoutProfilesPane* LayoutProfilesPane::makePage(const Theme& chrome, bool live)
 LayoutProfilesPane::LayoutProfilesPane(LayoutsPaneStores stores, const Theme& chrome, bool embedInScroll, bool embedded,
                                        bool snapshotMode, QWidget* parent)
     : QWidget(parent)
-    , m_stores(stores)
+    , m_model(new LayoutPaneModel(stores, this))
     , m_chrome(chrome)
     , m_embedded(embedded)
     , m_snapshot(snapshotMode)
@@ -445,16 +205,7 @@ LayoutProfilesPane::LayoutProfilesPane(LayoutsPaneStores stores, const Theme& ch
     rebuildProfiles();
     rebuildRules();
     rebuildStatus();
-    if (m_stores.profiles) {
-        connect(m_stores.profiles, &LayoutProfileStore::profilesChanged, this, &LayoutProfilesPane::scheduleRefresh);
-        connect(m_stores.profiles, &LayoutProfileStore::activeProfileIDChanged, this, &LayoutProfilesPane::scheduleRefresh);
-    }
-    if (m_stores.rules)
-        connect(m_stores.rules, &SmartLayoutRuleStore::rulesChanged, this, &LayoutProfilesPane::scheduleRefresh);
-    if (m_stores.coordinator)
-        connect(m_stores.coordinator, &SmartLayoutCoordinator::statusChanged, this, &LayoutProfilesPane::scheduleRefresh);
-    if (m_stores.grid)
-        connect(m_stores.grid, &GridStore::layoutChanged, this, &LayoutProfilesPane::scheduleRefresh);
+    connect(m_model, &LayoutPaneModel::changed, this, &LayoutProfilesPane::scheduleRefresh);
 }
 
 LayoutProfilesPane::~LayoutProfilesPane()
@@ -493,7 +244,7 @@ QWidget* LayoutProfilesPane::header()
 
     auto* strip = new QHBoxLayout;
     strip->setSpacing(8);
-    auto arrow = [banner] { return new SymbolGlyph(QStringLiteral("arrow.right"), 11, QColor(255, 255, 255, int(0.6 * 255)), banner); };
+    auto arrow = [banner] { return layoutGlyph(QStringLiteral("arrow.right"), 11, QColor(255, 255, 255, int(0.6 * 255)), banner); };
     strip->addWidget(new LayoutSceneCard(L(QStringLiteral("layouts.scene.work"), QStringLiteral("Work")), QStringLiteral("09:00"),
                                          LayoutSceneCard::work(), true, banner),
                      1);
@@ -568,7 +319,7 @@ QWidget* LayoutProfilesPane::profilesCard()
 
     auto* displays = new QHBoxLayout;
     displays->setSpacing(7);
-    displays->addWidget(new SymbolGlyph(QStringLiteral("display.2"), 11, UI::color(m_chrome.accent), content));
+    displays->addWidget(layoutGlyph(QStringLiteral("display.2"), 11, UI::color(m_chrome.accent), content));
     m_displayLine = UI::label(QString(), UI::font(10.5), UI::color(m_chrome.textSecondary), content, true);
     m_displayLine->setObjectName(QStringLiteral("displaySummary"));
     displays->addWidget(m_displayLine, 1);
@@ -583,7 +334,7 @@ QWidget* LayoutProfilesPane::profilesCard()
 QWidget* LayoutProfilesPane::menuButton(const QString& name, std::function<void(QMenu*)> fill)
 {
     if (m_snapshot) {
-        auto* still = new SymbolGlyph(QStringLiteral("ellipsis.circle"), 14, UI::color(m_chrome.textSecondary));
+        auto* still = layoutGlyph(QStringLiteral("ellipsis.circle"), 14, UI::color(m_chrome.textSecondary));
         still->setObjectName(name);
         auto* frame = new QWidget;
         frame->setFixedWidth(24);
@@ -620,7 +371,7 @@ QWidget* LayoutProfilesPane::menuButton(const QString& name, std::function<void(
 
 QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
 {
-    const bool active = profile.id == m_stores.profiles->activeProfileID();
+    const bool active = profile.id == m_model->activeProfileID();
     const QColor accent = UI::color(m_chrome.accent);
     auto* plate = new Plate({10, active ? UI::withAlpha(accent, 0.07) : UI::color(m_chrome.textPrimary, 0.025),
                              active ? UI::withAlpha(accent, 0.3) : UI::color(m_chrome.separator), 1, false});
@@ -664,7 +415,7 @@ QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
     label->addLayout(texts, 1);
     if (active) {
         const QColor green = rgbColor(0.18, 0.72, 0.4);
-        label->addWidget(new SymbolGlyph(QStringLiteral("checkmark.circle.fill"), 10, green, button));
+        label->addWidget(layoutGlyph(QStringLiteral("checkmark.circle.fill"), 10, green, button));
         auto* activeText = UI::label(L(QStringLiteral("layouts.active"), QStringLiteral("Active")), UI::font(10, QFont::DemiBold), green, button);
         activeText->setObjectName(QStringLiteral("activeLabel"));
         label->addWidget(activeText);
@@ -708,10 +459,10 @@ QStringList LayoutProfilesPane::profileMenuTitles(const QUuid& id) const
 void LayoutProfilesPane::rebuildProfiles()
 {
     clearLayout(m_profileList);
-    if (!m_stores.profiles)
+    if (!stores().profiles)
         return;
     int index = 0;
-    for (const LayoutProfile& p : m_stores.profiles->profiles())
+    for (const LayoutProfile& p : m_model->profiles())
         m_profileList->addWidget(profileRow(p, index++));
     m_displayLine->setText(LayoutPaneModel::displaySummary(int(LayoutDisplay::currentDisplays().size())));
 }
@@ -741,7 +492,7 @@ QWidget* LayoutProfilesPane::ruleIdea(int index)
     column->addStretch(1);
     const LayoutPaneModel::Idea idea = look.idea;
     connect(tile, &QAbstractButton::clicked, this,
-            [this, idea] { editRule(LayoutPaneModel::ideaRule(idea, m_stores.profiles->activeProfileID())); });
+            [this, idea] { editRule(m_model->freshIdea(idea)); });
     return tile;
 }
 
@@ -764,7 +515,7 @@ QWidget* LayoutProfilesPane::ruleRow(const SmartLayoutRule& rule, int index)
     auto* name = UI::label(rule.name, UI::font(11.5, QFont::DemiBold), UI::color(m_chrome.textPrimary), plate, true);
     name->setObjectName(QStringLiteral("ruleName"));
     texts->addWidget(name);
-    auto* detail = UI::label(LayoutPaneModel::ruleDetail(rule, m_stores.profiles->profiles()), UI::font(9.5),
+    auto* detail = UI::label(m_model->detailOf(rule), UI::font(9.5),
                              UI::color(m_chrome.textSecondary), plate, true);
     detail->setObjectName(QStringLiteral("ruleDetail"));
     texts->addWidget(detail);
@@ -813,7 +564,7 @@ QWidget* LayoutProfilesPane::automationCard()
     auto* add = new KitButton(L(QStringLiteral("layouts.rules.add"), QStringLiteral("Add Smart Rule")),
                               AccentButtonStyle{AccentButtonStyle::Kind::glass}, m_chrome, content);
     add->setObjectName(QStringLiteral("addRule"));
-    connect(add, &QPushButton::clicked, this, [this] { editRule(LayoutPaneModel::newRule(m_stores.profiles->activeProfileID())); });
+    connect(add, &QPushButton::clicked, this, [this] { editRule(m_model->freshRule()); });
     actions->addWidget(add);
     actions->addStretch(1);
     m_status = new QWidget(content);
@@ -837,16 +588,16 @@ QWidget* LayoutProfilesPane::automationCard()
 void LayoutProfilesPane::rebuildRules()
 {
     clearLayout(m_ruleList);
-    if (!m_stores.rules)
+    if (!stores().rules)
         return;
-    const QList<SmartLayoutRule>& rules = m_stores.rules->rules();
+    const QList<SmartLayoutRule>& rules = m_model->rules();
     if (!rules.isEmpty()) {
         int index = 0;
         for (const SmartLayoutRule& r : rules) {
             m_ruleList->addWidget(ruleRow(r, index++));
             if (!m_snapshot)
                 qCDebug(lcLayoutsPane, "layouts rule row %d reads %s", index - 1,
-                       qPrintable(LayoutsLog::shortName(LayoutPaneModel::ruleDetail(r, m_stores.profiles->profiles()))));
+                       qPrintable(LayoutsLog::shortName(m_model->detailOf(r))));
         }
         return;
     }
@@ -871,20 +622,18 @@ void LayoutProfilesPane::rebuildRules()
 void LayoutProfilesPane::rebuildStatus()
 {
     clearLayout(m_status->layout());
-    if (!m_stores.coordinator)
+    if (!stores().coordinator && !stores().agentStatus)
         return;
-    const LayoutPaneModel::StatusLine status = LayoutPaneModel::statusLine(m_stores.coordinator->status());
+    const LayoutPaneModel::StatusLine status = m_model->currentStatus();
     const QColor ink = UI::color(m_chrome.textSecondary);
-    m_status->layout()->addWidget(new SymbolGlyph(status.symbol, 10.5, ink, m_status));
+    m_status->layout()->addWidget(layoutGlyph(status.symbol, 10.5, ink, m_status));
     auto* text = UI::label(status.text, UI::font(10.5), ink, m_status);
     text->setObjectName(QStringLiteral("statusText"));
     m_status->layout()->addWidget(text);
     m_resume->setVisible(status.paused);
-    // Without a rule the pause holds nothing back.
-    const std::optional<QString> note = LayoutPaneModel::pauseNote(m_stores.coordinator->status());
-    const bool waiting = note && m_stores.rules && !m_stores.rules->rules().isEmpty();
-    m_pauseNote->setText(waiting ? *note : QString());
-    m_pauseNote->setVisible(waiting);
+    const std::optional<QString> note = m_model->waitingNote();
+    m_pauseNote->setText(note.value_or(QString()));
+    m_pauseNote->setVisible(note.has_value());
     if (!m_snapshot)
         qCDebug(lcLayoutsPane, "layouts status %s", qPrintable(LayoutsLog::shortName(status.text)));
 }
@@ -912,30 +661,26 @@ void LayoutProfilesPane::refresh()
     logPlaces();
 }
 
-void LayoutProfilesPane::activate(const QUuid& id)
-{
-    m_stores.coordinator->activateProfile(id, true, true);
-}
+void LayoutProfilesPane::activate(const QUuid& id) { m_model->activate(id); }
 
 QString LayoutProfilesPane::newProfileName() const { return m_newName ? m_newName->text() : QString(); }
 
 void LayoutProfilesPane::createProfile()
 {
-    const QString name = LayoutPaneModel::creationName(newProfileName());
-    m_stores.coordinator->createProfile(name);
+    m_model->createProfile(newProfileName());
     if (m_newName)
         m_newName->clear();
     if (!m_snapshot)
         qCInfo(lcLayoutsPane, "layouts created a profile; the name field holds %lld characters", qint64(newProfileName().size()));
 }
 
-void LayoutProfilesPane::duplicate(const QUuid& id) { m_stores.coordinator->duplicateProfile(id); }
+void LayoutProfilesPane::duplicate(const QUuid& id) { m_model->duplicate(id); }
 
-void LayoutProfilesPane::saveCurrent() { m_stores.coordinator->saveCurrentProfile(); }
+void LayoutProfilesPane::saveCurrent() { m_model->saveCurrent(); }
 
-void LayoutProfilesPane::setRuleEnabled(const QUuid& id, bool enabled) { m_stores.rules->setEnabled(id, enabled); }
+void LayoutProfilesPane::setRuleEnabled(const QUuid& id, bool enabled) { m_model->setRuleEnabled(id, enabled); }
 
-void LayoutProfilesPane::resume() { m_stores.coordinator->resumeAutomation(); }
+void LayoutProfilesPane::resume() { m_model->resume(); }
 
 QDialog* LayoutProfilesPane::openAlert(const QString& name, const QString& title, const QString& message,
                                        const QString& confirm, bool destructive, bool withField,
@@ -996,19 +741,14 @@ QDialog* LayoutProfilesPane::openAlert(const QString& name, const QString& title
 
 void LayoutProfilesPane::askRename(const QUuid& id)
 {
-    const LayoutProfile* target = nullptr;
-    for (const LayoutProfile& p : m_stores.profiles->profiles())
-        if (p.id == id)
-            target = &p;
+    const std::optional<LayoutProfile> target = m_model->profile(id);
     if (!target)
         return;
     const QString shown = target->displayName();
     openAlert(QStringLiteral("renameAlert"), L(QStringLiteral("layouts.rename.title"), QStringLiteral("Rename Profile")),
               L(QStringLiteral("layouts.rename.hint"), QStringLiteral("Choose a short name such as Work, Focus or Evening.")),
               L(QStringLiteral("common.rename"), QStringLiteral("Rename")), false, true, [this, id] {
-                  // The store trims, refuses a blank name and makes it unique.
-                  const QString typed = m_alertField ? m_alertField->text() : QString();
-                  m_stores.profiles->renameProfile(id, typed);
+                  m_model->rename(id, m_alertField ? m_alertField->text() : QString());
               });
     m_alertField->setText(shown);
     m_alertField->selectAll();
@@ -1019,7 +759,7 @@ void LayoutProfilesPane::askDeleteProfile(const QUuid& id)
     openAlert(QStringLiteral("deleteProfileAlert"), L(QStringLiteral("layouts.delete.title"), QStringLiteral("Delete Profile?")),
               L(QStringLiteral("layouts.delete.hint"), QStringLiteral("Its widgets and positions are removed from this profile only.")),
               L(QStringLiteral("common.delete"), QStringLiteral("Delete")), true, false,
-              [this, id] { m_stores.coordinator->deleteProfile(id); });
+              [this, id] { m_model->deleteProfile(id); });
 }
 
 void LayoutProfilesPane::askDeleteRule(const QUuid& id)
@@ -1027,7 +767,7 @@ void LayoutProfilesPane::askDeleteRule(const QUuid& id)
     openAlert(QStringLiteral("deleteRuleAlert"), L(QStringLiteral("layouts.deleteRule.title"), QStringLiteral("Delete Smart Rule?")),
               L(QStringLiteral("layouts.deleteRule.hint"), QStringLiteral("Profile layouts are not affected.")),
               L(QStringLiteral("common.delete"), QStringLiteral("Delete")), true, false,
-              [this, id] { m_stores.rules->remove(id); });
+              [this, id] { m_model->deleteRule(id); });
 }
 
 void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
@@ -1035,15 +775,14 @@ void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
     delete m_editor;
     QPointer<LayoutProfilesPane> self(this);
     auto* editor = new SmartRuleEditor(
-        rule, m_stores.profiles->profiles(), m_chrome,
+        rule, m_model->profiles(), m_chrome,
         [self](const SmartLayoutRule& saved) {
             if (self)
                 self->storeRule(saved);
         },
         [] {}, SmartRuleEditor::Sources::standard(), window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    if (m_stores.coordinator)
-        editor->setNote(LayoutPaneModel::pauseNote(m_stores.coordinator->status()).value_or(QString()));
+    editor->setNote(m_model->editorNote());
     m_editor = editor;
     editor->open();
     if (!m_snapshot) {
@@ -1065,12 +804,9 @@ void LayoutProfilesPane::editRule(const SmartLayoutRule& rule)
 
 void LayoutProfilesPane::storeRule(const SmartLayoutRule& rule)
 {
-    if (!m_stores.rules->update(rule))
-        m_stores.rules->add(rule);
-    m_stores.coordinator->evaluateNow(false, false);
     // A rule saved while the rules wait does nothing yet: the line that says
     // so comes into view.
-    if (LayoutPaneModel::pauseNote(m_stores.coordinator->status())) {
+    if (m_model->storeRule(rule)) {
         refresh();
         revealStatus();
     }
@@ -1093,7 +829,7 @@ void LayoutProfilesPane::revealStatus()
 void LayoutProfilesPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_stores.profiles)
+    if (stores().profiles)
         m_displayLine->setText(LayoutPaneModel::displaySummary(int(LayoutDisplay::currentDisplays().size())));
     logPlaces();
 }
@@ -1119,10 +855,10 @@ void LayoutProfilesPane::logPlaces()
                 return;
             QStringList names = {QStringLiteral("newProfileName"), QStringLiteral("createProfile"), QStringLiteral("addRule"),
                                  QStringLiteral("resume"), QStringLiteral("saveCurrentLayout")};
-            const int profiles = m_stores.profiles ? int(m_stores.profiles->profiles().size()) : 0;
+            const int profiles = int(m_model->profiles().size());
             for (int i = 0; i < profiles; ++i)
                 names << rowName("profile", i) << rowName("profileMenu", i);
-            const int rules = m_stores.rules ? int(m_stores.rules->rules().size()) : 0;
+            const int rules = int(m_model->rules().size());
             for (int i = 0; i < rules; ++i)
                 names << rowName("ruleToggle", i) << rowName("ruleMenu", i);
             for (int i = 0; i < 3; ++i)

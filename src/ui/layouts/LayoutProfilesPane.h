@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayoutPaneModel.h"
 #include "SmartRuleEditor.h"
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutCoordinator.h"
@@ -30,32 +31,10 @@ class LayoutProfileStore;
 class SmartLayoutCoordinator;
 class SmartLayoutRuleStore;
 
-// What the Layouts page works on: the process's profile and rule stores and
-// the coordinator that switches, creates and deletes profiles.
-struct LayoutsPaneStores {
-    LayoutProfileStore* profiles = nullptr;
-    SmartLayoutRuleStore* rules = nullptr;
-    SmartLayoutCoordinator* coordinator = nullptr;
-    GridStore* grid = nullptr;
-    bool complete() const { return profiles && rules && coordinator && grid; }
-};
-
-// Stores of a page that must not touch the user's files (a picture): a
-// private folder removed with them.
-struct TemporaryLayoutStores {
-    QTemporaryDir folder; // first, so that it goes after the stores that write into it
-    GridStore grid;
-    LayoutProfileStore profiles;
-    SmartLayoutRuleStore rules;
-    SmartLayoutCoordinator coordinator;
-    TemporaryLayoutStores();
-    ~TemporaryLayoutStores();
-};
-
 // The Layouts page of Settings & Design: the header with its example scenes,
 // the Profiles card and the Smart Switching card, with the rename and delete
-// alerts and the rule editor. Every change goes straight to the stores or the
-// coordinator; the page redraws from what they publish.
+// alerts and the rule editor. Every change goes through the page's model to
+// the stores or the coordinator; the page redraws from what they publish.
 class LayoutProfilesPane : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +52,8 @@ public:
     ~LayoutProfilesPane() override;
     void adopt(std::unique_ptr<TemporaryLayoutStores> temporary);
 
-    const LayoutsPaneStores& stores() const { return m_stores; }
+    const LayoutsPaneStores& stores() const { return m_model->stores(); }
+    LayoutPaneModel& model() const { return *m_model; }
     bool snapshotMode() const { return m_snapshot; }
 
     // What the rows and buttons do.
@@ -126,8 +106,8 @@ private:
     void logPlaces();
     void logMenu(QMenu* menu);
 
-    LayoutsPaneStores m_stores;
     std::unique_ptr<TemporaryLayoutStores> m_temporary;
+    LayoutPaneModel* m_model; // child
     Theme m_chrome;
     bool m_embedded;
     bool m_snapshot;

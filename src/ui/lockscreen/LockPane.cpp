@@ -26,6 +26,7 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -77,31 +78,6 @@ QLabel* lockPaneText(const QString& text, qreal points, QFont::Weight weight, co
     label->setPalette(p);
     return label;
 }
-
-// A symbol drawn from the icon font at a size and colour.
-class LockSymbol : public QWidget {
-public:
-    LockSymbol(QString name, qreal points, QColor color, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_name(std::move(name))
-        , m_color(std::move(color))
-    {
-        const int side = int(std::ceil(points * SymbolLibrary::kBoxPerPoint));
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SymbolLibrary::instance().draw(painter, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
 
 // A filled circle.
 class LockDot : public QWidget {
@@ -721,7 +697,7 @@ QWidget* LockPane::hintRow()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(8);
-    layout->addWidget(new LockSymbol(QStringLiteral("cursorarrow.click.2"), 11, m_chrome.textSecondary.toQColor(), row));
+    layout->addWidget(SymbolMark::atPoints(QStringLiteral("cursorarrow.click.2"), m_chrome.textSecondary.toQColor(), 11, row));
     const bool any = !m_model->visible().isEmpty();
     QLabel* text = lockPaneText(any ? L(QStringLiteral("lock.inspector.hint"),
                                     QStringLiteral("Drag a widget to move it, click it to change its size. The shaded areas stay clear for the clock and the password field."))
@@ -860,7 +836,7 @@ QWidget* LockPane::privacyContent()
         auto* head = new QHBoxLayout;
         head->setContentsMargins(0, 2, 0, 2);
         head->setSpacing(5);
-        head->addWidget(new LockSymbol(symbol, 9, tint, box));
+        head->addWidget(SymbolMark::atPoints(symbol, tint, 9, box));
         QLabel* t = lockPaneText(title, 10, QFont::Bold, tint, box);
         QFont f = t->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
@@ -950,7 +926,7 @@ QWidget* LockPane::privacyContent()
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    buttons->addWidget(new LockSymbol(QStringLiteral("hand.raised.fill"), 10.5, m_chrome.textSecondary.toQColor(), content));
+    buttons->addWidget(SymbolMark::atPoints(QStringLiteral("hand.raised.fill"), m_chrome.textSecondary.toQColor(), 10.5, content));
     QLabel* inert = lockPaneText(L(QStringLiteral("lock.privacy.inertShort"), QStringLiteral("Nothing here can be clicked")), 10.5, QFont::Normal,
                              m_chrome.textSecondary.toQColor(), content);
     inert->setToolTip(L(QStringLiteral("lock.privacy.inert"),

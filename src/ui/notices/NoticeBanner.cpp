@@ -32,7 +32,7 @@ NoticeBanner::NoticeBanner(const Notice& notice, NoticeService* service, const T
     row->setContentsMargins(14, 9, 14, 9);
     row->setSpacing(12);
 
-    row->addWidget(new NoticeSymbol(NoticeLook::icon(notice), 16, m_accent, QSizeF(26, 22), this), 0, Qt::AlignVCenter);
+    row->addWidget(noticeSymbol(NoticeLook::icon(notice), m_accent, QSize(26, 22), 16, this), 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -59,7 +59,7 @@ NoticeBanner::NoticeBanner(const Notice& notice, NoticeService* service, const T
         const QString caption = L(QStringLiteral("notice.dismiss"), QStringLiteral("Close"));
         close->setToolTip(caption.toHtmlEscaped());
         close->setAccessibleName(caption);
-        auto* glyph = new NoticeSymbol(QStringLiteral("xmark"), 10, UI::color(chrome.textSecondary), QSizeF(22, 22), close);
+        auto* glyph = noticeSymbol(QStringLiteral("xmark"), UI::color(chrome.textSecondary), QSize(22, 22), 10, close);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(close, &QAbstractButton::clicked, this, [this] {
             if (m_service)

@@ -36,29 +36,11 @@ QString body(const Notice& notice) { return Notice::localized(notice.body, Local
 
 } // namespace NoticeLook
 
-NoticeSymbol::NoticeSymbol(const QString& name, qreal points, QColor color, QSizeF frame, QWidget* parent)
-    : QWidget(parent)
-    , m_name(name)
-    , m_points(points)
-    , m_color(color)
+SymbolMark* noticeSymbol(const QString& name, const QColor& color, QSize frame, qreal points, QWidget* parent)
 {
-    setFixedSize(frame.toSize());
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void NoticeSymbol::setName(const QString& name)
-{
-    m_name = name;
-    update();
-}
-
-void NoticeSymbol::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = m_points * SymbolLibrary::kBoxPerPoint;
-    const QRectF box(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
-    SymbolLibrary::instance().draw(p, m_name, box, m_color);
+    auto* mark = new SymbolMark(name, color, frame, points, parent);
+    mark->setAttribute(Qt::WA_TranslucentBackground);
+    return mark;
 }
 
 NoticeCapsule::NoticeCapsule(const QString& text, Look look, QColor accent, QFont font, QWidget* parent)
@@ -162,7 +144,7 @@ NoticeCode::NoticeCode(const QString& code, QColor accent, const Theme& chrome, 
     copy->setToolTip(L(QStringLiteral("notice.action.copy"), QStringLiteral("Copy code")).toHtmlEscaped());
     copy->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     copy->setFixedSize(18, 18);
-    m_symbol = new NoticeSymbol(QStringLiteral("doc.on.doc"), 11, accent, QSizeF(18, 18), copy);
+    m_symbol = noticeSymbol(QStringLiteral("doc.on.doc"), accent, QSize(18, 18), 11, copy);
     m_symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_copy = copy;
     connect(copy, &QAbstractButton::clicked, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/Theme.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/notices/Notice.h"
 
 #include <QAbstractButton>
@@ -24,22 +25,8 @@ QString title(const Notice& notice);
 QString body(const Notice& notice);
 } // namespace NoticeLook
 
-// A symbol of the library in a colour, centred in a fixed frame.
-class NoticeSymbol : public QWidget {
-    Q_OBJECT
-public:
-    NoticeSymbol(const QString& name, qreal points, QColor color, QSizeF frame, QWidget* parent = nullptr);
-    void setName(const QString& name);
-    QString name() const { return m_name; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_name;
-    qreal m_points;
-    QColor m_color;
-};
+// A symbol at a point size centred in a fixed frame, on no background of its own.
+SymbolMark* noticeSymbol(const QString& name, const QColor& color, QSize frame, qreal points, QWidget* parent);
 
 // A chrome-less button: a capsule (filled, or tinted), or a text link.
 class NoticeCapsule : public QAbstractButton {
@@ -94,7 +81,7 @@ private:
     QColor m_accent;
     bool m_copied = false;
     QAbstractButton* m_copy;
-    NoticeSymbol* m_symbol;
+    SymbolMark* m_symbol;
 };
 
 } // namespace qv

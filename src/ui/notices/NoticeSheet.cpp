@@ -23,7 +23,7 @@ public:
         , m_accent(accent)
     {
         setFixedSize(66, 66);
-        auto* glyph = new NoticeSymbol(icon, 30, Qt::white, QSizeF(66, 66), this);
+        auto* glyph = noticeSymbol(icon, Qt::white, QSize(66, 66), 30, this);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QColor accent() const { return m_accent; }

@@ -118,7 +118,7 @@ QWidget* factChip(const QString& symbol, const QString& text, const Theme& theme
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(9, 5, 9, 5);
     row->setSpacing(5);
-    row->addWidget(new NoticeSymbol(symbol, 10, UI::color(theme.accent), QSizeF(13, 13), chip), 0, Qt::AlignVCenter);
+    row->addWidget(noticeSymbol(symbol, UI::color(theme.accent), QSize(13, 13), 10, chip), 0, Qt::AlignVCenter);
     row->addWidget(UI::label(text, UI::font(11, QFont::Medium), UI::withAlpha(UI::color(theme.textPrimary), 0.85), chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;

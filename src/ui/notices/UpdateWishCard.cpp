@@ -85,8 +85,8 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     auto* line = new QHBoxLayout(thanks);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    line->addWidget(new NoticeSymbol(QStringLiteral("checkmark.circle.fill"), 20, QColor::fromRgbF(0.3f, 0.78f, 0.45f),
-                                     QSizeF(24, 24), thanks),
+    line->addWidget(noticeSymbol(QStringLiteral("checkmark.circle.fill"), QColor::fromRgbF(0.3f, 0.78f, 0.45f), QSize(24, 24), 20,
+                                 thanks),
                     0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(4);

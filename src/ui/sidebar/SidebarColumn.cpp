@@ -43,6 +43,7 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     , m_state(state)
     , m_prefs(prefs)
     , m_sources(std::move(sources))
+    , m_model(prefs, {m_sources.customWidgets, m_sources.instances})
     , m_chrome(chrome)
     , m_dark(dark)
 {
@@ -81,11 +82,11 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
             action->setCheckable(true);
             action->setChecked(m_prefs.order() == order);
             group->addAction(action);
-            connect(action, &QAction::triggered, this, [this, order] { m_prefs.setOrder(order); });
+            connect(action, &QAction::triggered, this, [this, order] { m_model.setOrder(order); });
         }
-        if (!m_prefs.hidden().isEmpty()) {
+        if (m_model.hiddenCount() > 0) {
             menu->addSeparator();
-            connect(menu->addAction(hiddenTitle()), &QAction::triggered, this, [this] { m_prefs.unhideAll(); });
+            connect(menu->addAction(m_model.hiddenTitle()), &QAction::triggered, this, [this] { m_model.unhideAll(); });
         }
     });
     m_sort->setMenu(menu);
@@ -136,21 +137,13 @@ QList<SidebarRow*> SidebarColumn::rows() const
     return out;
 }
 
-QString SidebarColumn::hiddenTitle() const
-{
-    return L(QStringLiteral("sidebar.hidden.show"), QStringLiteral("Show %d hidden widgets"), int(m_prefs.hidden().size()));
-}
-
 void SidebarColumn::rebuild()
 {
     QElapsedTimer timer;
     timer.start();
     m_builtQuery = m_state.widgetQuery();
-    const WidgetSearchQuery query(m_builtQuery);
-    m_browsing = query.text().isEmpty();
-    m_hits = m_browsing ? QList<SidebarSearchResult>{}
-                        : SidebarWidgetSearch::results(query, m_sources.customWidgets ? m_sources.customWidgets() : QList<SidebarCustomWidget>{},
-                                                       m_sources.instances ? m_sources.instances() : QList<WidgetInstance>{});
+    m_browsing = SidebarModel::browses(m_builtQuery);
+    m_hits = m_model.hits(m_builtQuery);
     m_rows.clear();
     const int scroll = m_scroll->verticalScrollBar()->value();
     QWidget* list = m_browsing ? buildBrowse() : buildSearch();
@@ -214,17 +207,17 @@ SidebarRow* SidebarColumn::addRow(QWidget* parent, const QString& title, const Q
 void SidebarColumn::attachWidgetMenu(SidebarRow* row, const QString& kind)
 {
     row->contextMenu = [this, kind](QMenu& menu) {
-        const bool hidden = m_prefs.hidden().contains(kind);
+        const bool hidden = m_model.isHidden(kind);
         QAction* item = menu.addAction(hidden ? L(QStringLiteral("sidebar.unhide"), QStringLiteral("Show in list"))
                                               : L(QStringLiteral("sidebar.hide"), QStringLiteral("Hide from list")));
         QPointer<SidebarColumn> self(this);
-        QObject::connect(item, &QAction::triggered, [self, kind, hidden] {
+        QObject::connect(item, &QAction::triggered, [self, kind] {
             if (!self)
                 return;
             // After the menu closes: the change rebuilds the list and its rows.
-            QMetaObject::invokeMethod(self, [self, kind, hidden] {
+            QMetaObject::invokeMethod(self, [self, kind] {
                 if (self)
-                    hidden ? self->m_prefs.unhide(kind) : self->m_prefs.hide(kind);
+                    self->m_model.toggleHidden(kind);
             }, Qt::QueuedConnection);
         });
     };
@@ -303,7 +296,7 @@ QWidget* SidebarColumn::buildBrowse()
     layout->addWidget(stacks);
     layout->addSpacing(2);
 
-    const QList<WidgetDefinitionPtr> visible = m_prefs.visible(WidgetRegistry::all(), false);
+    const SidebarModel::Catalogue catalogue = m_model.catalogue();
     const int columns = narrow() ? 1 : 2;
     auto grid = [&](const QList<WidgetDefinitionPtr>& definitions, bool favourite) {
         auto* holder = new QWidget(list);
@@ -317,25 +310,24 @@ QWidget* SidebarColumn::buildBrowse()
             gridLayout->setColumnStretch(c, 1);
         layout->addWidget(holder);
     };
-    if (!visible.isEmpty()) {
-        const QList<WidgetDefinitionPtr> favourites = SidebarPrefs::favourites(visible);
-        if (!favourites.isEmpty()) {
+    if (!catalogue.kinds.isEmpty()) {
+        if (!catalogue.favourites.isEmpty()) {
             header(QStringLiteral("sidebar.favourites"), QStringLiteral("Customer Favourites"), QStringLiteral("heart.fill"),
                    rgb(0.98, 0.31, 0.43));
-            grid(favourites, true);
+            grid(catalogue.favourites, true);
         }
         layout->addSpacing(10);
-        grid(SidebarPrefs::arranged(visible, m_prefs.order(), m_prefs.lastUsed()), false);
+        grid(catalogue.kinds, false);
     }
-    if (!m_prefs.hidden().isEmpty()) {
-        auto* footer = new QPushButton(hiddenTitle(), list);
+    if (m_model.hiddenCount() > 0) {
+        auto* footer = new QPushButton(m_model.hiddenTitle(), list);
         footer->setObjectName(QStringLiteral("showHidden"));
         footer->setFlat(true);
         footer->setCursor(Qt::PointingHandCursor);
         footer->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 7px; font-size: 11px; color: %1;")
                                   .arg(m_chrome.textSecondary.toQColor().name()));
         connect(footer, &QPushButton::clicked, this, [this] {
-            QMetaObject::invokeMethod(this, [this] { m_prefs.unhideAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { m_model.unhideAll(); }, Qt::QueuedConnection);
         });
         layout->addWidget(footer);
     }
@@ -394,7 +386,7 @@ QWidget* SidebarColumn::buildSearch()
         SidebarRowValue v = row->value();
         v.subtitle = hit.subtitle;
         if (const auto kind = hit.widgetKind()) {
-            v.dimmed = m_prefs.hidden().contains(*kind);
+            v.dimmed = m_model.isHidden(*kind);
             row->setObjectName(QStringLiteral("hit:") + *kind);
             attachWidgetMenu(row, *kind);
         }
@@ -422,7 +414,7 @@ void SidebarColumn::refreshActive()
 
 void SidebarColumn::refreshSortFace()
 {
-    const bool changed = m_prefs.order() != SidebarPrefs::Order::standard || !m_prefs.hidden().isEmpty();
+    const bool changed = m_model.arrangementChanged();
     const QColor ink = changed ? m_chrome.accent.toQColor() : m_chrome.textSecondary.toQColor();
     QPixmap face(QSize(27, 27) * devicePixelRatioF());
     face.setDevicePixelRatio(devicePixelRatioF());

@@ -2,6 +2,7 @@
 
 #include "look/Theme.h"
 #include "model/WidgetRegistry.h"
+#include "ui/sidebar/SidebarModel.h"
 #include "ui/sidebar/SidebarWidgetSearch.h"
 #include "ui/window/ConfigColumns.h"
 
@@ -67,12 +68,12 @@ private:
     void refreshActive();
     void refreshSortFace();
     void logPlaces();
-    QString hiddenTitle() const;
     bool narrow() const { return m_density == ConfigColumns::SidebarDensity::narrow; }
 
     ConfigWindowState& m_state;
     SidebarPrefs& m_prefs;
     Sources m_sources;
+    SidebarModel m_model;
     Theme m_chrome;
     bool m_dark = false;
     bool m_static = false;

@@ -5,7 +5,6 @@
 #include "kit/SymbolLibrary.h"
 #include "look/PreviewWallpaper.h"
 #include "model/GridStore.h"
-#include "model/WidgetRegistry.h"
 #include "settings/LocalizedStringCache.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SettingsRow.h"
@@ -32,8 +31,6 @@ QString text(const char* key, const char* english)
 {
     return LocalizedStringCache::string(QString::fromLatin1(key), QString::fromUtf8(english));
 }
-
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
 // A card of the page: fills its grid cell, so two cards of a row match heights.
 class StacksCard : public QWidget {
@@ -180,37 +177,10 @@ private:
 
 } // namespace
 
-QList<StacksPane::Step> StacksPane::steps()
-{
-    return {
-        {1, QStringLiteral("hand.draw.fill"), rgb(0.25, 0.6, 1.0), text("stacks.step1.title", "Drag"),
-         text("stacks.step1", "Drag one widget on top of another on your desktop.")},
-        {2, QStringLiteral("square.stack.3d.up.fill"), rgb(0.62, 0.4, 0.95), text("stacks.step2.title", "Merge"),
-         text("stacks.step2", "They merge into a single slot, with one widget on show at a time.")},
-        {3, QStringLiteral("chevron.left.chevron.right"), rgb(0.2, 0.8, 0.55), text("stacks.step3.title", "Flick through"),
-         text("stacks.step3", "Hover the tile and use the ‹ › arrows to flick through; the dots show where you are.")},
-        {4, QStringLiteral("arrow.triangle.2.circlepath"), rgb(0.98, 0.62, 0.2), text("stacks.step4.title", "Rotate"),
-         text("stacks.step4", "Right-click for “Show Next” and “Rotate Every” to switch automatically.")},
-    };
-}
-
-QList<StacksPane::Step> StacksPane::rules()
-{
-    return {
-        {0, QStringLiteral("rectangle.on.rectangle"), rgb(0.25, 0.6, 1.0), text("stacks.rule.sameSize.title", "Same size only"),
-         text("stacks.rule.sameSize.body",
-              "A 3×2 stacks with another 3×2, never with a 2×2. Mixed sizes would leave the smaller widget rattling "
-              "around inside the bigger slot, so they’re pushed apart instead.")},
-        {0, QStringLiteral("square.dashed"), rgb(0.2, 0.8, 0.55), text("stacks.rule.noOverlap.title", "Never overlapping"),
-         text("stacks.rule.noOverlap",
-              "Widgets never overlap otherwise. Drop a tile on a neighbour it can’t stack with and it slides to the "
-              "nearest free spot.")},
-    };
-}
-
 StacksPane::StacksPane(Setup setup, QWidget* parent)
     : QWidget(parent)
     , m_setup(std::move(setup))
+    , m_model(new StacksModel(m_setup.grid, m_setup.focusedStack, this))
 {
     setObjectName(QStringLiteral("stacksPane"));
     UI::applyChrome(this, m_setup.chrome);
@@ -245,8 +215,7 @@ StacksPane::StacksPane(Setup setup, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new PaneScroll(m_setup.embedInScroll, page, this));
     rebuildMembers();
-    if (m_setup.grid)
-        connect(m_setup.grid, &GridStore::layoutChanged, this, &StacksPane::rebuildMembers);
+    connect(m_model, &StacksModel::membersChanged, this, &StacksPane::rebuildMembers);
 }
 
 QList<QAbstractButton*> StacksPane::memberButtons() const { return m_memberButtons; }
@@ -293,9 +262,7 @@ void StacksPane::rebuildMembers()
         m_memberCard->deleteLater();
     }
     m_memberButtons.clear();
-    if (!m_setup.focusedStack || !m_setup.grid)
-        return;
-    const QList<WidgetInstance> members = m_setup.grid->stackMembers(*m_setup.focusedStack);
+    const QList<StacksModel::Member> members = m_model->members();
     if (members.isEmpty())
         return;
     auto* list = new QWidget;
@@ -303,35 +270,28 @@ void StacksPane::rebuildMembers()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const QColor ink = m_setup.chrome.textPrimary.toQColor();
-    for (const WidgetInstance& member : members) {
-        const WidgetDefinitionPtr definition = WidgetRegistry::definition(member.kind);
-        if (!definition)
-            continue; // a kind the registry no longer knows is left out
+    for (const StacksModel::Member& member : members) {
         auto* button = new QToolButton(list);
         button->setObjectName(QStringLiteral("memberButton_%1").arg(m_memberButtons.size()));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
-        button->setText(definition->metadata.displayName);
+        button->setText(member.name);
         QPixmap glyph(QSize(18, 18) * 2);
         glyph.setDevicePixelRatio(2);
         glyph.fill(Qt::transparent);
         {
             QPainter p(&glyph);
             p.setRenderHint(QPainter::Antialiasing);
-            SymbolLibrary::instance().draw(p, definition->metadata.symbol, QRectF(0, 0, 18, 18), ink);
+            SymbolLibrary::instance().draw(p, member.symbol, QRectF(0, 0, 18, 18), ink);
         }
         button->setIcon(QIcon(glyph));
-        const WidgetInstance chosen = member;
+        const WidgetInstance chosen = member.instance;
         connect(button, &QToolButton::clicked, this, [this, chosen] {
             if (m_setup.onOpenMember)
                 m_setup.onOpenMember(chosen);
         });
         column->addWidget(button, 0, Qt::AlignLeft);
         m_memberButtons << button;
-    }
-    if (m_memberButtons.isEmpty()) {
-        delete list;
-        return;
     }
     m_memberCard = card(list);
     m_memberCard->setObjectName(QStringLiteral("memberCard"));

@@ -2,6 +2,7 @@
 
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
+#include "ui/stacks/StacksModel.h"
 
 #include <QColor>
 #include <QList>
@@ -41,16 +42,10 @@ public:
         bool still = false; // a picture: the demonstration holds its still frame
     };
 
-    struct Step {
-        int id = 0;
-        QString symbol;
-        QColor color;
-        QString title;
-        QString text;
-    };
+    using Step = StacksModel::Step;
     // Built afresh, texts looked up on each call.
-    static QList<Step> steps();
-    static QList<Step> rules();
+    static QList<Step> steps() { return StacksModel::steps(); }
+    static QList<Step> rules() { return StacksModel::rules(); }
 
     explicit StacksPane(Setup setup, QWidget* parent = nullptr);
 
@@ -68,6 +63,7 @@ private:
     QWidget* stepCard(const Step& step, bool numbered);
 
     Setup m_setup;
+    StacksModel* m_model; // child
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_memberCard;
     QList<QAbstractButton*> m_memberButtons;

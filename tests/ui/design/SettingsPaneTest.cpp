@@ -56,6 +56,32 @@ TEST(SettingsPane, FollowsTheStoredPage)
     EXPECT_EQ(pane.page(), P::desktop);
 }
 
+// Without a view: a tab stores its page, any writer of the key moves the page,
+// an unknown tab id stores nothing, and a forced page stays.
+TEST(SettingsPaneModel, ATabStoresItsPageAndTheStoreDecides)
+{
+    test::ScopedDataHome home;
+    Preferences prefs(home.path() + QStringLiteral("/prefs.json"));
+    SettingsPaneModel live(prefs, true, std::nullopt);
+    SettingsPaneModel capture(prefs, false, P::layouts);
+    int moved = 0;
+    QObject::connect(&live, &SettingsPaneModel::pageChanged, &live, [&] { ++moved; });
+    EXPECT_EQ(live.page(), P::look);
+    EXPECT_TRUE(live.select(QStringLiteral("app")));
+    EXPECT_EQ(prefs.stringValue(SettingsPages::pageKey), QStringLiteral("app"));
+    EXPECT_EQ(live.page(), P::app);
+    EXPECT_EQ(capture.page(), P::layouts);
+    prefs.setValue(SettingsPages::pageKey, QStringLiteral("more"));
+    EXPECT_EQ(live.page(), P::more);
+    EXPECT_FALSE(live.select(QStringLiteral("general")));
+    EXPECT_EQ(prefs.stringValue(SettingsPages::pageKey), QStringLiteral("more"));
+    EXPECT_EQ(moved, 2);
+    QStringList ids;
+    for (const SettingsPaneModel::Tab& t : SettingsPaneModel::tabs())
+        ids << t.id;
+    EXPECT_EQ(ids, (QStringList{"look", "desktop", "layouts", "app", "more"}));
+}
+
 // A capture with a forced page keeps it when another tab is chosen.
 TEST(SettingsPane, AForcedPageStays)
 {

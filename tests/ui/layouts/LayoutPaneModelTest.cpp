@@ -1,5 +1,6 @@
 #include "ui/layouts/LayoutPaneModel.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -106,6 +107,60 @@ TEST(LayoutPaneTexts, IdeasOpenTheirOwnRules)
     EXPECT_TRUE(desk.displayID.isEmpty());
     EXPECT_NE(desk.id, LayoutPaneModel::ideaRule(LayoutPaneModel::Idea::display, active).id);
     EXPECT_EQ(LayoutPaneModel::ideaRule(LayoutPaneModel::Idea::app, active).name, QStringLiteral("Focus app"));
+}
+
+// The model over temporary stores, without a view: what the rows and alerts
+// ask reaches the stores, and each change is announced for the view.
+TEST(LayoutPaneState, RowsAndAlertsWriteThroughTheModel)
+{
+    TemporaryLayoutStores temporary;
+    LayoutPaneModel model(temporary.stores());
+    QSignalSpy changed(&model, &LayoutPaneModel::changed);
+    auto names = [&] {
+        QStringList out;
+        for (const LayoutProfile& p : model.profiles())
+            out << p.name;
+        return out;
+    };
+
+    model.createProfile(QStringLiteral("  "));
+    model.createProfile(QStringLiteral(" Focus "));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Default"), QStringLiteral("New Profile"), QStringLiteral("Focus")}));
+    EXPECT_GT(changed.count(), 0);
+    const QUuid focus = model.profiles().last().id;
+    model.rename(focus, QStringLiteral("   ")); // refused by the store
+    EXPECT_EQ(model.profile(focus)->name, QStringLiteral("Focus"));
+    model.rename(focus, QStringLiteral("Evening"));
+    EXPECT_EQ(model.profile(focus)->name, QStringLiteral("Evening"));
+    EXPECT_FALSE(model.profile(QUuid::createUuid()));
+
+    // A click on a row is a hand-made choice: the rules wait, but the note
+    // stays away while there is no rule to hold back.
+    model.activate(focus);
+    EXPECT_EQ(model.activeProfileID(), focus);
+    EXPECT_EQ(model.status().kind, SmartLayoutCoordinator::Status::Kind::manualPause);
+    EXPECT_TRUE(model.currentStatus().paused);
+    EXPECT_FALSE(model.waitingNote());
+    EXPECT_FALSE(model.editorNote().isEmpty());
+
+    SmartLayoutRule rule = model.freshRule();
+    EXPECT_EQ(rule.profileID, focus);
+    EXPECT_TRUE(model.storeRule(rule)); // waits for the pause
+    EXPECT_TRUE(model.waitingNote());
+    rule.name = QStringLiteral("Late");
+    model.storeRule(rule); // the same id replaces
+    ASSERT_EQ(model.rules().size(), 1);
+    EXPECT_EQ(model.rules().first().name, QStringLiteral("Late"));
+    EXPECT_EQ(model.detailOf(rule), QStringLiteral("09:00–17:00 → Evening"));
+    model.setRuleEnabled(rule.id, false);
+    EXPECT_FALSE(model.rules().first().isEnabled);
+
+    model.resume();
+    EXPECT_NE(model.status().kind, SmartLayoutCoordinator::Status::Kind::manualPause);
+    model.deleteRule(rule.id);
+    EXPECT_TRUE(model.rules().isEmpty());
+    model.deleteProfile(focus);
+    EXPECT_FALSE(model.profile(focus));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
+#include "layouts/SmartLayoutStatusShare.h"
+#include "settings/ProcessBridge.h"
 #include "model/GridStore.h"
 #include "ui/layouts/LayoutPaneModel.h"
 
@@ -281,6 +283,44 @@ TEST(LayoutProfilesPane, ARuleCoveringNowSwitchesAtOnceUnlessPaused)
     page.pane.storeRule(covering(work));
     EXPECT_EQ(page.stores.profiles->activeProfileID(), LayoutProfile::defaultID());
     EXPECT_EQ(page.stores.coordinator->status().kind, SmartLayoutCoordinator::Status::Kind::manualPause);
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// With the rules running in the agent, the settings process's page says what
+// the agent's rules did, not what its own idle coordinator holds.
+TEST(LayoutProfilesPane, TheStatusLineIsTheAgentsWhenTheAgentRunsTheRules)
+{
+    auto statusText = [](const LayoutProfilesPane& pane) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* label = pane.findChild<QLabel*>(QStringLiteral("statusText"));
+        return label ? label->text() : QString();
+    };
+    QTemporaryDir folder;
+    ProcessBridge bridge(QStringLiteral("io.quorvane.test.p") + QUuid::createUuid().toString(QUuid::Id128));
+    SmartLayoutStatusShare agent(folder.filePath(QStringLiteral("smart-layout-status.json")), bridge);
+    agent.publish(SmartLayoutCoordinator::Status::appliedRule(QStringLiteral("Work hours"), QStringLiteral("Work")));
+
+    auto temporary = LayoutProfilesPane::temporaryStores();
+    LayoutsPaneStores stores = temporary->stores();
+    ASSERT_EQ(stores.coordinator->status().kind, SmartLayoutCoordinator::Status::Kind::idle);
+    EXPECT_EQ(statusText(LayoutProfilesPane(stores, Theme::appChrome(), false, true, false)), QStringLiteral("Ready"));
+    stores.agentStatus = &agent;
+    LayoutProfilesPane pane(stores, Theme::appChrome(), false, true, false);
+    EXPECT_EQ(statusText(pane), QStringLiteral("Work hours → Work"));
+    EXPECT_EQ(pane.model().status(), agent.status());
+
+    // The agent pauses its rules: the page follows, with the note once a rule waits.
+    stores.rules->add(LayoutPaneModel::newRule(LayoutProfile::defaultID()));
+    agent.publish(SmartLayoutCoordinator::Status::paused(QDateTime::currentDateTime().addSecs(900)));
+    pane.refresh();
+    EXPECT_TRUE(statusText(pane).startsWith(QStringLiteral("Paused until"))) << statusText(pane).toStdString();
+    EXPECT_FALSE(pane.findChild<QLabel*>(QStringLiteral("pauseNote"))->isHidden());
+    EXPECT_FALSE(pane.findChild<QWidget*>(QStringLiteral("resume"))->isHidden());
 }
 
 } // namespace

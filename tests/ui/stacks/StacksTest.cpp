@@ -1,11 +1,13 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
 #include "parts/StackControls.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/stacks/StackDemoLoop.h"
 #include "ui/stacks/StackDemoPhase.h"
 #include "ui/stacks/StackDemoView.h"
+#include "ui/stacks/StacksModel.h"
 #include "ui/stacks/StacksPane.h"
 #include "time/PacedTimelineView.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -168,6 +171,27 @@ TEST_F(StacksPaneTest, FocusedStackListsKnownMembersInOrderAndOpensThem)
     GridLayout empty;
     grid->replaceLayout(empty);
     EXPECT_TRUE(p->memberButtons().isEmpty());
+}
+
+// Without a view: the focused stack's known members in stack order, with the
+// name and symbol their kinds give, and a word whenever the arrangement moves.
+TEST_F(StacksPaneTest, TheModelListsKnownMembersAndFollowsTheArrangement)
+{
+    StacksModel model(grid.get(), stack);
+    QSignalSpy changed(&model, &StacksModel::membersChanged);
+    const QList<StacksModel::Member> listed = model.members();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].instance.id, members[0].id);
+    EXPECT_EQ(listed[1].instance.id, members[2].id);
+    for (const StacksModel::Member& m : listed) {
+        EXPECT_FALSE(m.name.isEmpty()) << m.instance.kind.toStdString();
+        EXPECT_EQ(m.symbol, WidgetRegistry::definition(m.instance.kind)->metadata.symbol);
+    }
+    EXPECT_TRUE(StacksModel(grid.get(), std::nullopt).members().isEmpty());
+    EXPECT_TRUE(StacksModel(nullptr, stack).members().isEmpty());
+    grid->replaceLayout(GridLayout{});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(model.members().isEmpty());
 }
 
 TEST_F(StacksPaneTest, StepsReadInOrderAndCardsOfARowMatchHeights)
