@@ -320,6 +320,25 @@ TEST_F(DetailModelTest, PlacingAndRemovingRoundTrip)
     EXPECT_EQ(model.draftSettings().value(QStringLiteral("label")), QStringLiteral("Exam"));
 }
 
+// The page asks again after each answer: every placement answers once, and the
+// next one starts from the same page until the kind is at its limit.
+TEST_F(DetailModelTest, APageThatPlacedPlacesAgainUntilTheLimit)
+{
+    WidgetDetailModel model(grid, QStringLiteral("clock"));
+    QList<QUuid> placedIDs;
+    model.onPlaced = [&](const WidgetInstance& i) { placedIDs << i.id; };
+    for (int copy = 1; copy <= model.limit(); ++copy) {
+        const auto added = place(model);
+        ASSERT_TRUE(added) << "copy " << copy;
+        EXPECT_EQ(placedIDs.size(), copy);
+        EXPECT_EQ(model.placed()->id, added->id);
+    }
+    EXPECT_EQ(model.count(), model.limit());
+    EXPECT_FALSE(model.canPlace());
+    EXPECT_FALSE(model.startPlacement(QPoint(300, 300), false));
+    EXPECT_FALSE(port.isRunning());
+}
+
 TEST_F(DetailModelTest, RemovingOneOfThreeEditsTheLowestRemaining)
 {
     put(QStringLiteral("clock"), 5);
