@@ -16,6 +16,7 @@
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
 #include "layouts/ScreenTopologyWatcher.h"
+#include "desktop/DesktopPlacementPort.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/WidgetVisibility.h"
 #include "desktop/SurfaceViewModel.h"
@@ -174,6 +175,8 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_layouts = std::make_unique<LayoutStores>(
         [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
         [] { return std::make_unique<SmartLayoutRuleStore>(); });
+    m_placementPort = std::make_unique<DesktopPlacementPort>(*m_grid, *m_theme);
+    PlacementPort::install(m_placementPort.get());
 }
 
 AppDelegate::~AppDelegate()

@@ -20,6 +20,7 @@ struct TileServices;
 class AppSettings;
 class DesktopController;
 class DesktopVisibility;
+class DesktopPlacementPort;
 class GridStore;
 class LayoutStores;
 class SmartLayouts;
@@ -149,6 +150,9 @@ private:
     bool m_configShownOnce = false; // the first window may open where "--open-pane" names
     QObject* m_busObject = nullptr;
     bool m_started = false;
+
+    // The desktop's placement port for the settings window; goes before the stores it uses.
+    std::unique_ptr<DesktopPlacementPort> m_placementPort;
 };
 
 } // namespace qv

@@ -30,6 +30,7 @@
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
 #include "widgets/WidgetViews.h"
+#include "desktop/DesktopPorts.h"
 
 #include <QHash>
 #include <algorithm>
@@ -295,6 +296,7 @@ Application applicationFor(const ModeRequest& request)
 int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();
+    installDesktopPorts();
     BadgePictures::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {

@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/BadgePictures.h"
 #include "widgets/WidgetViews.h"
+#include "desktop/DesktopPorts.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
         break;
     }
     qv::registerBuiltInWidgetViews();
+    qv::installDesktopPorts();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);

@@ -240,7 +240,7 @@ void DesktopPlacement::commit()
     }
     const QRectF frame = *m_selectedFrame;
     Commit completion = std::move(m_completion);
-    cancel();
+    stop();
     if (completion)
         completion(QPointF(frame.left(), frame.bottom()));
 }
@@ -250,12 +250,20 @@ void DesktopPlacement::fail(const QString& why)
     if (!isRunning())
         return;
     QPointer<QWidget> source = m_sourceWindow;
-    cancel();
+    stop();
     qCWarning(lcPlacement, "placement ended: %s", qPrintable(why));
     emit failed(why, source);
 }
 
 void DesktopPlacement::cancel()
+{
+    const bool running = isRunning();
+    stop();
+    if (running)
+        emit cancelled();
+}
+
+void DesktopPlacement::stop()
 {
     if (!m_ghost && m_shields.empty() && !m_sourceWindow)
         return;

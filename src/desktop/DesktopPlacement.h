@@ -55,6 +55,8 @@ public:
 signals:
     // The placement ended without a tile; `source` is the window it began in.
     void failed(const QString& why, QWidget* source);
+    // The user (or a new placement, or closing the window) ended it without a tile.
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +68,8 @@ private:
     void update(const QPointF& center, bool snap);
     void commit();
     void fail(const QString& why);
+    // Ends the session without a word.
+    void stop();
     void followPointer();
     static bool snapAllowed();
 

@@ -4,6 +4,7 @@
 
 #include "desktop/LockScreenContext.h"
 #include "host/ViewEnvironment.h"
+#include "model/LockScreenSurfaceConfig.h"
 #include "model/WidgetInstance.h"
 
 #include <QImage>
@@ -27,16 +28,7 @@ class WidgetHostView;
 class LockScreenSurface : public QWidget {
     Q_OBJECT
 public:
-    struct Config {
-        bool showsSystemUI = false;
-        bool showsSystemRegions = false;
-        bool showsBackdrop = true;
-        double dim = 0.34;
-        bool usesAppWallpaper = true;
-        double fps = 0; // 0 pauses all motion
-        QSizeF design{1440, 900};
-        int wallpaperPixelCap = 3200;
-    };
+    using Config = LockScreenSurfaceConfig;
 
     // Where one tile is drawn in view coordinates.
     struct Placement {
@@ -48,7 +40,7 @@ public:
         QPointF shadowOffset() const { return QPointF(0, 5 * k); }
     };
 
-    static constexpr int maxWidgets = 24;
+    static constexpr int maxWidgets = LockScreenSurfaceConfig::maxWidgets;
     static constexpr QSizeF referenceScreen{1440, 900};
 
     // `environment` carries the stores, the clock and the liquid backdrop; the

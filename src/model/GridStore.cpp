@@ -364,6 +364,12 @@ int GridStore::instanceCount(const QString& kind) const
                                           [&kind](const WidgetInstance& i) { return i.kind == kind; }));
 }
 
+bool GridStore::canAdd(const QString& kind) const
+{
+    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
+    return definition && instanceCount(definition->kind()) < WidgetRegistry::maxInstances(definition->kind());
+}
+
 std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optional<WidgetSize> size,
                                                  std::optional<WidgetSettings> settings, std::optional<QPointF> origin)
 {
@@ -375,11 +381,9 @@ std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optio
         qCWarning(lcGrid, "A widget was not added because its position is not a finite number.");
         return std::nullopt;
     }
+    if (!canAdd(kind))
+        return std::nullopt;
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
-    if (!definition)
-        return std::nullopt;
-    if (instanceCount(definition->kind()) >= WidgetRegistry::maxInstances(definition->kind()))
-        return std::nullopt;
 
     WidgetSettings prepared = settings.value_or(WidgetSettings{});
     if (kind == QLatin1String("companion") && !prepared.contains(QStringLiteral("growth")))

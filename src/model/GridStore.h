@@ -117,6 +117,9 @@ public:
     void undoDesktopSetup();
     int apply(const DesktopPreset& preset, bool replacing);
 
+    // The one home of the instance limit: a known kind with room for another copy.
+    bool canAdd(const QString& kind) const;
+
     // Repairs.
     int instanceCount(const QString& kind) const;
     void snapRetiredSizes();

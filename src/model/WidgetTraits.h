@@ -12,7 +12,12 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace qv {
+
+class AppSettings;
+struct WidgetInstanceBinding;
 
 // What only one widget kind knows, beside its metadata. A built kind defines
 // its traits in its own folder and installs them with its metadata at
@@ -73,6 +78,11 @@ struct WidgetTraits {
     // Settings the kind's page draws its preview with until the user picks
     // their own; never stored with a placed copy.
     WidgetSettings pageStageSeed;
+
+    // The kind's page in the settings window.
+    // What the page shows in place of the kind's settings view (a parentless
+    // widget); empty: the settings view.
+    std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*)> pageOptionsView;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

@@ -3,7 +3,7 @@
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetClickChoice.h"
 #include "ui/detail/WidgetDetailModel.h"
-#include "desktop/DesktopPlacement.h"
+#include "desktop/DesktopPlacementPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,28 @@ class DetailModelTest : public ::testing::Test {
 protected:
     test::ScopedDataHome home;
     GridStore grid{home.path() + QStringLiteral("/grid.json")};
+    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    DesktopPlacementPort port{grid, theme};
+    QWidget window; // the settings window a placement starts from
+
+    void SetUp() override { PlacementPort::install(&port); }
+    void TearDown() override
+    {
+        port.cancel();
+        PlacementPort::install(nullptr);
+    }
+
+    // Places the page's copy as a user does: Place on Desktop, then Return where the ghost is.
+    std::optional<WidgetInstance> place(WidgetDetailModel& page)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!page.startPlacement(QPoint(300, 300), false))
+            return std::nullopt;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        return page.placed();
+    }
 
     WidgetInstance put(const QString& kind, int order, WidgetSize size = WidgetSize::large,
                        std::optional<WidgetSettings> settings = std::nullopt)
@@ -247,7 +269,7 @@ TEST_F(DetailModelTest, WeatherDraftShowsSnowButAPlacedWeatherIsLeftAlone)
         WidgetDetailModel page(grid, QStringLiteral("weather"));
         page.appear();
         page.setSetting(QStringLiteral("units"), QStringLiteral("c"));
-        const auto added = page.commitPlacement(page.instance(), QPointF(300, 700));
+        const auto added = place(page);
         ASSERT_TRUE(added);
         EXPECT_EQ(added->settings.value_or(WidgetSettings{}), (WidgetSettings{{QStringLiteral("units"), QStringLiteral("c")}}));
         grid.remove(added->id);
@@ -272,7 +294,7 @@ TEST_F(DetailModelTest, PlacingAndRemovingRoundTrip)
     int placedCalls = 0;
     model.onPlaced = [&](const WidgetInstance&) { ++placedCalls; };
 
-    const auto added = model.commitPlacement(model.instance(), QPointF(300, 700));
+    const auto added = place(model);
     ASSERT_TRUE(added);
     EXPECT_EQ(placedCalls, 1);
     EXPECT_EQ(model.placed()->id, added->id);
@@ -280,8 +302,9 @@ TEST_F(DetailModelTest, PlacingAndRemovingRoundTrip)
     const QJsonObject stored = storedFile()[QStringLiteral("instances")].toArray().first().toObject();
     EXPECT_EQ(stored[QStringLiteral("kind")].toString(), QStringLiteral("countdown"));
     EXPECT_EQ(stored[QStringLiteral("size")].toString(), QStringLiteral("wide"));
-    EXPECT_EQ(stored[QStringLiteral("posX")].toDouble(), 300);
-    EXPECT_EQ(stored[QStringLiteral("posY")].toDouble(), 700);
+    ASSERT_TRUE(added->posX && added->posY);
+    EXPECT_EQ(stored[QStringLiteral("posX")].toDouble(), *added->posX);
+    EXPECT_EQ(stored[QStringLiteral("posY")].toDouble(), *added->posY);
     EXPECT_EQ(stored[QStringLiteral("settings")].toObject()[QStringLiteral("label")].toString(), QStringLiteral("Trip"));
 
     // Edits now go to the copy; a size change resizes it.
@@ -295,6 +318,25 @@ TEST_F(DetailModelTest, PlacingAndRemovingRoundTrip)
     EXPECT_FALSE(model.placed());
     EXPECT_EQ(model.size(), WidgetSize::small);
     EXPECT_EQ(model.draftSettings().value(QStringLiteral("label")), QStringLiteral("Exam"));
+}
+
+// The page asks again after each answer: every placement answers once, and the
+// next one starts from the same page until the kind is at its limit.
+TEST_F(DetailModelTest, APageThatPlacedPlacesAgainUntilTheLimit)
+{
+    WidgetDetailModel model(grid, QStringLiteral("clock"));
+    QList<QUuid> placedIDs;
+    model.onPlaced = [&](const WidgetInstance& i) { placedIDs << i.id; };
+    for (int copy = 1; copy <= model.limit(); ++copy) {
+        const auto added = place(model);
+        ASSERT_TRUE(added) << "copy " << copy;
+        EXPECT_EQ(placedIDs.size(), copy);
+        EXPECT_EQ(model.placed()->id, added->id);
+    }
+    EXPECT_EQ(model.count(), model.limit());
+    EXPECT_FALSE(model.canPlace());
+    EXPECT_FALSE(model.startPlacement(QPoint(300, 300), false));
+    EXPECT_FALSE(port.isRunning());
 }
 
 TEST_F(DetailModelTest, RemovingOneOfThreeEditsTheLowestRemaining)
@@ -315,16 +357,15 @@ TEST_F(DetailModelTest, PlacementGuards)
     WidgetDetailModel full(grid, QStringLiteral("calendar"));
     EXPECT_EQ(full.limit(), 1);
     EXPECT_FALSE(full.canPlace());
-    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
-    EXPECT_FALSE(full.startPlacement(theme, QPointF(10, 10), false));
-    full.dragMoved(theme, QPointF(10, 10));
+    EXPECT_FALSE(full.startPlacement(QPoint(10, 10), false));
+    full.dragMoved(QPoint(10, 10));
     EXPECT_FALSE(full.dragging());
-    EXPECT_FALSE(full.commitPlacement(full.instance(), QPointF(5, 5)));
+    EXPECT_FALSE(grid.addFree(QStringLiteral("calendar"), std::nullopt, std::nullopt, QPointF(5, 5)));
 
     WidgetDetailModel unknown(grid, QStringLiteral("nokind"));
     EXPECT_EQ(unknown.sizeOptions(), QList<WidgetSize>{WidgetSize::small});
     EXPECT_EQ(unknown.size(), WidgetSize::large);
-    EXPECT_FALSE(unknown.startPlacement(theme, QPointF(10, 10), false));
+    EXPECT_FALSE(unknown.startPlacement(QPoint(10, 10), false));
     EXPECT_EQ(grid.layout().instances.size(), 1);
 
     EXPECT_FALSE(WidgetDetailModel::beyondDragThreshold(QPointF(0, 0), QPointF(7, 9)));
@@ -335,15 +376,13 @@ TEST_F(DetailModelTest, PlacementGuards)
 // it began in, and stores nothing.
 TEST_F(DetailModelTest, APlacementThatCannotFinishSaysWhy)
 {
-    QWidget window;
     window.show();
     QApplication::setActiveWindow(&window);
-    ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
     WidgetDetailModel model(grid, QStringLiteral("clock"));
-    ASSERT_TRUE(model.startPlacement(theme, QPointF(-50000, -50000), false)); // off every screen
+    ASSERT_TRUE(model.startPlacement(QPoint(-50000, -50000), false)); // off every screen
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
-    EXPECT_FALSE(DesktopPlacement::shared().isRunning());
+    EXPECT_FALSE(port.isRunning());
     auto* box = window.findChild<QMessageBox*>(QStringLiteral("PlacementFailed"));
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());

@@ -1,3 +1,4 @@
+#include "desktop/DesktopPlacementPort.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
@@ -24,12 +25,23 @@ namespace {
 
 class DetailPaneTest : public ::testing::Test {
 protected:
-    DetailPaneTest() { Preferences::resetStandard(); }
-    ~DetailPaneTest() override { Preferences::resetStandard(); }
+    DetailPaneTest()
+    {
+        Preferences::resetStandard();
+        PlacementPort::install(&port);
+    }
+    ~DetailPaneTest() override
+    {
+        port.cancel();
+        PlacementPort::install(nullptr);
+        Preferences::resetStandard();
+    }
 
     test::ScopedDataHome home;
     GridStore grid{home.path() + QStringLiteral("/grid.json")};
     ThemeStore theme{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    // The desktop's side of a placement, as the application installs it.
+    DesktopPlacementPort port{grid, theme};
     test::ReviewPictureDir pictures{"QV_DETAIL_PICTURES"};
 
     WidgetDetailPane::Context context() { return {&grid, &theme, nullptr, nullptr, false}; }

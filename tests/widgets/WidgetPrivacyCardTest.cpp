@@ -1,7 +1,7 @@
 #include "kit/SymbolLibrary.h"
 #include "look/Theme.h"
 #include "support/TestEnv.h"
-#include "widgets/common/WidgetPrivacyCard.h"
+#include "ui/kit/WidgetPrivacyCard.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 #include "WidgetDetailModel.h"
 
-#include "WidgetPlacementStart.h"
-#include "desktop/DesktopPlacement.h"
 #include "look/WidgetTint.h"
 #include "model/GridStore.h"
 #include "model/RetiredKind.h"
@@ -78,8 +76,8 @@ WidgetDetailModel::StageFit WidgetDetailModel::stageFit(const WidgetInstance& pr
 
 WidgetInstance WidgetDetailModel::previewInstance(const WidgetInstance& edited)
 {
-    if ((edited.kind == QLatin1String("weather") || edited.kind == QLatin1String("textdiff"))
-        && edited.size == WidgetSize::extraLarge)
+    // A kind laid out in a fixed frame at its size keeps its free scale, as on the desktop.
+    if (WidgetRegistry::traits(edited.kind).fixedFrames.contains(edited.size))
         return edited;
     return edited.withoutFreeScale();
 }
@@ -236,6 +234,8 @@ void WidgetDetailModel::remove()
     emit changed();
 }
 
+bool WidgetDetailModel::canPlace() const { return m_grid.canAdd(m_kind); }
+
 int WidgetDetailModel::count() const { return m_grid.instanceCount(m_kind); }
 
 int WidgetDetailModel::limit() const { return WidgetRegistry::maxInstances(m_kind); }
@@ -303,29 +303,27 @@ QString WidgetDetailModel::appearanceSummary() const
     return parts.join(QStringLiteral(" · "));
 }
 
-bool WidgetDetailModel::startPlacement(ThemeStore& theme, const QPointF& at, bool dragging)
+bool WidgetDetailModel::startPlacement(const QPoint& pointer, bool dragging)
 {
-    if (!canPlace())
+    PlacementPort* port = PlacementPort::current();
+    if (!port || !canPlace())
         return false;
     QPointer<WidgetDetailModel> self(this);
-    return WidgetPlacementStart::begin(instance(), m_grid, theme, at, dragging,
-                                       [self](const WidgetInstance& copy, const QPointF& origin) {
-                                           if (self)
-                                               self->commitPlacement(copy, origin);
-                                       });
+    return port->begin(instance(), pointer, dragging, [self](const PlacementAnswer& answer) {
+        if (self)
+            self->takeAnswer(answer);
+    });
 }
 
-std::optional<WidgetInstance> WidgetDetailModel::commitPlacement(const WidgetInstance& copy, const QPointF& origin)
+void WidgetDetailModel::takeAnswer(const PlacementAnswer& answer)
 {
-    auto added = WidgetPlacementStart::add(m_grid, copy, origin);
-    if (!added)
-        return std::nullopt;
-    m_editingID = added->id;
+    if (!answer.placed)
+        return;
+    m_editingID = answer.placed->id;
     qCInfo(lcDetail, "The %s page placed a copy on the desktop.", qPrintable(m_kind));
     emit changed();
     if (onPlaced)
-        onPlaced(*added);
-    return added;
+        onPlaced(*answer.placed);
 }
 
 void WidgetDetailModel::setDragging(bool dragging)
@@ -336,23 +334,25 @@ void WidgetDetailModel::setDragging(bool dragging)
     emit changed();
 }
 
-void WidgetDetailModel::dragMoved(ThemeStore& theme, const QPointF& at)
+void WidgetDetailModel::dragMoved(const QPoint& pointer)
 {
     if (!m_dragging) {
         // At the limit a drag is no drag: no hint, no session.
-        if (startPlacement(theme, at, true))
+        if (startPlacement(pointer, true))
             setDragging(true);
         return;
     }
-    DesktopPlacement::shared().dragMoved(at);
+    if (PlacementPort* port = PlacementPort::current())
+        port->dragMoved(pointer);
 }
 
-void WidgetDetailModel::dragEnded(const QPointF& at)
+void WidgetDetailModel::dragEnded(const QPoint& pointer)
 {
     if (!m_dragging)
         return;
     setDragging(false);
-    DesktopPlacement::shared().endDrag(at);
+    if (PlacementPort* port = PlacementPort::current())
+        port->endDrag(pointer);
 }
 
 } // namespace qv

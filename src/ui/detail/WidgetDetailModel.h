@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PlacementPort.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetInstance.h"
 
@@ -12,7 +13,6 @@
 namespace qv {
 
 class GridStore;
-class ThemeStore;
 
 // The state and rules of a widget kind's page in the settings window: which
 // copy it edits (or the draft while none is placed), how edits are written,
@@ -42,8 +42,8 @@ public:
     static constexpr double mockBarHeight = 19;
     static constexpr double stageAir = 44;
     static StageFit stageFit(const WidgetInstance& preview, double stageWidth, double viewportHeight);
-    // The instance the stage draws: at its nominal scale, except the kinds
-    // whose extra-large frame shows their free scale as on the desktop.
+    // The instance the stage draws: at its nominal scale, except a kind laid
+    // out in a fixed frame at its size, which shows its free scale as on the desktop.
     static WidgetInstance previewInstance(const WidgetInstance& edited);
     // What the stage draws now: the edited instance, and on a draft the
     // stage's own look for every key the user has not set.
@@ -87,7 +87,7 @@ public:
 
     int count() const;
     int limit() const;
-    bool canPlace() const { return knowsKind() && count() < limit(); }
+    bool canPlace() const;
 
     // One settings key of the edited instance, or `fallback`.
     QString setting(const QString& key, const QString& fallback = {}) const;
@@ -103,18 +103,18 @@ public:
     static QString fontTitle(const QString& font);
     QString appearanceSummary() const;
 
-    // Starts placing a copy of the edited instance at a screen point (y up);
-    // nothing for an unknown kind or at the limit. A commit adds the copy,
-    // edits it, highlights it and calls `onPlaced`.
-    bool startPlacement(ThemeStore& theme, const QPointF& at, bool dragging);
-    // What a commit does with the chosen top-left corner; none when refused.
-    std::optional<WidgetInstance> commitPlacement(const WidgetInstance& copy, const QPointF& origin);
+    // Asks the desktop to place a copy of the edited instance from a pointer
+    // position (Qt's global coordinates); nothing for an unknown kind, at the
+    // limit or without a desktop. Its answer goes to `takeAnswer`.
+    bool startPlacement(const QPoint& pointer, bool dragging);
+    // The desktop's answer: a placed copy becomes the edited one and `onPlaced` runs.
+    void takeAnswer(const PlacementAnswer& answer);
     std::function<void(const WidgetInstance&)> onPlaced;
 
     // The drag of the preview out of the window.
     bool dragging() const { return m_dragging; }
-    void dragMoved(ThemeStore& theme, const QPointF& at);
-    void dragEnded(const QPointF& at);
+    void dragMoved(const QPoint& pointer);
+    void dragEnded(const QPoint& pointer);
 
 signals:
     // The edited instance, the draft, the copies or the drag changed.

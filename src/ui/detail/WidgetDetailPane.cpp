@@ -3,8 +3,7 @@
 #include "WidgetClickChoice.h"
 #include "WidgetDetailModel.h"
 #include "WidgetPreviewStage.h"
-#include "desktop/DesktopPanel.h"
-#include "desktop/DesktopPlacement.h"
+#include "model/PlacementPort.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "look/Theme.h"
@@ -25,8 +24,7 @@
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
-#include "widgets/common/WidgetPrivacyCard.h"
-#include "widgets/weather/WeatherSettingsView.h"
+#include "ui/kit/WidgetPrivacyCard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -282,7 +280,8 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
 WidgetDetailPane::~WidgetDetailPane()
 {
     // The page going ends a placement it may have left open.
-    DesktopPlacement::shared().cancel();
+    if (PlacementPort* port = PlacementPort::current())
+        port->cancel();
 }
 
 WidgetSize WidgetDetailPane::previewSize(const QString& kind) { return WidgetDetailModel::previewSize(kind); }
@@ -364,7 +363,7 @@ QWidget* WidgetDetailPane::buildActionBar()
     m_place->setGraphicsEffect(new QGraphicsOpacityEffect(m_place));
     connect(m_place, &QPushButton::clicked, this, [this] {
         if (m_context.theme)
-            m_model->startPlacement(*m_context.theme, DesktopPanel::toGlobalPoints(QCursor::pos()), false);
+            m_model->startPlacement(QCursor::pos(), false);
     });
     controls->addWidget(m_place);
     column->addLayout(controls);
@@ -592,8 +591,8 @@ void WidgetDetailPane::refreshOptions()
     m_optionsFor = edited.id;
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
     QWidget* view = nullptr;
-    if (m_kind == QLatin1String("weather"))
-        view = weatherHoistedOptions(m_model->binding(), m_context.settings); // the page shows the live card itself
+    if (const auto& pageView = WidgetRegistry::traits(m_kind).pageOptionsView)
+        view = pageView(m_model->binding(), m_context.settings);
     else if (definition && definition->makeSettingsView)
         view = definition->makeSettingsView(m_model->binding());
     if (!view) {
@@ -703,8 +702,8 @@ void WidgetDetailPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // The page gone from the screen (not merely faded while placing) ends a session.
-    if (window()->isHidden())
-        DesktopPlacement::shared().cancel();
+    if (PlacementPort* port = PlacementPort::current(); port && window()->isHidden())
+        port->cancel();
 }
 
 void WidgetDetailPane::resizeEvent(QResizeEvent* event)

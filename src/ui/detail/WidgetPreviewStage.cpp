@@ -1,7 +1,6 @@
 #include "WidgetPreviewStage.h"
 
 #include "WidgetDetailModel.h"
-#include "desktop/DesktopPanel.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
@@ -321,14 +320,14 @@ void WidgetPreviewStage::mouseMoveEvent(QMouseEvent* event)
         return;
     if (!m_model.dragging() && !WidgetDetailModel::beyondDragThreshold(*m_pressAt, event->position()))
         return;
-    m_model.dragMoved(*m_base.themeStore, DesktopPanel::toGlobalPoints(QCursor::pos()));
+    m_model.dragMoved(QCursor::pos());
 }
 
 void WidgetPreviewStage::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressAt.reset();
-        m_model.dragEnded(DesktopPanel::toGlobalPoints(QCursor::pos()));
+        m_model.dragEnded(QCursor::pos());
     }
     QWidget::mouseReleaseEvent(event);
 }

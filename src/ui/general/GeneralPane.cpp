@@ -1,6 +1,6 @@
 #include "GeneralPane.h"
 
-#include "desktop/ShowDesktopWatcher.h"
+#include "model/VisibilityPort.h"
 #include "kit/SymbolLibrary.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
@@ -303,7 +303,8 @@ GeneralEnvironment GeneralEnvironment::standard(GridStore* grid, AppSettings* se
     env.runningSplit = AppRoles::current() != AppRole::Single;
     const QStringList arguments = QCoreApplication::arguments();
     env.showAgentRow = AgentMode::showsSetting(arguments) || AgentMode::isEnabled(Preferences::standard());
-    env.showDesktopOption = ShowDesktopWatcher::showsSetting();
+    const VisibilityPort* visibility = VisibilityPort::current();
+    env.showDesktopOption = visibility && visibility->offersShowDesktopOption();
     return env;
 }
 

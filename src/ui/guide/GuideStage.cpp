@@ -11,7 +11,7 @@
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

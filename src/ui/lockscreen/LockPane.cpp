@@ -3,10 +3,8 @@
 #include "LockGallery.h"
 #include "LockPaneEditor.h"
 #include "LockPaneGeometry.h"
-#include "desktop/LockScreenController.h"
-#include "desktop/LockScreenLayout.h"
-#include "desktop/LockScreenPreviewWindow.h"
-#include "desktop/LockScreenSurface.h"
+#include "model/LockScreenLayout.h"
+#include "model/LockScreenPreviewPort.h"
 #include "host/ViewEnvironment.h"
 #include "kit/SymbolLibrary.h"
 #include "layouts/LayoutDisplay.h"
@@ -285,7 +283,8 @@ QString globalCentre(const QWidget* w)
 
 bool LockPane::canElevate()
 {
-    return static_cast<bool>(LockScreenController::elevator);
+    const LockScreenPreviewPort* port = LockScreenPreviewPort::current();
+    return port && port->canShowOverLockScreen();
 }
 
 LockPane::Status LockPane::status(bool canElevate, bool enabled, const Theme& chrome)
@@ -595,7 +594,8 @@ void LockPane::runTool(const QString& tool)
 
 void LockPane::showFullScreen()
 {
-    LockScreenPreviewWindow::shared().show(m_model->visible(), 0, m_env.theme, m_env.ticker, m_env.grid, qtScreenAt(m_previewScreen));
+    if (LockScreenPreviewPort* port = LockScreenPreviewPort::current())
+        port->showFullScreen(m_model->visible(), m_env.theme, m_env.ticker, m_env.grid, qtScreenAt(m_previewScreen));
 }
 
 QString LockPane::screenLabel(int index)
@@ -653,15 +653,16 @@ void LockPane::refreshPreview()
         m_readOnly->deleteLater();
         m_readOnly = nullptr;
     }
-    if (other) {
+    LockScreenPreviewPort* port = LockScreenPreviewPort::current();
+    if (other && port) {
         const QRectF f = screens[m_previewScreen].frame;
-        const LockScreenSurface::Config config = LockPaneEditor::surfaceConfig(m_model->design());
+        const LockScreenSurfaceConfig config = LockPaneEditor::surfaceConfig(m_model->design());
         ViewEnvironment env;
         env.themeStore = m_env.theme;
         env.tickerReference = m_env.ticker;
         env.colorScheme = m_env.dark ? ColorScheme::dark : ColorScheme::light;
         env.snapshotMode = true;
-        auto* surface = new LockScreenSurface(visible, config, env, m_model->context());
+        QWidget* surface = port->makeSurface(visible, config, env, m_model->context(), nullptr);
         surface->setObjectName(QStringLiteral("lockReadOnlyPreview"));
         const QString first = screens.first().model.isEmpty() ? screens.first().name : screens.first().model;
         QLabel* note = lockPaneText(L(QStringLiteral("lock.preview.readOnly"), QStringLiteral("Preview only. Arrange it on %@, the main display."))
@@ -935,9 +936,9 @@ QWidget* LockPane::privacyContent()
     buttons->addWidget(inert);
     column->addLayout(buttons);
 
-    if (m_model->visible().size() > LockScreenSurface::maxWidgets) {
+    if (m_model->visible().size() > LockScreenSurfaceConfig::maxWidgets) {
         QLabel* many = lockPaneText(L(QStringLiteral("lock.privacy.tooMany"), QStringLiteral("Only the first %d fit on a lock screen, the rest stay off it."))
-                                    .replace(QStringLiteral("%d"), Localization::locale().toString(LockScreenSurface::maxWidgets)),
+                                    .replace(QStringLiteral("%d"), Localization::locale().toString(LockScreenSurfaceConfig::maxWidgets)),
                                 10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), content, true);
         many->setObjectName(QStringLiteral("lockPrivacyTooMany"));
         column->addWidget(many);

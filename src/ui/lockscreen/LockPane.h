@@ -20,7 +20,6 @@ class AppSettings;
 class ConfigCard;
 class LockGallery;
 class LockPaneEditor;
-class LockScreenSurface;
 class PaneTabBar;
 class ThemeStore;
 class TickCoordinator;
@@ -118,7 +117,7 @@ private:
     QWidget* m_displayRow = nullptr;
     QWidget* m_previewHolder = nullptr;
     LockPaneEditor* m_editor = nullptr;
-    QPointer<LockScreenSurface> m_readOnly;
+    QPointer<QWidget> m_readOnly;
     QPointer<QWidget> m_readOnlyNote;
     QWidget* m_tools = nullptr;
     QHash<QString, QWidget*> m_toolButtons;

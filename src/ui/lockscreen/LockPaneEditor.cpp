@@ -2,9 +2,9 @@
 
 #include "LockPaneGeometry.h"
 #include "LockPaneModel.h"
-#include "desktop/LockScreenLayout.h"
-#include "desktop/LockScreenSurface.h"
-#include "desktop/LockScreenSystemUI.h"
+#include "model/LockScreenLayout.h"
+#include "model/LockScreenPreviewPort.h"
+#include "model/LockScreenSystemUI.h"
 #include "host/WidgetHostView.h"
 #include "look/ThemeStore.h"
 #include "time/SnapshotClock.h"
@@ -171,8 +171,10 @@ LockPaneEditor::LockPaneEditor(LockPaneModel& model, ViewEnvironment environment
 {
     setObjectName(QStringLiteral("lockEditor"));
     m_design = m_model.design();
-    m_backdrop = new LockScreenSurface({}, surfaceConfig(m_design), m_environment, m_model.context(), this);
-    m_backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (LockScreenPreviewPort* port = LockScreenPreviewPort::current()) {
+        m_backdrop = port->makeSurface({}, surfaceConfig(m_design), m_environment, m_model.context(), this);
+        m_backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     m_overlay = new Overlay(this);
     m_stills = std::make_unique<LockPaneStills>(m_environment);
     connect(m_stills.get(), &LockPaneStills::rendered, m_overlay, qOverload<>(&QWidget::update));
@@ -183,9 +185,9 @@ LockPaneEditor::LockPaneEditor(LockPaneModel& model, ViewEnvironment environment
 
 LockPaneEditor::~LockPaneEditor() = default;
 
-LockScreenSurface::Config LockPaneEditor::surfaceConfig(const QSizeF& design)
+LockScreenSurfaceConfig LockPaneEditor::surfaceConfig(const QSizeF& design)
 {
-    LockScreenSurface::Config config;
+    LockScreenSurfaceConfig config;
     config.showsSystemUI = true;
     config.showsSystemRegions = false;
     config.showsBackdrop = true;
@@ -231,7 +233,8 @@ QSize LockPaneEditor::sizeHint() const
 
 void LockPaneEditor::resizeEvent(QResizeEvent*)
 {
-    m_backdrop->setGeometry(rect());
+    if (m_backdrop)
+        m_backdrop->setGeometry(rect());
     m_overlay->setGeometry(rect());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/LockScreenSurface.h"
+#include "model/LockScreenSurfaceConfig.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetInstance.h"
 
@@ -87,7 +87,7 @@ public:
     ~LockPaneEditor() override;
 
     // The still lock screen the editor and the other displays' previews draw on.
-    static LockScreenSurface::Config surfaceConfig(const QSizeF& design);
+    static LockScreenSurfaceConfig surfaceConfig(const QSizeF& design);
 
     // Takes the visible list and the placement preferences again.
     void refresh();
@@ -119,7 +119,7 @@ private:
 
     LockPaneModel& m_model;
     ViewEnvironment m_environment;
-    LockScreenSurface* m_backdrop = nullptr;
+    QWidget* m_backdrop = nullptr; // none without a desktop to draw it
     QWidget* m_overlay = nullptr;
     std::unique_ptr<LockPaneStills> m_stills;
     QList<WidgetInstance> m_instances;

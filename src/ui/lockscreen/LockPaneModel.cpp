@@ -1,6 +1,6 @@
 #include "LockPaneModel.h"
 
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
 #include "model/LockScreenPolicy.h"

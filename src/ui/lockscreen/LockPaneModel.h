@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 

@@ -1,13 +1,10 @@
 #include "SidebarPlacement.h"
 
 #include "SidebarPrefs.h"
-#include "desktop/DesktopPanel.h"
-#include "desktop/DesktopPlacement.h"
-#include "desktop/DesktopSnap.h"
 #include "model/GridStore.h"
+#include "model/PlacementPort.h"
 #include "model/WidgetRegistry.h"
 #include "ui/detail/WidgetDetailPane.h"
-#include "ui/detail/WidgetPlacementStart.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -18,11 +15,10 @@ Q_LOGGING_CATEGORY(lcSidebarPlacement, "quorvane.sidebar")
 
 namespace qv {
 
-SidebarPlacement::SidebarPlacement(GridStore& grid, ThemeStore& theme, SidebarPrefs& prefs,
-                                   std::function<void()> onShowDesktop, QObject* parent)
+SidebarPlacement::SidebarPlacement(GridStore& grid, SidebarPrefs& prefs, std::function<void()> onShowDesktop,
+                                   QObject* parent)
     : QObject(parent)
     , m_grid(grid)
-    , m_theme(theme)
     , m_prefs(prefs)
     , m_onShowDesktop(std::move(onShowDesktop))
 {
@@ -32,27 +28,31 @@ void SidebarPlacement::dragChanged(const QString& kind, const QPoint& pointer)
 {
     if (!WidgetRegistry::definition(kind))
         return;
-    const QPointF at = DesktopPanel::toGlobalPoints(QPointF(pointer));
+    PlacementPort* port = PlacementPort::current();
     if (m_kind == kind) {
-        DesktopPlacement::shared().dragMoved(at);
+        if (port)
+            port->dragMoved(pointer);
         return;
     }
     m_kind = kind;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return; // a Wayland client cannot place its own windows
+    if (!port)
+        return;
     const WidgetSize size = WidgetDetailPane::previewSize(kind);
-    if (m_grid.instanceCount(kind) >= WidgetRegistry::maxInstances(kind)) {
+    if (!m_grid.canAdd(kind)) {
         qCInfo(lcSidebarPlacement, "A %s widget cannot be placed: the kind is at its limit.", qPrintable(kind));
         return;
     }
     const WidgetInstance instance(QUuid::createUuid(), kind, size);
     QPointer<SidebarPlacement> self(this);
-    WidgetPlacementStart::begin(instance, m_grid, m_theme, at, true, [self](const WidgetInstance& copy, const QPointF& origin) {
-        if (!self || !WidgetPlacementStart::add(self->m_grid, copy, origin))
+    port->begin(instance, pointer, true, [self](const PlacementAnswer& answer) {
+        if (!self || !answer.placed)
             return;
-        self->m_prefs.touch(copy.kind, QDateTime::currentDateTimeUtc());
-        qCInfo(lcSidebarPlacement, "A %s widget was placed from the sidebar.", qPrintable(copy.kind));
-        emit self->placed(copy.kind);
+        const QString& placedKind = answer.placed->kind;
+        self->m_prefs.touch(placedKind, QDateTime::currentDateTimeUtc());
+        qCInfo(lcSidebarPlacement, "A %s widget was placed from the sidebar.", qPrintable(placedKind));
+        emit self->placed(placedKind);
         if (self->m_onShowDesktop)
             self->m_onShowDesktop();
     });
@@ -61,7 +61,8 @@ void SidebarPlacement::dragChanged(const QString& kind, const QPoint& pointer)
 void SidebarPlacement::dragEnded(const QPoint& pointer)
 {
     m_kind.reset();
-    DesktopPlacement::shared().endDrag(DesktopPanel::toGlobalPoints(QPointF(pointer)));
+    if (PlacementPort* port = PlacementPort::current())
+        port->endDrag(pointer);
 }
 
 } // namespace qv

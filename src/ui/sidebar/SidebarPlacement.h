@@ -9,16 +9,15 @@ namespace qv {
 
 class GridStore;
 class SidebarPrefs;
-class ThemeStore;
 
 // Places a widget kind dragged out of the sidebar on the desktop: the first
-// movement starts the placement unless the kind is unknown or at its limit,
-// later ones move it, the release commits it. A placed tile is highlighted,
-// its use recorded, and the desktop shown. On Wayland a drag only selects.
+// movement asks the desktop for a placement unless the kind is unknown or at
+// its limit, later ones move it, the release commits it. A placed tile's use
+// is recorded and the desktop shown. On Wayland a drag only selects.
 class SidebarPlacement : public QObject {
     Q_OBJECT
 public:
-    SidebarPlacement(GridStore& grid, ThemeStore& theme, SidebarPrefs& prefs, std::function<void()> onShowDesktop,
+    SidebarPlacement(GridStore& grid, SidebarPrefs& prefs, std::function<void()> onShowDesktop,
                      QObject* parent = nullptr);
 
     // Pointer positions in Qt's global coordinates.
@@ -31,7 +30,6 @@ signals:
 
 private:
     GridStore& m_grid;
-    ThemeStore& m_theme;
     SidebarPrefs& m_prefs;
     std::function<void()> m_onShowDesktop;
     std::optional<QString> m_kind;

@@ -120,7 +120,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
     }
     const Environment& env = environmentSlot();
     if (!isStatic && env.grid && env.theme) {
-        m_placement = new SidebarPlacement(*env.grid, *env.theme, sidebarPrefs, m_onShowDesktop, this);
+        m_placement = new SidebarPlacement(*env.grid, sidebarPrefs, m_onShowDesktop, this);
     }
     SidebarColumn::Sources sources;
     if (env.grid && !isStatic) {

@@ -2,7 +2,9 @@
 
 #include "widgets/weather/WeatherWidget.h"
 
+#include "model/WidgetDefinition.h"
 #include "settings/Localization.h"
+#include "widgets/weather/WeatherSettingsView.h"
 
 namespace qv {
 
@@ -39,6 +41,10 @@ WidgetTraits WeatherWidget::traits()
     t.pageStageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
                        {QStringLiteral("mode"), QStringLiteral("manual")},
                        {QStringLiteral("condition"), QStringLiteral("snow")}};
+    // The page shows the live card itself, over the options.
+    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings) {
+        return weatherHoistedOptions(binding, settings);
+    };
     return t;
 }
 

@@ -1,6 +1,6 @@
-#include "desktop/LockScreenSystemUI.h"
+#include "model/LockScreenSystemUI.h"
 
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "model/PlacementGeometry.h"
 #include "settings/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"

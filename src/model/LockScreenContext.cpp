@@ -1,4 +1,4 @@
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"

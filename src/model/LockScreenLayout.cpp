@@ -1,8 +1,8 @@
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 
-#include "desktop/DesktopSnap.h"
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenSystemUI.h"
+#include "model/DesktopSnap.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenSystemUI.h"
 #include "model/PlacementGeometry.h"
 #include "settings/Numbers.h"
 
