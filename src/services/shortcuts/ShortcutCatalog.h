@@ -48,6 +48,8 @@ std::optional<ShortcutLook> look(const QString& raw);
 std::optional<QString> timerKind(const QString& raw);
 // The kind "Start Timer" starts with minutes; empty where no kind takes that.
 QString minutesTimerKind();
+// The kind a new "Control Timer" shortcut names until the user picks another.
+QString defaultControlledKind();
 std::optional<WidgetCommand::Action> timerActionValue(const QString& raw);
 std::optional<EnergyMode> energyMode(const QString& raw);
 

@@ -3,6 +3,7 @@
 #include "widgets/weather/WeatherWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/weather/WeatherBadge.h"
 
 namespace qv {
 
@@ -39,6 +40,14 @@ WidgetTraits WeatherWidget::traits()
     t.pageStageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
                        {QStringLiteral("mode"), QStringLiteral("manual")},
                        {QStringLiteral("condition"), QStringLiteral("snow")}};
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 30;
+    t.retiredKinds = {{QStringLiteral("weatherdashboard"), WidgetSize::extraLarge}};
+    t.previewSize = WidgetSize::grand;
+    t.applications = {QStringLiteral("org.gnome.Weather"), QStringLiteral("org.kde.kweather")};
+    t.userPlacedKey = QStringLiteral("quorvane.weather.userPlaced");
+    t.badge = weatherBadge();
+    t.givesWeatherPlace = true;
     return t;
 }
 
