@@ -4,6 +4,7 @@
 #include "model/RetiredKind.h"
 #include "model/WidgetCategory.h"
 #include "model/WidgetRegistry.h"
+#include "services/shortcuts/ShortcutCatalog.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "tools/CatalogCounts.h"
@@ -55,6 +56,7 @@ struct ProbeKind {
         WidgetTraits t;
         t.category = WidgetCategory::tools;
         t.maxInstances = 2;
+        t.takesRunCommands = true;
         t.previewSize = WidgetSize::wide;
         t.retiredKinds = {{QStringLiteral("oldprobe"), WidgetSize::wide}};
         t.badge.color = WidgetBadge::Rgb{0.0, 0.5, 0.25};
@@ -114,6 +116,13 @@ TEST_F(KindPackage, ARegisteredKindJoinsTheCatalogueReports)
     EXPECT_TRUE(Snapshot::listSizes().endsWith(QStringLiteral("\nprobekind:small,wide")));
     const QString matrix = Snapshot::matrixCatalog();
     EXPECT_TRUE(matrix.contains(QStringLiteral("\"probekind\""))) << qPrintable(matrix.left(400));
+
+    // The actions service's list (what its ListActions answers on the bus)
+    // offers it to the run commands, by its name.
+    const QString actions = QString::fromUtf8(ShortcutCatalog::actionsJson());
+    EXPECT_TRUE(actions.contains(QStringLiteral("\"probekind\"")))
+        << qPrintable(actions.left(300));
+    EXPECT_EQ(ShortcutCatalog::timerKind(ProbeKind::kind), ProbeKind::kind);
 
     // What shared code asks of it comes from its traits.
     EXPECT_EQ(WidgetCategories::of(ProbeKind::kind), WidgetCategory::tools);

@@ -62,20 +62,18 @@ const Enumeration& glassLookOption()
     return e;
 }
 
-const Enumeration& timerWidgetKind()
+Enumeration timerWidgetKind()
 {
-    // The kinds that take run commands, in catalogue order, by their English names.
-    static const Enumeration e = [] {
-        Enumeration kinds{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"), {}};
-        for (const auto& def : WidgetRegistry::catalog()) {
-            if (WidgetRegistry::traits(def->kind()).takesRunCommands) {
-                const WidgetMetadata& m = def->metadata;
-                kinds.cases.append({m.kind, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
-            }
+    // The kinds that take run commands, in catalogue order, by their English
+    // names; read each time, since a kind joins the catalogue when its folder registers.
+    Enumeration kinds{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"), {}};
+    for (const auto& def : WidgetRegistry::catalog()) {
+        if (WidgetRegistry::traits(def->kind()).takesRunCommands) {
+            const WidgetMetadata& m = def->metadata;
+            kinds.cases.append({m.kind, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
         }
-        return kinds;
-    }();
-    return e;
+    }
+    return kinds;
 }
 
 const Enumeration& timerAction()

@@ -37,7 +37,7 @@ struct Enumeration {
 
 const Enumeration& widgetsVisibility(); // toggle, show, hide
 const Enumeration& glassLookOption();   // frosted … liquidDark
-const Enumeration& timerWidgetKind();   // the kinds that take run commands
+Enumeration timerWidgetKind();          // the kinds that take run commands
 const Enumeration& timerAction();       // start, pause, reset
 const Enumeration& energyModeOption();  // saver, balanced, high
 
