@@ -93,11 +93,13 @@ void Badge3D::setSources(FlatGlyph glyph, BadgeColor color)
     sources.color = std::move(color);
 }
 
-const QSet<QString>& Badge3D::liveKinds()
+bool Badge3D::isLive(const QString& kind)
 {
-    static const QSet<QString> kinds = {QStringLiteral("calendar"), QStringLiteral("clock"), QStringLiteral("analogclock"),
-                                        QStringLiteral("simpleclock"), QStringLiteral("moon")};
-    return kinds;
+    // The calendar is not built yet; a built kind says so with its badge.
+    if (kind == QLatin1String("calendar"))
+        return true;
+    const WidgetBadge* own = WidgetRegistry::badge(kind);
+    return own && own->live;
 }
 
 const QList<QPair<QString, QString>>& Badge3D::sections()
@@ -288,7 +290,7 @@ bool Badge3D::renderAll(const QString& folder, int pixels, const std::function<v
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString id = list[i].first;
         waiting.acquire();
-        const bool live = liveKinds().contains(id);
+        const bool live = isLive(id);
         QImage flat = live ? QImage() : flatGlyph(id, list[i].second);
         const QColor plate = color(id);
         pool.start([&outcomes, &waiting, i, flat = std::move(flat), plate, pixels] {

@@ -51,7 +51,7 @@ public:
     static constexpr int kCapturePixels = 320;
 
     // Kinds whose badge is the plate alone.
-    static const QSet<QString>& liveKinds();
+    static bool isLive(const QString& kind);
     // The settings sections with their symbols, in order.
     static const QList<QPair<QString, QString>>& sections();
     // Every badge the capture draws: the shown catalogue kinds with their

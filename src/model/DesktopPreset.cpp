@@ -1,27 +1,103 @@
 #include "DesktopPreset.h"
 
 #include "GridLayout.h"
+#include "ModelLog.h"
 #include "WidgetRegistry.h"
 #include "settings/Localization.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace qv {
 
 namespace {
 
-using S = WidgetSize;
-using E = DesktopPreset::Entry;
+// The ready-made desktops are data: which kinds, where and how, in a file
+// built into the program.
+const QString kPresetsFile = QStringLiteral(":/presets/desktops.json");
 
-E entry(const char* kind, WidgetSize size, int col, int row, std::optional<WidgetSettings> settings = std::nullopt)
+const QJsonObject& presetsData()
 {
-    return {QString::fromLatin1(kind), size, col, row, std::move(settings)};
+    static const QJsonObject data = [] {
+        QFile file(kPresetsFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcRegistry, "The ready-made desktops could not be read: %s is missing.",
+                      qPrintable(kPresetsFile));
+            return QJsonObject();
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (!document.isObject()) {
+            qCWarning(lcRegistry, "The ready-made desktops could not be read: %s at offset %d.",
+                      qPrintable(error.errorString()), int(error.offset));
+            return QJsonObject();
+        }
+        return document.object();
+    }();
+    return data;
 }
 
-DesktopPreset make(const char* id, const char* titleKey, const char* title, const char* subtitleKey,
-                   const char* subtitle, const char* symbol, QList<E> entries)
+std::optional<WidgetSettings> settingsOf(const QJsonObject& entry)
 {
-    return {QString::fromLatin1(id), L(QString::fromLatin1(titleKey), QString::fromUtf8(title)),
-            L(QString::fromLatin1(subtitleKey), QString::fromUtf8(subtitle)), QString::fromLatin1(symbol),
-            std::move(entries)};
+    const QJsonValue value = entry.value(QStringLiteral("settings"));
+    if (!value.isObject())
+        return std::nullopt;
+    WidgetSettings settings;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        settings.insert(it.key(), it.value().toString());
+    return settings;
+}
+
+// One placed widget of a file's list; none, with a warning, when its size is unknown.
+std::optional<DesktopPreset::Entry> entryOf(const QJsonObject& object)
+{
+    const QString raw = object.value(QStringLiteral("size")).toString();
+    const std::optional<WidgetSize> size = widgetSizeFromRaw(raw);
+    const QString kind = object.value(QStringLiteral("kind")).toString();
+    if (!size || kind.isEmpty()) {
+        qCWarning(lcRegistry, "A ready-made desktop's widget was left out: kind \"%s\", size \"%s\".",
+                  qPrintable(kind), qPrintable(raw));
+        return std::nullopt;
+    }
+    return DesktopPreset::Entry{kind, *size, object.value(QStringLiteral("col")).toInt(),
+                                object.value(QStringLiteral("row")).toInt(), settingsOf(object)};
+}
+
+QList<DesktopPreset::Entry> entriesOf(const QJsonArray& list)
+{
+    QList<DesktopPreset::Entry> entries;
+    for (const QJsonValue& value : list) {
+        if (const auto entry = entryOf(value.toObject()))
+            entries.append(*entry);
+    }
+    return entries;
+}
+
+DesktopPreset presetOf(const QJsonObject& object)
+{
+    const auto text = [&object](const char* name) { return object.value(QLatin1String(name)).toString(); };
+    return {text("id"), L(text("titleKey"), text("title")), L(text("subtitleKey"), text("subtitle")), text("symbol"),
+            entriesOf(object.value(QStringLiteral("entries")).toArray())};
+}
+
+// A preset of the file's list by its id; an empty one when the file lacks it.
+const DesktopPreset& listed(const QString& id)
+{
+    static const QList<DesktopPreset> presets = [] {
+        QList<DesktopPreset> out;
+        for (const QJsonValue& value : presetsData().value(QStringLiteral("presets")).toArray())
+            out.append(presetOf(value.toObject()));
+        return out;
+    }();
+    for (const DesktopPreset& preset : presets) {
+        if (preset.id == id)
+            return preset;
+    }
+    static const DesktopPreset none;
+    return none;
 }
 
 } // namespace
@@ -38,54 +114,28 @@ QList<DesktopPreset::Entry> DesktopPreset::availableEntries() const
 
 const DesktopPreset& DesktopPreset::start()
 {
-    static const DesktopPreset preset =
-        make("start", "starter.title", "Set up Desktop", "starter.description",
-             "Adds a selection of widgets to your main display.", "sparkles.rectangle.stack",
-             {entry("clock", S::wide, 0, 0), entry("weather", S::wide, 0, 1), entry("calendar", S::wide, 0, 2),
-              entry("countdown", S::small, 0, 3), entry("simpleclock", S::small, 1, 3)});
+    static const DesktopPreset preset = presetOf(presetsData().value(QStringLiteral("start")).toObject());
     return preset;
 }
 
 const DesktopPreset& DesktopPreset::work()
 {
-    static const DesktopPreset preset =
-        make("work", "preset.work", "Workspace", "preset.work.sub", "Time, weather, calendar, what's playing",
-             "briefcase",
-             {entry("clock", S::wide, 0, 0), entry("weather", S::large, 0, 1), entry("nowplaying", S::wide, 0, 3),
-              entry("calendar", S::wideTall, 2, 0), entry("reminders", S::large, 2, 2),
-              entry("battery", S::wide, 5, 0), entry("pomodoro", S::large, 5, 1)});
-    return preset;
+    return listed(QStringLiteral("work"));
 }
 
 const DesktopPreset& DesktopPreset::calm()
 {
-    static const DesktopPreset preset =
-        make("calm", "preset.calm", "Quiet", "preset.calm.sub", "A word clock, a line to read, stars", "moon.stars",
-             {entry("wordclock", S::large, 0, 0), entry("weather", S::large, 0, 2), entry("quote", S::large, 2, 0),
-              entry("starfield", S::wide, 2, 2),
-              entry("yearprogress", S::wide, 2, 3, WidgetSettings{{QStringLiteral("span"), QStringLiteral("year")}})});
-    return preset;
+    return listed(QStringLiteral("calm"));
 }
 
 const DesktopPreset& DesktopPreset::developer()
 {
-    static const DesktopPreset preset =
-        make("developer", "preset.dev", "Developer", "preset.dev.sub", "Load, temperature, network, a timer",
-             "chevron.left.forwardslash.chevron.right",
-             {entry("system", S::large, 0, 0), entry("network", S::wide, 0, 2), entry("sensors", S::large, 2, 0),
-              entry("clock", S::wide, 2, 2, WidgetSettings{{QStringLiteral("seconds"), QStringLiteral("show")}}),
-              entry("folder", S::large, 4, 0), entry("pomodoro", S::large, 4, 2)});
-    return preset;
+    return listed(QStringLiteral("developer"));
 }
 
 const DesktopPreset& DesktopPreset::aesthetic()
 {
-    static const DesktopPreset preset =
-        make("aesthetic", "preset.aesthetic", "Aesthetic", "preset.aesthetic.sub", "A flip clock, photos, a countdown",
-             "sparkles",
-             {entry("flipclock", S::wide, 0, 0), entry("photos", S::large, 0, 1), entry("countdown", S::wide, 2, 0),
-              entry("quote", S::large, 2, 1), entry("worldclock", S::wide, 2, 3)});
-    return preset;
+    return listed(QStringLiteral("aesthetic"));
 }
 
 const QList<DesktopPreset>& DesktopPreset::all()
@@ -97,14 +147,10 @@ const QList<DesktopPreset>& DesktopPreset::all()
 GridLayout DesktopPreset::starterLayout()
 {
     GridLayout layout;
-    layout.instances = {
-        WidgetInstance(QUuid::createUuid(), QStringLiteral("clock"), S::large, 0, 0, 0, 0, std::nullopt, std::nullopt,
-                       WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}}),
-        WidgetInstance(QUuid::createUuid(), QStringLiteral("weather"), S::wide, 1, 0, 2, 0),
-        WidgetInstance(QUuid::createUuid(), QStringLiteral("calendar"), S::small, 2, 0, 4, 0),
-        WidgetInstance(QUuid::createUuid(), QStringLiteral("battery"), S::small, 3, 0, 5, 0, std::nullopt, std::nullopt,
-                       WidgetSettings{{QStringLiteral("style"), QStringLiteral("ring")}}),
-    };
+    int order = 0;
+    for (const Entry& e : entriesOf(presetsData().value(QStringLiteral("starter")).toArray()))
+        layout.instances.append(WidgetInstance(QUuid::createUuid(), e.kind, e.size, order++, 0, e.col, e.row,
+                                               std::nullopt, std::nullopt, e.settings));
     return layout;
 }
 

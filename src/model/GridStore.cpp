@@ -373,9 +373,9 @@ bool GridStore::canAdd(const QString& kind) const
 std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optional<WidgetSize> size,
                                                  std::optional<WidgetSettings> settings, std::optional<QPointF> origin)
 {
-    const bool isWeather = RetiredKind::current(kind) == QLatin1String("weather");
-    if (m_ownsSharedState && isWeather)
-        Preferences::standard().setValue(QStringLiteral("quorvane.weather.userPlaced"), true);
+    const QString& placedKey = WidgetRegistry::traits(kind).userPlacedKey;
+    if (m_ownsSharedState && !placedKey.isEmpty())
+        Preferences::standard().setValue(placedKey, true);
 
     if (origin && (!std::isfinite(origin->x()) || !std::isfinite(origin->y()))) {
         qCWarning(lcGrid, "A widget was not added because its position is not a finite number.");

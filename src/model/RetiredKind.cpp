@@ -1,14 +1,13 @@
 #include "model/RetiredKind.h"
 
+#include "model/WidgetRegistry.h"
+
 namespace qv {
 
 std::optional<RetiredKind> RetiredKind::of(const QString& kind)
 {
-    if (kind == QLatin1String("analogclock"))
-        return RetiredKind{QStringLiteral("clock"), std::nullopt};
-    if (kind == QLatin1String("weatherdashboard"))
-        return RetiredKind{QStringLiteral("weather"), WidgetSize::extraLarge};
-    return std::nullopt;
+    // Each built kind names the retired ids it stands in for.
+    return WidgetRegistry::retired(kind);
 }
 
 QString RetiredKind::current(const QString& kind)

@@ -8,13 +8,13 @@
 namespace qv {
 
 // A kind that no longer exists and what stands in for it. A retired kind is
-// looked up as its successor ("analogclock" as "clock"); an instance of one
-// that names a size ("weatherdashboard") becomes its successor at that size.
+// looked up as its successor; an instance of one that names a size becomes
+// its successor at that size. The successor's folder declares its retired ids.
 struct RetiredKind {
     QString successor;
     std::optional<WidgetSize> size;
 
-    // The one table of retired kinds; none for a current or unknown kind.
+    // None for a current or unknown kind.
     static std::optional<RetiredKind> of(const QString& kind);
     // The successor of a retired kind, else the kind itself.
     static QString current(const QString& kind);

@@ -1,5 +1,6 @@
 #include "model/WidgetAction.h"
 
+#include "model/WidgetRegistry.h"
 #include "platform/DesktopEntries.h"
 #include "platform/UserShortcuts.h"
 #include "settings/AppPaths.h"
@@ -57,19 +58,15 @@ bool open(const QUrl& url)
     return true;
 }
 
-// Each kind's usual applications on Linux desktops, the first installed wins.
+// The usual applications on Linux desktops of kinds not built yet, the first
+// installed wins; a built kind names its own in its traits.
 const QHash<QString, QStringList>& defaults()
 {
     static const QHash<QString, QStringList> table = [] {
-        const QStringList clocks = {"org.gnome.clocks", "org.kde.kclock"};
         const QStringList settings = {"org.gnome.Settings", "gnome-control-center", "systemsettings",
                                       "xfce-settings-manager"};
         return QHash<QString, QStringList>{
             {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
-            {"weather", {"org.gnome.Weather", "org.kde.kweather"}},
-            {"clock", clocks},
-            {"worldclock", clocks},
-            {"countdown", clocks},
             {"system", {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
                         "xfce4-taskmanager"}},
             {"battery", settings},
@@ -133,7 +130,8 @@ std::optional<WidgetAction::Resolved> WidgetAction::resolved(const QString& widg
 std::optional<QString> WidgetAction::defaultTarget(const QString& widgetKind)
 {
     const platform::DesktopEntries entries;
-    for (const QString& id : defaults().value(widgetKind)) {
+    const WidgetTraits* own = WidgetRegistry::installedTraits(widgetKind);
+    for (const QString& id : own ? own->applications : defaults().value(widgetKind)) {
         if (entries.entry(id))
             return id;
     }

@@ -30,7 +30,7 @@ struct WidgetInstance {
     std::optional<int> stackIndex;
 
     WidgetInstance() = default;
-    // Applies the retired-kind rule (RetiredKind): "weatherdashboard" becomes "weather" at extraLarge.
+    // Applies the retired-kind rule (RetiredKind): a retired kind with a size becomes its successor at that size.
     WidgetInstance(QUuid id, QString kind, WidgetSize size, int order = 0, int page = 0, int col = -1,
                    int row = -1, std::optional<double> posX = {}, std::optional<double> posY = {},
                    std::optional<WidgetSettings> settings = {}, std::optional<QUuid> stackID = {},

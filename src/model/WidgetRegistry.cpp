@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+#include <limits>
+
 namespace qv {
 
 namespace {
@@ -16,6 +19,7 @@ using S = WidgetSize;
 using P = WidgetPermission;
 
 struct CatalogRow {
+    double place;
     const char* kind;
     const char* english;
     const char* symbol;
@@ -28,29 +32,20 @@ struct CatalogRow {
     bool chromeless;
 };
 
-// Every built-in kind in catalogue order, built or not: a built kind takes
-// its place here when its widget family installs its definition.
-const QStringList& catalogOrder()
-{
-    static const QStringList order{
-        "clock", "simpleclock", "weather", "rainradar", "airquality", "calendar", "reminders", "nowplaying", "audio",
-        "soundmixer", "battery", "energy", "fans", "system", "sensors", "btdevices", "sensoruse", "network", "disk",
-        "timemachine", "activity", "appusage", "github", "speedtest", "stickynote", "quote", "photos", "apps",
-        "shortcut", "smarthome", "web", "gitstatus", "readinglist", "news", "flipclock", "wordclock", "worldclock",
-        "timer", "stopwatch", "pomodoro", "countdown", "yearprogress", "dayprogress", "clipboard", "textdiff",
-        "dropzone", "folder", "trash", "calculator", "unitconverter", "currency", "stocks", "crypto",
-        "passwordgenerator", "toolbox", "droptools", "revenue", "terminal", "worldmap", "moon", "sun", "sports",
-        "companion", "ambientsound", "starfield", "mirror"};
-    return order;
-}
+struct Table {
+    QHash<QString, std::shared_ptr<WidgetDefinition>> definitions;
+    QHash<QString, double> places;
+    QStringList kinds; // in catalogue order
+};
 
-// The metadata of the kinds whose widgets are not built yet.
-QHash<QString, std::shared_ptr<WidgetDefinition>> tableDefinitions()
+// The metadata of the kinds whose widgets are not built yet, and their places
+// in the catalogue among the built kinds.
+Table tableDefinitions()
 {
     const CatalogRow rows[] = {
 #include "CatalogRows.inc"
     };
-    QHash<QString, std::shared_ptr<WidgetDefinition>> table;
+    Table table;
     for (const CatalogRow& r : rows) {
         auto def = std::make_shared<WidgetDefinition>();
         WidgetMetadata& m = def->metadata;
@@ -64,20 +59,15 @@ QHash<QString, std::shared_ptr<WidgetDefinition>> tableDefinitions()
         m.hasSettings = r.hasSettings;
         m.fullBleed = r.fullBleed;
         m.chromeless = r.chromeless;
-        table.insert(m.kind, std::move(def));
+        table.places.insert(m.kind, r.place);
+        table.kinds.append(m.kind);
+        table.definitions.insert(m.kind, std::move(def));
     }
     return table;
 }
 
-QList<WidgetDefinitionPtr> ordered(const QHash<QString, std::shared_ptr<WidgetDefinition>>& definitions)
-{
-    QList<WidgetDefinitionPtr> list;
-    for (const QString& kind : catalogOrder()) {
-        if (const auto def = definitions.value(kind))
-            list.append(def);
-    }
-    return list;
-}
+// A kind that names no place stands after the others, in the order it came.
+constexpr double kNoPlace = std::numeric_limits<double>::infinity();
 
 struct Visible {
     QList<WidgetDefinitionPtr> all;
@@ -88,14 +78,38 @@ struct Visible {
 
 struct State {
     QMutex mutex;
+    Table table = tableDefinitions();
     // Every kind's definition, from the table or installed by its widget family.
-    QHash<QString, std::shared_ptr<WidgetDefinition>> definitions = tableDefinitions();
-    QList<WidgetDefinitionPtr> catalog = ordered(definitions);
+    QHash<QString, std::shared_ptr<WidgetDefinition>> definitions = table.definitions;
+    // Where each kind stands in the catalogue, and the order kinds came in.
+    QHash<QString, double> places = table.places;
+    QStringList arrival = table.kinds;
+    QList<WidgetDefinitionPtr> catalog = ordered();
     QSet<QString> held{QStringLiteral("companion"), QStringLiteral("ambientsound")};
     std::optional<bool> showsHeldOverride;
     std::unique_ptr<Visible> visible;
     CustomWidgetProvider* custom = nullptr;
     QHash<QString, WidgetTraits> traits; // installed by the built widget families
+
+    // Who registered each built kind, retired ids and their successors, and
+    // what a kind registered twice does.
+    QHash<QString, const void*> owners;
+    QHash<QString, RetiredKind> retired;
+    std::function<void(const QString&)> onDuplicate;
+
+    QList<WidgetDefinitionPtr> ordered() const
+    {
+        QStringList kinds = arrival;
+        std::stable_sort(kinds.begin(), kinds.end(), [this](const QString& a, const QString& b) {
+            return places.value(a, kNoPlace) < places.value(b, kNoPlace);
+        });
+        QList<WidgetDefinitionPtr> list;
+        for (const QString& kind : kinds) {
+            if (const auto def = definitions.value(kind))
+                list.append(def);
+        }
+        return list;
+    }
 };
 
 State& state()
@@ -199,6 +213,17 @@ const WidgetTraits& WidgetRegistry::traits(const QString& kind)
     return fallback ? *fallback : none;
 }
 
+const WidgetBadge* WidgetRegistry::badge(const QString& kind)
+{
+    if (const WidgetTraits* own = installedTraits(kind))
+        return &own->badge;
+    if (const auto retiredKind = retired(kind)) {
+        if (const WidgetTraits* successor = installedTraits(retiredKind->successor))
+            return &successor->badge;
+    }
+    return nullptr;
+}
+
 QSet<QString> WidgetRegistry::contentKeys(const QString& kind)
 {
     return traits(kind).contentKeys;
@@ -271,21 +296,106 @@ CustomWidgetProvider* WidgetRegistry::customProvider()
 
 bool WidgetRegistry::install(const WidgetMetadata& metadata, WidgetTraits traits)
 {
-    if (!catalogOrder().contains(metadata.kind))
+    if (metadata.kind.isEmpty() || metadata.kind.startsWith(kCustomPrefix))
         return false;
     State& s = state();
     QMutexLocker lock(&s.mutex);
     auto& def = s.definitions[metadata.kind];
-    if (def) {
+    const double placeBefore = s.places.value(metadata.kind, kNoPlace);
+    if (traits.catalogPlace)
+        s.places.insert(metadata.kind, *traits.catalogPlace);
+    const bool known = bool(def);
+    if (known) {
         def->metadata = metadata;
     } else {
         def = std::make_shared<WidgetDefinition>();
         def->metadata = metadata;
-        s.catalog = ordered(s.definitions);
+        s.arrival.append(metadata.kind);
+    }
+    if (!known || s.places.value(metadata.kind, kNoPlace) != placeBefore) {
+        s.catalog = s.ordered();
         s.visible.reset();
     }
+    for (const auto& [retiredKind, size] : traits.retiredKinds)
+        s.retired.insert(retiredKind, RetiredKind{metadata.kind, size});
     s.traits.insert(metadata.kind, std::move(traits));
     return true;
+}
+
+namespace {
+
+void reportDuplicateByDefault(const QString& kind)
+{
+    const QByteArray message = "The widget kind \"" + kind.toUtf8()
+        + "\" is registered twice: its second definition is ignored.";
+#ifdef NDEBUG
+    // A release logs it and runs on; test programs (their common main sets
+    // QV_TEST_HOME) stop as a debug build does.
+    if (!qEnvironmentVariableIsSet("QV_TEST_HOME")) {
+        qWarning("%s", message.constData());
+        return;
+    }
+#endif
+    qFatal("%s", message.constData());
+}
+
+} // namespace
+
+bool WidgetRegistry::registerKind(const void* owner, const WidgetMetadata& metadata, WidgetTraits traits)
+{
+    State& s = state();
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto it = s.owners.constFind(metadata.kind);
+        const bool taken = it != s.owners.constEnd() ? *it != owner : s.table.definitions.contains(metadata.kind);
+        if (taken) {
+            lock.unlock();
+            reportDuplicate(metadata.kind);
+            return false;
+        }
+        s.owners.insert(metadata.kind, owner);
+    }
+    return install(metadata, std::move(traits));
+}
+
+void WidgetRegistry::reportDuplicate(const QString& kind)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    const auto handler = s.onDuplicate;
+    lock.unlock();
+    handler ? handler(kind) : reportDuplicateByDefault(kind);
+}
+
+void WidgetRegistry::setDuplicateHandler(std::function<void(const QString& kind)> handler)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.onDuplicate = std::move(handler);
+}
+
+void WidgetRegistry::unregisterForTesting(const QString& kind)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.table.definitions.contains(kind) || !s.definitions.contains(kind))
+        return;
+    s.definitions.remove(kind);
+    s.traits.remove(kind);
+    s.owners.remove(kind);
+    s.places.remove(kind);
+    s.arrival.removeAll(kind);
+    for (auto it = s.retired.begin(); it != s.retired.end();)
+        it = it->successor == kind ? s.retired.erase(it) : std::next(it);
+    s.catalog = s.ordered();
+    s.visible.reset();
+}
+
+std::optional<RetiredKind> WidgetRegistry::retired(const QString& kind)
+{
+    const State& s = state();
+    const auto it = s.retired.constFind(kind);
+    return it == s.retired.constEnd() ? std::nullopt : std::optional<RetiredKind>(*it);
 }
 
 bool WidgetRegistry::installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView)
@@ -309,16 +419,7 @@ bool WidgetRegistry::installTraits(const QString& kind, WidgetTraits traits)
 
 QStringList WidgetRegistry::tableKinds()
 {
-    static const QStringList kinds = [] {
-        const auto table = tableDefinitions();
-        QStringList out;
-        for (const QString& kind : catalogOrder()) {
-            if (table.contains(kind))
-                out.append(kind);
-        }
-        return out;
-    }();
-    return kinds;
+    return state().table.kinds;
 }
 
 void WidgetRegistry::setShowsHeldWidgetsForTesting(std::optional<bool> shows)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RetiredKind.h"
 #include "WidgetCategory.h"
 #include "WidgetDefinition.h"
 #include "WidgetSearch.h"
@@ -47,6 +48,9 @@ public:
     // The traits a built kind installed under exactly this name, else none.
     static const WidgetTraits* installedTraits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
+    // The badge a built kind's folder drew; a retired id wears its successor's.
+    // None for kinds not built (the kit's generic badge draws them).
+    static const WidgetBadge* badge(const QString& kind);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);
 
@@ -62,13 +66,28 @@ public:
     static void setCustomProvider(CustomWidgetProvider* provider);
     static CustomWidgetProvider* customProvider();
     // A built kind's metadata and traits, as its widget family defines them:
-    // the kind takes its place in the catalogue. Installing again replaces
-    // them and keeps the views. False for a kind the catalogue does not list.
+    // the kind takes the catalogue place its traits name (none: after the
+    // others). Installing again replaces them and keeps the views. False for
+    // an empty or custom kind id.
     static bool install(const WidgetMetadata& metadata, WidgetTraits traits);
     // Installs a kind's view factories; traits replace what the kind had (tests).
     // False for a kind not in the catalogue.
     static bool installViews(const QString& kind, TileViewFactory makeView, SettingsViewFactory makeSettingsView = {});
     static bool installTraits(const QString& kind, WidgetTraits traits);
+
+    // Registration of a kind's folder, once per kind: `owner` tells the folder
+    // (the same owner registering again is installing again). A kind that
+    // another owner or the model's table already holds is refused and
+    // reported: fatal in debug builds and tests, a logged warning in a release.
+    static bool registerKind(const void* owner, const WidgetMetadata& metadata, WidgetTraits traits);
+    // Says that a kind is registered twice, as a refused registration does.
+    static void reportDuplicate(const QString& kind);
+    // What a refused second registration does instead (tests); empty: the above.
+    static void setDuplicateHandler(std::function<void(const QString& kind)> handler);
+    // Takes a kind registered by a test out of the catalogue again.
+    static void unregisterForTesting(const QString& kind);
+    // The kind a retired id stands for, as the built kinds declare it; none for others.
+    static std::optional<RetiredKind> retired(const QString& kind);
 
     // Tests choose whether held kinds show; none goes back to the launch arguments.
     static void setShowsHeldWidgetsForTesting(std::optional<bool> shows);

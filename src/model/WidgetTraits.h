@@ -1,14 +1,18 @@
 #pragma once
 
 #include "model/StackCue.h"
+#include "model/WidgetBadge.h"
 #include "model/WidgetCategory.h"
 #include "model/WidgetPrivacy.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetSize.h"
 
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -83,6 +87,24 @@ struct WidgetTraits {
     // What the page shows in place of the kind's settings view (a parentless
     // widget); empty: the settings view.
     std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*)> pageOptionsView;
+    // What shared code once looked up by the kind's id: its place in the
+    // catalogue, the retired kinds it stands in for, its page, its click and its badge.
+    // Where the kind stands in the catalogue, smaller first; none: after the others.
+    std::optional<double> catalogPlace;
+    // Retired kind ids read as this kind; a copy of one with a size becomes this kind at that size.
+    QList<QPair<QString, std::optional<WidgetSize>>> retiredKinds;
+    // The size the kind's page previews; none: large where allowed, else the default size.
+    std::optional<WidgetSize> previewSize;
+    // The desktop applications a click on the tile opens, the first installed wins.
+    QStringList applications;
+    // Preference set true once the user places a copy; empty for none.
+    QString userPlacedKey;
+    // Glyph, colours and art of the kind's badge.
+    WidgetBadge badge;
+    // "Get Weather" reads its place and units from the first copy of such a kind.
+    bool givesWeatherPlace = false;
+    // The kind a new "Control Timer" shortcut names until the user picks another.
+    bool controlledByDefault = false;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

@@ -1,6 +1,5 @@
 #include "widgets/WidgetViews.h"
 
-#include "model/WidgetRegistry.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
@@ -19,41 +18,56 @@
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
+#include <QSet>
+
 namespace qv {
 
 namespace {
 
-// A built kind as its folder defines it: metadata and traits, and with
-// `views` its tile and settings views.
-template <typename Widget>
-void install(bool views)
-{
-    WidgetRegistry::install(Widget::metadata(), Widget::traits());
-    if (views) {
-        const WidgetDefinition& d = Widget::definition();
-        WidgetRegistry::installViews(Widget::kind, d.makeView, d.makeSettingsView);
+// One pass over the registration lines: a kind listed twice is reported, as
+// is a kind another folder or the model's table already holds.
+class Registrations {
+public:
+    explicit Registrations(bool views) : m_views(views) {}
+
+    // A built kind as its folder defines it: metadata and traits, and with
+    // views its tile and settings views.
+    template <typename Widget>
+    void add()
+    {
+        if (m_seen.contains(Widget::kind)) {
+            WidgetRegistry::reportDuplicate(Widget::kind);
+            return;
+        }
+        m_seen.insert(Widget::kind);
+        registerWidgetKind<Widget>(m_views);
     }
-}
+
+private:
+    bool m_views;
+    QSet<QString> m_seen;
+};
 
 void installAll(bool views)
 {
-    install<ClockWidget>(views);
-    install<CountdownWidget>(views);
-    install<DayProgressWidget>(views);
-    install<SimpleClockWidget>(views);
-    install<FlipClockWidget>(views);
-    install<WordClockWidget>(views);
-    install<WorldClockWidget>(views);
-    install<YearProgressWidget>(views);
-    install<TimerWidget>(views);
-    install<StopwatchWidget>(views);
-    install<PomodoroWidget>(views);
-    install<MoonWidget>(views);
-    install<WeatherWidget>(views);
-    install<SunWidget>(views);
-    install<WorldMapWidget>(views);
-    install<AirQualityWidget>(views);
-    install<RainRadarWidget>(views);
+    Registrations r(views);
+    r.add<ClockWidget>();
+    r.add<CountdownWidget>();
+    r.add<DayProgressWidget>();
+    r.add<SimpleClockWidget>();
+    r.add<FlipClockWidget>();
+    r.add<WordClockWidget>();
+    r.add<WorldClockWidget>();
+    r.add<YearProgressWidget>();
+    r.add<TimerWidget>();
+    r.add<StopwatchWidget>();
+    r.add<PomodoroWidget>();
+    r.add<MoonWidget>();
+    r.add<WeatherWidget>();
+    r.add<SunWidget>();
+    r.add<WorldMapWidget>();
+    r.add<AirQualityWidget>();
+    r.add<RainRadarWidget>();
 }
 
 } // namespace

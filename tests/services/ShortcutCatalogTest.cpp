@@ -15,7 +15,8 @@ TEST(ShortcutChoices, AreOfferedInTheirOrderAndTakenByRawValueOnly)
     EXPECT_EQ(SC::timerWidgetKind().rawValues(), (QStringList{"timer", "stopwatch", "pomodoro"}));
     // The kinds with run commands, by their English names; Start Timer goes to the one that takes minutes.
     QStringList titles;
-    for (const auto& option : SC::timerWidgetKind().cases)
+    const SC::Enumeration runKinds = SC::timerWidgetKind();
+    for (const auto& option : runKinds.cases)
         titles << option.title;
     EXPECT_EQ(titles, (QStringList{"Timer", "Stopwatch", "Pomodoro"}));
     EXPECT_EQ(SC::minutesTimerKind(), QStringLiteral("timer"));

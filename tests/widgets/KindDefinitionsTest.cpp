@@ -100,8 +100,15 @@ TEST(KindDefinitions, InstallingAgainKeepsTheViewsAndTheCatalogueOrder)
     EXPECT_EQ(WidgetRegistry::catalog(), before);
     EXPECT_TRUE(WidgetRegistry::definition(TimerWidget::kind)->makeView);
 
+    // A kind the model never heard of joins too: the catalogue place is its own.
     WidgetMetadata stranger = TimerWidget::metadata();
     stranger.kind = QStringLiteral("nosuchkind");
-    EXPECT_FALSE(WidgetRegistry::install(stranger, {}));
+    WidgetTraits placed;
+    placed.catalogPlace = 15; // between the first two built kinds
+    EXPECT_TRUE(WidgetRegistry::install(stranger, placed));
+    ASSERT_TRUE(WidgetRegistry::definition(stranger.kind));
+    EXPECT_EQ(WidgetRegistry::catalog().indexOf(WidgetRegistry::definition(stranger.kind)), 1);
+    WidgetRegistry::unregisterForTesting(stranger.kind);
     EXPECT_FALSE(WidgetRegistry::definition(stranger.kind));
+    EXPECT_EQ(WidgetRegistry::catalog(), before);
 }

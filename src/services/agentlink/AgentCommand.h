@@ -11,7 +11,7 @@ namespace qv {
 // A command from one process of the split mode to the other, and its wire
 // form in the mailbox: one JSON object with exactly one member named after the
 // case, whose value is an object of the payload ({"quit":{}},
-// {"widget":{"kind":"timer","action":"start","minutes":25}}).
+// {"widget":{"kind":<a kind id>,"action":"start","minutes":25}}).
 struct AgentCommand {
     struct ShowDesktop {
         friend bool operator==(const ShowDesktop&, const ShowDesktop&) = default;

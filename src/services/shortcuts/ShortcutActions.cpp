@@ -12,6 +12,7 @@
 #include "model/NoticeHub.h"
 #include "model/StickyNotes.h"
 #include "model/TextFold.h"
+#include "model/WidgetRegistry.h"
 #include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
@@ -30,13 +31,22 @@ namespace qv {
 namespace {
 
 const QString kStickyNote = QStringLiteral("stickynote");
-const QString kWeather = QStringLiteral("weather");
 
 std::optional<WidgetInstance> firstOfKind(const GridStore& grid, const QString& kind)
 {
     for (const WidgetInstance& i : grid.layout().instances)
         if (i.kind == kind)
             return i;
+    return std::nullopt;
+}
+
+// The first copy of a kind that says where weather is read.
+std::optional<WidgetInstance> firstWeatherCopy(const GridStore& grid)
+{
+    for (const WidgetInstance& i : grid.layout().instances) {
+        if (const WidgetTraits* own = WidgetRegistry::installedTraits(i.kind); own && own->givesWeatherPlace)
+            return i;
+    }
     return std::nullopt;
 }
 
@@ -200,7 +210,7 @@ QCoro::Task<ShortcutActions::Result<QString>> ShortcutActions::currentWeather()
     QPointer<ShortcutActions> self(this);
     std::optional<WidgetSettings> widgetSettings;
     if (grid)
-        if (const auto instance = firstOfKind(*grid, kWeather))
+        if (const auto instance = firstWeatherCopy(*grid))
             widgetSettings = instance->settings;
     const std::optional<WeatherPlace> place = placeOf(widgetSettings);
     if (!weather)

@@ -62,20 +62,18 @@ const Enumeration& glassLookOption()
     return e;
 }
 
-const Enumeration& timerWidgetKind()
+Enumeration timerWidgetKind()
 {
-    // The kinds that take run commands, in catalogue order, by their English names.
-    static const Enumeration e = [] {
-        Enumeration kinds{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"), {}};
-        for (const auto& def : WidgetRegistry::catalog()) {
-            if (WidgetRegistry::traits(def->kind()).takesRunCommands) {
-                const WidgetMetadata& m = def->metadata;
-                kinds.cases.append({m.kind, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
-            }
+    // The kinds that take run commands, in catalogue order, by their English
+    // names; read each time, since a kind joins the catalogue when its folder registers.
+    Enumeration kinds{QStringLiteral("TimerWidgetKind"), QStringLiteral("Timer Widget"), {}};
+    for (const auto& def : WidgetRegistry::catalog()) {
+        if (WidgetRegistry::traits(def->kind()).takesRunCommands) {
+            const WidgetMetadata& m = def->metadata;
+            kinds.cases.append({m.kind, Localization::english(WidgetMetadata::nameKey(m.kind), m.displayName)});
         }
-        return kinds;
-    }();
-    return e;
+    }
+    return kinds;
 }
 
 const Enumeration& timerAction()
@@ -114,6 +112,15 @@ std::optional<ShortcutLook> look(const QString& raw)
 
 std::optional<QString> timerKind(const QString& raw) { return timerWidgetKind().fromRaw(raw); }
 
+QString defaultControlledKind()
+{
+    for (const auto& def : WidgetRegistry::catalog()) {
+        if (WidgetRegistry::traits(def->kind()).controlledByDefault)
+            return def->kind();
+    }
+    return {};
+}
+
 QString minutesTimerKind()
 {
     for (const auto& def : WidgetRegistry::catalog()) {
@@ -142,6 +149,9 @@ const QList<Action>& actions()
         return Parameter{QString::fromLatin1(name), e.name, QString::fromLatin1(title), QString::fromLatin1(def),
                          {}, {}};
     };
+    auto kindChoice = [](const char* name, const Enumeration& e, const char* title, const QString& def) {
+        return Parameter{QString::fromLatin1(name), e.name, QString::fromLatin1(title), def, {}, {}};
+    };
     static const QList<Action> list = {
         {QStringLiteral("SetWidgetsVisibility"), QStringLiteral("Show or Hide Widgets"),
          {choice("action", widgetsVisibility(), "Action", "toggle")}, QStringLiteral("{action} widgets on the desktop"),
@@ -157,7 +167,7 @@ const QList<Action>& actions()
          {Parameter{QStringLiteral("minutes"), QStringLiteral("integer"), QStringLiteral("Minutes"), 10, 1, 999}},
          QStringLiteral("Start a {minutes} minute timer"), QStringLiteral("none"), false},
         {QStringLiteral("ControlTimer"), QStringLiteral("Control Timer, Stopwatch or Pomodoro"),
-         {choice("action", timerAction(), "Action", "start"), choice("widget", timerWidgetKind(), "Widget", "stopwatch")},
+         {choice("action", timerAction(), "Action", "start"), kindChoice("widget", timerWidgetKind(), "Widget", defaultControlledKind())},
          QStringLiteral("{action} the {widget}"), QStringLiteral("none"), false},
         {QStringLiteral("SetWidgetValue"), QStringLiteral("Set Widget Value"),
          {text("name", "Name"), text("value", "Value")}, QStringLiteral("Set {name} to {value}"),
@@ -191,7 +201,7 @@ const QList<AppShortcut>& appShortcuts()
          {QStringLiteral("Start a timer in ") + A, QStringLiteral("Start the ") + A + QStringLiteral(" timer")},
          QStringLiteral("Start Timer"), QStringLiteral("timer")},
         {QStringLiteral("ControlTimer"),
-         {{QStringLiteral("action"), QStringLiteral("start")}, {QStringLiteral("widget"), QStringLiteral("stopwatch")}},
+         {{QStringLiteral("action"), QStringLiteral("start")}, {QStringLiteral("widget"), defaultControlledKind()}},
          {QStringLiteral("Control the stopwatch in ") + A}, QStringLiteral("Control Timers"), QStringLiteral("stopwatch")},
         {QStringLiteral("GetWeather"), {},
          {QStringLiteral("Get the weather from ") + A, QStringLiteral("What is the weather in ") + A},

@@ -37,7 +37,7 @@ struct Enumeration {
 
 const Enumeration& widgetsVisibility(); // toggle, show, hide
 const Enumeration& glassLookOption();   // frosted … liquidDark
-const Enumeration& timerWidgetKind();   // the kinds that take run commands
+Enumeration timerWidgetKind();          // the kinds that take run commands
 const Enumeration& timerAction();       // start, pause, reset
 const Enumeration& energyModeOption();  // saver, balanced, high
 
@@ -48,6 +48,8 @@ std::optional<ShortcutLook> look(const QString& raw);
 std::optional<QString> timerKind(const QString& raw);
 // The kind "Start Timer" starts with minutes; empty where no kind takes that.
 QString minutesTimerKind();
+// The kind a new "Control Timer" shortcut names until the user picks another.
+QString defaultControlledKind();
 std::optional<WidgetCommand::Action> timerActionValue(const QString& raw);
 std::optional<EnergyMode> energyMode(const QString& raw);
 

@@ -1,5 +1,7 @@
 #include "ui/kit/BadgeGlyph.h"
 
+#include "model/WidgetRegistry.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -7,22 +9,19 @@ namespace qv::BadgeGlyph {
 
 namespace {
 
+// The symbols of kinds not built yet; a built kind names its own in its badge.
 const QHash<QString, QString>& glyphTable()
 {
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
-            {"clock", "clock.fill"}, {"analogclock", "clock.fill"}, {"simpleclock", "number.square.fill"},
-            {"wordclock", "textformat"}, {"worldclock", "globe.americas.fill"}, {"worldmap", "map.fill"},
             {"web", "safari.fill"}, {"btdevices", "airpodspro"}, {"disk", "internaldrive.fill"},
-            {"flipclock", "rectangle.split.2x1.fill"}, {"clipboard", "doc.on.clipboard.fill"},
-            {"dropzone", "tray.and.arrow.down.fill"}, {"textdiff", "plus.forwardslash.minus"},
-            {"photos", "photo.stack.fill"}, {"system", "cpu.fill"}, {"activity", "waveform.path.ecg"},
-            {"appusage", "chart.bar.xaxis"}, {"moon", "moon.fill"}, {"sun", "sunrise.fill"},
-            {"sports", "soccerball.inverse"}, {"ambientsound", "waveform"}, {"smarthome", "homekit"},
-            {"shortcut", "bolt.fill"}, {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"},
-            {"unitconverter", "ruler.fill"}, {"currency", "eurosign.circle.fill"},
-            {"toolbox", "wrench.and.screwdriver.fill"}, {"trash", "trash.fill"}, {"stopwatch", "stopwatch.fill"},
-            {"yearprogress", "chart.pie.fill"}, {"dayprogress", "sun.horizon.fill"}, {"folder", "folder.fill"},
+            {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
+            {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"}, {"system", "cpu.fill"},
+            {"activity", "waveform.path.ecg"}, {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
+            {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
+            {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
+            {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
+            {"trash", "trash.fill"}, {"folder", "folder.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
@@ -32,36 +31,51 @@ const QHash<QString, QString>& glyphTable()
     return table;
 }
 
-const QSet<QString>& artSet()
+// Kinds not built yet whose badge shows their drawing (BadgeArt).
+const QStringList& tableArtKinds()
 {
-    static const QSet<QString> set(artBadgeKinds().begin(), artBadgeKinds().end());
-    return set;
+    static const QStringList kinds = {"calendar", "battery", "stickynote", "photos", "speedtest", "sensors",
+                                      "passwordgenerator", "stocks", "terminal", "disk", "calculator",
+                                      "network", "companion", "starfield"};
+    return kinds;
+}
+
+QColor colorOf(const WidgetBadge::Rgb& c)
+{
+    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
 }
 
 } // namespace
 
 QString symbol(const QString& kind, const QString& fallback)
 {
+    if (const WidgetBadge* own = WidgetRegistry::badge(kind))
+        return own->symbol.isEmpty() ? fallback : own->symbol;
     return glyphTable().value(kind, fallback);
 }
 
 std::optional<std::pair<QColor, QColor>> palette(const QString& kind)
 {
-    if (kind == QLatin1String("dayprogress"))
-        return std::pair{QColor::fromRgbF(1.0f, 0.93f, 0.62f), QColor(Qt::white)};
+    if (const WidgetBadge* own = WidgetRegistry::badge(kind); own && own->twoTone)
+        return std::pair{colorOf(own->twoTone->first), colorOf(own->twoTone->second)};
     return std::nullopt;
 }
 
-const QStringList& artBadgeKinds()
+QStringList artBadgeKinds()
 {
-    static const QStringList kinds = {
-        "calendar", "clock", "analogclock", "simpleclock", "moon", "pomodoro", "battery", "timer",
-        "stopwatch", "countdown", "yearprogress", "dayprogress", "flipclock", "wordclock", "stickynote",
-        "photos", "speedtest", "sensors", "passwordgenerator", "stocks", "terminal", "disk", "calculator",
-        "worldclock", "weather", "airquality", "network", "companion", "starfield"};
+    QStringList kinds = tableArtKinds();
+    for (const auto& definition : WidgetRegistry::catalog()) {
+        if (const WidgetBadge* own = WidgetRegistry::badge(definition->kind()); own && own->art)
+            kinds.append(definition->kind());
+    }
     return kinds;
 }
 
-bool isArtKind(const QString& kind) { return artSet().contains(kind); }
+bool isArtKind(const QString& kind)
+{
+    if (const WidgetBadge* own = WidgetRegistry::badge(kind))
+        return bool(own->art);
+    return tableArtKinds().contains(kind);
+}
 
 } // namespace qv::BadgeGlyph

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 
 #include "model/WidgetCategory.h"
+#include "model/WidgetRegistry.h"
 
 #include <QHash>
 
@@ -14,7 +15,9 @@ using kit::rgb;
 
 const QHash<QString, QColor>& paletteTable()
 {
-    // Built once, thread-safely, on first use; only read after that.
+    // The settings sections and the kinds not built yet: a built kind's folder
+    // gives its colour with its badge. Built once, thread-safely, on first
+    // use; only read after that.
     static const QHash<QString, QColor> table = [] {
         struct Row {
             const char* key;
@@ -23,27 +26,22 @@ const QHash<QString, QColor>& paletteTable()
         static constexpr Row rows[] = {
             {"general", 0.46, 0.48, 0.53}, {"appearance", 0.69, 0.32, 0.87}, {"layouts", 0.22, 0.62, 0.92},
             {"updates", 0.20, 0.78, 0.35}, {"about", 0.35, 0.56, 0.98}, {"lock", 0.40, 0.44, 0.96},
-            {"custom", 0.58, 0.40, 0.95}, {"clock", 0.04, 0.52, 1.00}, {"weather", 0.25, 0.70, 0.96},
-            {"calendar", 0.98, 0.24, 0.26}, {"reminders", 1.00, 0.48, 0.22}, {"nowplaying", 0.98, 0.18, 0.40},
-            {"battery", 0.18, 0.75, 0.38}, {"system", 0.53, 0.35, 0.94}, {"sensors", 0.95, 0.42, 0.28},
-            {"btdevices", 0.20, 0.55, 0.97}, {"network", 0.12, 0.63, 0.72}, {"speedtest", 0.10, 0.70, 0.86},
-            {"timemachine", 0.10, 0.58, 0.46}, {"sensoruse", 0.16, 0.68, 0.36}, {"stickynote", 0.97, 0.74, 0.18},
-            {"quote", 0.72, 0.50, 0.95}, {"photos", 0.96, 0.36, 0.55}, {"apps", 0.35, 0.42, 0.94},
-            {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86}, {"folder", 0.32, 0.56, 0.92},
-            {"gitstatus", 0.85, 0.39, 0.24}, {"readinglist", 0.56, 0.36, 0.78}, {"dropzone", 0.24, 0.68, 0.62},
-            {"flipclock", 0.30, 0.34, 0.62}, {"wordclock", 0.45, 0.40, 0.86}, {"worldclock", 0.19, 0.69, 0.78},
-            {"timer", 0.96, 0.58, 0.11}, {"stopwatch", 0.22, 0.72, 0.51}, {"pomodoro", 0.90, 0.30, 0.34},
-            {"countdown", 1.00, 0.45, 0.09}, {"yearprogress", 0.36, 0.52, 0.88}, {"dayprogress", 0.98, 0.56, 0.30},
-            {"clipboard", 0.52, 0.55, 0.62}, {"textdiff", 0.78, 0.32, 0.58}, {"calculator", 0.38, 0.41, 0.48},
-            {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44}, {"stocks", 0.14, 0.72, 0.46},
-            {"crypto", 0.94, 0.64, 0.16}, {"passwordgenerator", 0.37, 0.36, 0.90}, {"toolbox", 0.55, 0.45, 0.32},
-            {"trash", 0.42, 0.50, 0.60}, {"moon", 0.31, 0.29, 0.68}, {"sun", 0.96, 0.58, 0.20},
-            {"sports", 0.16, 0.62, 0.36}, {"airquality", 0.31, 0.78, 0.75}, {"rainradar", 0.20, 0.56, 0.92},
+            {"custom", 0.58, 0.40, 0.95}, {"calendar", 0.98, 0.24, 0.26}, {"reminders", 1.00, 0.48, 0.22},
+            {"nowplaying", 0.98, 0.18, 0.40}, {"battery", 0.18, 0.75, 0.38}, {"system", 0.53, 0.35, 0.94},
+            {"sensors", 0.95, 0.42, 0.28}, {"btdevices", 0.20, 0.55, 0.97}, {"network", 0.12, 0.63, 0.72},
+            {"speedtest", 0.10, 0.70, 0.86}, {"timemachine", 0.10, 0.58, 0.46}, {"sensoruse", 0.16, 0.68, 0.36},
+            {"stickynote", 0.97, 0.74, 0.18}, {"quote", 0.72, 0.50, 0.95}, {"photos", 0.96, 0.36, 0.55},
+            {"apps", 0.35, 0.42, 0.94}, {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86},
+            {"folder", 0.32, 0.56, 0.92}, {"gitstatus", 0.85, 0.39, 0.24}, {"readinglist", 0.56, 0.36, 0.78},
+            {"dropzone", 0.24, 0.68, 0.62}, {"clipboard", 0.52, 0.55, 0.62}, {"textdiff", 0.78, 0.32, 0.58},
+            {"calculator", 0.38, 0.41, 0.48}, {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
+            {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16}, {"passwordgenerator", 0.37, 0.36, 0.90},
+            {"toolbox", 0.55, 0.45, 0.32}, {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32}, {"disk", 0.36, 0.80, 0.55}, {"activity", 0.36, 0.62, 0.96},
             {"appusage", 0.50, 0.52, 0.97}, {"ambientsound", 0.42, 0.66, 0.98}, {"smarthome", 0.98, 0.72, 0.24},
             {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95}, {"terminal", 0.20, 0.22, 0.26},
-            {"worldmap", 0.26, 0.64, 0.56}, {"starfield", 0.48, 0.32, 0.87}, {"mirror", 0.62, 0.44, 0.92},
-            {"analogclock", 0.35, 0.34, 0.84}, {"digitalrain", 0.13, 0.62, 0.32},
+            {"starfield", 0.48, 0.32, 0.87}, {"mirror", 0.62, 0.44, 0.92}, {"analogclock", 0.35, 0.34, 0.84},
+            {"digitalrain", 0.13, 0.62, 0.32},
         };
         QHash<QString, QColor> out;
         out.reserve(int(std::size(rows)));
@@ -71,6 +69,8 @@ QColor categoryColor(WidgetCategory category)
 
 QColor color(const QString& kind)
 {
+    if (const WidgetTraits* own = WidgetRegistry::installedTraits(kind); own && own->badge.color)
+        return rgb(own->badge.color->r, own->badge.color->g, own->badge.color->b);
     const QHash<QString, QColor>& table = paletteTable();
     const auto it = table.constFind(kind);
     if (it != table.constEnd())

@@ -37,7 +37,7 @@ IconBadge::PictureSource& pictureSource()
 // The kinds whose 3D picture carries their live drawing on top: the plate alone was rendered.
 bool carriesLiveArt(const QString& kind)
 {
-    return Badge3D::liveKinds().contains(kind);
+    return Badge3D::isLive(kind);
 }
 
 // Only plain kind names are looked up, so a custom widget's kind or a path

@@ -3,6 +3,7 @@
 #include "widgets/airquality/AirQualityWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/airquality/AirQualityBadge.h"
 
 namespace qv {
 
@@ -31,6 +32,9 @@ WidgetTraits AirQualityWidget::traits()
     t.category = WidgetCategory::essentials;
     t.privacy = P{P::Reads::location, P::Destination::openMeteo, P::Permission::location};
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 50;
+    t.badge = airqualityBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/clock/ClockWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/clock/ClockBadge.h"
 
 namespace qv {
 
@@ -32,6 +33,11 @@ WidgetTraits ClockWidget::traits()
     t.maxInstances = 3;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 10;
+    t.retiredKinds = {{QStringLiteral("analogclock"), std::nullopt}};
+    t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
+    t.badge = clockBadge();
     return t;
 }
 

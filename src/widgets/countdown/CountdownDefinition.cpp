@@ -3,6 +3,7 @@
 #include "widgets/countdown/CountdownWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/countdown/CountdownBadge.h"
 #include "widgets/countdown/CountdownModel.h"
 
 namespace qv {
@@ -33,6 +34,10 @@ WidgetTraits CountdownWidget::traits()
     t.contentKeys = {CountdownModel::titleKey, CountdownModel::targetKey, CountdownModel::createdKey};
     t.copyLabel = WidgetTraits::storedText(CountdownModel::titleKey);
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 410;
+    t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
+    t.badge = countdownBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/dayprogress/DayProgressBadge.h"
 
 namespace qv {
 
@@ -33,6 +34,9 @@ WidgetTraits DayProgressWidget::traits()
                               .permission = WidgetPrivacy::Permission::location};
     t.maxInstances = 2;
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 430;
+    t.badge = dayprogressBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/flipclock/FlipClockBadge.h"
 
 namespace qv {
 
@@ -30,6 +31,9 @@ WidgetTraits FlipClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 2;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 350;
+    t.badge = flipclockBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/moon/MoonWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/moon/MoonBadge.h"
 
 namespace qv {
 
@@ -30,6 +31,9 @@ WidgetTraits MoonWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 600;
+    t.badge = moonBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/pomodoro/PomodoroBadge.h"
 #include "widgets/pomodoro/PomodoroEngine.h"
 
 namespace qv {
@@ -37,6 +38,10 @@ WidgetTraits PomodoroWidget::traits()
     t.runningUntilKey = PomodoroEngine::endsKey;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Pomodoro widget on your desktop first."));
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 400;
+    t.previewSize = WidgetSize::wide;
+    t.badge = pomodoroBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/rainradar/RainRadarBadge.h"
 
 namespace qv {
 
@@ -33,6 +34,9 @@ WidgetTraits RainRadarWidget::traits()
     t.privacy = P{P::Reads::location, P::Destination::dwd, P::Permission::location};
     t.maxInstances = 2;
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 40;
+    t.badge = rainradarBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/simpleclock/SimpleClockBadge.h"
 
 namespace qv {
 
@@ -30,6 +31,10 @@ WidgetTraits SimpleClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 3;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 20;
+    t.previewSize = WidgetSize::wide;
+    t.badge = simpleclockBadge();
     return t;
 }
 

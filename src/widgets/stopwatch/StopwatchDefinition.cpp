@@ -3,6 +3,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/stopwatch/StopwatchBadge.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
 #include "widgets/stopwatch/StopwatchLapBook.h"
 
@@ -36,6 +37,11 @@ WidgetTraits StopwatchWidget::traits()
     t.showsOnLockScreen = true;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Stopwatch widget on your desktop first."));
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 390;
+    t.previewSize = WidgetSize::small;
+    t.badge = stopwatchBadge();
+    t.controlledByDefault = true;
     return t;
 }
 

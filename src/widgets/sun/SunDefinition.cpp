@@ -3,6 +3,7 @@
 #include "widgets/sun/SunWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/sun/SunBadge.h"
 
 namespace qv {
 
@@ -32,6 +33,9 @@ WidgetTraits SunWidget::traits()
     // Computed here from the place; nothing leaves this computer.
     t.privacy = P{P::Reads::location, P::Destination::nowhere, P::Permission::location};
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 610;
+    t.badge = sunBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/timer/TimerWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/timer/TimerBadge.h"
 #include "widgets/timer/TimerEngine.h"
 
 namespace qv {
@@ -38,6 +39,10 @@ WidgetTraits TimerWidget::traits()
     t.takesRunCommands = true;
     t.startsWithMinutes = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Timer widget on your desktop first."));
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 380;
+    t.previewSize = WidgetSize::small;
+    t.badge = timerBadge();
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "model/WidgetDefinition.h"
 #include "settings/Localization.h"
 #include "widgets/weather/WeatherSettingsView.h"
+#include "widgets/weather/WeatherBadge.h"
 
 namespace qv {
 
@@ -45,6 +46,14 @@ WidgetTraits WeatherWidget::traits()
     t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings) {
         return weatherHoistedOptions(binding, settings);
     };
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 30;
+    t.retiredKinds = {{QStringLiteral("weatherdashboard"), WidgetSize::extraLarge}};
+    t.previewSize = WidgetSize::grand;
+    t.applications = {QStringLiteral("org.gnome.Weather"), QStringLiteral("org.kde.kweather")};
+    t.userPlacedKey = QStringLiteral("quorvane.weather.userPlaced");
+    t.badge = weatherBadge();
+    t.givesWeatherPlace = true;
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/wordclock/WordClockWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/wordclock/WordClockBadge.h"
 
 namespace qv {
 
@@ -30,6 +31,9 @@ WidgetTraits WordClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 2;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 360;
+    t.badge = wordclockBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/worldclock/WorldClockWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/worldclock/WorldClockBadge.h"
 
 namespace qv {
 
@@ -32,6 +33,10 @@ WidgetTraits WorldClockWidget::traits()
     t.maxInstances = 2;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 370;
+    t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
+    t.badge = worldclockBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/worldmap/WorldMapWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/worldmap/WorldMapBadge.h"
 
 namespace qv {
 
@@ -31,6 +32,9 @@ WidgetTraits WorldMapWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = P{P::Reads::time, P::Destination::nowhere, P::Permission::none};
     t.showsOnLockScreen = true;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 590;
+    t.badge = worldmapBadge();
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/yearprogress/YearProgressWidget.h"
 
 #include "settings/Localization.h"
+#include "widgets/yearprogress/YearProgressBadge.h"
 
 namespace qv {
 
@@ -30,6 +31,9 @@ WidgetTraits YearProgressWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 4;
+    // Its place in the catalogue, what shared code asks of it, and its badge.
+    t.catalogPlace = 420;
+    t.badge = yearprogressBadge();
     return t;
 }
 
