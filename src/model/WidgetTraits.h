@@ -3,6 +3,7 @@
 #include "model/StackCue.h"
 #include "model/WidgetCategory.h"
 #include "model/WidgetPrivacy.h"
+#include "model/WidgetShowcase.h"
 #include "model/WidgetInstance.h"
 
 #include <QMap>
@@ -73,6 +74,9 @@ struct WidgetTraits {
     // Settings the kind's page draws its preview with until the user picks
     // their own; never stored with a placed copy.
     WidgetSettings pageStageSeed;
+
+    // The kind's places in the program's own pictures, tours and demo scenes.
+    QList<ShowcaseSlot> showcases;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

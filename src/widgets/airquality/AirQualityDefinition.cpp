@@ -31,6 +31,11 @@ WidgetTraits AirQualityWidget::traits()
     t.category = WidgetCategory::essentials;
     t.privacy = P{P::Reads::location, P::Destination::openMeteo, P::Permission::location};
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
+        {.showcase = Showcase::calmDesk, .order = 3, .size = WidgetSize::small, .at = {432, 0}},
+    };
     return t;
 }
 

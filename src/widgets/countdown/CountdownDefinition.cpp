@@ -33,6 +33,11 @@ WidgetTraits CountdownWidget::traits()
     t.contentKeys = {CountdownModel::titleKey, CountdownModel::targetKey, CountdownModel::createdKey};
     t.copyLabel = WidgetTraits::storedText(CountdownModel::titleKey);
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 21, .size = WidgetSize::wide, .at = {2, 5}},
+        {.showcase = Showcase::glassHero, .order = 22, .size = WidgetSize::wide, .at = {8, 4}},
+    };
     return t;
 }
 

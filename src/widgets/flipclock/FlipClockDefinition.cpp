@@ -30,6 +30,11 @@ WidgetTraits FlipClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 2;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
+        {.showcase = Showcase::glassHero, .order = 26, .size = WidgetSize::wide, .at = {2, 5}},
+    };
     return t;
 }
 

@@ -30,6 +30,11 @@ WidgetTraits MoonWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 30, .size = WidgetSize::wide, .at = {10, 5}},
+        {.showcase = Showcase::calmDesk, .order = 2, .size = WidgetSize::large, .at = {216, 0}},
+    };
     return t;
 }
 

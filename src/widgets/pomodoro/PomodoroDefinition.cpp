@@ -37,6 +37,12 @@ WidgetTraits PomodoroWidget::traits()
     t.runningUntilKey = PomodoroEngine::endsKey;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Pomodoro widget on your desktop first."));
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
+        {.showcase = Showcase::glassHero, .order = 20, .size = WidgetSize::small, .at = {6, 4}},
+        {.showcase = Showcase::whatsNewRest, .order = 2, .figures = {0.21, 0.00}},
+    };
     return t;
 }
 

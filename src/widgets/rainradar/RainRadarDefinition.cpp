@@ -33,6 +33,11 @@ WidgetTraits RainRadarWidget::traits()
     t.privacy = P{P::Reads::location, P::Destination::dwd, P::Permission::location};
     t.maxInstances = 2;
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("radar224")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rainRadar")},
+    };
     return t;
 }
 

@@ -36,6 +36,11 @@ WidgetTraits StopwatchWidget::traits()
     t.showsOnLockScreen = true;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Stopwatch widget on your desktop first."));
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHero, .order = 25, .size = WidgetSize::wide, .at = {0, 5}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
+    };
     return t;
 }
 

@@ -32,6 +32,14 @@ WidgetTraits SunWidget::traits()
     // Computed here from the place; nothing leaves this computer.
     t.privacy = P{P::Reads::location, P::Destination::nowhere, P::Permission::location};
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sun225")},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sun225"), .size = WidgetSize::wideTall,
+         .figures = {1.15}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sun225"), .size = WidgetSize::small,
+         .figures = {1.3}},
+    };
     return t;
 }
 

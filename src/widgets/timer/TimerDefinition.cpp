@@ -38,6 +38,12 @@ WidgetTraits TimerWidget::traits()
     t.takesRunCommands = true;
     t.startsWithMinutes = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Timer widget on your desktop first."));
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 8, .size = WidgetSize::large, .at = {9, 0}},
+        {.showcase = Showcase::glassHeroBest, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
+        {.showcase = Showcase::glassHero, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
+    };
     return t;
 }
 

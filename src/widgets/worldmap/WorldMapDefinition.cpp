@@ -31,6 +31,12 @@ WidgetTraits WorldMapWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = P{P::Reads::time, P::Destination::nowhere, P::Permission::none};
     t.showsOnLockScreen = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
+        {.showcase = Showcase::glassHero, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("readable")},
+    };
     return t;
 }
 

@@ -30,6 +30,11 @@ WidgetTraits YearProgressWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 4;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 19, .size = WidgetSize::wide, .at = {4, 4}},
+        {.showcase = Showcase::glassHero, .order = 27, .size = WidgetSize::wide, .at = {4, 5}},
+    };
     return t;
 }
 
