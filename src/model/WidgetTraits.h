@@ -4,6 +4,7 @@
 #include "model/WidgetBadge.h"
 #include "model/WidgetCategory.h"
 #include "model/WidgetPrivacy.h"
+#include "model/WidgetShowcase.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 
@@ -105,6 +106,8 @@ struct WidgetTraits {
     bool givesWeatherPlace = false;
     // The kind a new "Control Timer" shortcut names until the user picks another.
     bool controlledByDefault = false;
+    // The kind's places in the program's own pictures, tours and demo scenes.
+    QList<ShowcaseSlot> showcases;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

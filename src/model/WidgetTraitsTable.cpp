@@ -114,6 +114,137 @@ QHash<QString, WidgetTraits> buildTable()
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     at("stickynote").noteLooks = true;
     at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
+
+    // Places in the program's own pictures, tours and demo scenes.
+    at("calendar").showcases = {
+        {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
+        {.showcase = Showcase::glassHeroBest, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
+        {.showcase = Showcase::glassHero, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
+        {.showcase = Showcase::lockSamples, .order = 6, .size = WidgetSize::large},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
+        {.showcase = Showcase::sidebarFavourites, .order = 2},
+        {.showcase = Showcase::stackDemo, .order = 2},
+    };
+    at("system").showcases = {
+        {.showcase = Showcase::glassBoard, .order = 3, .size = WidgetSize::large, .at = {300, 300}},
+        {.showcase = Showcase::glassHeroBig, .order = 1, .size = WidgetSize::wideTall, .at = {4, 0}},
+        {.showcase = Showcase::glassHeroBest, .order = 1, .size = WidgetSize::large, .at = {3, 0}},
+        {.showcase = Showcase::glassHero, .order = 1, .size = WidgetSize::large, .at = {3, 0}},
+        {.showcase = Showcase::lockSamples, .order = 2, .size = WidgetSize::large},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
+        {.showcase = Showcase::sidebarFavourites, .order = 3},
+    };
+    at("battery").showcases = {
+        {.showcase = Showcase::glassBoard, .order = 4, .size = WidgetSize::small, .at = {820, 70}},
+        {.showcase = Showcase::glassHeroBig, .order = 6, .size = WidgetSize::small, .at = {3, 3}},
+        {.showcase = Showcase::glassHeroBest, .order = 7, .size = WidgetSize::small, .at = {11, 1}},
+        {.showcase = Showcase::glassHero, .order = 7, .size = WidgetSize::small, .at = {11, 1}},
+        {.showcase = Showcase::lockSamples, .order = 1, .size = WidgetSize::wide},
+        {.showcase = Showcase::lockPane, .order = 2},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("power")},
+        {.showcase = Showcase::sidebarFavourites, .order = 9},
+    };
+    at("stocks").showcases = {
+        {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
+        {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
+        {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
+        {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
+    };
+    at("nowplaying").showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 2, .size = WidgetSize::wide, .at = {4, 2}},
+        {.showcase = Showcase::glassHeroBest, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
+        {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
+        {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
+        {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
+    };
+    at("network").showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 5, .size = WidgetSize::banner, .at = {0, 3}},
+        {.showcase = Showcase::glassHeroBest, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
+        {.showcase = Showcase::glassHero, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
+    };
+    at("btdevices").showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
+        {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
+        {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
+    };
+    at("crypto").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
+        {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
+    };
+    at("apps").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
+        {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
+        {.showcase = Showcase::sidebarFavourites, .order = 5},
+    };
+    at("reminders").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
+        {.showcase = Showcase::glassHero, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
+    };
+    at("speedtest").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 20, .size = WidgetSize::wide, .at = {0, 5}},
+    };
+    at("currency").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
+        {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
+    };
+    at("disk").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 23, .size = WidgetSize::wide, .at = {6, 4}},
+    };
+    at("github").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
+    };
+    at("toolbox").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
+        {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
+    };
+    at("activity").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 26, .size = WidgetSize::wide, .at = {8, 4}},
+        {.showcase = Showcase::calmDesk, .order = 4, .size = WidgetSize::wide, .at = {432, 108}},
+        {.showcase = Showcase::sidebarFavourites, .order = 4},
+    };
+    at("appusage").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},
+    };
+    at("passwordgenerator").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 28, .size = WidgetSize::small, .at = {10, 4}},
+        {.showcase = Showcase::glassHero, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
+    };
+    at("shortcut").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
+        {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
+    };
+    at("stickynote").showcases = {
+        {.showcase = Showcase::glassHero, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
+        {.showcase = Showcase::lockSamples, .order = 4, .size = WidgetSize::large},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("private")},
+    };
+    at("unitconverter").showcases = {
+        {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
+    };
+    at("trash").showcases = {
+        {.showcase = Showcase::glassHero, .order = 21, .size = WidgetSize::small, .at = {7, 4}},
+    };
+    at("quote").showcases = {
+        {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
+    };
+    at("sensors").showcases = {
+        {.showcase = Showcase::glassHero, .order = 29, .size = WidgetSize::small, .at = {7, 5}},
+    };
+    at("clipboard").showcases = {
+        {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
+        {.showcase = Showcase::sidebarFavourites, .order = 6},
+    };
+    at("companion").showcases = {
+        {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
+         .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
+    };
+    at("folder").showcases = {
+        {.showcase = Showcase::sidebarFavourites, .order = 7},
+    };
+    at("dropzone").showcases = {
+        {.showcase = Showcase::sidebarFavourites, .order = 8},
+    };
     return t;
 }
 

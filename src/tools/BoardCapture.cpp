@@ -8,6 +8,7 @@
 #include "look/ThemeStore.h"
 #include "model/PlacementGeometry.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 #include "services/backup/LayoutShare.h"
 
 #include <QDateTime>
@@ -61,22 +62,6 @@ std::optional<QImage> readWallpaper(const QString& path)
 
 LayoutShare::Board calmDesk()
 {
-    using S = WidgetSize;
-    struct Row {
-        const char* kind;
-        S size;
-        double dx, dy;
-        std::optional<WidgetSettings> settings;
-    };
-    const QList<Row> rows{
-        {"clock", S::wide, 0, 0, {}},
-        {"weather", S::large, 0, 108, {}},
-        {"moon", S::large, 216, 0, {}},
-        {"airquality", S::small, 432, 0, {}},
-        {"activity", S::wide, 432, 108, {}},
-        {"companion", S::large, 216, 216, WidgetSettings{{"species", "fox"}, {"name", "Momo"}}},
-        {"nowplaying", S::wide, 432, 216, {}},
-    };
     LayoutShare::Board board;
     board.format = 1;
     board.app = LayoutShare::appName;
@@ -85,10 +70,11 @@ LayoutShare::Board calmDesk()
     board.createdAt = QDateTime::currentDateTimeUtc();
     board.width = 636;
     board.height = 420;
-    for (const Row& row : rows) {
+    for (const ShowcaseEntry& row : WidgetShowcase::cast(Showcase::calmDesk)) {
         // Only kinds this build knows; held kinds are left out unless shown.
-        if (WidgetRegistry::definition(QString::fromLatin1(row.kind)))
-            board.items.append({QString::fromLatin1(row.kind), row.size, row.dx, row.dy, row.settings});
+        if (WidgetRegistry::definition(row.kind))
+            board.items.append({row.kind, row.slot.size, row.slot.at.x(), row.slot.at.y(),
+                                row.slot.settings.isEmpty() ? std::nullopt : std::optional<WidgetSettings>(row.slot.settings)});
     }
     return board;
 }

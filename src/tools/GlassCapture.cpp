@@ -7,6 +7,7 @@
 #include "look/LiveBackdropView.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,12 +28,6 @@ constexpr int kGlassPictureCap = 3000;
 // Pictures larger than this are refused, not decoded.
 constexpr int kGlassDecodeMiB = 256;
 
-struct Cell {
-    const char* kind;
-    S size;
-    int col, row;
-};
-
 std::optional<QImage> readPicture(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -48,16 +43,17 @@ std::optional<QImage> readPicture(const QString& path)
     return image;
 }
 
-QList<GlassCaptureRequest::Entry> laid(const QList<Cell>& cells, QPointF origin)
+QList<GlassCaptureRequest::Entry> laid(Showcase showcase, QPointF origin)
 {
     QList<GlassCaptureRequest::Entry> out;
-    for (const Cell& c : cells) {
-        const QString kind = QString::fromLatin1(c.kind);
-        S size = c.size;
+    for (const ShowcaseEntry& c : WidgetShowcase::cast(showcase)) {
+        const QString& kind = c.kind;
+        S size = c.slot.size;
         if (const auto definition = WidgetRegistry::definition(kind);
             definition && !definition->metadata.allowedSizes.contains(size))
             size = definition->metadata.defaultSize;
-        out.append({kind, size, QPointF(origin.x() + kHeroPitch * c.col, origin.y() + kHeroPitch * c.row)});
+        const QPoint cell = c.slot.at.toPoint();
+        out.append({kind, size, QPointF(origin.x() + kHeroPitch * cell.x(), origin.y() + kHeroPitch * cell.y())});
     }
     return out;
 }
@@ -139,49 +135,19 @@ protected:
 
 QList<GlassCaptureRequest::Entry> GlassCaptureRequest::boardTiles()
 {
-    return {{QStringLiteral("clock"), S::wide, {70, 70}},     {QStringLiteral("weather"), S::small, {500, 70}},
-            {QStringLiteral("calendar"), S::small, {70, 300}}, {QStringLiteral("system"), S::large, {300, 300}},
-            {QStringLiteral("battery"), S::small, {820, 70}},  {QStringLiteral("stocks"), S::wide, {720, 400}}};
+    QList<Entry> out;
+    for (const ShowcaseEntry& c : WidgetShowcase::cast(Showcase::glassBoard))
+        out.append({c.kind, c.slot.size, c.slot.at});
+    return out;
 }
 
 QList<GlassCaptureRequest::Entry> GlassCaptureRequest::heroTiles(bool big, bool best)
 {
-    if (big) {
-        static const QList<Cell> cells = {
-            {"weather", S::grand, 0, 0},  {"system", S::wideTall, 4, 0}, {"nowplaying", S::wide, 4, 2},
-            {"clock", S::large, 7, 0},    {"stocks", S::wide, 7, 2},     {"network", S::banner, 0, 3},
-            {"battery", S::small, 3, 3},  {"btdevices", S::small, 4, 3}, {"timer", S::large, 9, 0},
-            {"worldclock", S::wide, 5, 3}};
-        return laid(cells, {130, 300});
-    }
-    if (best) {
-        static const QList<Cell> cells = {
-            {"weather", S::wideTall, 0, 0},   {"system", S::large, 3, 0},        {"calendar", S::large, 5, 0},
-            {"stocks", S::wide, 7, 0},        {"crypto", S::wide, 7, 1},         {"clock", S::large, 9, 0},
-            {"nowplaying", S::banner, 11, 0}, {"battery", S::small, 11, 1},      {"btdevices", S::small, 12, 1},
-            {"pomodoro", S::small, 13, 1},    {"airquality", S::large, 0, 2},    {"apps", S::large, 2, 2},
-            {"worldmap", S::panorama, 4, 2},  {"network", S::wide, 8, 2},        {"dayprogress", S::wide, 8, 3},
-            {"reminders", S::large, 10, 2},   {"timer", S::large, 12, 2},        {"flipclock", S::wide, 0, 4},
-            {"worldclock", S::wide, 2, 4},    {"yearprogress", S::wide, 4, 4},   {"speedtest", S::wide, 0, 5},
-            {"countdown", S::wide, 2, 5},     {"currency", S::wide, 4, 5},       {"disk", S::wide, 6, 4},
-            {"github", S::wide, 6, 5},        {"toolbox", S::large, 12, 4},      {"activity", S::wide, 8, 4},
-            {"appusage", S::wide, 8, 5},      {"passwordgenerator", S::small, 10, 4}, {"shortcut", S::small, 11, 4},
-            {"moon", S::wide, 10, 5}};
-        return laid(cells, {50, 268});
-    }
-    static const QList<Cell> cells = {
-        {"weather", S::wideTall, 0, 0},   {"system", S::large, 3, 0},          {"calendar", S::large, 5, 0},
-        {"stocks", S::wide, 7, 0},        {"crypto", S::wide, 7, 1},           {"clock", S::large, 9, 0},
-        {"nowplaying", S::banner, 11, 0}, {"battery", S::small, 11, 1},        {"btdevices", S::small, 12, 1},
-        {"passwordgenerator", S::small, 13, 1}, {"stickynote", S::large, 0, 2}, {"apps", S::large, 2, 2},
-        {"worldmap", S::panorama, 4, 2},  {"unitconverter", S::wide, 8, 2},    {"currency", S::wide, 8, 3},
-        {"reminders", S::large, 10, 2},   {"timer", S::large, 12, 2},          {"network", S::wide, 0, 4},
-        {"worldclock", S::wide, 2, 4},    {"dayprogress", S::wide, 4, 4},      {"pomodoro", S::small, 6, 4},
-        {"trash", S::small, 7, 4},        {"countdown", S::wide, 8, 4},        {"quote", S::large, 10, 4},
-        {"toolbox", S::large, 12, 4},     {"stopwatch", S::wide, 0, 5},        {"flipclock", S::wide, 2, 5},
-        {"yearprogress", S::wide, 4, 5},  {"shortcut", S::small, 6, 5},        {"sensors", S::small, 7, 5},
-        {"clipboard", S::wide, 8, 5}};
-    return laid(cells, {50, 268});
+    if (big)
+        return laid(Showcase::glassHeroBig, {130, 300});
+    if (best)
+        return laid(Showcase::glassHeroBest, {50, 268});
+    return laid(Showcase::glassHero, {50, 268});
 }
 
 CaptureResult Snapshot::renderGlassBoard(const GlassCaptureRequest& request)

@@ -6,6 +6,7 @@
 #include "model/GridLayout.h"
 #include "model/GridStore.h"
 #include "model/LockScreenPolicy.h"
+#include "model/WidgetShowcase.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "time/SnapshotClock.h"
@@ -59,8 +60,8 @@ CaptureResult render(const QString& path, bool dark, const QString& page)
     if (!stores)
         return CaptureResult::failed(why);
     GridStore& grid = *stores->grid;
-    for (const char* kind : {"clock", "weather", "battery"}) {
-        if (const auto made = grid.addFree(QString::fromLatin1(kind)))
+    for (const QString& kind : WidgetShowcase::kinds(Showcase::lockPane)) {
+        if (const auto made = grid.addFree(kind))
             grid.updateInstance(made->id, [](WidgetInstance& w) { w.setSetting(LockScreenPolicy::key, QStringLiteral("show")); });
     }
     const QHash<QUuid, QPointF> centres = LockScreenLayout::autoArrange(grid.layout().instances, kPaneScreen, lockPaneContext());

@@ -5,6 +5,7 @@
 #include "desktop/LockScreenContext.h"
 #include "desktop/LockScreenLayout.h"
 #include "model/LockScreenPolicy.h"
+#include "model/WidgetShowcase.h"
 #include "desktop/LockScreenSurface.h"
 #include "look/Theme.h"
 #include "time/SnapshotClock.h"
@@ -26,14 +27,9 @@ LockScreenContext pictureContext()
 
 QList<WidgetInstance> Snapshot::lockSamples()
 {
-    const std::pair<const char*, WidgetSize> table[] = {
-        {"weather", WidgetSize::large},  {"battery", WidgetSize::wide},       {"system", WidgetSize::large},
-        {"worldclock", WidgetSize::wideTall}, {"stickynote", WidgetSize::large}, {"nowplaying", WidgetSize::wide},
-        {"calendar", WidgetSize::large},
-    };
     QList<WidgetInstance> samples;
-    for (const auto& [kind, size] : table)
-        samples.append(WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), size));
+    for (const ShowcaseEntry& sample : WidgetShowcase::cast(Showcase::lockSamples))
+        samples.append(WidgetInstance(QUuid::createUuid(), sample.kind, sample.slot.size));
     return samples;
 }
 

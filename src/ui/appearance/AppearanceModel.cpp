@@ -1,5 +1,6 @@
 #include "ui/appearance/AppearanceModel.h"
 
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
@@ -68,16 +69,11 @@ QString lookNote(GlassLook look)
 
 QList<DemoTile> demoTiles(bool night)
 {
-    WidgetSettings weather = WidgetSettings{{QStringLiteral("mode"), QStringLiteral("manual")},
-                                            {QStringLiteral("condition"), night ? QStringLiteral("clear") : QStringLiteral("clouds")}};
-    if (night)
-        weather.insert(QStringLiteral("night"), QStringLiteral("1"));
-    WidgetSettings day;
-    if (night)
-        day.insert(QStringLiteral("atHour"), QStringLiteral("23"));
-    return {{QStringLiteral("clock"), WidgetSize::wide, {}},
-            {QStringLiteral("weather"), WidgetSize::wide, weather},
-            {QStringLiteral("dayprogress"), WidgetSize::wide, day}};
+    QList<DemoTile> tiles;
+    const QString tag = night ? QStringLiteral("night") : QStringLiteral("day");
+    for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::appearancePreview, tag))
+        tiles.append({e.kind, e.slot.size, e.slot.settings});
+    return tiles;
 }
 
 int columnsOf(WidgetSize size)

@@ -3,6 +3,7 @@
 #include "host/WidgetHostView.h"
 #include "host/WidgetWallpaper.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
@@ -126,7 +127,8 @@ GlassLooksStage::GlassLooksStage(const Setup& setup, QWidget* parent)
         column->setSpacing(10);
         auto* tiles = new QVBoxLayout;
         tiles->setSpacing(12);
-        tiles->addWidget(stageTile(QStringLiteral("clock"), WidgetSize::wide, env, cell), 0, Qt::AlignHCenter);
+        const ShowcaseEntry lead = WidgetShowcase::cast(Showcase::glassLooksStage).value(0);
+        tiles->addWidget(stageTile(lead.kind, lead.slot.size, env, cell), 0, Qt::AlignHCenter);
         auto* smalls = new QHBoxLayout;
         smalls->setSpacing(12);
         smalls->addStretch(1);

@@ -4,6 +4,7 @@
 #include "kit/SymbolLibrary.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "model/WidgetShowcase.h"
 #include "platform/MotionPreference.h"
 #include "services/agentlink/AgentMode.h"
 #include "services/backup/LayoutBackup.h"
@@ -421,7 +422,8 @@ QWidget* GeneralPane::setUpGroup()
     auto* customize = new QPushButton(L(QStringLiteral("starter.customize"), QStringLiteral("Customize")));
     customize->setObjectName(QStringLiteral("starterCustomize"));
     connect(customize, &QPushButton::clicked, this, [] {
-        NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")}});
+        NoticeHub::shared().post(Notices::selectWidget,
+                                 {{QStringLiteral("kind"), WidgetShowcase::kindFor(Showcase::settingsStart)}});
     });
     m_undoRow = new SettingsRow(L(QStringLiteral("starter.added"), QStringLiteral("Your starter widgets are on the desktop.")),
                                 std::nullopt, false, buttonPair(undo, customize), m_chrome);

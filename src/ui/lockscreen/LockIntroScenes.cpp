@@ -4,6 +4,7 @@
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
@@ -231,22 +232,25 @@ void LockIntroStage::paintScene(QPainter& p, int page)
     const double t = still ? 0 : m_t;
     const double w = width();
     const double smallSide = 96 * 0.82;
+    // The kinds that play the scenes' parts.
+    const auto part = [](const char* role) { return WidgetShowcase::kindFor(Showcase::lockIntro, QString::fromLatin1(role)); };
+    const QString reading = part("reading");
     switch (page) {
     case 0: {
         paintFurniture(p, 22, false, 0);
         const double e = LockIntroPages::overview(t, still);
         const double slide = (1 - e) * 50;
-        paintTile(p, QStringLiteral("weather"), WidgetSize::small, 0.82, QPointF(34 - slide, 36), e);
-        paintTile(p, QStringLiteral("battery"), WidgetSize::small, 0.82, QPointF(34 - slide, 36 + smallSide + 12), e);
+        paintTile(p, reading, WidgetSize::small, 0.82, QPointF(34 - slide, 36), e);
+        paintTile(p, part("power"), WidgetSize::small, 0.82, QPointF(34 - slide, 36 + smallSide + 12), e);
         const double right = w - 34 - smallSide + slide;
-        paintTile(p, QStringLiteral("calendar"), WidgetSize::small, 0.82, QPointF(right, 36), e);
-        paintTile(p, QStringLiteral("clock"), WidgetSize::small, 0.82, QPointF(right, 36 + smallSide + 12), e);
+        paintTile(p, part("agenda"), WidgetSize::small, 0.82, QPointF(right, 36), e);
+        paintTile(p, part("time"), WidgetSize::small, 0.82, QPointF(right, 36 + smallSide + 12), e);
         break;
     }
     case 1: {
         paintFurniture(p, 22, true, LockIntroPages::keptPulse(t, still));
-        paintTile(p, QStringLiteral("weather"), WidgetSize::small, 0.82, QPointF(34, 36), 0.55);
-        paintTile(p, QStringLiteral("calendar"), WidgetSize::small, 0.82, QPointF(w - 34 - smallSide, 36), 0.55);
+        paintTile(p, reading, WidgetSize::small, 0.82, QPointF(34, 36), 0.55);
+        paintTile(p, part("agenda"), WidgetSize::small, 0.82, QPointF(w - 34 - smallSide, 36), 0.55);
         // The badge: a plain lock, since the lock screen is the desktop's own.
         const QString text = L(QStringLiteral("lsintro.kept.badge"), QStringLiteral("Drawn by your desktop, never by us"));
         const QFont font = UI::font(10.5, QFont::DemiBold);
@@ -271,11 +275,11 @@ void LockIntroStage::paintScene(QPainter& p, int page)
         const double side = 96 * 1.05;
         const double left = (w - (2 * side + 40)) / 2;
         const double top = 36;
-        paintTile(p, QStringLiteral("weather"), WidgetSize::small, 1.05, QPointF(left, top));
+        paintTile(p, reading, WidgetSize::small, 1.05, QPointF(left, top));
         paintLabel(p, QStringLiteral("eye.fill"), L(QStringLiteral("lsintro.privacy.shown"), QStringLiteral("Shown")),
                    QPointF(left + side / 2, top + side + 12), introWhite(0.75));
         const double noteLeft = left + side + 40;
-        paintTile(p, QStringLiteral("stickynote"), WidgetSize::small, 1.05, QPointF(noteLeft, top), hidden ? 0.55 : 1, hidden);
+        paintTile(p, part("private"), WidgetSize::small, 1.05, QPointF(noteLeft, top), hidden ? 0.55 : 1, hidden);
         if (hidden)
             drawIntroSymbol(p, QStringLiteral("eye.slash.fill"), QPointF(noteLeft + side / 2, top + side / 2), 24, introWhite(0.9));
         paintLabel(p, hidden ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.fill"),
@@ -296,8 +300,8 @@ void LockIntroStage::paintScene(QPainter& p, int page)
         const QSizeF wide(204 * 0.9, 96 * 0.9);
         const double rowWidth = wide.width() + 14 + smallSide;
         const double left = (w - rowWidth) / 2;
-        paintTile(p, QStringLiteral("weather"), WidgetSize::wide, 0.9, QPointF(left, 70));
-        paintTile(p, QStringLiteral("battery"), WidgetSize::small, 0.82, QPointF(left + wide.width() + 14, 70 - (1 - e) * 34),
+        paintTile(p, reading, WidgetSize::wide, 0.9, QPointF(left, 70));
+        paintTile(p, part("power"), WidgetSize::small, 0.82, QPointF(left + wide.width() + 14, 70 - (1 - e) * 34),
                   0.35 + 0.65 * e);
         const QString text = L(QStringLiteral("lsintro.grid.displays"), QStringLiteral("Each display keeps its own arrangement"));
         const QFont font = UI::font(10.5, QFont::DemiBold);
@@ -338,8 +342,8 @@ void LockIntroStage::paintScene(QPainter& p, int page)
         const double rowWidth = 3 * side + 2 * 10;
         double x = (w - rowWidth) / 2;
         const double top = lockTop + 34 + 20;
-        for (const char* kind : {"weather", "battery", "calendar"}) {
-            paintTile(p, QString::fromLatin1(kind), WidgetSize::small, 0.6, QPointF(x, top), closed ? 1 : 0.25);
+        for (const char* role : {"reading", "power", "agenda"}) {
+            paintTile(p, part(role), WidgetSize::small, 0.6, QPointF(x, top), closed ? 1 : 0.25);
             x += side + 10;
         }
         break;

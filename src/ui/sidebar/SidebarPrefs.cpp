@@ -1,5 +1,6 @@
 #include "SidebarPrefs.h"
 
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
@@ -209,10 +210,7 @@ QList<WidgetDefinitionPtr> SidebarPrefs::arranged(const QList<WidgetDefinitionPt
 
 const QStringList& SidebarPrefs::favouriteKinds()
 {
-    static const QStringList kinds{QStringLiteral("clock"),     QStringLiteral("weather"),  QStringLiteral("calendar"),
-                                   QStringLiteral("system"),    QStringLiteral("activity"), QStringLiteral("apps"),
-                                   QStringLiteral("clipboard"), QStringLiteral("folder"),   QStringLiteral("dropzone"),
-                                   QStringLiteral("battery")};
+    static const QStringList kinds = WidgetShowcase::kinds(Showcase::sidebarFavourites);
     return kinds;
 }
 

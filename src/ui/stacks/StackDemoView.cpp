@@ -5,6 +5,7 @@
 #include "kit/SymbolLibrary.h"
 #include "look/Metrics.h"
 #include "look/ThemeStore.h"
+#include "model/WidgetShowcase.h"
 #include "parts/StackControls.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
@@ -56,6 +57,8 @@ StackDemoView::StackDemoView(const Setup& setup, QWidget* parent)
     m_controls->resize(StackDemoPhase::tile.toSize());
 }
 
+QStringList StackDemoView::memberKinds() { return WidgetShowcase::kinds(Showcase::stackDemo); }
+
 WidgetInstance StackDemoView::mockInstance(const QString& kind)
 {
     static QHash<QString, QUuid> ids;
@@ -63,10 +66,9 @@ WidgetInstance StackDemoView::mockInstance(const QString& kind)
     if (it == ids.end())
         it = ids.insert(kind, QUuid::createUuid());
     std::optional<WidgetSettings> settings;
-    if (kind == QLatin1String("weather"))
-        settings = WidgetSettings{{QStringLiteral("mode"), QStringLiteral("manual")},
-                                  {QStringLiteral("condition"), QStringLiteral("clear")},
-                                  {QStringLiteral("animate"), QStringLiteral("always")}};
+    for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::stackDemo))
+        if (e.kind == kind && !e.slot.settings.isEmpty())
+            settings = e.slot.settings;
     return WidgetInstance(*it, kind, WidgetSize::wide, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
 }
 
@@ -163,6 +165,7 @@ void StackDemoView::paintEvent(QPaintEvent*)
     const QPointF centre(0, 0);
 
     // 1. The top tile, cross-fading for 0.35 s after each change of member.
+    const QStringList members = memberKinds();
     const QString top = s.controlsShown() ? members[s.index] : members[0];
     double fade = 1;
     QString previous;
@@ -199,7 +202,7 @@ void StackDemoView::paintEvent(QPaintEvent*)
         if (d > 0.001)
             UI::shadow(painter, shape, QColor::fromRgbF(0, 0, 0, float(0.45 * d)), 16 * d, QPointF(0, 8 * d));
         painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(0.42 * d)));
-        paintTile(painter, QStringLiteral("weather"), QPointF(0, 0), 1, 1);
+        paintTile(painter, WidgetShowcase::kindFor(Showcase::stackDemo, QStringLiteral("dragged")), QPointF(0, 0), 1, 1);
         painter.restore();
     }
 

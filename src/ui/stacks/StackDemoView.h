@@ -31,7 +31,8 @@ public:
         TickCoordinator* ticker = nullptr;
     };
 
-    static inline const QStringList members{QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("calendar")};
+    // The demo stack's cards, as the kinds in it declare them.
+    static QStringList memberKinds();
 
     explicit StackDemoView(const Setup& setup, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "UpdatePreviewSlide.h"
 
 #include "WhatsNew.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 
 #include <array>
@@ -50,6 +51,11 @@ struct CatalogueRow {
 };
 
 Dest kindDestination(const char* kind) { return Dest::widget(QString::fromLatin1(kind)); }
+// The kind that claims this page's button.
+Dest openerDestination(const char* page)
+{
+    return Dest::widget(WidgetShowcase::kindFor(Showcase::whatsNewOpens, QString::fromLatin1(page)));
+}
 Dest placeDestination(DestKind kind) { return Dest::of(kind); }
 
 // The catalogue in declaration order. Texts true only on another system have
@@ -68,7 +74,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Pomodoro counts only while a round runs. "
          "The numbers under the widgets are the design's figures for the share of one processor core each of them used at "
          "rest, before and now, not measurements of this computer.",
-         "updatepreview.openClock226", "Open Clock", kindDestination("clock")},
+         "updatepreview.openClock226", "Open Clock", openerDestination("rest226")},
         {Slide::window226, "window226", "updatepreview.window226", "The settings window in any size", "updatepreview.window226.body",
          "The window now goes down to 800 by 500 points, and the sidebar folds into one column when it gets narrow. Make it "
          "large with the window's maximise button or use full screen with F11: every page stays at a readable width in the "
@@ -93,7 +99,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "The widget list in the sidebar starts with a new group: Customer Favourites. It holds the ten widgets customers "
          "place most: Clock, Weather, Calendar, System, Activity, Apps, Clipboard, Folder, Drop Zone and Battery. Each "
          "keeps its usual mark, and all of them still stand in their groups below. A search shows every widget once.",
-         "updatepreview.openClock226", "Open Clock", kindDestination("clock")},
+         "updatepreview.openClock226", "Open Clock", openerDestination("favourites226")},
         {Slide::revenue226, "revenue226", "updatepreview.revenue226", "Revenue shows the figures you choose",
          "updatepreview.revenue226.body",
          "Pick what Revenue shows and in which order: sales after refunds, gross volume, the period before, payments, new "
@@ -119,7 +125,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "The new Sunrise & Sunset widget draws the sun's real path over the day and where it stands now: when it rises and "
          "sets, how long the day is and how much longer or shorter than yesterday. The large size adds dawn, golden hour and "
          "dusk, and scrolling over it walks through the days.",
-         "updatepreview.openSun225", "Open Sunrise & Sunset", kindDestination("sun")},
+         "updatepreview.openSun225", "Open Sunrise & Sunset", openerDestination("sun225")},
         {Slide::football225, "football225", "updatepreview.football225", "Football results and tables",
          "updatepreview.football225.body", "Follow your team's results, next matches and the league table on the desktop.",
          "updatepreview.openFootball225", "Open Football", kindDestination("sports")},
@@ -137,7 +143,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "updatepreview.openCustom222", "Open Custom Widgets", placeDestination(DestKind::custom)},
         {Slide::weather224, "weather224", "updatepreview.weather224", "Weather as it looks outside", "updatepreview.weather224.body",
          "The Weather widget draws the sky as it is: sun, clouds, rain and snow move across the tile.",
-         "whatsnew213.sizes.open", "Open the Weather widget", kindDestination("weather")},
+         "whatsnew213.sizes.open", "Open the Weather widget", openerDestination("weather224")},
         {Slide::sky224, "sky224", "updatepreview.sky224", "A new night sky", "updatepreview.sky224.body",
          "Starfield shows the stars above you tonight, with the Moon and the planets.", "updatepreview.openStarfield224",
          "Open Starfield", kindDestination("starfield")},
@@ -146,7 +152,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Open Camera & Mic", kindDestination("sensoruse")},
         {Slide::radar224, "radar224", "updatepreview.radar224", "Warnings on the radar, filters for News",
          "updatepreview.radar224.body", "The Rain Radar shows official weather warnings, and News can hide the topics you skip.",
-         "updatepreview.openRadar222", "Open Rain Radar", kindDestination("rainradar")},
+         "updatepreview.openRadar222", "Open Rain Radar", openerDestination("radar224")},
         {Slide::widgets224, "widgets224", "updatepreview.widgets224", "Every widget looked at again", "updatepreview.widgets224.body",
          "Every widget was looked at again: clearer text, better use of its room and fewer surprises.",
          "updatepreview.openGit219", "Open Git Project", kindDestination("gitstatus")},
@@ -173,7 +179,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Open Lock Screen", placeDestination(DestKind::lockScreen)},
         {Slide::rainRadar, "rainRadar", "updatepreview.radar222b", "Rain Radar", "updatepreview.radar223.body",
          "The Rain Radar shows where it rains now and where the rain moves next.", "updatepreview.openRadar222",
-         "Open Rain Radar", kindDestination("rainradar")},
+         "Open Rain Radar", openerDestination("rainRadar")},
         {Slide::news, "news", "updatepreview.news222b", "News", "updatepreview.news222b.body",
          "The News widget shows the headlines of the feeds you choose.", "updatepreview.openNews222", "Open News",
          kindDestination("news")},
@@ -185,7 +191,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "updatepreview.openShortcuts", "Open Shortcuts", std::nullopt},
         {Slide::scrollAndHover, "scrollAndHover", "updatepreview.scroll221", "Scroll and point for more",
          "updatepreview.scroll221.body", "Scroll over a widget or point at it to see more, such as other hours or cities.",
-         "updatepreview.openWorldClock221", "Open World Clock", kindDestination("worldclock")},
+         "updatepreview.openWorldClock221", "Open World Clock", openerDestination("scrollAndHover")},
         {Slide::wishes, "wishes", "updatepreview.wishes221", "Built from your messages", "updatepreview.wishes221.body",
          "New widgets built from your messages: a Calculator, a Unit Converter and Bluetooth devices.",
          "updatepreview.openCalculator221", "Open Calculator", kindDestination("calculator")},
@@ -197,7 +203,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          kindDestination("reminders")},
         {Slide::readable, "readable", "updatepreview.readable219", "Readable on any wallpaper", "updatepreview.readable219.body",
          "Text on the tiles stays readable on light and dark wallpapers alike.", "updatepreview.openWorldMap219",
-         "Open World Map", kindDestination("worldmap")},
+         "Open World Map", openerDestination("readable")},
         {Slide::shortcuts, "shortcuts", "updatepreview.shortcuts", "Widgets in Shortcuts", "updatepreview.shortcuts.body",
          "Scripts can show, hide and change widgets over the session bus.", "updatepreview.openShortcuts", "Open Shortcuts",
          std::nullopt},
@@ -209,7 +215,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Open Drop Tools", kindDestination("droptools")},
         {Slide::weather, "weather", "updatepreview.weather", "Weather Dashboard", "updatepreview.weatherSizes",
          "The Weather widget comes as a large dashboard with the hours, the days and the air.", "whatsnew213.sizes.open",
-         "Open the Weather widget", kindDestination("weather")},
+         "Open the Weather widget", openerDestination("weather")},
         {Slide::calendar, "calendar", "updatepreview.calendar", "Browse the calendar by month", "updatepreview.calendar.body",
          "Click the arrows of the Calendar widget to browse month by month.", "updatepreview.openCalendar",
          "Open Calendar", kindDestination("calendar")},
@@ -311,7 +317,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::weatherAhead, "whatsnew215.weather.title", "Weather that looks ahead", "whatsnew215.weather.body",
          "The Weather tells you when rain starts or stops in the next two hours. Point at an hour and the whole tile shows "
          "that hour. Rain and snow are sharper, with crystal snowflakes.",
-         "whatsnew213.sizes.open", "Open the Weather widget", kindDestination("weather")},
+         "whatsnew213.sizes.open", "Open the Weather widget", openerDestination("weatherAhead")},
         {Fixed::roomy, "whatsnew215.roomy.title", "Every tile uses its room", "whatsnew215.roomy.body",
          "Widgets fill their tiles: bigger Reminders and Clipboard rows, more in the tall sizes of Activity, Disk and Air "
          "Quality, and Now Playing can take the colours of the album cover.",
@@ -335,7 +341,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::sizes, "whatsnew213.sizes.title", "More room, more shapes", "whatsnew213.sizes.body",
          "The Weather comes as a tall 1×2 tile, a long 3×1 strip and a wide 4×2 panorama, and many more widgets gained "
          "sizes: Calendar, Disk, Moon, Speed Test and others. Pick them in each widget’s size row.",
-         "whatsnew213.sizes.open", "Open the Weather widget", kindDestination("weather")},
+         "whatsnew213.sizes.open", "Open the Weather widget", openerDestination("sizes")},
         {Fixed::looks, "whatsnew213.looks.title", "A Sticky Note without the paper", "whatsnew213.looks.body",
          "The Sticky Note can sit on frosted glass or have no background at all, so only your writing shows on the "
          "wallpaper. Paper is still there when you want it.",

@@ -1,6 +1,7 @@
 #include "ConfigWindowState.h"
 
 #include "model/NoticeHub.h"
+#include "model/WidgetShowcase.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "ui/design/SettingsPages.h"
@@ -18,7 +19,7 @@ const QString kMenuHintKey = QStringLiteral("quorvane.menuHint.pending");
 
 ConfigSection& lastSelectionSlot()
 {
-    static ConfigSection section = ConfigSection::widget(QStringLiteral("clock"));
+    static ConfigSection section = ConfigSection::widget(WidgetShowcase::kindFor(Showcase::settingsStart));
     return section;
 }
 
@@ -42,7 +43,7 @@ ConfigSection ConfigWindowState::launchSection(const QStringList& arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--open-pane"));
     if (at < 0 || at + 1 >= arguments.size())
-        return ConfigSection::widget(QStringLiteral("clock"));
+        return ConfigSection::widget(WidgetShowcase::kindFor(Showcase::settingsStart));
     const QString& name = arguments[at + 1];
     if (name == QLatin1String("general"))
         return ConfigSection::of(ConfigSection::Kind::general);

@@ -35,6 +35,11 @@ WidgetTraits AirQualityWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 50;
     t.badge = airqualityBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
+        {.showcase = Showcase::calmDesk, .order = 3, .size = WidgetSize::small, .at = {432, 0}},
+    };
     return t;
 }
 

@@ -38,6 +38,25 @@ WidgetTraits ClockWidget::traits()
     t.retiredKinds = {{QStringLiteral("analogclock"), std::nullopt}};
     t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
     t.badge = clockBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassBoard, .order = 0, .size = WidgetSize::wide, .at = {70, 70}},
+        {.showcase = Showcase::glassHeroBig, .order = 3, .size = WidgetSize::large, .at = {7, 0}},
+        {.showcase = Showcase::glassHeroBest, .order = 5, .size = WidgetSize::large, .at = {9, 0}},
+        {.showcase = Showcase::glassHero, .order = 5, .size = WidgetSize::large, .at = {9, 0}},
+        {.showcase = Showcase::calmDesk, .order = 0, .size = WidgetSize::wide, .at = {0, 0}},
+        {.showcase = Showcase::lockPane, .order = 0},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("time")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rest226")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("favourites226")},
+        {.showcase = Showcase::whatsNewRest, .order = 0, .figures = {0.18, 0.03}},
+        {.showcase = Showcase::settingsStart, .order = 0},
+        {.showcase = Showcase::sidebarFavourites, .order = 0},
+        {.showcase = Showcase::stackDemo, .order = 0},
+        {.showcase = Showcase::appearancePreview, .order = 0, .tag = QStringLiteral("day"), .size = WidgetSize::wide},
+        {.showcase = Showcase::appearancePreview, .order = 0, .tag = QStringLiteral("night"), .size = WidgetSize::wide},
+        {.showcase = Showcase::glassLooksStage, .order = 0, .size = WidgetSize::wide},
+    };
     return t;
 }
 

@@ -38,6 +38,11 @@ WidgetTraits CountdownWidget::traits()
     t.catalogPlace = 410;
     t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
     t.badge = countdownBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 21, .size = WidgetSize::wide, .at = {2, 5}},
+        {.showcase = Showcase::glassHero, .order = 22, .size = WidgetSize::wide, .at = {8, 4}},
+    };
     return t;
 }
 

@@ -37,6 +37,14 @@ WidgetTraits DayProgressWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 430;
     t.badge = dayprogressBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
+        {.showcase = Showcase::glassHero, .order = 19, .size = WidgetSize::wide, .at = {4, 4}},
+        {.showcase = Showcase::appearancePreview, .order = 2, .tag = QStringLiteral("day"), .size = WidgetSize::wide},
+        {.showcase = Showcase::appearancePreview, .order = 2, .tag = QStringLiteral("night"), .size = WidgetSize::wide,
+         .settings = {{QStringLiteral("atHour"), QStringLiteral("23")}}},
+    };
     return t;
 }
 

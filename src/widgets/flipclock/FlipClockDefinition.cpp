@@ -34,6 +34,11 @@ WidgetTraits FlipClockWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 350;
     t.badge = flipclockBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
+        {.showcase = Showcase::glassHero, .order = 26, .size = WidgetSize::wide, .at = {2, 5}},
+    };
     return t;
 }
 

@@ -34,6 +34,11 @@ WidgetTraits MoonWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 600;
     t.badge = moonBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 30, .size = WidgetSize::wide, .at = {10, 5}},
+        {.showcase = Showcase::calmDesk, .order = 2, .size = WidgetSize::large, .at = {216, 0}},
+    };
     return t;
 }
 

@@ -42,6 +42,12 @@ WidgetTraits PomodoroWidget::traits()
     t.catalogPlace = 400;
     t.previewSize = WidgetSize::wide;
     t.badge = pomodoroBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
+        {.showcase = Showcase::glassHero, .order = 20, .size = WidgetSize::small, .at = {6, 4}},
+        {.showcase = Showcase::whatsNewRest, .order = 2, .figures = {0.21, 0.00}},
+    };
     return t;
 }
 

@@ -37,6 +37,11 @@ WidgetTraits RainRadarWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 40;
     t.badge = rainradarBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("radar224")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rainRadar")},
+    };
     return t;
 }
 

@@ -42,6 +42,11 @@ WidgetTraits StopwatchWidget::traits()
     t.previewSize = WidgetSize::small;
     t.badge = stopwatchBadge();
     t.controlledByDefault = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHero, .order = 25, .size = WidgetSize::wide, .at = {0, 5}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
+    };
     return t;
 }
 

@@ -36,6 +36,14 @@ WidgetTraits SunWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 610;
     t.badge = sunBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sun225")},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sun225"), .size = WidgetSize::wideTall,
+         .figures = {1.15}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sun225"), .size = WidgetSize::small,
+         .figures = {1.3}},
+    };
     return t;
 }
 

@@ -43,6 +43,12 @@ WidgetTraits TimerWidget::traits()
     t.catalogPlace = 380;
     t.previewSize = WidgetSize::small;
     t.badge = timerBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 8, .size = WidgetSize::large, .at = {9, 0}},
+        {.showcase = Showcase::glassHeroBest, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
+        {.showcase = Showcase::glassHero, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
+    };
     return t;
 }
 

@@ -54,6 +54,32 @@ WidgetTraits WeatherWidget::traits()
     t.userPlacedKey = QStringLiteral("quorvane.weather.userPlaced");
     t.badge = weatherBadge();
     t.givesWeatherPlace = true;
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassBoard, .order = 1, .size = WidgetSize::small, .at = {500, 70}},
+        {.showcase = Showcase::glassHeroBig, .order = 0, .size = WidgetSize::grand, .at = {0, 0}},
+        {.showcase = Showcase::glassHeroBest, .order = 0, .size = WidgetSize::wideTall, .at = {0, 0}},
+        {.showcase = Showcase::glassHero, .order = 0, .size = WidgetSize::wideTall, .at = {0, 0}},
+        {.showcase = Showcase::calmDesk, .order = 1, .size = WidgetSize::large, .at = {0, 108}},
+        {.showcase = Showcase::lockSamples, .order = 0, .size = WidgetSize::large},
+        {.showcase = Showcase::lockPane, .order = 1},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("reading")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("weather224")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("weather")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("weatherAhead")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sizes")},
+        {.showcase = Showcase::sidebarFavourites, .order = 1},
+        {.showcase = Showcase::stackDemo, .order = 1, .tag = QStringLiteral("dragged"),
+         .settings = {{QStringLiteral("mode"), QStringLiteral("manual")},
+                      {QStringLiteral("condition"), QStringLiteral("clear")},
+                      {QStringLiteral("animate"), QStringLiteral("always")}}},
+        {.showcase = Showcase::appearancePreview, .order = 1, .tag = QStringLiteral("day"), .size = WidgetSize::wide,
+         .settings = {{QStringLiteral("mode"), QStringLiteral("manual")},
+                      {QStringLiteral("condition"), QStringLiteral("clouds")}}},
+        {.showcase = Showcase::appearancePreview, .order = 1, .tag = QStringLiteral("night"), .size = WidgetSize::wide,
+         .settings = {{QStringLiteral("mode"), QStringLiteral("manual")},
+                      {QStringLiteral("condition"), QStringLiteral("clear")}, {QStringLiteral("night"), QStringLiteral("1")}}},
+    };
     return t;
 }
 

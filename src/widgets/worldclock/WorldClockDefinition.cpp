@@ -37,6 +37,15 @@ WidgetTraits WorldClockWidget::traits()
     t.catalogPlace = 370;
     t.applications = {QStringLiteral("org.gnome.clocks"), QStringLiteral("org.kde.kclock")};
     t.badge = worldclockBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 9, .size = WidgetSize::wide, .at = {5, 3}},
+        {.showcase = Showcase::glassHeroBest, .order = 18, .size = WidgetSize::wide, .at = {2, 4}},
+        {.showcase = Showcase::glassHero, .order = 18, .size = WidgetSize::wide, .at = {2, 4}},
+        {.showcase = Showcase::lockSamples, .order = 3, .size = WidgetSize::wideTall},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("scrollAndHover")},
+        {.showcase = Showcase::whatsNewRest, .order = 1, .figures = {0.28, 0.03}},
+    };
     return t;
 }
 

@@ -35,6 +35,12 @@ WidgetTraits WorldMapWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 590;
     t.badge = worldmapBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
+        {.showcase = Showcase::glassHero, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("readable")},
+    };
     return t;
 }
 

@@ -34,6 +34,11 @@ WidgetTraits YearProgressWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 420;
     t.badge = yearprogressBadge();
+    // Where the kind appears in the program's own pictures, tours and demo scenes.
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 19, .size = WidgetSize::wide, .at = {4, 4}},
+        {.showcase = Showcase::glassHero, .order = 27, .size = WidgetSize::wide, .at = {4, 5}},
+    };
     return t;
 }
 

@@ -89,6 +89,13 @@ TEST(UpdatePreviewSlides, DestinationsOpenTheirSections)
         {S::ai225, ConfigSection::of(K::custom)},
         {S::colors225, ConfigSection::of(K::appearance)},
         {S::easier225, ConfigSection::of(K::updates)},
+        {S::sun225, ConfigSection::widget(QStringLiteral("sun"))},
+        {S::weather224, ConfigSection::widget(QStringLiteral("weather"))},
+        {S::weather, ConfigSection::widget(QStringLiteral("weather"))},
+        {S::radar224, ConfigSection::widget(QStringLiteral("rainradar"))},
+        {S::rainRadar, ConfigSection::widget(QStringLiteral("rainradar"))},
+        {S::scrollAndHover, ConfigSection::widget(QStringLiteral("worldclock"))},
+        {S::readable, ConfigSection::widget(QStringLiteral("worldmap"))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UpdatePreviewSlides::action(c.slide).destination->section(), c.section)
@@ -134,6 +141,9 @@ TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
     EXPECT_EQ(WhatsNewFixedPages::text(P::glass).badge, QStringLiteral("New in 2.26.0"));
     // The partner button opens a page and no place; it is an https address.
     EXPECT_FALSE(WhatsNewFixedPages::text(P::partner).destination.has_value());
+    // The Weather pages' buttons open the kind that claims them.
+    for (P p : {P::weatherAhead, P::sizes})
+        EXPECT_EQ(WhatsNewFixedPages::text(p).destination->section(), ConfigSection::widget(QStringLiteral("weather"))) << int(p);
     EXPECT_TRUE(WhatsNewFixedPages::partnerURL().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(WhatsNewFixedPages::partnerURL().endsWith(QStringLiteral("#join")));
 }

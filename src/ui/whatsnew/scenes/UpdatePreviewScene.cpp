@@ -2,6 +2,7 @@
 
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/BadgePalette.h"
@@ -178,9 +179,12 @@ View UpdatePreviewScene::trio(const QList<QPair<QString, WidgetSize>>& items)
 // figures, is not one of them.
 const QList<UpdatePreviewScene::RestFigure>& UpdatePreviewScene::restFigures()
 {
-    static const QList<RestFigure> figures = {{QStringLiteral("clock"), 0.18, 0.03},
-                                              {QStringLiteral("worldclock"), 0.28, 0.03},
-                                              {QStringLiteral("pomodoro"), 0.21, 0.00}};
+    static const QList<RestFigure> figures = [] {
+        QList<RestFigure> out;
+        for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::whatsNewRest))
+            out.append({e.kind, e.slot.figures.value(0), e.slot.figures.value(1)});
+        return out;
+    }();
     return figures;
 }
 
@@ -316,6 +320,19 @@ View UpdatePreviewScene::build()
 {
     using S = UpdatePreviewSlide;
     const auto kind = [](const char* k) { return QString::fromLatin1(k); };
+    // The page's tiles, as the kinds that play a part in it declare them.
+    const auto sceneTiles = [this](const QString& page) {
+        Views tiles;
+        for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::whatsNewScene, page))
+            tiles.push_back(tile(e.kind, e.slot.size, e.slot.figures.value(0, 1)));
+        return tiles;
+    };
+    const auto sceneKinds = [](const QString& page) {
+        QList<QPair<QString, WidgetSize>> items;
+        for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::whatsNewScene, page))
+            items.append({e.kind, e.slot.size});
+        return items;
+    };
     switch (m_slide) {
     case S::rest226: {
         Views rows;
@@ -354,13 +371,12 @@ View UpdatePreviewScene::build()
                            .spacing(14)})
             .spacing(18);
     case S::sun225:
-        return HStack({tile(kind("sun"), WidgetSize::wideTall, 1.15), tile(kind("sun"), WidgetSize::small, 1.3)}).spacing(18);
+        return HStack(sceneTiles(QStringLiteral("sun225"))).spacing(18);
     case S::newWidgets:
         return trio({{kind("gitstatus"), WidgetSize::large}, {kind("readinglist"), WidgetSize::large},
                      {kind("timemachine"), WidgetSize::large}});
     case S::smarter:
-        return trio({{kind("reminders"), WidgetSize::large}, {kind("stopwatch"), WidgetSize::large},
-                     {kind("system"), WidgetSize::large}});
+        return trio(sceneKinds(QStringLiteral("smarter")));
     default:
         // Scenes not drawn in this build: the stage shows its wallpaper alone.
         return View();

@@ -1,0 +1,36 @@
+#include "model/WidgetShowcase.h"
+
+#include "model/WidgetRegistry.h"
+
+#include <algorithm>
+
+namespace qv::WidgetShowcase {
+
+QList<ShowcaseEntry> cast(Showcase showcase, const QString& tag)
+{
+    QList<ShowcaseEntry> out;
+    for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog()) {
+        const QString kind = definition->kind();
+        for (const ShowcaseSlot& slot : WidgetRegistry::traits(kind).showcases)
+            if (slot.showcase == showcase && (tag.isEmpty() || slot.tag == tag))
+                out.append({kind, slot});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ShowcaseEntry& a, const ShowcaseEntry& b) { return a.slot.order < b.slot.order; });
+    return out;
+}
+
+QStringList kinds(Showcase showcase, const QString& tag)
+{
+    QStringList out;
+    for (const ShowcaseEntry& entry : cast(showcase, tag))
+        out.append(entry.kind);
+    return out;
+}
+
+QString kindFor(Showcase showcase, const QString& tag)
+{
+    const QList<ShowcaseEntry> entries = cast(showcase, tag);
+    return entries.isEmpty() ? QString() : entries.first().kind;
+}
+
+} // namespace qv::WidgetShowcase
