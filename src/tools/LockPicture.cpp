@@ -7,6 +7,7 @@
 #include "model/LockScreenPolicy.h"
 #include "desktop/LockScreenSurface.h"
 #include "look/Theme.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 
 #include <QUuid>
@@ -66,6 +67,7 @@ CaptureResult Snapshot::renderLock(const LockPictureRequest& request)
     environment.snapshotMode = true;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
     environment.chrome = Theme::appChromeDark();
     environment.colorScheme = ColorScheme::dark;
