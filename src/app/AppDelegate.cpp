@@ -11,10 +11,12 @@
 #include "LayoutStores.h"
 #include "SmartLayouts.h"
 #include "ShellHooks.h"
+#include "services/ApplicationTileServices.h"
 #include "services/updates/UpdateService.h"
 #include "app/LockScreenLaunch.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
+#include "desktop/LockScreenPreviewWindow.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/DesktopPlacementPort.h"
 #include "desktop/ShowDesktopWatcher.h"
@@ -331,7 +333,7 @@ void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticke
 
 TileServices AppDelegate::tileServices() const
 {
-    return {m_alarm.get(), m_focusProgress.get(), &WeatherService::shared()};
+    return ApplicationTileServices::forLiveTiles(m_alarm.get(), m_focusProgress.get());
 }
 
 void AppDelegate::startSmartLayouts()
@@ -369,6 +371,8 @@ void AppDelegate::createDesktop()
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
     m_desktop->stacks().setSources(StackSources::forApplication());
     m_desktop->setTileServices(tileServices());
+    // The lock-screen preview draws its tiles as pictures: no alarm, no live reading.
+    LockScreenPreviewWindow::shared().setTileServices(ApplicationTileServices::forPreviews());
     m_visibility = std::make_unique<WidgetVisibility>(*m_desktop, ShowDesktopWatcher::showsSetting());
     m_desktopVisibility = new ActionsVisibility(*m_visibility, this);
     connect(m_desktop.get(), &DesktopController::editWidgetRequested, this, [](const QUuid& id, const QString& kind) {

@@ -71,6 +71,7 @@ void LockScreenPreviewWindow::show(const QList<WidgetInstance>& instances, doubl
     ViewEnvironment environment;
     environment.themeStore = theme;
     environment.tickerReference = ticker;
+    environment.services = m_services;
     LockScreenSurface::Config config;
     config.showsSystemUI = true;
     config.showsSystemRegions = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TileServices.h"
 #include "model/WidgetInstance.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ public:
     void show(const QList<WidgetInstance>& instances, double dim, ThemeStore* theme, TickCoordinator* ticker,
               GridStore* grid, QScreen* screen = nullptr);
     void close();
+    // What the preview's tiles are handed; the application sets it once.
+    void setTileServices(const TileServices& services) { m_services = services; }
 
     QWidget* window() const { return m_window; }
     bool isOpen() const { return m_window != nullptr; }
@@ -44,6 +47,7 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+    TileServices m_services;
     bool m_monitoring = false;
     double m_magnification = 1;
 };

@@ -5,6 +5,7 @@
 #include "liquid/LiquidBackdropSource.h"
 #include "look/GlassStyle.h"
 #include "look/Theme.h"
+#include "model/TileServices.h"
 #include "model/WidgetInstance.h"
 #include "settings/AnimationPace.h"
 
@@ -18,19 +19,6 @@ namespace qv {
 class ThemeStore;
 class TickCoordinator;
 class GridStore;
-class Alarm;
-class FocusCompanionProgress;
-class WeatherService;
-
-// The application's objects that a tile may use. Hosts of live tiles hand
-// them in; previews and captures leave them unset, so they ring nothing,
-// count nothing and draw no live reading.
-struct TileServices {
-    Alarm* alarm = nullptr;                          // the one alarm every ringing tile shares
-    FocusCompanionProgress* focusProgress = nullptr; // where finished focus phases go
-    const WeatherService* weather = nullptr;         // the last weather reading
-};
-
 enum class ColorScheme { light, dark };
 
 // Everything a host tells the views of a tile about where and how they are

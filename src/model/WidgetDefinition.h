@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TileServices.h"
 #include "WidgetInstance.h"
 #include "WidgetMetadata.h"
 
@@ -19,6 +20,9 @@ struct WidgetInstanceBinding {
     std::function<void(const WidgetInstance&)> set;
     // Reads what the other process saved meanwhile; empty where nothing else writes.
     std::function<void()> reload;
+
+    // The application's services a settings view may use, handed in as a tile's are.
+    TileServices services;
 };
 
 // Factories run on the main thread and hand over a parentless widget. A tile

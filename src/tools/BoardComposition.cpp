@@ -5,6 +5,7 @@
 #include "host/WidgetWallpaper.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 
 #include <QFontDatabase>
@@ -77,6 +78,7 @@ BoardComposition::BoardComposition(const Spec& spec, const QList<Tile>& tiles, Q
     environment.colorScheme = ColorScheme::dark;
     environment.themeStore = spec.theme;
     environment.tickerReference = spec.ticker;
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
     environment.showsDemoContent = spec.demoContent;
     environment.fetchesLiveData = false;

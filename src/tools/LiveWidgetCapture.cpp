@@ -9,7 +9,7 @@
 #include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
-#include "services/weather/WeatherService.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 
 #include <QPixmap>
@@ -64,7 +64,7 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     environment.tickerReference = stores.clock.get();
     environment.pinnedTime = SnapshotClock::pinned();
     // A live capture shows the placed tile as the desktop would, weather included.
-    environment.services.weather = &WeatherService::shared();
+    environment.services = ApplicationTileServices::forLiveTiles(nullptr, nullptr);
 
     const CaptureInputGuard noInput;
     // The wallpaper with the root on it, hosted like a desktop panel's content.

@@ -18,6 +18,7 @@
 #include "ui/lockscreen/LockGallery.h"
 #include "ui/lockscreen/LockPaneEditor.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>

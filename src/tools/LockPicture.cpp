@@ -8,6 +8,7 @@
 #include "model/WidgetShowcase.h"
 #include "desktop/LockScreenSurface.h"
 #include "look/Theme.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 
 #include <QUuid>
@@ -62,6 +63,7 @@ CaptureResult Snapshot::renderLock(const LockPictureRequest& request)
     environment.snapshotMode = true;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
     environment.chrome = Theme::appChromeDark();
     environment.colorScheme = ColorScheme::dark;

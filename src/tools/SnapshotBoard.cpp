@@ -6,6 +6,7 @@
 #include "host/WidgetHostView.h"
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 
 #include <cmath>
@@ -36,6 +37,7 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     environment.snapshotMode = true;
     environment.themeStore = theme;
     environment.tickerReference = ticker;
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
 
     // The grid sits between the margins, moved down by half their difference.

@@ -1,5 +1,6 @@
 #include "tools/WhatsNewPicture.h"
 
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
@@ -20,6 +21,7 @@ CaptureResult render(const QString& path, qint64 page)
     setup.sawPrevious = WhatsNew::sawPrevious();
     setup.still = true;
     setup.environment.tickerReference = stores->clock.get();
+    setup.environment.services = ApplicationTileServices::forPreviews();
     setup.environment.pinnedTime = SnapshotClock::pinned();
     WhatsNewView view(std::move(setup));
     view.setAttribute(Qt::WA_DontShowOnScreen);

@@ -8,6 +8,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 #include "time/SnapshotClock.h"
 
@@ -52,6 +53,7 @@ CaptureResult Snapshot::renderWidget(const WidgetPictureRequest& request)
     environment.snapshotMode = true;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
     if (request.bare) {
         environment.colorScheme = ColorScheme::dark;

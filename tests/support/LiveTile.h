@@ -3,6 +3,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "model/WidgetInstance.h"
+#include "services/ApplicationTileServices.h"
 #include "time/TickCoordinator.h"
 #include "widgets/WidgetViews.h"
 
@@ -28,6 +29,7 @@ struct LiveTile {
         env.animationPace = AnimationPace::smooth();
         env.tickerReference = &ticker;
         env.pinnedTime = pinned;
+        env.services = ApplicationTileServices::forPreviews();
         host = std::make_unique<WidgetHostView>(instance, false, env);
         host->resize(host->sizeHint());
     }

@@ -5,7 +5,9 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "services/weather/AirQualityService.h"
 #include "services/weather/WeatherHosts.h"
+#include "services/weather/WeatherHub.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -148,9 +150,14 @@ TEST(AirQualityView, LiveAnswersShowNoMadeUpReadings)
     ASSERT_TRUE(server.start());
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::airQuality), server.origin().toString());
     const QString hour = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH"));
+    // The host's own service, announcing its changes as the application's do.
+    AirQualityService air;
+    QObject::connect(&air, &AirQualityService::changed, &WeatherHub::shared(), &WeatherHub::notify);
     auto tile = [&](const char* lat, const QByteArray& answer, const QString& hoverBar) {
         server.serve(QStringLiteral("/v1/air-quality"), answer);
         ViewEnvironment env;
+        env.services.airQuality = &air;
+        env.services.weatherChanges = &WeatherHub::shared();
         env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
                                                 {{"loc", "custom"}, {"locName", "Testville"}, {"locLat", QString::fromLatin1(lat)},
                                                  {"locLon", "-65.4321"}, {"_hoverBar", hoverBar}});
@@ -179,5 +186,32 @@ TEST(AirQualityView, LiveAnswersShowNoMadeUpReadings)
     const auto huge = tile("33.3333", QByteArray(R"({"current":{"european_aqi":999999}})"), QString());
     ASSERT_TRUE(test::waitUntil([&] { return !airShown(*huge, QStringLiteral("message")).isEmpty(); }));
     EXPECT_EQ(airShown(*huge, QStringLiteral("value")), QString());
+
+    // The readings are the handed service's: the process's own never asked.
+    EXPECT_TRUE(air.reading(11.1111, -65.4321));
+    EXPECT_FALSE(AirQualityService::shared().reading(11.1111, -65.4321));
+    Preferences::resetStandard();
+}
+
+// A tile reaches only the services it is handed: one handed none asks no host
+// and shows no reading, though the process has a service of its own.
+TEST(AirQualityView, ATileHandedNoServiceAsksNothing)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::airQuality), server.origin().toString());
+    server.serve(QStringLiteral("/v1/air-quality"), QByteArray(R"({"current":{"european_aqi":30}})"));
+    ViewEnvironment env;
+    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
+                                            {{"loc", "custom"}, {"locName", "Nowhere"}, {"locLat", "44.4444"},
+                                             {"locLon", "-65.4321"}});
+    AirQualityView view(WidgetSize::large, env);
+    view.resize(252, 252);
+    view.show();
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(server.count(QStringLiteral("/v1/air-quality")), 0);
+    EXPECT_EQ(airShown(view, QStringLiteral("value")), QString());
     Preferences::resetStandard();
 }

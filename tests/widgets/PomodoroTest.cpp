@@ -33,6 +33,7 @@ struct PomodoroFixture {
     test::FakeAlarm sound;
     QStringList& chimes = sound.player.played;
     QList<QDateTime> rewards;
+    NoticeHub notices;
 
     explicit PomodoroFixture(const WidgetSettings& settings = {})
     {
@@ -45,6 +46,7 @@ struct PomodoroFixture {
         env.gridStore = &on;
         env.isLiveSurface = true;
         env.services.alarm = sound.alarm;
+        env.services.notices = &notices;
         auto e = std::make_unique<PomodoroEngine>(env, [this] { return now; });
         e->setFocusReward([this](const QUuid& widget, const QDateTime& end) {
             EXPECT_EQ(widget, id);
@@ -213,7 +215,7 @@ TEST(PomodoroEngine, CommandsReachTargetedInstancesOnly)
         c.kind = kind;
         c.action = a;
         c.targets = {target};
-        NoticeHub::shared().post(Notices::widgetCommand, {}, QVariant::fromValue(c));
+        f.notices.post(Notices::widgetCommand, {}, QVariant::fromValue(c));
     };
     send(WidgetCommand::Action::start, QStringLiteral("stopwatch"), f.id);
     send(WidgetCommand::Action::start, QStringLiteral("pomodoro"), QUuid::createUuid());

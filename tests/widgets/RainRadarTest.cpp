@@ -5,6 +5,7 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "services/ApplicationTileServices.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
@@ -225,6 +226,7 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
         ViewEnvironment env;
         env.isLiveSurface = true;
         env.fetchesLiveData = true;
+        env.services = ApplicationTileServices::forPreviews();
         env.widgetInstance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large,
                                                 {{"loc", "custom"}, {"locName", "Here"}, {"locLat", lat}, {"locLon", lon}});
         return env;

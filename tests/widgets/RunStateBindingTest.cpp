@@ -17,6 +17,7 @@ struct RunStateFixture {
     QString path = home.path() + QStringLiteral("/grid.json");
     GridStore store{path};
     QUuid id = store.addFree(QStringLiteral("timer"), WidgetSize::small)->id;
+    NoticeHub notices; // the host's, not the process's
 
     ViewEnvironment environment(Alarm* alarm = nullptr, bool live = true, bool snapshot = false)
     {
@@ -26,6 +27,7 @@ struct RunStateFixture {
         env.isLiveSurface = live;
         env.snapshotMode = snapshot;
         env.services.alarm = alarm;
+        env.services.notices = &notices;
         return env;
     }
 };
@@ -125,14 +127,43 @@ TEST(RunStateBinding, CommandsReachTheBoundInstanceOfItsKindOnly)
     RunStateFixture f;
     QList<WidgetCommand::Action> seen;
     RunStateBinding binding(QStringLiteral("timer"), [&](const WidgetCommand& c) { seen << c.action; });
-    const auto send = [](const QString& kind, const QUuid& target, WidgetCommand::Action action) {
-        NoticeHub::shared().post(Notices::widgetCommand, {},
-                                 QVariant::fromValue(WidgetCommand{kind, action, std::nullopt, {target}}));
+    const auto send = [](NoticeHub& hub, const QString& kind, const QUuid& target, WidgetCommand::Action action) {
+        hub.post(Notices::widgetCommand, {}, QVariant::fromValue(WidgetCommand{kind, action, std::nullopt, {target}}));
     };
-    send(QStringLiteral("timer"), f.id, WidgetCommand::Action::start); // not bound yet
+    send(f.notices, QStringLiteral("timer"), f.id, WidgetCommand::Action::start); // not bound yet
     binding.setEnvironment(f.environment());
-    send(QStringLiteral("stopwatch"), f.id, WidgetCommand::Action::start);
-    send(QStringLiteral("timer"), QUuid::createUuid(), WidgetCommand::Action::start);
-    send(QStringLiteral("timer"), f.id, WidgetCommand::Action::reset);
+    send(f.notices, QStringLiteral("stopwatch"), f.id, WidgetCommand::Action::start);
+    send(f.notices, QStringLiteral("timer"), QUuid::createUuid(), WidgetCommand::Action::start);
+    send(f.notices, QStringLiteral("timer"), f.id, WidgetCommand::Action::reset);
     EXPECT_EQ(seen, QList<WidgetCommand::Action>{WidgetCommand::Action::reset});
+}
+
+// Commands come only through the hub the host hands in: the process's own hub,
+// or a hub handed in before, reaches the tile no more.
+TEST(RunStateBinding, CommandsComeOnlyThroughTheHandedHub)
+{
+    RunStateFixture f;
+    QList<WidgetCommand::Action> seen;
+    RunStateBinding binding(QStringLiteral("timer"), [&](const WidgetCommand& c) { seen << c.action; });
+    const auto send = [&](NoticeHub& hub, WidgetCommand::Action action) {
+        hub.post(Notices::widgetCommand, {},
+                 QVariant::fromValue(WidgetCommand{QStringLiteral("timer"), action, std::nullopt, {f.id}}));
+    };
+    binding.setEnvironment(f.environment());
+    send(NoticeHub::shared(), WidgetCommand::Action::start);
+    EXPECT_TRUE(seen.isEmpty());
+
+    NoticeHub other;
+    ViewEnvironment moved = f.environment();
+    moved.services.notices = &other;
+    binding.setEnvironment(moved);
+    binding.setEnvironment(moved); // the same hub again observes once
+    send(f.notices, WidgetCommand::Action::start);
+    send(other, WidgetCommand::Action::pause);
+    EXPECT_EQ(seen, QList<WidgetCommand::Action>{WidgetCommand::Action::pause});
+
+    moved.services.notices = nullptr; // a picture's host hands none: no commands
+    binding.setEnvironment(moved);
+    send(other, WidgetCommand::Action::reset);
+    EXPECT_EQ(seen, QList<WidgetCommand::Action>{WidgetCommand::Action::pause});
 }

@@ -35,6 +35,7 @@ struct StopwatchFixture {
     GridStore store{path};
     QUuid id;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    NoticeHub notices;
 
     StopwatchFixture() { id = store.addFree(QStringLiteral("stopwatch"), WidgetSize::small)->id; }
 
@@ -43,6 +44,7 @@ struct StopwatchFixture {
         ViewEnvironment env;
         env.widgetInstance = *on.layout().find(id);
         env.gridStore = &on;
+        env.services.notices = &notices;
         auto e = std::make_unique<StopwatchEngine>(env, true, [this] { return now; });
         e->restore();
         return e;
@@ -57,13 +59,13 @@ struct StopwatchFixture {
     void advance(double seconds) { now = now.addMSecs(qint64(seconds * 1000)); }
 };
 
-void sendStopwatchCommand(WidgetCommand::Action action, const QString& kind, const QSet<QUuid>& targets)
+void sendStopwatchCommand(NoticeHub& hub, WidgetCommand::Action action, const QString& kind, const QSet<QUuid>& targets)
 {
     WidgetCommand c;
     c.kind = kind;
     c.action = action;
     c.targets = targets;
-    NoticeHub::shared().post(Notices::widgetCommand, {}, QVariant::fromValue(c));
+    hub.post(Notices::widgetCommand, {}, QVariant::fromValue(c));
 }
 
 } // namespace
@@ -173,19 +175,19 @@ TEST(StopwatchEngine, CommandsReachTargetedStopwatchesOnly)
 {
     StopwatchFixture f;
     auto e = f.engine(f.store);
-    sendStopwatchCommand(WidgetCommand::Action::start, QStringLiteral("timer"), {f.id});
-    sendStopwatchCommand(WidgetCommand::Action::start, QStringLiteral("stopwatch"), {QUuid::createUuid()});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::start, QStringLiteral("timer"), {f.id});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::start, QStringLiteral("stopwatch"), {QUuid::createUuid()});
     EXPECT_FALSE(e->running());
-    sendStopwatchCommand(WidgetCommand::Action::start, QStringLiteral("stopwatch"), {f.id});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::start, QStringLiteral("stopwatch"), {f.id});
     EXPECT_TRUE(e->running());
-    sendStopwatchCommand(WidgetCommand::Action::start, QStringLiteral("stopwatch"), {f.id});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::start, QStringLiteral("stopwatch"), {f.id});
     EXPECT_TRUE(e->running());
     f.advance(3);
     e->addLap();
-    sendStopwatchCommand(WidgetCommand::Action::pause, QStringLiteral("stopwatch"), {f.id});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::pause, QStringLiteral("stopwatch"), {f.id});
     EXPECT_FALSE(e->running());
     EXPECT_EQ(f.stored("swAcc"), QStringLiteral("3.0"));
-    sendStopwatchCommand(WidgetCommand::Action::reset, QStringLiteral("stopwatch"), {f.id});
+    sendStopwatchCommand(f.notices, WidgetCommand::Action::reset, QStringLiteral("stopwatch"), {f.id});
     EXPECT_EQ(f.stored("swLaps"), QString());
     EXPECT_FALSE(e->hasContent());
 }

@@ -101,9 +101,11 @@ TEST(TimerWidgetView, LayoutFigures)
 TEST_F(TimerStoreFixture, TileButtonsDriveTheEngineAndTheStore)
 {
     put({{QStringLiteral("minutes"), QStringLiteral("1")}});
+    NoticeHub notices;
     ViewEnvironment env;
     env.widgetInstance = *store->layout().find(id);
     env.gridStore = store.get();
+    env.services.notices = &notices;
     TimerWidgetView view(WidgetSize::large, env);
     auto enabled = [&](const QString& name) {
         for (const auto& c : view.controls())
@@ -126,9 +128,9 @@ TEST_F(TimerStoreFixture, TileButtonsDriveTheEngineAndTheStore)
     EXPECT_FALSE(enabled(QStringLiteral("plus")));
 
     // A Shortcuts command reaches the placed tile through the notice hub.
-    NoticeHub::shared().post(Notices::widgetCommand, {},
-                             QVariant::fromValue(WidgetCommand{QStringLiteral("timer"), WidgetCommand::Action::reset,
-                                                               std::nullopt, {id}}));
+    notices.post(Notices::widgetCommand, {},
+                 QVariant::fromValue(WidgetCommand{QStringLiteral("timer"), WidgetCommand::Action::reset,
+                                                   std::nullopt, {id}}));
     EXPECT_FALSE(view.engine().running());
     EXPECT_EQ(disk().value(QStringLiteral("paused")), QStringLiteral("1500.0"));
 }

@@ -1,6 +1,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "look/Theme.h"
+#include "services/ApplicationTileServices.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
@@ -24,6 +25,7 @@ ViewEnvironment airEnv(WidgetSettings settings, bool live)
     ViewEnvironment env;
     env.snapshotMode = !live;
     env.isLiveSurface = env.fetchesLiveData = live;
+    env.services = ApplicationTileServices::forPreviews();
     if (!live)
         env.pinnedTime = QDateTime(QDate(2026, 12, 17), QTime(10, 7), QTimeZone::systemTimeZone());
     WidgetInstance instance;

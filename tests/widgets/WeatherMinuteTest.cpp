@@ -1,4 +1,5 @@
 #include "host/ViewEnvironment.h"
+#include "services/ApplicationTileServices.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
@@ -46,6 +47,7 @@ TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
     ViewEnvironment env;
     env.isLiveSurface = true;
     env.fetchesLiveData = true;
+    env.services = ApplicationTileServices::forPreviews();
     WidgetInstance instance;
     instance.kind = QStringLiteral("weather");
     instance.settings = WidgetSettings{

@@ -1,6 +1,7 @@
 #include "widgets/weather/WeatherSettingsView.h"
 
 #include "TileInstance.h"
+#include "services/ApplicationTileServices.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherService.h"
@@ -42,7 +43,8 @@ struct HeldInstance {
                                       stored = i;
                                       ++writes;
                                   },
-                                  {}};
+                                  {},
+                                  ApplicationTileServices::forPreviews()};
     QString value(const char* key) const { return stored.settings->value(QString::fromLatin1(key)); }
 };
 

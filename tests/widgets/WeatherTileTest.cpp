@@ -1,3 +1,4 @@
+#include "services/ApplicationTileServices.h"
 #include "services/weather/WxRainNowcast.h"
 #include "widgets/weather/WeatherBody.h"
 #include "widgets/weather/WeatherScene.h"
@@ -392,6 +393,7 @@ ViewEnvironment cityTile(const QString& name, const QString& lat)
     ViewEnvironment env;
     env.isLiveSurface = true;
     env.fetchesLiveData = true;
+    env.services = ApplicationTileServices::forPreviews();
     env.pinnedTime = QDateTime::currentDateTime();
     WidgetInstance instance;
     instance.kind = QStringLiteral("weather");

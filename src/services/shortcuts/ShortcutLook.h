@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/GlassLook.h"
+#include "look/GlassLook.h"
 
 #include <QList>
 #include <QString>

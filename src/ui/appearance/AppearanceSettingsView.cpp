@@ -5,6 +5,7 @@
 #include "look/PaletteFamily.h"
 #include "look/ThemeStore.h"
 #include "platform/TransparencyPreference.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -328,6 +329,7 @@ QWidget* AppearanceSettingsView::glassCard()
     ViewEnvironment base;
     base.themeStore = m_store;
     base.tickerReference = m_env.ticker;
+    base.services = ApplicationTileServices::forPreviews();
     base.snapshotMode = m_env.snapshot;
     base.chrome = m_chrome;
     base.colorScheme = m_env.dark ? ColorScheme::dark : ColorScheme::light;

@@ -4,6 +4,7 @@
 #include "host/WidgetWallpaper.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetShowcase.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
@@ -114,6 +115,7 @@ GlassLooksStage::GlassLooksStage(const Setup& setup, QWidget* parent)
             env.pinnedTime = SnapshotClock::pinned();
         env.colorScheme = ColorScheme::dark;
         env.themeStore = setup.theme;
+        env.services = ApplicationTileServices::forPreviews();
         env.tickerReference = setup.ticker;
         env.glassClearOverride = glass[i].clear;
         env.glassLiquidOverride = glass[i].liquid;

@@ -4,6 +4,7 @@
 #include "model/GridStore.h"
 #include "model/RetiredKind.h"
 #include "model/WidgetRegistry.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/Localization.h"
 
 #include <QLineF>
@@ -135,6 +136,7 @@ WidgetInstanceBinding WidgetDetailModel::binding()
 {
     QPointer<WidgetDetailModel> self(this);
     WidgetInstanceBinding b;
+    b.services = ApplicationTileServices::forPreviews();
     b.get = [self] { return self ? self->instance() : WidgetInstance(); };
     b.set = [self](const WidgetInstance& written) {
         if (self)

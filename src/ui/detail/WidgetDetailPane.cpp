@@ -11,6 +11,7 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
+#include "services/ApplicationTileServices.h"
 #include "services/weather/WidgetPrivacyText.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -242,6 +243,7 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     ViewEnvironment base;
     base.themeStore = context.theme;
     base.tickerReference = context.ticker;
+    base.services = ApplicationTileServices::forPreviews();
     base.colorScheme = context.dark ? ColorScheme::dark : ColorScheme::light;
     base.chrome = chrome;
     m_stage = new WidgetPreviewStage(*m_model, base, context.settings, stageGroup);

@@ -5,6 +5,7 @@
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "model/WidgetShowcase.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
@@ -56,6 +57,7 @@ LockIntroStage::LockIntroStage(const Setup& setup, QWidget* parent)
     m_environment.colorScheme = ColorScheme::dark;
     m_environment.themeStore = setup.theme;
     m_environment.tickerReference = setup.ticker;
+    m_environment.services = ApplicationTileServices::forPreviews();
     if (setup.still)
         m_environment.pinnedTime = SnapshotClock::pinned();
 }

@@ -13,6 +13,7 @@
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetRegistry.h"
 #include "platform/ScreenProvider.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -507,6 +508,7 @@ QWidget* LockPane::buildArrange()
     env.themeStore = m_env.theme;
     env.tickerReference = m_env.ticker;
     env.gridStore = m_env.grid;
+    env.services = ApplicationTileServices::forPreviews();
     env.chrome = m_chrome;
     env.colorScheme = m_env.dark ? ColorScheme::dark : ColorScheme::light;
     env.pinnedTime = m_env.pinnedTime;
@@ -660,6 +662,7 @@ void LockPane::refreshPreview()
         ViewEnvironment env;
         env.themeStore = m_env.theme;
         env.tickerReference = m_env.ticker;
+        env.services = ApplicationTileServices::forPreviews();
         env.colorScheme = m_env.dark ? ColorScheme::dark : ColorScheme::light;
         env.snapshotMode = true;
         QWidget* surface = port->makeSurface(visible, config, env, m_model->context(), nullptr);

@@ -7,6 +7,7 @@
 #include "look/ThemeStore.h"
 #include "model/WidgetShowcase.h"
 #include "parts/StackControls.h"
+#include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/UIStyle.h"
 
@@ -45,6 +46,7 @@ StackDemoView::StackDemoView(const Setup& setup, QWidget* parent)
     m_environment.colorScheme = ColorScheme::dark;
     m_environment.themeStore = setup.theme;
     m_environment.tickerReference = setup.ticker;
+    m_environment.services = ApplicationTileServices::forPreviews();
     if (setup.snapshot)
         m_environment.pinnedTime = SnapshotClock::pinned();
     // The controls draw off screen at the tile's size; their arrows are

@@ -3,6 +3,7 @@
 #include "WhatsNewView.h"
 #include "platform/MotionPreference.h"
 #include "scene/ReduceMotion.h"
+#include "services/ApplicationTileServices.h"
 #include "ui/window/ConfigWindowRoot.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ QWidget* make(const ConfigSheets::SheetRequest& request)
     setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
     const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
     setup.environment.tickerReference = env.ticker;
+    setup.environment.services = ApplicationTileServices::forPreviews();
     setup.environment.gridStore = env.grid;
     setup.hooks.onClose = [state] {
         if (state)

@@ -345,7 +345,8 @@ AirQualityView::AirQualityView(WidgetSize size, const ViewEnvironment& environme
     : LaidOutTileView(size, environment, parent)
 {
     setMouseTracking(true);
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
     m_scaleButton = new DrawnButtonArea(this, QStringLiteral("airScale"), [this] { flipScale(); });
     m_scaleButton->hide();
     m_detailsButton = new DrawnButtonArea(this, QStringLiteral("airDetails"), [this] { toggleExtras(); });
@@ -376,8 +377,8 @@ std::optional<AirReading> AirQualityView::shownReading() const
 {
     if (demo())
         return AirReading::demo();
-    if (const auto c = coordinate())
-        return AirQualityService::shared().reading(c->x(), c->y());
+    if (const auto c = coordinate(); c && m_env.services.airQuality)
+        return m_env.services.airQuality->reading(c->x(), c->y());
     return std::nullopt;
 }
 
@@ -398,7 +399,7 @@ QString AirQualityView::placeName() const
 {
     if (demo())
         return QStringLiteral("Berlin");
-    return WidgetPlace::name(instance());
+    return WidgetPlace::name(instance(), m_env.services.place);
 }
 
 std::optional<int> AirQualityView::hoveredBar() const
@@ -463,9 +464,10 @@ void AirQualityView::refreshRound()
         m_refresh.start(1500);
         return;
     }
-    if (c)
-        AirQualityService::shared().refreshIfStale(c->x(), c->y(), now);
-    else // still no place: the weather service retries when its schedule says
+    if (c) {
+        if (auto* air = m_env.services.airQuality)
+            air->refreshIfStale(c->x(), c->y(), now);
+    } else // still no place: the weather service retries when its schedule says
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(now);
     m_refresh.start(60000);
 }
@@ -525,6 +527,7 @@ void AirQualityView::relayout()
     const bool narrow = m_size == WidgetSize::small || m_size == WidgetSize::tall;
     const auto reading = shownReading();
     const auto place = coordinate();
+    const AirQualityService* air = m_env.services.airQuality;
     View body;
     bool loading = false;
     if (reading) {
@@ -542,11 +545,11 @@ void AirQualityView::relayout()
         if (m_size == S::large || m_size == S::huge || m_size == S::panorama || m_size == S::wideTall)
             l.place = placeName();
         body = l.body();
-    } else if (place && AirQualityService::shared().isMalformed(place->x(), place->y())) {
+    } else if (place && air && air->isMalformed(place->x(), place->y())) {
         // The answer came, but with values no air has: said so, never drawn.
         body = airMessage(theme, QStringLiteral("exclamationmark.triangle"),
                           L(QStringLiteral("air.malformed"), QStringLiteral("The air data for this place cannot be right.")), 8);
-    } else if (place && AirQualityService::shared().isUnavailable(place->x(), place->y())) {
+    } else if (place && air && air->isUnavailable(place->x(), place->y())) {
         body = airMessage(theme, QStringLiteral("wind"), L(QStringLiteral("air.unavailable"), QStringLiteral("No air data for this place.")), 8);
     } else {
         const auto status = WeatherService::service(WidgetPlace::fixed(instance())).state().status;

@@ -16,12 +16,6 @@ RunStateBinding::RunStateBinding(QString kind, CommandHandler handler, QObject* 
     , m_kind(std::move(kind))
     , m_handler(std::move(handler))
 {
-    // The id is read when the command comes: the bound instance may change.
-    NoticeHub::shared().observe(Notices::widgetCommand, this, [this](const HubNotice& notice) {
-        const auto id = m_instance ? std::optional<QUuid>(m_instance->id) : std::nullopt;
-        if (const auto command = WidgetCommand::matching(notice, m_kind, id); command && m_handler)
-            m_handler(*command);
-    });
 }
 
 RunStateBinding::~RunStateBinding()
@@ -37,6 +31,25 @@ void RunStateBinding::setEnvironment(const ViewEnvironment& environment)
     m_store = environment.gridStore;
     m_rings = environment.isLiveSurface && !environment.snapshotMode;
     setAlarm(environment.services.alarm);
+    observeCommands(environment.services.notices);
+}
+
+void RunStateBinding::observeCommands(NoticeHub* notices)
+{
+    if (m_notices == notices)
+        return;
+    delete m_commandContext;
+    m_commandContext = nullptr;
+    m_notices = notices;
+    if (!m_notices)
+        return;
+    m_commandContext = new QObject(this);
+    // The id is read when the command comes: the bound instance may change.
+    m_notices->observe(Notices::widgetCommand, m_commandContext, [this](const HubNotice& notice) {
+        const auto id = m_instance ? std::optional<QUuid>(m_instance->id) : std::nullopt;
+        if (const auto command = WidgetCommand::matching(notice, m_kind, id); command && m_handler)
+            m_handler(*command);
+    });
 }
 
 void RunStateBinding::setAlarm(Alarm* alarm)

@@ -13,6 +13,7 @@
 namespace qv {
 
 class GridStore;
+class NoticeHub;
 class ViewEnvironment;
 
 // What a counting tile (timer, stopwatch, focus timer) keeps of its run state
@@ -72,6 +73,7 @@ signals:
 
 private:
     void setAlarm(Alarm* alarm);
+    void observeCommands(NoticeHub* notices);
 
     QString m_kind;
     CommandHandler m_handler;
@@ -79,6 +81,9 @@ private:
     GridStore* m_store = nullptr;
     QPointer<Alarm> m_alarm;
     QMetaObject::Connection m_alarmConnection;
+    // Where the commands come from; deleting the context stops observing them.
+    NoticeHub* m_notices = nullptr;
+    QObject* m_commandContext = nullptr;
     bool m_rings = false;
 };
 

@@ -101,12 +101,13 @@ std::optional<Trouble> trouble(const WidgetInstance* instance)
     return std::nullopt;
 }
 
-QString name(const WidgetInstance* instance)
+QString name(const WidgetInstance* instance, const WeatherService* place)
 {
-    if (const auto place = fixed(instance))
-        return place->name;
-    if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
-        return reading->city;
+    if (const auto fixedPlace = fixed(instance))
+        return fixedPlace->name;
+    if (place)
+        if (const auto& reading = place->lastGood(); reading && !reading->city.isEmpty())
+            return reading->city;
     return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
 }
 

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class WeatherService;
+
 // Where a sky widget stands: this computer's place (the Weather widget's) or
 // a city chosen for that one instance, in the keys "loc" ("auto" or
 // "custom"), "locName", "locLat", "locLon" and "locCountry".
@@ -35,8 +37,8 @@ struct Trouble {
 std::optional<Trouble> trouble(const WidgetInstance* instance);
 
 // The chosen city's name, else the city of this computer's last good weather
-// reading, else "This computer".
-QString name(const WidgetInstance* instance);
+// reading (from the service a tile is handed), else "This computer".
+QString name(const WidgetInstance* instance, const WeatherService* place);
 
 // A coordinate as the shortest plain decimal that reads back the same ("13.0" when whole).
 QString coordinateText(double degrees);

@@ -20,7 +20,8 @@ DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironm
         relayout();
     });
     // New sun hours come with a weather reading; the tile never asks for one.
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }

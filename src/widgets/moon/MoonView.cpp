@@ -39,7 +39,8 @@ MoonView::MoonView(WidgetSize size, const ViewEnvironment& environment, QWidget*
 {
     setMouseTracking(true);
     // A new place or reading of the weather service may bring the coordinate and the city.
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
     m_detailsButton = new DrawnButtonArea(this, QStringLiteral("moonDetails"), [this] { advancePage(); });
     m_detailsButton->setToolTip(L(QStringLiteral("moon.tapHint"), QStringLiteral("Click to see rise and set and the next phases")));
@@ -117,8 +118,9 @@ std::optional<QPointF> MoonView::coordinate() const
     // A chosen city's coordinates come from the settings, so a new city shows at once.
     if (const auto place = WidgetPlace::fixed(instance()))
         return QPointF(place->latitude, place->longitude);
-    if (const auto& c = WeatherService::shared().lastCoordinate())
-        return QPointF(c->latitude, c->longitude);
+    if (const auto* place = m_env.services.place)
+        if (const auto& c = place->lastCoordinate())
+            return QPointF(c->latitude, c->longitude);
     return std::nullopt;
 }
 
@@ -126,8 +128,8 @@ QString MoonView::placeName() const
 {
     if (const auto place = WidgetPlace::fixed(instance()))
         return place->name;
-    if (!m_env.snapshotMode && !m_env.showsDemoContent)
-        if (const auto& reading = WeatherService::shared().lastGood(); reading && !reading->city.isEmpty())
+    if (!m_env.snapshotMode && !m_env.showsDemoContent && m_env.services.place)
+        if (const auto& reading = m_env.services.place->lastGood(); reading && !reading->city.isEmpty())
             return reading->city;
     return L(QStringLiteral("place.thisMac"), QStringLiteral("This computer"));
 }

@@ -266,9 +266,9 @@ struct RadarOverlay {
 };
 
 // The desktop's appearance: the settings portal's colour scheme, else the palette's lightness.
-bool darkAppearance()
+bool darkAppearance(const platform::PortalColorScheme* portal)
 {
-    if (const auto scheme = platform::PortalColorScheme::shared().scheme(); scheme && *scheme != 0)
+    if (const auto scheme = portal ? portal->scheme() : std::optional<uint>(); scheme && *scheme != 0)
         return *scheme == 1;
     return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
@@ -330,7 +330,8 @@ RainRadarView::RainRadarView(WidgetSize size, const ViewEnvironment& environment
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     readOptions();
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { scroll(steps); });
     if (!demo())
         ensureServices(SnapshotClock::systemNow());
@@ -390,17 +391,17 @@ QString RainRadarView::placeName() const
         return L(QStringLiteral("radar.demo.place"), QStringLiteral("Hamburg"));
     if (m_place)
         return m_place->name;
-    return WidgetPlace::name(nullptr); // this computer's place
+    return WidgetPlace::name(nullptr, m_env.services.place); // this computer's place
 }
 
 void RainRadarView::ensureServices(const QDateTime& t)
 {
     auto& service = WeatherService::service(m_place);
     service.refreshIfStale(t);
-    if (const auto c = coordinate(); c && m_warnings)
-        WeatherWarningService::shared().ensure(std::round(c->x() * 1000) / 1000, std::round(c->y() * 1000) / 1000, t);
-    if (const auto a = area())
-        RainRadarService::shared().ensure(*a, t);
+    if (const auto c = coordinate(); c && m_warnings && m_env.services.warnings)
+        m_env.services.warnings->ensure(std::round(c->x() * 1000) / 1000, std::round(c->y() * 1000) / 1000, t);
+    if (const auto a = area(); a && m_env.services.rainRadar)
+        m_env.services.rainRadar->ensure(*a, t);
 }
 
 std::optional<RainRadarArea> RainRadarView::area() const
@@ -414,7 +415,7 @@ std::optional<RainRadarArea> RainRadarView::area() const
     a.widthKm = RainRadarWidget::widthKm(m_zoom, false);
     a.pixelWidth = RainRadarWidget::bucket(width());
     a.pixelHeight = RainRadarWidget::bucket(height());
-    a.dark = darkAppearance();
+    a.dark = darkAppearance(m_env.services.desktopScheme);
     return a;
 }
 
@@ -432,8 +433,8 @@ void RainRadarView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The pictures are sized by the tile: a new size may be a new area.
     if (!demo() && !m_env.pinnedTime)
-        if (const auto a = area())
-            RainRadarService::shared().ensure(*a, SnapshotClock::systemNow());
+        if (const auto a = area(); a && m_env.services.rainRadar)
+            m_env.services.rainRadar->ensure(*a, SnapshotClock::systemNow());
     relayout();
 }
 
@@ -441,7 +442,7 @@ void RainRadarView::relayout()
 {
     const Theme theme = TileTheme::resolve(m_env);
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
-    const bool dark = darkAppearance();
+    const bool dark = darkAppearance(m_env.services.desktopScheme);
     const QDateTime mark = RainRadarWidget::mark(m_now);
     const QDateTime clock = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
 
@@ -497,7 +498,8 @@ void RainRadarView::relayout()
                                                   : QStringLiteral("NOAA");
         o.frameTime = mark;
         const auto a = area();
-        const QImage map = a ? RainRadarService::shared().map(a->key()) : QImage();
+        const RainRadarService* radar = m_env.services.rainRadar;
+        const QImage map = a && radar ? radar->map(a->key()) : QImage();
         if (!map.isNull()) {
             layers.push_back(baseMapLayer(map).frame(w, h));
             o.credit = L(QStringLiteral("radar.credit.map"), QStringLiteral("%@ \u00b7 \u00a9 OpenStreetMap contributors"), o.credit);
@@ -506,7 +508,7 @@ void RainRadarView::relayout()
             layers.push_back(Rect().fill(Fill(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.08))).frame(w, h));
         }
         const QString radarKey = a ? a->radarKey() : QString();
-        const QList<RainRadarFrame> frames = provider && a ? RainRadarService::shared().frames(radarKey) : QList<RainRadarFrame>();
+        const QList<RainRadarFrame> frames = provider && a && radar ? radar->frames(radarKey) : QList<RainRadarFrame>();
         if (!frames.isEmpty()) {
             // "Now" is the newest picture not after the current ten minutes.
             int nowPos = 0;
@@ -531,14 +533,14 @@ void RainRadarView::relayout()
             }
         } else if (provider) {
             o.loading = true;
-            o.failure = a ? RainRadarService::shared().error(radarKey) : QString();
+            o.failure = a && radar ? radar->error(radarKey) : QString();
             if (o.failure != m_loggedFailure) {
                 m_loggedFailure = o.failure;
                 qCDebug(lcRainRadarTile).noquote() << QStringLiteral("radar chip: %1").arg(o.failure);
             }
         }
-        if (m_warnings)
-            o.warnings = WeatherWarningService::shared().current(lat, lon, m_now);
+        if (m_warnings && m_env.services.warnings)
+            o.warnings = m_env.services.warnings->current(lat, lon, m_now);
         const auto& reading = WeatherService::service(m_place).lastGood();
         if (reading) {
             using K = WxRainNowcast::Note::Kind;

@@ -104,9 +104,10 @@ void StopwatchView::openLapTable()
 {
     // The widget's settings hold the lap table; pictures and demos show a report instead.
     if (live() && m_env.widgetInstance) {
-        NoticeHub::shared().post(Notices::editWidget,
-                                 {{QStringLiteral("id"), uuidText(m_env.widgetInstance->id)},
-                                  {QStringLiteral("kind"), QStringLiteral("stopwatch")}});
+        if (m_env.services.notices)
+            m_env.services.notices->post(Notices::editWidget,
+                                         {{QStringLiteral("id"), uuidText(m_env.widgetInstance->id)},
+                                          {QStringLiteral("kind"), QStringLiteral("stopwatch")}});
     } else if (m_env.snapshotMode || m_env.showsDemoContent) {
         m_exampleTable = true;
         update();

@@ -269,7 +269,8 @@ SunView::SunView(WidgetSize size, const ViewEnvironment& environment, QWidget* p
 {
     setMouseTracking(true);
     // A new place or reading brings the coordinate, the zone and the city.
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { relayout(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
     refreshPlace(false);
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
@@ -338,7 +339,7 @@ QString SunView::placeName() const
 {
     if (demo())
         return QStringLiteral("Berlin");
-    return WidgetPlace::name(instance());
+    return WidgetPlace::name(instance(), m_env.services.place);
 }
 
 void SunView::refreshPlace(bool force)

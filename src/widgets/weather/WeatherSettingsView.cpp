@@ -238,7 +238,7 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
     , m_instance(instance)
     , m_chrome(chrome)
     , m_settings(new AppSettings(this))
-    , m_service(&WeatherService::shared())
+    , m_service(instance.services.place)
 {
     setObjectName(QStringLiteral("weatherSettings"));
     auto* stack = new OptionStack(this);
@@ -310,7 +310,8 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
             [] { QDesktopServices::openUrl(QUrl(attributionAddress())); });
     stack->addWidget(m_attribution);
 
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { refreshThisComputer(); });
+    if (auto* hub = instance.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { refreshThisComputer(); });
     refreshThisComputer();
 }
 
@@ -344,7 +345,10 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     retryLine->setContentsMargins(0, 2, 0, 0);
     m_retry = glassButton(L(QStringLiteral("weather.location.retry"), QStringLiteral("Try again")), m_chrome, m_retryBox);
     m_retry->setObjectName(QStringLiteral("retryLocation"));
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_service->retryLocation(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] {
+        if (m_service)
+            m_service->retryLocation();
+    });
     retryLine->addWidget(m_retry);
     retryLine->addStretch(1);
     stack->addWidget(m_retryBox);
@@ -358,10 +362,16 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     askLine->setSpacing(8);
     m_allow = glassButton(L(QStringLiteral("weather.allowLocation"), QStringLiteral("Allow Location Access")), m_chrome, m_askRow);
     m_allow->setObjectName(QStringLiteral("allowLocation"));
-    connect(m_allow, &QAbstractButton::clicked, this, [this] { m_service->requestPreciseLocation(); });
+    connect(m_allow, &QAbstractButton::clicked, this, [this] {
+        if (m_service)
+            m_service->requestPreciseLocation();
+    });
     m_access = glassButton(accessTitle, m_chrome, m_askRow);
     m_access->setObjectName(QStringLiteral("locationAccess"));
-    connect(m_access, &QAbstractButton::clicked, this, [this] { m_service->openLocationSettings(); });
+    connect(m_access, &QAbstractButton::clicked, this, [this] {
+        if (m_service)
+            m_service->openLocationSettings();
+    });
     askLine->addWidget(m_allow);
     askLine->addWidget(m_access);
     askLine->addStretch(1);
@@ -379,7 +389,10 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     m_askAgain->setObjectName(QStringLiteral("askAgain"));
     m_askAgain->setProperty(OptionStack::hintProperty, true);
     m_askAgain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_askAgain, &QAbstractButton::clicked, this, [this] { m_service->requestPreciseLocation(); });
+    connect(m_askAgain, &QAbstractButton::clicked, this, [this] {
+        if (m_service)
+            m_service->requestPreciseLocation();
+    });
     stack->addWidget(m_askAgain);
     return box;
 }
@@ -388,13 +401,15 @@ void WeatherSettingsView::refreshThisComputer()
 {
     if (!m_locationNote)
         return;
-    const WeatherService& service = *m_service;
-    const WeatherService::State& state = service.state();
+    // A view handed no service of this computer looks nothing up: nothing went wrong.
+    const WeatherService::State idle;
+    const WeatherService::State& state = m_service ? m_service->state() : idle;
+    const bool hasGood = m_service && m_service->lastGood();
     using St = WeatherService::Status;
     const bool approximate = state.status == St::ready && state.reading && state.reading->approximate;
-    const bool offline = state.status == St::error && !service.lastGood();
+    const bool offline = state.status == St::error && !hasGood;
     const bool nowhere = (state.status == St::permissionDenied || state.status == St::noLocation || offline)
-        && !service.lastGood();
+        && !hasGood;
     if (approximate) {
         m_locationNote->setText(L(QStringLiteral("weather.location.approx"),
                                   QStringLiteral("Approximate place: %@ (from your internet connection). If it is "

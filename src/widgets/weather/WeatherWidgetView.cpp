@@ -30,9 +30,10 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
     : LaidOutTileView(size, environment, parent)
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
-    connect(&WeatherHub::shared(), &WeatherHub::changed, this, [this] { rebuild(); });
-    if (!m_env.snapshotMode && !m_env.showsDemoContent)
-        connect(&platform::ScreenReaderStatus::shared(), &platform::ScreenReaderStatus::changed, this, [this] { rebuild(); });
+    if (auto* hub = m_env.services.weatherChanges)
+        connect(hub, &WeatherHub::changed, this, [this] { rebuild(); });
+    if (auto* reader = m_env.services.screenReader; reader && !m_env.snapshotMode && !m_env.showsDemoContent)
+        connect(reader, &platform::ScreenReaderStatus::changed, this, [this] { rebuild(); });
     setMouseTracking(true);
     const auto askPrecise = [this] {
         if (m_model)
@@ -84,8 +85,8 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
         in.focus = focus;
     in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
     in.consentNotDetermined = LocationConsents::read(Preferences::standard()) == LocationConsent::notDetermined;
-    if (!env.snapshotMode && !env.showsDemoContent)
-        in.screenReader = platform::ScreenReaderStatus::shared().enabled();
+    if (!env.snapshotMode && !env.showsDemoContent && env.services.screenReader)
+        in.screenReader = env.services.screenReader->enabled();
     // Pictures and galleries never read (or make) a service.
     if (!env.snapshotMode && !env.showsDemoContent) {
         const WeatherService& s = WeatherService::service(WeatherTileModel::fixedLocation(in.settings));

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace qv {
+
+class Alarm;
+class FocusCompanionProgress;
+class WeatherService;
+class WeatherHub;
+class AirQualityService;
+class RainRadarService;
+class WeatherWarningService;
+class NoticeHub;
+namespace platform {
+class PortalColorScheme;
+class ScreenReaderStatus;
+} // namespace platform
+
+// The application's objects that a tile may use, handed in with its
+// environment: a tile never reaches for a process-wide one.
+struct TileServices {
+    // Live tiles only: previews and captures leave these unset, so they ring
+    // nothing, count nothing and draw no live weather reading.
+    Alarm* alarm = nullptr;                          // the one alarm every ringing tile shares
+    FocusCompanionProgress* focusProgress = nullptr; // where finished focus phases go
+    const WeatherService* weather = nullptr;         // the last weather reading
+
+    // Every tile, previews included, so that a preview draws as the placed
+    // tile does; a tile that finds one unset goes without it.
+    WeatherHub* weatherChanges = nullptr;            // one signal after any weather service changes
+    WeatherService* place = nullptr;                 // this computer's place, the city it names, its lookups
+    AirQualityService* airQuality = nullptr;
+    RainRadarService* rainRadar = nullptr;
+    WeatherWarningService* warnings = nullptr;
+    NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
+    const platform::PortalColorScheme* desktopScheme = nullptr; // the desktop's light or dark choice
+    platform::ScreenReaderStatus* screenReader = nullptr;
+};
+
+} // namespace qv

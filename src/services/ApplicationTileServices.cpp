@@ -1,0 +1,37 @@
+#include "services/ApplicationTileServices.h"
+
+#include "model/NoticeHub.h"
+#include "platform/PortalColorScheme.h"
+#include "platform/ScreenReaderStatus.h"
+#include "services/weather/AirQualityService.h"
+#include "services/weather/RainRadarService.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherWarningService.h"
+
+namespace qv::ApplicationTileServices {
+
+TileServices forPreviews()
+{
+    TileServices s;
+    s.weatherChanges = &WeatherHub::shared();
+    s.place = &WeatherService::shared();
+    s.airQuality = &AirQualityService::shared();
+    s.rainRadar = &RainRadarService::shared();
+    s.warnings = &WeatherWarningService::shared();
+    s.notices = &NoticeHub::shared();
+    s.desktopScheme = &platform::PortalColorScheme::shared();
+    s.screenReader = &platform::ScreenReaderStatus::shared();
+    return s;
+}
+
+TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
+{
+    TileServices s = forPreviews();
+    s.alarm = alarm;
+    s.focusProgress = focusProgress;
+    s.weather = &WeatherService::shared();
+    return s;
+}
+
+} // namespace qv::ApplicationTileServices

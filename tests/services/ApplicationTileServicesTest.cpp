@@ -1,0 +1,52 @@
+#include "services/ApplicationTileServices.h"
+
+#include "model/NoticeHub.h"
+#include "platform/PortalColorScheme.h"
+#include "platform/ScreenReaderStatus.h"
+#include "services/personal/FocusCompanionProgress.h"
+#include "services/weather/AirQualityService.h"
+#include "services/weather/RainRadarService.h"
+#include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherWarningService.h"
+#include "support/FakeSound.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// Every service a preview and a placed tile share: each set, each the process's own.
+void expectSharedServices(const TileServices& s)
+{
+    EXPECT_EQ(s.weatherChanges, &WeatherHub::shared());
+    EXPECT_EQ(s.place, &WeatherService::shared());
+    EXPECT_EQ(s.airQuality, &AirQualityService::shared());
+    EXPECT_EQ(s.rainRadar, &RainRadarService::shared());
+    EXPECT_EQ(s.warnings, &WeatherWarningService::shared());
+    EXPECT_EQ(s.notices, &NoticeHub::shared());
+    EXPECT_EQ(s.desktopScheme, &platform::PortalColorScheme::shared());
+    EXPECT_EQ(s.screenReader, &platform::ScreenReaderStatus::shared());
+}
+
+} // namespace
+
+// A preview draws as the placed tile does, but never rings, counts focus or
+// shows the live weather reading; a placed tile gets all of it.
+TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
+{
+    const TileServices preview = ApplicationTileServices::forPreviews();
+    expectSharedServices(preview);
+    EXPECT_EQ(preview.alarm, nullptr);
+    EXPECT_EQ(preview.focusProgress, nullptr);
+    EXPECT_EQ(preview.weather, nullptr);
+
+    test::FakeAlarm alarm;
+    FocusCompanionProgress progress;
+    const TileServices live = ApplicationTileServices::forLiveTiles(alarm.alarm, &progress);
+    expectSharedServices(live);
+    EXPECT_EQ(live.alarm, alarm.alarm);
+    EXPECT_EQ(live.focusProgress, &progress);
+    EXPECT_EQ(live.weather, &WeatherService::shared());
+}
