@@ -47,6 +47,12 @@ public:
     // The traits a built kind installed under exactly this name, else none.
     static const WidgetTraits* installedTraits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
+
+    // The option schema a built kind installed with its traits; none for
+    // kinds not built. `option` is a fault (naming kind and key) for a key
+    // the kind does not declare.
+    static const WidgetSchema* schema(const QString& kind);
+    static const WidgetOption& option(const QString& kind, const QString& key);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);
 

@@ -4,6 +4,7 @@
 #include "model/WidgetCategory.h"
 #include "model/WidgetPrivacy.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetOption.h"
 
 #include <QMap>
 #include <QSet>
@@ -73,6 +74,10 @@ struct WidgetTraits {
     // Settings the kind's page draws its preview with until the user picks
     // their own; never stored with a placed copy.
     WidgetSettings pageStageSeed;
+
+    // Every option the kind's tile and settings view read; a built kind
+    // declares it (an empty list when it has none), kinds not built have none.
+    std::optional<WidgetSchema> options;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

@@ -1,6 +1,7 @@
 // What the "airquality" kind is: its catalogue metadata and its traits.
 
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/airquality/AirQualityOptions.h"
 
 #include "settings/Localization.h"
 
@@ -31,6 +32,7 @@ WidgetTraits AirQualityWidget::traits()
     t.category = WidgetCategory::essentials;
     t.privacy = P{P::Reads::location, P::Destination::openMeteo, P::Permission::location};
     t.showsOnLockScreen = true;
+    t.options = AirQualityOptions::declared();
     return t;
 }
 

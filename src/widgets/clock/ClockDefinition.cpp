@@ -1,6 +1,7 @@
 // What the "clock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include "settings/Localization.h"
 
@@ -32,6 +33,7 @@ WidgetTraits ClockWidget::traits()
     t.maxInstances = 3;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
+    t.options = ClockOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "countdown" kind is: its catalogue metadata and its traits.
 
 #include "widgets/countdown/CountdownWidget.h"
+#include "widgets/countdown/CountdownOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/countdown/CountdownModel.h"
@@ -33,6 +34,7 @@ WidgetTraits CountdownWidget::traits()
     t.contentKeys = {CountdownModel::titleKey, CountdownModel::targetKey, CountdownModel::createdKey};
     t.copyLabel = WidgetTraits::storedText(CountdownModel::titleKey);
     t.showsOnLockScreen = true;
+    t.options = CountdownOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "dayprogress" kind is: its catalogue metadata and its traits.
 
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/dayprogress/DayProgressOptions.h"
 
 #include "settings/Localization.h"
 
@@ -33,6 +34,7 @@ WidgetTraits DayProgressWidget::traits()
                               .permission = WidgetPrivacy::Permission::location};
     t.maxInstances = 2;
     t.showsOnLockScreen = true;
+    t.options = DayProgressOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "flipclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/flipclock/FlipClockOptions.h"
 
 #include "settings/Localization.h"
 
@@ -30,6 +31,7 @@ WidgetTraits FlipClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 2;
+    t.options = FlipClockOptions::declared();
     return t;
 }
 

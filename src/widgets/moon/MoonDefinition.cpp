@@ -1,6 +1,7 @@
 // What the "moon" kind is: its catalogue metadata and its traits.
 
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/moon/MoonOptions.h"
 
 #include "settings/Localization.h"
 
@@ -30,6 +31,7 @@ WidgetTraits MoonWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.showsOnLockScreen = true;
+    t.options = MoonOptions::declared();
     return t;
 }
 

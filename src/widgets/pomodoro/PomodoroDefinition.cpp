@@ -1,6 +1,7 @@
 // What the "pomodoro" kind is: its catalogue metadata and its traits.
 
 #include "widgets/pomodoro/PomodoroWidget.h"
+#include "widgets/pomodoro/PomodoroOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/pomodoro/PomodoroEngine.h"
@@ -37,6 +38,7 @@ WidgetTraits PomodoroWidget::traits()
     t.runningUntilKey = PomodoroEngine::endsKey;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Pomodoro widget on your desktop first."));
+    t.options = PomodoroOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "rainradar" kind is: its catalogue metadata and its traits.
 
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/rainradar/RainRadarOptions.h"
 
 #include "settings/Localization.h"
 
@@ -33,6 +34,7 @@ WidgetTraits RainRadarWidget::traits()
     t.privacy = P{P::Reads::location, P::Destination::dwd, P::Permission::location};
     t.maxInstances = 2;
     t.showsOnLockScreen = true;
+    t.options = RainRadarOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "simpleclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/simpleclock/SimpleClockOptions.h"
 
 #include "settings/Localization.h"
 
@@ -30,6 +31,7 @@ WidgetTraits SimpleClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 3;
+    t.options = SimpleClockOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "stopwatch" kind is: its catalogue metadata and its traits.
 
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/stopwatch/StopwatchOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/stopwatch/StopwatchEngine.h"
@@ -36,6 +37,7 @@ WidgetTraits StopwatchWidget::traits()
     t.showsOnLockScreen = true;
     t.takesRunCommands = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Stopwatch widget on your desktop first."));
+    t.options = StopwatchOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "sun" kind is: its catalogue metadata and its traits.
 
 #include "widgets/sun/SunWidget.h"
+#include "widgets/sun/SunOptions.h"
 
 #include "settings/Localization.h"
 
@@ -32,6 +33,7 @@ WidgetTraits SunWidget::traits()
     // Computed here from the place; nothing leaves this computer.
     t.privacy = P{P::Reads::location, P::Destination::nowhere, P::Permission::location};
     t.showsOnLockScreen = true;
+    t.options = SunOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "timer" kind is: its catalogue metadata and its traits.
 
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/timer/TimerOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/timer/TimerEngine.h"
@@ -38,6 +39,7 @@ WidgetTraits TimerWidget::traits()
     t.takesRunCommands = true;
     t.startsWithMinutes = true;
     t.absentNote = WidgetTraits::Text::ownKey(QStringLiteral("Put a Timer widget on your desktop first."));
+    t.options = TimerOptions::declared();
     return t;
 }
 

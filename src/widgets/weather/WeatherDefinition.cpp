@@ -1,6 +1,7 @@
 // What the "weather" kind is: its catalogue metadata and its traits.
 
 #include "widgets/weather/WeatherWidget.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "settings/Localization.h"
 
@@ -39,6 +40,7 @@ WidgetTraits WeatherWidget::traits()
     t.pageStageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
                        {QStringLiteral("mode"), QStringLiteral("manual")},
                        {QStringLiteral("condition"), QStringLiteral("snow")}};
+    t.options = WeatherOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "wordclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/wordclock/WordClockOptions.h"
 
 #include "settings/Localization.h"
 
@@ -30,6 +31,7 @@ WidgetTraits WordClockWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 2;
+    t.options = WordClockOptions::declared();
     return t;
 }
 

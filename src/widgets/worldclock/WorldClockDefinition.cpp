@@ -1,6 +1,7 @@
 // What the "worldclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/worldclock/WorldClockOptions.h"
 
 #include "settings/Localization.h"
 
@@ -32,6 +33,7 @@ WidgetTraits WorldClockWidget::traits()
     t.maxInstances = 2;
     t.copyLabel = WidgetTraits::zoneName(QStringLiteral("zone"));
     t.showsOnLockScreen = true;
+    t.options = WorldClockOptions::declared();
     return t;
 }
 

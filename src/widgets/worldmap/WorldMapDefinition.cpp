@@ -1,6 +1,7 @@
 // What the "worldmap" kind is: its catalogue metadata and its traits.
 
 #include "widgets/worldmap/WorldMapWidget.h"
+#include "widgets/worldmap/WorldMapOptions.h"
 
 #include "settings/Localization.h"
 
@@ -31,6 +32,7 @@ WidgetTraits WorldMapWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = P{P::Reads::time, P::Destination::nowhere, P::Permission::none};
     t.showsOnLockScreen = true;
+    t.options = WorldMapOptions::declared();
     return t;
 }
 

@@ -1,6 +1,7 @@
 // What the "yearprogress" kind is: its catalogue metadata and its traits.
 
 #include "widgets/yearprogress/YearProgressWidget.h"
+#include "widgets/yearprogress/YearProgressOptions.h"
 
 #include "settings/Localization.h"
 
@@ -30,6 +31,7 @@ WidgetTraits YearProgressWidget::traits()
     t.category = WidgetCategory::time;
     t.privacy = WidgetPrivacy{.reads = WidgetPrivacy::Reads::time};
     t.maxInstances = 4;
+    t.options = YearProgressOptions::declared();
     return t;
 }
 
