@@ -198,6 +198,7 @@ TEST(KindDefinitionsDeathTest, AKindWithoutASchemaStopsTheStartInTests)
 TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
 {
     registerBuiltInWidgetViews();
+    QStringList offering; // the kinds whose views offer a choice
     for (const KindRow& row : builtKinds()) {
         SCOPED_TRACE(row.kind.toStdString());
         const auto def = WidgetRegistry::definition(row.kind);
@@ -226,6 +227,7 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
         for (SegmentedSelector* selector : view->findChildren<SegmentedSelector*>()) {
             const WidgetOption* option = schema->find(selector->objectName());
             ASSERT_TRUE(option) << selector->objectName().toStdString();
+            offering << row.kind;
             for (const QString& value : selector->options()) {
                 if (option->kind() == WidgetOptionType::choice)
                     EXPECT_TRUE(option->offers(value)) << option->key.toStdString() << " " << value.toStdString();
@@ -236,4 +238,8 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
         for (const QString& key : *written)
             EXPECT_TRUE(schema->find(key)) << key.toStdString();
     }
+    // The walk reached the choices of the views (not a view found empty).
+    for (const QString& kind : {QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("worldclock"),
+                                QStringLiteral("airquality"), QStringLiteral("rainradar")})
+        EXPECT_TRUE(offering.contains(kind)) << kind.toStdString();
 }
