@@ -229,6 +229,20 @@ QSet<QString> WidgetRegistry::contentKeys(const QString& kind)
     return traits(kind).contentKeys;
 }
 
+const WidgetSchema* WidgetRegistry::schema(const QString& kind)
+{
+    const WidgetTraits& t = traits(kind);
+    return t.options ? &*t.options : nullptr;
+}
+
+const WidgetOption& WidgetRegistry::option(const QString& kind, const QString& key)
+{
+    if (const WidgetSchema* declared = schema(kind))
+        return declared->option(key);
+    WidgetSchema::reportFault(QStringLiteral("widget kind \"%1\" reads option \"%2\" but declares no option schema").arg(kind, key));
+    return WidgetSchema::undeclared(key);
+}
+
 std::optional<QString> WidgetRegistry::copyLabel(const WidgetInstance& instance)
 {
     const WidgetTraits::Label& label = traits(instance.kind).copyLabel;
@@ -298,6 +312,16 @@ bool WidgetRegistry::install(const WidgetMetadata& metadata, WidgetTraits traits
 {
     if (metadata.kind.isEmpty() || metadata.kind.startsWith(kCustomPrefix))
         return false;
+    // A built kind declares every option it reads; a missing or faulty
+    // schema is found here, at start-up, not when a tile first reads it.
+    if (!traits.options)
+        WidgetSchema::reportFault(QStringLiteral("widget kind \"%1\" declares no option schema").arg(metadata.kind));
+    else if (traits.options->kind() != metadata.kind)
+        WidgetSchema::reportFault(QStringLiteral("widget kind \"%1\" installs the option schema of \"%2\"")
+                                      .arg(metadata.kind, traits.options->kind()));
+    else
+        for (const QString& problem : traits.options->problems())
+            WidgetSchema::reportFault(problem);
     State& s = state();
     QMutexLocker lock(&s.mutex);
     auto& def = s.definitions[metadata.kind];

@@ -51,6 +51,12 @@ public:
     // The badge a built kind's folder drew; a retired id wears its successor's.
     // None for kinds not built (the kit's generic badge draws them).
     static const WidgetBadge* badge(const QString& kind);
+
+    // The option schema a built kind installed with its traits; none for
+    // kinds not built. `option` is a fault (naming kind and key) for a key
+    // the kind does not declare.
+    static const WidgetSchema* schema(const QString& kind);
+    static const WidgetOption& option(const QString& kind, const QString& key);
     // A short text that tells this copy apart from other copies of its kind.
     static std::optional<QString> copyLabel(const WidgetInstance& instance);
 

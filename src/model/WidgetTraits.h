@@ -7,6 +7,7 @@
 #include "model/WidgetShowcase.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
+#include "model/WidgetOption.h"
 
 #include <QMap>
 #include <QPair>
@@ -108,6 +109,9 @@ struct WidgetTraits {
     bool controlledByDefault = false;
     // The kind's places in the program's own pictures, tours and demo scenes.
     QList<ShowcaseSlot> showcases;
+    // Every option the kind's tile and settings view read; a built kind
+    // declares it (an empty list when it has none), kinds not built have none.
+    std::optional<WidgetSchema> options;
 
     // The model's traits of kinds whose widgets are not built yet; none for others.
     static const WidgetTraits* fallback(const QString& kind);

@@ -1,4 +1,6 @@
 #include "model/WidgetRegistry.h"
+#include "support/OptionFaults.h"
+#include "ui/kit/SegmentedSelector.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
@@ -18,7 +20,10 @@
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
 
+#include <QAbstractButton>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qv;
 
@@ -111,4 +116,137 @@ TEST(KindDefinitions, InstallingAgainKeepsTheViewsAndTheCatalogueOrder)
     WidgetRegistry::unregisterForTesting(stranger.kind);
     EXPECT_FALSE(WidgetRegistry::definition(stranger.kind));
     EXPECT_EQ(WidgetRegistry::catalog(), before);
+}
+
+TEST(KindDefinitions, EveryBuiltKindInstallsASoundSchemaOfTheKeysItKeeps)
+{
+    registerBuiltInKinds();
+    for (const KindRow& row : builtKinds()) {
+        SCOPED_TRACE(row.kind.toStdString());
+        const WidgetSchema* schema = WidgetRegistry::schema(row.kind);
+        ASSERT_TRUE(schema);
+        EXPECT_EQ(schema->kind(), row.kind);
+        EXPECT_EQ(schema->problems(), QStringList());
+        // What a copy keeps and the end of its run are options it declares.
+        const QStringList keys = schema->keys();
+        for (const QString& key : row.traits.contentKeys)
+            EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+        if (!row.traits.runningUntilKey.isEmpty())
+            EXPECT_TRUE(keys.contains(row.traits.runningUntilKey));
+        // A copy label is read from a declared key: a copy holding only
+        // declared keys still gets its label.
+        if (row.traits.copyLabel) {
+            WidgetInstance copy;
+            copy.kind = row.kind;
+            WidgetSettings settings;
+            for (const QString& key : keys)
+                settings.insert(key, QStringLiteral("Europe/Berlin"));
+            copy.settings = settings;
+            EXPECT_TRUE(row.traits.copyLabel(copy).has_value());
+        }
+        for (const WidgetOption& option : schema->options())
+            EXPECT_EQ(&WidgetRegistry::option(row.kind, option.key), schema->find(option.key));
+    }
+    // Kinds not built yet declare none.
+    for (const QString& kind : WidgetRegistry::tableKinds())
+        EXPECT_EQ(WidgetRegistry::schema(kind), nullptr) << kind.toStdString();
+}
+
+TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
+{
+    registerBuiltInKinds();
+    const auto with = [](std::optional<WidgetSchema> options) {
+        WidgetTraits t = TimerWidget::traits();
+        t.options = std::move(options);
+        return t;
+    };
+    const QList<WidgetOption> declared = TimerWidget::traits().options->options();
+    const struct {
+        const char* what;
+        WidgetTraits traits;
+        QString says;
+    } cases[] = {
+        {"no schema", with(std::nullopt), QStringLiteral("\"timer\" declares no option schema")},
+        {"another kind's schema", with(WidgetSchema(StopwatchWidget::kind, declared)),
+         QStringLiteral("\"timer\" installs the option schema of \"stopwatch\"")},
+        {"a key twice", with(WidgetSchema(TimerWidget::kind, declared + QList<WidgetOption>{declared.first()})),
+         QStringLiteral("\"timer\", option \"%1\": the key is declared more than once").arg(declared.first().key)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList logged =
+            test::loggedOptionFaults([&] { EXPECT_TRUE(WidgetRegistry::install(TimerWidget::metadata(), c.traits)); });
+        ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(c.says)) << logged[0].toStdString();
+    }
+    // An option read by key that the kind does not declare, and one of a kind
+    // with no schema at all.
+    const QStringList undeclared = test::loggedOptionFaults([] {
+        EXPECT_EQ(WidgetRegistry::option(QStringLiteral("timer"), QStringLiteral("colour")).fallback, QString());
+    });
+    ASSERT_EQ(undeclared.size(), 1);
+    EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
+    registerBuiltInKinds();
+    const QStringList unknownKind = test::loggedOptionFaults(
+        [] { WidgetRegistry::option(QStringLiteral("readinglist"), QStringLiteral("folder")); });
+    ASSERT_EQ(unknownKind.size(), 1);
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"readinglist\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
+}
+
+TEST(KindDefinitionsDeathTest, AKindWithoutASchemaStopsTheStartInTests)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WidgetTraits bare = TimerWidget::traits();
+    bare.options.reset();
+    EXPECT_DEATH(WidgetRegistry::install(TimerWidget::metadata(), bare), "\"timer\" declares no option schema");
+}
+
+TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
+{
+    registerBuiltInWidgetViews();
+    QStringList offering; // the kinds whose views offer a choice
+    for (const KindRow& row : builtKinds()) {
+        SCOPED_TRACE(row.kind.toStdString());
+        const auto def = WidgetRegistry::definition(row.kind);
+        ASSERT_TRUE(def);
+        if (!def->makeSettingsView)
+            continue;
+        const WidgetSchema* schema = WidgetRegistry::schema(row.kind);
+        ASSERT_TRUE(schema);
+        auto instance = std::make_shared<WidgetInstance>();
+        instance->kind = row.kind;
+        instance->size = row.metadata.defaultSize;
+        auto written = std::make_shared<QSet<QString>>();
+        WidgetInstanceBinding binding{[instance] { return *instance; },
+                                      [instance, written](const WidgetInstance& changed) {
+                                          if (changed.settings)
+                                              for (auto it = changed.settings->cbegin(); it != changed.settings->cend(); ++it)
+                                                  if (!instance->settings || instance->settings->value(it.key()) != it.value())
+                                                      written->insert(it.key());
+                                          *instance = changed;
+                                      },
+                                      {}};
+        std::unique_ptr<QWidget> view(def->makeSettingsView(binding));
+        ASSERT_TRUE(view);
+        // Every choice the view offers is a declared option, and choosing
+        // each of its values writes only declared keys.
+        for (SegmentedSelector* selector : view->findChildren<SegmentedSelector*>()) {
+            const WidgetOption* option = schema->find(selector->objectName());
+            ASSERT_TRUE(option) << selector->objectName().toStdString();
+            offering << row.kind;
+            for (const QString& value : selector->options()) {
+                if (option->kind() == WidgetOptionType::choice)
+                    EXPECT_TRUE(option->offers(value)) << option->key.toStdString() << " " << value.toStdString();
+                if (QAbstractButton* button = selector->button(value))
+                    button->click();
+            }
+        }
+        for (const QString& key : *written)
+            EXPECT_TRUE(schema->find(key)) << key.toStdString();
+    }
+    // The walk reached the choices of the views (not a view found empty).
+    for (const QString& kind : {QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("worldclock"),
+                                QStringLiteral("airquality"), QStringLiteral("rainradar")})
+        EXPECT_TRUE(offering.contains(kind)) << kind.toStdString();
 }

@@ -1,6 +1,7 @@
 // What the "airquality" kind is: its catalogue metadata and its traits.
 
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/airquality/AirQualityOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/airquality/AirQualityBadge.h"
@@ -40,6 +41,7 @@ WidgetTraits AirQualityWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
         {.showcase = Showcase::calmDesk, .order = 3, .size = WidgetSize::small, .at = {432, 0}},
     };
+    t.options = AirQualityOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/airquality/AirQualitySettingsView.h"
+#include "widgets/airquality/AirQualityOptions.h"
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
@@ -23,10 +24,9 @@ AirQualitySettingsView::AirQualitySettingsView(const WidgetInstanceBinding& inst
     m_place = new PlaceSettingsView(instance, chrome, {}, this);
     stack->addWidget(m_place);
     stack->addSpacing(OptionStack::rowGap);
-    m_scale = optionSelector({{QStringLiteral("eu"), L(QStringLiteral("air.scale.eu"), QStringLiteral("EU AQI"))},
-                              {QStringLiteral("us"), L(QStringLiteral("air.scale.us"), QStringLiteral("US AQI"))}},
-                             SettingsBinding(instance, QStringLiteral("scale"), QStringLiteral("eu")), chrome, this);
-    stack->addWidget(new OptionRow(L(QStringLiteral("air.scale"), QStringLiteral("Index")), m_scale, chrome, this));
+    const WidgetOption& scale = AirQualityOptions::scale();
+    m_scale = optionSelector(scale, instance, chrome, this);
+    stack->addWidget(new OptionRow(L(scale.labelKey, scale.label), m_scale, chrome, this));
     stack->addSpacing(OptionStack::hintGap);
     stack->addWidget(optionHint(L(QStringLiteral("air.note"),
                                   QStringLiteral("Click the tile to flip the scale. Readings come from the CAMS model "

@@ -1,4 +1,5 @@
 #include "widgets/airquality/AirQualityView.h"
+#include "widgets/airquality/AirQualityOptions.h"
 
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -14,7 +15,6 @@
 #include "time/TimeSource.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/common/DrawnButton.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/common/WidgetPlace.h"
 
 #include <QMouseEvent>
@@ -386,7 +386,7 @@ bool AirQualityView::usesUSScale(const AirReading& reading) const
 {
     if (!reading.usAQI)
         return false;
-    const bool stored = WidgetOptions::text(instance(), QStringLiteral("scale")) == QStringLiteral("us");
+    const bool stored = AirQualityOptions::scale().stored(instance()) == QStringLiteral("us");
     return stored != m_scaleFlipped;
 }
 
@@ -440,9 +440,8 @@ void AirQualityView::restartRefresh()
     }
     // Keyed on the whole place: another city, or the same name at another spot, starts afresh.
     const auto* i = instance();
-    const auto value = [i](const char* key) { return WidgetOptions::text(i, QString::fromLatin1(key)).value_or(QString()); };
-    const QString loc = WidgetOptions::text(i, QStringLiteral("loc")).value_or(QStringLiteral("auto"));
-    const QString key = loc + u'|' + value("locLat") + u'|' + value("locLon");
+    const QString key = WidgetPlace::loc().text(i) + u'|' + WidgetPlace::latitude().text(i) + u'|'
+        + WidgetPlace::longitude().text(i);
     if (key == m_refreshKey && m_refresh.isActive())
         return;
     m_refreshKey = key;

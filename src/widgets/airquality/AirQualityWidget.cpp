@@ -1,8 +1,8 @@
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/airquality/AirQualityOptions.h"
 
 #include "widgets/airquality/AirQualitySettingsView.h"
 #include "widgets/airquality/AirQualityView.h"
-#include "widgets/common/WidgetOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +92,7 @@ QColor AirQualityWidget::pollenColor(int level)
 
 std::optional<int> AirQualityWidget::hoverSeed(const WidgetInstance* instance)
 {
-    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_hoverBar"));
+    const auto value = AirQualityOptions::hoverBar().wholeNumber(instance);
     // Any number past the bars shows no readout; keep it inside an int.
     if (!value)
         return std::nullopt;

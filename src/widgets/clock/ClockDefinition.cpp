@@ -1,6 +1,7 @@
 // What the "clock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/clock/ClockOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/clock/ClockBadge.h"
@@ -57,6 +58,7 @@ WidgetTraits ClockWidget::traits()
         {.showcase = Showcase::appearancePreview, .order = 0, .tag = QStringLiteral("night"), .size = WidgetSize::wide},
         {.showcase = Showcase::glassLooksStage, .order = 0, .size = WidgetSize::wide},
     };
+    t.options = ClockOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/clock/ClockOptions.h"
+#include "widgets/clock/ClockWidget.h"
 
 namespace qv {
 
@@ -76,6 +77,19 @@ ClockOptions ClockOptions::read(const WidgetInstance* instance)
     o.showSeconds = seconds().is(instance, QStringLiteral("show"));
     o.showDate = date().is(instance, QStringLiteral("show"));
     return o;
+}
+
+
+const WidgetOption& ClockOptions::zone()
+{
+    static const WidgetOption option{.key = QStringLiteral("zone"), .label = QStringLiteral("Time zone")};
+    return option;
+}
+
+const WidgetSchema& ClockOptions::declared()
+{
+    static const WidgetSchema schema(ClockWidget::kind, {style(), format(), seconds(), date(), zone()});
+    return schema;
 }
 
 } // namespace qv

@@ -19,6 +19,9 @@ struct ClockOptions {
     static const WidgetOption& seconds();
     static const WidgetOption& date();
     static const QList<const WidgetOption*>& schema();
+    static const WidgetOption& zone(); // "zone": a zone id, the copy's label
+    // Every option the kind reads, as it installs them with its traits.
+    static const WidgetSchema& declared();
 
     // Any stored text but the default's names the other choice.
     static ClockOptions read(const WidgetInstance* instance);

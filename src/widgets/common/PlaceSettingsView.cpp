@@ -64,11 +64,8 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
     auto* stack = new OptionStack(this);
     stack->setContentsMargins(0, 0, 0, 0);
 
-    m_selector = optionSelector({{QStringLiteral("auto"), L(QStringLiteral("weather.loc.thisMac"), QStringLiteral("This computer"))},
-                                 {QStringLiteral("custom"), L(QStringLiteral("weather.loc.chooseCity"), QStringLiteral("Choose City"))}},
-                                bind(instance, QStringLiteral("loc"), QStringLiteral("auto")), chrome, this);
-    stack->addWidget(new OptionRow(L(QStringLiteral("weather.location"), QStringLiteral("Location")), m_selector, chrome,
-                                   this));
+    m_selector = optionSelector(WidgetPlace::loc(), instance, chrome, this);
+    stack->addWidget(new OptionRow(L(WidgetPlace::loc().labelKey, WidgetPlace::loc().label), m_selector, chrome, this));
     if (m_flavor.thisComputer) {
         m_autoHint = m_flavor.thisComputer(this);
         m_autoHint->setProperty(OptionStack::hintProperty, true);
@@ -116,7 +113,7 @@ PlaceSettingsView::PlaceSettingsView(const WidgetInstanceBinding& instance, cons
     connect(m_debounce, &QTimer::timeout, this, [this] { startSearch(); });
 
     // Filled with the stored name first: its change starts no search (the name equals the stored one).
-    m_field->setText(stored(QStringLiteral("locName"), QString()));
+    m_field->setText(stored(WidgetPlace::name()));
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { schedule(text); });
     connect(m_selector, &SegmentedSelector::chosen, this, [this] {
         refreshBlock();
@@ -131,9 +128,9 @@ PlaceSettingsView::~PlaceSettingsView()
     ++m_generation;
 }
 
-QString PlaceSettingsView::stored(const QString& key, const QString& fallback) const
+QString PlaceSettingsView::stored(const WidgetOption& option) const
 {
-    return bind(m_instance, key, fallback).get();
+    return bind(m_instance, option).get();
 }
 
 // Where the shown controls stand on the screen once laid out: the log a
@@ -167,10 +164,10 @@ bool PlaceSettingsView::isSearchPending() const { return m_debounce->isActive();
 
 void PlaceSettingsView::refreshBlock()
 {
-    const bool custom = stored(QStringLiteral("loc"), QStringLiteral("auto")) == QStringLiteral("custom");
+    const bool custom = stored(WidgetPlace::loc()) == QStringLiteral("custom");
     m_autoHint->setVisible(!custom);
     m_block->setVisible(custom);
-    const QString name = stored(QStringLiteral("locName"), QString());
+    const QString name = stored(WidgetPlace::name());
     // A stored city off the globe (a hand-edited or restored file) is no
     // place: the tile follows this computer, and the line must not say otherwise.
     const bool offTheGlobe = custom && !name.isEmpty() && !WidgetPlace::fixed(m_instance.get().settings);
@@ -186,7 +183,7 @@ void PlaceSettingsView::schedule(const QString& text)
     m_debounce->stop();
     ++m_generation;
     const QString trimmed = trimBlanks(text);
-    if (trimmed.size() < 2 || trimmed == stored(QStringLiteral("locName"), QString())) {
+    if (trimmed.size() < 2 || trimmed == stored(WidgetPlace::name())) {
         showSuggestions({});
         return;
     }
@@ -258,11 +255,11 @@ void PlaceSettingsView::choose(const GeoSuggestion& suggestion)
     // One write of the whole city; other keys stay.
     WidgetInstance instance = m_instance.get();
     WidgetSettings settings = instance.settings.value_or(WidgetSettings());
-    settings.insert(QStringLiteral("loc"), QStringLiteral("custom"));
-    settings.insert(QStringLiteral("locName"), suggestion.name);
-    settings.insert(QStringLiteral("locLat"), WidgetPlace::coordinateText(suggestion.latitude));
-    settings.insert(QStringLiteral("locLon"), WidgetPlace::coordinateText(suggestion.longitude));
-    settings.insert(QStringLiteral("locCountry"), suggestion.countryCode.value_or(QString()));
+    settings.insert(WidgetPlace::loc().key, QStringLiteral("custom"));
+    settings.insert(WidgetPlace::name().key, suggestion.name);
+    settings.insert(WidgetPlace::latitude().key, WidgetPlace::coordinateText(suggestion.latitude));
+    settings.insert(WidgetPlace::longitude().key, WidgetPlace::coordinateText(suggestion.longitude));
+    settings.insert(WidgetPlace::country().key, suggestion.countryCode.value_or(QString()));
     instance.settings = settings;
     m_instance.set(instance);
     m_selector->refresh();

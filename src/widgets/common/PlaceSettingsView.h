@@ -64,7 +64,7 @@ protected:
 
 private:
     void logPlaces();
-    QString stored(const QString& key, const QString& fallback) const;
+    QString stored(const WidgetOption& option) const;
     void schedule(const QString& text);
     void startSearch();
     void showSuggestions(const QList<GeoSuggestion>& found, const std::optional<QString>& problem = std::nullopt);

@@ -1,7 +1,5 @@
 #include "widgets/common/WidgetOptions.h"
 
-#include <algorithm>
-
 #include "model/WidgetOption.h"
 
 namespace qv::WidgetOptions {
@@ -21,15 +19,7 @@ QString text(const WidgetInstance* instance, const QString& key, const QString& 
 std::optional<qint64> wholeNumber(const WidgetInstance* instance, const QString& key)
 {
     const auto value = text(instance, key);
-    if (!value || value->isEmpty())
-        return std::nullopt;
-    const QStringView digits = (value->front() == u'+' || value->front() == u'-') ? QStringView(*value).mid(1)
-                                                                                  : QStringView(*value);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = value->toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
+    return value ? WidgetOption::wholeNumberFrom(*value) : std::nullopt;
 }
 
 bool choice(const WidgetInstance* instance, const QString& key, const QString& named, bool whenAbsent)

@@ -49,21 +49,66 @@ QString coordinateText(double degrees)
     return text;
 }
 
+const WidgetOption& loc()
+{
+    static const WidgetOption option{
+        QStringLiteral("loc"),
+        QStringLiteral("auto"),
+        {{QStringLiteral("auto"), QStringLiteral("weather.loc.thisMac"), QStringLiteral("This computer")},
+         {QStringLiteral("custom"), QStringLiteral("weather.loc.chooseCity"), QStringLiteral("Choose City")}},
+        std::nullopt,
+        std::nullopt,
+        QStringLiteral("weather.location"),
+        QStringLiteral("Location"),
+    };
+    return option;
+}
+
+const WidgetOption& name()
+{
+    static const WidgetOption option{QStringLiteral("locName"), QString(), {}, std::nullopt, std::nullopt, {},
+                                     QStringLiteral("City")};
+    return option;
+}
+
+const WidgetOption& latitude()
+{
+    static const WidgetOption option{QStringLiteral("locLat"), QString(), {}, -90.0, 90.0, {}, QStringLiteral("Latitude")};
+    return option;
+}
+
+const WidgetOption& longitude()
+{
+    static const WidgetOption option{QStringLiteral("locLon"), QString(), {}, -180.0, 180.0, {}, QStringLiteral("Longitude")};
+    return option;
+}
+
+const WidgetOption& country()
+{
+    static const WidgetOption option{QStringLiteral("locCountry"), QString(), {}, std::nullopt, std::nullopt, {},
+                                     QStringLiteral("Country")};
+    return option;
+}
+
+QList<WidgetOption> options()
+{
+    return {loc(), name(), latitude(), longitude(), country()};
+}
+
 std::optional<FixedLocation> fixed(const std::optional<WidgetSettings>& settings)
 {
-    if (!settings || settings->value(QStringLiteral("loc")) != QStringLiteral("custom"))
+    if (!settings || loc().text(*settings) != QStringLiteral("custom"))
         return std::nullopt;
-    const QString name = settings->value(QStringLiteral("locName"));
-    if (name.isEmpty())
+    const QString city = name().text(*settings);
+    if (city.isEmpty())
         return std::nullopt;
-    const auto lat = coordinate(settings->value(QStringLiteral("locLat")), 90);
-    const auto lon = coordinate(settings->value(QStringLiteral("locLon")), 180);
+    const auto lat = coordinate(latitude().text(*settings), 90);
+    const auto lon = coordinate(longitude().text(*settings), 180);
     if (!lat || !lon)
         return std::nullopt;
-    FixedLocation place{*lat, *lon, name, std::nullopt};
-    const auto country = settings->constFind(QStringLiteral("locCountry"));
-    if (country != settings->constEnd())
-        place.countryCode = *country;
+    FixedLocation place{*lat, *lon, city, std::nullopt};
+    if (const auto code = country().stored(*settings))
+        place.countryCode = *code;
     return place;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetInstance.h"
+#include "model/WidgetOption.h"
 #include "services/weather/FixedLocation.h"
 
 #include <QPointF>
@@ -15,6 +16,15 @@ class WeatherService;
 // a city chosen for that one instance, in the keys "loc" ("auto" or
 // "custom"), "locName", "locLat", "locLon" and "locCountry".
 namespace WidgetPlace {
+
+// The place options, declared once for every kind that stands somewhere: each
+// such kind lists `options()` in its schema.
+const WidgetOption& loc();       // "loc": "auto" (this computer) or "custom"
+const WidgetOption& name();      // "locName": the chosen city
+const WidgetOption& latitude();  // "locLat": a plain decimal within ±90
+const WidgetOption& longitude(); // "locLon": a plain decimal within ±180
+const WidgetOption& country();   // "locCountry": the city's country code, or empty
+QList<WidgetOption> options();
 
 // The chosen city, or none for this computer. Settings arrive from shared
 // boards and backups and go on into keys and requests: a coordinate counts

@@ -1,6 +1,7 @@
 // What the "countdown" kind is: its catalogue metadata and its traits.
 
 #include "widgets/countdown/CountdownWidget.h"
+#include "widgets/countdown/CountdownOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/countdown/CountdownBadge.h"
@@ -43,6 +44,7 @@ WidgetTraits CountdownWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 21, .size = WidgetSize::wide, .at = {2, 5}},
         {.showcase = Showcase::glassHero, .order = 22, .size = WidgetSize::wide, .at = {8, 4}},
     };
+    t.options = CountdownOptions::declared();
     return t;
 }
 

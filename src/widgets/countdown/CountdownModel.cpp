@@ -1,4 +1,5 @@
 #include "widgets/countdown/CountdownModel.h"
+#include "widgets/countdown/CountdownOptions.h"
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
@@ -13,19 +14,9 @@ namespace qv {
 
 namespace {
 
-std::optional<QString> setting(const WidgetInstance* instance, const QString& key)
+std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const WidgetOption& option)
 {
-    if (!instance || !instance->settings)
-        return std::nullopt;
-    const auto it = instance->settings->constFind(key);
-    if (it == instance->settings->constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-std::optional<QDateTime> parsedSetting(const WidgetInstance* instance, const QString& key)
-{
-    const auto text = setting(instance, key);
+    const auto text = option.stored(instance);
     return text ? CountdownModel::parse(*text) : std::nullopt;
 }
 
@@ -75,7 +66,8 @@ QDateTime CountdownModel::nextNewYear(const QDateTime& date)
 
 CountdownModel::Stored CountdownModel::stored(const WidgetInstance* instance)
 {
-    return {title(instance), parsedSetting(instance, targetKey), parsedSetting(instance, createdKey)};
+    return {title(instance), parsedSetting(instance, CountdownOptions::target()),
+            parsedSetting(instance, CountdownOptions::created())};
 }
 
 QDateTime CountdownModel::target(const WidgetInstance* instance, const QDateTime& now)
@@ -125,9 +117,9 @@ double CountdownModel::progress(const Stored& stored, const QDateTime& target, c
 
 QString CountdownModel::title(const WidgetInstance* instance)
 {
-    if (const auto t = setting(instance, titleKey); t && !t->isEmpty())
+    if (const auto t = CountdownOptions::title().stored(instance); t && !t->isEmpty())
         return *t;
-    if (setting(instance, targetKey))
+    if (CountdownOptions::target().stored(instance))
         return L(QStringLiteral("widget.countdown.name"), QStringLiteral("Countdown"));
     return L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year"));
 }

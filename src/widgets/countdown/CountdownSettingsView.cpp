@@ -1,4 +1,5 @@
 #include "widgets/countdown/CountdownSettingsView.h"
+#include "widgets/countdown/CountdownOptions.h"
 
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
@@ -31,12 +32,9 @@ QString fieldStyle(const char* type, const Theme& chrome)
 
 QDateTime CountdownSettingsView::shownTarget(const WidgetInstance& instance)
 {
-    if (instance.settings) {
-        const auto it = instance.settings->constFind(CountdownModel::targetKey);
-        if (it != instance.settings->constEnd())
-            if (const auto d = CountdownModel::parse(*it))
-                return *d;
-    }
+    if (const auto text = CountdownOptions::target().stored(&instance))
+        if (const auto d = CountdownModel::parse(*text))
+            return *d;
     return CountdownModel::nextNewYear(SnapshotClock::systemNow());
 }
 
@@ -44,8 +42,8 @@ void CountdownSettingsView::writeTarget(const WidgetInstanceBinding& instance, c
 {
     WidgetInstance i = instance.get();
     WidgetSettings map = i.settings.value_or(WidgetSettings());
-    map.insert(CountdownModel::targetKey, CountdownModel::iso(target));
-    map.insert(CountdownModel::createdKey, CountdownModel::iso(SnapshotClock::systemNow()));
+    map.insert(CountdownOptions::target().key, CountdownModel::iso(target));
+    map.insert(CountdownOptions::created().key, CountdownModel::iso(SnapshotClock::systemNow()));
     i.settings = std::move(map);
     instance.set(i);
 }
@@ -61,10 +59,10 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     stack->addWidget(UI::label(L(QStringLiteral("countdown.name"), QStringLiteral("Name")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("title"));
+    m_name->setObjectName(CountdownOptions::title().key);
     m_name->setPlaceholderText(L(QStringLiteral("countdown.name.placeholder"), QStringLiteral("New Year")));
     m_name->setStyleSheet(fieldStyle("QLineEdit", chrome));
-    const SettingsBinding title = bind(instance, CountdownModel::titleKey, QString());
+    const SettingsBinding title = bind(instance, CountdownOptions::title());
     m_name->setText(title.get());
     connect(m_name, &QLineEdit::textEdited, this, [title](const QString& text) { title.set(text); });
     stack->addWidget(m_name);
@@ -74,7 +72,7 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
         UI::label(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")), UI::font(15), chrome.textPrimary.toQColor(), this));
     stack->addSpacing(6);
     m_picker = new QDateTimeEdit(shownTarget(instance.get()).toLocalTime(), this);
-    m_picker->setObjectName(QStringLiteral("target"));
+    m_picker->setObjectName(CountdownOptions::target().key);
     m_picker->setAccessibleName(L(QStringLiteral("countdown.target"), QStringLiteral("Target date")));
     m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
     m_picker->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 // What the "dayprogress" kind is: its catalogue metadata and its traits.
 
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/dayprogress/DayProgressOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/dayprogress/DayProgressBadge.h"
@@ -45,6 +46,7 @@ WidgetTraits DayProgressWidget::traits()
         {.showcase = Showcase::appearancePreview, .order = 2, .tag = QStringLiteral("night"), .size = WidgetSize::wide,
          .settings = {{QStringLiteral("atHour"), QStringLiteral("23")}}},
     };
+    t.options = DayProgressOptions::declared();
     return t;
 }
 

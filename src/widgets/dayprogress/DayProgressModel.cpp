@@ -44,14 +44,6 @@ QColor lookup(const SkyKey (&keys)[N], double hour)
                             float(a.b + (b.b - a.b) * t));
 }
 
-std::optional<QString> dayProgressSetting(const WidgetInstance* instance, const QString& key)
-{
-    if (!instance || !instance->settings)
-        return std::nullopt;
-    const auto it = instance->settings->constFind(key);
-    return it == instance->settings->constEnd() ? std::nullopt : std::optional<QString>(*it);
-}
-
 } // namespace
 
 std::optional<int> DayProgressModel::wholeHour(const QString& text, int lo, int hi)
@@ -70,10 +62,12 @@ DayProgressModel DayProgressModel::read(const WidgetInstance* instance)
     DayProgressModel m;
     m.custom = DayProgressOptions::span().is(instance, QStringLiteral("custom"));
     if (m.custom) {
-        m.startHour = wholeHour(dayProgressSetting(instance, QStringLiteral("start")).value_or(QString()), 0, 23)
-                          .value_or(9);
-        m.endHour = wholeHour(dayProgressSetting(instance, QStringLiteral("end")).value_or(QString()), 0, 24)
-                        .value_or(17);
+        const auto hour = [instance](const WidgetOption& o) {
+            return wholeHour(o.stored(instance).value_or(QString()), int(*o.minimum), int(*o.maximum))
+                .value_or(o.fallback.toInt());
+        };
+        m.startHour = hour(DayProgressOptions::start());
+        m.endHour = hour(DayProgressOptions::end());
     }
     m.themed = DayProgressOptions::palette().is(instance, QStringLiteral("theme"));
     return m;
@@ -81,7 +75,7 @@ DayProgressModel DayProgressModel::read(const WidgetInstance* instance)
 
 QDateTime DayProgressModel::previewNow(const WidgetInstance* instance, const QDateTime& now)
 {
-    const auto text = dayProgressSetting(instance, QStringLiteral("atHour"));
+    const auto text = DayProgressOptions::atHour().stored(instance);
     if (!text)
         return now;
     bool ok = false;

@@ -1,4 +1,5 @@
 #include "widgets/dayprogress/DayProgressOptions.h"
+#include "widgets/dayprogress/DayProgressWidget.h"
 
 namespace qv {
 
@@ -36,6 +37,36 @@ const QList<const WidgetOption*>& DayProgressOptions::schema()
 {
     static const QList<const WidgetOption*> all{&span(), &palette()};
     return all;
+}
+
+
+const WidgetOption& DayProgressOptions::start()
+{
+    static const WidgetOption option{.key = QStringLiteral("start"), .fallback = QStringLiteral("9"), .minimum = 0,
+                                     .maximum = 23, .labelKey = QStringLiteral("dayprogress.from"),
+                                     .label = QStringLiteral("From"), .type = WidgetOptionType::wholeNumber};
+    return option;
+}
+
+const WidgetOption& DayProgressOptions::end()
+{
+    static const WidgetOption option{.key = QStringLiteral("end"), .fallback = QStringLiteral("17"), .minimum = 0,
+                                     .maximum = 24, .labelKey = QStringLiteral("dayprogress.to"),
+                                     .label = QStringLiteral("Until"), .type = WidgetOptionType::wholeNumber};
+    return option;
+}
+
+const WidgetOption& DayProgressOptions::atHour()
+{
+    static const WidgetOption option{.key = QStringLiteral("atHour"), .minimum = 0, .maximum = 24,
+                                     .label = QStringLiteral("Hour shown")};
+    return option;
+}
+
+const WidgetSchema& DayProgressOptions::declared()
+{
+    static const WidgetSchema schema(DayProgressWidget::kind, {span(), palette(), start(), end(), atHour()});
+    return schema;
 }
 
 } // namespace qv

@@ -17,15 +17,15 @@ namespace qv {
 namespace {
 
 // An hour picker over `key`: shows the stored hour, else `fallback`, without storing it.
-QComboBox* hourPicker(const WidgetInstanceBinding& instance, const QString& key, int fallback, int last,
-                      QWidget* parent)
+QComboBox* hourPicker(const WidgetInstanceBinding& instance, const WidgetOption& option, int last, QWidget* parent)
 {
+    const int fallback = option.fallback.toInt();
     auto* box = new QComboBox(parent);
-    box->setObjectName(key);
+    box->setObjectName(option.key);
     box->setFixedWidth(100);
     for (int h = 0; h <= last; ++h)
         box->addItem(QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')), QString::number(h));
-    const SettingsBinding binding = bind(instance, key, QString::number(fallback));
+    const SettingsBinding binding = bind(instance, option);
     const int shown = DayProgressModel::wholeHour(binding.get(), 0, last).value_or(fallback);
     box->setCurrentIndex(shown);
     QObject::connect(box, &QComboBox::activated, box,
@@ -56,13 +56,13 @@ DayProgressSettingsView::DayProgressSettingsView(const WidgetInstanceBinding& in
     auto* hours = new QVBoxLayout(m_hours);
     hours->setContentsMargins(0, 16, 0, 0);
     hours->setSpacing(0);
-    m_start = hourPicker(instance, QStringLiteral("start"), 9, 23, m_hours);
+    m_start = hourPicker(instance, DayProgressOptions::start(), 23, m_hours);
     // The end may be midnight of the next day, written 24.
-    m_end = hourPicker(instance, QStringLiteral("end"), 17, 24, m_hours);
-    hours->addWidget(new OptionRow(L(QStringLiteral("dayprogress.from"), QStringLiteral("From")), m_start, chrome,
+    m_end = hourPicker(instance, DayProgressOptions::end(), 24, m_hours);
+    hours->addWidget(new OptionRow(L(DayProgressOptions::start().labelKey, DayProgressOptions::start().label), m_start, chrome,
                                      m_hours));
     hours->addSpacing(16);
-    hours->addWidget(new OptionRow(L(QStringLiteral("dayprogress.to"), QStringLiteral("Until")), m_end, chrome,
+    hours->addWidget(new OptionRow(L(DayProgressOptions::end().labelKey, DayProgressOptions::end().label), m_end, chrome,
                                      m_hours));
     hours->addSpacing(4);
     m_hoursHint = optionHint(L(QStringLiteral("dayprogress.custom.note"),

@@ -1,6 +1,7 @@
 // What the "flipclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/flipclock/FlipClockOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/flipclock/FlipClockBadge.h"
@@ -39,6 +40,7 @@ WidgetTraits FlipClockWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
         {.showcase = Showcase::glassHero, .order = 26, .size = WidgetSize::wide, .at = {2, 5}},
     };
+    t.options = FlipClockOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/flipclock/FlipClockOptions.h"
+#include "widgets/flipclock/FlipClockWidget.h"
 
 #include "widgets/clock/ClockOptions.h"
 
@@ -62,14 +63,11 @@ FlipClockOptions FlipClockOptions::read(const WidgetInstance* instance)
     o.is24h = hour24().is(instance, QStringLiteral("24"));
     o.secondsWanted = seconds().is(instance, QStringLiteral("show"));
     o.showsDate = date().is(instance, QStringLiteral("show"));
-    if (instance && instance->settings) {
-        const auto it = instance->settings->constFind(QStringLiteral("_fold"));
-        if (it != instance->settings->constEnd()) {
-            bool ok = false;
-            const double v = it->toDouble(&ok);
-            if (ok && std::isfinite(v))
-                o.pinnedFold = v;
-        }
+    if (const auto text = fold().stored(instance)) {
+        bool ok = false;
+        const double v = text->toDouble(&ok);
+        if (ok && std::isfinite(v))
+            o.pinnedFold = v;
     }
     return o;
 }
@@ -77,6 +75,20 @@ FlipClockOptions FlipClockOptions::read(const WidgetInstance* instance)
 bool FlipClockOptions::wantsSeconds(WidgetSize size) const
 {
     return secondsWanted && size != WidgetSize::small && size != WidgetSize::large;
+}
+
+
+const WidgetOption& FlipClockOptions::fold()
+{
+    static const WidgetOption option{.key = QStringLiteral("_fold"), .label = QStringLiteral("Cards turned"),
+                                     .type = WidgetOptionType::number};
+    return option;
+}
+
+const WidgetSchema& FlipClockOptions::declared()
+{
+    static const WidgetSchema schema(FlipClockWidget::kind, {face(), hour24(), seconds(), date(), fold()});
+    return schema;
 }
 
 } // namespace qv

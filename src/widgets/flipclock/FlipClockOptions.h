@@ -22,6 +22,9 @@ struct FlipClockOptions {
     static const WidgetOption& seconds();
     static const WidgetOption& date();
     static const QList<const WidgetOption*>& schema();
+    static const WidgetOption& fold(); // "_fold": how far the cards of a picture are turned
+    // Every option the kind reads, as it installs them with its traits.
+    static const WidgetSchema& declared();
 
     static FlipClockOptions read(const WidgetInstance* instance);
     // Seconds show only where a row has room for them.

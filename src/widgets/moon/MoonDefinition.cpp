@@ -1,6 +1,7 @@
 // What the "moon" kind is: its catalogue metadata and its traits.
 
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/moon/MoonOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/moon/MoonBadge.h"
@@ -39,6 +40,7 @@ WidgetTraits MoonWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 30, .size = WidgetSize::wide, .at = {10, 5}},
         {.showcase = Showcase::calmDesk, .order = 2, .size = WidgetSize::large, .at = {216, 0}},
     };
+    t.options = MoonOptions::declared();
     return t;
 }
 

@@ -1,4 +1,6 @@
 #include "widgets/moon/MoonOptions.h"
+#include "widgets/common/WidgetPlace.h"
+#include "widgets/moon/MoonWidget.h"
 
 namespace qv {
 
@@ -36,6 +38,20 @@ const QList<const WidgetOption*>& MoonOptions::schema()
 {
     static const QList<const WidgetOption*> all{&stars(), &animate()};
     return all;
+}
+
+
+const WidgetOption& MoonOptions::days()
+{
+    static const WidgetOption option{.key = QStringLiteral("_days"), .label = QStringLiteral("Days from today"),
+                                     .type = WidgetOptionType::wholeNumber};
+    return option;
+}
+
+const WidgetSchema& MoonOptions::declared()
+{
+    static const WidgetSchema schema(MoonWidget::kind, QList<WidgetOption>{stars(), animate(), days()} + WidgetPlace::options());
+    return schema;
 }
 
 } // namespace qv

@@ -13,6 +13,9 @@ struct MoonOptions {
     static const WidgetOption& stars();   // "stars": the sky and the veil behind the Moon
     static const WidgetOption& animate(); // "animate": the sky, veil and halo move
     static const QList<const WidgetOption*>& schema();
+    static const WidgetOption& days(); // "_days": the day a picture shows, counted from today
+    // Every option the kind reads, as it installs them with its traits.
+    static const WidgetSchema& declared();
 };
 
 } // namespace qv

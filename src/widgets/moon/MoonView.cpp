@@ -1,4 +1,5 @@
 #include "widgets/moon/MoonView.h"
+#include "widgets/moon/MoonOptions.h"
 
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
@@ -11,7 +12,6 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/common/WidgetPlace.h"
 #include "widgets/moon/MoonArt.h"
 #include "widgets/moon/MoonBody.h"
@@ -69,12 +69,12 @@ MoonView::Pacing MoonView::pacing(const ViewEnvironment& env, bool animated)
 
 bool MoonView::animated() const
 {
-    return WidgetOptions::choice(instance(), QStringLiteral("animate"), QStringLiteral("on"), true) && !m_env.reduceMotion;
+    return MoonOptions::animate().is(instance(), QStringLiteral("on")) && !m_env.reduceMotion;
 }
 
 bool MoonView::showsStars() const
 {
-    return WidgetOptions::choice(instance(), QStringLiteral("stars"), QStringLiteral("on"), true);
+    return MoonOptions::stars().is(instance(), QStringLiteral("on"));
 }
 
 int MoonView::offset() const

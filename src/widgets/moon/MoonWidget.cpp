@@ -1,8 +1,8 @@
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/moon/MoonOptions.h"
 
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/moon/MoonSettingsView.h"
 #include "widgets/moon/MoonView.h"
 
@@ -42,7 +42,7 @@ int MoonWidget::browse(int offset, int steps)
 
 std::optional<int> MoonWidget::daysSeed(const WidgetInstance* instance)
 {
-    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_days"));
+    const auto value = MoonOptions::days().wholeNumber(instance);
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);

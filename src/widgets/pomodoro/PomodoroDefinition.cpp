@@ -1,6 +1,7 @@
 // What the "pomodoro" kind is: its catalogue metadata and its traits.
 
 #include "widgets/pomodoro/PomodoroWidget.h"
+#include "widgets/pomodoro/PomodoroOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/pomodoro/PomodoroBadge.h"
@@ -48,6 +49,7 @@ WidgetTraits PomodoroWidget::traits()
         {.showcase = Showcase::glassHero, .order = 20, .size = WidgetSize::small, .at = {6, 4}},
         {.showcase = Showcase::whatsNewRest, .order = 2, .figures = {0.21, 0.00}},
     };
+    t.options = PomodoroOptions::declared();
     return t;
 }
 

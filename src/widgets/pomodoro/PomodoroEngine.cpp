@@ -1,4 +1,5 @@
 #include "widgets/pomodoro/PomodoroEngine.h"
+#include "widgets/pomodoro/PomodoroOptions.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 
 #include "host/ViewEnvironment.h"
@@ -46,20 +47,20 @@ QString PomodoroEngine::timeText(double seconds)
 PomodoroPhase PomodoroEngine::phase() const
 {
     if (m_demo)
-        return pomodoroPhaseFromRaw(seed(QStringLiteral("_phase"))).value_or(PomodoroPhase::work);
+        return pomodoroPhaseFromRaw(seed(PomodoroOptions::seedPhase().key)).value_or(PomodoroPhase::work);
     return m_phase;
 }
 
 qint64 PomodoroEngine::completed() const
 {
     if (m_demo)
-        return std::max<qint64>(0, Numbers::whole(seed(QStringLiteral("_done"))).value_or(0));
+        return std::max<qint64>(0, Numbers::whole(seed(PomodoroOptions::seedDone().key)).value_or(0));
     return m_completed;
 }
 
 bool PomodoroEngine::running() const
 {
-    return m_demo ? !seed(QStringLiteral("_run")).isEmpty() : m_running;
+    return m_demo ? !seed(PomodoroOptions::run().key).isEmpty() : m_running;
 }
 
 std::optional<QDateTime> PomodoroEngine::endsAt() const
@@ -73,9 +74,9 @@ std::optional<QDateTime> PomodoroEngine::endsAt() const
 
 void PomodoroEngine::instanceChanged(const WidgetInstance& instance)
 {
-    const QString before = seed(QStringLiteral("_run"));
+    const QString before = seed(PomodoroOptions::run().key);
     m_state.setInstance(instance);
-    const QString after = seed(QStringLiteral("_run"));
+    const QString after = seed(PomodoroOptions::run().key);
     if (before != after) {
         // A demo run is timed from when its seed appears.
         m_filmRunSince = after.isEmpty() ? std::nullopt : std::optional(m_clock());

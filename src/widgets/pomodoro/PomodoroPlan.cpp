@@ -1,4 +1,5 @@
 #include "widgets/pomodoro/PomodoroPlan.h"
+#include "widgets/pomodoro/PomodoroOptions.h"
 
 #include "services/sound/WidgetSound.h"
 #include "settings/Numbers.h"
@@ -7,11 +8,13 @@ namespace qv {
 
 namespace {
 
-qint64 planValue(const std::optional<WidgetSettings>& s, const char* key, qint64 fallback, qint64 lo, qint64 hi)
+qint64 planValue(const std::optional<WidgetSettings>& s, const WidgetOption& option)
 {
+    const qint64 fallback = option.fallback.toLongLong();
     if (!s)
         return fallback;
-    return Numbers::clampedWhole(s->value(QString::fromLatin1(key)), lo, hi).value_or(fallback);
+    return Numbers::clampedWhole(s->value(option.key), qint64(*option.minimum), qint64(*option.maximum))
+        .value_or(fallback);
 }
 
 } // namespace
@@ -38,10 +41,10 @@ std::optional<PomodoroPhase> pomodoroPhaseFromRaw(const QString& raw)
 }
 
 PomodoroPlan::PomodoroPlan(const std::optional<WidgetSettings>& s)
-    : workMinutes(planValue(s, "work", 25, minMinutes, maxMinutes))
-    , shortBreakMinutes(planValue(s, "short", 5, minMinutes, maxMinutes))
-    , longBreakMinutes(planValue(s, "long", 15, minMinutes, maxMinutes))
-    , roundsBeforeLongBreak(planValue(s, "rounds", 4, minRounds, maxRounds))
+    : workMinutes(planValue(s, PomodoroOptions::work()))
+    , shortBreakMinutes(planValue(s, PomodoroOptions::shortBreak()))
+    , longBreakMinutes(planValue(s, PomodoroOptions::longBreak()))
+    , roundsBeforeLongBreak(planValue(s, PomodoroOptions::rounds()))
 {
 }
 
@@ -65,13 +68,13 @@ PomodoroPhase PomodoroPlan::breakAfter(qint64 count) const
 
 bool PomodoroPlan::autoContinues(const std::optional<WidgetSettings>& s)
 {
-    return !s || !s->contains(QStringLiteral("auto")) || s->value(QStringLiteral("auto")) == QLatin1String("on");
+    return !s || autoOption().text(*s) == QLatin1String("on");
 }
 
 QString PomodoroPlan::sound(const std::optional<WidgetSettings>& s)
 {
-    const QString v = s ? s->value(QStringLiteral("sound")) : QString();
-    return soundOption().offers(v) ? v : QStringLiteral("glass");
+    const QString v = s ? soundOption().text(*s) : QString();
+    return soundOption().offers(v) ? v : soundOption().fallback;
 }
 
 const WidgetOption& PomodoroPlan::autoOption()

@@ -1,4 +1,5 @@
 #include "widgets/pomodoro/PomodoroSettingsView.h"
+#include "widgets/pomodoro/PomodoroOptions.h"
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
@@ -18,23 +19,16 @@ namespace qv {
 namespace {
 
 struct PomodoroStepper {
-    const char* key;
-    const char* labelKey;
-    const char* english;
-    qint64 lo, hi;
+    const WidgetOption& (*option)();
     bool minutes;
     qint64 (*read)(const PomodoroPlan&);
 };
 
 const PomodoroStepper pomodoroSteppers[] = {
-    {"work", "pomodoro.work", "Focus", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
-     [](const PomodoroPlan& p) { return p.workMinutes; }},
-    {"short", "pomodoro.short", "Break", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
-     [](const PomodoroPlan& p) { return p.shortBreakMinutes; }},
-    {"long", "pomodoro.long", "Long break", PomodoroPlan::minMinutes, PomodoroPlan::maxMinutes, true,
-     [](const PomodoroPlan& p) { return p.longBreakMinutes; }},
-    {"rounds", "pomodoro.rounds", "Rounds before the long break", PomodoroPlan::minRounds, PomodoroPlan::maxRounds,
-     false, [](const PomodoroPlan& p) { return p.roundsBeforeLongBreak; }},
+    {&PomodoroOptions::work, true, [](const PomodoroPlan& p) { return p.workMinutes; }},
+    {&PomodoroOptions::shortBreak, true, [](const PomodoroPlan& p) { return p.shortBreakMinutes; }},
+    {&PomodoroOptions::longBreak, true, [](const PomodoroPlan& p) { return p.longBreakMinutes; }},
+    {&PomodoroOptions::rounds, false, [](const PomodoroPlan& p) { return p.roundsBeforeLongBreak; }},
 };
 
 } // namespace
@@ -49,9 +43,10 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
     stack->setSpacing(16);
     const QColor ink = chrome.textPrimary.toQColor();
     for (const PomodoroStepper& s : pomodoroSteppers) {
-        const QString key = QString::fromLatin1(s.key);
+        const WidgetOption& option = s.option();
+        const QString key = option.key;
         auto* row = new QHBoxLayout;
-        row->addWidget(UI::label(L(QString::fromLatin1(s.labelKey), QString::fromLatin1(s.english)), UI::font(12), ink, this));
+        row->addWidget(UI::label(L(option.labelKey, option.label), UI::font(12), ink, this));
         row->addStretch(1);
         auto* minus = new QToolButton(this);
         minus->setText(QStringLiteral("\u2212"));
@@ -69,9 +64,11 @@ PomodoroSettingsView::PomodoroSettingsView(const WidgetInstanceBinding& instance
         stack->addLayout(row);
         // Each step starts from the value shown: the clamped plan, not the raw text.
         const PomodoroStepper* stepper = &s;
-        auto step = [this, stepper, key](qint64 by) {
+        auto step = [this, stepper](qint64 by) {
+            const WidgetOption& option = stepper->option();
             const qint64 shown = stepper->read(PomodoroPlan(m_instance.get().settings));
-            bind(m_instance, key, QString()).set(QString::number(std::clamp(shown + by, stepper->lo, stepper->hi)));
+            const qint64 lo = qint64(*option.minimum), hi = qint64(*option.maximum);
+            bind(m_instance, option).set(QString::number(std::clamp(shown + by, lo, hi)));
             refresh();
         };
         connect(minus, &QToolButton::clicked, this, [step] { step(-1); });
@@ -94,12 +91,13 @@ void PomodoroSettingsView::refresh()
 {
     const PomodoroPlan plan(m_instance.get().settings);
     for (const PomodoroStepper& s : pomodoroSteppers) {
-        const QString key = QString::fromLatin1(s.key);
+        const WidgetOption& option = s.option();
+        const QString& key = option.key;
         const qint64 v = s.read(plan);
         value(key)->setText(s.minutes ? QStringLiteral("%1 %2").arg(v).arg(L(QStringLiteral("unit.min"), QStringLiteral("min")))
                                       : QString::number(v));
-        minus(key)->setEnabled(v > s.lo);
-        plus(key)->setEnabled(v < s.hi);
+        minus(key)->setEnabled(v > qint64(*option.minimum));
+        plus(key)->setEnabled(v < qint64(*option.maximum));
     }
     for (auto* s : m_selectors)
         s->refresh();

@@ -1,6 +1,7 @@
 // What the "rainradar" kind is: its catalogue metadata and its traits.
 
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/rainradar/RainRadarOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/rainradar/RainRadarBadge.h"
@@ -42,6 +43,7 @@ WidgetTraits RainRadarWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("radar224")},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rainRadar")},
     };
+    t.options = RainRadarOptions::declared();
     return t;
 }
 

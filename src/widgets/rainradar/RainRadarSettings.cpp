@@ -1,4 +1,5 @@
 #include "widgets/rainradar/RainRadarSettings.h"
+#include "widgets/rainradar/RainRadarOptions.h"
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
@@ -16,9 +17,9 @@ namespace qv {
 namespace {
 
 // On unless the stored text is exactly "off"; written as "on" or "off".
-Binding<bool> radarSwitch(const WidgetInstanceBinding& instance, const QString& key)
+Binding<bool> radarSwitch(const WidgetInstanceBinding& instance, const WidgetOption& option)
 {
-    const SettingsBinding text(instance, key, QStringLiteral("on"));
+    const SettingsBinding text = bind(instance, option);
     return {[text] { return text.get() != QStringLiteral("off"); },
             [text](const bool& on) { text.set(on ? QStringLiteral("on") : QStringLiteral("off")); }};
 }
@@ -38,18 +39,18 @@ RainRadarSettings::RainRadarSettings(const WidgetInstanceBinding& instance, cons
     m_zoom = optionSelector({{QStringLiteral("city"), RainRadarWidget::title(Z::city)},
                              {QStringLiteral("region"), RainRadarWidget::title(Z::region)},
                              {QStringLiteral("country"), RainRadarWidget::title(Z::country)}},
-                            SettingsBinding(instance, QStringLiteral("zoom"), QStringLiteral("region")), chrome, this);
-    stack->addWidget(new OptionRow(L(QStringLiteral("radar.zoom"), QStringLiteral("Area")), m_zoom, chrome, this));
+                            bind(instance, RainRadarOptions::zoom()), chrome, this);
+    stack->addWidget(new OptionRow(L(RainRadarOptions::zoom().labelKey, RainRadarOptions::zoom().label), m_zoom, chrome, this));
 
-    const QString warnings = L(QStringLiteral("radar.warnings"), QStringLiteral("Show official warnings"));
-    m_warnings = new SettingsToggle(radarSwitch(instance, QStringLiteral("warnings")), warnings, std::nullopt, chrome, this);
-    m_warnings->setObjectName(QStringLiteral("warnings"));
+    const QString warnings = L(RainRadarOptions::warnings().labelKey, RainRadarOptions::warnings().label);
+    m_warnings = new SettingsToggle(radarSwitch(instance, RainRadarOptions::warnings()), warnings, std::nullopt, chrome, this);
+    m_warnings->setObjectName(RainRadarOptions::warnings().key);
     stack->addSpacing(OptionStack::rowGap);
     stack->addWidget(new OptionRow(warnings, m_warnings, chrome, this));
 
-    const QString loop = L(QStringLiteral("radar.loop2"), QStringLiteral("Play the hours of the radar"));
-    m_loop = new SettingsToggle(radarSwitch(instance, QStringLiteral("loop")), loop, std::nullopt, chrome, this);
-    m_loop->setObjectName(QStringLiteral("loop"));
+    const QString loop = L(RainRadarOptions::loop().labelKey, RainRadarOptions::loop().label);
+    m_loop = new SettingsToggle(radarSwitch(instance, RainRadarOptions::loop()), loop, std::nullopt, chrome, this);
+    m_loop->setObjectName(RainRadarOptions::loop().key);
     stack->addSpacing(OptionStack::rowGap);
     stack->addWidget(new OptionRow(loop, m_loop, chrome, this));
 

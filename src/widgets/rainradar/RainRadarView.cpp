@@ -1,4 +1,5 @@
 #include "widgets/rainradar/RainRadarView.h"
+#include "widgets/rainradar/RainRadarOptions.h"
 
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -372,8 +373,8 @@ void RainRadarView::tick(const QDateTime& t)
 
 void RainRadarView::readOptions()
 {
-    m_loop = RainRadarWidget::isOn(instance(), QStringLiteral("loop"));
-    m_warnings = RainRadarWidget::isOn(instance(), QStringLiteral("warnings"));
+    m_loop = RainRadarWidget::isOn(instance(), RainRadarOptions::loop().key);
+    m_warnings = RainRadarWidget::isOn(instance(), RainRadarOptions::warnings().key);
     m_zoom = RainRadarWidget::zoom(instance());
     m_place = WidgetPlace::fixed(instance());
 }

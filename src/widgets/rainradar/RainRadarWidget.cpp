@@ -1,9 +1,9 @@
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/rainradar/RainRadarOptions.h"
 
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/rainradar/RainRadarSettings.h"
 #include "widgets/rainradar/RainRadarView.h"
 
@@ -26,7 +26,7 @@ const WidgetDefinition& RainRadarWidget::definition()
 
 RainRadarWidget::Zoom RainRadarWidget::zoom(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("zoom"));
+    const QString text = RainRadarOptions::zoom().text(instance);
     if (text == QStringLiteral("city"))
         return Zoom::city;
     if (text == QStringLiteral("country"))
@@ -56,13 +56,14 @@ double RainRadarWidget::widthKm(Zoom zoom, bool sample)
 
 bool RainRadarWidget::isOn(const WidgetInstance* instance, const QString& key)
 {
-    return WidgetOptions::text(instance, key) != QStringLiteral("off");
+    return RainRadarOptions::declared().option(key).text(instance) != QStringLiteral("off");
 }
 
 int RainRadarWidget::step(const WidgetInstance* instance)
 {
-    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_step"));
-    return value ? int(std::clamp<qint64>(*value, 0, 12)) : 6;
+    const WidgetOption& option = RainRadarOptions::step();
+    const auto value = option.wholeNumber(instance);
+    return int(std::clamp<qint64>(value.value_or(option.fallback.toLongLong()), qint64(*option.minimum), qint64(*option.maximum)));
 }
 
 QString RainRadarWidget::label(const QDateTime& frame, const QDateTime& now)
@@ -113,7 +114,7 @@ int RainRadarWidget::frameIndex(int count, int nowPos, const Pick& pick, const Q
 
 QList<WeatherWarning> RainRadarWidget::exampleWarnings(const WidgetInstance* instance, const QDateTime& now)
 {
-    if (WidgetOptions::text(instance, QStringLiteral("_warning")) != QStringLiteral("1"))
+    if (RainRadarOptions::warning().stored(instance) != QStringLiteral("1"))
         return {};
     WeatherWarning storm;
     storm.id = QStringLiteral("example");

@@ -1,6 +1,7 @@
 // What the "simpleclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/simpleclock/SimpleClockOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/simpleclock/SimpleClockBadge.h"
@@ -35,6 +36,7 @@ WidgetTraits SimpleClockWidget::traits()
     t.catalogPlace = 20;
     t.previewSize = WidgetSize::wide;
     t.badge = simpleclockBadge();
+    t.options = SimpleClockOptions::declared();
     return t;
 }
 

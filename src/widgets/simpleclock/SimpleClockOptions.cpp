@@ -1,4 +1,5 @@
 #include "widgets/simpleclock/SimpleClockOptions.h"
+#include "widgets/simpleclock/SimpleClockWidget.h"
 
 #include "widgets/clock/ClockOptions.h"
 
@@ -51,6 +52,13 @@ SimpleClockOptions SimpleClockOptions::read(const WidgetInstance* instance)
     o.showDate = date().is(instance, QStringLiteral("show"));
     o.accentTime = timeColor().is(instance, QStringLiteral("accent"));
     return o;
+}
+
+
+const WidgetSchema& SimpleClockOptions::declared()
+{
+    static const WidgetSchema schema(SimpleClockWidget::kind, {style(), format(), date(), timeColor()});
+    return schema;
 }
 
 } // namespace qv

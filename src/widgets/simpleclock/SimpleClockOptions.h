@@ -20,6 +20,8 @@ struct SimpleClockOptions {
     static const WidgetOption& timeColor();
     // The rows under the style grid, in order.
     static const QList<const WidgetOption*>& rows();
+    // Every option the kind reads, as it installs them with its traits.
+    static const WidgetSchema& declared();
 
     static SimpleClockOptions read(const WidgetInstance* instance);
 };

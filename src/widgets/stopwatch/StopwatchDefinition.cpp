@@ -1,6 +1,7 @@
 // What the "stopwatch" kind is: its catalogue metadata and its traits.
 
 #include "widgets/stopwatch/StopwatchWidget.h"
+#include "widgets/stopwatch/StopwatchOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/stopwatch/StopwatchBadge.h"
@@ -47,6 +48,7 @@ WidgetTraits StopwatchWidget::traits()
         {.showcase = Showcase::glassHero, .order = 25, .size = WidgetSize::wide, .at = {0, 5}},
         {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
     };
+    t.options = StopwatchOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/stopwatch/StopwatchOptions.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 
 #include "host/ViewEnvironment.h"
@@ -52,7 +53,7 @@ StopwatchEngine::Components StopwatchEngine::components(double seconds)
 bool StopwatchEngine::running() const
 {
     if (m_demo)
-        return !m_state.setting(QStringLiteral("_run")).isEmpty();
+        return !m_state.setting(StopwatchOptions::run().key).isEmpty();
     return m_running && m_anchor.has_value();
 }
 
@@ -60,7 +61,7 @@ double StopwatchEngine::accumulated() const
 {
     if (!m_demo)
         return m_accumulated;
-    return std::max(0.0, m_state.seconds(QStringLiteral("_elapsed")).value_or(0));
+    return std::max(0.0, m_state.seconds(StopwatchOptions::elapsed().key).value_or(0));
 }
 
 double StopwatchEngine::elapsed(const QDateTime& at) const

@@ -1,4 +1,5 @@
 #include "widgets/stopwatch/StopwatchLapBook.h"
+#include "widgets/stopwatch/StopwatchOptions.h"
 
 #include "settings/Numbers.h"
 
@@ -40,7 +41,7 @@ QStringList lapBookPieces(const std::optional<WidgetSettings>& settings, const Q
 StopwatchLapBook lapBookRebuilt(const std::optional<WidgetSettings>& settings)
 {
     StopwatchLapBook book;
-    const QStringList dropped = lapBookPieces(settings, QStringLiteral("swDropped"));
+    const QStringList dropped = lapBookPieces(settings, StopwatchOptions::dropped().key);
     qint64 droppedCount = 0;
     double baseline = 0;
     if (!dropped.isEmpty())
@@ -48,7 +49,7 @@ StopwatchLapBook lapBookRebuilt(const std::optional<WidgetSettings>& settings)
     if (dropped.size() == 2)
         baseline = Numbers::fractional(dropped[1]).value_or(0);
     double previous = baseline;
-    const QStringList pieces = lapBookPieces(settings, QStringLiteral("swLaps"));
+    const QStringList pieces = lapBookPieces(settings, StopwatchOptions::lapTimes().key);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const auto v = Numbers::fractional(pieces[i]);
         if (!v || !std::isfinite(*v) || *v < 0)

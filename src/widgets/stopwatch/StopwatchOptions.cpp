@@ -1,4 +1,7 @@
 #include "widgets/stopwatch/StopwatchOptions.h"
+#include "widgets/stopwatch/StopwatchEngine.h"
+#include "widgets/stopwatch/StopwatchLapBook.h"
+#include "widgets/stopwatch/StopwatchWidget.h"
 
 namespace qv {
 
@@ -41,6 +44,72 @@ const QList<const WidgetOption*>& StopwatchOptions::schema()
 StopwatchOptions StopwatchOptions::read(const WidgetInstance* instance)
 {
     return {lapsOption().is(instance, QStringLiteral("on")), centisecondsOption().is(instance, QStringLiteral("on"))};
+}
+
+
+namespace {
+
+WidgetOption stopwatchState(const QString& key, const char* label, std::optional<WidgetOptionType> type = std::nullopt)
+{
+    return WidgetOption{.key = key, .label = QString::fromLatin1(label), .type = type};
+}
+
+} // namespace
+
+const WidgetOption& StopwatchOptions::anchor()
+{
+    static const WidgetOption option = stopwatchState(StopwatchEngine::swAnchorKey, "Running since", WidgetOptionType::number);
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::accumulated()
+{
+    static const WidgetOption option = stopwatchState(StopwatchEngine::swAccKey, "Seconds before", WidgetOptionType::number);
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::lapTimes()
+{
+    static const WidgetOption option = stopwatchState(StopwatchEngine::swLapsKey, "Lap times");
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::dropped()
+{
+    static const WidgetOption option = stopwatchState(StopwatchEngine::swDroppedKey, "Laps removed");
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::lapBook()
+{
+    static const WidgetOption option = stopwatchState(StopwatchLapBook::key, "Lap notes");
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::lapBookUnreadable()
+{
+    static const WidgetOption option = stopwatchState(StopwatchLapBook::unreadableKey, "Unreadable lap notes");
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::run()
+{
+    static const WidgetOption option = stopwatchState(QStringLiteral("_run"), "Running");
+    return option;
+}
+
+const WidgetOption& StopwatchOptions::elapsed()
+{
+    static const WidgetOption option = stopwatchState(QStringLiteral("_elapsed"), "Seconds shown", WidgetOptionType::number);
+    return option;
+}
+
+const WidgetSchema& StopwatchOptions::declared()
+{
+    static const WidgetSchema schema(StopwatchWidget::kind,
+                                     {centisecondsOption(), lapsOption(), anchor(), accumulated(), lapTimes(), dropped(),
+                                      lapBook(), lapBookUnreadable(), run(), elapsed()});
+    return schema;
 }
 
 } // namespace qv

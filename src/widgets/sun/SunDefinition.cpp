@@ -1,6 +1,7 @@
 // What the "sun" kind is: its catalogue metadata and its traits.
 
 #include "widgets/sun/SunWidget.h"
+#include "widgets/sun/SunOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/sun/SunBadge.h"
@@ -44,6 +45,7 @@ WidgetTraits SunWidget::traits()
         {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sun225"), .size = WidgetSize::small,
          .figures = {1.3}},
     };
+    t.options = SunOptions::declared();
     return t;
 }
 

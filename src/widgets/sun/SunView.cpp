@@ -1,4 +1,5 @@
 #include "widgets/sun/SunView.h"
+#include "widgets/sun/SunOptions.h"
 
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -11,7 +12,6 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/common/WidgetPlace.h"
 #include "widgets/sun/SunPathCurve.h"
 #include "widgets/sun/SunWidget.h"
@@ -33,7 +33,7 @@ const QColor kSunGold = QColor::fromRgbF(1, 0.72f, 0.28f);
 // "_days": an optional sign and digits, kept inside the browsing range; else none.
 std::optional<int> sunDaysSeed(const WidgetInstance* instance)
 {
-    const auto value = WidgetOptions::wholeNumber(instance, QStringLiteral("_days"));
+    const auto value = SunOptions::days().wholeNumber(instance);
     if (!value)
         return std::nullopt;
     return int(std::clamp<qint64>(*value, -SunWidget::browseLimit, SunWidget::browseLimit));

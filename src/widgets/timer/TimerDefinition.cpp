@@ -1,6 +1,7 @@
 // What the "timer" kind is: its catalogue metadata and its traits.
 
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/timer/TimerOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/timer/TimerBadge.h"
@@ -49,6 +50,7 @@ WidgetTraits TimerWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
         {.showcase = Showcase::glassHero, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
     };
+    t.options = TimerOptions::declared();
     return t;
 }
 

@@ -47,13 +47,13 @@ const QList<qint64>& TimerEngine::presets()
 
 void TimerEngine::setEnvironment(const ViewEnvironment& environment)
 {
-    const QString before = m_state.setting(QStringLiteral("_run"));
+    const QString before = m_state.setting(TimerOptions::run().key);
     const bool first = !m_state.instance();
     m_state.setEnvironment(environment);
     m_reduceMotion = environment.reduceMotion;
     m_demo = environment.interactionDemo;
     // A demo run starts when its seed appears, not when the tile first shows it.
-    const QString after = m_state.setting(QStringLiteral("_run"));
+    const QString after = m_state.setting(TimerOptions::run().key);
     if (!first && before != after) {
         if (after.isEmpty())
             m_filmRunSince.reset();
@@ -65,7 +65,7 @@ void TimerEngine::setEnvironment(const ViewEnvironment& environment)
 bool TimerEngine::running() const
 {
     if (m_demo)
-        return !m_state.setting(QStringLiteral("_run")).isEmpty();
+        return !m_state.setting(TimerOptions::run().key).isEmpty();
     return m_running;
 }
 
@@ -75,10 +75,10 @@ double TimerEngine::remainingWhenPaused() const
 {
     if (!m_demo)
         return m_remaining;
-    return std::max(0.0, wholeDuration() - m_state.seconds(QStringLiteral("_elapsed")).value_or(0));
+    return std::max(0.0, wholeDuration() - m_state.seconds(TimerOptions::elapsed().key).value_or(0));
 }
 
-QString TimerEngine::label() const { return m_state.setting(QStringLiteral("label")); }
+QString TimerEngine::label() const { return m_state.setting(TimerOptions::label().key); }
 
 QString TimerEngine::sound() const { return TimerOptions::read(TimerOptions::sound(), m_state.instancePointer()); }
 

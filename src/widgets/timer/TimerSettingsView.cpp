@@ -72,12 +72,12 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, plat
     connect(m_plus, &QToolButton::clicked, this,
             [this] { setMinutes(TimerEngine::minutesFrom(m_instance.get().settings) + 1); });
 
-    stack->addWidget(timerText(L(QStringLiteral("timer.label"), QStringLiteral("Label")), 15, primary, this));
+    stack->addWidget(timerText(L(TimerOptions::label().labelKey, TimerOptions::label().label), 15, primary, this));
     m_label = new QLineEdit(this);
     m_label->setPlaceholderText(L(QStringLiteral("timer.label.placeholder"), QStringLiteral("Tea, break, laundry\u2026")));
-    m_label->setText(bind(m_instance, QStringLiteral("label"), QString()).get());
+    m_label->setText(bind(m_instance, TimerOptions::label()).get());
     connect(m_label, &QLineEdit::textEdited, this,
-            [this](const QString& text) { bind(m_instance, QStringLiteral("label"), QString()).set(text); });
+            [this](const QString& text) { bind(m_instance, TimerOptions::label()).set(text); });
     stack->addWidget(m_label);
     stack->addWidget(timerText(L(QStringLiteral("timer.label.note"),
                                  QStringLiteral("Shown on the large size. Useful when several timers share a desktop.")),

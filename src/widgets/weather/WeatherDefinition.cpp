@@ -1,6 +1,7 @@
 // What the "weather" kind is: its catalogue metadata and its traits.
 
 #include "widgets/weather/WeatherWidget.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "model/WidgetDefinition.h"
 #include "settings/Localization.h"
@@ -80,6 +81,7 @@ WidgetTraits WeatherWidget::traits()
          .settings = {{QStringLiteral("mode"), QStringLiteral("manual")},
                       {QStringLiteral("condition"), QStringLiteral("clear")}, {QStringLiteral("night"), QStringLiteral("1")}}},
     };
+    t.options = WeatherOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/weather/WeatherScene.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "settings/Localization.h"
 
@@ -42,14 +43,14 @@ WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
     WeatherScene scene;
     scene.condition = model.shownCondition();
     scene.isNight = model.isNight();
-    const QString level = s.value(QStringLiteral("sceneLevel"));
+    const QString level = WeatherOptions::sceneLevel().text(s);
     scene.level = level == QLatin1String("full") ? Level::full : level == QLatin1String("off") ? Level::off : Level::soft;
-    const QString style = s.value(QStringLiteral("sceneStyle"));
+    const QString style = WeatherOptions::sceneStyle().text(s);
     scene.style = style == QLatin1String("glass") ? Style::glass
         : style == QLatin1String("calm")          ? Style::calm
         : style == QLatin1String("classic")       ? Style::classic
                                                   : Style::natural;
-    const QString seed = s.value(QStringLiteral("_intensity"));
+    const QString seed = WeatherOptions::intensity().text(s);
     scene.intensity = seed == QLatin1String("light") ? Intensity::light
         : seed == QLatin1String("heavy")             ? Intensity::heavy
                                                      : Intensity::normal;
@@ -63,7 +64,7 @@ WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
     const bool busy = (scene.condition == WxCondition::rain || scene.condition == WxCondition::snow)
         && !model.status();
     scene.fps = frameRate(host.pace, busy);
-    const bool animates = s.value(QStringLiteral("animate"), QStringLiteral("always")) == QLatin1String("always");
+    const bool animates = WeatherOptions::animate().text(s) == QLatin1String("always");
     // A tile still looking for its weather has no sky to show moving.
     scene.frozen = host.reduceMotion || !animates || scene.fps <= 0 || model.status().has_value();
     const auto kind = host.pace.kind();

@@ -1,4 +1,5 @@
 #include "widgets/weather/WeatherSettingsView.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHub.h"
@@ -138,7 +139,7 @@ WeatherSceneOptions::WeatherSceneOptions(const WidgetInstanceBinding& instance, 
     QList<QPair<QString, QString>> styles;
     for (const QString& name : WeatherSceneStyles::names())
         styles.append({name, WeatherSceneStyles::title(name)});
-    m_style = optionSelector(styles, bind(instance, QStringLiteral("sceneStyle"), QStringLiteral("natural")), chrome, this);
+    m_style = optionSelector(styles, bind(instance, WeatherOptions::sceneStyle()), chrome, this);
     stack->addWidget(new OptionRow(L(QStringLiteral("weather.style"), QStringLiteral("Animation")), m_style, chrome, this));
     m_styleNote = optionHint(QString(), chrome, this);
     stack->addWidget(m_styleNote);
@@ -170,10 +171,10 @@ WeatherSceneOptions::WeatherSceneOptions(const WidgetInstanceBinding& instance, 
             WidgetInstance edited = m_instance.get();
             WidgetSettings s = edited.settings.value_or(WidgetSettings());
             if (id == QLatin1String("auto")) {
-                s.insert(QStringLiteral("mode"), QStringLiteral("auto"));
+                s.insert(WeatherOptions::mode().key, QStringLiteral("auto"));
             } else {
-                s.insert(QStringLiteral("mode"), QStringLiteral("manual"));
-                s.insert(QStringLiteral("condition"), id);
+                s.insert(WeatherOptions::mode().key, QStringLiteral("manual"));
+                s.insert(WeatherOptions::condition().key, id);
             }
             edited.settings = s;
             m_instance.set(edited);
@@ -188,11 +189,9 @@ WeatherSceneOptions::WeatherSceneOptions(const WidgetInstanceBinding& instance, 
                                   QStringLiteral("Auto matches the real weather, including night, when the sun becomes "
                                                  "a moon. Scenarios only change the look; the readings stay real.")),
                                 chrome, this));
-    m_backdrop = optionSelector({{QStringLiteral("full"), L(QStringLiteral("weather.backdrop.full"), QStringLiteral("Full"))},
-                                 {QStringLiteral("soft"), L(QStringLiteral("weather.backdrop.soft"), QStringLiteral("Soft"))},
-                                 {QStringLiteral("off"), L(QStringLiteral("weather.backdrop.off"), QStringLiteral("None"))}},
-                                bind(instance, QStringLiteral("sceneLevel"), QStringLiteral("soft")), chrome, this);
-    stack->addWidget(new OptionRow(L(QStringLiteral("weather.backdrop"), QStringLiteral("Backdrop")), m_backdrop, chrome, this));
+    const WidgetOption& level = WeatherOptions::sceneLevel();
+    m_backdrop = optionSelector(level, instance, chrome, this);
+    stack->addWidget(new OptionRow(L(level.labelKey, level.label), m_backdrop, chrome, this));
     stack->addWidget(optionHint(L(QStringLiteral("weather.backdrop.note"),
                                   QStringLiteral("How strongly sun, clouds and rain are drawn behind the readings. "
                                                  "\u201cNone\u201d shows the numbers on their own.")),
@@ -203,9 +202,9 @@ WeatherSceneOptions::WeatherSceneOptions(const WidgetInstanceBinding& instance, 
 
 QString WeatherSceneOptions::scene() const
 {
-    if (bind(m_instance, QStringLiteral("mode"), QStringLiteral("auto")).get() == QLatin1String("auto"))
+    if (bind(m_instance, WeatherOptions::mode()).get() == QLatin1String("auto"))
         return QStringLiteral("auto");
-    return bind(m_instance, QStringLiteral("condition"), QStringLiteral("snow")).get();
+    return bind(m_instance, WeatherOptions::condition()).get();
 }
 
 void WeatherSceneOptions::refresh()
@@ -213,13 +212,13 @@ void WeatherSceneOptions::refresh()
     const QString scene = this->scene();
     for (WeatherSceneChip* chip : std::as_const(m_chips))
         chip->setSelected(chip->chipId() == scene);
-    m_styleNote->setText(WeatherSceneStyles::note(bind(m_instance, QStringLiteral("sceneStyle"), QString()).get()));
+    m_styleNote->setText(WeatherSceneStyles::note(bind(m_instance, WeatherOptions::sceneStyle()).get()));
 }
 
 LiveAnimationCard* weatherLiveCard(const WidgetInstanceBinding& instance, bool prominent, AppSettings& settings,
                                    const Theme& chrome, QWidget* parent)
 {
-    const SettingsBinding animate = bind(instance, QStringLiteral("animate"), QStringLiteral("always"));
+    const SettingsBinding animate = bind(instance, WeatherOptions::animate());
     Binding<bool> on{[animate] { return animate.get() == QLatin1String("always"); },
                      [animate](const bool& v) { animate.set(v ? QStringLiteral("always") : QStringLiteral("off")); }};
     QWidget* extras = prominent ? new WeatherSceneOptions(instance, chrome) : nullptr;
@@ -250,18 +249,16 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
         stack->addWidget(m_scene);
     }
 
-    auto* sky = optionSelector({{QStringLiteral("none"), L(QStringLiteral("weather.sky.none"), QStringLiteral("Transparent"))},
-                                {QStringLiteral("fill"), L(QStringLiteral("weather.sky.fill"), QStringLiteral("Sky"))}},
-                               bind(instance, QStringLiteral("sky"), QStringLiteral("none")), chrome, this);
+    auto* sky = optionSelector(WeatherOptions::sky(), instance, chrome, this);
     m_selectors << sky;
-    stack->addWidget(new OptionRow(L(QStringLiteral("weather.sky"), QStringLiteral("Background")), sky, chrome, this));
+    stack->addWidget(new OptionRow(L(WeatherOptions::sky().labelKey, WeatherOptions::sky().label), sky, chrome, this));
     stack->addWidget(optionHint(L(QStringLiteral("weather.sky.note"),
                                   QStringLiteral("Sky fills the whole widget with the colours of the current weather, "
                                                  "day or night. Transparent lets your wallpaper show through.")),
                                 chrome, this));
 
-    const SettingsBinding dry = bind(instance, QStringLiteral("dryWindow"), QStringLiteral("off"));
-    const QString dryTitle = L(QStringLiteral("weather.dry.toggle"), QStringLiteral("Show \u201c20 minutes dry?\u201d"));
+    const SettingsBinding dry = bind(instance, WeatherOptions::dryWindow());
+    const QString dryTitle = L(WeatherOptions::dryWindow().labelKey, WeatherOptions::dryWindow().label);
     auto* dryRow = new QWidget(this);
     auto* dryLine = new QHBoxLayout(dryRow);
     dryLine->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +266,7 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
     m_dry = new SettingsToggle({[dry] { return dry.get() == QLatin1String("on"); },
                                 [dry](const bool& on) { dry.set(on ? QStringLiteral("on") : QStringLiteral("off")); }},
                                dryTitle, chrome.accent.toQColor(), chrome, dryRow);
-    m_dry->setObjectName(QStringLiteral("dryWindow"));
+    m_dry->setObjectName(WeatherOptions::dryWindow().key);
     dryLine->addWidget(m_dry, 0, Qt::AlignVCenter);
     dryLine->addWidget(UI::label(dryTitle, UI::font(12, QFont::Medium), UI::color(chrome.textPrimary), dryRow, true), 1);
     stack->addWidget(dryRow);
@@ -286,12 +283,9 @@ WeatherSettingsView::WeatherSettingsView(const WidgetInstanceBinding& instance, 
     m_selectors << m_place->selector();
     stack->addWidget(m_place);
 
-    auto* units = optionSelector({{QStringLiteral("auto"), L(QStringLiteral("common.auto"), QStringLiteral("Auto"))},
-                                  {QStringLiteral("c"), QStringLiteral("\u00b0C")},
-                                  {QStringLiteral("f"), QStringLiteral("\u00b0F")}},
-                                 bind(instance, QStringLiteral("units"), QStringLiteral("auto")), chrome, this);
+    auto* units = optionSelector(WeatherOptions::units(), instance, chrome, this);
     m_selectors << units;
-    stack->addWidget(new OptionRow(L(QStringLiteral("weather.units"), QStringLiteral("Units")), units, chrome, this));
+    stack->addWidget(new OptionRow(L(WeatherOptions::units().labelKey, WeatherOptions::units().label), units, chrome, this));
     stack->addWidget(optionHint(L(QStringLiteral("weather.units.note2"),
                                   QStringLiteral("Auto follows the place the weather is for, then the language of the app.")),
                                 chrome, this));

@@ -1,4 +1,6 @@
 #include "widgets/weather/WeatherTileModel.h"
+#include "widgets/common/WidgetPlace.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "services/weather/WeatherUnits.h"
 #include "services/weather/WxRainNowcast.h"
@@ -173,7 +175,7 @@ WeatherTileModel::WeatherTileModel(Inputs inputs)
             m_live = s.lastGood;
     }
 
-    const QString units = m_in.settings.value(QStringLiteral("units"), QStringLiteral("auto"));
+    const QString units = WeatherOptions::units().text(m_in.settings);
     if (units == QLatin1String("f") || units == QLatin1String("c")) {
         m_fahrenheit = units == QLatin1String("f");
     } else {
@@ -193,7 +195,7 @@ WeatherTileModel::WeatherTileModel(Inputs inputs)
         m_reading = reskin(std::move(m_reading), manual);
     // Pictures and demos carry no air quality unless "_air" seeds an index.
     if (!m_live && (m_in.snapshotMode || m_in.interactionDemo)) {
-        const auto index = seed(m_in.settings.value(QStringLiteral("_air")));
+        const auto index = seed(WeatherOptions::air().text(m_in.settings));
         if (index && *index >= -1000 && *index <= 1000)
             m_reading.air = WxAirQuality{int(*index), 12, 19};
     }
@@ -225,27 +227,27 @@ WeatherTileModel::WeatherTileModel(Inputs inputs)
     }
 }
 
-QString WeatherTileModel::mode(const WidgetSettings& s) { return s.value(QStringLiteral("mode"), QStringLiteral("auto")); }
+QString WeatherTileModel::mode(const WidgetSettings& s) { return WeatherOptions::mode().text(s); }
 
 std::optional<FixedLocation> WeatherTileModel::fixedLocation(const WidgetSettings& s)
 {
-    if (s.value(QStringLiteral("loc")) != QLatin1String("custom"))
+    if (WidgetPlace::loc().text(s) != QLatin1String("custom"))
         return std::nullopt;
-    const QString name = s.value(QStringLiteral("locName"));
-    const auto lat = Numbers::fractional(s.value(QStringLiteral("locLat")));
-    const auto lon = Numbers::fractional(s.value(QStringLiteral("locLon")));
+    const QString name = WidgetPlace::name().text(s);
+    const auto lat = Numbers::fractional(WidgetPlace::latitude().text(s));
+    const auto lon = Numbers::fractional(WidgetPlace::longitude().text(s));
     // A place off the globe is no place: the tile falls back to this computer's.
     if (name.isEmpty() || !lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
         return std::nullopt;
     FixedLocation place{*lat, *lon, name, std::nullopt};
-    if (s.contains(QStringLiteral("locCountry")))
-        place.countryCode = s.value(QStringLiteral("locCountry"));
+    if (const auto code = WidgetPlace::country().stored(s))
+        place.countryCode = *code;
     return place;
 }
 
 WxCondition WeatherTileModel::manualCondition(const WidgetSettings& s)
 {
-    return WxConditions::fromName(s.value(QStringLiteral("condition"))).value_or(WxCondition::snow);
+    return WxConditions::fromName(WeatherOptions::condition().text(s)).value_or(WxCondition::snow);
 }
 
 bool WeatherTileModel::fetchAllowed(const Inputs& in)
@@ -294,7 +296,7 @@ bool WeatherTileModel::isNight() const
 bool WeatherTileModel::nightByClock() const
 {
     if (mode(m_in.settings) == QLatin1String("manual"))
-        return m_in.settings.value(QStringLiteral("night")) == QLatin1String("1");
+        return WeatherOptions::night().text(m_in.settings) == QLatin1String("1");
     if (!m_live || !m_reading.sunrise || !m_reading.sunset)
         return false;
     return m_in.now < *m_reading.sunrise || m_in.now >= *m_reading.sunset;
@@ -314,14 +316,14 @@ QString WeatherTileModel::city() const
         return m_live->city;
     if (const auto place = fixedLocation(m_in.settings))
         return place->name;
-    return m_in.settings.value(QStringLiteral("city"));
+    return WeatherOptions::city().text(m_in.settings);
 }
 
-bool WeatherTileModel::skyFill() const { return m_in.settings.value(QStringLiteral("sky")) == QLatin1String("fill"); }
+bool WeatherTileModel::skyFill() const { return WeatherOptions::sky().text(m_in.settings) == QLatin1String("fill"); }
 
 bool WeatherTileModel::dryWindowEnabled() const
 {
-    return m_in.settings.value(QStringLiteral("dryWindow")) == QLatin1String("on");
+    return WeatherOptions::dryWindow().text(m_in.settings) == QLatin1String("on");
 }
 
 WeatherDryWindow WeatherTileModel::dryWindowOutlook() const
@@ -417,7 +419,7 @@ std::optional<int> WeatherTileModel::scrubIndex() const
         return m_in.focus->index;
     if (!m_in.snapshotMode && !m_in.interactionDemo)
         return std::nullopt;
-    const auto value = seed(m_in.settings.value(QStringLiteral("_scrub")));
+    const auto value = seed(WeatherOptions::scrub().text(m_in.settings));
     if (!value || *value < INT_MIN || *value > INT_MAX)
         return std::nullopt;
     return int(*value);
@@ -440,7 +442,7 @@ std::optional<WxDayEntry> WeatherTileModel::scrubbedDay() const
     if (m_in.focus)
         wanted = m_in.focus->kind == ForecastFocus::Kind::day ? std::optional<qint64>(m_in.focus->index) : std::nullopt;
     else if (m_in.snapshotMode || m_in.interactionDemo)
-        wanted = seed(m_in.settings.value(QStringLiteral("_scrubDay")));
+        wanted = seed(WeatherOptions::scrubDay().text(m_in.settings));
     if (!wanted)
         return std::nullopt;
     for (const WxDayEntry& d : m_reading.daily)
@@ -697,7 +699,7 @@ std::optional<WeatherStatus> WeatherTileModel::seededStatus(const Inputs& in)
 {
     if (!in.snapshotMode)
         return std::nullopt;
-    const QString seed = in.settings.value(QStringLiteral("_state"));
+    const QString seed = WeatherOptions::state().text(in.settings);
     using K = WeatherStatus::Kind;
     if (seed == QLatin1String("loading"))
         return WeatherStatus{K::loading, {}};

@@ -1,6 +1,7 @@
 // What the "wordclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/wordclock/WordClockOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/wordclock/WordClockBadge.h"
@@ -34,6 +35,7 @@ WidgetTraits WordClockWidget::traits()
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 360;
     t.badge = wordclockBadge();
+    t.options = WordClockOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/wordclock/WordClockSettingsView.h"
+#include "widgets/wordclock/WordClockOptions.h"
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
@@ -25,15 +26,16 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     m_language = optionSelector(
         {{W::name(W::Language::german), W::title(W::Language::german)},
          {W::name(W::Language::english), W::title(W::Language::english)}},
-        bind(instance, QStringLiteral("language"), W::name(W::resolve(std::nullopt))), chrome, this);
-    m_language->setObjectName(QStringLiteral("language"));
+        // None stored shows the language the tile follows then.
+        SettingsBinding(instance, WordClockOptions::language().key, W::name(W::resolve(std::nullopt))), chrome, this);
+    m_language->setObjectName(WordClockOptions::language().key);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
     auto* languageRow = new QHBoxLayout;
-    languageRow->addWidget(UI::label(L(QStringLiteral("wordclock.language"), QStringLiteral("Language")), UI::font(15),
+    languageRow->addWidget(UI::label(L(WordClockOptions::language().labelKey, WordClockOptions::language().label), UI::font(15),
                                           primary, this));
     languageRow->addStretch(1);
     languageRow->addWidget(m_language);
@@ -42,7 +44,7 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
 
     auto* restRow = new QHBoxLayout;
     restRow->setSpacing(8);
-    const QString restTitle = L(QStringLiteral("wordclock.rest"), QStringLiteral("Unused letters"));
+    const QString restTitle = L(WordClockOptions::rest().labelKey, WordClockOptions::rest().label);
     restRow->addWidget(UI::label(restTitle, UI::font(15), primary, this));
     restRow->addStretch(1);
     m_value = UI::label(QString(), UI::font(11), primary, this);
@@ -55,12 +57,12 @@ WordClockSettingsView::WordClockSettingsView(const WidgetInstanceBinding& instan
     m_slider->setAccessibleName(restTitle);
     const WidgetInstance current = instance.get ? instance.get() : WidgetInstance();
     const double rest = W::restOpacity(&current);
-    m_slider->setValue(int(std::lround(rest / 0.4 * sliderSteps)));
+    m_slider->setValue(int(std::lround(rest / *WordClockOptions::rest().maximum * sliderSteps)));
     showRest(rest);
     connect(m_slider, &QSlider::valueChanged, this, [this](int step) {
-        const double rest = 0.4 * step / sliderSteps;
+        const double rest = *WordClockOptions::rest().maximum * step / sliderSteps;
         // Written with a point whatever the locale, as the tile reads it.
-        bind(m_instance, QStringLiteral("rest"), QStringLiteral("0.22")).set(QString::asprintf("%.2f", rest));
+        bind(m_instance, WordClockOptions::rest()).set(QString::asprintf("%.2f", rest));
         showRest(rest);
     });
     stack->addSpacing(4);

@@ -1,7 +1,7 @@
 #include "widgets/wordclock/WordClockWidget.h"
+#include "widgets/wordclock/WordClockOptions.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/wordclock/WordClockSettingsView.h"
 #include "widgets/wordclock/WordClockView.h"
 
@@ -115,7 +115,7 @@ WordClockWidget::Language WordClockWidget::resolve(const std::optional<QString>&
 
 WordClockWidget::Language WordClockWidget::language(const WidgetInstance* instance)
 {
-    return resolve(WidgetOptions::text(instance, QStringLiteral("language")));
+    return resolve(WordClockOptions::language().stored(instance));
 }
 
 QList<WordClockWidget::Word> WordClockWidget::words(const QTime& time, Language language)
@@ -155,13 +155,14 @@ QString WordClockWidget::sentence(const QTime& time, Language language)
 
 double WordClockWidget::restOpacity(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("rest"));
+    const auto text = WordClockOptions::rest().stored(instance);
     bool ok = false;
     // The C locale's reading: a decimal point only, as the slider writes it.
     const double value = text ? QLocale::c().toDouble(*text, &ok) : 0;
+    const WidgetOption& rest = WordClockOptions::rest();
     if (!ok || !std::isfinite(value))
-        return 0.22;
-    return std::clamp(value, 0.0, 0.4);
+        return rest.fallback.toDouble();
+    return std::clamp(value, *rest.minimum, *rest.maximum);
 }
 
 double WordClockWidget::unlitOpacity(double rest, bool whitePlate)

@@ -1,6 +1,7 @@
 // What the "worldclock" kind is: its catalogue metadata and its traits.
 
 #include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/worldclock/WorldClockOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/worldclock/WorldClockBadge.h"
@@ -46,6 +47,7 @@ WidgetTraits WorldClockWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("scrollAndHover")},
         {.showcase = Showcase::whatsNewRest, .order = 1, .figures = {0.28, 0.03}},
     };
+    t.options = WorldClockOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/worldclock/WorldClockSettingsView.h"
+#include "widgets/worldclock/WorldClockOptions.h"
 
 #include "widgets/common/SettingsSymbol.h"
 #include "settings/Formatters.h"
@@ -130,14 +131,8 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
 {
     const QColor primary = chrome.textPrimary.toQColor();
     const QColor secondary = chrome.textSecondary.toQColor();
-    m_format = optionSelector({{QStringLiteral("24h"), L(QStringLiteral("clock.24h"), QStringLiteral("24-hour"))},
-                                      {QStringLiteral("12h"), L(QStringLiteral("clock.12h"), QStringLiteral("12-hour"))}},
-                                     bind(instance, QStringLiteral("format"), QStringLiteral("24h")), chrome, this);
-    m_format->setObjectName(QStringLiteral("format"));
-    m_seconds = optionSelector({{QStringLiteral("show"), L(QStringLiteral("common.show"), QStringLiteral("Show"))},
-                                       {QStringLiteral("hide"), L(QStringLiteral("common.hide"), QStringLiteral("Hide"))}},
-                                      bind(instance, QStringLiteral("seconds"), QStringLiteral("show")), chrome, this);
-    m_seconds->setObjectName(QStringLiteral("seconds"));
+    m_format = optionSelector(WorldClockOptions::format(), instance, chrome, this);
+    m_seconds = optionSelector(WorldClockOptions::seconds(), instance, chrome, this);
     // The selectors' writes change the rows' times.
     connect(m_format, &SegmentedSelector::chosen, this, [this] { rebuild(); });
 
@@ -213,7 +208,7 @@ void WorldClockSettingsView::store(const QStringList& list)
 {
     if (list.isEmpty() || !m_instance.get || !m_instance.set)
         return;
-    bind(m_instance, QStringLiteral("zones"), QString()).set(list.join(u','));
+    bind(m_instance, WorldClockOptions::zones()).set(list.join(u','));
     rebuild();
 }
 

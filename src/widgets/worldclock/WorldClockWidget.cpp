@@ -1,7 +1,7 @@
 #include "widgets/worldclock/WorldClockWidget.h"
+#include "widgets/worldclock/WorldClockOptions.h"
 
 #include "settings/Localization.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/worldclock/WorldClockSettingsView.h"
 #include "widgets/worldclock/WorldClockView.h"
 
@@ -84,7 +84,7 @@ const QStringList& WorldClockWidget::defaultZones()
 
 QStringList WorldClockWidget::zoneIDs(const WidgetInstance* instance)
 {
-    return zoneIDs(WidgetOptions::text(instance, QStringLiteral("zones"), QString()));
+    return zoneIDs(WorldClockOptions::zones().text(instance));
 }
 
 QStringList WorldClockWidget::zoneIDs(const QString& stored)
@@ -124,12 +124,12 @@ QString WorldClockWidget::cityName(const QString& zoneID)
 
 bool WorldClockWidget::showsSeconds(const WidgetInstance* instance)
 {
-    return WidgetOptions::text(instance, QStringLiteral("seconds")) != QStringLiteral("hide");
+    return WorldClockOptions::seconds().text(instance) != QStringLiteral("hide");
 }
 
 bool WorldClockWidget::is24h(const WidgetInstance* instance)
 {
-    return WidgetOptions::text(instance, QStringLiteral("format")) != QStringLiteral("12h");
+    return WorldClockOptions::format().text(instance) != QStringLiteral("12h");
 }
 
 int WorldClockWidget::capacity(WidgetSize size)
@@ -174,18 +174,7 @@ QStringList WorldClockWidget::allZones()
 
 std::optional<qint64> WorldClockWidget::shiftSeed(const WidgetInstance* instance)
 {
-    const auto text = WidgetOptions::text(instance, QStringLiteral("_shift"));
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    const QStringView digits = (text->front() == u'+' || text->front() == u'-') ? QStringView(*text).mid(1)
-                                                                                 : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text->toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return WorldClockOptions::shift().wholeNumber(instance);
 }
 
 } // namespace qv

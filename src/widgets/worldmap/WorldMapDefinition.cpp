@@ -1,6 +1,7 @@
 // What the "worldmap" kind is: its catalogue metadata and its traits.
 
 #include "widgets/worldmap/WorldMapWidget.h"
+#include "widgets/worldmap/WorldMapOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/worldmap/WorldMapBadge.h"
@@ -41,6 +42,7 @@ WidgetTraits WorldMapWidget::traits()
         {.showcase = Showcase::glassHero, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("readable")},
     };
+    t.options = WorldMapOptions::declared();
     return t;
 }
 

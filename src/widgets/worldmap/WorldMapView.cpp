@@ -1,4 +1,5 @@
 #include "widgets/worldmap/WorldMapView.h"
+#include "widgets/worldmap/WorldMapOptions.h"
 
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -8,7 +9,6 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
-#include "widgets/common/WidgetOptions.h"
 #include "widgets/worldmap/WorldMapPlot.h"
 
 #include <QMouseEvent>
@@ -73,7 +73,7 @@ std::optional<WorldCity> WorldMapView::city() const
     if (m_hovered)
         return m_hovered;
     if (m_env.snapshotMode)
-        if (const auto seed = WidgetOptions::text(instance(), QStringLiteral("_city")))
+        if (const auto seed = WorldMapOptions::city().stored(instance()))
             return WorldCity::named(*seed);
     return std::nullopt;
 }

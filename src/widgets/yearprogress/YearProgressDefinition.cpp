@@ -1,6 +1,7 @@
 // What the "yearprogress" kind is: its catalogue metadata and its traits.
 
 #include "widgets/yearprogress/YearProgressWidget.h"
+#include "widgets/yearprogress/YearProgressOptions.h"
 
 #include "settings/Localization.h"
 #include "widgets/yearprogress/YearProgressBadge.h"
@@ -39,6 +40,7 @@ WidgetTraits YearProgressWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 19, .size = WidgetSize::wide, .at = {4, 4}},
         {.showcase = Showcase::glassHero, .order = 27, .size = WidgetSize::wide, .at = {4, 5}},
     };
+    t.options = YearProgressOptions::declared();
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/yearprogress/YearProgressOptions.h"
+#include "widgets/yearprogress/YearProgressWidget.h"
 
 namespace qv {
 
@@ -41,6 +42,13 @@ WidgetOption YearProgressOptions::styleFor(WidgetSize size)
     if (size == WidgetSize::small || size == WidgetSize::wide || size == WidgetSize::banner)
         option.values.removeLast();
     return option;
+}
+
+
+const WidgetSchema& YearProgressOptions::declared()
+{
+    static const WidgetSchema schema(YearProgressWidget::kind, {span(), style()});
+    return schema;
 }
 
 } // namespace qv

@@ -16,6 +16,8 @@ struct YearProgressOptions {
     static const WidgetOption& style();
     // The style choices a tile of `size` offers: "all" only where four rows fit.
     static WidgetOption styleFor(WidgetSize size);
+    // Every option the kind reads, as it installs them with its traits.
+    static const WidgetSchema& declared();
 };
 
 } // namespace qv

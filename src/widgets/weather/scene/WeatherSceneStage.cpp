@@ -1,4 +1,5 @@
 #include "widgets/weather/scene/WeatherSceneStage.h"
+#include "widgets/weather/WeatherOptions.h"
 
 #include "host/TileContentShadow.h"
 #include "kit/Drawing.h"
@@ -63,14 +64,14 @@ WeatherSceneSpec WeatherSceneStage::specFor(const WeatherScene& scene, const Wea
     spec.level = scene.level == WeatherScene::Level::full ? WeatherSceneLevel::full
         : scene.level == WeatherScene::Level::off         ? WeatherSceneLevel::off
                                                           : WeatherSceneLevel::soft;
-    spec.style = WeatherSceneStyles::fromRaw(model.inputs().settings.value(QStringLiteral("sceneStyle")))
+    spec.style = WeatherSceneStyles::fromRaw(WeatherOptions::sceneStyle().text(model.inputs().settings))
                      .value_or(WeatherSceneStyle::natural);
     spec.thunder = scene.thunder;
     spec.fog = scene.fog;
     const bool manual = WeatherTileModel::mode(model.inputs().settings) == QLatin1String("manual");
     const auto& live = model.liveData();
     const bool liveShown = !manual && live;
-    const auto chosen = WeatherIntensities::fromRaw(model.inputs().settings.value(QStringLiteral("_intensity")));
+    const auto chosen = WeatherIntensities::fromRaw(WeatherOptions::intensity().text(model.inputs().settings));
     spec.intensity = chosen ? *chosen
                             : WeatherIntensities::from(liveShown && live->code ? std::optional<long long>(*live->code)
                                                                                : std::nullopt);
