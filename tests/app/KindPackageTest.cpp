@@ -3,6 +3,7 @@
 #include "model/GridStore.h"
 #include "model/RetiredKind.h"
 #include "model/WidgetCategory.h"
+#include "model/WidgetOption.h"
 #include "model/WidgetRegistry.h"
 #include "services/shortcuts/ShortcutCatalog.h"
 #include "settings/Preferences.h"
@@ -59,6 +60,9 @@ struct ProbeKind {
         t.takesRunCommands = true;
         t.previewSize = WidgetSize::wide;
         t.retiredKinds = {{QStringLiteral("oldprobe"), WidgetSize::wide}};
+        t.options = WidgetSchema(kind, {WidgetOption{.key = QStringLiteral("shade"), .fallback = QStringLiteral("green"),
+                                                     .values = {{QStringLiteral("green"), {}, QStringLiteral("Green")},
+                                                                {QStringLiteral("blue"), {}, QStringLiteral("Blue")}}}});
         t.badge.color = WidgetBadge::Rgb{0.0, 0.5, 0.25};
         t.badge.symbol = QStringLiteral("bolt.fill");
         // A solid green square: easy to find in a drawn badge.

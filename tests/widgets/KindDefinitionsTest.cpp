@@ -110,6 +110,7 @@ TEST(KindDefinitions, InstallingAgainKeepsTheViewsAndTheCatalogueOrder)
     stranger.kind = QStringLiteral("nosuchkind");
     WidgetTraits placed;
     placed.catalogPlace = 15; // between the first two built kinds
+    placed.options = WidgetSchema(stranger.kind, {});
     EXPECT_TRUE(WidgetRegistry::install(stranger, placed));
     ASSERT_TRUE(WidgetRegistry::definition(stranger.kind));
     EXPECT_EQ(WidgetRegistry::catalog().indexOf(WidgetRegistry::definition(stranger.kind)), 1);
