@@ -51,6 +51,9 @@ public:
     virtual bool movingAt(double t) const = 0;
     // Draws the part at `t` into `rect`, with the styling inherited where it stands.
     virtual void paintAt(QPainter& painter, const QRectF& rect, const Env& env, double t) const = 0;
+    // Whether the part at rest is what its layout laid out. A part changed
+    // since (new digits in the places they had) draws itself through paintAt.
+    virtual bool restsAsLaidOut() const { return true; }
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;

@@ -1073,7 +1073,13 @@ void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const double t = part->now();
     if (!part->movingAt(t)) {
-        ctx.children(rec, env);
+        if (part->restsAsLaidOut()) {
+            ctx.children(rec, env);
+            return;
+        }
+        ctx.painter.save();
+        part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env, t);
+        ctx.painter.restore();
         return;
     }
     // A fill laid across a span belongs to this painter's device: such a part stays in the content.

@@ -42,6 +42,7 @@ kit::View RollingNumber::textView(const QString& text) const
 
 kit::View RollingNumber::resting() const
 {
+    m_laidText = m_text;
     return textView(m_text);
 }
 
@@ -74,6 +75,11 @@ void draw(QPainter& painter, const kit::View& view, const QRectF& bounds, const 
 
 void RollingNumber::paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const
 {
+    if (!movingAt(t)) {
+        // At rest with a text its layout did not lay out: drawn as that layout draws it.
+        draw(painter, textView(m_text), rect, env);
+        return;
+    }
     const double p = progressAt(t);
     kit::Env e = env;
     // The fill is laid over the whole text, so it stays put while characters move through it.

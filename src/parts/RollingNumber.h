@@ -35,6 +35,8 @@ public:
     void setText(const QString& text, const kit::Font& font, const Animation& animation = {},
                  double minimumScale = defaultMinimumScale);
     const QString& text() const { return m_text; }
+    // A new text in the font, animation and floor the number has.
+    void retext(const QString& text) { setText(text, m_font, m_animation, m_minimumScale); }
     bool isRolling() const { return movingAt(now()); }
     // How far the roll has come at `t`, eased: 0 at its start, 1 when done (and at rest).
     double progressAt(double t) const;
@@ -42,12 +44,14 @@ public:
     kit::View resting() const override;
     bool movingAt(double t) const override;
     void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const override;
+    bool restsAsLaidOut() const override { return m_laidText == m_text; }
 
 private:
     kit::View textView(const QString& text) const;
 
     QString m_text;
     QString m_previous;
+    mutable QString m_laidText; // the text of the last resting view handed out
     kit::Font m_font;
     double m_minimumScale = defaultMinimumScale;
     Animation m_animation;

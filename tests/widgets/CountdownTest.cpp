@@ -506,3 +506,46 @@ TEST(WidgetViews, RegistrationInstallsTheCountdownViews)
     std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
     EXPECT_TRUE(qobject_cast<CountdownSettingsView*>(settings.get()));
 }
+
+TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
+{
+    // Held still, so each second shows at once. Where only digits change the
+    // body is not laid out again, and draws what a body laid out anew draws.
+    const QDateTime target = utc(2027, 1, 1);
+    const struct {
+        WidgetSize size;
+        QDateTime from;
+        bool inPlace;
+    } cases[] = {
+        {WidgetSize::wide, utc(2026, 12, 20, 10, 0, 5), true},
+        {WidgetSize::tall, utc(2026, 12, 20, 10, 0, 5), true},
+        {WidgetSize::large, utc(2026, 12, 20, 10, 0, 5), true},
+        {WidgetSize::banner, utc(2026, 12, 20, 10, 0, 5), true},
+        {WidgetSize::wideTall, utc(2026, 12, 20, 10, 0, 5), true},
+        {WidgetSize::wide, utc(2026, 12, 22), false},             // ten days become nine: a digit fewer
+        {WidgetSize::wide, utc(2026, 12, 31, 23, 59, 59), false}, // reached: the seal
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::number(int(c.size)) + u' ' + c.from.toString(Qt::ISODate);
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.widgetInstance = countdownWith({{"target", target.toString(Qt::ISODate)}});
+        TickCoordinator ticker, freshTicker;
+        env.tickerReference = &ticker;
+        CountdownWidgetView view(c.size, env);
+        view.show();
+        emit ticker.nowChanged(c.from);
+        test::waitUntil([] { return false; }, 30);
+        emit ticker.nowChanged(c.from.addSecs(1));
+        test::waitUntil([] { return false; }, 30);
+        EXPECT_EQ(view.rolledInPlace(), c.inPlace ? 1 : 0) << name.toStdString();
+
+        env.tickerReference = &freshTicker;
+        CountdownWidgetView fresh(c.size, env);
+        fresh.show();
+        emit freshTicker.nowChanged(c.from.addSecs(1));
+        test::waitUntil([] { return false; }, 30);
+        ASSERT_EQ(view.size(), fresh.size());
+        EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage()) << name.toStdString();
+    }
+}

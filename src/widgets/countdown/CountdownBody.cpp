@@ -229,6 +229,53 @@ View CountdownBody::footerText(double opacity, double minScale) const
         .id(QStringLiteral("footer"));
 }
 
+CountdownBody::Tick CountdownBody::tick(WidgetSize size, const CountdownModel::Remaining& remaining, double progress)
+{
+    // Follows layout(): the ids and texts of its rolling numbers, and what
+    // chooses their fonts and places.
+    Tick t;
+    const CountdownLayout which = layoutFor(size);
+    t.still = QString::number(int(which)) + u'|';
+    if (remaining.isPast) {
+        t.still += QStringLiteral("past");
+        return t;
+    }
+    const auto addUnit = [&](const QString& id, const CountdownModel::Unit& unit) {
+        t.rolling.push_back({id, unit.value});
+        t.still += unit.label + u':' + QString::number(unit.value.size()) + u'|';
+    };
+    const auto addCells = [&] {
+        const auto cells = CountdownModel::units(remaining);
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            addUnit(QStringLiteral("unit%1").arg(i), cells[i]);
+    };
+    switch (which) {
+    case CountdownLayout::small:
+        addUnit(QStringLiteral("big"), CountdownModel::biggestUnit(remaining));
+        break;
+    case CountdownLayout::tall:
+    case CountdownLayout::wide:
+        addCells();
+        break;
+    case CountdownLayout::banner:
+        addCells();
+        t.still += remaining.days < 100 ? QStringLiteral("short") : QStringLiteral("long");
+        break;
+    case CountdownLayout::wideTall:
+        addCells();
+        t.still += QString::number(qint64(std::floor(progress * 100 + 0.5))) + u'%';
+        break;
+    case CountdownLayout::large: {
+        addUnit(QStringLiteral("big"), CountdownModel::biggestUnit(remaining));
+        const QString clock = CountdownModel::clockText(remaining);
+        t.rolling.push_back({QStringLiteral("chipClock"), clock});
+        t.still += QString::number(clock.size());
+        break;
+    }
+    }
+    return t;
+}
+
 View CountdownBody::view(const QSizeF& size) const
 {
     const double w = std::isfinite(size.width()) ? std::max(size.width(), 0.0) : 0.0;

@@ -47,6 +47,16 @@ public:
     // The tile's body for a tile of `size` points.
     kit::View view(const QSizeF& size) const;
 
+    // What the body of a tile of `size` shows of `remaining`: the rolling
+    // numbers' texts by id, and in `still` all else that time changes (which
+    // units, their labels, how many digits). Two times of the same `still`
+    // differ only in the digits of the rolling numbers, and the progress.
+    struct Tick {
+        QList<std::pair<QString, QString>> rolling;
+        QString still;
+    };
+    static Tick tick(WidgetSize size, const CountdownModel::Remaining& remaining, double progress);
+
 private:
     kit::View layout(CountdownLayout which, double w, double h) const;
     kit::View header(bool showsPulse) const;

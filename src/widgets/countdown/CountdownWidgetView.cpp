@@ -9,6 +9,9 @@
 #include "widgets/countdown/CountdownModel.h"
 #include "widgets/common/MotionOverlayView.h"
 #include "widgets/countdown/PulsingDotView.h"
+#include "parts/RollingNumber.h"
+
+#include <cmath>
 
 
 namespace qv {
@@ -81,7 +84,55 @@ void CountdownWidgetView::showTime(const QDateTime& time)
         m_dirty = true;
         return;
     }
+    if (rollInPlace(time))
+        return;
     relayout();
+}
+
+bool CountdownWidgetView::rollInPlace(const QDateTime& time)
+{
+    // A second changes the digits of the rolling numbers: they take their new
+    // digits in the places they have, without a new body or layout. Anything
+    // else that changed (a unit gone, a digit more, the progress moved by a
+    // twentieth of a percent) is laid out anew.
+    constexpr double progressSlack = 0.0005;
+    if (m_dirty || !m_laid)
+        return false;
+    const QDateTime target = CountdownModel::target(m_stored, time);
+    const CountdownModel::Remaining remaining(time, target);
+    const double progress = CountdownModel::progress(m_stored, target, time);
+    if (!(std::abs(progress - m_laidProgress) < progressSlack))
+        return false;
+    const CountdownBody::Tick tick = CountdownBody::tick(m_size, remaining, progress);
+    if (tick.still != *m_laid)
+        return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    QList<std::pair<QString, std::shared_ptr<RollingNumber>>> changed;
+    for (const auto& [id, text] : tick.rolling) {
+        auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+        if (!part || part->text().size() != text.size())
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != part->text()[i] && !(digit(text[i]) && digit(part->text()[i])))
+                return false;
+        }
+        if (part->text() != text)
+            changed.push_back({id, part});
+    }
+    for (const auto& [id, text] : tick.rolling) {
+        for (const auto& [changedId, part] : std::as_const(changed)) {
+            if (changedId != id)
+                continue;
+            part->retext(text);
+            // Shown at once (motion held): its place is drawn again; a roll asks for its own frames.
+            if (!part->isRolling()) {
+                if (const auto r = m_layout.frame(id))
+                    update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+            }
+        }
+    }
+    ++m_rolledInPlace;
+    return true;
 }
 
 void CountdownWidgetView::showEvent(QShowEvent* event)
@@ -124,6 +175,8 @@ void CountdownWidgetView::layoutBody()
     body.setDot(dot.rendering, m_pacedTime);
     m_layout.run(body.view(size()), size());
     m_dirty = false;
+    m_laid = CountdownBody::tick(m_size, body.remaining(), body.progress()).still;
+    m_laidProgress = body.progress();
     // A roll begun by this body is placed where this layout put it.
     if (m_rolls && m_motion.isMoving())
         m_rolls->frame();

@@ -33,6 +33,8 @@ public:
     PacedTimelineView* pacedTimeline() const;
     // Where rolling numbers move on a live tile (made by the first roll).
     MotionOverlayView* rollingLayer() const;
+    // How many seconds changed only the rolling numbers' digits, drawn without a new layout.
+    int rolledInPlace() const { return m_rolledInPlace; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +43,9 @@ protected:
 
 private:
     void showTime(const QDateTime& time);
+    // Gives the rolling numbers the digits of `time` where nothing else
+    // changes; false when the body must be laid out.
+    bool rollInPlace(const QDateTime& time);
     void relayout();
     void layoutBody();
     void motionFrame();
@@ -56,6 +61,10 @@ private:
     kit::Motion m_motion{[this] { motionFrame(); }};
     QPointer<MotionOverlayView> m_rolls;
     bool m_dirty = false;
+    // What the last layout showed besides the rolling digits, and its progress.
+    std::optional<QString> m_laid;
+    double m_laidProgress = 0;
+    int m_rolledInPlace = 0;
     CountdownPulseDot m_dot;
     QPointer<PulsingDotView> m_pulse;
     QPointer<PacedTimelineView> m_paced;
