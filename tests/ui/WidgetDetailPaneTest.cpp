@@ -211,3 +211,41 @@ TEST_F(DetailPaneTest, TheStageDrawsItsWeatherTileOnlyInItsOwnFrames)
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(qAlpha(frame.pixelColor(stage->tileRect().center().toPoint()).rgba()), 255);
 }
+
+TEST_F(DetailPaneTest, TheStagesFramesPaintItsTileAloneNotTheCardAround)
+{
+    AppSettings settings;
+    settings.setConfigWindowVisible(true);
+    settings.setEnergyMode(EnergyMode::high); // a frame every 33 ms
+    WidgetDetailPane::Context c = context();
+    c.settings = &settings;
+    WidgetDetailPane page(QStringLiteral("clock"), c);
+    page.resize(980, 940);
+    page.show();
+    WidgetPreviewStage* stage = page.stage();
+    ASSERT_TRUE(stage->host());
+    QTest::qWait(200);
+    struct Painted : QObject {
+        QRegion region;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent*>(event)->region();
+                ++paints;
+            }
+            return false;
+        }
+    } painted;
+    stage->installEventFilter(&painted);
+    QTest::qWait(400);
+    stage->removeEventFilter(&painted);
+    EXPECT_GE(painted.paints, 3);
+    // The tile, and the bar above when its minute turned meanwhile.
+    const QRectF inner = QRectF(stage->rect()).adjusted(WidgetPreviewStage::padding, WidgetPreviewStage::padding,
+                                                        -WidgetPreviewStage::padding, -WidgetPreviewStage::padding);
+    const QRegion allowed = QRegion(stage->tileRect().toAlignedRect().adjusted(-1, -1, 1, 1))
+        + QRectF(inner.left(), inner.top(), inner.width(), WidgetDetailModel::mockBarHeight).toAlignedRect();
+    EXPECT_TRUE((painted.region - allowed).isEmpty()) << painted.region.boundingRect().width() << "x"
+                                                      << painted.region.boundingRect().height();
+}

@@ -69,7 +69,7 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
     // The tile is seen only through this stage, which draws it at its own
     // pace: painted in the holder too, every frame of it would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &QTimer::timeout, this, &WidgetPreviewStage::frame);
     if (m_settings) {
         connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &WidgetPreviewStage::refresh);
         connect(m_settings, &AppSettings::energyModeChanged, this, &WidgetPreviewStage::refresh);
@@ -139,6 +139,24 @@ void WidgetPreviewStage::setViewportHeight(double height)
     refresh();
 }
 
+QString WidgetPreviewStage::barTime()
+{
+    static const auto clock = Formatters::date(QStringLiteral("EEE HH:mm"));
+    return clock->format(QDateTime::currentDateTime());
+}
+
+void WidgetPreviewStage::frame()
+{
+    // A frame draws the tile again, and the bar when its minute turned: the
+    // card, the wallpaper and the rest of the bar stay as they are.
+    const QRectF stage = stageRect();
+    if (barTime() != m_barTime)
+        update(QRectF(stage.left(), stage.top(), stage.width(), kBarHeight).toAlignedRect());
+    const QRectF tile = tileRect();
+    if (!tile.isEmpty())
+        update(tile.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void WidgetPreviewStage::updateTimer()
 {
     const AnimationPace p = pace();
@@ -180,11 +198,14 @@ QRectF WidgetPreviewStage::dropHintRect() const
             size.height()};
 }
 
-void WidgetPreviewStage::paintEvent(QPaintEvent*)
+void WidgetPreviewStage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF stage = stageRect();
+    // The bar's time is brought up to date where the bar is painted again.
+    if (event->region().intersects(QRectF(stage.left(), stage.top(), stage.width(), kBarHeight).toAlignedRect()))
+        m_barTime = barTime();
     // The painted wallpaper changes only with the stage's size: kept as a picture.
     const double dpr = painter.device()->devicePixelRatioF();
     const QSize pixels = (stage.size() * dpr).toSize();
@@ -262,8 +283,7 @@ void WidgetPreviewStage::paintMockBar(QPainter& painter, const QRectF& bar) cons
         painter.drawText(QRectF(x, bar.top(), w + 1, bar.height()), Qt::AlignVCenter | Qt::AlignLeft, item);
         x += w + 9;
     }
-    static const auto clock = Formatters::date(QStringLiteral("EEE HH:mm"));
-    const QString time = clock->format(QDateTime::currentDateTime());
+    const QString& time = m_barTime;
     const QFont timeFont = stageFont(8.5, QFont::Medium);
     painter.setFont(timeFont);
     const double tw = QFontMetricsF(timeFont).horizontalAdvance(time);

@@ -63,6 +63,10 @@ private:
     // The tile drawn at the stage's resolution.
     QImage tilePicture() const;
     void updateTimer();
+    // Repaints what a frame of the tile changes.
+    void frame();
+    // The time the mock bar shows now.
+    static QString barTime();
     ViewEnvironment environment() const;
 
     WidgetDetailModel& m_model;
@@ -74,6 +78,7 @@ private:
     QImage m_wallpaper;
     double m_viewportHeight = 940;
     std::optional<QPointF> m_pressAt;
+    QString m_barTime; // what the bar last showed
 };
 
 } // namespace qv
