@@ -10,6 +10,11 @@
 #                     shown, the screen set to 1920 x 1080 for this case
 #   busy              one large tile of every built kind, seconds shown
 #   busy-pointer      the same, the pointer resting on the top-left tile
+#   guide             no tile, an empty home: the first-run guide shows
+#   settings-general  the settings window at rest on General
+#   settings-detail   the settings window on a widget's page (Clock)
+#   settings-weather  the settings window on the Weather page
+# The window cases run on a private session bus, as the program does on a desk.
 # The pointer is placed explicitly in every case (away: the screen's
 # bottom-left corner). After a warm-up that outlasts the start-up work (the
 # occlusion checks end 11 s after the panels show) each case reads, for both
@@ -21,12 +26,19 @@
 # without it this prints so and measures nothing.
 # With BASELINE (another build's quorvane binary) every case runs it too, just
 # before the build's own, beside the same conky: "before" and "after" from one run.
-# Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE]
+# The load average is printed with each reading: the machine may be shared.
+# With CASE names only those cases run.
+# Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
 set -euo pipefail
 build="${1:-build}"
 span="${2:-20}"
 rounds="${3:-3}"
 baseline="${4:-}"
+shift $(($# < 4 ? $# : 4))
+only=("$@")
+if [[ -z "${QV_BENCH_INNER:-}" ]] && command -v dbus-run-session >/dev/null; then
+    QV_BENCH_INNER=1 exec dbus-run-session -- bash "$0" "$build" "$span" "$rounds" "$baseline" "${only[@]}"
+fi
 warm=15
 here="$(cd "$(dirname "$0")" && pwd)"
 app="$build/src/app/quorvane"
@@ -78,7 +90,8 @@ config() { # folder members...
     shift
     mkdir -p "$folder/quorvane"
     {
-        printf '{\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.lastLaunchedVersion": "%s"' "$version"
+        printf '{\n  "quorvane.openWindowAtLaunch": %s,\n  "quorvane.lastLaunchedVersion": "%s"' \
+            "${window_case:-false}" "$version"
         for member in "$@"; do printf ',\n  %s' "$member"; done
         printf '\n}\n'
     } >"$folder/quorvane/defaults.json"
@@ -86,23 +99,45 @@ config() { # folder members...
 }
 
 results="$work/results"
+wanted() { # case
+    ((${#only[@]} == 0)) && return 0
+    local c
+    for c in "${only[@]}"; do [[ $c == "$1" ]] && return 0; done
+    return 1
+}
 # Runs the desktop of one case beside conky and prints its result lines.
 measure_case() { # round name data tiles hidden(0/1) pointer(away/tile) members...
+    wanted "$2" || return 0
     [[ -n $baseline ]] && run_case baseline "$baseline" "$@"
     run_case quorvane "$app" "$@"
+}
+# A window case: `tiles` is window:TITLE (the window that shows when it is
+# ready) and the program is started with `window_args`.
+window_args=()
+until_window() { # title
+    for _ in $(seq 1500); do
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -q . && return
+        sleep 0.02
+    done
+    echo "idle-side-by-side: no window $1" >&2
 }
 run_case() { # program binary round name data tiles hidden pointer members...
     local program="$1" binary="$2" round="$3" name="$4" data="$5" tiles="$6" hidden="$7" pointer="$8"
     shift 8
-    local folder="$work/config-$program-$name-$round" args=()
+    local folder="$work/config-$program-$name-$round" args=("${window_args[@]}")
     config "$folder" "$@"
+    # A window case starts from an empty home of its own.
+    [[ $tiles == window:* ]] && data="$work/home-$program-$name-$round" && mkdir -p "$data"
     [[ $hidden == 1 ]] && args+=(--show-desktop-option)
     pointer_away
     XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$program$round" QVX_APP_SUPPORT_DIR="$data" \
-        "$binary" "${args[@]}" >"$work/app-$name.log" 2>&1 &
+        XDG_DATA_HOME="$work/data-$program-$name-$round" "$binary" "${args[@]}" >"$work/app-$name.log" 2>&1 &
     local app_pid=$!
     pids+=("$app_pid")
-    if [[ $hidden == 1 ]]; then
+    if [[ $tiles == window:* ]]; then
+        until_window "${tiles#window:}"
+        pointer_away
+    elif [[ $hidden == 1 ]]; then
         # Hidden as a user hides it: Show Desktop on and off again.
         sleep 1.5
         wmctrl -k on
@@ -119,21 +154,23 @@ run_case() { # program binary round name data tiles hidden pointer members...
     local a_job=$!
     cost "$conky_pid" "$span" >"$work/c"
     wait "$a_job"
-    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss
+    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss load
+    load=$(cut -d' ' -f1 /proc/loadavg)
     read -r a_cpu a_wake a_sw <"$work/a"
     read -r c_cpu c_wake c_sw <"$work/c"
     a_rss=$(rss "$app_pid")
     c_rss=$(rss "$conky_pid")
     stop "$app_pid"
     {
-        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
-            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss"
+        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss" "$load"
         printf 'round %d %s conky cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
             "$round" "$name" "$c_cpu" "$c_wake" "$c_sw" "$c_rss"
     } | tee -a "$results"
 }
 
-cases=(starter starter-hidden starter-high time busy busy-pointer)
+cases=(starter starter-hidden starter-high time busy busy-pointer guide settings-general settings-detail
+    settings-weather)
 for round in $(seq "$rounds"); do
     starter="$work/starter$round" time="$work/time$round" busy="$work/busy$round"
     mkdir -p "$starter" "$time" "$busy"
@@ -153,6 +190,20 @@ for round in $(seq "$rounds"); do
     screen_size "$full_w" "$full_h"
     measure_case "$round" busy "$busy" "$busy_tiles" 0 away
     measure_case "$round" busy-pointer "$busy" "$busy_tiles" 0 tile
+    # The program's own windows over an empty desktop; the weather reaches nothing outside.
+    empty="$work/empty$round"
+    consent='"quorvane.weather.locationConsent": "denied"'
+    seen='"quorvane.hasSeenGuide.v225": true'
+    window_case=true
+    measure_case "$round" guide "$empty" 'window:^Quorvane Guide$' 0 away "$consent"
+    window_args=(--open-pane general)
+    measure_case "$round" settings-general "$empty" 'window:^Quorvane$' 0 away "$consent" "$seen"
+    window_args=(--open-pane clock)
+    measure_case "$round" settings-detail "$empty" 'window:^Quorvane$' 0 away "$consent" "$seen"
+    window_args=(--open-pane weather)
+    measure_case "$round" settings-weather "$empty" 'window:^Quorvane$' 0 away "$consent" "$seen"
+    window_args=()
+    window_case=
     stop "$conky_pid"
 done
 
@@ -163,7 +214,7 @@ summary() { # case program field
 }
 for name in "${cases[@]}"; do
     for program in ${baseline:+baseline} quorvane conky; do
-        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb; do
+        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb load; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
             read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
             echo "$name $program $field min=$lo median=$mid max=$hi"
