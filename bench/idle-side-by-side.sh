@@ -213,6 +213,7 @@ summary() { # case program field
         awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f %.3f", v[1], m, v[NR]}'
 }
 for name in "${cases[@]}"; do
+    grep -q " $name quorvane " "$results" 2>/dev/null || continue # not run
     for program in ${baseline:+baseline} quorvane conky; do
         for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb load; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
