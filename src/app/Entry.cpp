@@ -200,7 +200,7 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               ConfigPictureRequest picture;
               picture.path = r.options.value(QStringLiteral("path")).toString();
-              picture.section = r.options.value(QStringLiteral("kind")).toString();
+              picture.section = configPictureSection(r);
               picture.dark = r.options.value(QStringLiteral("dark")).toBool();
               picture.width = r.options.value(QStringLiteral("width")).toDouble();
               picture.height = r.options.value(QStringLiteral("height")).toDouble();

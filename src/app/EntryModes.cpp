@@ -4,6 +4,7 @@
 #include "look/GlassStyle.h"
 #include "look/Theme.h"
 #include "model/DesktopPreset.h"
+#include "model/WidgetShowcase.h"
 #include "model/WidgetSize.h"
 
 #include <algorithm>
@@ -153,7 +154,8 @@ const std::vector<ModeRow>& rows()
         {"--snapshot-config", 1, "config", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
              const QString path = arg(cl, "--snapshot-config", 1);
-             const QString kind = cl.positional(QStringLiteral("--snapshot-config"), 2).value_or(QStringLiteral("worldclock"));
+             // No kind named: the one that claims the picture, once the kinds are registered.
+             const QString kind = cl.positional(QStringLiteral("--snapshot-config"), 2).value_or(QString());
              const bool dark = cl.has(QStringLiteral("--dark"));
              const double width = bounded(cl.number(QStringLiteral("--width")), kPoints, 1260);
              const double height = bounded(cl.number(QStringLiteral("--height")), kPoints, 820);
@@ -497,7 +499,20 @@ ResultFields resultFields(const ModeRequest& request)
         return {{QStringLiteral("path"), preview->path},
                 {QStringLiteral("theme"), builtIn ? QVariant(*preview->themeID) : QVariant()}};
     }
+    if (request.name == QLatin1String("config") && request.options.value(QStringLiteral("kind")).toString().isEmpty()) {
+        ResultFields fields = request.fields;
+        for (auto& field : fields)
+            if (field.first == QLatin1String("kind"))
+                field.second = configPictureSection(request);
+        return fields;
+    }
     return request.fields;
+}
+
+QString configPictureSection(const ModeRequest& request)
+{
+    const QString named = request.options.value(QStringLiteral("kind")).toString();
+    return named.isEmpty() ? WidgetShowcase::kindFor(Showcase::configPicture) : named;
 }
 
 QStringList entryModeFlags()

@@ -65,6 +65,8 @@ EntryDecision decideEntry(const QStringList& arguments);
 // no built-in theme. Reads the catalogue, so it runs once the application
 // object exists.
 ResultFields resultFields(const ModeRequest& request);
+// The section --snapshot-config draws: the one named, else the kind that claims the picture.
+QString configPictureSection(const ModeRequest& request);
 
 // The flags of every mode, in dispatch order.
 QStringList entryModeFlags();

@@ -30,6 +30,8 @@ enum class Showcase {
     stackDemo,         // the stacks pane's demo stack (`tag` "dragged": the card dragged in)
     appearancePreview, // the appearance pane's preview strip (`tag`: "day" or "night")
     glassLooksStage,   // the large tile on the glass looks stage
+    guideSidebar,      // the guide's drawn sidebar rows (`tag`: the row's symbol; `figures`: its red, green, blue)
+    configPicture,     // the kind the settings window's picture shows when none is named
 };
 
 struct ShowcaseSlot {

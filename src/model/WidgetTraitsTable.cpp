@@ -117,6 +117,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Places in the program's own pictures, tours and demo scenes.
     at("calendar").showcases = {
+        {.showcase = Showcase::guideSidebar, .order = 2, .tag = QStringLiteral("calendar"), .figures = {0.95, 0.33, 0.33}},
         {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
         {.showcase = Showcase::glassHeroBest, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
         {.showcase = Showcase::glassHero, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
@@ -126,6 +127,7 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::stackDemo, .order = 2},
     };
     at("system").showcases = {
+        {.showcase = Showcase::guideSidebar, .order = 4, .tag = QStringLiteral("cpu"), .figures = {0.62, 0.42, 1.0}},
         {.showcase = Showcase::glassBoard, .order = 3, .size = WidgetSize::large, .at = {300, 300}},
         {.showcase = Showcase::glassHeroBig, .order = 1, .size = WidgetSize::wideTall, .at = {4, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 1, .size = WidgetSize::large, .at = {3, 0}},
@@ -135,6 +137,7 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::sidebarFavourites, .order = 3},
     };
     at("battery").showcases = {
+        {.showcase = Showcase::guideSidebar, .order = 3, .tag = QStringLiteral("battery.75percent"), .figures = {0.24, 0.78, 0.4}},
         {.showcase = Showcase::glassBoard, .order = 4, .size = WidgetSize::small, .at = {820, 70}},
         {.showcase = Showcase::glassHeroBig, .order = 6, .size = WidgetSize::small, .at = {3, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 7, .size = WidgetSize::small, .at = {11, 1}},

@@ -9,6 +9,7 @@
 #include "look/PreviewWallpaper.h"
 #include "look/Theme.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "ui/kit/UIStyle.h"
 #include "parts/ClockDial.h"
@@ -528,17 +529,12 @@ void GuideStage::paint(QPainter& p, const Input& in)
             symbol(p, QStringLiteral("magnifyingglass"), {sx + 7, sy + 15}, 5.5, white(0.55));
             text(p, search.adjusted(12, 0, 0, 0), L(QStringLiteral("sidebar.search"), QStringLiteral("Search")), guideFont(6), white(0.55),
                  Qt::AlignLeft | Qt::AlignVCenter);
-            struct RowMock {
-                const char* kind;
-                const char* symbolName;
-                QColor colour;
-            };
-            const RowMock rows[5] = {{"weather", "cloud.sun.fill", rgb(0.25, 0.6, 1.0)},
-                                     {"clock", "clock.fill", rgb(0.36, 0.5, 1.0)},
-                                     {"calendar", "calendar", rgb(0.95, 0.33, 0.33)},
-                                     {"battery", "battery.75percent", rgb(0.24, 0.78, 0.4)},
-                                     {"system", "cpu", rgb(0.62, 0.42, 1.0)}};
-            for (int i = 0; i < 5; ++i) {
+            // The kinds that play the drawn sidebar's rows, each with its symbol and colour.
+            static QList<ShowcaseEntry> rows;
+            if (rows.isEmpty())
+                rows = WidgetShowcase::cast(Showcase::guideSidebar);
+            for (int i = 0; i < int(rows.size()); ++i) {
+                const QList<double>& c = rows[i].slot.figures;
                 const QRectF row(sx, sy + 25 + i * 20, 84, 16);
                 const bool active = i == w.activeRow;
                 if (active) {
@@ -548,11 +544,11 @@ void GuideStage::paint(QPainter& p, const Input& in)
                 }
                 const QRectF badge(row.left() + 4, row.center().y() - 5.5, 11, 11);
                 p.setPen(Qt::NoPen);
-                p.setBrush(rows[i].colour);
+                p.setBrush(c.size() == 3 ? rgb(c[0], c[1], c[2]) : accent);
                 p.drawPath(rounded(badge, 3));
-                symbol(p, QString::fromLatin1(rows[i].symbolName), badge.center(), 6, Qt::white);
+                symbol(p, rows[i].slot.tag, badge.center(), 6, Qt::white);
                 // The kind's name from the registry, else the kind itself.
-                const QString kind = QString::fromLatin1(rows[i].kind);
+                const QString& kind = rows[i].kind;
                 const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
                 const QFont rf = guideFont(6.5, active ? QFont::DemiBold : QFont::Normal);
                 const QString title = QFontMetricsF(rf).elidedText(definition ? definition->metadata.displayName : kind,

@@ -52,6 +52,7 @@ WidgetTraits ClockWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("favourites226")},
         {.showcase = Showcase::whatsNewRest, .order = 0, .figures = {0.18, 0.03}},
         {.showcase = Showcase::settingsStart, .order = 0},
+        {.showcase = Showcase::guideSidebar, .order = 1, .tag = QStringLiteral("clock.fill"), .figures = {0.36, 0.5, 1.0}},
         {.showcase = Showcase::sidebarFavourites, .order = 0},
         {.showcase = Showcase::stackDemo, .order = 0},
         {.showcase = Showcase::appearancePreview, .order = 0, .tag = QStringLiteral("day"), .size = WidgetSize::wide},

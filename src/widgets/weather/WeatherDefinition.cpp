@@ -57,6 +57,7 @@ WidgetTraits WeatherWidget::traits()
     t.givesWeatherPlace = true;
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        {.showcase = Showcase::guideSidebar, .order = 0, .tag = QStringLiteral("cloud.sun.fill"), .figures = {0.25, 0.6, 1.0}},
         {.showcase = Showcase::glassBoard, .order = 1, .size = WidgetSize::small, .at = {500, 70}},
         {.showcase = Showcase::glassHeroBig, .order = 0, .size = WidgetSize::grand, .at = {0, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 0, .size = WidgetSize::wideTall, .at = {0, 0}},

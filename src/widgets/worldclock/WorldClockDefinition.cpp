@@ -40,6 +40,7 @@ WidgetTraits WorldClockWidget::traits()
     t.badge = worldclockBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        {.showcase = Showcase::configPicture, .order = 0},
         {.showcase = Showcase::glassHeroBig, .order = 9, .size = WidgetSize::wide, .at = {5, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 18, .size = WidgetSize::wide, .at = {2, 4}},
         {.showcase = Showcase::glassHero, .order = 18, .size = WidgetSize::wide, .at = {2, 4}},
