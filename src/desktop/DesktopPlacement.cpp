@@ -245,6 +245,16 @@ void DesktopPlacement::commit()
         completion(QPointF(frame.left(), frame.bottom()));
 }
 
+bool DesktopPlacement::underSourceWindow() const
+{
+    if (!m_selectedFrame || !m_sourceWindow || !m_sourceWindow->isVisible())
+        return false;
+    const QRect frame = m_sourceWindow->frameGeometry();
+    const QRectF window(DesktopPanel::toGlobalPoints(QPointF(frame.topLeft())),
+                        DesktopPanel::toGlobalPoints(QPointF(frame.topLeft() + QPoint(frame.width(), frame.height()))));
+    return window.normalized().intersects(*m_selectedFrame);
+}
+
 void DesktopPlacement::fail(const QString& why)
 {
     if (!isRunning())
@@ -350,7 +360,13 @@ bool DesktopPlacement::handle(QObject* watched, QEvent* event)
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            commit();
+            // A click there goes to the window, not the desktop; a key must not
+            // lay the tile where the window, opaque again, would hide it.
+            if (underSourceWindow())
+                fail(L(QStringLiteral("placement.underWindow"),
+                       QStringLiteral("It would be hidden under the settings window. Move it onto the desktop first.")));
+            else
+                commit();
             return true;
         case Qt::Key_Escape:
             cancel();

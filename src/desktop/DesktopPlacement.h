@@ -68,6 +68,8 @@ private:
     void update(const QPointF& center, bool snap);
     void commit();
     void fail(const QString& why);
+    // Whether the chosen frame lies under the window the placement began in.
+    bool underSourceWindow() const;
     // Ends the session without a word.
     void stop();
     void followPointer();

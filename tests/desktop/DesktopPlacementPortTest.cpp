@@ -31,6 +31,8 @@ struct PortFixture : DesktopFixture {
     PortFixture()
     {
         ScreenProvider::setCurrent(&screens);
+        // In a corner, clear of where the tests put their tiles.
+        window.setGeometry(1340, 840, 90, 50);
         window.show();
         QApplication::setActiveWindow(&window);
         PlacementPort::install(&port);

@@ -64,6 +64,8 @@ struct PlacementFixture : DesktopFixture {
     {
         ScreenProvider::setCurrent(&screens);
         arrange({at("battery", WidgetSize::small, 600, 496), at("calendar", WidgetSize::small, 900, 496)});
+        // In a corner, clear of where the tests put their tiles.
+        window.setGeometry(1340, 840, 90, 50);
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -235,4 +237,29 @@ TEST(DesktopPlacement, AClickBeforeTheWindowIsActiveStartsFromTheWindowClicked)
     f.window.close(); // the window it began in ends it
     EXPECT_FALSE(placement.isRunning());
     EXPECT_DOUBLE_EQ(f.window.windowOpacity(), 1);
+}
+
+// Return with the ghost over the settings window would lay the tile where the
+// window, opaque again, hides it: it says why instead, as a click there goes
+// to the window; off the window Return lays the tile.
+TEST(DesktopPlacement, ReturnOverTheSettingsWindowSaysWhyInsteadOfHidingTheTile)
+{
+    PlacementFixture f;
+    DesktopPlacement& placement = DesktopPlacement::shared();
+    QString why;
+    QObject::connect(&placement, &DesktopPlacement::failed, &f.window, [&](const QString& w, QWidget*) { why = w; });
+    f.window.setGeometry(200, 200, 400, 300);
+    ASSERT_TRUE(f.begin({300, 300}, false));
+    ASSERT_TRUE(placement.selectedFrame());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f.committed);
+    EXPECT_FALSE(placement.isRunning());
+    EXPECT_EQ(why, QStringLiteral("It would be hidden under the settings window. Move it onto the desktop first."));
+    EXPECT_DOUBLE_EQ(f.window.windowOpacity(), 1);
+
+    why.clear();
+    ASSERT_TRUE(f.begin({1000, 300}, false));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(f.committed);
+    EXPECT_TRUE(why.isEmpty());
 }

@@ -38,6 +38,8 @@ protected:
     // Places the page's copy as a user does: Place on Desktop, then Return where the ghost is.
     std::optional<WidgetInstance> place(WidgetDetailModel& page)
     {
+        // In a corner, clear of where the tile goes: Return over the window refuses.
+        window.setGeometry(1340, 840, 90, 50);
         window.show();
         QApplication::setActiveWindow(&window);
         if (!page.startPlacement(QPoint(300, 300), false))
