@@ -1,3 +1,5 @@
+#include "desktop/StackEventReader.h"
+#include "desktop/StackEvents.h"
 #include "kit/Drawing.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -60,9 +62,13 @@ struct ProbeKind {
         t.takesRunCommands = true;
         t.previewSize = WidgetSize::wide;
         t.retiredKinds = {{QStringLiteral("oldprobe"), WidgetSize::wide}};
+        // In a stack it comes forward while its run lasts, as a timer does.
+        t.stackCue = StackCue::timer;
+        t.runningUntilKey = QStringLiteral("until");
         t.options = WidgetSchema(kind, {WidgetOption{.key = QStringLiteral("shade"), .fallback = QStringLiteral("green"),
                                                      .values = {{QStringLiteral("green"), {}, QStringLiteral("Green")},
-                                                                {QStringLiteral("blue"), {}, QStringLiteral("Blue")}}}});
+                                                                {QStringLiteral("blue"), {}, QStringLiteral("Blue")}}},
+                                        WidgetOption{.key = QStringLiteral("until")}});
         t.badge.color = WidgetBadge::Rgb{0.0, 0.5, 0.25};
         t.badge.symbol = QStringLiteral("bolt.fill");
         // A solid green square: easy to find in a drawn badge.
@@ -221,4 +227,19 @@ TEST_F(KindPackage, AKindRegisteredTwiceIsReportedAndKeepsItsFirstDefinition)
         EXPECT_EQ(reported, QStringList{row.kind});
         EXPECT_EQ(WidgetRegistry::definition(row.kind)->metadata.displayName, nameBefore);
     }
+}
+
+// In a stack its card comes forward while its run lasts, by what its folder
+// declares, as the built kinds' cards do.
+TEST_F(KindPackage, AStackBringsItsCardForwardWhileItRuns)
+{
+    const double now = 1'800'000'000;
+    WidgetInstance probe(QUuid::createUuid(), ProbeKind::kind, WidgetSize::small);
+    const WidgetInstance clock(QUuid::createUuid(), QStringLiteral("clock"), WidgetSize::small);
+    EXPECT_FALSE(StackEventReader::timerRunning({clock, probe}, now));
+    probe.settings = WidgetSettings{{QStringLiteral("until"), QString::number(now + 60, 'f', 0)}};
+    EXPECT_TRUE(StackEventReader::timerRunning({clock, probe}, now));
+    const QStringList kinds{clock.kind, probe.kind};
+    EXPECT_TRUE(StackEvents::holds(kinds, StackCue::timer));
+    EXPECT_EQ(StackEvents::target({StackCue::timer}, kinds), 1);
 }
