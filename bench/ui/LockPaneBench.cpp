@@ -3,7 +3,7 @@
 // under 100 ms, else the renders would be spread over event-loop passes.
 // Privacy: "Hide all" and "Safe defaults" over 60 instances, each instance a
 // change of its own that the grid store publishes and saves.
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "host/ViewEnvironment.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"

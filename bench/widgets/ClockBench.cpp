@@ -4,7 +4,7 @@
 #include "settings/Formatters.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 #include "widgets/clock/ClockWidgetView.h"
 
 #include <QImage>

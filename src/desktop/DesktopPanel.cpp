@@ -1,6 +1,6 @@
 #include "desktop/DesktopPanel.h"
 
-#include "desktop/DesktopSnap.h"
+#include "model/DesktopSnap.h"
 #include "parts/DragPassthrough.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/ScrollStepReceiver.h"

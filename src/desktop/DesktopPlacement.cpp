@@ -2,7 +2,7 @@
 
 #include "desktop/DesktopPanel.h"
 #include "desktop/DesktopPlacementGeometry.h"
-#include "desktop/DesktopSnap.h"
+#include "model/DesktopSnap.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PlacementGuides.h"
 #include "host/WidgetHostView.h"

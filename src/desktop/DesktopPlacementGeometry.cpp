@@ -1,6 +1,6 @@
 #include "desktop/DesktopPlacementGeometry.h"
 
-#include "desktop/DesktopSnap.h"
+#include "model/DesktopSnap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "desktop/LockScreenController.h"
 
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenLayout.h"
 #include "model/LockScreenPolicy.h"
 #include "desktop/LockScreenSurface.h"
 #include "desktop/SharpHostingView.h"

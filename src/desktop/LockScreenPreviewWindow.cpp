@@ -1,6 +1,6 @@
 #include "desktop/LockScreenPreviewWindow.h"
 
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "desktop/LockScreenSurface.h"
 #include "desktop/SharpHostingView.h"
 #include "model/GridLayout.h"

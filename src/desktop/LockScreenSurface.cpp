@@ -1,7 +1,7 @@
 #include "desktop/LockScreenSurface.h"
 
-#include "desktop/LockScreenLayout.h"
-#include "desktop/LockScreenSystemUI.h"
+#include "model/LockScreenLayout.h"
+#include "model/LockScreenSystemUI.h"
 #include "host/WidgetHostView.h"
 #include "kit/Font.h"
 #include "liquid/DesktopWallpaper.h"

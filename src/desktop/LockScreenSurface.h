@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "host/ViewEnvironment.h"
 #include "model/LockScreenSurfaceConfig.h"
 #include "model/WidgetInstance.h"

@@ -1,7 +1,7 @@
 #include "tools/LockPanePicture.h"
 
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenLayout.h"
 #include "look/Theme.h"
 #include "model/GridLayout.h"
 #include "model/GridStore.h"

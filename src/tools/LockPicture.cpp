@@ -2,8 +2,8 @@
 
 #include "CaptureStores.h"
 #include "PictureWriter.h"
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenLayout.h"
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetShowcase.h"
 #include "desktop/LockScreenSurface.h"

@@ -1,4 +1,4 @@
-#include "desktop/LockScreenSystemUI.h"
+#include "model/LockScreenSystemUI.h"
 #include "support/QtPrinters.h"
 
 #include <QImage>

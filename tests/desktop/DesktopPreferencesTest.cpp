@@ -1,6 +1,6 @@
-#include "desktop/DesktopSnap.h"
+#include "model/DesktopSnap.h"
 #include "desktop/LiveBackdropController.h"
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 

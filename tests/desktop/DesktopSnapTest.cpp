@@ -1,4 +1,4 @@
-#include "desktop/DesktopSnap.h"
+#include "model/DesktopSnap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "desktop/LockScreenController.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 #include "desktop/LockScreenSurface.h"
 #include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"

@@ -1,5 +1,5 @@
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenLayout.h"
 #include "platform/ScreenProvider.h"
 
 #include <QLocale>

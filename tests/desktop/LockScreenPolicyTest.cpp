@@ -1,6 +1,6 @@
-#include "desktop/LockScreenContext.h"
+#include "model/LockScreenContext.h"
 #include "model/LockScreenPolicy.h"
-#include "desktop/LockScreenSystemUI.h"
+#include "model/LockScreenSystemUI.h"
 #include "model/WidgetInstance.h"
 
 #include <gtest/gtest.h>

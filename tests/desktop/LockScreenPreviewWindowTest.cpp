@@ -1,4 +1,4 @@
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 #include "desktop/LockScreenPreviewWindow.h"
 #include "desktop/LockScreenSurface.h"
 #include "desktop/SharpHostingView.h"

@@ -1,4 +1,4 @@
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 #include "tools/LockPicture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 #include "time/LocalCalendar.h"
 
 #include "../support/ScopedZone.h"

@@ -13,7 +13,7 @@
 #include "host/TileOverlayLayer.h"
 #include "host/WidgetHostView.h"
 #include "widgets/WidgetViews.h"
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

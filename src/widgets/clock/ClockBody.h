@@ -4,7 +4,7 @@
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
-#include "widgets/clock/ClockDial.h"
+#include "parts/ClockDial.h"
 #include "widgets/clock/ClockOptions.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "desktop/LockScreenContext.h"
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenContext.h"
+#include "model/LockScreenLayout.h"
 #include "model/GridStore.h"
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetRegistry.h"

@@ -1,4 +1,4 @@
-#include "desktop/LockScreenLayout.h"
+#include "model/LockScreenLayout.h"
 #include "desktop/LockScreenPreviewWindow.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
