@@ -2,6 +2,7 @@
 
 #include "settings/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -31,12 +32,6 @@ double clamp01(double c)
 double linear(double c)
 {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-ThemeColor mix(const ThemeColor& from, const ThemeColor& to, double t)
-{
-    return {from.red + t * (to.red - from.red), from.green + t * (to.green - from.green),
-            from.blue + t * (to.blue - from.blue), 1};
 }
 
 } // namespace
@@ -97,6 +92,19 @@ ThemeColor ThemeColor::fromQColor(const QColor& color)
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
+ThemeColor ThemeColor::mixed(const ThemeColor& other, double by) const
+{
+    const double f = std::isnan(by) ? 0.0 : std::clamp(by, 0.0, 1.0);
+    return {red + f * (other.red - red), green + f * (other.green - green), blue + f * (other.blue - blue), 1};
+}
+
+QColor ThemeColor::mix(const QColor& base, const QColor& other, double by)
+{
+    const ThemeColor b = base.isValid() ? fromQColor(base) : ThemeColor{0.5, 0.5, 0.5, 1};
+    const ThemeColor o = other.isValid() ? fromQColor(other) : ThemeColor{1, 1, 1, 1};
+    return b.mixed(o, by).toQColor();
+}
+
 QColor ThemeColor::toQColor() const
 {
     return QColor::fromRgbF(float(clamp01(red)), float(clamp01(green)), float(clamp01(blue)), float(clamp01(opacity)));
@@ -130,8 +138,8 @@ ThemeColor ThemeColor::brightened(double target, const ThemeColor& background) c
     const ThemeColor full = m > 0.02 ? ThemeColor{s.red / m, s.green / m, s.blue / m, 1} : white;
     auto step = [&](double t) {
         if (t <= 1)
-            return mix(s, full, std::clamp(t, 0.0, 1.0));
-        return mix(full, white, std::clamp(t - 1, 0.0, 1.0));
+            return s.mixed(full, t);
+        return full.mixed(white, t - 1);
     };
     double low = 0;
     double high = 2;

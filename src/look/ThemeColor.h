@@ -39,6 +39,14 @@ struct ThemeColor {
     // when no point of that path does.
     ThemeColor brightened(double target, const ThemeColor& background) const;
 
+    // This colour moved toward `other` by `by` per sRGB component, opaque;
+    // `by` is clamped to 0...1 and counts as 0 when not a number. The gauges'
+    // warning blends and the uniform-colours shades share it.
+    ThemeColor mixed(const ThemeColor& other, double by) const;
+    // The same on Qt colours: an invalid base counts as grey, an invalid
+    // other as white.
+    static QColor mix(const QColor& base, const QColor& other, double by);
+
     // "#RRGGBB" of the clamped colour, for logs and tests.
     QString hexString() const;
 

@@ -109,3 +109,21 @@ TEST(ThemeColorQt, ColourWithoutRgbFormIsWhite)
     expectColor(ThemeColor::fromQColor(QColor()), 1, 1, 1, 1);
     expectColor(ThemeColor::fromQColor(QColor::fromRgbF(0.25f, 0.5f, 1.f, 0.5f)), 0.25, 0.5, 1, 0.5, 1e-4);
 }
+
+TEST(ThemeColorMix, ClampsTheShareAndIsOpaque)
+{
+    const ThemeColor base(0.2, 0.4, 0.6, 0.3);
+    const ThemeColor red(1, 0, 0, 1);
+    struct Case {
+        double by;
+        double r, g, b;
+    };
+    for (const Case& c : {Case{0.5, 0.6, 0.2, 0.3}, Case{-1, 0.2, 0.4, 0.6}, Case{7, 1, 0, 0},
+                          Case{std::nan(""), 0.2, 0.4, 0.6}}) {
+        SCOPED_TRACE(c.by);
+        expectColor(base.mixed(red, c.by), c.r, c.g, c.b, 1);
+    }
+    // Colours without an RGB form: the base counts as grey, the other as white.
+    EXPECT_EQ(ThemeColor::mix(QColor(), QColor(Qt::black), 0.5), QColor::fromRgbF(0.25f, 0.25f, 0.25f));
+    EXPECT_EQ(ThemeColor::mix(QColor(Qt::black), QColor(), 1), QColor(Qt::white));
+}
