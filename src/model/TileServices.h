@@ -32,8 +32,10 @@ struct TileServices {
     RainRadarService* rainRadar = nullptr;
     WeatherWarningService* warnings = nullptr;
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
-    const platform::PortalColorScheme* desktopScheme = nullptr; // the desktop's light or dark choice
-    platform::ScreenReaderStatus* screenReader = nullptr;
+    // Made on first use, as each subscribes on the session bus: most desktops
+    // never ask for them.
+    const platform::PortalColorScheme* (*desktopScheme)() = nullptr; // the desktop's light or dark choice
+    platform::ScreenReaderStatus* (*screenReader)() = nullptr;
 };
 
 } // namespace qv

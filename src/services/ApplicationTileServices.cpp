@@ -20,8 +20,8 @@ TileServices forPreviews()
     s.rainRadar = &RainRadarService::shared();
     s.warnings = &WeatherWarningService::shared();
     s.notices = &NoticeHub::shared();
-    s.desktopScheme = &platform::PortalColorScheme::shared();
-    s.screenReader = &platform::ScreenReaderStatus::shared();
+    s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
+    s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     return s;
 }
 

@@ -26,8 +26,10 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.rainRadar, &RainRadarService::shared());
     EXPECT_EQ(s.warnings, &WeatherWarningService::shared());
     EXPECT_EQ(s.notices, &NoticeHub::shared());
-    EXPECT_EQ(s.desktopScheme, &platform::PortalColorScheme::shared());
-    EXPECT_EQ(s.screenReader, &platform::ScreenReaderStatus::shared());
+    ASSERT_TRUE(s.desktopScheme);
+    EXPECT_EQ(s.desktopScheme(), &platform::PortalColorScheme::shared());
+    ASSERT_TRUE(s.screenReader);
+    EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
 }
 
 } // namespace

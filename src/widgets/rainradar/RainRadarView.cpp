@@ -416,7 +416,7 @@ std::optional<RainRadarArea> RainRadarView::area() const
     a.widthKm = RainRadarWidget::widthKm(m_zoom, false);
     a.pixelWidth = RainRadarWidget::bucket(width());
     a.pixelHeight = RainRadarWidget::bucket(height());
-    a.dark = darkAppearance(m_env.services.desktopScheme);
+    a.dark = darkAppearance(m_env.services.desktopScheme ? m_env.services.desktopScheme() : nullptr);
     return a;
 }
 
@@ -443,7 +443,7 @@ void RainRadarView::relayout()
 {
     const Theme theme = TileTheme::resolve(m_env);
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
-    const bool dark = darkAppearance(m_env.services.desktopScheme);
+    const bool dark = darkAppearance(m_env.services.desktopScheme ? m_env.services.desktopScheme() : nullptr);
     const QDateTime mark = RainRadarWidget::mark(m_now);
     const QDateTime clock = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
 

@@ -32,7 +32,7 @@ WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& env
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     if (auto* hub = m_env.services.weatherChanges)
         connect(hub, &WeatherHub::changed, this, [this] { rebuild(); });
-    if (auto* reader = m_env.services.screenReader; reader && !m_env.snapshotMode && !m_env.showsDemoContent)
+    if (auto* reader = m_env.services.screenReader && !m_env.snapshotMode && !m_env.showsDemoContent ? m_env.services.screenReader() : nullptr)
         connect(reader, &platform::ScreenReaderStatus::changed, this, [this] { rebuild(); });
     setMouseTracking(true);
     const auto askPrecise = [this] {
@@ -86,7 +86,7 @@ WeatherTileModel::Inputs WeatherWidgetView::inputsFor(WidgetSize size, const Vie
     in.picturePill = qEnvironmentVariable("QVX_WEATHER_PRECISE") == QLatin1String("1");
     in.consentNotDetermined = LocationConsents::read(Preferences::standard()) == LocationConsent::notDetermined;
     if (!env.snapshotMode && !env.showsDemoContent && env.services.screenReader)
-        in.screenReader = env.services.screenReader->enabled();
+        in.screenReader = env.services.screenReader()->enabled();
     // Pictures and galleries never read (or make) a service.
     if (!env.snapshotMode && !env.showsDemoContent) {
         const WeatherService& s = WeatherService::service(WeatherTileModel::fixedLocation(in.settings));
