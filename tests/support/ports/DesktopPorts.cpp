@@ -4,8 +4,8 @@
 
 namespace {
 
-// The window meets the desktop through ports the application installs at
-// start-up; its tests install the same ones.
+// The window and its pictures meet the desktop through ports the application
+// installs at start-up; their tests install the same ones.
 class DesktopPortsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { qv::installDesktopPorts(); }
