@@ -155,22 +155,29 @@ struct ActivityTileLayout {
                        return;
                    const double gap = 3;
                    const double w = std::max((r.width() - gap * (n - 1)) / n, 0.5);
-                   const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
-                   const PlateMaterial well{InsettableShape::rounded(2), QBrush(track), false, 1, 1, scale};
+                   // Plain rounded shapes shaded by gradients: a bar per core, many cores, redrawn every reading.
+                   QLinearGradient well(0, r.top(), 0, r.bottom());
+                   QColor rim = track;
+                   rim.setAlphaF(std::min(1.0f, track.alphaF() * 1.8f));
+                   well.setColorAt(0, rim);
+                   well.setColorAt(0.15, track);
+                   well.setColorAt(1, track);
                    p.save();
                    p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(Qt::NoPen);
                    for (int i = 0; i < n; ++i) {
                        const double x = r.left() + i * (w + gap);
-                       p.save();
-                       p.translate(x, r.top());
-                       well.paint(p, QSizeF(w, r.height()));
-                       p.restore();
+                       p.setBrush(well);
+                       p.drawRoundedRect(QRectF(x, r.top(), w, r.height()), 2, 2);
                        if (loads[i] > 0) {
                            const double h = std::max(loads[i] * r.height(), 1.0);
-                           p.save();
-                           p.translate(x, r.bottom() - h);
-                           PlateMaterial{InsettableShape::rounded(2), QBrush(colours[i]), true, 1, 1, scale}.paint(p, QSizeF(w, h));
-                           p.restore();
+                           const QRectF bar(x, r.bottom() - h, w, h);
+                           QLinearGradient raised(0, bar.top(), 0, bar.bottom());
+                           raised.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
+                           raised.setColorAt(0.3, colours[i]);
+                           raised.setColorAt(1, TileTheme::mix(colours[i], Qt::black, 0.12));
+                           p.setBrush(raised);
+                           p.drawRoundedRect(bar, 2, 2);
                        }
                    }
                    p.restore();

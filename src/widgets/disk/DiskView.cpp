@@ -126,7 +126,6 @@ struct DiskTileLayout {
         const bool critical = DiskWidget::isCritical(v);
         const auto time = glowTime;
         return Canvas([share, t, track, critical, time](QPainter& p, const QRectF& r) {
-                   const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                    p.save();
                    p.setRenderHint(QPainter::Antialiasing);
                    if (critical) {
@@ -136,15 +135,24 @@ struct DiskTileLayout {
                        p.fillPath(halo, TileTheme::withOpacity(t, diskGlowOpacity(*time)));
                    }
                    p.translate(r.topLeft());
-                   PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 0, 0, scale}.paint(p, r.size());
+                   // Plain capsules: a flat track and a fill lit along its length, 1.5 pt proud of the track.
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(track);
+                   p.drawRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                    const double w = r.width() * share;
                    if (w > 0) {
-                       p.translate(0, -1.5);
-                       QLinearGradient g(0, 0, std::max(w, 1.0), 0);
+                       const QRectF fill(0, -1.5, std::max(w, r.height() + 3), r.height() + 3);
+                       QLinearGradient g(0, 0, fill.width(), 0);
                        g.setColorAt(0, diskTowardWhite(t));
                        g.setColorAt(1, t);
-                       PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, scale}.paint(
-                           p, QSizeF(std::max(w, r.height() + 3), r.height() + 3));
+                       p.setBrush(g);
+                       p.drawRoundedRect(fill, fill.height() / 2, fill.height() / 2);
+                       QLinearGradient shine(0, fill.top(), 0, fill.bottom());
+                       shine.setColorAt(0, QColor(255, 255, 255, 70));
+                       shine.setColorAt(0.5, QColor(255, 255, 255, 0));
+                       shine.setColorAt(1, QColor(0, 0, 0, 30));
+                       p.setBrush(shine);
+                       p.drawRoundedRect(fill, fill.height() / 2, fill.height() / 2);
                    }
                    p.restore();
                })
