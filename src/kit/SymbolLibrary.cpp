@@ -215,6 +215,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
     {"internaldrive.fill", 0xe1db},                                 // storage
+    {"externaldrive.fill", 0xe1e0},                                 // usb
+    {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage
+    {"eject.fill", 0xe8fb},                                         // eject
+    {"arrow.up.forward.app", 0xe89e},                               // open_in_new
     {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
     {"doc.on.clipboard.fill", 0xe14f},                              // content_paste
     {"tray.and.arrow.down.fill", 0xe168},                           // move_to_inbox

@@ -37,8 +37,6 @@ const QList<PrivacyRow>& privacyRows()
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"reminders", PR::reminders, PD::nowhere, PP::reminders},
         {"system", PR::systemProcesses, PD::nowhere, PP::none},
-        {"activity", PR::system, PD::nowhere, PP::none},
-        {"disk", PR::system, PD::nowhere, PP::none},
         {"network", PR::system, PD::nowhere, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},

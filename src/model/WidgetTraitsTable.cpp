@@ -96,9 +96,7 @@ QHash<QString, WidgetTraits> buildTable()
     at("btdevices").lockScreenNote = lockNote("lock.why.btdevices", "Shows the devices you own.");
     at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("activity").lockScreenNote = lockNote("lock.why.activity", "Shows which programs are running.");
     at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
-    at("disk").lockScreenNote = lockNote("lock.why.disk", "Shows the names of your drives.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
     at("timemachine").lockScreenNote =
@@ -191,20 +189,12 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
         {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
     };
-    at("disk").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 23, .size = WidgetSize::wide, .at = {6, 4}},
-    };
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };
     at("toolbox").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
-    at("activity").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 26, .size = WidgetSize::wide, .at = {8, 4}},
-        {.showcase = Showcase::calmDesk, .order = 4, .size = WidgetSize::wide, .at = {432, 108}},
-        {.showcase = Showcase::sidebarFavourites, .order = 4},
     };
     at("appusage").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},

@@ -5,6 +5,7 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace qv::platform {
@@ -13,6 +14,14 @@ void FileManager::showItem(const QString& path)
 {
     showItem(path, QDBusConnection::sessionBus(),
              [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+}
+
+bool FileManager::openFolder(const QString& folder)
+{
+    // An absolute path cannot be read as an option of the opener.
+    if (!folder.startsWith(QLatin1Char('/')) || folder.contains(QChar(0)))
+        return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
 }
 
 void FileManager::showItem(const QString& path, QDBusConnection bus, OpenFolder openFolder)

@@ -14,6 +14,10 @@ public:
     using OpenFolder = std::function<bool(const QString& folder)>;
 
     static void showItem(const QString& path);
+    // Opens a folder itself (a mount point) with the desktop's default
+    // handler, the path handed over as one argument, never through a shell.
+    // False for a path that is not an absolute one or when nothing started.
+    static bool openFolder(const QString& folder);
     // The same on a given bus, with the fallback given (tests).
     static void showItem(const QString& path, QDBusConnection bus, OpenFolder openFolder);
 };

@@ -1,9 +1,11 @@
 #include "widgets/WidgetViews.h"
 
+#include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/disk/DiskWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
@@ -68,6 +70,8 @@ void installAll(bool views)
     r.add<WorldMapWidget>();
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
+    r.add<ActivityWidget>();
+    r.add<DiskWidget>();
 }
 
 } // namespace

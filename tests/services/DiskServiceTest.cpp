@@ -182,3 +182,27 @@ TEST(UDisks, LabelsAndEjectOverTheBus)
     daemon.kill();
     daemon.waitForFinished();
 }
+
+TEST(DiskService, TheSystemVolumeIsNeverEjectable)
+{
+    QList<Mount> mounts = {{"/", "/dev/sda2", "ext4"}, {"/media/me/Stick", "/dev/sdb1", "vfat"}};
+    // A root on a removable drive (a live stick) says ejectable; the disk service does not offer it.
+    platform::UDisks::Device root{"Live", false, true, "/b/sda2", "/d/usb", true, true};
+    platform::UDisks::Device stick{"Stick", false, true, "/b/sdb1", "/d/usb2", true, true};
+    int ejects = 0;
+    const auto system = fakeSystem(&mounts, {{"/dev/sda2", root}, {"/dev/sdb1", stick}}, &ejects);
+    const QList<DiskVolume> list = DiskService::readVolumes(system);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].path, QStringLiteral("/"));
+    EXPECT_FALSE(list[0].isEjectable);
+    EXPECT_TRUE(list[1].isEjectable);
+
+    DiskService service(system);
+    DiskVolume claimed = list[0];
+    claimed.isEjectable = true; // even a volume handed in marked ejectable
+    service.eject(claimed);
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ejects, 0);
+    EXPECT_FALSE(service.isReading());
+}

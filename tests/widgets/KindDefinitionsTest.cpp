@@ -5,7 +5,9 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/disk/DiskWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
+#include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -47,7 +49,8 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget>();
+                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
+                 ActivityWidget, DiskWidget>();
     return rows;
 }
 
@@ -248,6 +251,7 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
     }
     // The walk reached the choices of the views (not a view found empty).
     for (const QString& kind : {QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("worldclock"),
-                                QStringLiteral("airquality"), QStringLiteral("rainradar")})
+                                QStringLiteral("airquality"), QStringLiteral("rainradar"),
+                                QStringLiteral("activity"), QStringLiteral("disk")})
         EXPECT_TRUE(offering.contains(kind)) << kind.toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDisk, "quorvane.disk")
 
@@ -52,7 +53,8 @@ QList<DiskVolume> DiskService::readVolumes(const System& system)
         v.free = std::max<qint64>(c->available, 0);
         v.available = v.free;
         v.isInternal = device.internal;
-        v.isEjectable = device.ejectable;
+        // The system volume is never offered for eject, whatever the device says.
+        v.isEjectable = device.ejectable && m.path != QLatin1String("/");
         list.append(v);
     }
     QCollator collator;
@@ -80,7 +82,9 @@ void DiskService::refresh(bool force, const QDateTime& now)
         this, [system = m_system] { return readVolumes(system); },
         [](DiskService& self, const QList<DiskVolume>& volumes) {
             --self.m_reads;
-            if (volumes == self.m_volumes)
+            // The first reading is news even when it finds nothing.
+            const bool first = !std::exchange(self.m_hasRead, true);
+            if (volumes == self.m_volumes && !first)
                 return;
             self.m_volumes = volumes;
             emit self.volumesChanged();
@@ -89,7 +93,7 @@ void DiskService::refresh(bool force, const QDateTime& now)
 
 void DiskService::eject(const DiskVolume& volume)
 {
-    if (!volume.isEjectable)
+    if (!volume.isEjectable || volume.path == QLatin1String("/"))
         return;
     platform::runOffMainThread(
         this,

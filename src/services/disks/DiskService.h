@@ -40,6 +40,8 @@ public:
     void refresh(bool force, const QDateTime& now);
     void eject(const DiskVolume& volume);
     bool isReading() const { return m_reads > 0; }
+    // A reading has come back since the service started.
+    bool hasRead() const { return m_hasRead; }
 
     // The list as the system gives it now, in display order.
     static QList<DiskVolume> readVolumes(const System& system);
@@ -52,6 +54,7 @@ private:
     QList<DiskVolume> m_volumes;
     QDateTime m_lastRead;
     int m_reads = 0;
+    bool m_hasRead = false;
 };
 
 } // namespace qv

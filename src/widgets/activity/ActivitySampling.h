@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+namespace qv {
+
+class ActivityService;
+
+// The loop of one shown Activity tile: a pass asks the shared service for a
+// reading, which it starts only when none is under way and its last one is
+// 2 s old; passes come every 2 s at the smooth pace and every 5 s otherwise.
+// All tiles share the service, so several tiles never sample more often.
+class ActivitySampling : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int smoothMs = 2000;
+    static constexpr int restMs = 5000;
+    using Clock = std::function<QDateTime()>;
+
+    ActivitySampling(ActivityService* service, Clock clock = {}, QObject* parent = nullptr);
+
+    // Runs while `running` (shown, not a picture); a change of `smooth`
+    // restarts the loop with the other interval, with a pass at once.
+    void setRunning(bool running, bool smooth);
+    bool isRunning() const { return m_timer.isActive(); }
+    int intervalMs() const { return m_timer.interval(); }
+    // One pass of the loop.
+    void pass();
+
+private:
+    QPointer<ActivityService> m_service;
+    Clock m_clock;
+    QTimer m_timer;
+    bool m_smooth = false;
+};
+
+} // namespace qv

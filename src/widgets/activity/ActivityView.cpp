@@ -1,0 +1,580 @@
+#include "widgets/activity/ActivityView.h"
+
+#include "kit/Font.h"
+#include "kit/View.h"
+#include "look/ThemeStore.h"
+#include "parts/PlateMaterial.h"
+#include "parts/Sphere3D.h"
+#include "parts/TileTheme.h"
+#include "parts/WidgetWaiting.h"
+#include "platform/SystemMonitor.h"
+#include "services/activity/ActivityService.h"
+#include "settings/Localization.h"
+#include "widgets/activity/ActivitySampling.h"
+#include "widgets/activity/ActivityWidget.h"
+#include "widgets/common/DrawnButton.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+struct MemorySegment {
+    QString id, key, english;
+    QColor color;
+    int shade;
+};
+
+QList<MemorySegment> memorySegments()
+{
+    return {{QStringLiteral("app"), QStringLiteral("activity.app"), QStringLiteral("App"), QColor::fromRgbF(0.36f, 0.62f, 0.96f), 0},
+            {QStringLiteral("wired"), QStringLiteral("activity.wired"), QStringLiteral("Wired"), QColor::fromRgbF(0.96f, 0.62f, 0.25f), 1},
+            {QStringLiteral("compressed"), QStringLiteral("activity.compressed"), QStringLiteral("Compressed"),
+             QColor::fromRgbF(0.78f, 0.45f, 0.92f), 2}};
+}
+
+double memorySegmentValue(const ActivitySnapshot& s, int i)
+{
+    return i == 0 ? s.memApp : i == 1 ? s.memWired : s.memCompressed;
+}
+
+struct ActivityTileLayout {
+    WidgetSize size;
+    Theme theme;
+    const ThemeStore* store = nullptr;
+    const ActivitySnapshot* snapshot = nullptr;
+    const QList<double>* history = nullptr;
+    bool processes = true;
+    bool byMemory = false;
+    double width = 0;
+
+    QColor primary() const { return theme.textPrimary.toQColor(); }
+    QColor secondary() const { return theme.textSecondary.toQColor(); }
+    QColor tint(const QColor& c, int shade) const { return store ? store->tint(c, shade, &theme) : c; }
+
+    View dot(const QColor& c, double side) const
+    {
+        return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
+    }
+
+    View pressureDot() const
+    {
+        return dot(tint(ActivityWidget::pressureColor(snapshot->pressure), 0), 6).id(QStringLiteral("pressure"));
+    }
+
+    View ramRow() const
+    {
+        return HStack({pressureDot(),
+                       Text(ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"))
+                           .font(Font::system(9.5, Weight::Medium))
+                           .foreground(secondary())
+                           .lineLimit(1)
+                           .id(QStringLiteral("ram"))})
+            .spacing(4);
+    }
+
+    View totalRing() const
+    {
+        const double total = snapshot->total();
+        const double shown = ActivityWidget::drawn(total);
+        const QColor arc = tint(ActivityWidget::loadColor(total), 0);
+        const QColor track = TileTheme::withOpacity(primary(), 0.1);
+        View ring = Canvas([shown, arc, track](QPainter& p, const QRectF& r) {
+                        const double side = std::min(r.width(), r.height()) - 7;
+                        if (side <= 0)
+                            return;
+                        const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+                        p.save();
+                        p.setRenderHint(QPainter::Antialiasing);
+                        p.setBrush(Qt::NoBrush);
+                        p.setPen(QPen(track, 7, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                        p.drawEllipse(box);
+                        if (shown > 0) {
+                            p.setPen(QPen(arc, 7, Qt::SolidLine, Qt::RoundCap));
+                            // From the top, clockwise.
+                            p.drawArc(box, 90 * 16, -int(std::lround(360 * 16 * shown)));
+                        }
+                        p.restore();
+                    }).id(QStringLiteral("ring.arc"));
+        const QString number = std::isfinite(total) && total >= 0 && total < 1e10
+            ? QString::number(std::llround(total * 100))
+            : QStringLiteral("\u2014");
+        return ZStack({ring, VStack({Text(number)
+                                         .font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
+                                         .foreground(primary())
+                                         .lineLimit(1)
+                                         .minimumScaleFactor(0.5)
+                                         .id(QStringLiteral("ring.value")),
+                                     Text(QStringLiteral("% CPU")).font(Font::system(8.5, Weight::Semibold)).foreground(secondary())})
+                                 .spacing(-1)})
+            .padding(4)
+            .id(QStringLiteral("ring"));
+    }
+
+    View header() const
+    {
+        return HStack({Text(L(QStringLiteral("activity.cpu"), QStringLiteral("CPU")))
+                           .font(Font::system(11, Weight::Bold))
+                           .foreground(secondary())
+                           .fixedSize(),
+                       Text(ActivityWidget::percent(snapshot->total()))
+                           .font(Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
+                           .foreground(primary())
+                           .lineLimit(1)
+                           .fixedSize()
+                           .id(QStringLiteral("header.value")),
+                       Spacer(0),
+                       Symbol(QStringLiteral("arrow.up.forward.app"))
+                           .font(Font::system(10))
+                           .foreground(TileTheme::withOpacity(secondary(), 0.7))})
+            .spacing(6)
+            .frame({.maxWidth = kInfinity})
+            .id(QStringLiteral("header"));
+    }
+
+    View coreBars(const FrameSpec& frame) const
+    {
+        QList<double> loads;
+        QList<QColor> colours;
+        for (double c : snapshot->cores) {
+            loads << ActivityWidget::drawn(c);
+            colours << tint(ActivityWidget::loadColor(c), 0);
+        }
+        const QColor track = TileTheme::withOpacity(primary(), 0.09);
+        return Canvas([loads, colours, track](QPainter& p, const QRectF& r) {
+                   const int n = int(loads.size());
+                   if (n == 0 || r.height() <= 0)
+                       return;
+                   const double gap = 3;
+                   const double w = std::max((r.width() - gap * (n - 1)) / n, 0.5);
+                   // Plain rounded shapes shaded by gradients: a bar per core, many cores, redrawn every reading.
+                   QLinearGradient well(0, r.top(), 0, r.bottom());
+                   QColor rim = track;
+                   rim.setAlphaF(std::min(1.0f, track.alphaF() * 1.8f));
+                   well.setColorAt(0, rim);
+                   well.setColorAt(0.15, track);
+                   well.setColorAt(1, track);
+                   p.save();
+                   p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(Qt::NoPen);
+                   for (int i = 0; i < n; ++i) {
+                       const double x = r.left() + i * (w + gap);
+                       p.setBrush(well);
+                       p.drawRoundedRect(QRectF(x, r.top(), w, r.height()), 2, 2);
+                       if (loads[i] > 0) {
+                           const double h = std::max(loads[i] * r.height(), 1.0);
+                           const QRectF bar(x, r.bottom() - h, w, h);
+                           QLinearGradient raised(0, bar.top(), 0, bar.bottom());
+                           raised.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
+                           raised.setColorAt(0.3, colours[i]);
+                           raised.setColorAt(1, TileTheme::mix(colours[i], Qt::black, 0.12));
+                           p.setBrush(raised);
+                           p.drawRoundedRect(bar, 2, 2);
+                       }
+                   }
+                   p.restore();
+               })
+            .frame(frame)
+            .id(QStringLiteral("cores"));
+    }
+
+    View historyLine(double height) const
+    {
+        const QList<double> values = *history;
+        const QColor accent = theme.accent.toQColor();
+        return Canvas([values, accent](QPainter& p, const QRectF& r) {
+                   const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
+                   ChartWell{6, scale}.paint(p, r);
+                   const QRectF chart = r.adjusted(ChartWell::outset, ChartWell::outset, -ChartWell::outset, -ChartWell::outset);
+                   const QVector<QPointF> points = ActivityWidget::historyPoints(values, chart.width(), chart.height());
+                   if (points.size() < 2)
+                       return;
+                   p.save();
+                   p.translate(chart.topLeft());
+                   p.setRenderHint(QPainter::Antialiasing);
+                   QPainterPath line(points.first());
+                   for (int i = 1; i < points.size(); ++i)
+                       line.lineTo(points[i]);
+                   QPainterPath fill(QPointF(points.first().x(), chart.height()));
+                   for (const QPointF& pt : points)
+                       fill.lineTo(pt);
+                   fill.lineTo(points.last().x(), chart.height());
+                   fill.closeSubpath();
+                   QLinearGradient g(0, 0, 0, chart.height());
+                   g.setColorAt(0, TileTheme::withOpacity(accent, 0.3));
+                   g.setColorAt(1, QColor(0, 0, 0, 0));
+                   p.fillPath(fill, g);
+                   QPen pen(accent, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+                   pen.setMiterLimit(10);
+                   p.strokePath(line, pen);
+                   p.restore();
+               })
+            .frame({.height = height, .maxWidth = kInfinity})
+            .id(QStringLiteral("history"));
+    }
+
+    View legend() const
+    {
+        struct Variant {
+            double spacing, text;
+            bool ideal;
+        };
+        Views variants;
+        for (const Variant& v : {Variant{7, 9.5, true}, Variant{5, 8.5, true}, Variant{5, 7.5, true}, Variant{5, 7.5, false}}) {
+            Views items;
+            const QList<MemorySegment> all = memorySegments();
+            for (int i = 0; i < all.size(); ++i) {
+                const MemorySegment& s = all[i];
+                items.push_back(HStack({dot(tint(s.color, s.shade), 5),
+                                        Text(L(s.key, s.english))
+                                            .font(Font::system(v.text, Weight::Medium))
+                                            .foreground(secondary())
+                                            .lineLimit(1)
+                                            .minimumScaleFactor(0.8)})
+                                    .spacing(3)
+                                    .id(QStringLiteral("legend.") + s.id));
+            }
+            View row = HStack(items).spacing(v.spacing);
+            variants.push_back(v.ideal ? row.fixedSize(Axes::Horizontal) : row);
+        }
+        return FirstThatFits(variants, Axes::Horizontal).id(QStringLiteral("legend"));
+    }
+
+    View memoryBar(bool withLegend) const
+    {
+        const ActivitySnapshot& s = *snapshot;
+        const double used = s.memApp + s.memWired + s.memCompressed;
+        Views top;
+        if (withLegend)
+            top.push_back(Text(L(QStringLiteral("activity.memory"), QStringLiteral("Memory")))
+                              .font(Font::system(10.5, Weight::Semibold))
+                              .foreground(secondary())
+                              .lineLimit(1)
+                              .fixedSize());
+        else
+            top.push_back(pressureDot());
+        top.push_back(Text(ActivityWidget::gb(used))
+                          .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
+                          .foreground(primary())
+                          .lineLimit(1)
+                          .fixedSize()
+                          .id(QStringLiteral("memory.used")));
+        top.push_back(Spacer(4));
+        if (withLegend) {
+            top.push_back(pressureDot());
+            top.push_back(Text(ActivityWidget::pressureTitle(s.pressure))
+                              .font(Font::system(10, Weight::Medium))
+                              .foreground(secondary())
+                              .lineLimit(1)
+                              .fixedSize());
+        }
+        QList<QColor> colours;
+        for (const MemorySegment& seg : memorySegments())
+            colours << tint(seg.color, seg.shade);
+        const ActivitySnapshot copy = s;
+        const QColor back = TileTheme::withOpacity(primary(), 0.1);
+        View bar = Canvas([copy, colours, back](QPainter& p, const QRectF& r) {
+                       const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
+                       p.save();
+                       p.setRenderHint(QPainter::Antialiasing);
+                       p.translate(r.topLeft());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale}.paint(p, r.size());
+                       QPainterPath clip;
+                       clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
+                       p.setClipPath(clip, Qt::IntersectClip);
+                       const auto widths = ActivityWidget::segmentWidths(copy, r.width());
+                       double x = 0;
+                       for (int i = 0; i < 3; ++i) {
+                           const double w = widths[size_t(i)];
+                           if (w > 0)
+                               p.fillRect(QRectF(x, 0, w, r.height()), colours[i]);
+                           x += w + 1;
+                       }
+                       p.restore();
+                   })
+                       .frame({.height = 6, .maxWidth = kInfinity})
+                       .id(QStringLiteral("memory.bar"));
+        Views rows{HStack(top).spacing(5).frame({.maxWidth = kInfinity}), bar};
+        if (withLegend)
+            rows.push_back(legend());
+        return VStack(rows).alignment(HAlign::Leading).spacing(3).id(QStringLiteral("memory"));
+    }
+
+    const QList<ActivityProcess>& ranking(bool memory) const { return memory ? snapshot->byMemory : snapshot->byCPU; }
+
+    static QString title(bool memory)
+    {
+        return memory ? L(QStringLiteral("activity.byMemory"), QStringLiteral("Most memory"))
+                      : L(QStringLiteral("activity.byCPU"), QStringLiteral("Busiest"));
+    }
+
+    View programRow(const ActivityProcess& process, bool memory, bool shrinks) const
+    {
+        View name = Text(process.name).font(Font::system(11, Weight::Medium)).foreground(primary()).lineLimit(1);
+        if (shrinks)
+            name = name.minimumScaleFactor(0.8);
+        return HStack({name, Spacer(4),
+                       Text(memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu))
+                           .font(Font::system(11, Weight::Semibold).monospacedDigit())
+                           .foreground(secondary())
+                           .lineLimit(1)
+                           .fixedSize()
+                           .id(QStringLiteral("value.") + QString::number(process.pid))})
+            .spacing(6)
+            .frame({.maxWidth = kInfinity})
+            .id(QStringLiteral("program.") + QString::number(process.pid));
+    }
+
+    View processList(int rows) const
+    {
+        Views lines{HStack({Text(title(byMemory)).font(Font::system(10, Weight::Bold)).foreground(secondary()).id(QStringLiteral("list.title")),
+                            Symbol(QStringLiteral("arrow.triangle.2.circlepath"))
+                                .font(Font::system(8))
+                                .foreground(TileTheme::withOpacity(secondary(), 0.6))})
+                        .spacing(4)};
+        const auto& list = ranking(byMemory);
+        for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
+            lines.push_back(programRow(list[i], byMemory, false));
+        return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("processes"));
+    }
+
+    View processTable(bool memory, int rows) const
+    {
+        Views lines{Text(title(memory))
+                        .font(Font::system(10, Weight::Bold))
+                        .foreground(secondary())
+                        .lineLimit(1)
+                        .minimumScaleFactor(0.7)
+                        .id(memory ? QStringLiteral("table.memory") : QStringLiteral("table.cpu"))};
+        const auto& list = ranking(memory);
+        for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
+            lines.push_back(programRow(list[i], memory, true));
+        return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+    }
+
+    View body() const
+    {
+        using S = WidgetSize;
+        const auto full = [](View v) { return v.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}); };
+        switch (size) {
+        case S::small:
+            return VStack({totalRing().frame(62, 62), ramRow()}).spacing(3);
+        case S::tall:
+            return VStack({totalRing().frame(72, 72), coreBars({.maxWidth = kInfinity, .minHeight = 4, .maxHeight = kInfinity}),
+                           memoryBar(false), ramRow()})
+                .spacing(6)
+                .padding(Edge::Vertical, 2);
+        case S::wide:
+        case S::banner:
+            return HStack({totalRing().frame(72, 72),
+                           full(VStack({coreBars({.height = 34, .maxWidth = kInfinity}), memoryBar(false)})
+                                    .alignment(HAlign::Leading)
+                                    .spacing(6))})
+                .spacing(12)
+                .padding(Edge::Horizontal, 6);
+        case S::large: {
+            Views column{header(), coreBars({.height = 40, .maxWidth = kInfinity}), memoryBar(true)};
+            if (processes)
+                column.push_back(processList(3));
+            return VStack(column).alignment(HAlign::Leading).spacing(7).padding(Edge::Horizontal, 3).padding(Edge::Bottom, 2);
+        }
+        case S::wideTall:
+        case S::panorama: {
+            Views row{full(VStack({header(), coreBars({.height = 44, .maxWidth = kInfinity}), historyLine(34), memoryBar(true)})
+                               .alignment(HAlign::Leading)
+                               .spacing(8))};
+            if (processes)
+                row.push_back(VStack({processTable(false, 4), processTable(true, 4)})
+                                  .alignment(HAlign::Leading)
+                                  .spacing(9)
+                                  .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading})
+                                  .id(QStringLiteral("tables")));
+            return HStack(row).alignment(VAlign::Top).spacing(14).padding(Edge::Horizontal, 8);
+        }
+        default: {
+            Views column{header(), coreBars({.maxWidth = kInfinity, .minHeight = 40, .maxHeight = kInfinity}), historyLine(46),
+                         memoryBar(true)};
+            if (processes)
+                column.push_back(processList(5));
+            return VStack(column).alignment(HAlign::Leading).spacing(7).padding(Edge::Horizontal, 3).padding(Edge::Bottom, 2);
+        }
+        }
+    }
+};
+
+} // namespace
+
+ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent, ActivityService* source)
+    : LaidOutTileView(size, environment, parent)
+    , m_service(source ? source : &ActivityService::shared())
+    , m_openMonitor([] { return platform::SystemMonitor::open(); })
+{
+    m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
+    m_header->setToolTip(L(QStringLiteral("activity.open"), QStringLiteral("Open System Monitor")));
+    m_header->hide();
+    m_list = new DrawnButtonArea(this, QStringLiteral("activityPrograms"), [this] { flipRanking(); });
+    m_list->setToolTip(L(QStringLiteral("activity.flip"), QStringLiteral("Click to switch between CPU and memory")));
+    m_list->hide();
+    m_sampling = new ActivitySampling(m_service, {}, this);
+    if (ActivityService* s = service())
+        connect(s, &ActivityService::snapshotChanged, this, [this] {
+            if (!demo())
+                relayout();
+        });
+    readOptions();
+    relayout();
+}
+
+ActivityView::~ActivityView() = default;
+
+WidgetWaiting* ActivityView::waiting() const
+{
+    return m_waiting;
+}
+
+ActivityService* ActivityView::service() const
+{
+    return m_service;
+}
+
+const ActivitySnapshot& ActivityView::shownSnapshot() const
+{
+    static const ActivitySnapshot none;
+    if (demo())
+        return ActivitySnapshot::demo();
+    if (const ActivityService* s = service())
+        return s->snapshot();
+    return none;
+}
+
+const QList<double>& ActivityView::shownHistory() const
+{
+    static const QList<double> none;
+    if (demo())
+        return ActivityWidget::demoHistory();
+    if (const ActivityService* s = service())
+        return s->history();
+    return none;
+}
+
+void ActivityView::flipRanking()
+{
+    // Pictures flip too: only the user's click ever gets here.
+    m_byMemory = !m_byMemory;
+    relayout();
+}
+
+void ActivityView::openMonitor()
+{
+    if (demo() || !m_openMonitor)
+        return;
+    // Fire and forget: a desktop without a monitor gets nothing.
+    m_openMonitor();
+}
+
+void ActivityView::readOptions()
+{
+    m_showsProcesses = ActivityWidget::showsProcesses(instance());
+}
+
+void ActivityView::updateSampling()
+{
+    const bool runs = isVisible() && !demo() && m_env.hardwareSamplingAllowed;
+    m_sampling->setRunning(runs, m_env.animationPace.kind() == AnimationPace::Kind::smooth);
+}
+
+void ActivityView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    if (m_waiting)
+        m_waiting->setEnvironment(m_env);
+    readOptions();
+    updateSampling();
+    relayout();
+}
+
+bool ActivityView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const ActivitySnapshot& s = shownSnapshot();
+        const QList<MemorySegment> all = memorySegments();
+        for (int i = 0; i < all.size(); ++i) {
+            const auto r = m_layout.frame(QStringLiteral("legend.") + all[i].id);
+            if (r && r->contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), L(all[i].key, all[i].english) + QStringLiteral(" \u00b7 ")
+                                                          + ActivityWidget::gb(memorySegmentValue(s, i)),
+                                   this, r->toAlignedRect());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return LaidOutTileView::event(event);
+}
+
+void ActivityView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ActivityView::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    updateSampling();
+}
+
+void ActivityView::hideEvent(QHideEvent* event)
+{
+    TileView::hideEvent(event);
+    m_sampling->setRunning(false, false);
+}
+
+void ActivityView::relayout()
+{
+    const ActivitySnapshot& snapshot = shownSnapshot();
+    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    const Theme theme = TileTheme::resolve(m_env);
+    if (!snapshot.sampledAt.isValid()) {
+        // Before the first reading.
+        m_layout.run(View(), size());
+        if (!m_waiting) {
+            m_waiting = new WidgetWaiting({QStringLiteral("chart.bar.xaxis"),
+                                           L(QStringLiteral("activity.loading"), QStringLiteral("Measuring\u2026")), theme, 26,
+                                           false, std::nullopt},
+                                          m_env, this);
+            m_waiting->show();
+        }
+        m_waiting->setGeometry(rect().adjusted(8, 8, -8, -8));
+    } else {
+        delete m_waiting;
+        ActivityTileLayout l;
+        l.size = m_size;
+        l.theme = theme;
+        l.store = m_env.themeStore;
+        l.snapshot = &snapshot;
+        l.history = &shownHistory();
+        l.processes = m_showsProcesses;
+        l.byMemory = m_byMemory;
+        l.width = w;
+        m_layout.run(l.body().frame(w, h), size());
+    }
+    const auto header = m_layout.frame(QStringLiteral("header"));
+    m_header->place(header.value_or(QRectF()));
+    const auto list = m_layout.frame(QStringLiteral("processes"));
+    m_list->place(list.value_or(QRectF()));
+    update();
+}
+
+} // namespace qv

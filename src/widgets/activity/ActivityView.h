@@ -1,0 +1,68 @@
+#pragma once
+
+#include "services/activity/ActivitySnapshot.h"
+#include "widgets/common/LaidOutTileView.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace qv {
+
+class ActivityService;
+class ActivitySampling;
+class DrawnButtonArea;
+class WidgetWaiting;
+
+// The Activity tile: the processor load as a ring or a header, a bar per
+// core, the load's recent history, the memory bar with its pressure and the
+// programs using the most processor time or memory. A click on the program
+// list flips its ranking; a click on the header opens the system monitor.
+class ActivityView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    // Reads `service`, else the program's shared one.
+    ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr,
+                 ActivityService* service = nullptr);
+    ~ActivityView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    // The reading shown: the demo one in pictures and demos, else the service's.
+    const ActivitySnapshot& shownSnapshot() const;
+    const QList<double>& shownHistory() const;
+    bool showsProcesses() const { return m_showsProcesses; }
+    bool byMemory() const { return m_byMemory; }
+    // The program list's click: the other ranking.
+    void flipRanking();
+    // The header's click: the system monitor, never in pictures or demos.
+    void openMonitor();
+    // What the header's click runs (tests).
+    void setMonitorOpener(std::function<bool()> opener) { m_openMonitor = std::move(opener); }
+
+    ActivitySampling* sampling() const { return m_sampling; }
+    WidgetWaiting* waiting() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+    ActivityService* service() const;
+    void readOptions();
+    void updateSampling();
+    void relayout();
+
+    QPointer<ActivityService> m_service;
+    ActivitySampling* m_sampling = nullptr;
+    QPointer<WidgetWaiting> m_waiting;
+    DrawnButtonArea* m_header = nullptr;
+    DrawnButtonArea* m_list = nullptr;
+    std::function<bool()> m_openMonitor;
+    bool m_byMemory = false;
+    bool m_showsProcesses = true;
+};
+
+} // namespace qv

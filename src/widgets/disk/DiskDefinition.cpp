@@ -1,0 +1,45 @@
+// What the "disk" kind is: its catalogue metadata and its traits.
+
+#include "widgets/disk/DiskWidget.h"
+#include "widgets/disk/DiskOptions.h"
+
+#include "settings/Localization.h"
+#include "widgets/disk/DiskBadge.h"
+
+namespace qv {
+
+const QString DiskWidget::kind = QStringLiteral("disk");
+
+const WidgetMetadata& DiskWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Disks")),
+        .symbol = QStringLiteral("internaldrive"),
+        .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::every(20.0),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits DiskWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::system;
+    t.privacy = P{P::Reads::system, P::Destination::nowhere, P::Permission::none};
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.disk"), QStringLiteral("Shows the names of your drives.")};
+    t.catalogPlace = 190;
+    t.badge = diskBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 23, .size = WidgetSize::wide, .at = {6, 4}},
+    };
+    t.options = DiskOptions::declared();
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,373 @@
+#include "widgets/activity/ActivitySampling.h"
+#include "widgets/activity/ActivitySettingsView.h"
+#include "widgets/activity/ActivityView.h"
+#include "widgets/activity/ActivityWidget.h"
+
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "services/activity/ActivityService.h"
+#include "support/TestEnv.h"
+#include "ui/kit/SegmentedSelector.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <cmath>
+#include <limits>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+ViewEnvironment activityEnv(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), size, settings);
+    return env;
+}
+
+QString shown(const ActivityView& view, const QString& id)
+{
+    return view.bodyLayout().textLines(id).join(u' ');
+}
+
+// A service whose readings the test writes, counting them.
+struct FakeActivity {
+    int readings = 0;
+    ActivitySnapshot next;
+    ActivityService service{[this](const QDateTime& now) {
+        ++readings;
+        ActivitySnapshot s = next;
+        s.sampledAt = now;
+        return s;
+    }};
+};
+
+} // namespace
+
+TEST(ActivityWidget, PercentAndGigabyteTexts)
+{
+    const struct {
+        double fraction;
+        const char* text;
+    } percents[] = {{0.5, "50 %"}, {0.004, "0 %"}, {0.005, "1 %"}, {2.84, "284 %"}, {0, "0 %"}, {0.42, "42 %"},
+                    {notANumber, "\u2014"}, {inf, "\u2014"}, {-0.2, "\u2014"}, {1e300, "\u2014"}};
+    for (const auto& c : percents)
+        EXPECT_EQ(ActivityWidget::percent(c.fraction), QString::fromUtf8(c.text)) << c.fraction;
+
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct {
+        double bytes;
+        const QLocale* locale;
+        const char* text;
+    } gbs[] = {{0, &en, "0.0 GB"}, {999'999'999, &en, "1.0 GB"}, {12.4e9, &en, "12.4 GB"}, {12.4e9, &de, "12,4 GB"},
+               {1234.5e9, &en, "1,234.5 GB"}, {notANumber, &en, "\u2014"}, {-1, &en, "\u2014"}, {inf, &en, "\u2014"}};
+    for (const auto& c : gbs)
+        EXPECT_EQ(ActivityWidget::gb(c.bytes, *c.locale), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(ActivityWidget, LoadAndPressureColours)
+{
+    const QColor green = QColor::fromRgbF(0.36f, 0.80f, 0.55f), amber = QColor::fromRgbF(0.96f, 0.72f, 0.27f),
+                 red = QColor::fromRgbF(0.95f, 0.33f, 0.33f);
+    const struct {
+        double load;
+        QColor colour;
+    } cases[] = {{0, green}, {0.49, green}, {0.5, amber}, {0.79, amber}, {0.8, red}, {2.84, red}, {notANumber, green}, {-1, green}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ActivityWidget::loadColor(c.load), c.colour) << c.load;
+    using P = ActivitySnapshot::Pressure;
+    EXPECT_EQ(ActivityWidget::pressureColor(P::normal), green);
+    EXPECT_EQ(ActivityWidget::pressureColor(P::warning), amber);
+    EXPECT_EQ(ActivityWidget::pressureColor(P::critical), red);
+    EXPECT_EQ(ActivityWidget::pressureTitle(P::warning), QStringLiteral("Warning"));
+}
+
+TEST(ActivityWidget, HistoryLineHasTheNewestValueAtTheRightEdge)
+{
+    const double w = 118, h = 40, step = w / 59;
+    EXPECT_TRUE(ActivityWidget::historyPoints({0.5}, w, h).isEmpty());
+
+    const auto two = ActivityWidget::historyPoints({0, 1}, w, h);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_DOUBLE_EQ(two[0].x(), w - step);
+    EXPECT_DOUBLE_EQ(two[1].x(), w);
+    EXPECT_DOUBLE_EQ(two[0].y(), h - 1); // no load: a point above the bottom
+    EXPECT_DOUBLE_EQ(two[1].y(), 1);     // full load: a point below the top
+
+    QList<double> sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty << i / 59.0;
+    sixty[10] = 2.84; // drawn as a full load
+    sixty[11] = notANumber;  // drawn as none
+    sixty[12] = -3;
+    const auto all = ActivityWidget::historyPoints(sixty, w, h);
+    ASSERT_EQ(all.size(), 60);
+    EXPECT_NEAR(all.first().x(), 0, 1e-9);
+    EXPECT_DOUBLE_EQ(all.last().x(), w);
+    EXPECT_DOUBLE_EQ(all[10].y(), 1);
+    EXPECT_DOUBLE_EQ(all[11].y(), h - 1);
+    EXPECT_DOUBLE_EQ(all[12].y(), h - 1);
+}
+
+TEST(ActivityWidget, MemoryShareSegmentsAndLegend)
+{
+    ActivitySnapshot s;
+    s.memTotal = 0;
+    s.memApp = 5;
+    s.memWired = notANumber;
+    s.memCompressed = -4;
+    EXPECT_EQ(ActivityWidget::usedFraction(s), 0);
+    // Against at least one byte: a non-zero value fills the bar, never past it.
+    auto widths = ActivityWidget::segmentWidths(s, 100);
+    EXPECT_EQ(widths[0], 100);
+    EXPECT_EQ(widths[1], 0);
+    EXPECT_EQ(widths[2], 0);
+
+    s.memTotal = 32e9;
+    s.memApp = 12.4e9;
+    s.memWired = 3.1e9;
+    s.memCompressed = 2.2e9;
+    EXPECT_NEAR(ActivityWidget::usedFraction(s), 17.7 / 32, 1e-12);
+    widths = ActivityWidget::segmentWidths(s, 320);
+    EXPECT_NEAR(widths[0], 124, 1e-9);
+    EXPECT_NEAR(widths[1], 31, 1e-9);
+    s.memApp = 40e9;
+    EXPECT_EQ(ActivityWidget::usedFraction(s), 1);
+    s.memTotal = -1;
+    EXPECT_EQ(ActivityWidget::usedFraction(s), 0);
+
+    const std::array<double, 3> ideal{180, 150, 130};
+    EXPECT_EQ(ActivityWidget::legendVariant(ideal, 200), 0);
+    EXPECT_EQ(ActivityWidget::legendVariant(ideal, 180), 0);
+    EXPECT_EQ(ActivityWidget::legendVariant(ideal, 179), 1);
+    EXPECT_EQ(ActivityWidget::legendVariant(ideal, 140), 2);
+    EXPECT_EQ(ActivityWidget::legendVariant(ideal, 60), 3);
+}
+
+TEST(ActivityWidget, ProgramListSettingReadsOnlyOnAsOn)
+{
+    EXPECT_TRUE(ActivityWidget::showsProcesses(nullptr));
+    WidgetInstance bare;
+    bare.kind = QStringLiteral("activity");
+    EXPECT_TRUE(ActivityWidget::showsProcesses(&bare));
+    const struct {
+        const char* value;
+        bool shows;
+    } cases[] = {{"on", true}, {"off", false}, {"On", false}, {"", false}, {"<b>on</b>", false}};
+    for (const auto& c : cases) {
+        const WidgetInstance i = test::tileInstance(QStringLiteral("activity"), WidgetSize::large, {{"processes", c.value}});
+        EXPECT_EQ(ActivityWidget::showsProcesses(&i), c.shows) << c.value;
+    }
+}
+
+TEST(ActivityView, PicturesShowTheDemoReading)
+{
+    FakeActivity fake;
+    ViewEnvironment env = activityEnv(WidgetSize::small);
+    ActivityView small(WidgetSize::small, env, nullptr, &fake.service);
+    small.show();
+    EXPECT_EQ(shown(small, QStringLiteral("ring.value")), QStringLiteral("32"));
+    EXPECT_EQ(shown(small, QStringLiteral("ram")), QStringLiteral("55 % RAM"));
+
+    env = activityEnv(WidgetSize::large);
+    ActivityView large(WidgetSize::large, env, nullptr, &fake.service);
+    large.show();
+    EXPECT_EQ(shown(large, QStringLiteral("header.value")), QStringLiteral("32 %"));
+    EXPECT_EQ(shown(large, QStringLiteral("list.title")), QStringLiteral("Busiest"));
+    const auto row = [&](int pid) {
+        return shown(large, QStringLiteral("program.") + QString::number(pid)) + u' '
+            + shown(large, QStringLiteral("value.") + QString::number(pid));
+    };
+    EXPECT_EQ(row(1), QStringLiteral("Draft 284 %"));
+    EXPECT_EQ(row(2), QStringLiteral("Sketch 61 %"));
+    EXPECT_EQ(row(3), QStringLiteral("Read 38 %"));
+    EXPECT_FALSE(large.bodyLayout().frame(QStringLiteral("program.4"))); // three rows
+    EXPECT_EQ(shown(large, QStringLiteral("memory.used")), QStringLiteral("17.7 GB"));
+
+    // A click on the list flips it to the memory ranking, in pictures too.
+    auto* list = large.findChild<QWidget*>(QStringLiteral("activityPrograms"));
+    ASSERT_TRUE(list && list->isVisible());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), list->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
+    EXPECT_EQ(shown(large, QStringLiteral("list.title")), QStringLiteral("Most memory"));
+    QStringList names;
+    for (int pid : {1, 3, 5})
+        names << shown(large, QStringLiteral("program.") + QString::number(pid));
+    EXPECT_EQ(names, (QStringList{"Draft", "Read", "Plan"}));
+    const auto y = [&](int pid) { return large.bodyLayout().frame(QStringLiteral("program.") + QString::number(pid))->top(); };
+    EXPECT_LT(y(1), y(3));
+    EXPECT_LT(y(3), y(5));
+
+    // The header opens nothing in a picture.
+    int opened = 0;
+    large.setMonitorOpener([&] { return ++opened > 0; });
+    large.openMonitor();
+    EXPECT_EQ(opened, 0);
+    // Pictures never sample.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(large.sampling()->isRunning());
+    EXPECT_EQ(fake.readings, 0);
+    EXPECT_FALSE(fake.service.isReading());
+}
+
+TEST(ActivityView, ProgramListFollowsTheSettingBySize)
+{
+    const struct {
+        WidgetSize size;
+        const char* list;
+        int rows;
+    } cases[] = {{WidgetSize::large, "processes", 3}, {WidgetSize::huge, "processes", 4}, {WidgetSize::wideTall, "tables", 4},
+                 {WidgetSize::panorama, "tables", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.size));
+        ActivityView on(c.size, activityEnv(c.size));
+        EXPECT_TRUE(on.bodyLayout().frame(QString::fromLatin1(c.list)));
+        EXPECT_TRUE(on.bodyLayout().frame(QStringLiteral("program.") + QString::number(c.rows == 3 ? 3 : 4)));
+        ActivityView off(c.size, activityEnv(c.size, {{"processes", "off"}}));
+        EXPECT_FALSE(off.bodyLayout().frame(QString::fromLatin1(c.list)));
+        EXPECT_FALSE(off.bodyLayout().frame(QStringLiteral("program.1")));
+        EXPECT_TRUE(off.bodyLayout().frame(QStringLiteral("cores")));
+        if (c.size != WidgetSize::large) {
+            EXPECT_TRUE(off.bodyLayout().frame(QStringLiteral("history")));
+        }
+    }
+}
+
+TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.1, 0.2, 0.3};
+    fake.next.memTotal = 8e9;
+    fake.next.memApp = 2e9;
+    fake.next.byCPU = {{4242, QStringLiteral("<b>busy</b>"), 0.5, 1000}};
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ActivityView view(WidgetSize::large, env, nullptr, &fake.service);
+    EXPECT_TRUE(view.waiting());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    EXPECT_EQ(fake.readings, 1);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("20 %"));
+    // Markup in a program's name is its name, drawn as it stands.
+    EXPECT_EQ(shown(view, QStringLiteral("program.4242")), QStringLiteral("<b>busy</b>"));
+    EXPECT_EQ(shown(view, QStringLiteral("value.4242")), QStringLiteral("50 %"));
+    EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("program.1")));
+
+    // The header opens the system monitor on a live tile.
+    int opened = 0;
+    view.setMonitorOpener([&] { return ++opened > 0; });
+    view.openMonitor();
+    EXPECT_EQ(opened, 1);
+    view.hide();
+    EXPECT_FALSE(view.sampling()->isRunning());
+}
+
+TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)
+{
+    FakeActivity fake;
+    const QList<ActivitySnapshot> odd = [] {
+        ActivitySnapshot none; // no cores, no memory
+        ActivitySnapshot wild;
+        wild.cores = {2.84, notANumber, -1};
+        wild.memTotal = -5;
+        wild.memApp = notANumber;
+        wild.byCPU = {{7, QString(), notANumber, -1}};
+        wild.byMemory = {{7, QString(), notANumber, -1}};
+        ActivitySnapshot hot;
+        hot.cores = {2.84, 2.84};
+        hot.memTotal = 1;
+        hot.memApp = 1e12;
+        return QList<ActivitySnapshot>{none, wild, hot};
+    }();
+    const QStringList headers{QStringLiteral("0 %"), QStringLiteral("\u2014"), QStringLiteral("284 %")};
+    for (int i = 0; i < odd.size(); ++i) {
+        fake.next = odd[i];
+        fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * (i + 1)));
+        ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+        for (WidgetSize size : ActivityWidget::metadata().allowedSizes) {
+            ViewEnvironment env;
+                    env.hardwareSamplingAllowed = false;
+            ActivityView view(size, env, nullptr, &fake.service);
+            const QImage image = test::paintInto(view.size(), [&](QPainter& p, QSizeF) { view.render(&p); });
+            EXPECT_FALSE(image.isNull());
+            if (size == WidgetSize::large) {
+                EXPECT_EQ(shown(view, QStringLiteral("header.value")), headers[i]) << i;
+            }
+            if (size == WidgetSize::small) {
+                EXPECT_EQ(shown(view, QStringLiteral("ram")).section(u' ', 0, 1), i == 2 ? QStringLiteral("100 %") : QStringLiteral("0 %"));
+            }
+        }
+    }
+}
+
+TEST(ActivitySampling, EveryTwoSecondsWhileSmoothElseFiveAndOneReadingInFlight)
+{
+    FakeActivity fake;
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+    ActivitySampling loop(&fake.service, [&] { return now; });
+    loop.setRunning(true, true);
+    EXPECT_TRUE(loop.isRunning());
+    EXPECT_EQ(loop.intervalMs(), 2000);
+    EXPECT_TRUE(fake.service.isReading()); // the first pass samples at once
+    loop.pass();                           // still under way: not a second one
+    ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    EXPECT_EQ(fake.readings, 1);
+
+    // A second tile's loop finds the reading fresh.
+    ActivitySampling other(&fake.service, [&] { return now; });
+    now = now.addMSecs(1500);
+    other.setRunning(true, true);
+    EXPECT_FALSE(fake.service.isReading());
+
+    // The pace leaves smooth: the loop restarts at 5 s and samples at once, the reading being 2 s old.
+    now = now.addMSecs(500);
+    loop.setRunning(true, false);
+    EXPECT_EQ(loop.intervalMs(), 5000);
+    EXPECT_TRUE(fake.service.isReading());
+    ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    EXPECT_EQ(fake.readings, 2);
+    // The same pace again changes nothing.
+    loop.setRunning(true, false);
+    EXPECT_FALSE(fake.service.isReading());
+
+    loop.setRunning(false, false);
+    EXPECT_FALSE(loop.isRunning());
+}
+
+TEST(ActivitySettingsView, ProgramListSwitchShowsStoredTextsAsTheTileReadsThem)
+{
+    const struct {
+        std::optional<QString> stored;
+        const char* selected;
+    } cases[] = {{std::nullopt, "on"}, {QStringLiteral("off"), "off"}, {QStringLiteral("On"), "off"}, {QString(), "off"}};
+    for (const auto& c : cases) {
+        WidgetInstance instance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+        if (c.stored)
+            instance.settings->insert(QStringLiteral("processes"), *c.stored);
+        int writes = 0;
+        const WidgetInstanceBinding binding{[&] { return instance; },
+                                            [&](const WidgetInstance& i) {
+                                                ++writes;
+                                                instance = i;
+                                            },
+                                            {},
+                                            {}};
+        ActivitySettingsView view(binding);
+        EXPECT_EQ(view.processes()->selectedValue(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(writes, 0); // reading writes nothing
+        view.processes()->button(QStringLiteral("on"))->click();
+        EXPECT_TRUE(ActivityWidget::showsProcesses(&instance));
+        view.processes()->button(QStringLiteral("off"))->click();
+        EXPECT_EQ(instance.settings->value(QStringLiteral("processes")), QStringLiteral("off"));
+    }
+}
