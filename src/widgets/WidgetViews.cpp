@@ -11,6 +11,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
+#include "widgets/system/SystemWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -68,6 +69,7 @@ void installAll(bool views)
     r.add<WorldMapWidget>();
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
+    r.add<SystemWidget>();
 }
 
 } // namespace
