@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A large System tile from grid.json under a real X server and openbox: it
 # samples about every 2 s while its panel is seen, none while the panel is
-# minimised, about every 10 s while a window covers it, and a click on its
+# unmapped, about every 10 s while a window covers it, and a click on its
 # chart opens the inspector, which holds the samples until its close button.
 # The samples and the inspector are read from the tile's debug log. Every
 # process started here is stopped by its pid.
@@ -36,11 +36,12 @@ sleep 6.1
 visible=$(($(samples) - before))
 check "about one sample every 2 s while seen (3 in 6 s)" yes "$([[ $visible -ge 2 && $visible -le 4 ]] && echo yes || echo "no: $visible")"
 
-xdotool windowminimize "$window"
+# Openbox does not iconify a desktop-type window: the panel is unmapped instead.
+xdotool windowunmap "$window"
 sleep 0.8
 before="$(samples)"
 sleep 4.5
-check "no samples while minimised" "$before" "$(samples)"
+check "no samples while unmapped" "$before" "$(samples)"
 xdotool windowmap "$window"
 check "sampling resumes when mapped again" yes "$([[ "$(wait_past 50 "$before")" -gt $before ]] && echo yes || echo no)"
 

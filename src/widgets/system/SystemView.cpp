@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -700,6 +701,25 @@ void SystemView::setEnvironment(const ViewEnvironment& environment)
 void SystemView::resolveWindow()
 {
     m_window = window();
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    if (m_handle)
+        m_handle->installEventFilter(this);
+}
+
+bool SystemView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first reading as soon as the window can be seen, not a boundary later.
+    if (watched == m_handle && event->type() == QEvent::Expose && m_model.snap().isPlaceholder())
+        QTimer::singleShot(0, this, [this] {
+            if (m_model.snap().isPlaceholder() && !m_model.isSampling())
+                deliver(SnapshotClock::systemNow());
+        });
+    return LaidOutTileView::eventFilter(watched, event);
 }
 
 SystemTileModel::Window SystemView::windowState() const
@@ -710,7 +730,10 @@ SystemTileModel::Window SystemView::windowState() const
         return w;
     w.present = true;
     w.visible = top->isVisible() && isVisible();
-    w.minimized = top->isMinimized();
+    // A window the window manager unmapped (a desktop panel is never iconified,
+    // it is unmapped) is no longer exposed: hidden as a minimised one.
+    const QWindow* handle = top->windowHandle();
+    w.minimized = top->isMinimized() || (handle && !handle->isExposed());
     w.covered = SurfaceCover::isCovered(top);
     return w;
 }

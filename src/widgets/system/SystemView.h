@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 
 namespace qv {
@@ -45,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();
@@ -54,6 +56,7 @@ private:
 
     SystemTileModel m_model;
     QPointer<QWidget> m_window;
+    QPointer<QWindow> m_handle;
     QPointer<SystemDataService> m_data;
     QPointer<ActivityService> m_activity;
     QHash<QString, SystemChartArea*> m_charts;
