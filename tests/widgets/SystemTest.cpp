@@ -11,6 +11,7 @@
 #include "services/system/SystemDataService.h"
 #include "support/TestEnv.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QMouseEvent>
 #include <cmath>
@@ -525,6 +526,17 @@ TEST(SystemView, InspectorFromAClick)
     EXPECT_EQ(shownText(view, QStringLiteral("inspect.cpu.name")), QStringLiteral("<b>make</b>"));
     EXPECT_EQ(shownText(view, QStringLiteral("inspect.memory.name")), QStringLiteral("browser"));
     EXPECT_FALSE(view.model().deliver(view.model().lastPolled().addSecs(10), view.windowState())) << "paused while inspecting";
+    // The inspector's graph is a slider to screen readers; a value that is no number moves nothing.
+    SystemChartArea* graph = view.chartArea(QStringLiteral("inspect.graph"));
+    ASSERT_TRUE(graph);
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(graph);
+    ASSERT_TRUE(slider && slider->valueInterface());
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("Inspect CPU history"));
+    slider->valueInterface()->setCurrentValue(std::nan(""));
+    EXPECT_EQ(view.model().inspection()->index, int(view.model().inspection()->points.size()) - 1);
+    slider->valueInterface()->setCurrentValue(-4.0);
+    EXPECT_EQ(view.model().inspection()->index, 0);
     view.inspectorButton(QStringLiteral("close"))->grab();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.inspectorButton(QStringLiteral("close")), &press);

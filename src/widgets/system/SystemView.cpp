@@ -24,6 +24,7 @@
 #include "widgets/system/SystemCharts.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -602,9 +603,68 @@ struct SysLayout {
 
 } // namespace
 
+namespace {
+
+// A chart to screen readers: the inspector's graph is a slider over the
+// points, a tile's chart a button that opens the inspector at its peak.
+class SystemChartAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SystemChartAccessible(SystemChartArea* area)
+        : QAccessibleWidget(area, area->slider ? QAccessible::Slider : QAccessible::Button)
+    {
+    }
+    SystemChartArea* area() const { return static_cast<SystemChartArea*>(widget()); }
+    QAccessible::Role role() const override { return area()->slider ? QAccessible::Slider : QAccessible::Button; }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && area()->slider)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return area()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return area()->index; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || area()->count <= 0 || !area()->onStep)
+            return;
+        area()->onStep(int(std::round(std::clamp(v, 0.0, double(area()->count - 1)))));
+    }
+    QVariant maximumValue() const override { return std::max(area()->count - 1, 0); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+    QStringList actionNames() const override { return area()->slider ? QStringList{} : QStringList{pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && !area()->slider && area()->onStep)
+            area()->onStep(0);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* systemChartAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("qv::SystemChartArea") && object && object->isWidgetType())
+        return new SystemChartAccessible(static_cast<SystemChartArea*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 SystemChartArea::SystemChartArea(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(systemChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     ReceivesOwnClicks::receivesOwnClicks(this, true);
@@ -874,6 +934,7 @@ void SystemView::placeControls(const std::optional<SystemHistorySelection>& insp
         }
         area->setGeometry(frame->toAlignedRect());
         area->show();
+        area->slider = id == graphId;
         if (id == graphId) {
             area->count = int(inspector->points.size());
             area->index = inspector->index;

@@ -81,6 +81,7 @@ public:
     std::function<void(int index)> onStep;
     int count = 0;
     int index = 0;
+    bool slider = false; // the inspector's graph; a tile's chart is a button
 
     void click(double x) { if (onClick) onClick(x, width()); }
 
