@@ -6,6 +6,7 @@
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
 #include "desktop/SharpHostingView.h"
+#include "host/SurfaceCover.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "liquid/LiquidBackdropSource.h"
@@ -156,6 +157,8 @@ void WidgetDesktopRoot::refresh()
         return;
     if (!(m_host->instance() == m_state->instance()))
         m_host->setInstance(m_state->instance());
+    // Tiles that sample read whether their panel is covered from its window.
+    SurfaceCover::setCovered(window(), m_state->occluded());
     const ViewEnvironment env = environment();
     const ViewEnvironment& now = m_host->environment();
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed

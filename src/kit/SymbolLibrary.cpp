@@ -224,6 +224,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"tray.and.arrow.down.fill", 0xe168},                           // move_to_inbox
     {"photo.stack.fill", 0xe413},                                   // photo_library
     {"cpu.fill", 0xe322},                                           // memory
+    {"scope", 0xe55c},                                              // gps_fixed
     {"soccerball.inverse", 0xea2f},                                 // sports_soccer
     {"waveform", 0xe1b8},                                           // graphic_eq
     {"homekit", 0xe88a},                                            // home

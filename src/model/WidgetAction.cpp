@@ -67,8 +67,6 @@ const QHash<QString, QStringList>& defaults()
                                       "xfce-settings-manager"};
         return QHash<QString, QStringList>{
             {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
-            {"system", {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
-                        "xfce4-taskmanager"}},
             {"battery", settings},
             {"network", settings},
             {"btdevices", settings},

@@ -21,7 +21,7 @@ const QList<CategoryInfo>& infos()
          {"calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"energy", "fans", "system", "appusage", "timemachine", "github", "sensors",
+         {"energy", "fans", "appusage", "timemachine", "github", "sensors",
           "btdevices", "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",

@@ -36,7 +36,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"reminders", PR::reminders, PD::nowhere, PP::reminders},
-        {"system", PR::systemProcesses, PD::nowhere, PP::none},
         {"network", PR::system, PD::nowhere, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},

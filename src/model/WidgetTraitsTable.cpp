@@ -80,7 +80,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield", "battery",
-                             "system", "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
+                             "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
     at("clipboard").lockScreenNote =
@@ -123,16 +123,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
         {.showcase = Showcase::sidebarFavourites, .order = 2},
         {.showcase = Showcase::stackDemo, .order = 2},
-    };
-    at("system").showcases = {
-        {.showcase = Showcase::guideSidebar, .order = 4, .tag = QStringLiteral("cpu"), .figures = {0.62, 0.42, 1.0}},
-        {.showcase = Showcase::glassBoard, .order = 3, .size = WidgetSize::large, .at = {300, 300}},
-        {.showcase = Showcase::glassHeroBig, .order = 1, .size = WidgetSize::wideTall, .at = {4, 0}},
-        {.showcase = Showcase::glassHeroBest, .order = 1, .size = WidgetSize::large, .at = {3, 0}},
-        {.showcase = Showcase::glassHero, .order = 1, .size = WidgetSize::large, .at = {3, 0}},
-        {.showcase = Showcase::lockSamples, .order = 2, .size = WidgetSize::large},
-        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
-        {.showcase = Showcase::sidebarFavourites, .order = 3},
     };
     at("battery").showcases = {
         {.showcase = Showcase::guideSidebar, .order = 3, .tag = QStringLiteral("battery.75percent"), .figures = {0.24, 0.78, 0.4}},

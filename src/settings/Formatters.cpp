@@ -300,6 +300,65 @@ QString duration(qint64 hours, qint64 minutes)
     return fromIcu(out);
 }
 
+QString percent(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return {};
+    std::shared_ptr<const NumberFormatter> f;
+    {
+        Caches& c = caches();
+        QMutexLocker lock(&c.lock);
+        f = numberLocked(c, QStringLiteral("percent"), [] {
+            return icu::number::NumberFormatter::with()
+                .unit(icu::NoUnit::percent())
+                .scale(icu::number::Scale::powerOfTen(2))
+                .precision(icu::number::Precision::integer())
+                .locale(interfaceLocale());
+        });
+    }
+    const QString text = f->format(fraction);
+    return text.isEmpty() ? QString::number(std::round(fraction * 100), 'f', 0) + QLatin1Char('%') : text;
+}
+
+QString byteCount(double bytes)
+{
+    if (!std::isfinite(bytes))
+        return {};
+    if (std::abs(bytes) < 1)
+        return L(QStringLiteral("format.bytes.zero"), QStringLiteral("Zero KB"));
+    struct Step {
+        const char* key;
+        icu::MeasureUnit unit;
+        int decimals;
+    };
+    const Step steps[] = {{"b", icu::MeasureUnit::getByte(), 0},
+                          {"kb", icu::MeasureUnit::getKilobyte(), 0},
+                          {"mb", icu::MeasureUnit::getMegabyte(), 1},
+                          {"gb", icu::MeasureUnit::getGigabyte(), 2},
+                          {"tb", icu::MeasureUnit::getTerabyte(), 2}};
+    int i = 0;
+    double value = bytes;
+    while (i < 4 && std::abs(value) >= 1024) {
+        value /= 1024;
+        ++i;
+    }
+    const Step& s = steps[i];
+    std::shared_ptr<const NumberFormatter> f;
+    {
+        Caches& c = caches();
+        QMutexLocker lock(&c.lock);
+        f = numberLocked(c, QStringLiteral("bytes:") + QLatin1String(s.key), [&s] {
+            return icu::number::NumberFormatter::with()
+                .unit(s.unit)
+                .unitWidth(UNUM_UNIT_WIDTH_SHORT)
+                .precision(icu::number::Precision::minMaxFraction(0, s.decimals))
+                .locale(interfaceLocale());
+        });
+    }
+    const QString text = f->format(value);
+    return text.isEmpty() ? QString::number(value, 'f', s.decimals) : text;
+}
+
 QString decimal(double value, int decimals, bool grouping)
 {
     const QString text = number(decimals, grouping)->format(value);

@@ -65,6 +65,13 @@ QString trimmed(double value, int maxDecimals, bool grouping = true);
 // The value with at most `digits` (1...10) significant digits, grouped.
 QString significant(double value, int digits);
 
+// A fraction as a whole percentage in the interface locale (0.423 gives
+// "42%"); empty for a value that is not finite.
+QString percent(double fraction);
+// A byte count in memory units (1024 bytes a kilobyte) in the interface
+// locale, zero spelled out ("Zero KB"); empty for a value that is not finite.
+QString byteCount(double bytes);
+
 // A named relative phrase for `moment` seen from `reference`, with full unit
 // names ("yesterday", "3 hours ago", "in 2 weeks", "now"), in the interface
 // locale or the ICU locale named. The largest unit that fits is taken, as

@@ -13,6 +13,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
+#include "widgets/system/SystemWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -72,6 +73,7 @@ void installAll(bool views)
     r.add<RainRadarWidget>();
     r.add<ActivityWidget>();
     r.add<DiskWidget>();
+    r.add<SystemWidget>();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sun/SunWidget.h"
+#include "widgets/system/SystemWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
@@ -50,7 +51,7 @@ const QList<KindRow>& builtKinds()
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
-                 ActivityWidget, DiskWidget>();
+                 ActivityWidget, DiskWidget, SystemWidget>();
     return rows;
 }
 

@@ -1,0 +1,1004 @@
+#include "widgets/system/SystemView.h"
+
+#include "host/SurfaceCover.h"
+#include "kit/Font.h"
+#include "kit/SymbolLibrary.h"
+#include "kit/View.h"
+#include "look/ThemeColor.h"
+#include "look/ThemeStore.h"
+#include "parts/DialRing.h"
+#include "parts/GradientRamp.h"
+#include "parts/InsettableShape.h"
+#include "parts/PlateMaterial.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/RingGauge.h"
+#include "parts/Sphere3D.h"
+#include "parts/TileTheme.h"
+#include "services/activity/ActivityService.h"
+#include "services/system/SystemDataService.h"
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
+#include "time/Cadence.h"
+#include "time/SnapshotClock.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/system/SystemCharts.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcSystemTile, "quorvane.system.tile")
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+const QString systemDash = QStringLiteral("\u2014");
+
+QString chartId(SysMetric m)
+{
+    return QStringLiteral("chart.") + SystemMetrics::raw(m);
+}
+
+const QString historyChartId = QStringLiteral("chart.history");
+const QString graphId = QStringLiteral("inspect.graph");
+
+// The integer part of a percentage, for a finite value.
+qint64 percentCut(double fraction)
+{
+    return std::isfinite(fraction) ? qint64(std::clamp(std::trunc(fraction * 100), -1e6, 1e6)) : 0;
+}
+
+QString readoutText(const SystemHistoryPoint& p, SysMetric m)
+{
+    return Formatters::percent(p.value(m)) + QStringLiteral(" \u00B7 ")
+        + Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::mediumStyle)->format(p.time(m));
+}
+
+QString chartTip(SysMetric m)
+{
+    return L(QStringLiteral("system.inspect.chart"), QStringLiteral("Inspect %@ history"), SystemMetrics::label(m));
+}
+
+View systemPlate(double radius, const QColor& colour, double depth, double strength = 1)
+{
+    return Canvas([radius, colour, depth, strength](QPainter& p, const QRectF& r) {
+        p.save();
+        p.translate(r.topLeft());
+        PlateMaterial{InsettableShape::rounded(radius), QBrush(colour), true, depth, strength,
+                      p.device() ? p.device()->devicePixelRatioF() : 2}
+            .paint(p, r.size());
+        p.restore();
+    });
+}
+
+// Everything one drawing of the tile needs.
+struct SysLayout {
+    const SystemTileModel& model;
+    Theme theme;
+    const ThemeStore* store = nullptr;
+    bool uniform = false;
+    bool keepPicked = false;
+    bool interactive = false;
+    double width = 0, height = 0; // the tile's
+
+    QColor primary() const { return theme.textPrimary.toQColor(); }
+    QColor secondary() const { return theme.textSecondary.toQColor(); }
+    QColor colour(SysMetric m) const
+    {
+        const QColor base = SystemMetrics::baseTint(m);
+        return store ? store->tint(base, SystemMetrics::shade(m), &theme) : base;
+    }
+    QColor ink(SysMetric m) const { return theme.labelInk(ThemeColor::fromQColor(colour(m)), keepPicked).toQColor(); }
+    bool waiting(SysMetric m) const { return model.waiting(m); }
+    QString number(SysMetric m) const { return waiting(m) ? systemDash : QString::number(percentCut(model.value(m))); }
+
+    View ring(SysMetric m, double dim) const
+    {
+        const double v = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
+        const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
+        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
+        return ZStack({Canvas([v, line, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, v, v, line, tint, track); }),
+                       Text(number(m)).font(Font::system(dim * 0.3, Weight::Bold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.5)})
+            .frame(dim, dim)
+            .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
+    }
+
+    View labelBlock(SysMetric m, double detailSize, double minScale, double nameSize = 11, double nameMin = 1) const
+    {
+        return VStack({Text(SystemMetrics::label(m)).font(Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
+                       Text(model.detail(m))
+                           .font(Font::system(detailSize, Weight::Medium))
+                           .foreground(secondary())
+                           .lineLimit(1)
+                           .minimumScaleFactor(minScale)
+                           .id(QStringLiteral("detail.") + SystemMetrics::raw(m))})
+            .alignment(HAlign::Leading)
+            .spacing(1);
+    }
+
+    // The marker and pill drawn over an interactive chart.
+    static void paintMarker(QPainter& p, const QRectF& r, const QList<SystemHistoryPoint>& samples, SysMetric m, int index)
+    {
+        const int n = int(samples.size());
+        if (index < 0 || index >= n)
+            return;
+        const double x = SystemCharts::markerX(index, n, r.width());
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(r.left() + x - 0.5, r.top(), 1, r.height()), QColor::fromRgbF(1, 1, 1, 0.5f));
+        QFont f;
+        f.setPixelSize(9);
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        const QString text = readoutText(samples[index], m);
+        const QFontMetricsF fm(f);
+        const double w = fm.horizontalAdvance(text) + 10, h = fm.height() + 3;
+        const double cx = r.left() + SystemCharts::pillCentre(x, r.width());
+        const QRectF pill(cx - w / 2, r.top() + 7 - h / 2, w, h);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, 0.55f));
+        p.drawRoundedRect(pill, h / 2, h / 2);
+        p.setPen(Qt::white);
+        p.drawText(pill, Qt::AlignCenter, text);
+        p.restore();
+    }
+
+    std::optional<int> markerIndex(SysMetric m, int count) const
+    {
+        auto hover = model.hoverPoint();
+        if (!hover)
+            hover = model.seededHover(m, count);
+        if (hover && hover->first == m && hover->second >= 0 && hover->second < count)
+            return hover->second;
+        return std::nullopt;
+    }
+
+    // One metric's sparkline, made interactive where the tile is.
+    View sparkline(SysMetric m) const
+    {
+        const QList<double> values = model.history(m);
+        const QColor tint = colour(m);
+        const QList<SystemHistoryPoint> samples = interactive ? model.samples(m) : QList<SystemHistoryPoint>{};
+        const auto marker = samples.isEmpty() ? std::nullopt : markerIndex(m, int(samples.size()));
+        const QColor badge = secondary();
+        return Canvas([values, tint, samples, marker, m, badge](QPainter& p, const QRectF& r) {
+                   SystemCharts::paintSparkline(p, r, values, tint);
+                   if (samples.isEmpty())
+                       return;
+                   SymbolLibrary::instance().draw(p, QStringLiteral("scope"), QRectF(r.right() - 12, r.top() + 2, 10, 10), QBrush(TileTheme::withOpacity(badge, 0.8)));
+                   if (marker)
+                       paintMarker(p, r, samples, m, *marker);
+               })
+            .id(chartId(m));
+    }
+
+    View small() const
+    {
+        const SysMetric m = model.metrics().first();
+        const bool wait = waiting(m);
+        const double v = wait ? 0 : model.value(m);
+        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.22);
+        const double d = std::max(std::min(width, height) - 2, 1.0);
+        Views digits{Text(number(m)).font(Font::system(d * 0.27, Weight::Semibold, Design::Rounded)).foreground(primary()).lineLimit(1).fixedSize().id(QStringLiteral("dial.value"))};
+        if (!wait)
+            digits.push_back(Text(QStringLiteral("%")).font(Font::system(std::max(d * 0.13, 8.0), Weight::Semibold, Design::Rounded)).foreground(secondary()).fixedSize());
+        return ZStack({Canvas([v, tint, track, d](QPainter& p, const QRectF& r) {
+                           const QRectF square(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+                           DialRing::paint(p, square, v, tint, track, false, 0.35);
+                       }),
+                       VStack({HStack(digits).alignment(VAlign::FirstTextBaseline).spacing(1),
+                               Text(SystemMetrics::label(m)).font(Font::system(std::max(d * 0.10, 8.0), Weight::Bold, Design::Rounded).tracking(0.8)).foreground(ink(m)).lineLimit(1).fixedSize()})
+                           .spacing(0)})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+            .id(QStringLiteral("dial"));
+    }
+
+    View barRow(SysMetric m) const
+    {
+        const bool wait = waiting(m);
+        const double f = wait ? 0 : RingGauge::fraction(model.value(m));
+        Views head{Text(SystemMetrics::label(m)).font(Font::system(9.5, Weight::Bold).tracking(0.8)).foreground(ink(m)).lineLimit(1).fixedSize(),
+                   Spacer(0)};
+        if (m == SysMetric::ram || m == SysMetric::disk)
+            head.push_back(Text(model.detail(m)).font(Font::system(8.5, Weight::Medium)).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7));
+        head.push_back(Text(wait ? systemDash : QString::number(percentCut(f)) + u'%')
+                           .font(Font::system(15, Weight::Semibold, Design::Rounded))
+                           .foreground(primary())
+                           .fixedSize()
+                           .id(QStringLiteral("value.") + SystemMetrics::raw(m)));
+        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
+        QList<QColor> ramp;
+        if (uniform)
+            ramp = {ThemeColor::mix(tint, QColor(Qt::white), 0.29), tint};
+        else
+            ramp = GradientRamp::utilization().portion(f).colors;
+        View bar = Canvas([f, tint, track, ramp](QPainter& p, const QRectF& r) {
+                       const double dpr = p.device() ? p.device()->devicePixelRatioF() : 2;
+                       p.save();
+                       p.setRenderHint(QPainter::Antialiasing);
+                       p.translate(r.topLeft());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, dpr}.paint(p, r.size());
+                       const double w = r.width() * f;
+                       if (w > 0.5) {
+                           QLinearGradient g(0, 0, w, 0);
+                           for (int i = 0; i < ramp.size(); ++i)
+                               g.setColorAt(ramp.size() < 2 ? 0 : double(i) / double(ramp.size() - 1), ramp[i]);
+                           p.translate(0, -1.5);
+                           p.setPen(Qt::NoPen);
+                           p.setBrush(TileTheme::withOpacity(tint, 0.25));
+                           p.drawRoundedRect(QRectF(-1, 0, w + 2, r.height() + 3), (r.height() + 3) / 2, (r.height() + 3) / 2);
+                           PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, dpr}.paint(p, QSizeF(std::max(w, r.height() + 3), r.height() + 3));
+                       }
+                       p.restore();
+                   })
+                       .frame({.height = 6, .maxWidth = kInfinity})
+                       .id(QStringLiteral("bar.") + SystemMetrics::raw(m));
+        return VStack({HStack(head).alignment(VAlign::FirstTextBaseline), bar}).spacing(3).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    }
+
+    View wide() const
+    {
+        Views rows;
+        for (SysMetric m : model.metrics().mid(0, 2))
+            rows.push_back(barRow(m));
+        return VStack(rows).spacing(10).padding(Edge::Horizontal, 4);
+    }
+
+    View header() const
+    {
+        return HStack({Symbol(QStringLiteral("cpu")).font(Font::system(11)).foreground(theme.accent.toQColor()),
+                       Text(L(QStringLiteral("system.title"), QStringLiteral("System"))).font(Font::system(12, Weight::Bold)).foreground(primary()).lineLimit(1).fixedSize(),
+                       Spacer(0)})
+            .spacing(7);
+    }
+
+    // Cells of two equal columns.
+    static View grid(const Views& cells, double spacing)
+    {
+        Views rows;
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            Views row{cells[i].frame({.minWidth = 10, .maxWidth = kInfinity})};
+            row.push_back(i + 1 < cells.size() ? cells[i + 1].frame({.minWidth = 10, .maxWidth = kInfinity})
+                                               : Spacer(0).frame({.minWidth = 10, .maxWidth = kInfinity}));
+            rows.push_back(HStack(row).spacing(spacing));
+        }
+        return VStack(rows).spacing(spacing);
+    }
+
+    View large() const
+    {
+        Views cells;
+        for (SysMetric m : model.metrics())
+            cells.push_back(HStack({ring(m, 34), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
+                                .spacing(5)
+                                .padding(4)
+                                .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
+        Views column{header(), grid(cells, 6)};
+        if (const auto m = model.largeSparkMetric()) {
+            column.push_back(VStack({Text(SystemMetrics::label(*m).toUpper())
+                                         .font(Font::system(7.5, Weight::Bold).tracking(0.6))
+                                         .foreground(TileTheme::withOpacity(secondary(), 0.8))
+                                         .lineLimit(1)
+                                         .fixedSize(),
+                                     sparkline(*m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                                 .alignment(HAlign::Leading)
+                                 .spacing(2)
+                                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+        }
+        return VStack(column).alignment(HAlign::Leading).spacing(8);
+    }
+
+    View rows() const
+    {
+        const QList<SysMetric> metrics = model.metrics();
+        const double n = double(metrics.size());
+        const double h = std::min((184 - 5 * (n - 1)) / n - 10, 40.0);
+        Views list;
+        for (SysMetric m : metrics)
+            list.push_back(HStack({ring(m, h),
+                                   labelBlock(m, 9, 0.7).frame({.width = 64, .alignment = Alignment::Leading}),
+                                   sparkline(m).padding(Edge::Vertical, 3).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).layoutPriority(1)})
+                               .spacing(10)
+                               .padding(Edge::Horizontal, 5)
+                               .padding(Edge::Vertical, 2)
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                               .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.07), 2)));
+        return VStack(list).spacing(5);
+    }
+
+    View cardSurface(View content) const
+    {
+        return content.background(Canvas([](QPainter& p, const QRectF& r) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(r.topLeft());
+            PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1,
+                          p.device() ? p.device()->devicePixelRatioF() : 2}
+                .paint(p, r.size());
+            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(InsettableShape::continuousRoundedRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1), 10.5));
+            p.restore();
+        }));
+    }
+
+    View metricCard(SysMetric m) const
+    {
+        return cardSurface(VStack({HStack({ring(m, 40), labelBlock(m, 8.5, 0.5, 11, 0.55), Spacer(0)}).spacing(9),
+                                   sparkline(m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                               .alignment(HAlign::Leading)
+                               .spacing(6)
+                               .padding(9)
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+    }
+
+    View cardGrid() const
+    {
+        const QList<SysMetric> metrics = model.metrics();
+        Views rows;
+        for (qsizetype i = 0; i < metrics.size(); i += 2) {
+            Views row{metricCard(metrics[i])};
+            row.push_back(i + 1 < metrics.size() ? metricCard(metrics[i + 1]) : Spacer(0).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+            rows.push_back(HStack(row).spacing(10).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+        }
+        return VStack(rows).spacing(10).padding(12);
+    }
+
+    View metricRowCard(SysMetric m) const
+    {
+        return cardSurface(HStack({ring(m, 40),
+                                   labelBlock(m, 9, 0.7, 11.5, 0.7).frame({.width = 78, .alignment = Alignment::Leading}),
+                                   sparkline(m).padding(Edge::Vertical, 4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).layoutPriority(1)})
+                               .spacing(11)
+                               .padding(Edge::Horizontal, 10)
+                               .padding(Edge::Vertical, 7)
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+    }
+
+    View breakdown(const QString& title, const QString& used, const QString& free, double fraction, const QColor& tint, const QString& id) const
+    {
+        const Theme t = theme;
+        return VStack({Text(title.toUpper()).font(Font::system(7.5, Weight::Bold).tracking(0.8)).foreground(secondary()).lineLimit(1),
+                       Canvas([fraction, tint, t](QPainter& p, const QRectF& r) { SystemCharts::paintBreakdownTrack(p, r, fraction, tint, t); })
+                           .frame({.height = 7, .maxWidth = kInfinity})
+                           .id(id),
+                       HStack({Canvas([tint](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(tint)); }).frame(4, 4),
+                               Text(used).font(Font::system(9, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7),
+                               Spacer(2),
+                               Text(free + u' ' + L(QStringLiteral("system.free"), QStringLiteral("free")))
+                                   .font(Font::system(9))
+                                   .foreground(secondary())
+                                   .lineLimit(1)
+                                   .minimumScaleFactor(0.7)
+                                   .id(id + QStringLiteral(".free"))})
+                           .spacing(4)})
+            .alignment(HAlign::Leading)
+            .spacing(4);
+    }
+
+    View peakRow(SysMetric m) const
+    {
+        const QList<double> values = model.history(m);
+        double peak = 0, sum = 0;
+        for (double v : values) {
+            peak = std::max(peak, v);
+            sum += v;
+        }
+        const double average = values.isEmpty() ? 0 : sum / double(values.size());
+        const QColor tint = colour(m);
+        return HStack({Canvas([tint](QPainter& p, const QRectF& r) {
+                           p.save();
+                           p.translate(r.topLeft());
+                           PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r.size());
+                           p.restore();
+                       }).frame(3, 11),
+                       Text(SystemMetrics::label(m)).font(Font::system(9.5, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
+                       Text(L(QStringLiteral("system.peak"), QStringLiteral("peak"))).font(Font::system(8)).foreground(TileTheme::withOpacity(secondary(), 0.8)).fixedSize(),
+                       Text(QString::number(percentCut(peak)) + u'%').font(Font::system(9.5, Weight::Bold, Design::Monospaced)).foreground(primary()).fixedSize().id(QStringLiteral("peak.") + SystemMetrics::raw(m)),
+                       Spacer(0),
+                       Text(QStringLiteral("\u00B7 ") + QString::number(percentCut(average)) + u'%')
+                           .font(Font::system(9, Weight::Regular, Design::Monospaced))
+                           .foreground(secondary())
+                           .fixedSize()
+                           .id(QStringLiteral("average.") + SystemMetrics::raw(m))})
+            .spacing(6);
+    }
+
+    // The metrics the history chart draws: those every kept point carries.
+    QList<SysMetric> overlayMetrics() const
+    {
+        const qsizetype kept = model.sourcePoints().size();
+        QList<SysMetric> list;
+        for (SysMetric m : model.metrics())
+            if (kept > 0 && model.samples(m).size() == kept)
+                list.push_back(m);
+        return list;
+    }
+
+    std::optional<SysMetric> overlayInspected() const
+    {
+        const QList<SysMetric> charted = overlayMetrics();
+        if (charted.isEmpty())
+            return std::nullopt;
+        if (charted.contains(SysMetric::cpu))
+            return SysMetric::cpu;
+        if (charted.contains(SysMetric::ram))
+            return SysMetric::ram;
+        return charted.first();
+    }
+
+    View overlay() const
+    {
+        QList<SystemCharts::Series> series;
+        for (SysMetric m : overlayMetrics())
+            series.push_back({colour(m), model.history(m)});
+        const auto inspected = overlayInspected();
+        const QList<SystemHistoryPoint> samples = interactive && inspected ? model.samples(*inspected) : QList<SystemHistoryPoint>{};
+        const auto marker = samples.isEmpty() ? std::nullopt : markerIndex(*inspected, int(samples.size()));
+        const Theme t = theme;
+        const SysMetric m = inspected.value_or(SysMetric::cpu);
+        return Canvas([series, t, samples, marker, m](QPainter& p, const QRectF& r) {
+                   SystemCharts::paintOverlay(p, r, series, t);
+                   if (marker)
+                       paintMarker(p, r, samples, m, *marker);
+               })
+            .id(historyChartId);
+    }
+
+    View dashboard() const
+    {
+        Views left;
+        for (SysMetric m : model.metrics())
+            left.push_back(metricRowCard(m));
+        const SystemSnapshot& r = model.displayed();
+        const auto gb = [](double bytes) { return QString::number(bytes / 1073741824.0, 'f', 1) + QStringLiteral(" GB"); };
+        Views right;
+        if (r.ramTotal > 0)
+            right.push_back(breakdown(L(QStringLiteral("system.memory"), QStringLiteral("Memory")), gb(r.ramUsed),
+                                      gb(std::max(r.ramTotal - r.ramUsed, 0.0)), r.ramUsed / r.ramTotal, colour(SysMetric::ram),
+                                      QStringLiteral("breakdown.memory")));
+        if (r.diskTotal > 0)
+            right.push_back(breakdown(L(QStringLiteral("system.storage"), QStringLiteral("Storage")), gb(r.diskTotal - r.diskFree),
+                                      gb(r.diskFree), (r.diskTotal - r.diskFree) / r.diskTotal, colour(SysMetric::disk),
+                                      QStringLiteral("breakdown.storage")));
+        right.push_back(Color(QColor::fromRgbF(1, 1, 1, 0.12f)).frame({.height = 1, .maxWidth = kInfinity}));
+        for (SysMetric m : model.metrics())
+            right.push_back(peakRow(m));
+        right.push_back(VStack({Text(L(QStringLiteral("system.history"), QStringLiteral("History")).toUpper())
+                                    .font(Font::system(7.5, Weight::Bold).tracking(0.8))
+                                    .foreground(secondary())
+                                    .id(QStringLiteral("history.title")),
+                                overlay().frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                            .alignment(HAlign::Leading)
+                            .spacing(4)
+                            .padding(Edge::Top, 2)
+                            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+        return HStack({VStack(left).spacing(9).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                       VStack(right).alignment(HAlign::Leading).spacing(9).frame({.width = 150, .maxHeight = kInfinity})})
+            .spacing(11)
+            .padding(12);
+    }
+
+    View leader(const QString& label, const std::optional<ActivityProcess>& process, const QColor& tint, const QString& value,
+                const QString& id) const
+    {
+        Views row{Canvas([tint](QPainter& p, const QRectF& r) {
+                      p.save();
+                      p.setRenderHint(QPainter::Antialiasing);
+                      p.setPen(Qt::NoPen);
+                      p.setBrush(tint);
+                      p.drawEllipse(r);
+                      p.restore();
+                  }).frame(4, 4),
+                  Text(process ? process->name : L(QStringLiteral("system.inspect.unavailable"), QStringLiteral("No process reading")))
+                      .font(Font::system(11, Weight::Medium))
+                      .foreground(primary())
+                      .lineLimit(1)
+                      .id(id + QStringLiteral(".name")),
+                  Spacer(2)};
+        if (process)
+            row.push_back(Text(value).font(Font::system(10, Weight::Semibold, Design::Rounded).monospacedDigit()).foreground(primary()).fixedSize().id(id + QStringLiteral(".value")));
+        return VStack({Text(label).font(Font::system(9, Weight::Semibold)).foreground(secondary()).id(id), HStack(row).spacing(3)})
+            .alignment(HAlign::Leading)
+            .spacing(1);
+    }
+
+    View inspector(const SystemHistorySelection& s) const
+    {
+        const SystemHistoryPoint* point = s.point();
+        if (!point)
+            return View();
+        const SysMetric m = s.metric;
+        const QString time = Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::mediumStyle)->format(point->time(m));
+        const QString percent = Formatters::percent(point->value(m));
+        const int n = int(s.points.size());
+        const auto step = [this](const QString& symbol, const QString& id, bool enabled) {
+            return Symbol(symbol)
+                .font(Font::system(8, Weight::Bold))
+                .foreground(enabled ? primary() : TileTheme::withOpacity(primary(), 0.35))
+                .frame(20, 17)
+                .background(Fill(TileTheme::withOpacity(secondary(), 0.12)), Shape::capsule())
+                .id(id);
+        };
+        Views metricRow{Text(SystemMetrics::label(m)).font(Font::system(10, Weight::Bold)).foreground(primary()),
+                        Text(percent).font(Font::system(10, Weight::Medium).monospacedDigit()).foreground(primary()).id(QStringLiteral("inspect.percent")),
+                        Spacer(0)};
+        if (n >= 2) {
+            metricRow.push_back(step(QStringLiteral("chevron.left"), QStringLiteral("inspect.previous"), s.index > 0));
+            metricRow.push_back(step(QStringLiteral("chevron.right"), QStringLiteral("inspect.next"), s.index < n - 1));
+        }
+        QList<double> values;
+        for (const SystemHistoryPoint& p : s.points)
+            values.push_back(p.value(m));
+        if (values.size() == 1)
+            values.push_back(values.first());
+        const QColor tint = SystemMetrics::baseTint(m), cursor = primary();
+        const int index = s.index;
+        const double v = point->value(m);
+        View graph = Canvas([values, tint, cursor, index, n, v](QPainter& p, const QRectF& r) {
+                         SystemCharts::paintSparkline(p, r, values, tint);
+                         const double x = n == 1 ? r.width() / 2 : r.width() * index / double(n - 1);
+                         p.save();
+                         p.setRenderHint(QPainter::Antialiasing);
+                         p.fillRect(QRectF(r.left() + x - 0.5, r.top(), 1, r.height()), TileTheme::withOpacity(cursor, 0.65));
+                         const QPointF dot = SystemCharts::cursorDot(x, v, r.size());
+                         p.setPen(Qt::NoPen);
+                         p.setBrush(cursor);
+                         p.drawEllipse(QRectF(r.left() + dot.x() - 2.5, r.top() + dot.y() - 2.5, 5, 5));
+                         p.restore();
+                     })
+                         .frame({.maxWidth = kInfinity, .minHeight = 15, .maxHeight = 80})
+                         .id(graphId);
+        // Processes show only when they were sampled at the inspected value's moment.
+        const bool sameMoment = point->time(m) == point->reading.sampledAt;
+        const auto cpu = sameMoment ? point->cpuLeader : std::nullopt;
+        const auto memory = sameMoment ? point->memoryLeader : std::nullopt;
+        return VStack({HStack({Symbol(QStringLiteral("scope")).font(Font::system(11)).foreground(theme.labelInk(theme.accent, keepPicked).toQColor()),
+                               Text(time).font(Font::system(13, Weight::Semibold, Design::Rounded).monospacedDigit()).foreground(primary()).lineLimit(1).id(QStringLiteral("inspect.time")),
+                               Spacer(0),
+                               Symbol(QStringLiteral("xmark")).font(Font::system(9, Weight::Semibold)).foreground(primary()).frame(22, 22).id(QStringLiteral("inspect.close"))})
+                           .spacing(5),
+                       HStack(metricRow).spacing(5),
+                       graph,
+                       leader(L(QStringLiteral("system.inspect.cpu"), QStringLiteral("Highest CPU")), cpu, QColor::fromRgbF(0.3f, 0.7f, 1.0f),
+                              cpu ? Formatters::percent(cpu->cpu) : QString(), QStringLiteral("inspect.cpu")),
+                       leader(L(QStringLiteral("system.inspect.memory"), QStringLiteral("Most resident memory")), memory,
+                              QColor::fromRgbF(0.3f, 0.85f, 0.62f), memory ? Formatters::byteCount(double(memory->memory)) : QString(),
+                              QStringLiteral("inspect.memory")),
+                       Text(L(QStringLiteral("system.inspect.scope"), QStringLiteral("Visible processes grouped by name. Process CPU is relative to one core.")))
+                           .font(Font::system(9))
+                           .foreground(secondary())
+                           .lineLimit(3)
+                           .fixedSize(Axes::Vertical)})
+            .alignment(HAlign::Leading)
+            .spacing(5)
+            .padding(5)
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+    }
+
+    View body(WidgetSize size) const
+    {
+        using S = WidgetSize;
+        switch (size) {
+        case S::small: return small();
+        case S::wide: return wide();
+        case S::wideTall: return rows();
+        case S::huge: return cardGrid();
+        case S::grand:
+        case S::extraLarge: return dashboard();
+        default: return large();
+        }
+    }
+};
+
+} // namespace
+
+namespace {
+
+// A chart to screen readers: the inspector's graph is a slider over the
+// points, a tile's chart a button that opens the inspector at its peak.
+class SystemChartAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SystemChartAccessible(SystemChartArea* area)
+        : QAccessibleWidget(area, area->slider ? QAccessible::Slider : QAccessible::Button)
+    {
+    }
+    SystemChartArea* area() const { return static_cast<SystemChartArea*>(widget()); }
+    QAccessible::Role role() const override { return area()->slider ? QAccessible::Slider : QAccessible::Button; }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && area()->slider)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return area()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return area()->index; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || area()->count <= 0 || !area()->onStep)
+            return;
+        area()->onStep(int(std::round(std::clamp(v, 0.0, double(area()->count - 1)))));
+    }
+    QVariant maximumValue() const override { return std::max(area()->count - 1, 0); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+    QStringList actionNames() const override { return area()->slider ? QStringList{} : QStringList{pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && !area()->slider && area()->onStep)
+            area()->onStep(0);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* systemChartAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("qv::SystemChartArea") && object && object->isWidgetType())
+        return new SystemChartAccessible(static_cast<SystemChartArea*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+SystemChartArea::SystemChartArea(QWidget* parent)
+    : QWidget(parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(systemChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    ReceivesOwnClicks::receivesOwnClicks(this, true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SystemChartArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && onClick)
+        onClick(event->position().x(), width());
+    event->accept();
+}
+
+void SystemChartArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (onHover)
+        onHover(event->position().x(), width());
+    QWidget::mouseMoveEvent(event);
+}
+
+void SystemChartArea::leaveEvent(QEvent* event)
+{
+    if (onLeave)
+        onLeave();
+    QWidget::leaveEvent(event);
+}
+
+void SystemChartArea::keyPressEvent(QKeyEvent* event)
+{
+    // The slider screen readers and the keyboard move along the points.
+    if (onStep && count > 0 && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        onStep(std::clamp(index + (event->key() == Qt::Key_Left ? -1 : 1), 0, count - 1));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+    , m_model(size, environment)
+    , m_data(&SystemDataService::shared())
+    , m_activity(&ActivityService::shared())
+{
+    m_close = new DrawnButtonArea(this, QStringLiteral("systemInspectorClose"), [this] {
+        m_model.closeInspection();
+        relayout();
+    });
+    m_close->setAccessibleName(L(QStringLiteral("menu.close"), QStringLiteral("Close")));
+    m_previous = new DrawnButtonArea(this, QStringLiteral("systemInspectorPrevious"), [this] {
+        if (const auto& s = m_model.inspection())
+            m_model.select(s->index - 1);
+        relayout();
+    });
+    m_previous->setAccessibleName(L(QStringLiteral("controls.previous"), QStringLiteral("Previous")));
+    m_next = new DrawnButtonArea(this, QStringLiteral("systemInspectorNext"), [this] {
+        if (const auto& s = m_model.inspection())
+            m_model.select(s->index + 1);
+        relayout();
+    });
+    m_next->setAccessibleName(L(QStringLiteral("common.next"), QStringLiteral("Next")));
+    for (QWidget* b : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next)})
+        b->hide();
+    connect(&Cadence::shared(), &Cadence::twoSeconds, this, &SystemView::deliver);
+    relayout();
+}
+
+SystemView::~SystemView() = default;
+
+void SystemView::useServices(SystemDataService* data, ActivityService* activity)
+{
+    m_data = data;
+    m_activity = activity;
+}
+
+QWidget* SystemView::inspectorButton(const QString& name) const
+{
+    if (name == QLatin1String("close"))
+        return m_close;
+    if (name == QLatin1String("previous"))
+        return m_previous;
+    if (name == QLatin1String("next"))
+        return m_next;
+    return nullptr;
+}
+
+void SystemView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    m_model.configure(m_size, environment);
+    relayout();
+}
+
+void SystemView::resolveWindow()
+{
+    m_window = window();
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    if (m_handle)
+        m_handle->installEventFilter(this);
+}
+
+bool SystemView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first reading as soon as the window can be seen, not a boundary later.
+    if (watched == m_handle && event->type() == QEvent::Expose && m_model.snap().isPlaceholder())
+        QTimer::singleShot(0, this, [this] {
+            if (m_model.snap().isPlaceholder() && !m_model.isSampling())
+                deliver(SnapshotClock::systemNow());
+        });
+    return LaidOutTileView::eventFilter(watched, event);
+}
+
+SystemTileModel::Window SystemView::windowState() const
+{
+    SystemTileModel::Window w;
+    const QWidget* top = m_window.data();
+    if (!top)
+        return w;
+    w.present = true;
+    w.visible = top->isVisible() && isVisible();
+    // A window the window manager unmapped (a desktop panel is never iconified,
+    // it is unmapped) is no longer exposed: hidden as a minimised one.
+    const QWindow* handle = top->windowHandle();
+    w.minimized = top->isMinimized() || (handle && !handle->isExposed());
+    w.covered = SurfaceCover::isCovered(top);
+    return w;
+}
+
+void SystemView::deliver(const QDateTime& t)
+{
+    // An ancestor moved into another window tells this view nothing: look again.
+    if (m_window != window())
+        resolveWindow();
+    const auto request = m_model.deliver(t, windowState());
+    if (!request)
+        return;
+    ++m_samplesStarted;
+    qCDebug(lcSystemTile, "system sample %d (%s)", m_samplesStarted, windowState().covered ? "covered" : "visible");
+    SystemDataService* data = m_data ? m_data.data() : &SystemDataService::shared();
+    QPointer<SystemView> self(this);
+    const SystemTileModel::Request r = *request;
+    data->snapshot(r.at, [self, r](const SystemSnapshot& reading) {
+        if (!self)
+            return;
+        if (self->m_activity && self->m_model.leadersFor(r, reading)) {
+            self->m_activity->latestSnapshot(r.at, [self, r, reading](const ActivitySnapshot& activity) {
+                if (self)
+                    self->finish(r.generation, SystemHistoryPoint(reading, &activity));
+            });
+            return;
+        }
+        self->finish(r.generation, SystemHistoryPoint(reading, nullptr));
+    });
+}
+
+void SystemView::finish(quint64 generation, const SystemHistoryPoint& point)
+{
+    if (m_model.accept(generation, point))
+        relayout();
+}
+
+void SystemView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void SystemView::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    resolveWindow();
+    // The first reading comes at once rather than on the next boundary.
+    QTimer::singleShot(0, this, [this] {
+        if (m_model.snap().isPlaceholder())
+            deliver(SnapshotClock::systemNow());
+    });
+}
+
+void SystemView::hideEvent(QHideEvent* event)
+{
+    TileView::hideEvent(event);
+    m_model.cancel();
+}
+
+bool SystemView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        resolveWindow();
+    return LaidOutTileView::event(event);
+}
+
+void SystemView::relayout()
+{
+    SysLayout l{m_model, TileTheme::resolve(m_env)};
+    l.store = m_env.themeStore;
+    l.uniform = m_env.themeStore && m_env.themeStore->uniformColors();
+    l.keepPicked = TileTheme::keepsPickedColors(m_env);
+    l.interactive = m_model.interactive();
+    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    l.width = w;
+    l.height = h;
+    const auto inspector = m_model.shownInspection();
+    View body = inspector ? l.inspector(*inspector) : l.body(m_size);
+    if (inspector && body.isEmpty()) {
+        static bool reported = false;
+        if (!std::exchange(reported, true))
+            qCWarning(lcSystemTile, "inspector index %d outside %d points: nothing drawn", inspector->index, int(inspector->points.size()));
+    }
+    m_layout.run(body.frame(w, h), size());
+    if (inspector.has_value() != m_inspectorShown) {
+        m_inspectorShown = inspector.has_value();
+        // What the inspector says, for the live checks; never the process names.
+        if (m_inspectorShown)
+            qCDebug(lcSystemTile).noquote() << "system inspector:" << m_layout.textLines(QStringLiteral("inspect.time")).join(u' ') << "|"
+                                            << m_layout.textLines(QStringLiteral("inspect.cpu")).join(u' ') << "|"
+                                            << m_layout.textLines(QStringLiteral("inspect.memory")).join(u' ');
+        else
+            qCDebug(lcSystemTile, "system inspector closed");
+    }
+    placeControls(inspector);
+    update();
+}
+
+void SystemView::placeControls(const std::optional<SystemHistorySelection>& inspector)
+{
+    QStringList wanted;
+    const bool live = !m_env.snapshotMode;
+    if (inspector) {
+        const bool user = !m_model.filmInspection();
+        const auto frame = [this](const QString& id) { return m_layout.frame(id).value_or(QRectF()); };
+        m_close->place(user && live ? frame(QStringLiteral("inspect.close")) : QRectF());
+        const int n = int(inspector->points.size());
+        m_previous->place(user && live && inspector->index > 0 ? frame(QStringLiteral("inspect.previous")) : QRectF());
+        m_next->place(user && live && inspector->index < n - 1 ? frame(QStringLiteral("inspect.next")) : QRectF());
+        if (user && live)
+            wanted << graphId;
+    } else {
+        m_close->place({});
+        m_previous->place({});
+        m_next->place({});
+        if (live && m_model.interactive())
+            for (const auto& f : m_layout.frames())
+                if (f.id.startsWith(QStringLiteral("chart.")))
+                    wanted << f.id;
+    }
+    for (auto it = m_charts.begin(); it != m_charts.end();) {
+        if (!wanted.contains(it.key())) {
+            delete it.value();
+            it = m_charts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QString& id : wanted) {
+        const auto frame = m_layout.frame(id);
+        if (!frame)
+            continue;
+        SystemChartArea*& area = m_charts[id];
+        if (!area) {
+            area = new SystemChartArea(this);
+            area->setObjectName(id);
+        }
+        area->setGeometry(frame->toAlignedRect());
+        area->show();
+        area->slider = id == graphId;
+        if (id == graphId) {
+            area->count = int(inspector->points.size());
+            area->index = inspector->index;
+            const QString time = Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::mediumStyle)
+                                     ->format(inspector->points[inspector->index].time(inspector->metric));
+            area->setAccessibleName(chartTip(inspector->metric));
+            area->setAccessibleDescription(time + QStringLiteral(", ") + Formatters::percent(inspector->points[inspector->index].value(inspector->metric)));
+            area->setToolTip(QString());
+            const auto pick = [this](int index) {
+                m_model.select(index);
+                relayout();
+            };
+            area->onStep = pick;
+            area->onClick = [this, pick](double x, double width) {
+                if (const auto& s = m_model.inspection())
+                    if (const auto i = SystemCharts::indexAtX(x, width, int(s->points.size())))
+                        pick(*i);
+            };
+            area->onHover = nullptr;
+            area->onLeave = nullptr;
+            continue;
+        }
+        // A sparkline of one metric, or the history chart of several.
+        std::optional<SysMetric> metric = SystemMetrics::fromRaw(QStringView(id).mid(6));
+        if (id == historyChartId) {
+            SysLayout l{m_model, TileTheme::resolve(m_env)};
+            metric = l.overlayInspected();
+        }
+        if (!metric || m_model.samples(*metric).isEmpty()) {
+            area->hide();
+            continue;
+        }
+        const SysMetric m = *metric;
+        area->setToolTip(chartTip(m));
+        area->setAccessibleName(chartTip(m));
+        area->count = int(m_model.samples(m).size());
+        area->onClick = [this, m](double x, double width) {
+            const QList<SystemHistoryPoint> samples = m_model.samples(m);
+            if (const auto i = SystemCharts::indexAtX(x, width, int(samples.size()))) {
+                m_model.inspect(SystemHistorySelection{samples, m, *i});
+                relayout();
+            }
+        };
+        area->onStep = [this, m](int) {
+            m_model.inspect(SystemHistorySelection::atPeak(m_model.samples(m), m));
+            relayout();
+        };
+        area->onHover = [this, m, area](double x, double width) {
+            const auto i = SystemCharts::indexAtX(x, width, int(m_model.samples(m).size()));
+            if (!i)
+                return;
+            const SystemTileModel::Hover hover{m, *i};
+            if (m_model.hoverPoint() == hover)
+                return;
+            m_model.setHover(hover);
+            relayout();
+        };
+        area->onLeave = [this, m] {
+            if (m_model.hoverPoint() && m_model.hoverPoint()->first == m) {
+                m_model.setHover(std::nullopt);
+                relayout();
+            }
+        };
+    }
+}
+
+} // namespace qv
