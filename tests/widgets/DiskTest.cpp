@@ -12,6 +12,7 @@
 #include "ui/kit/SegmentedSelector.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -288,6 +289,20 @@ TEST(DiskView, LiveTileListsTheMachinesMountsAndOpensThem)
     view.hover(QStringLiteral("/media/me/My Photos"));
     ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("eject./media/me/My Photos")));
     view.hover(QStringLiteral("/data"));
+    EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("eject./media/me/My Photos")));
+    // The keyboard's focus on the row's open button shows it as well, and Tab reaches it.
+    view.hover(std::nullopt);
+    QApplication::setActiveWindow(&view);
+    view.findChild<QWidget*>(QStringLiteral("open./media/me/My Photos"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("eject./media/me/My Photos")));
+    auto* ejectButton = view.findChild<QWidget*>(QStringLiteral("eject./media/me/My Photos"));
+    ASSERT_TRUE(ejectButton && ejectButton->isVisible());
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("open./media/me/My Photos"))->nextInFocusChain(), ejectButton);
+    ejectButton->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("eject./media/me/My Photos"))); // still highlighted
+    view.findChild<QWidget*>(QStringLiteral("open./data"))->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("eject./media/me/My Photos")));
     view.eject(QStringLiteral("/")); // not ejectable: nothing asked
     view.eject(QStringLiteral("/media/me/My Photos"));

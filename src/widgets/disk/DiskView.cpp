@@ -14,8 +14,10 @@
 #include "widgets/common/DrawnButton.h"
 #include "widgets/disk/DiskWidget.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +41,31 @@ double diskGlowOpacity(double t)
 {
     return 0.14 + 0.1 * std::sin(3 * t);
 }
+
+// A row's button as the keyboard reaches it: Tab gives it the focus, Space or Return presses it.
+class DiskRowButton : public DrawnButtonArea {
+public:
+    DiskRowButton(QWidget* parent, const QString& name, std::function<void()> action)
+        : DrawnButtonArea(parent, name, action)
+        , m_press(std::move(action))
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_press) {
+            m_press();
+            event->accept();
+            return;
+        }
+        DrawnButtonArea::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_press;
+};
 
 struct DiskTileLayout {
     WidgetSize size;
@@ -353,6 +380,8 @@ std::optional<QString> DiskView::highlighted() const
 {
     if (m_hovered)
         return m_hovered;
+    if (m_focused)
+        return m_focused;
     if (m_env.interactionDemo && !m_hoverSeed.isEmpty())
         return m_hoverSeed;
     return std::nullopt;
@@ -450,7 +479,7 @@ DrawnButtonArea* DiskView::area(const QString& id, std::function<void()> action)
 {
     if (auto it = m_areas.find(id); it != m_areas.end() && *it)
         return *it;
-    auto* a = new DrawnButtonArea(this, id, std::move(action));
+    auto* a = new DiskRowButton(this, id, std::move(action));
     a->installEventFilter(this);
     m_areas.insert(id, a);
     return a;
@@ -458,6 +487,27 @@ DrawnButtonArea* DiskView::area(const QString& id, std::function<void()> action)
 
 bool DiskView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // A row's open or eject button with the keyboard focus highlights the row, which shows its eject button.
+        const QString path = watched->objectName().section(u'.', 1);
+        if (!path.isEmpty() && !watched->objectName().startsWith(QLatin1String("primary"))) {
+            if (event->type() == QEvent::FocusIn) {
+                m_focused = path;
+                relayout();
+            } else if (m_focused == path) {
+                // The focus may be moving to the same row's other button: decide once it has landed.
+                QTimer::singleShot(0, this, [this, path] {
+                    if (m_focused != path)
+                        return;
+                    QWidget* now = QApplication::focusWidget();
+                    if (!now || now->parentWidget() != this || now->objectName().section(u'.', 1) != path) {
+                        m_focused.reset();
+                        relayout();
+                    }
+                });
+            }
+        }
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         // The areas are named after what they cover: "open.", "eject." or "mini." and the path.
         const QString name = watched->objectName();
@@ -578,6 +628,9 @@ void DiskView::relayout()
                 a->setToolTip(L(QStringLiteral("disk.eject"), QStringLiteral("Eject")));
                 a->place(*r);
                 a->raise();
+                // Tab goes from a row's open button to its eject button.
+                if (auto open = m_areas.value(QStringLiteral("open.") + v.path))
+                    QWidget::setTabOrder(open, a);
                 used.insert(QStringLiteral("eject.") + v.path);
             }
             if (DiskWidget::isCritical(v)) {

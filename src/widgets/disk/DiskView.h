@@ -36,7 +36,7 @@ public:
     bool sampleMode() const;
     // The volumes shown, in order.
     QList<DiskVolume> volumes() const;
-    // The row drawn as pointed at: the pointer's, else a played demo's "_hover" seed.
+    // The row drawn as pointed at: the pointer's, else the keyboard's, else a played demo's "_hover" seed.
     std::optional<QString> highlighted() const;
     void hover(const std::optional<QString>& path);
     // The two clicks; both do nothing in sample mode.
@@ -71,6 +71,7 @@ private:
     QString m_ejectedSeed;
     QString m_hoverSeed;
     std::optional<QString> m_hovered;
+    std::optional<QString> m_focused; // the row whose open or eject button has the keyboard focus
     QHash<QString, QPointer<DrawnButtonArea>> m_areas;
     QPointer<WidgetWaiting> m_waiting;
     std::function<void(const QString&)> m_opener;
