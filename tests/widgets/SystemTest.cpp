@@ -9,6 +9,7 @@
 #include "kit/Layout.h"
 #include "services/activity/ActivityService.h"
 #include "services/system/SystemDataService.h"
+#include "settings/Formatters.h"
 #include "support/TestEnv.h"
 
 #include <QAccessible>
@@ -548,4 +549,17 @@ TEST(SystemView, InspectorFromAClick)
     EXPECT_TRUE(model.shownInspection());
     model.inspect(bad);
     EXPECT_FALSE(model.inspection()) << "an index outside the points is refused";
+}
+
+// The inspector's leader figures: a whole percentage of one core and a
+// memory-style byte count with zero spelled out.
+TEST(SystemInspectorTexts, PercentAndByteCount)
+{
+    EXPECT_EQ(Formatters::percent(0.004), QStringLiteral("0%"));
+    EXPECT_EQ(Formatters::percent(1.5), QStringLiteral("150%"));
+    EXPECT_EQ(Formatters::percent(0.423), QStringLiteral("42%"));
+    EXPECT_TRUE(Formatters::percent(std::nan("")).isEmpty());
+    EXPECT_EQ(Formatters::byteCount(0), QStringLiteral("Zero KB"));
+    EXPECT_EQ(Formatters::byteCount(1536.0 * 1024 * 1024), QStringLiteral("1.5 GB"));
+    EXPECT_TRUE(Formatters::byteCount(std::numeric_limits<double>::infinity()).isEmpty());
 }
