@@ -9,6 +9,8 @@
 #include "kit/Layout.h"
 #include "services/activity/ActivityService.h"
 #include "services/system/SystemDataService.h"
+#include "settings/Formatters.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 
 #include <QAccessible>
@@ -548,4 +550,44 @@ TEST(SystemView, InspectorFromAClick)
     EXPECT_TRUE(model.shownInspection());
     model.inspect(bad);
     EXPECT_FALSE(model.inspection()) << "an index outside the points is refused";
+}
+
+// The inspector's leader figures: a whole percentage of one core and a
+// memory-style byte count with zero spelled out.
+TEST(SystemInspectorTexts, PercentAndByteCount)
+{
+    EXPECT_EQ(Formatters::percent(0.004), QStringLiteral("0%"));
+    EXPECT_EQ(Formatters::percent(1.5), QStringLiteral("150%"));
+    EXPECT_EQ(Formatters::percent(0.423), QStringLiteral("42%"));
+    EXPECT_TRUE(Formatters::percent(std::nan("")).isEmpty());
+    EXPECT_EQ(Formatters::byteCount(0), QStringLiteral("Zero KB"));
+    EXPECT_EQ(Formatters::byteCount(1536.0 * 1024 * 1024), QStringLiteral("1.5 GB"));
+    EXPECT_TRUE(Formatters::byteCount(std::numeric_limits<double>::infinity()).isEmpty());
+}
+
+// The pointer over a chart moves its marker: only that chart is painted
+// again, and a delivery with no sample due paints nothing.
+TEST(SystemView, HoverRepaintsTheChartAlone)
+{
+    SystemDataService data([](const QDateTime& at) { return sysReading(at, 0.3); });
+    ActivityService activity([](const QDateTime& at) { return sysActivity(at); });
+    SystemView view(WidgetSize::wideTall, systemLiveEnv(WidgetSize::wideTall));
+    view.useServices(&data, &activity);
+    view.resize(360, 252);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); }));
+    SystemChartArea* chart = view.chartArea(QStringLiteral("chart.ram"));
+    ASSERT_TRUE(chart);
+    QCoreApplication::processEvents();
+    test::PaintCounter counter;
+    view.installEventFilter(&counter);
+    chart->onHover(chart->width() / 2.0, chart->width());
+    ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; }));
+    EXPECT_EQ(view.model().hoverPoint()->first, M::ram);
+    EXPECT_LE(counter.largest, (chart->width() + 4) * (chart->height() + 4));
+    counter.paints = 0;
+    view.deliver(view.model().lastPolled().addMSecs(500));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    view.removeEventFilter(&counter);
 }

@@ -28,6 +28,7 @@ QString cutPercent(double fraction)
 SystemTileModel::SystemTileModel(WidgetSize size, const ViewEnvironment& environment)
     : m_size(size)
     , m_env(environment)
+    , m_metrics(SystemMetrics::shown(instance()))
 {
 }
 
@@ -38,6 +39,8 @@ void SystemTileModel::configure(WidgetSize size, const ViewEnvironment& environm
     const WidgetSize oldSize = m_size;
     m_size = size;
     m_env = environment;
+    // Options are read here, on a settings change, never on a clock delivery.
+    m_metrics = SystemMetrics::shown(instance());
     if (wasInteractive && !interactive()) {
         m_inspection.reset();
         m_hover.reset();
@@ -53,9 +56,9 @@ bool SystemTileModel::interactive() const
     return (m_env.isLiveSurface && m_env.fetchesLiveData) || (!m_env.fetchesLiveData && demo());
 }
 
-QList<SysMetric> SystemTileModel::metrics() const
+const QList<SysMetric>& SystemTileModel::metrics() const
 {
-    return SystemMetrics::shown(instance());
+    return m_metrics;
 }
 
 std::optional<SysMetric> SystemTileModel::largeSparkMetric() const

@@ -48,7 +48,7 @@ public:
     bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
     bool interactive() const;
 
-    QList<SysMetric> metrics() const;
+    const QList<SysMetric>& metrics() const;
     std::optional<SysMetric> largeSparkMetric() const;
     QList<SysMetric> historyMetrics() const;
     const SystemSnapshot& displayed() const;
@@ -98,6 +98,7 @@ public:
 private:
     WidgetSize m_size;
     ViewEnvironment m_env;
+    QList<SysMetric> m_metrics;
     SystemSnapshot m_snap;
     SystemHistory m_history;
     std::optional<SystemHistorySelection> m_inspection;

@@ -861,7 +861,7 @@ bool SystemView::event(QEvent* event)
     return LaidOutTileView::event(event);
 }
 
-void SystemView::relayout()
+void SystemView::relayout(std::optional<QRectF> dirty)
 {
     SysLayout l{m_model, TileTheme::resolve(m_env)};
     l.store = m_env.themeStore;
@@ -890,7 +890,27 @@ void SystemView::relayout()
             qCDebug(lcSystemTile, "system inspector closed");
     }
     placeControls(inspector);
-    update();
+    if (dirty)
+        update(dirty->toAlignedRect().adjusted(-2, -2, 2, 2));
+    else
+        update();
+}
+
+std::optional<QRectF> SystemView::hoverRegion(const std::optional<SystemTileModel::Hover>& before,
+                                              const std::optional<SystemTileModel::Hover>& after) const
+{
+    QRectF region;
+    for (const auto& hover : {before, after}) {
+        if (!hover)
+            continue;
+        // The overlay chart may show the same metric's marker.
+        for (const QString& id : {chartId(hover->first), historyChartId})
+            if (const auto frame = m_layout.frame(id))
+                region |= *frame;
+    }
+    if (region.isEmpty())
+        return std::nullopt;
+    return region;
 }
 
 void SystemView::placeControls(const std::optional<SystemHistorySelection>& inspector)
@@ -989,13 +1009,16 @@ void SystemView::placeControls(const std::optional<SystemHistorySelection>& insp
             const SystemTileModel::Hover hover{m, *i};
             if (m_model.hoverPoint() == hover)
                 return;
+            // Only the charts change with the pointer: the marker's old and new chart.
+            const auto before = m_model.hoverPoint();
             m_model.setHover(hover);
-            relayout();
+            relayout(hoverRegion(before, hover));
         };
         area->onLeave = [this, m] {
             if (m_model.hoverPoint() && m_model.hoverPoint()->first == m) {
+                const auto before = m_model.hoverPoint();
                 m_model.setHover(std::nullopt);
-                relayout();
+                relayout(hoverRegion(before, std::nullopt));
             }
         };
     }

@@ -49,7 +49,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void relayout();
+    // Lays the tile out again; repaints `dirty` only when given.
+    void relayout(std::optional<QRectF> dirty = std::nullopt);
+    std::optional<QRectF> hoverRegion(const std::optional<SystemTileModel::Hover>& before,
+                                      const std::optional<SystemTileModel::Hover>& after) const;
     void resolveWindow();
     void finish(quint64 generation, const SystemHistoryPoint& point);
     void placeControls(const std::optional<SystemHistorySelection>& inspector);
