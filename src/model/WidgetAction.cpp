@@ -69,7 +69,6 @@ const QHash<QString, QStringList>& defaults()
             {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
             {"system", {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
                         "xfce4-taskmanager"}},
-            {"battery", settings},
             {"network", settings},
             {"btdevices", settings},
             {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},

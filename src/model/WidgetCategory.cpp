@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+         {"calendar", "reminders", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
          {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",

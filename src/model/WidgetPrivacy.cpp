@@ -45,7 +45,6 @@ const QList<PrivacyRow>& privacyRows()
         {"timemachine", PR::backups, PD::nowhere, PP::backupHistory},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
-        {"battery", PR::battery, PD::nowhere, PP::none},
         {"btdevices", PR::bluetooth, PD::nowhere, PP::bluetooth},
         {"energy", PR::power, PD::nowhere, PP::none},
         {"fans", PR::power, PD::nowhere, PP::none},

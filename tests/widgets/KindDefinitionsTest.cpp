@@ -1,3 +1,4 @@
+#include "widgets/battery/BatteryWidget.h"
 #include "model/WidgetRegistry.h"
 #include "support/OptionFaults.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -47,7 +48,8 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget>();
+                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
+                 BatteryWidget>();
     return rows;
 }
 
