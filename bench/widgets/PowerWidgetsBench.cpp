@@ -1,8 +1,10 @@
 #include "platform/BatteryReader.h"
 #include "widgets/battery/LiquidBattery.h"
+#include "widgets/energy/EnergyWidget.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -37,5 +39,23 @@ void BM_BatteryRead(benchmark::State& state)
         benchmark::DoNotOptimize(BatteryReader::read());
 }
 BENCHMARK(BM_BatteryRead)->Unit(benchmark::kMicrosecond);
+
+// The Energy chart over a full ledger of 361 samples, a gap every 40 (aim ≤ 1 ms).
+void BM_EnergyChart(benchmark::State& state)
+{
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+    QList<EnergyLedger::Sample> samples;
+    for (int i = 0; i < EnergyLedger::maxSamples; ++i)
+        samples.push_back({now.addMSecs(qint64((i - 360) * 9850) - (i % 40 == 0 ? 30000 : 0)), 8 + (i % 17)});
+    QImage image(300 * 2, 120 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const QColor ink = QColor::fromRgbF(0.96f, 0.66f, 0.14f);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        EnergyWidget::paintChart(p, QRectF(3, 3, 294, 114), EnergyWidget::liveChart(samples, now), ink);
+    }
+}
+BENCHMARK(BM_EnergyChart)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
@@ -70,6 +71,7 @@ void installAll(bool views)
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
     r.add<BatteryWidget>();
+    r.add<EnergyWidget>();
 }
 
 } // namespace

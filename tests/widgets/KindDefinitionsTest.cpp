@@ -1,4 +1,5 @@
 #include "widgets/battery/BatteryWidget.h"
+#include "widgets/energy/EnergyWidget.h"
 #include "model/WidgetRegistry.h"
 #include "support/OptionFaults.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -49,7 +50,7 @@ const QList<KindRow>& builtKinds()
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
-                 BatteryWidget>();
+                 BatteryWidget, EnergyWidget>();
     return rows;
 }
 
