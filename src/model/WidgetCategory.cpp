@@ -21,7 +21,7 @@ const QList<CategoryInfo>& infos()
          {"calendar", "reminders", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",
+         {"fans", "system", "activity", "appusage", "disk", "github", "sensors",
           "btdevices", "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",

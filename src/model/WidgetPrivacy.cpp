@@ -42,7 +42,6 @@ const QList<PrivacyRow>& privacyRows()
         {"network", PR::system, PD::nowhere, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
-        {"timemachine", PR::backups, PD::nowhere, PP::backupHistory},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"btdevices", PR::bluetooth, PD::nowhere, PP::bluetooth},

@@ -101,8 +101,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("disk").lockScreenNote = lockNote("lock.why.disk", "Shows the names of your drives.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
-    at("timemachine").lockScreenNote =
-        lockNote("lock.why.timemachine", "Shows the name of your backup destination.");
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.

@@ -13,6 +13,7 @@
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
+#include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -72,6 +73,7 @@ void installAll(bool views)
     r.add<RainRadarWidget>();
     r.add<BatteryWidget>();
     r.add<EnergyWidget>();
+    r.add<TimeMachineWidget>();
 }
 
 } // namespace

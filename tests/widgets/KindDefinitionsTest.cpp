@@ -1,5 +1,6 @@
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/timemachine/TimeMachineWidget.h"
 #include "model/WidgetRegistry.h"
 #include "support/OptionFaults.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -50,7 +51,7 @@ const QList<KindRow>& builtKinds()
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
-                 BatteryWidget, EnergyWidget>();
+                 BatteryWidget, EnergyWidget, TimeMachineWidget>();
     return rows;
 }
 
