@@ -46,7 +46,7 @@ void BM_EnergyChart(benchmark::State& state)
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
     QList<EnergyLedger::Sample> samples;
     for (int i = 0; i < EnergyLedger::maxSamples; ++i)
-        samples.push_back({now.addMSecs(qint64((i - 360) * 9850) - (i % 40 == 0 ? 30000 : 0)), 8 + (i % 17)});
+        samples.push_back({now.addMSecs(qint64((i - 360) * 9850) - (i % 40 == 0 ? 30000 : 0)), 8.0 + (i % 17)});
     QImage image(300 * 2, 120 * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     const QColor ink = QColor::fromRgbF(0.96f, 0.66f, 0.14f);

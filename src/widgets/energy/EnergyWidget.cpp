@@ -169,18 +169,23 @@ void EnergyWidget::paintChart(QPainter& p, const QRectF& r, const Chart& chart, 
         return QPointF(area.left() + 2.5 + pt.x * std::max(W - 5, 0.0),
                        area.top() + (H - 2.5) - std::max(H - 5, 0.0) * pt.watts / chart.top);
     };
-    QPainterPath line;
-    for (const auto& pt : chart.points) {
-        if (pt.moveTo)
-            line.moveTo(at(pt));
-        else
-            line.lineTo(at(pt));
-    }
     QPen pen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(line);
+    // Each segment as one polyline: the raster engine strokes those far
+    // faster than one long path.
+    QPolygonF segment;
+    for (const auto& pt : chart.points) {
+        if (pt.moveTo && !segment.isEmpty()) {
+            if (segment.size() > 1)
+                p.drawPolyline(segment);
+            segment.clear();
+        }
+        segment << at(pt);
+    }
+    if (segment.size() > 1)
+        p.drawPolyline(segment);
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     for (const auto& pt : chart.points)
