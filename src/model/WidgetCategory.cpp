@@ -18,10 +18,10 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
+         {"calendar", "reminders", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"energy", "fans", "appusage", "timemachine", "github", "sensors",
+         {"fans", "appusage", "github", "sensors",
           "btdevices", "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",

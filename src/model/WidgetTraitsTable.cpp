@@ -79,7 +79,7 @@ QHash<QString, WidgetTraits> buildTable()
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield", "battery",
+    for (const char* kind : {"starfield",
                              "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
@@ -99,8 +99,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
-    at("timemachine").lockScreenNote =
-        lockNote("lock.why.timemachine", "Shows the name of your backup destination.");
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
@@ -123,17 +121,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
         {.showcase = Showcase::sidebarFavourites, .order = 2},
         {.showcase = Showcase::stackDemo, .order = 2},
-    };
-    at("battery").showcases = {
-        {.showcase = Showcase::guideSidebar, .order = 3, .tag = QStringLiteral("battery.75percent"), .figures = {0.24, 0.78, 0.4}},
-        {.showcase = Showcase::glassBoard, .order = 4, .size = WidgetSize::small, .at = {820, 70}},
-        {.showcase = Showcase::glassHeroBig, .order = 6, .size = WidgetSize::small, .at = {3, 3}},
-        {.showcase = Showcase::glassHeroBest, .order = 7, .size = WidgetSize::small, .at = {11, 1}},
-        {.showcase = Showcase::glassHero, .order = 7, .size = WidgetSize::small, .at = {11, 1}},
-        {.showcase = Showcase::lockSamples, .order = 1, .size = WidgetSize::wide},
-        {.showcase = Showcase::lockPane, .order = 2},
-        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("power")},
-        {.showcase = Showcase::sidebarFavourites, .order = 9},
     };
     at("stocks").showcases = {
         {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},

@@ -2,10 +2,12 @@
 
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/battery/BatteryWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
+#include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
@@ -14,6 +16,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -74,6 +77,9 @@ void installAll(bool views)
     r.add<ActivityWidget>();
     r.add<DiskWidget>();
     r.add<SystemWidget>();
+    r.add<BatteryWidget>();
+    r.add<EnergyWidget>();
+    r.add<TimeMachineWidget>();
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "widgets/battery/BatteryWidget.h"
+#include "widgets/energy/EnergyWidget.h"
+#include "widgets/timemachine/TimeMachineWidget.h"
 #include "model/WidgetRegistry.h"
 #include "support/OptionFaults.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -51,7 +54,12 @@ const QList<KindRow>& builtKinds()
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
-                 ActivityWidget, DiskWidget, SystemWidget>();
+                 ActivityWidget,
+                 DiskWidget,
+                 SystemWidget,
+                 BatteryWidget,
+                 EnergyWidget,
+                 TimeMachineWidget>();
     return rows;
 }
 

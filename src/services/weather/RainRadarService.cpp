@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QPointer>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -138,21 +138,6 @@ void calendar(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
              QRectF(page.left(), page.top() + 0.25 * H, W, 0.75 * H));
 }
 
-void battery(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
-{
-    const qreal H = 0.36 * s, W = 0.68 * s, line = 0.055 * s;
-    const qreal left = -(W + 0.02 * s + 0.05 * s) / 2 + 0.015 * s;
-    const QRectF body(left, -H / 2, W, H);
-    p.setPen(strokePen(white(), line));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(kit::continuousRoundedRect(body.adjusted(line / 2, line / 2, -line / 2, -line / 2), 0.3 * H - line / 2));
-    fillCapsule(p, QRectF(body.right() + 0.02 * s, -0.2 * H, 0.05 * s, 0.4 * H), white(0.9));
-    const qreal frame = W - 0.19 * s;
-    fillRounded(p, QRectF(-frame / 2 + 0.015 * s, -(H - 0.19 * s) / 2, frame * 0.72, H - 0.19 * s), 0.14 * H, white());
-    const qreal g = 0.24 * s * SymbolLibrary::kBoxPerPoint;
-    SymbolLibrary::instance().draw(p, QStringLiteral("bolt.fill"), box(g, g, {-0.04 * s, 0}), tile);
-}
-
 void networkArt(QPainter& p, qreal s, const QColor&, const QDateTime&)
 {
     const qreal a = 0.15 * s;
@@ -365,7 +350,7 @@ struct Entry {
 const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
-        {"calendar", {calendar}}, {"battery", {battery}}, {"stickynote", {note}}, {"photos", {photo}},
+        {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
         {"speedtest", {gauge}}, {"sensors", {thermometer}}, {"passwordgenerator", {passwordField}},
         {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"disk", {drive}}, {"calculator", {calculator}},
         {"network", {networkArt, true}}, {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
