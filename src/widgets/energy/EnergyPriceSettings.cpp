@@ -4,6 +4,7 @@
 #include "ui/kit/OptionStack.h"
 #include "widgets/energy/EnergyWidget.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <cmath>
 
