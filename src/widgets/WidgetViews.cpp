@@ -8,6 +8,7 @@
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/sensors/SensorsWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -68,6 +69,7 @@ void installAll(bool views)
     r.add<WorldMapWidget>();
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
+    r.add<SensorsWidget>();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/sensors/SensorsWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
@@ -47,7 +48,7 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget>();
+                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget, SensorsWidget>();
     return rows;
 }
 
