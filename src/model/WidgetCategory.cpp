@@ -21,7 +21,7 @@ const QList<CategoryInfo>& infos()
          {"calendar", "reminders", "readinglist", "battery", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github",
+         {"energy", "system", "activity", "appusage", "disk", "timemachine", "github",
           "btdevices", "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",

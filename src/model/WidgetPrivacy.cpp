@@ -48,7 +48,6 @@ const QList<PrivacyRow>& privacyRows()
         {"battery", PR::battery, PD::nowhere, PP::none},
         {"btdevices", PR::bluetooth, PD::nowhere, PP::bluetooth},
         {"energy", PR::power, PD::nowhere, PP::none},
-        {"fans", PR::power, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
         {"appusage", PR::frontApp, PD::nowhere, PP::none},
         {"clipboard", PR::clipboard, PD::nowhere, PP::none},

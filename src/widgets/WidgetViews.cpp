@@ -9,6 +9,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -70,6 +71,7 @@ void installAll(bool views)
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
     r.add<SensorsWidget>();
+    r.add<FansWidget>();
 }
 
 } // namespace
