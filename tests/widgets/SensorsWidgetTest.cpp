@@ -6,8 +6,10 @@
 #include "services/sensors/SensorReader.h"
 #include "services/sensors/SensorStore.h"
 #include "TileInstance.h"
+#include "ui/kit/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 
 using namespace qv;
 using K = SensorReading::Kind;
@@ -141,3 +143,22 @@ TEST(SensorsWidget, ReadsHardwareOnlyWhenLiveAndAllowed)
     EXPECT_EQ(sensorText(tile.bodyLayout(), "hero.value").left(2), QStringLiteral("41"));
 }
 
+
+TEST(SensorsWidget, SettingsStartOnTheDefaultsAndWriteOnlyTheKeyPicked)
+{
+    WidgetInstance stored = test::tileInstance(SensorsWidget::kind, WidgetSize::large);
+    stored.settings.reset();
+    SensorsSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+    EXPECT_EQ(view.unit()->selectedValue(), QStringLiteral("auto"));
+    EXPECT_EQ(view.fans()->selectedValue(), QStringLiteral("show"));
+    view.unit()->button(QStringLiteral("fahrenheit"))->click();
+    ASSERT_TRUE(stored.settings);
+    EXPECT_EQ(*stored.settings, (WidgetSettings{{QStringLiteral("unit"), QStringLiteral("fahrenheit")}}));
+    view.fans()->button(QStringLiteral("hide"))->click();
+    EXPECT_EQ(stored.settings->value(QStringLiteral("fans")), QStringLiteral("hide"));
+
+    // A stored unit outside the three selects none; the tile reads it as auto.
+    stored.settings = WidgetSettings{{QStringLiteral("unit"), QStringLiteral("kelvin")}};
+    SensorsSettingsView odd({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+    EXPECT_EQ(odd.unit()->selectedValue(), QString());
+}
