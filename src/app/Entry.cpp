@@ -4,6 +4,8 @@
 #include "liquid/LiquidWallpaper.h"
 #include "liquid/WallpaperRenderer.h"
 #include "settings/Preferences.h"
+#include "services/sensors/SensorProbe.h"
+#include "services/sensors/SensorReader.h"
 #include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
@@ -87,6 +89,13 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--counts"), {Application::core, [](const ModeRequest&) { return report(CatalogCounts::line()); }}},
         {QStringLiteral("--sizes"), {Application::core, [](const ModeRequest&) { return report(SizeReport::table()); }}},
         {QStringLiteral("--list-sizes"), {Application::core, [](const ModeRequest&) { return report(Snapshot::listSizes()); }}},
+        // The report is printed either way; the status says whether a temperature was found.
+        {QStringLiteral("--sensors"),
+         {Application::core,
+          [](const ModeRequest&) {
+              const auto r = SensorProbe::report(SensorReader::shared().readNow());
+              return Outcome{r.foundAnything, r.text, {}};
+          }}},
         {QStringLiteral("--matrix-catalog"),
          {Application::core, [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }}},
         // One block per screen of the window system.
@@ -310,7 +319,11 @@ int run(const ModeRequest& request)
     switch (request.output) {
     case ModeOutput::Report:
         if (!outcome->ok) {
-            sayWhy(request, outcome->reason);
+            // A report that found nothing still prints what it looked at.
+            if (!outcome->report.isEmpty())
+                writeOut(stdout, outcome->report + QLatin1Char('\n'));
+            else
+                sayWhy(request, outcome->reason);
             return 1;
         }
         writeOut(stdout, outcome->report + QLatin1Char('\n'));

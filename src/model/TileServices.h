@@ -10,6 +10,7 @@ class AirQualityService;
 class RainRadarService;
 class WeatherWarningService;
 class NoticeHub;
+class SensorStore;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -36,6 +37,7 @@ struct TileServices {
     // never ask for them.
     const platform::PortalColorScheme* (*desktopScheme)() = nullptr; // the desktop's light or dark choice
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
+    SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
 };
 
 } // namespace qv

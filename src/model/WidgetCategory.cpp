@@ -21,7 +21,7 @@ const QList<CategoryInfo>& infos()
          {"calendar", "reminders", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"fans", "appusage", "github", "sensors",
+         {"appusage", "github",
           "btdevices", "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",

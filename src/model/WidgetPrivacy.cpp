@@ -42,8 +42,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"btdevices", PR::bluetooth, PD::nowhere, PP::bluetooth},
-        {"fans", PR::power, PD::nowhere, PP::none},
-        {"sensors", PR::power, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
         {"appusage", PR::frontApp, PD::nowhere, PP::none},
         {"clipboard", PR::clipboard, PD::nowhere, PP::none},

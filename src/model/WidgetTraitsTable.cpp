@@ -198,9 +198,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
     };
-    at("sensors").showcases = {
-        {.showcase = Showcase::glassHero, .order = 29, .size = WidgetSize::small, .at = {7, 5}},
-    };
     at("clipboard").showcases = {
         {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
         {.showcase = Showcase::sidebarFavourites, .order = 6},

@@ -12,6 +12,8 @@
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/sensors/SensorsWidget.h"
+#include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -80,6 +82,8 @@ void installAll(bool views)
     r.add<BatteryWidget>();
     r.add<EnergyWidget>();
     r.add<TimeMachineWidget>();
+    r.add<SensorsWidget>();
+    r.add<FansWidget>();
 }
 
 } // namespace

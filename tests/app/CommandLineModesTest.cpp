@@ -575,3 +575,40 @@ TEST(CommandLineModes, RenderBadges)
     EXPECT_EQ(lastLine(onFile.out), QStringLiteral("rendered %1 badges to %2").arg(written.size()).arg(file));
     EXPECT_EQ(QFileInfo(file).size(), 0);
 }
+
+// The sensor report over a stand-in sysfs tree: one line per kind, the fans,
+// and an exit status that says whether a temperature was found.
+TEST(CommandLineModes, SensorReportOverAFixtureTree)
+{
+    QTemporaryDir sys;
+    const auto write = [&sys](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(sys.filePath(name)).path());
+        QFile f(sys.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(QStringLiteral("class/hwmon/hwmon0/name"), "k10temp\n");
+    write(QStringLiteral("class/hwmon/hwmon0/temp1_input"), "45000\n");
+    write(QStringLiteral("class/hwmon/hwmon0/temp2_input"), "52500\n");
+    write(QStringLiteral("class/hwmon/hwmon0/temp3_input"), "200000\n");
+    write(QStringLiteral("class/hwmon/hwmon1/name"), "nvme\n");
+    write(QStringLiteral("class/hwmon/hwmon1/temp1_input"), "41000\n");
+    write(QStringLiteral("class/hwmon/hwmon1/temp2_input"), "41474\n");
+    write(QStringLiteral("class/hwmon/hwmon1/fan1_input"), "1200\n");
+    write(QStringLiteral("class/power_supply/BAT0/temp"), "300\n");
+    write(QStringLiteral("class/power_supply/BAT1/temp"), "310\n");
+    const auto at = [](const QString& root) {
+        return [root](QProcessEnvironment& env) { env.insert(QStringLiteral("QVX_SYSFS_ROOT"), root); };
+    };
+    const ProgramRun found = quorvane({QStringLiteral("--sensors")}, at(sys.path()));
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, QStringLiteral("soc       52.50 \u00B0C (3 sensors)\nbattery   30.50 \u00B0C (2 sensors)\n"
+                                        "storage   41.24 \u00B0C (2 sensors)\nfans:     1200 rpm\n"));
+
+    QTemporaryDir empty;
+    for (const QString& root : {empty.path(), empty.filePath(QStringLiteral("missing"))}) {
+        const ProgramRun none = quorvane({QStringLiteral("--sensors")}, at(root));
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, QStringLiteral("fans:     none reported (no fan inputs)\n"));
+    }
+}

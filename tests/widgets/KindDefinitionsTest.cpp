@@ -14,6 +14,8 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/sensors/SensorsWidget.h"
+#include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
@@ -59,7 +61,9 @@ const QList<KindRow>& builtKinds()
                  SystemWidget,
                  BatteryWidget,
                  EnergyWidget,
-                 TimeMachineWidget>();
+                 TimeMachineWidget,
+                 SensorsWidget,
+                 FansWidget>();
     return rows;
 }
 

@@ -19,7 +19,7 @@ namespace {
 const char* const timeKinds[] = {"clock",      "countdown",    "dayprogress", "simpleclock", "flipclock", "wordclock",
                                  "worldclock", "yearprogress", "timer",       "stopwatch",   "pomodoro"};
 // The busy desktop holds the time kinds and these; each later kind joins them.
-const char* const laterKinds[] = {"moon", "weather", "sun", "worldmap", "airquality", "rainradar"};
+const char* const laterKinds[] = {"moon", "weather", "sun", "worldmap", "airquality", "rainradar", "sensors", "fans"};
 
 qv::WidgetInstance largeTile(const char* kind, int i)
 {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QTimeZone>
 #include <QPointer>
 #include <QTimeZone>
 #include <algorithm>

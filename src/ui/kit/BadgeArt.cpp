@@ -263,18 +263,6 @@ void gauge(QPainter& p, qreal s, const QColor&, const QDateTime&)
     fillCircle(p, {}, 0.12 * s, white());
 }
 
-void thermometer(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
-{
-    fillCapsule(p, box(0.15 * s, 0.5 * s, {0, -0.04 * s}), white());
-    fillCircle(p, {0, 0.2 * s}, 0.28 * s, white());
-    fillCapsule(p, box(0.06 * s, 0.24 * s, {0, 0.06 * s}), tile);
-    fillCircle(p, {0, 0.2 * s}, 0.1736 * s, tile);
-    const qreal mark = std::max(0.03 * s, 1.0), gap = 0.05 * s;
-    const qreal stack = 3 * mark + 2 * gap;
-    for (int i = 0; i < 3; ++i)
-        fillCapsule(p, QRectF(0.17 * s - 0.05 * s, -0.1 * s - stack / 2 + i * (mark + gap), 0.1 * s, mark), white(0.9));
-}
-
 void passwordField(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     fillRounded(p, box(0.74 * s, 0.38 * s), 0.1 * s, white());
@@ -351,7 +339,7 @@ const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
         {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
-        {"speedtest", {gauge}}, {"sensors", {thermometer}}, {"passwordgenerator", {passwordField}},
+        {"speedtest", {gauge}}, {"passwordgenerator", {passwordField}},
         {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"disk", {drive}}, {"calculator", {calculator}},
         {"network", {networkArt, true}}, {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };

@@ -34,7 +34,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"calendar", "stickynote", "photos", "speedtest", "sensors",
+    static const QStringList kinds = {"calendar", "stickynote", "photos", "speedtest",
                                       "passwordgenerator", "stocks", "terminal", "disk", "calculator",
                                       "network", "companion", "starfield"};
     return kinds;
