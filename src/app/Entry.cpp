@@ -4,6 +4,8 @@
 #include "liquid/LiquidWallpaper.h"
 #include "liquid/WallpaperRenderer.h"
 #include "settings/Preferences.h"
+#include "services/speedtest/SpeedTestCli.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
@@ -87,6 +89,18 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--counts"), {Application::core, [](const ModeRequest&) { return report(CatalogCounts::line()); }}},
         {QStringLiteral("--sizes"), {Application::core, [](const ModeRequest&) { return report(SizeReport::table()); }}},
         {QStringLiteral("--list-sizes"), {Application::core, [](const ModeRequest&) { return report(Snapshot::listSizes()); }}},
+        // Progress on standard error, the result on standard output; a failed test exits 1.
+        {QStringLiteral("--speedtest-cli"),
+         {Application::core,
+          [](const ModeRequest&) {
+              // A completed test joins the stored history, as from a tile.
+              Preferences::standard().setVolatileOverlay(false);
+              SpeedTestService& service = SpeedTestService::shared();
+              const QString line =
+                  SpeedTestCli::run(service, [](const QString& progress) { writeOut(stderr, progress + QLatin1Char('\n')); });
+              writeOut(stdout, line + QLatin1Char('\n'));
+              return Outcome{service.phase() != SpeedTestService::Phase::failed, {}, {}};
+          }}},
         {QStringLiteral("--matrix-catalog"),
          {Application::core, [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }}},
         // One block per screen of the window system.
