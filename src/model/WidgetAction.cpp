@@ -70,7 +70,6 @@ const QHash<QString, QStringList>& defaults()
             {"system", {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
                         "xfce4-taskmanager"}},
             {"battery", settings},
-            {"network", settings},
             {"btdevices", settings},
             {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
         };

@@ -39,7 +39,6 @@ const QList<PrivacyRow>& privacyRows()
         {"system", PR::systemProcesses, PD::nowhere, PP::none},
         {"activity", PR::system, PD::nowhere, PP::none},
         {"disk", PR::system, PD::nowhere, PP::none},
-        {"network", PR::system, PD::nowhere, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
         {"timemachine", PR::backups, PD::nowhere, PP::backupHistory},
@@ -70,7 +69,6 @@ const QList<PrivacyRow>& privacyRows()
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"speedtest", PR::speedTest, PD::cloudflare, PP::none},
         {"smarthome", PR::smartHome, PD::homeAssistant, PP::none},
         {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };

@@ -6,9 +6,11 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/network/NetworkWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/timer/TimerWidget.h"
@@ -68,6 +70,8 @@ void installAll(bool views)
     r.add<WorldMapWidget>();
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
+    r.add<NetworkWidget>();
+    r.add<SpeedTestWidget>();
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
@@ -47,7 +49,8 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget>();
+                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
+                 NetworkWidget, SpeedTestWidget>();
     return rows;
 }
 

@@ -34,9 +34,9 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"calendar", "battery", "stickynote", "photos", "speedtest", "sensors",
+    static const QStringList kinds = {"calendar", "battery", "stickynote", "photos", "sensors",
                                       "passwordgenerator", "stocks", "terminal", "disk", "calculator",
-                                      "network", "companion", "starfield"};
+                                      "companion", "starfield"};
     return kinds;
 }
 
