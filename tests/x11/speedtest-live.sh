@@ -43,8 +43,8 @@ if isinstance(v, dict) and "$data" in v:
 else:
     print(0)' "$prefs" 2>/dev/null || echo 0; }
 press() { xdotool mousemove "$((x + w * BUTTON_X / 100))" "$((y + h * BUTTON_Y / 100))"; sleep 0.3; xdotool click 1; }
-BUTTON_X=62
-BUTTON_Y=82
+BUTTON_X=64
+BUTTON_Y=69
 
 xdotool mousemove 0 0
 sleep 0.6
