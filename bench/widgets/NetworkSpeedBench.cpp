@@ -40,9 +40,11 @@ void BM_NetworkTick(benchmark::State& state)
     img.setDevicePixelRatio(2);
     for (auto _ : state) {
         ticker.fire();
-        view.render(&img, QPoint(), QRegion(view.rect()));
+        view.render(&img, view.tickArea().topLeft(), QRegion(view.tickArea()));
         benchmark::DoNotOptimize(img.constBits());
     }
+    state.counters["repainted_share"] = double(view.tickArea().width() * view.tickArea().height())
+        / double(view.width() * view.height());
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
 

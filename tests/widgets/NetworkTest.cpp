@@ -216,6 +216,9 @@ TEST(NetworkWidget, LiveTileSamplesOnTheClockOnly)
     const int before = view.samples();
     clock.fire();
     EXPECT_EQ(view.samples(), before + 1);
+    // A tick repaints the rates and the chart, not the whole tile.
+    EXPECT_FALSE(view.tickArea().isEmpty());
+    EXPECT_FALSE(view.tickArea().contains(view.rect()));
 
     // A refused interface reads nothing and stays at zero.
     env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::wide, {{"interface", QStringLiteral("../../etc")}});

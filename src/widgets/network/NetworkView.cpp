@@ -256,7 +256,8 @@ void NetworkView::tick()
     m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
     const QRect before = changingArea();
     relayout();
-    update(before | changingArea());
+    m_tickArea = before | changingArea();
+    update(m_tickArea);
 }
 
 const QVector<NetworkWidget::Pair>& NetworkView::shownHistory() const

@@ -32,6 +32,8 @@ public:
     void tick();
     // How many ticks took a sample (tests and benchmarks).
     int samples() const { return m_samples; }
+    // What the last tick asked to repaint.
+    QRect tickArea() const { return m_tickArea; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +59,7 @@ private:
     std::optional<QString> m_identity;
     QMetaObject::Connection m_tick;
     int m_samples = 0;
+    QRect m_tickArea;
 };
 
 } // namespace qv
