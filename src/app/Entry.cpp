@@ -6,6 +6,8 @@
 #include "settings/Preferences.h"
 #include "services/sensors/SensorProbe.h"
 #include "services/sensors/SensorReader.h"
+#include "services/speedtest/SpeedTestCli.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "look/Badge3D.h"
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
@@ -95,6 +97,18 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest&) {
               const auto r = SensorProbe::report(SensorReader::shared().readNow());
               return Outcome{r.foundAnything, r.text, {}};
+          }}},
+        // Progress on standard error, the result on standard output; a failed test exits 1.
+        {QStringLiteral("--speedtest-cli"),
+         {Application::core,
+          [](const ModeRequest&) {
+              // A completed test joins the stored history, as from a tile.
+              Preferences::standard().setVolatileOverlay(false);
+              SpeedTestService& service = SpeedTestService::shared();
+              const QString line =
+                  SpeedTestCli::run(service, [](const QString& progress) { writeOut(stderr, progress + QLatin1Char('\n')); });
+              writeOut(stdout, line + QLatin1Char('\n'));
+              return Outcome{service.phase() != SpeedTestService::Phase::failed, {}, {}};
           }}},
         {QStringLiteral("--matrix-catalog"),
          {Application::core, [](const ModeRequest&) { return report(Snapshot::matrixCatalog()); }}},

@@ -188,7 +188,7 @@ const std::vector<ModeRow>& rows()
                          {QStringLiteral("strength"), orDefault(strength)}, {QStringLiteral("dark"), dark}};
          }},
         // The capture clock is pinned here.
-        {"--speedtest-cli", 0, "", ModeOutput::Report, nullptr},
+        {"--speedtest-cli", 0, "", ModeOutput::StatusOnly, nullptr},
         {"--custom-prompt", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("german")] = cl.val(QStringLiteral("--custom-prompt"), 1) == QStringLiteral("de");

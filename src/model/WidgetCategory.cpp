@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
           "soundmixer"}},
         {"system", "System", "cpu",
          {"appusage", "github",
-          "btdevices", "network", "speedtest"}},
+          "btdevices"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
           "trash"}},

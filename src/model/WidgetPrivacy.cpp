@@ -36,7 +36,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"reminders", PR::reminders, PD::nowhere, PP::reminders},
-        {"network", PR::system, PD::nowhere, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
@@ -62,7 +61,6 @@ const QList<PrivacyRow>& privacyRows()
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"speedtest", PR::speedTest, PD::cloudflare, PP::none},
         {"smarthome", PR::smartHome, PD::homeAssistant, PP::none},
         {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };

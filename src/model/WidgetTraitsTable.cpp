@@ -80,7 +80,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield",
-                             "network", "speedtest", "currency", "crypto", "sports", "unitconverter"})
+                             "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
     at("clipboard").lockScreenNote =
@@ -135,11 +135,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
         {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
     };
-    at("network").showcases = {
-        {.showcase = Showcase::glassHeroBig, .order = 5, .size = WidgetSize::banner, .at = {0, 3}},
-        {.showcase = Showcase::glassHeroBest, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
-        {.showcase = Showcase::glassHero, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
-    };
     at("btdevices").showcases = {
         {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
@@ -158,9 +153,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
         {.showcase = Showcase::glassHero, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
-    };
-    at("speedtest").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 20, .size = WidgetSize::wide, .at = {0, 5}},
     };
     at("currency").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},

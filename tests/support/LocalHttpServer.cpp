@@ -140,6 +140,13 @@ void LocalHttpServer::onConnection()
             if (end < 0)
                 return;
             const QByteArray head = buffer->left(end);
+            // A request with a body is answered once the whole body has arrived.
+            qint64 length = 0;
+            for (const QByteArray& field : head.split('\n'))
+                if (field.trimmed().toLower().startsWith("content-length:"))
+                    length = field.mid(field.indexOf(':') + 1).trimmed().toLongLong();
+            if (buffer->size() - (end + 4) < length)
+                return;
             buffer->clear();
             const QByteArray line = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
             const QString target = QString::fromLatin1(line.split(' ').value(1));
@@ -149,7 +156,9 @@ void LocalHttpServer::onConnection()
                 QMutexLocker locker(&m_lock);
                 m_lines << QString::fromLatin1(line);
                 m_headers << head;
-                if (m_answers.contains(path))
+                if (m_answers.contains(target)) // an answer for this query alone
+                    answer = m_answers.value(target);
+                else if (m_answers.contains(path))
                     answer = m_answers.value(path);
                 else if (m_fallback)
                     answer = *m_fallback;

@@ -55,6 +55,7 @@ public:
     QUrl origin() const; // http://127.0.0.1:<port>
 
     // Answers requests whose path (without the query) is `path`; unknown paths get 404.
+    // A `path` with a query ("/x?n=0") answers that exact target before the path's own answer.
     void serve(const QString& path, const Answer& answer);
     void serve(const QString& path, const QByteArray& body, int status = 200);
     // Answers every path that has no answer of its own.

@@ -13,6 +13,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -20,6 +21,7 @@
 #include "widgets/system/SystemWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
+#include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
@@ -63,7 +65,9 @@ const QList<KindRow>& builtKinds()
                  EnergyWidget,
                  TimeMachineWidget,
                  SensorsWidget,
-                 FansWidget>();
+                 FansWidget,
+                 NetworkWidget,
+                 SpeedTestWidget>();
     return rows;
 }
 

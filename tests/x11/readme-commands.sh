@@ -186,6 +186,10 @@ row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 144
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
+# Against a closed port on this machine, never the default public server.
+row 'quorvane --speedtest-cli        # one speed test: progress on standard error, "phase=done down=… up=… ping=…" on standard output' 1 \
+    '^phase=failed\("No connection to the test server"\) down=-1\.0 up=-1\.0 ping=-1\.0$' \
+    'd="$(mktemp -d)"; mkdir -p "$d/quorvane"; printf "{\"quorvane.speedtest.host\": \"http://127.0.0.1:9\"}" >"$d/quorvane/defaults.json"; XDG_CONFIG_HOME="$d" quorvane --speedtest-cli 2>/dev/null; s=$?; rm -rf "$d"; exit $s'
 
 # --- Review pictures, into a private folder in place of /tmp ------------------
 review() { # README line, the picture it must leave

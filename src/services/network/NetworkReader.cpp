@@ -1,5 +1,6 @@
 #include "NetworkReader.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 
@@ -73,6 +74,7 @@ NetSample sample(const std::optional<QString>& interface, const System& system)
 {
     NetSample s;
     s.time = QDateTime::currentDateTimeUtc();
+    s.monotonicMs = monotonicMs();
     const auto entries = system.entries();
     if (!entries)
         return s;
@@ -88,6 +90,9 @@ NetSample sample(const std::optional<QString>& interface, const System& system)
         const Widened w = widen(e.name, *e.rx32, *e.tx32);
         s.rx += w.rx;
         s.tx += w.tx;
+        NetSample::Counters& c = s.each[e.name];
+        c.rx += w.rx;
+        c.tx += w.tx;
     }
     return s;
 }
@@ -135,4 +140,84 @@ QList<NetInterface> interfaces(const System& system)
     return list;
 }
 
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+namespace {
+
+struct Shared {
+    qint64 at = 0;
+    NetSample sample;
+    std::optional<QString> address;
+    bool hasAddress = false;
+};
+
+QHash<QString, Shared>& shared()
+{
+    static QHash<QString, Shared> table;
+    return table;
+}
+
+Shared& sharedFor(const std::optional<QString>& interface, qint64 maxAgeMs)
+{
+    // Main thread only, as the tiles.
+    Shared& s = shared()[interface.value_or(QStringLiteral("\n"))];
+    const qint64 now = monotonicMs();
+    if (!s.sample.time.isValid() || now - s.at > maxAgeMs || now < s.at) {
+        s.sample = sample(interface);
+        s.at = now;
+        s.hasAddress = false;
+    }
+    return s;
+}
+
+} // namespace
+
+NetSample sharedSample(const std::optional<QString>& interface, qint64 maxAgeMs)
+{
+    return sharedFor(interface, maxAgeMs).sample;
+}
+
+std::optional<QString> sharedLocalIPv4(const std::optional<QString>& interface, qint64 maxAgeMs)
+{
+    Shared& s = sharedFor(interface, maxAgeMs);
+    if (!s.hasAddress) {
+        s.address = localIPv4(interface);
+        s.hasAddress = true;
+    }
+    return s.address;
+}
+
+void resetShared()
+{
+    shared().clear();
+}
+
 } // namespace qv::NetworkReader
+
+namespace qv {
+
+NetDelta difference(const NetSample& before, const NetSample& after)
+{
+    NetDelta d;
+    d.seconds = double(after.monotonicMs - before.monotonicMs) / 1000.0;
+    for (auto it = after.each.cbegin(); it != after.each.cend(); ++it) {
+        const auto was = before.each.constFind(it.key());
+        if (was == before.each.cend())
+            continue;
+        if (it->rx >= was->rx)
+            d.rx += it->rx - was->rx;
+        if (it->tx >= was->tx)
+            d.tx += it->tx - was->tx;
+    }
+    return d;
+}
+
+} // namespace qv

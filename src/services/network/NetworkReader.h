@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -13,7 +14,23 @@ namespace qv {
 struct NetSample {
     quint64 rx = 0, tx = 0; // bytes since the counters started
     QDateTime time;
+    // Milliseconds on the process's monotonic clock: the spacing of two samples.
+    qint64 monotonicMs = 0;
+    // Each counted interface's widened counters, by name.
+    struct Counters {
+        quint64 rx = 0, tx = 0;
+    };
+    QMap<QString, Counters> each;
 };
+
+// Bytes moved between two samples: the per-interface differences summed over
+// the interfaces present in both, so an interface that joins or comes back
+// adds nothing; a counter that went backwards adds 0.
+struct NetDelta {
+    quint64 rx = 0, tx = 0;
+    double seconds = 0; // monotonic
+};
+NetDelta difference(const NetSample& before, const NetSample& after);
 
 struct NetInterface {
     QString bsdName;     // the kernel's name, e.g. "wlp2s0"
@@ -37,6 +54,15 @@ struct System {
 NetSample sample(const std::optional<QString>& interface, const System& system = System::standard());
 std::optional<QString> localIPv4(const std::optional<QString>& interface, const System& system = System::standard());
 QList<NetInterface> interfaces(const System& system = System::standard());
+
+// A sample shared by every tile that asks within `maxAgeMs` of the last one
+// for the same interface, so tiles ticking together read the kernel's list once.
+NetSample sharedSample(const std::optional<QString>& interface, qint64 maxAgeMs = 400);
+std::optional<QString> sharedLocalIPv4(const std::optional<QString>& interface, qint64 maxAgeMs = 400);
+// Forgets the shared samples (tests).
+void resetShared();
+// The monotonic clock of the samples, in milliseconds.
+qint64 monotonicMs();
 
 struct Widened {
     quint64 rx, tx;

@@ -138,24 +138,6 @@ void calendar(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
              QRectF(page.left(), page.top() + 0.25 * H, W, 0.75 * H));
 }
 
-void networkArt(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    const qreal a = 0.15 * s;
-    const auto arrow = [&](qreal x, qreal from, qreal to, const QColor& color) {
-        p.setPen(strokePen(color, std::max(0.08 * s, 1.4), Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(x, from), QPointF(x, to));
-        const qreal back = to > from ? -a : a;
-        QPainterPath head;
-        head.moveTo(x - a, to + back);
-        head.lineTo(x, to);
-        head.lineTo(x + a, to + back);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(head);
-    };
-    arrow(0.36 * s, 0.22 * s, 0.78 * s, white());
-    arrow(0.66 * s, 0.78 * s, 0.22 * s, white(0.6));
-}
-
 void catFace(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     const auto triangle = [s](QPointF a, QPointF b, QPointF c) {
@@ -251,18 +233,6 @@ void photo(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
     p.restore();
 }
 
-void gauge(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    const qreal D = 0.64 * s, line = 0.085 * s;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(white(0.35), line, Qt::RoundCap));
-    p.drawPath(trimmedCircle({}, D / 2, 0, 0.75, 135));
-    p.setPen(strokePen(white(), line, Qt::RoundCap));
-    p.drawPath(trimmedCircle({}, D / 2, 0, 0.495, 135));
-    hand(p, 0.055 * s, 0.36 * D, 403.2, white());
-    fillCircle(p, {}, 0.12 * s, white());
-}
-
 void passwordField(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     fillRounded(p, box(0.74 * s, 0.38 * s), 0.1 * s, white());
@@ -340,8 +310,9 @@ const QHash<QString, Entry>& drawings()
     static const QHash<QString, Entry> table = {
         {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
         {"speedtest", {gauge}}, {"passwordgenerator", {passwordField}},
+        {"sensors", {thermometer}}, {"passwordgenerator", {passwordField}},
         {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"disk", {drive}}, {"calculator", {calculator}},
-        {"network", {networkArt, true}}, {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
+        {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
     return table;
 }

@@ -34,9 +34,9 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"calendar", "stickynote", "photos", "speedtest",
+    static const QStringList kinds = {"calendar", "stickynote", "photos",
                                       "passwordgenerator", "stocks", "terminal", "disk", "calculator",
-                                      "network", "companion", "starfield"};
+                                      "companion", "starfield"};
     return kinds;
 }
 

@@ -1,0 +1,455 @@
+#include "widgets/network/NetworkView.h"
+
+#include "kit/Font.h"
+#include "kit/SymbolLibrary.h"
+#include "kit/View.h"
+#include "look/ThemeStore.h"
+#include "parts/PlateMaterial.h"
+#include "parts/TileTheme.h"
+#include "settings/Localization.h"
+#include "time/TickCoordinator.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/network/NetworkOptions.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+const QString kNetChart = QStringLiteral("chart");
+
+struct NetLayout {
+    WidgetSize size;
+    Theme theme;
+    bool keepPicked = false;
+    QColor downTint, upTint;
+    bool bits = false;
+    NetworkWidget::Pair rates;
+    QVector<NetworkWidget::Pair> history;
+    std::optional<QString> address; // drawn when set
+    std::optional<int> ago;
+    double scale = 2;
+
+    QColor primary() const { return theme.textPrimary.toQColor(); }
+    QColor secondary() const { return theme.textSecondary.toQColor(); }
+    QColor ink(const QColor& tint) const
+    {
+        return theme.labelInk(ThemeColor::fromQColor(tint), keepPicked).toQColor();
+    }
+
+    View rate(bool down, bool big) const
+    {
+        const auto [number, unit] = NetworkWidget::format(down ? rates.d : rates.u, bits);
+        const QColor tint = down ? downTint : upTint;
+        const QColor glyphInk = ink(tint);
+        const double plate = big ? 20 : 16, glyph = big ? 10 : 8;
+        const QString symbol = down ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up");
+        const double dpr = scale;
+        View icon = Canvas([=](QPainter& p, const QRectF& r) {
+                        PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr}
+                            .paint(p, r.size());
+                        const double g = glyph * SymbolLibrary::kBoxPerPoint;
+                        SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
+                                                       QBrush(glyphInk));
+                    }).frame(plate, plate);
+        const QString id = down ? QStringLiteral("down") : QStringLiteral("up");
+        return HStack({icon,
+                       Text(number)
+                           .font(Font::system(big ? 24 : 16, Weight::Semibold, Design::Rounded))
+                           .foreground(primary())
+                           .id(id + QStringLiteral(".number")),
+                       Text(unit)
+                           .font(Font::system(big ? 10 : 8.5, Weight::Semibold))
+                           .foreground(secondary())
+                           .padding(Edge::Leading, -1)
+                           .id(id + QStringLiteral(".unit"))})
+            .spacing(big ? 6 : 5)
+            .lineLimit(1)
+            // A narrow tile shrinks the texts rather than cutting the unit off.
+            .minimumScaleFactor(0.6)
+            .id(id);
+    }
+
+    View addressText(double pointSize) const
+    {
+        return Text(*address)
+            .font(Font::system(pointSize, Weight::Medium, Design::Monospaced))
+            .foreground(secondary())
+            .lineLimit(1)
+            .fixedSize()
+            .id(QStringLiteral("ip"));
+    }
+
+    View header(double labelSize, double addressSize) const
+    {
+        const QColor sec = secondary();
+        const double g = labelSize * SymbolLibrary::kBoxPerPoint;
+        Views row{Canvas([=](QPainter& p, const QRectF& r) {
+                      SymbolLibrary::instance().draw(p, QStringLiteral("network"),
+                                                     QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g), QBrush(sec));
+                  }).frame(labelSize + 2, labelSize + 2),
+                  Text(L(QStringLiteral("network.title"), QStringLiteral("Network")))
+                      .font(Font::system(labelSize, Weight::Semibold))
+                      .foreground(sec)
+                      .lineLimit(1)
+                      .id(QStringLiteral("title")),
+                  Spacer(6)};
+        if (address)
+            row.push_back(addressText(addressSize));
+        return HStack(row).spacing(6);
+    }
+
+    View peakLabel(bool down) const
+    {
+        const NetworkWidget::Pair peak = NetworkWidget::peaks(history);
+        const QColor tint = down ? downTint : upTint;
+        const double g = 8 * SymbolLibrary::kBoxPerPoint;
+        const QString symbol = down ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up");
+        return HStack({Canvas([=](QPainter& p, const QRectF& r) {
+                           SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
+                                                          QBrush(tint));
+                       }).frame(9, 9),
+                       Text(L(QStringLiteral("network.peak"), QStringLiteral("peak")))
+                           .font(Font::system(8.5))
+                           .foreground(TileTheme::withOpacity(secondary(), 0.85)),
+                       Text(NetworkWidget::formatJoined(down ? peak.d : peak.u, bits))
+                           .font(Font::system(9.5, Weight::Semibold, Design::Monospaced))
+                           .foreground(primary())
+                           .id(down ? QStringLiteral("peak.down") : QStringLiteral("peak.up"))})
+            .spacing(4)
+            .lineLimit(1);
+    }
+
+    View chart(double corner) const
+    {
+        const auto series = history;
+        const QColor sec = secondary(), prim = primary();
+        const QColor dTint = downTint, uTint = upTint;
+        const QColor dLine = TileTheme::mix(ink(downTint), downTint, 0.65);
+        const QColor uLine = TileTheme::mix(ink(upTint), upTint, 0.65);
+        const auto hover = ago;
+        const bool inBits = bits;
+        const double dpr = scale;
+        // Inset by the well's outset, so that the well stays inside the tile's content.
+        return Canvas([=](QPainter& p, const QRectF& frame) {
+                   ChartWell{corner, dpr}.paint(p, ChartWell::wellRect(frame));
+                   NetworkChart::paint(p, frame, series, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+               })
+            .id(kNetChart)
+            .padding(ChartWell::outset);
+    }
+
+    View body() const
+    {
+        using S = WidgetSize;
+        const QColor shade = QColor::fromRgbF(0, 0, 0, 1);
+        switch (size) {
+        case S::small:
+            return VStack({rate(true, false), rate(false, false),
+                           chart(6).padding(Edge::Top, 3).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                .alignment(HAlign::Leading)
+                .spacing(5)
+                .padding(Edge::Top, 2)
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        case S::banner: {
+            Views row{VStack({rate(true, false), rate(false, false)}).alignment(HAlign::Leading).spacing(5),
+                      chart(8).frame({.maxWidth = kInfinity, .minHeight = 50 + 2 * ChartWell::outset, .maxHeight = 50 + 2 * ChartWell::outset})};
+            if (address)
+                row.push_back(addressText(9));
+            return HStack(row).spacing(14).shadow(TileTheme::withOpacity(shade, 0.25), 2, 0, 1);
+        }
+        case S::large:
+            return VStack({header(11, 9), HStack({rate(true, false), rate(false, false), Spacer(0)}).spacing(10),
+                           chart(8).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                .alignment(HAlign::Leading)
+                .spacing(8)
+                .shadow(TileTheme::withOpacity(shade, 0.22), 2, 0, 1);
+        case S::wideTall:
+        case S::huge:
+        case S::panorama:
+        case S::grand:
+        case S::extraLarge:
+            return VStack({header(11.5, 9.5), HStack({rate(true, true), rate(false, true), Spacer(0)}).spacing(20),
+                           chart(8).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                           HStack({peakLabel(true), peakLabel(false), Spacer(0)}).spacing(14)})
+                .alignment(HAlign::Leading)
+                .spacing(9)
+                .shadow(TileTheme::withOpacity(shade, 0.22), 2, 0, 1);
+        default:
+            return HStack({VStack({rate(true, false), rate(false, false)}).alignment(HAlign::Leading).spacing(6), Spacer(0),
+                           chart(8).frame(78 + 2 * ChartWell::outset, 46 + 2 * ChartWell::outset)})
+                .spacing(12)
+                .shadow(TileTheme::withOpacity(shade, 0.25), 2, 0, 1);
+        }
+    }
+};
+
+} // namespace
+
+NetworkView::NetworkView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+{
+    setMouseTracking(true);
+    readOptions();
+    restartSampling();
+    followClock();
+    relayout();
+}
+
+NetworkView::~NetworkView() = default;
+
+void NetworkView::setEnvironment(const ViewEnvironment& environment)
+{
+    const bool clockChanged = environment.tickerReference != m_env.tickerReference;
+    m_env = environment;
+    readOptions();
+    restartSampling();
+    if (clockChanged)
+        followClock();
+    relayout();
+}
+
+void NetworkView::readOptions()
+{
+    const WidgetInstance* i = instance();
+    m_choice = NetworkWidget::interfaceChoice(NetworkOptions::interface().stored(i));
+    m_bits = NetworkOptions::unit().stored(i) == QStringLiteral("bits");
+    m_showsIP = NetworkOptions::ip().stored(i) != QStringLiteral("hide");
+    m_seed = NetworkOptions::hoverAgo().wholeNumber(i);
+}
+
+void NetworkView::restartSampling()
+{
+    const std::optional<QString> identity = live() ? std::optional<QString>(m_choice.identity()) : std::nullopt;
+    if (identity == m_identity && (m_rates.last || !identity))
+        return;
+    m_identity = identity;
+    m_rates.reset();
+    m_ip.reset();
+    m_hoverAgo.reset();
+    if (!identity || m_choice.kind == NetworkWidget::Choice::Kind::refused)
+        return;
+    m_rates.take(NetworkReader::sharedSample(m_choice.readerArgument()));
+    m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
+}
+
+void NetworkView::followClock()
+{
+    disconnect(m_tick);
+    m_tick = TickCoordinator::orDetached(m_env.tickerReference).subscribe(this, [this](const QDateTime&) { tick(); });
+}
+
+void NetworkView::tick()
+{
+    if (!live() || m_choice.kind == NetworkWidget::Choice::Kind::refused)
+        return;
+    ++m_samples;
+    m_rates.take(NetworkReader::sharedSample(m_choice.readerArgument()));
+    m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
+    const QRect before = changingArea();
+    relayout();
+    m_tickArea = before | changingArea();
+    update(m_tickArea);
+}
+
+const QVector<NetworkWidget::Pair>& NetworkView::shownHistory() const
+{
+    return live() ? m_rates.history : NetworkWidget::exampleHistory();
+}
+
+NetworkWidget::Pair NetworkView::shownRates() const
+{
+    if (live())
+        return {m_rates.down, m_rates.up};
+    const auto& example = NetworkWidget::exampleHistory();
+    return example.isEmpty() ? NetworkWidget::Pair{} : example.last();
+}
+
+std::optional<QString> NetworkView::shownAddress() const
+{
+    if (!m_showsIP)
+        return std::nullopt;
+    return live() ? m_ip : std::optional<QString>(QStringLiteral("192.0.2.42"));
+}
+
+std::optional<int> NetworkView::readoutAgo() const
+{
+    const int n = int(shownHistory().size());
+    if (n < 2)
+        return std::nullopt;
+    if (m_hoverAgo)
+        return *m_hoverAgo <= n - 1 ? m_hoverAgo : std::nullopt;
+    return m_env.snapshotMode ? NetworkWidget::seededAgo(m_seed, n) : std::nullopt;
+}
+
+void NetworkView::hoverAt(std::optional<double> chartX)
+{
+    const auto chart = m_layout.frame(kNetChart);
+    std::optional<int> ago;
+    if (chartX && chart)
+        ago = NetworkWidget::agoAt(*chartX, chart->width(), int(shownHistory().size()));
+    if (ago == m_hoverAgo)
+        return;
+    m_hoverAgo = ago;
+    relayout();
+    if (chart)
+        update(chart->adjusted(-4, -4, 4, 4).toAlignedRect());
+}
+
+void NetworkView::mouseMoveEvent(QMouseEvent* event)
+{
+    const auto chart = m_layout.frame(kNetChart);
+    if (chart && chart->contains(event->position()))
+        hoverAt(event->position().x() - chart->left());
+    else
+        hoverAt(std::nullopt);
+    TileView::mouseMoveEvent(event);
+}
+
+void NetworkView::leaveEvent(QEvent* event)
+{
+    TileView::leaveEvent(event);
+    hoverAt(std::nullopt);
+}
+
+void NetworkView::resizeEvent(QResizeEvent* event)
+{
+    TileView::resizeEvent(event);
+    relayout();
+}
+
+QRect NetworkView::changingArea() const
+{
+    QRectF area;
+    for (const QString& id : {QStringLiteral("down"), QStringLiteral("up"), kNetChart, QStringLiteral("ip"),
+                              QStringLiteral("peak.down"), QStringLiteral("peak.up")})
+        if (const auto f = m_layout.frame(id))
+            area |= *f;
+    // The chart's well and the text shadows reach a little past their frames.
+    return area.adjusted(-ChartWell::outset - 3, -ChartWell::outset - 3, ChartWell::outset + 3, ChartWell::outset + 3)
+        .toAlignedRect();
+}
+
+void NetworkView::relayout()
+{
+    NetLayout l;
+    l.size = m_size;
+    l.theme = TileTheme::resolve(m_env);
+    l.keepPicked = TileTheme::keepsPickedColors(m_env);
+    const std::optional<Theme> widgetTheme = m_env.widgetTheme;
+    l.downTint = m_env.themeStore ? m_env.themeStore->tint(NetworkWidget::downColor(), 0, widgetTheme ? &*widgetTheme : nullptr)
+                                  : NetworkWidget::downColor();
+    l.upTint = m_env.themeStore ? m_env.themeStore->tint(NetworkWidget::upColor(), 2, widgetTheme ? &*widgetTheme : nullptr)
+                                : NetworkWidget::upColor();
+    l.bits = m_bits;
+    l.rates = shownRates();
+    l.history = shownHistory();
+    l.address = shownAddress();
+    l.ago = readoutAgo();
+    l.scale = devicePixelRatioF();
+    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    m_layout.run(l.body().frame(w, h), size());
+}
+
+// The chart: two filled series on a dashed grid, with the readout bubble.
+void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<NetworkWidget::Pair>& series, const Colors& c,
+                         std::optional<int> ago, bool bits)
+{
+    const int n = int(series.size());
+    if (n < 2)
+        return;
+    const double w = frame.width(), h = frame.height();
+    double top = 1;
+    for (const auto& s : series)
+        top = std::max({top, s.d, s.u});
+    p.save();
+    p.translate(frame.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen grid(TileTheme::withOpacity(c.secondary, 0.24), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    grid.setDashPattern({2 / 0.6, 3 / 0.6});
+    p.setPen(grid);
+    for (double f : {0.25, 0.5, 0.75})
+        p.drawLine(QPointF(0, f * h), QPointF(w, f * h));
+    const auto drawSeries = [&](bool down) {
+        QPainterPath line;
+        for (int j = 0; j < n; ++j) {
+            const QPointF pt(NetworkWidget::pointX(j, n, w), NetworkWidget::pointY(down ? series[j].d : series[j].u, top, h));
+            j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+        }
+        QPainterPath area = line;
+        area.lineTo(NetworkWidget::pointX(n - 1, n, w), h);
+        area.lineTo(NetworkWidget::pointX(0, n, w), h);
+        area.closeSubpath();
+        const QColor tint = down ? c.downTint : c.upTint;
+        QLinearGradient fade(0, 0, 0, h);
+        fade.setColorAt(0, TileTheme::withOpacity(tint, down ? 0.38 : 0.14));
+        fade.setColorAt(1, TileTheme::withOpacity(tint, 0));
+        p.fillPath(area, fade);
+        QPen pen(down ? c.downLine : c.upLine, down ? 1.8 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (!down)
+            pen.setDashPattern({4 / 1.5, 3 / 1.5});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(line);
+        const QPointF last = line.currentPosition();
+        if (down) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.primary);
+        } else {
+            p.setPen(QPen(c.primary, 1.2));
+            p.setBrush(Qt::NoBrush);
+        }
+        p.drawEllipse(last, 2, 2);
+    };
+    drawSeries(true);
+    drawSeries(false);
+    if (ago && *ago >= 0 && *ago <= n - 1) {
+        const int index = n - 1 - *ago;
+        const double x = NetworkWidget::pointX(index, n, w);
+        p.fillRect(QRectF(x - 0.5, 0, 1, h), TileTheme::withOpacity(c.primary, 0.5));
+        const auto texts = NetworkChart::readout(series[index], *ago, bits);
+        const QFont font = drawnFont(8.5, QFont::Bold);
+        const QFontMetricsF fm(font);
+        const double gap = 4;
+        double width = 10 + 2 * gap;
+        for (const QString& t : texts)
+            width += fm.horizontalAdvance(t);
+        const double height = fm.height() + 3;
+        // Kept inside the chart where it fits.
+        double centre = NetworkWidget::bubbleX(x, w);
+        if (width <= w)
+            centre = std::clamp(centre, width / 2, w - width / 2);
+        const QRectF bubble(centre - width / 2, 8 - height / 2, width, height);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, 0.6f));
+        p.drawRoundedRect(bubble, height / 2, height / 2);
+        p.setFont(font);
+        double at = bubble.left() + 5;
+        const QColor colors[] = {c.downTint, c.upTint, QColor::fromRgbF(1, 1, 1, 0.75f)};
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(colors[i]);
+            const double tw = fm.horizontalAdvance(texts[i]);
+            p.drawText(QRectF(at, bubble.top(), tw + 1, bubble.height()), Qt::AlignVCenter | Qt::AlignLeft, texts[i]);
+            at += tw + gap;
+        }
+    }
+    p.restore();
+}
+
+QStringList NetworkChart::readout(const NetworkWidget::Pair& pair, int ago, bool bits)
+{
+    const QString age = ago == 0 ? L(QStringLiteral("network.now"), QStringLiteral("now"))
+                                 : L(QStringLiteral("network.ago"), QStringLiteral("%d s ago"), ago);
+    return {QStringLiteral("\u2193 ") + NetworkWidget::formatJoined(pair.d, bits),
+            QStringLiteral("\u2191 ") + NetworkWidget::formatJoined(pair.u, bits), age};
+}
+
+} // namespace qv

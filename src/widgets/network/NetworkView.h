@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widgets/common/LaidOutTileView.h"
+#include "widgets/network/NetworkWidget.h"
+
+#include <QMetaObject>
+#include <optional>
+
+namespace qv {
+
+// The Network tile: receive and send rates, a chart of the last 60 pairs with
+// a readout under the pointer, peaks and the local address on the larger
+// sizes. Samples on the application clock's ticks while live.
+class NetworkView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    NetworkView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~NetworkView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    bool live() const { return !m_env.snapshotMode && !m_env.showsDemoContent && m_env.fetchesLiveData; }
+    const NetworkWidget::Rates& rates() const { return m_rates; }
+    // What the tile shows: the live values, or the demo minute.
+    const QVector<NetworkWidget::Pair>& shownHistory() const;
+    NetworkWidget::Pair shownRates() const;
+    std::optional<QString> shownAddress() const;
+    // The readout's steps back: the pointer's, else the "_hoverAgo" seed of pictures.
+    std::optional<int> readoutAgo() const;
+    void hoverAt(std::optional<double> chartX);
+    // One sampling step (the clock's ticks call it while live).
+    void tick();
+    // How many ticks took a sample (tests and benchmarks).
+    int samples() const { return m_samples; }
+    // What the last tick asked to repaint.
+    QRect tickArea() const { return m_tickArea; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void readOptions();
+    void restartSampling();
+    void followClock();
+    void relayout();
+    // The area a tick changes: rates, chart, peaks and the address.
+    QRect changingArea() const;
+
+    NetworkWidget::Rates m_rates;
+    NetworkWidget::Choice m_choice;
+    std::optional<QString> m_ip;
+    std::optional<int> m_hoverAgo;
+    bool m_bits = false;
+    bool m_showsIP = true;
+    std::optional<qint64> m_seed;
+    // What the sampling runs for: empty in demo mode, else the interface.
+    std::optional<QString> m_identity;
+    QMetaObject::Connection m_tick;
+    int m_samples = 0;
+    QRect m_tickArea;
+};
+
+} // namespace qv

@@ -1,0 +1,46 @@
+// What the "speedtest" kind is: its catalogue metadata and its traits.
+
+#include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/speedtest/SpeedTestOptions.h"
+
+#include "settings/Localization.h"
+#include "widgets/speedtest/SpeedTestBadge.h"
+
+namespace qv {
+
+const QString SpeedTestWidget::kind = QStringLiteral("speedtest");
+
+const WidgetMetadata& SpeedTestWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Speed Test")),
+        .symbol = QStringLiteral("gauge.with.dots.needle.67percent"),
+        .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama},
+        .defaultSize = S::wide,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits SpeedTestWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::system;
+    // Test traffic to the speed-test server, only when a test runs.
+    t.privacy = P{P::Reads::speedTest, P::Destination::cloudflare, P::Permission::none};
+    t.showsOnLockScreen = true;
+    t.catalogPlace = 240;
+    t.badge = speedtestBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 20, .size = WidgetSize::wide, .at = {0, 5}},
+    };
+    t.options = SpeedTestOptions::declared();
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,261 @@
+#include "widgets/network/NetworkSettingsView.h"
+#include "widgets/network/NetworkView.h"
+#include "widgets/network/NetworkWidget.h"
+
+#include "TileInstance.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "time/Cadence.h"
+#include "time/TickCoordinator.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include "ui/kit/InlineMenu.h"
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+using Pair = NetworkWidget::Pair;
+
+ViewEnvironment netPicture(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+{
+    ViewEnvironment env;
+    env.snapshotMode = true;
+    env.widgetInstance = test::tileInstance(NetworkWidget::kind, size, settings);
+    return env;
+}
+
+QString netShown(const NetworkView& view, const QString& id)
+{
+    return view.bodyLayout().textLines(id).join(u' ');
+}
+
+NetSample netSample(qint64 ms, std::initializer_list<std::tuple<const char*, quint64, quint64>> counters)
+{
+    NetSample s;
+    s.monotonicMs = ms;
+    for (const auto& [name, rx, tx] : counters) {
+        s.each.insert(QString::fromLatin1(name), {rx, tx});
+        s.rx += rx;
+        s.tx += tx;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(NetworkWidget, FormatsRatesInBytesAndBits)
+{
+    const struct {
+        double x;
+        bool bits;
+        const char* number;
+        const char* unit;
+    } cases[] = {
+        {1000, false, "1,000", "B/s"},     {1024, false, "1", "KB/s"},         {1048576, false, "1.0", "MB/s"},
+        {-5, false, "0", "B/s"},           {125000, true, "1.0", "Mbit/s"},    {124999, true, "1,000", "kbit/s"},
+        {-5, true, "0", "bit/s"},          {100, true, "800", "bit/s"},        {125000000, true, "1.00", "Gbit/s"},
+        {std::nan(""), true, "0", "bit/s"},
+    };
+    for (const auto& c : cases) {
+        const auto [number, unit] = NetworkWidget::format(c.x, c.bits);
+        EXPECT_EQ(number, QString::fromLatin1(c.number)) << c.x << " bits " << c.bits;
+        EXPECT_EQ(unit, QString::fromLatin1(c.unit)) << c.x;
+    }
+    // The demo minute's last pair and its peaks.
+    const Pair last = NetworkWidget::exampleHistory().last();
+    EXPECT_EQ(NetworkWidget::formatJoined(last.d, false), QStringLiteral("4.1 MB/s"));
+    EXPECT_EQ(NetworkWidget::formatJoined(last.u, false), QStringLiteral("491 KB/s"));
+    EXPECT_EQ(NetworkWidget::formatJoined(last.d, true), QStringLiteral("34.1 Mbit/s"));
+    EXPECT_EQ(NetworkWidget::formatJoined(last.u, true), QStringLiteral("4.0 Mbit/s"));
+    const Pair peak = NetworkWidget::peaks(NetworkWidget::exampleHistory());
+    EXPECT_EQ(NetworkWidget::formatJoined(peak.d, false), QStringLiteral("5.4 MB/s"));
+    EXPECT_EQ(NetworkWidget::formatJoined(peak.u, false), QStringLiteral("645 KB/s"));
+}
+
+TEST(NetworkWidget, RatesFromSuccessiveSamples)
+{
+    NetworkWidget::Rates r;
+    EXPECT_FALSE(r.take(netSample(0, {{"eth0", 1000, 100}})));
+    EXPECT_EQ(r.down, 0); // the baseline gives no rate
+    // 2 s later: 4,000 bytes in, 1,000 out.
+    EXPECT_TRUE(r.take(netSample(2000, {{"eth0", 9000, 2100}})));
+    EXPECT_EQ(r.down, 4000);
+    EXPECT_EQ(r.up, 1000);
+    // 0.1 s or less: a new baseline, no entry, the rates stay.
+    EXPECT_FALSE(r.take(netSample(2100, {{"eth0", 90000, 2100}})));
+    EXPECT_EQ(r.history.size(), 1);
+    EXPECT_EQ(r.last->monotonicMs, 2100);
+    // An interface that joins (a VPN coming up with gigabytes on its counters)
+    // adds nothing; one whose counters went back adds 0 while the others count.
+    EXPECT_TRUE(r.take(netSample(3100, {{"eth0", 91000, 2100}, {"tun0", 8'000'000'000ull, 5'000'000'000ull}})));
+    EXPECT_EQ(r.down, 1000);
+    EXPECT_EQ(r.up, 0);
+    EXPECT_TRUE(r.take(netSample(4100, {{"eth0", 500, 2600}, {"tun0", 8'000'002'000ull, 5'000'000'000ull}})));
+    EXPECT_EQ(r.down, 2000);
+    EXPECT_EQ(r.up, 500);
+
+    // 61 ticks a second apart: the newest 60 pairs, oldest dropped first.
+    r.reset();
+    for (int i = 0; i <= 61; ++i)
+        r.take(netSample(i * 1000, {{"eth0", quint64(i) * quint64(i) * 10, 0}}));
+    ASSERT_EQ(r.history.size(), 60);
+    EXPECT_EQ(r.history.first().d, (2 * 2 - 1 * 1) * 10);
+    EXPECT_EQ(r.history.last().d, (61 * 61 - 60 * 60) * 10);
+}
+
+TEST(NetworkWidget, InterfaceSettingIsANameOrNothing)
+{
+    using K = NetworkWidget::Choice::Kind;
+    const struct {
+        std::optional<QString> stored;
+        K kind;
+    } cases[] = {
+        {std::nullopt, K::all},
+        {QString(), K::all},
+        {QStringLiteral("all"), K::all},
+        {QStringLiteral("wlp2s0"), K::one},
+        {QStringLiteral("en0"), K::one},
+        {QStringLiteral("../../etc"), K::refused},
+        {QStringLiteral("eth0/../x"), K::refused},
+        {QStringLiteral(".."), K::refused},
+        {QString(40, u'e'), K::refused},
+        {QStringLiteral("eth 0"), K::refused},
+    };
+    for (const auto& c : cases) {
+        const auto choice = NetworkWidget::interfaceChoice(c.stored);
+        EXPECT_EQ(choice.kind, c.kind) << c.stored.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(choice.readerArgument().has_value(), c.kind == K::one);
+    }
+}
+
+TEST(NetworkWidget, ChartHoverAndReadoutPlaces)
+{
+    // A 200 pt chart of 60 pairs: the left inset is the oldest pair, the right the newest.
+    EXPECT_EQ(NetworkWidget::agoAt(3, 200, 60), 59);
+    EXPECT_EQ(NetworkWidget::agoAt(197, 200, 60), 0);
+    EXPECT_EQ(NetworkWidget::agoAt(-40, 200, 60), 59);
+    EXPECT_EQ(NetworkWidget::agoAt(std::nan(""), 200, 60), 59);
+    EXPECT_EQ(NetworkWidget::agoAt(100, 200, 1), std::nullopt);
+    EXPECT_DOUBLE_EQ(NetworkWidget::pointX(59, 60, 200), 197);
+    EXPECT_DOUBLE_EQ(NetworkWidget::pointY(0, 1, 46), 43); // 3 pt above the bottom at 0
+    // In a 78 pt chart the bubble stays at 62 wherever the pointer is.
+    for (double x : {0.0, 40.0, 78.0})
+        EXPECT_EQ(NetworkWidget::bubbleX(x, 78), 62);
+    EXPECT_EQ(NetworkWidget::bubbleX(150, 400), 150);
+    EXPECT_EQ(NetworkWidget::bubbleX(390, 400), 338);
+    EXPECT_EQ(NetworkChart::readout({1024, 2048}, 0, false),
+              (QStringList{QStringLiteral("\u2193 1 KB/s"), QStringLiteral("\u2191 2 KB/s"), QStringLiteral("now")}));
+    EXPECT_EQ(NetworkChart::readout({1024, 2048}, 59, false).last(), QStringLiteral("59 s ago"));
+
+    // The picture seed: only a whole number of steps within the history.
+    const struct {
+        const char* seed;
+        std::optional<int> ago;
+    } seeds[] = {{"12", 12}, {"0", 0}, {"59", 59}, {"60", std::nullopt}, {"-1", std::nullopt},
+                 {"12abc", std::nullopt}, {"1e3", std::nullopt}, {"1234567890123456789012345", std::nullopt}};
+    for (const auto& s : seeds) {
+        NetworkView view(WidgetSize::wide, netPicture(WidgetSize::wide, {{"_hoverAgo", QString::fromLatin1(s.seed)}}));
+        EXPECT_EQ(view.readoutAgo(), s.ago) << s.seed;
+    }
+    // A live pointer wins over the seed; leaving drops it.
+    NetworkView view(WidgetSize::large, netPicture(WidgetSize::large, {{"_hoverAgo", QStringLiteral("12")}}));
+    view.resize(329, 345);
+    const QRectF chart = *view.bodyLayout().frame(QStringLiteral("chart"));
+    view.hoverAt(chart.width() - 3);
+    EXPECT_EQ(view.readoutAgo(), 0);
+    view.hoverAt(std::nullopt);
+    EXPECT_EQ(view.readoutAgo(), 12);
+}
+
+TEST(NetworkWidget, LayoutsShowRatesPeaksAndAddress)
+{
+    using S = WidgetSize;
+    const struct {
+        S size;
+        bool peaks, address;
+    } sizes[] = {{S::small, false, false}, {S::wide, false, false},   {S::banner, false, true}, {S::large, false, true},
+                 {S::wideTall, true, true}, {S::panorama, true, true}, {S::huge, true, true},   {S::grand, true, true}};
+    for (const auto& c : sizes) {
+        NetworkView view(c.size, netPicture(c.size));
+        const QString name = rawValue(c.size);
+        EXPECT_EQ(netShown(view, QStringLiteral("down.number")), QStringLiteral("4.1")) << name.toStdString();
+        EXPECT_EQ(netShown(view, QStringLiteral("up.number")) + u' ' + netShown(view, QStringLiteral("up.unit")),
+                  QStringLiteral("491 KB/s"))
+            << name.toStdString();
+        EXPECT_EQ(netShown(view, QStringLiteral("peak.down")), c.peaks ? QStringLiteral("5.4 MB/s") : QString())
+            << name.toStdString();
+        EXPECT_EQ(netShown(view, QStringLiteral("ip")), c.address ? QStringLiteral("192.0.2.42") : QString())
+            << name.toStdString();
+        EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("chart"))) << name.toStdString();
+
+        NetworkView hidden(c.size, netPicture(c.size, {{"ip", QStringLiteral("hide")}, {"unit", QStringLiteral("bits")}}));
+        EXPECT_FALSE(hidden.bodyLayout().frame(QStringLiteral("ip"))) << name.toStdString();
+        EXPECT_EQ(netShown(hidden, QStringLiteral("down.number")) + u' ' + netShown(hidden, QStringLiteral("down.unit")),
+                  QStringLiteral("34.1 Mbit/s"));
+    }
+    // "Bits" is not "bits".
+    NetworkView bytes(S::wide, netPicture(S::wide, {{"unit", QStringLiteral("Bits")}}));
+    EXPECT_EQ(netShown(bytes, QStringLiteral("down.unit")), QStringLiteral("MB/s"));
+}
+
+TEST(NetworkWidget, LiveTileSamplesOnTheClockOnly)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.tickerReference = &clock;
+    env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::wide);
+    NetworkView view(WidgetSize::wide, env);
+    EXPECT_TRUE(view.live());
+    EXPECT_EQ(view.shownRates(), Pair{}); // the baseline only
+    EXPECT_TRUE(view.shownHistory().isEmpty());
+    const int before = view.samples();
+    clock.fire();
+    EXPECT_EQ(view.samples(), before + 1);
+    // A tick repaints the rates and the chart, not the whole tile.
+    EXPECT_FALSE(view.tickArea().isEmpty());
+    EXPECT_FALSE(view.tickArea().contains(view.rect()));
+
+    // A refused interface reads nothing and stays at zero.
+    env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::wide, {{"interface", QStringLiteral("../../etc")}});
+    view.setEnvironment(env);
+    clock.fire();
+    EXPECT_EQ(view.samples(), before + 1);
+    EXPECT_EQ(view.shownRates(), Pair{});
+    EXPECT_TRUE(view.shownHistory().isEmpty());
+    EXPECT_EQ(view.shownAddress(), std::nullopt);
+}
+
+TEST(NetworkSettingsView, InterfaceMenuLabelAndNote)
+{
+    WidgetInstance stored = test::tileInstance(NetworkWidget::kind, WidgetSize::wide);
+    stored.settings.reset();
+    WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }};
+    const QList<NetInterface> list = {{QStringLiteral("wlp2s0"), QStringLiteral("Wi-Fi")}};
+    NetworkSettingsView view(binding, Theme::appChrome(), [list] { return list; });
+    EXPECT_EQ(view.menuLabel(), QStringLiteral("All"));
+    EXPECT_TRUE(view.interfaceNote().startsWith(QStringLiteral("Every active connection")));
+    EXPECT_EQ(view.selectors().size(), 2);
+
+    // Before the list arrives the menu offers only "All"; once shown, the reader's entries.
+    view.show();
+    ASSERT_EQ(view.interfaces(), list);
+    stored.settings = WidgetSettings{{QStringLiteral("interface"), QStringLiteral("wlp2s0")}};
+    EXPECT_EQ(view.menuLabel(), QStringLiteral("Wi-Fi"));
+    EXPECT_EQ(view.interfaceNote(), QStringLiteral("Counting Wi-Fi only (wlp2s0)."));
+    // An interface the machine no longer reports keeps its name.
+    stored.settings = WidgetSettings{{QStringLiteral("interface"), QStringLiteral("en7")}, {QStringLiteral("unit"), QStringLiteral("bits")}};
+    EXPECT_EQ(view.interfaceNote(), QStringLiteral("Counting en7 only (en7)."));
+    // Choosing "All" stores it and keeps the other entries.
+    view.interfaceMenu()->open();
+    view.interfaceMenu()->choose(0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored.settings->value(QStringLiteral("interface")), QStringLiteral("all"));
+    EXPECT_EQ(stored.settings->value(QStringLiteral("unit")), QStringLiteral("bits"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("interfaceLabel"))->text(), QStringLiteral("All"));
+}
