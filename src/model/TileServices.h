@@ -10,6 +10,7 @@ class AirQualityService;
 class RainRadarService;
 class WeatherWarningService;
 class NoticeHub;
+class BluetoothDeviceStore;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -34,6 +35,7 @@ struct TileServices {
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
     const platform::PortalColorScheme* desktopScheme = nullptr; // the desktop's light or dark choice
     platform::ScreenReaderStatus* screenReader = nullptr;
+    BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
 };
 
 } // namespace qv

@@ -71,7 +71,6 @@ const QHash<QString, QStringList>& defaults()
                         "xfce4-taskmanager"}},
             {"battery", settings},
             {"network", settings},
-            {"btdevices", settings},
             {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
         };
     }();

@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
           "soundmixer"}},
         {"system", "System", "cpu",
          {"energy", "fans", "system", "activity", "appusage", "disk", "timemachine", "github", "sensors",
-          "btdevices", "network", "speedtest"}},
+          "network", "speedtest"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
           "trash"}},

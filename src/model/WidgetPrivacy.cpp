@@ -46,7 +46,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"battery", PR::battery, PD::nowhere, PP::none},
-        {"btdevices", PR::bluetooth, PD::nowhere, PP::bluetooth},
         {"energy", PR::power, PD::nowhere, PP::none},
         {"fans", PR::power, PD::nowhere, PP::none},
         {"sensors", PR::power, PD::nowhere, PP::none},

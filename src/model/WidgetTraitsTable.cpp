@@ -93,7 +93,6 @@ QHash<QString, WidgetTraits> buildTable()
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
-    at("btdevices").lockScreenNote = lockNote("lock.why.btdevices", "Shows the devices you own.");
     at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("activity").lockScreenNote = lockNote("lock.why.activity", "Shows which programs are running.");
@@ -107,7 +106,6 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Stack cues.
     at("calendar").stackCue = StackCue::meeting;
-    at("btdevices").stackCue = StackCue::headphones;
     at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
@@ -164,11 +162,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBig, .order = 5, .size = WidgetSize::banner, .at = {0, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
         {.showcase = Showcase::glassHero, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
-    };
-    at("btdevices").showcases = {
-        {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
-        {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
-        {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
     };
     at("crypto").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},

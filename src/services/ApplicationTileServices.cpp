@@ -3,6 +3,7 @@
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
+#include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -22,6 +23,7 @@ TileServices forPreviews()
     s.notices = &NoticeHub::shared();
     s.desktopScheme = &platform::PortalColorScheme::shared();
     s.screenReader = &platform::ScreenReaderStatus::shared();
+    s.bluetooth = &BluetoothDeviceStore::shared();
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -68,6 +69,7 @@ void installAll(bool views)
     r.add<WorldMapWidget>();
     r.add<AirQualityWidget>();
     r.add<RainRadarWidget>();
+    r.add<BTDevicesWidget>();
 }
 
 } // namespace

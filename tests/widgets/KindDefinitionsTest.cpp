@@ -7,6 +7,7 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -47,7 +48,7 @@ const QList<KindRow>& builtKinds()
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
                  YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
-                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget>();
+                 MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget, BTDevicesWidget>();
     return rows;
 }
 
