@@ -347,12 +347,12 @@ TEST_F(BlueZMock, ListsPairedDevicesAndFollowsConnectAndPower)
     store.turnBluetoothOn();
     ASSERT_TRUE(test::waitUntil([&] { return store.bluetoothOn(); }, 5000));
 
-    // The adapter gone: nothing paired, only what is remembered and not paired.
+    // The adapter gone: an empty list, the remembered keyboard included.
     mockCall(QStringLiteral("RemoveAdapterWithDevices"), {QStringLiteral("hci0")});
     ASSERT_TRUE(test::waitUntil([&] { return !store.authorized(); }, 3000));
-    ASSERT_TRUE(test::waitUntil([&] { return !store.bluetoothOn(); }, 3000));
-    for (const BTDevice& d : store.devices())
-        EXPECT_FALSE(d.isConnected) << d.name.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return store.devices().isEmpty(); }, 3000));
+    EXPECT_FALSE(store.bluetoothOn());
+    EXPECT_FALSE(BtStore::decodeRemembered(preferences->dataValue(BtStore::rememberedKey)).isEmpty());
 }
 
 TEST_F(BlueZMock, RescansAtMostEveryTenSecondsUnlessForced)

@@ -451,6 +451,11 @@ void BluetoothDeviceStore::rescan(const QDateTime& now)
 {
     ++m_rescans;
     m_lastScan = now;
+    if (!authorized()) {
+        // No adapter (or no BlueZ): nothing can be listed or connected, remembered devices neither.
+        publish({}, false);
+        return;
+    }
     const QList<RememberedDevice> remembered = m_preferences ? decodeRemembered(m_preferences->dataValue(rememberedKey)) : QList<RememberedDevice>();
     const QList<platform::BluezDevice> live = m_client && m_client->answered() ? m_client->devices() : QList<platform::BluezDevice>();
     Scan s = scan(live, remembered, m_blePercentByName, now);
@@ -461,6 +466,15 @@ void BluetoothDeviceStore::rescan(const QDateTime& now)
         return;
     m_devices = std::move(s.devices);
     m_bluetoothOn = on;
+    emit changed();
+}
+
+void BluetoothDeviceStore::publish(QList<BTDevice> devices, bool bluetoothOn)
+{
+    if (devices == m_devices && bluetoothOn == m_bluetoothOn)
+        return;
+    m_devices = std::move(devices);
+    m_bluetoothOn = bluetoothOn;
     emit changed();
 }
 

@@ -76,6 +76,8 @@ public:
     int rescans() const { return m_rescans; }
 
     void refreshIfStale(const QDateTime& now, bool force);
+    // Publishes a list as a rescan would: benchmarks and tests stand in for BlueZ with it.
+    void publish(QList<BTDevice> devices, bool bluetoothOn);
     void connectDevice(const QString& address, bool makeSoundOutput);
     void disconnectDevice(const QString& address);
     void turnBluetoothOn();

@@ -43,7 +43,7 @@ void paintCapsuleButton(QPainter& p, const QRectF& r, const QColor& fill, const 
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(r.topLeft());
-    PlateMaterial{InsettableShape::capsule(), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}.paint(p, r.size());
+    PlateMaterial{InsettableShape::capsule(), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF(), true}.paint(p, r.size());
     if (border) {
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
         p.setBrush(Qt::NoBrush);
@@ -126,7 +126,7 @@ struct BTLayout {
                    p.save();
                    p.setRenderHint(QPainter::Antialiasing);
                    p.translate(r.topLeft());
-                   PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, p.device()->devicePixelRatioF()}.paint(p, r.size());
+                   PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, p.device()->devicePixelRatioF(), true}.paint(p, r.size());
                    if (f > 0) {
                        // Stands out 1.2 points above and below the track.
                        const QRectF fill(0, -1.2, std::max(f * r.width(), r.height() + 2.4), r.height() + 2.4);
@@ -134,7 +134,7 @@ struct BTLayout {
                        g.setColorAt(0, TileTheme::mix(tintColour, Qt::white, 0.29));
                        g.setColorAt(1, tintColour);
                        p.translate(fill.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, p.device()->devicePixelRatioF()}.paint(p, fill.size());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, p.device()->devicePixelRatioF(), true}.paint(p, fill.size());
                    }
                    p.restore();
                })
@@ -188,7 +188,7 @@ struct BTLayout {
         View icon = big ? ZStack({Canvas([c = TileTheme::withOpacity(primary(), 0.07)](QPainter& p, const QRectF& r) {
                                       p.save();
                                       p.translate(r.topLeft());
-                                      PlateMaterial{InsettableShape::circle(), QBrush(c), false, 1, 1, p.device()->devicePixelRatioF()}
+                                      PlateMaterial{InsettableShape::circle(), QBrush(c), false, 1, 1, p.device()->devicePixelRatioF(), true}
                                           .paint(p, r.size());
                                       p.restore();
                                   }),
