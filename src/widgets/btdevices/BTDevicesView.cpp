@@ -600,6 +600,8 @@ void BTDevicesView::placeButtons(const QList<BTDevice>& shown)
         }
         // Disabled while its attempt runs.
         area->place(busyKnown && store()->connecting().contains(d.address) ? QRectF() : *frame);
+        area->setToolTip(radioOff() && !d.isConnected ? L(QStringLiteral("bt.connect.radioHelp"), QStringLiteral("Turns Bluetooth on and connects"))
+                                                      : QString());
         placed.insert(d.address);
     }
     for (auto it = m_buttons.begin(); it != m_buttons.end();) {
