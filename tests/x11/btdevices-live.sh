@@ -26,6 +26,10 @@ check "the devices tile's window is mapped" yes "$([[ -n "$window" ]] && echo ye
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
 differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
+# Plates kept as pixels may round an edge apart from their first drawing: a
+# few hundred pixels are the same picture, a changed label is many more.
+same() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -lt 300 ]] && echo yes || echo "no ($d)"; }
+apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 600 ]] && echo yes || echo "no ($d)"; }
 wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 connected() { gdbus call --system --dest org.bluez --object-path "$(bz_device "$speaker")" \
     --method org.freedesktop.DBus.Properties.Get org.bluez.Device1 Connected | grep -c true || true; }
@@ -43,8 +47,7 @@ sleep 0.8
 xdotool mousemove 0 0
 sleep 0.4
 shot connected
-changed="$(differ listed connected)"
-check "the speaker's row turns to Disconnect" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 50 ]] && echo yes || echo no)"
+check "the speaker's row turns to Disconnect" yes "$(apart listed connected)"
 
 # Disconnected again; the next Connect is refused.
 bz_mock DisconnectDevice hci0 "$speaker"
@@ -52,24 +55,22 @@ bz --object-path "$(bz_device "$speaker")" --method org.freedesktop.DBus.Mock.Ad
     "raise dbus.exceptions.DBusException('Page Timeout', name='org.bluez.Error.Failed')"
 sleep 1
 shot again
-check "disconnected, the row offers Connect again" 0 "$(differ listed again)"
+check "disconnected, the row offers Connect again" yes "$(same listed again)"
 xdotool mousemove "$button_x" "$button_y" click 1
 sleep 1
 xdotool mousemove 0 0
 sleep 0.5
 shot refused
-changed="$(differ listed refused)"
-check "a refused Connect reads Not reachable" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 50 ]] && echo yes || echo no)"
+check "a refused Connect reads Not reachable" yes "$(apart listed refused)"
 sleep 5.5
 shot recovered
-check "6 s later the tile is drawn again with Connect" 0 "$(differ listed recovered)"
+check "6 s later the tile is drawn again with Connect" yes "$(same listed recovered)"
 
 # Bluetooth off: the strip with Turn On, which powers the adapter.
 bz_powered false
 sleep 1
 shot off
-changed="$(differ listed off)"
-check "with Bluetooth off the strip shows" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 50 ]] && echo yes || echo no)"
+check "with Bluetooth off the strip shows" yes "$(apart listed off)"
 xdotool mousemove "$((x + w - 61))" "$((y + 42))" click 1
 powered() { gdbus call --system --dest org.bluez --object-path /org/bluez/hci0 \
     --method org.freedesktop.DBus.Properties.Get org.bluez.Adapter1 Powered | grep -c true || true; }
@@ -81,8 +82,7 @@ xdotool mousemove 0 0
 bz_mock RemoveAdapterWithDevices hci0
 sleep 1
 shot gone
-emptied="$(differ listed gone)"
-check "removing the adapter empties the list" yes "$([[ "$emptied" =~ ^[0-9]+$ && "$emptied" -gt 500 ]] && echo yes || echo no)"
+check "removing the adapter empties the list" yes "$(apart listed gone)"
 # The empty state: no row's button is left to click.
 xdotool mousemove "$button_x" "$button_y" click 1
 sleep 0.3
