@@ -81,6 +81,15 @@ constexpr SymbolEntry kSymbols[] = {
     {"speaker.slash.fill", 0xe04f},                                 // volume_off
     {"hifispeaker.fill", 0xe32d},                                   // speaker
     {"headphones", 0xf01f},                                         // headphones
+    // Bluetooth devices
+    {"keyboard.fill", 0xe312},                                      // keyboard
+    {"computermouse.fill", 0xe323},                                 // mouse
+    {"rectangle.and.hand.point.up.left.fill", 0xe913},              // touch_app
+    {"iphone", 0xe32c},                                             // smartphone
+    {"applewatch", 0xe334},                                         // watch
+    {"gamecontroller.fill", 0xea28},                                // sports_esports
+    {"wave.3.right", 0xe1a7}, {"wave.3.right.circle", 0xe1a7},      // bluetooth
+    {"bolt.horizontal.circle", 0xe1a9},                             // bluetooth_disabled
     {"slider.horizontal.3", 0xe429},                                // tune
     {"music.note", 0xe405},                                         // music_note
     {"waveform.path.ecg", 0xeaa2},                                  // monitor_heart

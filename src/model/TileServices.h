@@ -11,6 +11,7 @@ class RainRadarService;
 class WeatherWarningService;
 class NoticeHub;
 class SensorStore;
+class BluetoothDeviceStore;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -38,6 +39,7 @@ struct TileServices {
     const platform::PortalColorScheme* (*desktopScheme)() = nullptr; // the desktop's light or dark choice
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
+    BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
 };
 
 } // namespace qv

@@ -93,7 +93,6 @@ QHash<QString, WidgetTraits> buildTable()
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
-    at("btdevices").lockScreenNote = lockNote("lock.why.btdevices", "Shows the devices you own.");
     at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
@@ -103,7 +102,6 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Stack cues.
     at("calendar").stackCue = StackCue::meeting;
-    at("btdevices").stackCue = StackCue::headphones;
     at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
@@ -134,11 +132,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
         {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
         {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
-    };
-    at("btdevices").showcases = {
-        {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
-        {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
-        {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
     };
     at("crypto").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},

@@ -223,4 +223,90 @@ void DefaultAudioOutput::deliver(std::optional<Device> device)
     emit changed();
 }
 
+#ifdef QV_HAS_PULSE
+namespace {
+// One switch of the default output on a main loop of its own: the server's
+// default is read first and left alone when it is the asked one already.
+struct SinkSwitch {
+    QByteArray uid;
+    bool done = false;
+    bool ok = false;
+    bool wasDefault = false;
+
+    static void stateChanged(pa_context* c, void* self)
+    {
+        auto* me = static_cast<SinkSwitch*>(self);
+        switch (pa_context_get_state(c)) {
+        case PA_CONTEXT_READY:
+            if (pa_operation* op = pa_context_get_server_info(c, &SinkSwitch::serverInfo, self))
+                pa_operation_unref(op);
+            else
+                me->done = true;
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            me->done = true;
+            break;
+        default:
+            break;
+        }
+    }
+    static void serverInfo(pa_context* c, const pa_server_info* info, void* self)
+    {
+        auto* me = static_cast<SinkSwitch*>(self);
+        if (info && info->default_sink_name && me->uid == info->default_sink_name) {
+            me->ok = me->wasDefault = true;
+            me->done = true;
+            return;
+        }
+        if (pa_operation* op = pa_context_set_default_sink(c, me->uid.constData(), &SinkSwitch::set, self))
+            pa_operation_unref(op);
+        else
+            me->done = true;
+    }
+    static void set(pa_context*, int success, void* self)
+    {
+        auto* me = static_cast<SinkSwitch*>(self);
+        me->ok = success != 0;
+        me->done = true;
+    }
+};
+} // namespace
+#endif
+
+DefaultAudioOutput::Switch DefaultAudioOutput::makeDefault(const QString& uid, int timeoutMs)
+{
+#ifdef QV_HAS_PULSE
+    if (uid.isEmpty())
+        return Switch::failed;
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop)
+        return Switch::failed;
+    SinkSwitch change{uid.toUtf8()};
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quorvane");
+    if (context) {
+        pa_context_set_state_callback(context, &SinkSwitch::stateChanged, &change);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            change.done = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (!change.done && clock.elapsed() < timeoutMs) {
+            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+                break;
+        }
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_mainloop_free(loop);
+    if (!change.done || !change.ok)
+        return Switch::failed;
+    return change.wasDefault ? Switch::already : Switch::made;
+#else
+    Q_UNUSED(uid);
+    Q_UNUSED(timeoutMs);
+    return Switch::failed;
+#endif
+}
+
 } // namespace qv::platform

@@ -25,6 +25,10 @@ public:
     // description as name), in the server's order; empty without a server.
     // Asks on a connection of its own and waits at most `timeoutMs`.
     static QList<Device> outputs(int timeoutMs = 1500);
+    // Makes the output named `uid` the server's default, unless it is already.
+    // Blocks for at most `timeoutMs`: call it off the main thread.
+    enum class Switch { made, already, failed };
+    static Switch makeDefault(const QString& uid, int timeoutMs = 1500);
 
     explicit DefaultAudioOutput(QObject* parent = nullptr);
     ~DefaultAudioOutput() override;

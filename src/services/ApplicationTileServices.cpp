@@ -4,6 +4,7 @@
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
+#include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -24,6 +25,7 @@ TileServices forPreviews()
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
+    s.bluetooth = &BluetoothDeviceStore::shared();
     return s;
 }
 

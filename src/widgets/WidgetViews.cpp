@@ -3,6 +3,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/battery/BatteryWidget.h"
+#include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -88,6 +89,7 @@ void installAll(bool views)
     r.add<FansWidget>();
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
+    r.add<BTDevicesWidget>();
 }
 
 } // namespace

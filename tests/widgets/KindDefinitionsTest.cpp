@@ -12,6 +12,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -67,7 +68,8 @@ const QList<KindRow>& builtKinds()
                  SensorsWidget,
                  FansWidget,
                  NetworkWidget,
-                 SpeedTestWidget>();
+                 SpeedTestWidget,
+                 BTDevicesWidget>();
     return rows;
 }
 

@@ -14,7 +14,7 @@ const QHash<QString, QString>& glyphTable()
 {
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
-            {"web", "safari.fill"}, {"btdevices", "airpodspro"}, {"disk", "internaldrive.fill"},
+            {"web", "safari.fill"}, {"disk", "internaldrive.fill"},
             {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"activity", "waveform.path.ecg"}, {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},

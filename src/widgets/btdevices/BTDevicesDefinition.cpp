@@ -1,0 +1,50 @@
+// What the "btdevices" kind is: its catalogue metadata and its traits.
+
+#include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/btdevices/BTDevicesOptions.h"
+
+#include "settings/Localization.h"
+#include "widgets/btdevices/BTDevicesBadge.h"
+
+namespace qv {
+
+const QString BTDevicesWidget::kind = QStringLiteral("btdevices");
+
+const WidgetMetadata& BTDevicesWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Devices")),
+        .symbol = QStringLiteral("wave.3.right.circle.fill"),
+        .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama},
+        .defaultSize = S::wide,
+        .refresh = RefreshCadence::every(10.0),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits BTDevicesWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::system;
+    t.privacy = P{P::Reads::bluetooth, P::Destination::nowhere, P::Permission::bluetooth};
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.btdevices"), QStringLiteral("Shows the devices you own.")};
+    t.stackCue = StackCue::headphones;
+    t.catalogPlace = 160;
+    t.applications = {QStringLiteral("org.gnome.Settings"), QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings"),
+                      QStringLiteral("xfce-settings-manager")};
+    t.badge = btdevicesBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
+        {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
+        {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
+    };
+    t.options = BTDevicesOptions::declared();
+    return t;
+}
+
+} // namespace qv
