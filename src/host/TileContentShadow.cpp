@@ -261,15 +261,6 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     const QRegion clip = painter->paintEngine()->systemClip();
     if (clip.isEmpty())
         return std::nullopt;
-    // A content changing many times a second (a scene) is rendered whole, as
-    // Qt keeps it: a part and the watch for its next change on every frame
-    // would cost it more.
-    if (!m_partWindow.isValid() || m_partWindow.elapsed() > 500) {
-        m_partWindow.start();
-        m_partsInWindow = 0;
-    }
-    if (m_partsInWindow >= 3)
-        return std::nullopt;
     QRegion changed;
     for (const QRect& r : clip)
         changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
@@ -306,7 +297,6 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     // Qt places the region's bounding rectangle, not the widget, at the offset.
     m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
     ++m_partRenders;
-    ++m_partsInWindow;
     const QRect bounds = changed.boundingRect().translated(inPixmap);
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }

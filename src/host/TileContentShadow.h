@@ -106,8 +106,6 @@ private:
     // to date here in parts; null while Qt keeps the pixels themselves.
     QPixmap m_watch;
     bool m_passingPaints = false; // while the watch is made
-    QElapsedTimer m_partWindow; // the half second the last parts were rendered in
-    int m_partsInWindow = 0;
 };
 
 } // namespace qv
