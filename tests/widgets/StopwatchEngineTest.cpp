@@ -1,3 +1,4 @@
+#include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"

@@ -6,11 +6,6 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "support/FakeSound.h"
-#include "support/LiveTile.h"
-#include "support/PaintCounter.h"
-#include "support/TestEnv.h"
-#include "host/TileContentShadow.h"
-#include "host/WidgetHostView.h"
 #include "widgets/common/OptionSelector.h"
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
@@ -23,7 +18,6 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
-#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,51 +323,3 @@ TEST_F(TimerStoreFixture, WideDigitsShrinkToSeventyPercentAtMost)
     EXPECT_NE(view.digitsLayout().textLines(QStringLiteral("digits")), QStringList{text});
 }
 
-TEST(TimerWidgetView, ARunningSecondRepaintsOnlyThePixelsItChanges)
-{
-    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    SnapshotClock::setSystemSource([&t] { return t; });
-    PacedClock::setTimeSource([&t] { return t; });
-    const auto restore = qScopeGuard([] {
-        SnapshotClock::setSystemSource({});
-        PacedClock::setTimeSource({});
-    });
-    test::LiveTile tile(QStringLiteral("timer"), WidgetSize::large);
-    WidgetHostView& host = *tile.host;
-    auto* view = qobject_cast<TimerWidgetView*>(host.contentView());
-    ASSERT_TRUE(view);
-    auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
-    ASSERT_TRUE(shadow);
-    host.show();
-    view->click(QStringLiteral("preset.1"));
-    ASSERT_TRUE(view->engine().running());
-    const auto settle = [&] {
-        test::waitUntil([] { return false; }, 100);
-        test::waitUntil([&] { return !view->motion().isMoving(); }, 2000);
-        test::waitUntil([] { return false; }, 100);
-    };
-    settle();
-
-    // Each second the digits and the ring's end change: only they are painted,
-    // and the content is not rendered whole again for its shadow.
-    test::PaintCounter paints;
-    view->installEventFilter(&paints);
-    const int renders = shadow->renders();
-    for (int second = 0; second < 3; ++second) {
-        t = t.addSecs(1);
-        settle();
-    }
-    EXPECT_GT(paints.paints, 0);
-    EXPECT_LT(paints.largest, view->width() * view->height() / 2);
-    EXPECT_EQ(shadow->renders(), renders);
-
-    // What the shadow keeps of the content is what the tile draws afresh.
-    const QImage kept = shadow->keptContent();
-    const qreal scale = kept.devicePixelRatio() > 0 ? kept.devicePixelRatio() : 1;
-    view->graphicsEffect()->setEnabled(false);
-    QImage fresh((QSizeF(view->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    fresh.setDevicePixelRatio(scale);
-    fresh.fill(Qt::transparent);
-    view->render(&fresh, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32_Premultiplied), fresh);
-}

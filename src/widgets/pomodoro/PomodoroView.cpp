@@ -147,8 +147,13 @@ void PomodoroView::showFrame()
 
 void PomodoroView::redraw()
 {
-    m_kept.drop();
-    update();
+    // Drawn at once like a frame: the change repaints only what it changes.
+    if (m_inFrame) {
+        m_kept.drop();
+        update();
+        return;
+    }
+    showFrame();
 }
 
 void PomodoroView::showEvent(QShowEvent* event)

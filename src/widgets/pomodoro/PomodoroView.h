@@ -48,7 +48,7 @@ private:
     // A new frame (a tick, a step of the ring's sweep): drawn once and
     // repainted only where it differs from the one before.
     void showFrame();
-    // The state changed: the next paint draws the tile afresh.
+    // The state changed: drawn afresh, repainted where it differs.
     void redraw();
 
     std::unique_ptr<PomodoroEngine> m_engine;

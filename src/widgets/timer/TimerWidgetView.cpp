@@ -185,8 +185,13 @@ void TimerWidgetView::showFrame()
 
 void TimerWidgetView::redraw()
 {
-    m_kept.drop();
-    update();
+    // Drawn at once like a frame: the change repaints only what it changes.
+    if (m_inFrame) {
+        m_kept.drop();
+        update();
+        return;
+    }
+    showFrame();
 }
 
 QString TimerWidgetView::subtitle() const

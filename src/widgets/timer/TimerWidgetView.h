@@ -73,7 +73,7 @@ private:
     // A new frame (a second, a step of the digits' roll): drawn once and
     // repainted only where it differs from the one before.
     void showFrame();
-    // The state changed: the next paint draws the tile afresh.
+    // The state changed: drawn afresh, repainted where it differs.
     void redraw();
     // The time a frame shows: pinned, the paced frame's while running, else now.
     QDateTime frameTime() const;
