@@ -108,13 +108,15 @@ void DayProgressWidgetView::relayout()
                                             const double seconds = c.date.isValid() ? c.date.toMSecsSinceEpoch() / 1000.0
                                                                                     : 0.0;
                                             *m_sceneTime = m_clock.time(seconds, paused);
-                                            showFrame();
+                                            // Without a kept frame only the scene is repainted.
+                                            const auto scene = m_layout.frame(QStringLiteral("scene"));
+                                            showFrame(scene ? scene->toAlignedRect() : rect());
                                         });
     }
-    showFrame();
+    showFrame(rect());
 }
 
-void DayProgressWidgetView::showFrame()
+void DayProgressWidgetView::showFrame(const QRect& changed)
 {
     // A part that starts to move as the body is laid out asks for the frame
     // being drawn.
@@ -128,7 +130,7 @@ void DayProgressWidgetView::showFrame()
     });
     m_inFrame = false;
     if (!kept)
-        update();
+        update(changed);
 }
 
 void DayProgressWidgetView::paintEvent(QPaintEvent* event)

@@ -45,12 +45,13 @@ protected:
 private:
     void relayout();
     // A new frame (a minute, a step of the scene or of a motion): drawn once
-    // and repainted only where it differs from the one before.
-    void showFrame();
+    // and repainted only where it differs from the one before; without a
+    // kept frame, `changed` is repainted.
+    void showFrame(const QRect& changed);
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
-    kit::Motion m_motion{[this] { showFrame(); }};
+    kit::Motion m_motion{[this] { showFrame(rect()); }};
     KeptFrame m_kept;
     bool m_inFrame = false;
     SceneClock m_clock{137};
