@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 
 #include <QGraphicsEffect>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
@@ -66,10 +67,17 @@ bool KeptFrame::show(QWidget& content, const std::function<void(QPainter&)>& pai
     QImage next((QSizeF(content.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     next.setDevicePixelRatio(scale);
     next.fill(Qt::transparent);
+    // As a window's paint has it: the drawings that cut their fills into
+    // bands of the region a painter may touch keep them on this thread.
+    QPaintEngine* engine = next.paintEngine();
+    if (engine)
+        engine->setSystemClip(QRegion(next.rect()));
     {
         QPainter p(&next);
         paint(p);
     }
+    if (engine)
+        engine->setSystemClip(QRegion());
     ++m_drawn;
     const QRegion region = m_frame.isNull() ? QRegion(content.rect()) : changed(m_frame, next);
     m_frame = std::move(next);
