@@ -60,7 +60,8 @@ QRegion KeptFrame::changed(const QImage& before, const QImage& after)
 bool KeptFrame::show(QWidget& content, const std::function<void(QPainter&)>& paint)
 {
     const qreal scale = content.devicePixelRatioF();
-    if (!content.isVisible() || !drawnOntoClearPixels(content) || content.size().isEmpty() || scale != std::round(scale)) {
+    if (m_unserved || !content.isVisible() || !drawnOntoClearPixels(content) || content.size().isEmpty()
+        || scale != std::round(scale)) {
         m_frame = QImage();
         return false;
     }
@@ -86,16 +87,20 @@ bool KeptFrame::show(QWidget& content, const std::function<void(QPainter&)>& pai
     return true;
 }
 
-bool KeptFrame::paint(QPainter& painter, const QWidget& content) const
+bool KeptFrame::paint(QPainter& painter, const QWidget& content)
 {
-    if (m_frame.isNull() || !drawnOntoClearPixels(content)
-        || m_frame.size() != (QSizeF(content.size()) * m_frame.devicePixelRatio()).toSize())
-        return false;
-    // Copied only onto whole device pixels at the frame's own scale.
+    // Copied only onto clear pixels, at whole device pixels of the content's own scale.
     const QTransform t = painter.deviceTransform();
-    const qreal scale = m_frame.devicePixelRatio();
-    if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale || t.dx() != std::round(t.dx())
-        || t.dy() != std::round(t.dy()))
+    const qreal scale = content.devicePixelRatioF();
+    const bool fits = drawnOntoClearPixels(content) && t.type() <= QTransform::TxScale && t.m11() == scale
+        && t.m22() == scale && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    m_unserved = !fits;
+    if (!fits) {
+        m_frame = QImage();
+        return false;
+    }
+    if (m_frame.isNull() || m_frame.devicePixelRatio() != scale
+        || m_frame.size() != (QSizeF(content.size()) * scale).toSize())
         return false;
     kit::paintInBands(painter, [&] { painter.drawImage(QPointF(), m_frame); });
     return true;

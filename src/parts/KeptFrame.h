@@ -23,8 +23,10 @@ public:
     // False, marking nothing, where no frame is kept: the caller repaints.
     bool show(QWidget& content, const std::function<void(QPainter&)>& paint);
     // Draws the kept frame with `painter` (on `content`) where it lands pixel
-    // for pixel; false where the caller must draw the frame itself.
-    bool paint(QPainter& painter, const QWidget& content) const;
+    // for pixel; false where the caller must draw the frame itself. A paint
+    // the frame cannot serve (a preview drawing the tile scaled) stops the
+    // keeping until a paint comes that it could serve.
+    bool paint(QPainter& painter, const QWidget& content);
     // Something besides the frames changed: no frame is kept until the next.
     void drop() { m_frame = QImage(); }
     bool isKept() const { return !m_frame.isNull(); }
@@ -38,6 +40,7 @@ public:
 
 private:
     QImage m_frame;
+    bool m_unserved = false; // the content's paints cannot use a kept frame
     int m_drawn = 0;
 };
 

@@ -76,15 +76,22 @@ TEST(KeptFrame, KeptOnlyWhereTheContentIsDrawnOntoClearPixelsAndCopiedAtItsScale
     p.end();
     EXPECT_EQ(target, direct);
 
-    // At another scale or off the whole pixels the caller draws.
-    QImage twice = clear(content.size() * content.devicePixelRatioF() * 2, content.devicePixelRatioF() * 2);
-    p.begin(&twice);
-    EXPECT_FALSE(kept.paint(p, content));
-    p.end();
-    p.begin(&target);
-    p.translate(0.5, 0);
-    EXPECT_FALSE(kept.paint(p, content));
-    p.end();
+    // At another scale or off the whole pixels the caller draws, and no frame
+    // is drawn for paints that cannot use it until one comes that could.
+    for (const qreal shift : {0.0, 0.5}) {
+        QImage other = clear(content.size() * content.devicePixelRatioF() * 2, content.devicePixelRatioF() * 2);
+        if (shift > 0)
+            other = clear(target.size(), target.devicePixelRatio());
+        p.begin(&other);
+        p.translate(shift, 0);
+        EXPECT_FALSE(kept.paint(p, content)) << shift;
+        p.end();
+        EXPECT_FALSE(kept.show(content, frame)) << shift;
+        p.begin(&target);
+        EXPECT_FALSE(kept.paint(p, content)) << shift; // could use one: none is kept yet
+        p.end();
+        EXPECT_TRUE(kept.show(content, frame)) << shift;
+    }
 
     // Dropped when something besides the frames changed.
     kept.drop();
