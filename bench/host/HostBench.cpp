@@ -1,9 +1,11 @@
 #include "host/GlassTileModifier.h"
+#include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "host/WidgetWallpaper.h"
 #include "look/ThemeStore.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -83,3 +85,49 @@ BENCHMARK(BM_LargeTileFrosted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileLiquid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileSolid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileShadowCachedMask)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A shown large frosted tile whose content marks a part changed each frame,
+// as a second's new digits do (a 60 × 30 point rectangle), or all of itself
+// (range 1), and the window repaints: what one new second costs the tile.
+void BM_LargeTileNewSecond(benchmark::State& state)
+{
+    class Space : public QWidget {
+    public:
+        Space() { setProperty("qvCoordinateSpace", QStringLiteral("bench")); }
+    } space;
+    space.resize(900, 700);
+    ViewEnvironment env;
+    env.themeStore = &benchStore();
+    env.glassStrengthOverride = 0.5;
+    env.glassLiquidOverride = false;
+    env.liquidBackdrop = WidgetWallpaper::liquidSource(QSizeF(900, 700), QStringLiteral("bench"), false);
+    WidgetInstance instance(QUuid::createUuid(), QStringLiteral("nosuchwidget"), WidgetSize::huge);
+    WidgetHostView host(instance, false, env, &space);
+    host.setGeometry(QRect(QPoint(40, 40), host.sizeHint()));
+    space.show();
+    QCoreApplication::processEvents();
+    QWidget* content = host.contentView();
+    auto* shadow = content ? qobject_cast<TileContentShadow*>(content->graphicsEffect()) : nullptr;
+    if (!shadow) {
+        state.SkipWithError("no content shadow");
+        return;
+    }
+    const int renders = shadow->renders(), parts = shadow->partRenders();
+    const QRect digits(content->width() / 2 - 30, content->height() / 2 - 15, 60, 30);
+    for (auto _ : state) {
+        if (state.range(0))
+            content->update();
+        else
+            content->update(digits);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    state.counters["whole_renders"] = double(shadow->renders() - renders) / double(state.iterations());
+    state.counters["part_renders"] = double(shadow->partRenders() - parts) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

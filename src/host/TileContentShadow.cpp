@@ -2,6 +2,8 @@
 
 #include "kit/Drawing.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
@@ -68,6 +70,15 @@ void TileContentShadow::updateContent(QWidget* content)
     effect->m_contentOnly = false;
 }
 
+QImage TileContentShadow::keptContent() const
+{
+    if (m_source.isNull() || !m_widget)
+        return {};
+    const qreal dpr = m_source.devicePixelRatio();
+    const QPoint inPixmap = m_sourceTransform.map(QPoint()) - m_sourceAt;
+    return m_source.toImage().copy(QRect((QPointF(inPixmap) * dpr).toPoint(), (QSizeF(m_widget->size()) * dpr).toSize()));
+}
+
 QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 {
     return m_contentOnly ? rect : QGraphicsDropShadowEffect::boundingRectFor(rect);
@@ -131,7 +142,7 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRe
     return shadow;
 }
 
-std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
+std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
@@ -157,23 +168,30 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
         m_coverageSize = argb.size();
         m_coverageMass = 0;
         m_moving = false;
+        m_deferred = false;
         return keep(argb.rect());
     }
     // Compared with the coverage the shadow was made from, so that small
     // changes do not add up unseen. A line is first only compared, and summed
     // only where it differs.
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
+    // Changes put off earlier (a moving content) may lie anywhere: all is looked at.
+    const bool whole = !within || m_deferred;
+    const QRect looked = whole ? argb.rect() : (*within & argb.rect());
+    if (looked.isEmpty())
+        return std::nullopt;
     const auto lineChange = [&](int y, QRect& where) -> qint64 {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = kept + qsizetype(y) * width;
-        if (!alphaDiffers(line, was, width))
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
+        const uchar* was = kept + qsizetype(y) * width + looked.left();
+        const int span = looked.width();
+        if (!alphaDiffers(line, was, span))
             return 0;
-        int left = 0, right = width - 1;
+        int left = 0, right = span - 1;
         while ((line[left] >> 24) == was[left])
             ++left;
         while ((line[right] >> 24) == was[right])
             --right;
-        where |= QRect(left, y, right - left + 1, 1);
+        where |= QRect(looked.left() + left, y, right - left + 1, 1);
         qint64 sum = 0;
         for (int x = left; x <= right; ++x)
             sum += std::abs(int(line[x] >> 24) - int(was[x]));
@@ -188,15 +206,19 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
         // change does not put off a new shape.
         QRect ignored;
         qint64 sampled = 0;
-        for (int y = m_sampledLine++ & 3; y < argb.height(); y += 4)
+        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, ignored);
-        if (sampled * 4 * 40 <= m_coverageMass)
+        if (sampled * 4 * 40 <= m_coverageMass) {
+            m_deferred = true;
             return std::nullopt;
+        }
     }
     qint64 changed = 0;
     QRect where;
-    for (int y = 0; y < argb.height(); ++y)
+    for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where);
+    if (whole)
+        m_deferred = false;
     if (changed == 0) {
         m_moving = false;
         return std::nullopt;
@@ -207,9 +229,101 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels)
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
     m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled)
+    if (m_moving && settled) {
+        m_deferred = true;
         return std::nullopt;
+    }
     return keep(where);
+}
+
+std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at)
+{
+    // Only while the window's own backing store is painted: there Qt repaints
+    // every change made since the last paint, so the kept pixels are brought
+    // up to date by rendering that region alone. A render elsewhere may
+    // leave changes out.
+    if (!m_widget || !m_widget->isVisible() || content.isNull() || !painter->device() || !painter->paintEngine())
+        return std::nullopt;
+    QBackingStore* store = m_widget->window()->backingStore();
+    if (!store || painter->device() != store->paintDevice())
+        return std::nullopt;
+    const QTransform transform = painter->worldTransform();
+    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const int scale = int(dpr);
+    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
+        return std::nullopt;
+    const QRect widgetRect = m_widget->rect();
+    const QRect placed = transform.mapRect(QRectF(widgetRect)).toAlignedRect();
+    if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
+        return std::nullopt;
+    const QRegion clip = painter->paintEngine()->systemClip();
+    if (clip.isEmpty())
+        return std::nullopt;
+    QRegion changed;
+    for (const QRect& r : clip)
+        changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+    changed = changed.translated(-placed.topLeft()) & widgetRect;
+    if (changed.isEmpty())
+        return std::nullopt;
+    // A change over most of the content is rendered whole: Qt then keeps it
+    // and tells of its next change without a watch. Qt joins the changes of
+    // a frame into one rectangle (new digits and a ring's end): that may
+    // still be a part.
+    qint64 area = 0;
+    for (const QRect& r : changed)
+        area += qint64(r.width()) * r.height();
+    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
+        return std::nullopt;
+    // Qt leaves out what an opaque widget above the content covers: changes
+    // under it would stay unseen in the kept pixels.
+    if (QWidget* parent = m_widget->parentWidget()) {
+        const QObjectList& stack = parent->children();
+        for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(stack[i]);
+            if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
+                && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
+                return std::nullopt;
+        }
+    }
+    const QPoint inPixmap = placed.topLeft() - at;
+    {
+        QPainter clear(&content);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : changed)
+            clear.fillRect(r.translated(inPixmap), Qt::transparent);
+    }
+    // Qt places the region's bounding rectangle, not the widget, at the offset.
+    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    ++m_partRenders;
+    const QRect bounds = changed.boundingRect().translated(inPixmap);
+    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
+}
+
+void TileContentShadow::watchForChange()
+{
+    // Made in another mode than the content's pixels, so that a whole render
+    // never finds this blank one in Qt's cache.
+    m_watch = QPixmap();
+    auto* app = QCoreApplication::instance();
+    if (!app || !m_widget)
+        return;
+    m_passingPaints = true;
+    app->installEventFilter(this);
+    m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::NoPad);
+    app->removeEventFilter(this);
+    m_passingPaints = false;
+}
+
+bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_passingPaints && event->type() == QEvent::Paint && m_widget) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == m_widget || m_widget->isAncestorOf(widget)))
+            return true;
+    }
+    return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
 
 void TileContentShadow::draw(QPainter* painter)
@@ -218,27 +332,37 @@ void TileContentShadow::draw(QPainter* painter)
     // when the content or a child of it is updated: while the cache still
     // shares it, a repaint that only passes over the content (a piece moving
     // above it) shows it as it is. An eviction only costs a render.
-    const bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !m_source.isDetached()
+    // While the kept pixels are brought up to date in parts, a blank pixmap
+    // Qt keeps in their place tells of the next change.
+    const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
+    const bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
         && painter->device()->devicePixelRatio() == m_source.devicePixelRatio();
     QPoint at = m_sourceAt;
     QPixmap content = std::move(m_source);
     m_source = QPixmap();
+    std::optional<QRect> part;
     if (!kept) {
-        // Device pixels: neither the content nor its shadow is scaled when drawn.
-        content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
-        ++m_renders;
+        part = renderChangedPart(painter, content, at);
+        if (part) {
+            watchForChange();
+        } else {
+            // Device pixels: neither the content nor its shadow is scaled when drawn.
+            m_watch = QPixmap();
+            content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+            ++m_renders;
+        }
     }
     if (content.isNull())
         return;
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     std::optional<QRect> changed;
-    if (content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
+    if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
-        // a plate) keeps its shadow.
-        changed = keepCoverage(content.toImage());
+        // a plate) keeps its shadow. Rendered in part, only that part changed.
+        changed = keepCoverage(content.toImage(), part);
         if (changed)
             ++key.revision;
         m_sourceKey = content.cacheKey();
@@ -257,10 +381,20 @@ void TileContentShadow::draw(QPainter* painter)
         Key before = m_key;
         before.revision = key.revision;
         const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
-        if (changed && !m_shadow.isNull() && before == key)
+        // Where the shadow may have changed, in the content's device pixels.
+        QRect shadowChanged(QPoint(0, 0), content.size());
+        if (changed && !m_shadow.isNull() && before == key) {
             m_shadow = reshadow(std::move(m_shadow), shape, changed->translated(shift), color(), blurRadius());
-        else
+            // Made whole again where its size in points is not whole (see reshadow).
+            const qreal scale = content.devicePixelRatio();
+            const int unit = 2 * int(scale);
+            if (scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0)) {
+                const int reach = int(std::ceil(3 * blurRadius())) + 4;
+                shadowChanged = changed->translated(shift).adjusted(-reach, -reach, reach, reach);
+            }
+        } else {
             m_shadow = shadowOf(shape, color(), blurRadius());
+        }
         m_key = key;
         ++m_blurs;
         // Painted only inside the content (updateContent), the new shadow
@@ -269,8 +403,9 @@ void TileContentShadow::draw(QPainter* painter)
         const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
         QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
         if (!clip.isEmpty() && parent && painter->device()) {
-            const QRegion stale = QRegion(QRect(at, content.size())) - clip;
             const qreal dpr = painter->device()->devicePixelRatio();
+            const QRect device((QPointF(at) * dpr).toPoint(), content.size());
+            const QRegion stale = QRegion(shadowChanged.translated(device.topLeft()) & device) - clip;
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
             for (const QRect& r : stale)

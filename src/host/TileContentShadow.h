@@ -30,8 +30,12 @@ public:
 
     // How many times a shadow was blurred afresh (benchmarks, tests).
     int blurs() const { return m_blurs; }
-    // How many times the content was rendered for the shadow (benchmarks, tests).
+    // How many times the content was rendered whole for the shadow (benchmarks, tests).
     int renders() const { return m_renders; }
+    // How many times only the part of the content Qt repainted was rendered.
+    int partRenders() const { return m_partRenders; }
+    // The content's own pixels as last drawn, without the room around (tests).
+    QImage keptContent() const;
 
     // Marks a content widget changed only inside its own rectangle, not over
     // the shadow around it, for contents that draw again often inside their
@@ -66,19 +70,31 @@ private:
     // Nothing when the coverage (alpha) of `pixels` can keep the shadow made
     // from the kept one; else keeps it for the new shadow and gives the pixels
     // whose coverage changed (all of them when the size did).
-    std::optional<QRect> keepCoverage(const QImage& pixels);
+    // Only the pixels inside `within` are looked at when it is given: the
+    // rest are known to be as they were.
+    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt);
+    // Brings `content`, the content's kept pixels at `at`, up to date where the
+    // painter repaints now, rendering only that part; the pixels changed (in
+    // `content`'s device pixels), or nothing when it must be rendered whole.
+    std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at);
+    // Has Qt keep a blank pixmap of the content, made with its paint events
+    // passed over: Qt drops it when the content is next marked changed.
+    void watchForChange();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QImage m_shadow;
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
+    bool m_deferred = false; // a change of coverage was left unshadowed
     bool m_moving = false; // the last change was small: the content moves inside its shape
     unsigned m_sampledLine = 0; // which quarter of the lines a moving content shows next
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
     int m_renders = 0;
+    int m_partRenders = 0;
     // The content as last rendered, where and through which transform; Qt's
     // pixmap cache shares it until the content is marked changed.
     QPixmap m_source;
@@ -86,6 +102,10 @@ private:
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
+    // Kept by Qt in place of the content's pixels while those are brought up
+    // to date here in parts; null while Qt keeps the pixels themselves.
+    QPixmap m_watch;
+    bool m_passingPaints = false; // while the watch is made
 };
 
 } // namespace qv

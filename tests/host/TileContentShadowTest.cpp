@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace qv;
 
@@ -253,4 +254,74 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     host.repaint();
     settle();
     EXPECT_EQ(partly, shown());
+}
+
+TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
+{
+    // A dot appearing on the card's fill (the shadow holds), on clear pixels
+    // beside it (the shadow changes there), twice in a row (the watch Qt keeps
+    // tells of the second change), and a change over most of the card, which
+    // is rendered whole. Each time the window and the kept pixels show what a
+    // whole repaint shows.
+    struct Step {
+        QPoint dot;
+        QRegion changed; // what the card marks changed, in its own coordinates
+        bool inPart;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"on the fill", {{QPoint(20, 20), QRect(20, 20, 3, 3), true}}},
+        {"beside the fill", {{QPoint(120, 150), QRect(120, 150, 3, 3), true}}},
+        {"twice, moving",
+         {{QPoint(20, 20), QRect(20, 20, 3, 3), true},
+          {QPoint(180, 150), QRegion(20, 20, 3, 3) + QRegion(180, 150, 3, 3), true}}},
+        {"over most of the card", {{QPoint(30, 30), QRect(0, 0, 240, 160), false}}},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        Card* card = nullptr;
+        TileContentShadow* shadow = shadowedCard(host, card);
+        // A tile's size: a change and the blur's reach around it are a small part of it.
+        host.resize(300, 260);
+        card->setGeometry(10, 10, 240, 200);
+        card->color = QColor(255, 255, 0, 200);
+        host.show();
+        const auto settle = [] {
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        ASSERT_NE(host.backingStore(), nullptr);
+        const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+        // The card as drawn whole, by a twin without the shadow.
+        const auto rendered = [&] {
+            Card twin;
+            twin.resize(card->size());
+            twin.color = card->color;
+            twin.width = card->width;
+            twin.dot = card->dot;
+            QImage whole(card->size(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+            return whole;
+        };
+        for (const Step& step : c.steps) {
+            const int renders = shadow->renders(), parts = shadow->partRenders();
+            card->dot = step.dot;
+            card->update(step.changed);
+            settle();
+            EXPECT_EQ(shadow->renders(), renders + (step.inPart ? 0 : 1)) << c.name;
+            EXPECT_EQ(shadow->partRenders(), parts + (step.inPart ? 1 : 0)) << c.name;
+            EXPECT_EQ(shadow->keptContent(), rendered()) << c.name;
+        }
+        const QImage partly = shown();
+        const int blurs = shadow->blurs();
+        host.repaint();
+        settle();
+        EXPECT_EQ(partly, shown()) << c.name;
+        EXPECT_EQ(shadow->blurs(), blurs) << c.name;
+    }
 }

@@ -322,3 +322,4 @@ TEST_F(TimerStoreFixture, WideDigitsShrinkToSeventyPercentAtMost)
     EXPECT_LT(squeezed.height(), natural.height());
     EXPECT_NE(view.digitsLayout().textLines(QStringLiteral("digits")), QStringList{text});
 }
+

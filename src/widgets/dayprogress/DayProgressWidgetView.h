@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Motion.h"
+#include "parts/KeptFrame.h"
 #include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -39,13 +40,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relayout();
+    // A new frame (a minute, a step of the scene or of a motion): drawn once
+    // and repainted only where it differs from the one before; without a
+    // kept frame, `changed` is repainted.
+    void showFrame(const QRect& changed);
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
-    kit::Motion m_motion{[this] { update(); }};
+    kit::Motion m_motion{[this] { showFrame(rect()); }};
+    KeptFrame m_kept;
+    bool m_inFrame = false;
     SceneClock m_clock{137};
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
     Pacing m_pacing;

@@ -72,7 +72,7 @@ void PomodoroView::setEnvironment(const ViewEnvironment& environment)
         m_engine->setEnvironment(m_env);
         followClock();
     }
-    update();
+    redraw();
 }
 
 void PomodoroView::applyEnvironment()
@@ -101,7 +101,10 @@ void PomodoroView::configure()
     applyEnvironment();
     m_engine->restore();
     followClock();
-    connect(m_engine.get(), &PomodoroEngine::changed, this, [this] { update(); });
+    connect(m_engine.get(), &PomodoroEngine::changed, this, [this] {
+        if (!m_ticking)
+            redraw();
+    });
     new DrawnButtonArea(this, QStringLiteral("play"), [this] { m_engine->toggle(); });
     new DrawnButtonArea(this, QStringLiteral("reset"), [this] { m_engine->reset(); });
     new DrawnButtonArea(this, QStringLiteral("skip"), [this] { m_engine->advance(true); });
@@ -115,9 +118,42 @@ void PomodoroView::followClock()
             return;
         // The clock's dates move the ring without a sweep; a phase change sweeps.
         const PomodoroPhase before = m_engine->phase();
+        m_ticking = true;
         m_engine->tick(t);
+        m_ticking = false;
         m_quietChange = m_engine->phase() == before;
+        // The tick's new second is drawn once, as the clock's dates leave it.
+        showFrame();
     });
+}
+
+void PomodoroView::showFrame()
+{
+    // A part that starts to move as the frame is laid out asks for the frame
+    // being drawn.
+    if (m_inFrame)
+        return;
+    m_inFrame = true;
+    const bool kept = m_kept.show(*this, [this](QPainter& p) {
+        layOut();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    });
+    m_inFrame = false;
+    if (!kept)
+        update();
+}
+
+void PomodoroView::redraw()
+{
+    // Drawn at once like a frame: the change repaints only what it changes.
+    if (m_inFrame) {
+        m_kept.drop();
+        update();
+        return;
+    }
+    showFrame();
 }
 
 void PomodoroView::showEvent(QShowEvent* event)
@@ -247,6 +283,19 @@ kit::View PomodoroView::body()
 
 void PomodoroView::paintEvent(QPaintEvent* event)
 {
+    {
+        QPainter p(this);
+        if (m_kept.paint(p, *this))
+            return;
+    }
+    m_inFrame = true;
+    layOut();
+    m_inFrame = false;
+    LaidOutTileView::paintEvent(event);
+}
+
+void PomodoroView::layOut()
+{
     m_layout.run(body(), size());
     const PomodoroEngine& e = *m_engine;
     m_play = m_layout.frame(QStringLiteral("play")).value_or(QRectF());
@@ -263,7 +312,6 @@ void PomodoroView::paintEvent(QPaintEvent* event)
             if (area->accessibleName() != label)
                 area->setAccessibleName(label);
         }
-    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

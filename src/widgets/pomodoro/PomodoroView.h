@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Motion.h"
+#include "parts/KeptFrame.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QRectF>
@@ -42,13 +43,23 @@ private:
     // Follows the host's clock (a clock that never ticks without one); its
     // ticks reach the engine only while it runs, so a stopped tile stays still.
     void followClock();
+    // Lays the body out for a drawing and puts the click areas on it.
+    void layOut();
+    // A new frame (a tick, a step of the ring's sweep): drawn once and
+    // repainted only where it differs from the one before.
+    void showFrame();
+    // The state changed: drawn afresh, repainted where it differs.
+    void redraw();
 
     std::unique_ptr<PomodoroEngine> m_engine;
     QMetaObject::Connection m_tickConnection;
     QRectF m_play;
     QString m_shownTime;
     QColor m_phaseColor;
-    kit::Motion m_motion{[this] { update(); }};
+    kit::Motion m_motion{[this] { showFrame(); }};
+    KeptFrame m_kept;
+    bool m_inFrame = false;
+    bool m_ticking = false; // the engine takes a clock tick
     // The next drawing follows a clock tick: the ring takes it without sweeping.
     bool m_quietChange = false;
 };

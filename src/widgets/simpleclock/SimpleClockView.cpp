@@ -17,6 +17,7 @@ SimpleClockView::SimpleClockView(WidgetSize size, const ViewEnvironment& environ
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     resize(sizeHint());
+    readOptions();
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         update();
@@ -28,7 +29,13 @@ QSize SimpleClockView::sizeHint() const { return nominalPoints(m_size).toSize();
 void SimpleClockView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    readOptions();
     update();
+}
+
+void SimpleClockView::readOptions()
+{
+    m_options = SimpleClockOptions::read(m_env.widgetInstance ? &*m_env.widgetInstance : nullptr);
 }
 
 void SimpleClockView::paintEvent(QPaintEvent*)
@@ -36,8 +43,7 @@ void SimpleClockView::paintEvent(QPaintEvent*)
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    const WidgetInstance* instance = m_env.widgetInstance ? &*m_env.widgetInstance : nullptr;
-    const SimpleClockFace face(m_size, now, SimpleClockOptions::read(instance), TileTheme::resolve(m_env),
+    const SimpleClockFace face(m_size, now, m_options, TileTheme::resolve(m_env),
                                TileTheme::keepsPickedColors(m_env));
     QPainter p(this);
     face.paint(p, size());

@@ -3,6 +3,7 @@
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetSize.h"
+#include "widgets/simpleclock/SimpleClockOptions.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -11,8 +12,8 @@ namespace qv {
 
 class TimeSource;
 
-// The Simple Clock tile: redrawn once a minute, reading its options afresh
-// on every paint.
+// The Simple Clock tile: redrawn once a minute, with the options read as the
+// settings change.
 class SimpleClockView : public TileView {
     Q_OBJECT
 public:
@@ -26,8 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void readOptions();
+
     WidgetSize m_size;
     ViewEnvironment m_env;
+    SimpleClockOptions m_options;
     QDateTime m_now;
     QPointer<TimeSource> m_source;
 };

@@ -23,6 +23,7 @@ namespace qv {
 StopwatchView::StopwatchView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    m_options = StopwatchOptions::read(instance());
     configure();
 }
 
@@ -61,6 +62,7 @@ void StopwatchView::setEnvironment(const ViewEnvironment& environment)
                               && (!environment.widgetInstance || environment.widgetInstance->id == m_env.widgetInstance->id);
     const bool wasLive = live();
     m_env = environment;
+    m_options = StopwatchOptions::read(instance());
     if (!sameInstance || wasLive != live() || !m_engine) {
         configure();
     } else {
@@ -159,7 +161,7 @@ void StopwatchView::showEvent(QShowEvent* event)
 QString StopwatchView::statusText() const
 {
     const StopwatchEngine& e = *m_engine;
-    const StopwatchOptions o = StopwatchOptions::read(instance());
+    const StopwatchOptions& o = m_options;
     if (o.laps && !e.laps().isEmpty()) {
         const double split = e.lapSplits().last();
         const auto c = StopwatchEngine::components(split);
@@ -193,7 +195,7 @@ kit::View StopwatchView::body()
                                         : (m_env.themeStore ? m_env.themeStore->tint(orange, 0, &theme) : orange);
     const QColor ink = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
     const StopwatchEngine& e = *m_engine;
-    const StopwatchOptions o = StopwatchOptions::read(instance());
+    const StopwatchOptions& o = m_options;
     const bool running = e.running();
     const double elapsed = e.elapsedNow();
     const QColor dialColor = running ? runningColor : accent;

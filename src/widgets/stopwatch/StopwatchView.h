@@ -2,6 +2,7 @@
 
 #include "time/PacedTimelineView.h"
 #include "widgets/stopwatch/StopwatchDialView.h"
+#include "widgets/stopwatch/StopwatchOptions.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QColor>
@@ -85,6 +86,7 @@ private:
     kit::View exampleReport(const QColor& primary);
 
     std::unique_ptr<StopwatchEngine> m_engine;
+    StopwatchOptions m_options; // read as the settings change, not on every frame
     QPointer<PacedTimelineView> m_paced;
     QRectF m_start, m_lap, m_reset, m_table;
     bool m_exampleTable = false;

@@ -143,14 +143,14 @@ void TimerWidgetView::configure()
     if (!m_paced) {
         m_paced = new PacedTimelineView(interval, paused, {}, this, [this](const PacedContext& c) {
             m_frameDate = c.date;
-            update();
+            showFrame();
         });
     } else {
         m_paced->setInterval(interval);
         m_paced->setPaused(paused);
     }
     syncClickAreas();
-    update();
+    redraw();
 }
 
 void TimerWidgetView::stateChanged()
@@ -161,7 +161,37 @@ void TimerWidgetView::stateChanged()
     if (m_paced)
         m_paced->setPaused(!m_engine->running() && !m_engine->doneFlashing());
     syncClickAreas();
-    update();
+    redraw();
+}
+
+void TimerWidgetView::showFrame()
+{
+    // A part that starts to move as the frame is laid out asks for the frame
+    // being drawn.
+    if (m_inFrame)
+        return;
+    m_inFrame = true;
+    const bool kept = m_kept.show(*this, [this](QPainter& p) {
+        ++m_frames;
+        relayout(frameTime(), true);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    });
+    m_inFrame = false;
+    if (!kept)
+        update();
+}
+
+void TimerWidgetView::redraw()
+{
+    // Drawn at once like a frame: the change repaints only what it changes.
+    if (m_inFrame) {
+        m_kept.drop();
+        update();
+        return;
+    }
+    showFrame();
 }
 
 QString TimerWidgetView::subtitle() const
@@ -452,8 +482,15 @@ void TimerWidgetView::hideEvent(QHideEvent* event)
 
 void TimerWidgetView::paintEvent(QPaintEvent* event)
 {
+    {
+        QPainter p(this);
+        if (m_kept.paint(p, *this))
+            return;
+    }
     ++m_frames;
+    m_inFrame = true;
     relayout(frameTime(), true);
+    m_inFrame = false;
     LaidOutTileView::paintEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/Layout.h"
 #include "kit/Motion.h"
+#include "parts/KeptFrame.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/timer/TimerEngine.h"
@@ -69,13 +70,20 @@ private:
     // The tile as a tree of controls, ring, digits and lines for one frame.
     kit::View body(const TimerEngine::LiveFrame& frame, kit::Motion* motion);
     void relayout(const QDateTime& at, bool painting);
+    // A new frame (a second, a step of the digits' roll): drawn once and
+    // repainted only where it differs from the one before.
+    void showFrame();
+    // The state changed: drawn afresh, repainted where it differs.
+    void redraw();
     // The time a frame shows: pinned, the paced frame's while running, else now.
     QDateTime frameTime() const;
 
     std::unique_ptr<TimerEngine> m_engine;
     QPointer<PacedTimelineView> m_paced;
     QDateTime m_frameDate;
-    kit::Motion m_motion{[this] { update(); }};
+    kit::Motion m_motion{[this] { showFrame(); }};
+    KeptFrame m_kept;
+    bool m_inFrame = false;
     QList<QPointer<QWidget>> m_areas;
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;

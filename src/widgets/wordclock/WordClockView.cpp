@@ -17,6 +17,7 @@ using namespace kit;
 WordClockView::WordClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    readOptions();
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     showTime(m_now);
     relayout();
@@ -32,8 +33,25 @@ QSizeF WordClockView::cellSize(const QSizeF& tile)
 void WordClockView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    readOptions();
     showTime(m_now);
     relayout();
+}
+
+void WordClockView::readOptions()
+{
+    m_language = WordClockWidget::language(instance());
+    m_restOpacity = WordClockWidget::restOpacity(instance());
+}
+
+void WordClockView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        if (m_kept.paint(p, *this))
+            return;
+    }
+    LaidOutTileView::paintEvent(event);
 }
 
 void WordClockView::showTime(const QDateTime& now)
@@ -43,8 +61,7 @@ void WordClockView::showTime(const QDateTime& now)
     const QDateTime shown = m_env.pinnedTime ? *m_env.pinnedTime
         : m_now.isValid()                    ? m_now
                                              : SnapshotClock::systemNow();
-    const WidgetInstance* instance = this->instance();
-    const QSet<int> lit = WordClockWidget::litCells(shown.toLocalTime().time(), WordClockWidget::language(instance));
+    const QSet<int> lit = WordClockWidget::litCells(shown.toLocalTime().time(), m_language);
     if (lit != m_lit) {
         const bool first = m_lit.isEmpty();
         m_wasLit = m_lit;
@@ -78,11 +95,10 @@ void WordClockView::resizeEvent(QResizeEvent* event)
 
 void WordClockView::relayout()
 {
-    const WidgetInstance* instance = this->instance();
     const Theme theme = TileTheme::resolve(m_env);
-    const QStringList& rows = WordClockWidget::rows(WordClockWidget::language(instance));
+    const QStringList& rows = WordClockWidget::rows(m_language);
     const bool white = m_env.solidWhiteTile;
-    const double unlit = WordClockWidget::unlitOpacity(WordClockWidget::restOpacity(instance), white);
+    const double unlit = WordClockWidget::unlitOpacity(m_restOpacity, white);
     const QSizeF tile = size();
     const QSizeF cell = cellSize(tile);
     const QColor ink = theme.textPrimary.toQColor();
@@ -109,7 +125,14 @@ void WordClockView::relayout()
         lines.push_back(HStack(std::move(letters)).spacing(0));
     }
     m_layout.run(VStack(std::move(lines)).spacing(0).frame(tile.width(), tile.height()), tile);
-    QWidget::update();
+    // A fade's frame or a new minute repaints only the letters it changes.
+    const bool kept = m_kept.show(*this, [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    });
+    if (!kept)
+        QWidget::update();
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "parts/KeptFrame.h"
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/wordclock/WordClockWidget.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -13,7 +15,9 @@ namespace qv {
 class TimeSource;
 
 // The word clock tile: its wall of letters, laid out again each minute; the
-// letters whose state changes fade over 0.45 s unless motion is held.
+// letters whose state changes fade over 0.45 s unless motion is held, each
+// frame repainting only the letters it changes. Options are read as the
+// settings change.
 class WordClockView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -27,10 +31,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showTime(const QDateTime& now);
     void relayout();
+    void readOptions();
 
     QDateTime m_now;
     QSet<int> m_lit;
@@ -38,6 +44,9 @@ private:
     double m_fade = 1; // 0 shows m_wasLit, 1 shows m_lit
     QPointer<TimeSource> m_source;
     QPointer<QVariantAnimation> m_animation;
+    WordClockWidget::Language m_language{};
+    double m_restOpacity = 0;
+    KeptFrame m_kept;
 };
 
 } // namespace qv

@@ -50,7 +50,23 @@ void YearProgressView::relayout()
     const YearProgressBody body = this->body();
     m_layout.run(body.view(size()), size());
     m_shownKey = body.shownKey();
-    update();
+    const bool kept = m_kept.show(*this, [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    });
+    if (!kept)
+        update();
+}
+
+void YearProgressView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        if (m_kept.paint(p, *this))
+            return;
+    }
+    LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parts/KeptFrame.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/yearprogress/YearProgressBody.h"
 
@@ -23,6 +24,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     YearProgressBody body() const;
@@ -31,6 +33,7 @@ private:
     QDateTime m_now;
     std::optional<QString> m_shownKey;
     QPointer<TimeSource> m_source;
+    KeptFrame m_kept; // a new segment repaints only what it changes
 };
 
 } // namespace qv
