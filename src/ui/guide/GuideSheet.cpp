@@ -558,10 +558,14 @@ void GuideSheet::restartClock()
 void GuideSheet::paceTimeline()
 {
     // A step slides in and its pieces pop in at 60 frames a second; once they
-    // have settled, the slow loops that remain (a bob, a pointer's walk) are
-    // drawn at 20, a third of what the stage costs while the user reads.
+    // have settled, the slow loops that remain (a pointer's walk) are drawn at
+    // 20, a third of what the stage costs while the user reads. The welcome's
+    // tiles bob a few points a second (15 are smooth), and the looks only
+    // change their pick now and then.
     const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs;
-    const int interval = entering ? kEnteringFrame : kSettledFrame;
+    const int step = m_flow.step();
+    const int settled = step == 0 ? kBobbingFrame : step == GuideFlow::stepCount - 1 ? kPickingFrame : kSettledFrame;
+    const int interval = entering ? kEnteringFrame : settled;
     if (m_timeline->interval() != interval)
         m_timeline->setInterval(interval);
 }

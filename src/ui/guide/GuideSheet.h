@@ -75,6 +75,8 @@ private:
     void paceTimeline();
     static constexpr int kEnteringFrame = 16; // ms
     static constexpr int kSettledFrame = 50;
+    static constexpr int kBobbingFrame = 66;
+    static constexpr int kPickingFrame = 100;
     static constexpr qint64 kEnteringMs = 2000;
     void updateTimeline();
     void toggleOptions();

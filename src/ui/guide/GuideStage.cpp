@@ -402,7 +402,9 @@ void GuideStage::paint(QPainter& p, const Input& in)
     const QRectF stage(0, 0, width, height);
     p.setClipRect(stage, Qt::IntersectClip);
     const QImage& paper = wallpaper(p, stage.size());
-    if (in.wallpaper)
+    // Live, the welcome's wallpaper, bar, glow and dock are one kept backdrop.
+    const bool welcomeBackdrop = t_pictures && in.wallpaper && std::clamp(in.step, 0, 5) == 0;
+    if (in.wallpaper && !welcomeBackdrop)
         p.drawImage(stage, paper, QRectF(QPointF(0, 0), paper.size()));
     if (!in.scene) {
         p.restore();
@@ -426,7 +428,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
     case 0: {
         const auto f = GuideFrames::welcome(t, rm);
         // Menu bar with a neutral glyph, no maker's logo.
-        kept(p, QStringLiteral("welcome.bar"), QRectF(-width / 2, -height / 2, width, 20), [&](QPainter& q) {
+        const auto bar = [&](QPainter& q) {
             q.setPen(Qt::NoPen);
             q.setBrush(black(0.18));
             q.drawRect(QRectF(-width / 2, -height / 2, width, 20));
@@ -448,19 +450,57 @@ void GuideStage::paint(QPainter& p, const Input& in)
             text(q, QRectF(width / 2 - 12 - cw, barY, cw, 20), clockText, cf, white(0.7), Qt::AlignRight | Qt::AlignVCenter);
             symbol(q, QStringLiteral("battery.75"), QPointF(width / 2 - 12 - cw - 9 - 5, barY + 10), 8, white(0.7));
             symbol(q, QStringLiteral("wifi"), QPointF(width / 2 - 12 - cw - 9 - 10 - 9 - 5, barY + 10), 8, white(0.7));
-        });
+        };
         // Glow.
-        {
-            const auto g = pop(0);
-            Place at(p, {0, -8}, g.scale, 0, g.opacity);
-            kept(p, QStringLiteral("welcome.glow") + salt, centred({0, 0}, 260, 260), [&](QPainter& q) {
-                QRadialGradient glow(QPointF(0, 0), 120);
-                glow.setColorAt(0, faded(accent, 0.55));
-                glow.setColorAt(1, faded(accent, 0));
+        const auto glowPop = pop(0);
+        const auto glow = [&](QPainter& q) {
+            Place at(q, {0, -8}, glowPop.scale, 0, glowPop.opacity);
+            QRadialGradient gradient(QPointF(0, 0), 120);
+            gradient.setColorAt(0, faded(accent, 0.55));
+            gradient.setColorAt(1, faded(accent, 0));
+            q.setPen(Qt::NoPen);
+            q.setBrush(gradient);
+            q.drawEllipse(centred({0, 0}, 260, 260));
+        };
+        // The dock.
+        static constexpr double colours[6][3] = {{0.04, 0.52, 1.0}, {0.69, 0.32, 0.87}, {0.96, 0.36, 0.55},
+                                                 {1.0, 0.45, 0.09}, {0.2, 0.78, 0.35}, {0.19, 0.69, 0.78}};
+        const qreal dockW = 6 * 22 + 5 * 6 + 10, dockH = 32;
+        const QRectF dock(-dockW / 2, height / 2 - 50 - 8 - dockH, dockW, dockH);
+        const auto dockDraw = [&](QPainter& q) {
+            q.setBrush(white(0.12));
+            q.setPen(Qt::NoPen);
+            q.drawPath(rounded(dock, 13));
+            strokeInside(q, dock, 13, white(0.14), 1);
+            for (int i = 0; i < 6; ++i) {
+                const QRectF ic(dock.left() + 5 + i * 28, dock.top() + 5, 22, 22);
+                const QColor c = rgb(colours[i][0], colours[i][1], colours[i][2]);
+                QLinearGradient g(ic.topLeft(), ic.bottomLeft());
+                g.setColorAt(0, faded(c, 0.95));
+                g.setColorAt(1, faded(c, 0.7));
                 q.setPen(Qt::NoPen);
-                q.setBrush(glow);
-                q.drawEllipse(centred({0, 0}, 260, 260));
+                q.setBrush(g);
+                q.drawPath(rounded(ic, 6));
+                strokeInside(q, ic, 6, white(0.25), 0.5);
+            }
+        };
+        if (welcomeBackdrop) {
+            // Nothing that moves lies under the dock: drawn with the backdrop,
+            // before the tiles, it looks as drawn last.
+            const QString key = QStringLiteral("welcome.backdrop|%1|%2|")
+                                    .arg(qRound(glowPop.scale * 1e4))
+                                    .arg(qRound(glowPop.opacity * 1e4))
+                + salt;
+            const QRectF whole(-width / 2, -height / 2, width, height);
+            kept(p, key, whole, [&](QPainter& q) {
+                q.drawImage(whole, paper, QRectF(QPointF(0, 0), paper.size()));
+                bar(q);
+                glow(q);
+                dockDraw(q);
             });
+        } else {
+            bar(p);
+            glow(p);
         }
         struct Tile {
             double x, w, h, delay;
@@ -541,30 +581,8 @@ void GuideStage::paint(QPainter& p, const Input& in)
                 }
             });
         }
-        // The dock.
-        {
-            static constexpr double colours[6][3] = {{0.04, 0.52, 1.0}, {0.69, 0.32, 0.87}, {0.96, 0.36, 0.55},
-                                                     {1.0, 0.45, 0.09}, {0.2, 0.78, 0.35}, {0.19, 0.69, 0.78}};
-            const qreal w = 6 * 22 + 5 * 6 + 10, h = 32;
-            const QRectF dock(-w / 2, height / 2 - 50 - 8 - h, w, h);
-            kept(p, QStringLiteral("welcome.dock"), dock.adjusted(-1, -1, 1, 1), [&](QPainter& q) {
-                q.setBrush(white(0.12));
-                q.setPen(Qt::NoPen);
-                q.drawPath(rounded(dock, 13));
-                strokeInside(q, dock, 13, white(0.14), 1);
-                for (int i = 0; i < 6; ++i) {
-                    const QRectF ic(dock.left() + 5 + i * 28, dock.top() + 5, 22, 22);
-                    const QColor c = rgb(colours[i][0], colours[i][1], colours[i][2]);
-                    QLinearGradient g(ic.topLeft(), ic.bottomLeft());
-                    g.setColorAt(0, faded(c, 0.95));
-                    g.setColorAt(1, faded(c, 0.7));
-                    q.setPen(Qt::NoPen);
-                    q.setBrush(g);
-                    q.drawPath(rounded(ic, 6));
-                    strokeInside(q, ic, 6, white(0.25), 0.5);
-                }
-            });
-        }
+        if (!welcomeBackdrop)
+            dockDraw(p);
         break;
     }
     case 1: {

@@ -59,14 +59,12 @@ void MovingPictures::draw(QPainter& painter, const QString& key, const QRectF& b
         draw(painter);
         return;
     }
-    const QString identity = QStringLiteral("%1|%2,%3,%4,%5|%6,%7")
-                                 .arg(key)
-                                 .arg(bounds.x())
-                                 .arg(bounds.y())
-                                 .arg(bounds.width())
-                                 .arg(bounds.height())
-                                 .arg(device.m11())
-                                 .arg(device.m22());
+    // Bounds to a 64th of a point and the scale to a millionth: whole numbers
+    // print faster than doubles, once per drawing and frame.
+    const auto fixed = [](qreal v, qreal unit) { return QString::number(qRound64(v * unit)); };
+    const QString identity = key + QLatin1Char('|') + fixed(bounds.x(), 64) + QLatin1Char(',') + fixed(bounds.y(), 64)
+        + QLatin1Char(',') + fixed(bounds.width(), 64) + QLatin1Char(',') + fixed(bounds.height(), 64) + QLatin1Char('|')
+        + fixed(device.m11(), 1e6) + QLatin1Char(',') + fixed(device.m22(), 1e6);
     m_asked.insert(identity);
     const int phaseX = quarter(x), phaseY = quarter(y);
     auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
