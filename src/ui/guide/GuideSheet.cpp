@@ -17,8 +17,8 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
-#include <cstring>
 #include <QVBoxLayout>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcGuide, "quorvane.ui")
 
@@ -163,7 +163,7 @@ public:
         auto paint = [&] {
             QPainter p(&m_next);
             p.setRenderHint(QPainter::Antialiasing);
-            paintLive(p);
+            paintStage(p);
             p.end();
             done.release();
         };
@@ -171,7 +171,7 @@ public:
         if (!QThreadPool::globalInstance()->tryStart(paint)) {
             QPainter p(&m_next);
             p.setRenderHint(QPainter::Antialiasing);
-            kit::paintAreaInBands(p, QRectF(rect()), [&] { paintLive(p); }, 64);
+            kit::paintAreaInBands(p, QRectF(rect()), [&] { paintStage(p); }, 64);
             p.end();
             done.release();
         }
@@ -195,7 +195,7 @@ protected:
             kit::paintInBands(p, [&] { p.drawImage(QRectF(rect()), m_frame); });
             return;
         }
-        paintStill(p);
+        paintStage(p);
     }
 
 private:
@@ -229,9 +229,9 @@ private:
         return changed;
     }
 
-    void paintLive(QPainter& p) { paintStill(p); }
-
-    void paintStill(QPainter& p)
+    // The stage now: live (opaque) on the pool's thread into the next frame,
+    // else as one picture painted there and laid down here.
+    void paintStage(QPainter& p)
     {
         GuideStage::Input in;
         in.step = m_sheet->m_flow.step();

@@ -28,7 +28,8 @@ public:
     void beginFrame();
     // Draws what `draw` paints inside `bounds` (painter coordinates). `key`
     // must name everything `draw` depends on but the painter's place and
-    // opacity. `draw` gets a painter at full opacity.
+    // opacity. Into a picture `draw` paints at full opacity; in place it gets
+    // the painter as it is.
     void draw(QPainter& painter, const QString& key, const QRectF& bounds,
               const std::function<void(QPainter&)>& draw);
     // Drops every kept picture (a new accent, a new language).
