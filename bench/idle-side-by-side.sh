@@ -8,7 +8,9 @@
 #   starter-high      the same in the high energy mode (the second hand sweeps)
 #   time              one large tile of each of the eleven time kinds, seconds
 #                     shown, the screen set to 1920 x 1080 for this case
-#   busy              one large tile of every built kind, seconds shown
+#   busy              one tile of every built kind (the kinds the program
+#                     reports as built, bench/built-kinds.sh: large where the
+#                     kind has it), seconds shown, pointer away
 #   busy-pointer      the same, the pointer resting on the top-left tile
 #   guide             no tile, an empty home: the first-run guide shows
 #   settings-general  the settings window at rest on General
@@ -20,7 +22,10 @@
 # occlusion checks end 11 s after the panels show) each case reads, for both
 # programs over every thread (bench/process-cost.sh): CPU seconds per minute,
 # wake-ups (voluntary context switches) and all context switches per second,
-# and resident memory. Prints every round, then
+# and resident memory; in the desktop cases also how many of the tiles changed
+# on screen over a second and a half after the reading (ticking_tiles of
+# tiles): the time case's tiles tick their seconds together, once a second, so
+# its wake-ups stay few while every ticking tile still repaints. Prints every round, then
 # min/median/max over the rounds and the ratio of the CPU medians.
 # conky is a benchmark tool only: install it with `apt-get install conky-std`;
 # without it this prints so and measures nothing.
@@ -51,6 +56,8 @@ fi
 export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$here/../tests/x11/session.sh"
 source "$here/process-cost.sh"
+source "$here/built-kinds.sh"
+mapfile -t built < <(built_kinds "$app")
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 rss() { awk '/VmRSS/ {print $2 / 1024}' "/proc/$1/status"; }
@@ -81,6 +88,25 @@ pointer_on_tile() {
         fi
     done
     xdotool mousemove "$x" "$y"
+}
+# How many of the shown tiles change on screen between two pictures of it a
+# second and a half apart: "ticking_tiles=N tiles=M", or "-" without ImageMagick.
+ticking() {
+    if ! command -v import >/dev/null || ! command -v compare >/dev/null; then
+        echo "ticking_tiles=- tiles=-"
+        return
+    fi
+    import -window root "$work/tick1.png"
+    sleep 1.5
+    import -window root "$work/tick2.png"
+    local w n=0 changed=0 diff
+    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        n=$((n + 1))
+        diff=$(compare -metric AE -extract "${WIDTH}x$HEIGHT+$X+$Y" "$work/tick1.png" "$work/tick2.png" null: 2>&1 || true)
+        [[ ${diff%% *} =~ ^[0-9.e+]+$ ]] && awk -v d="${diff%% *}" 'BEGIN {exit !(d > 0)}' && changed=$((changed + 1))
+    done
+    echo "ticking_tiles=$changed tiles=$n"
 }
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 # Preferences of one case: a JSON object's members, the first launch's
@@ -160,10 +186,12 @@ run_case() { # program binary round name data tiles hidden pointer members...
     read -r c_cpu c_wake c_sw <"$work/c"
     a_rss=$(rss "$app_pid")
     c_rss=$(rss "$conky_pid")
+    local ticks=""
+    [[ $tiles != window:* ]] && ticks=" $(ticking)"
     stop "$app_pid"
     {
-        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s\n' \
-            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss" "$load"
+        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s%s\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss" "$load" "$ticks"
         printf 'round %d %s conky cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
             "$round" "$name" "$c_cpu" "$c_wake" "$c_sw" "$c_rss"
     } | tee -a "$results"
@@ -176,7 +204,7 @@ for round in $(seq "$rounds"); do
     mkdir -p "$starter" "$time" "$busy"
     "$grid" "$starter"
     "$grid" "$time" time
-    "$grid" "$busy" busy
+    "$grid" "$busy" busy "${built[@]}"
     busy_tiles=$(grep -o '"kind"' "$busy/grid.json" | grep -c .)
     conky -c "$here/conky-panel.conf" >"$work/conky.log" 2>&1 &
     conky_pid=$!
@@ -215,7 +243,7 @@ summary() { # case program field
 for name in "${cases[@]}"; do
     grep -q " $name quorvane " "$results" 2>/dev/null || continue # not run
     for program in ${baseline:+baseline} quorvane conky; do
-        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb load; do
+        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb load ticking_tiles tiles; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
             read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
             echo "$name $program $field min=$lo median=$mid max=$hi"

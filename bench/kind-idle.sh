@@ -7,17 +7,20 @@
 # (bench/process-cost.sh), then the wake-ups per second of each thread, by name,
 # and at the end the kind-by-kind table of both paces.
 # Every process started here is stopped by its pid.
-# Usage: kind-idle.sh BUILD_DIR [SECONDS] [KIND...] (every built kind by default)
+# Every kind the program reports as built runs by default (bench/built-kinds.sh),
+# at large where it has that size, else at its first size.
+# Usage: kind-idle.sh BUILD_DIR [SECONDS] [KIND[:SIZE]...]
 set -euo pipefail
 build="${1:-build}"
 span="${2:-15}"
 shift $(($# < 2 ? $# : 2))
 kinds=("$@")
-((${#kinds[@]})) || kinds=(clock countdown dayprogress simpleclock flipclock wordclock worldclock yearprogress
-    timer stopwatch pomodoro moon weather sun worldmap airquality rainradar)
 warm=15
 here="$(cd "$(dirname "$0")" && pwd)"
 app="$build/src/app/quorvane"
+source "$here/built-kinds.sh"
+((${#kinds[@]})) || mapfile -t kinds < <(built_kinds "$app")
+((${#kinds[@]})) || { echo "kind-idle: $app reports no built kind" >&2; exit 1; }
 grid="$build/tests/desktop/desktop_starter_grid"
 source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/one-tile.sh"
@@ -33,11 +36,13 @@ by_name() { # pid
 }
 
 table="$work/table"
-for kind in "${kinds[@]}"; do
+for named in "${kinds[@]}"; do
+  kind="${named%%:*}" size=large
+  [[ $named == *:* ]] && size="${named#*:}"
   for pace in rest smooth; do
     settings='{"seconds": "show"}'
     [[ $kind == clock ]] && settings='{"seconds": "show", "style": "analog"}'
-    place_one_tile "$grid" "$kind" large "$settings"
+    place_one_tile "$grid" "$kind" "$size" "$settings"
     # This version seen already, so no What's New window opens over the desktop.
     python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$pace" "$version" <<'PY'
 import json, sys

@@ -51,7 +51,12 @@ echo "perf-window: $name, load $(cut -d' ' -f1-3 /proc/loadavg)"
 perf record -g -o "$work/perf.data" -p "$app_pid" -- sleep "$span" >"$work/perf.log" 2>&1 ||
     { cat "$work/perf.log"; exit 0; }
 report() { perf report -i "$work/perf.data" --stdio -g none "$@" 2>/dev/null | c++filt | grep -E '^ +[0-9]' | head -40 || true; }
+echo "--- by thread"
+perf report -i "$work/perf.data" --stdio -g none --sort comm 2>/dev/null | grep -E '^ +[0-9]' || true
 echo "--- by self cost"
 report --no-children --sort comm,dso,sym
 echo "--- children included"
 report --children --sort sym
+echo "--- the program's own functions, children included"
+perf report -i "$work/perf.data" --stdio -g none --children --sort sym --dsos "$(basename "$app")" 2>/dev/null | c++filt |
+    grep -E '^ +[0-9]' | head -40 || true

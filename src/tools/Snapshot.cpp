@@ -37,6 +37,8 @@ QString matrixCatalog()
                            {"name", WidgetMetadata::nameKey(meta.kind).toStdString()},
                            {"fullBleed", meta.fullBleed},
                            {"chromeless", meta.chromeless},
+                           // Drawn by a folder of its own, not only a catalogue row (the benches run these).
+                           {"built", WidgetRegistry::installedTraits(meta.kind) != nullptr},
                            {"sizes", std::move(sizes)}});
     }
     json themes = json::array();

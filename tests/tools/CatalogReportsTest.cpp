@@ -4,6 +4,7 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "look/Theme.h"
+#include "widgets/WidgetViews.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,4 +74,22 @@ TEST_F(CatalogReports, SizeListAndJsonCatalogue)
     }
     EXPECT_TRUE(sawExtraLarge);
     EXPECT_TRUE(text.contains(QStringLiteral("\"height\" : 436.8,")));
+}
+
+TEST_F(CatalogReports, JsonCatalogueTellsBuiltKindsFromCatalogueRows)
+{
+    // The benches take the kinds to run from here: a kind drawn by its own
+    // folder says so, a row of a kind not built yet does not.
+    registerBuiltInKinds();
+    const auto doc = nlohmann::json::parse(Snapshot::matrixCatalog().toStdString());
+    int built = 0;
+    for (const auto& w : doc["widgets"]) {
+        const QString kind = QString::fromStdString(w["kind"].get<std::string>());
+        ASSERT_TRUE(w.contains("built")) << kind.toStdString();
+        EXPECT_EQ(w["built"].get<bool>(), WidgetRegistry::installedTraits(kind) != nullptr) << kind.toStdString();
+        built += w["built"].get<bool>();
+        if (kind == QStringLiteral("clock"))
+            EXPECT_TRUE(w["built"].get<bool>());
+    }
+    EXPECT_GT(built, 0);
 }

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -248,4 +249,37 @@ TEST_F(DetailPaneTest, TheStagesFramesPaintItsTileAloneNotTheCardAround)
         + QRectF(inner.left(), inner.top(), inner.width(), WidgetDetailModel::mockBarHeight).toAlignedRect();
     EXPECT_TRUE((painted.region - allowed).isEmpty()) << painted.region.boundingRect().width() << "x"
                                                       << painted.region.boundingRect().height();
+}
+
+// Behind a sheet of its window (the first-run guide, What's New) the stage
+// draws no frame; when the sheet goes it draws again.
+TEST_F(DetailPaneTest, TheStageHoldsStillBehindASheetOfItsWindow)
+{
+    AppSettings settings;
+    settings.setConfigWindowVisible(true);
+    settings.setEnergyMode(EnergyMode::high); // a frame every 33 ms
+    WidgetDetailPane::Context c = context();
+    c.settings = &settings;
+    QWidget window;
+    window.resize(980, 940);
+    auto* page = new WidgetDetailPane(QStringLiteral("clock"), c);
+    page->setParent(&window);
+    page->resize(980, 940);
+    window.show();
+    WidgetPreviewStage* stage = page->stage();
+    ASSERT_TRUE(stage->host());
+    QTest::qWait(100);
+    test::PaintCounter painted;
+    stage->installEventFilter(&painted);
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    QTest::qWait(50); // a frame already asked for may still come
+    painted.paints = 0;
+    QTest::qWait(300);
+    EXPECT_EQ(painted.paints, 0);
+    sheet.close();
+    QTest::qWait(300);
+    EXPECT_GE(painted.paints, 1);
+    stage->removeEventFilter(&painted);
 }

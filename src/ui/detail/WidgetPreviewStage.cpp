@@ -10,6 +10,7 @@
 #include "settings/Localization.h"
 #include "ui/kit/PictureOnlyHolder.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
@@ -145,8 +146,26 @@ QString WidgetPreviewStage::barTime()
     return clock->format(QDateTime::currentDateTime());
 }
 
+bool WidgetPreviewStage::behindSheet() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != window() && modal->windowModality() == Qt::WindowModal && modal->parentWidget()
+        && modal->parentWidget()->window() == window();
+}
+
 void WidgetPreviewStage::frame()
 {
+    // Behind a sheet of its window (the first-run guide, What's New) the
+    // stage holds still, and draws what it missed when the sheet goes.
+    if (behindSheet()) {
+        m_heldBehindSheet = true;
+        return;
+    }
+    if (m_heldBehindSheet) {
+        m_heldBehindSheet = false;
+        update();
+        return;
+    }
     // A frame draws the tile again, and the bar when its minute turned: the
     // card, the wallpaper and the rest of the bar stay as they are.
     const QRectF stage = stageRect();

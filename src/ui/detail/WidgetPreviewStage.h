@@ -65,6 +65,8 @@ private:
     void updateTimer();
     // Repaints what a frame of the tile changes.
     void frame();
+    // A sheet of this window (window-modal) is open over it.
+    bool behindSheet() const;
     // The time the mock bar shows now.
     static QString barTime();
     ViewEnvironment environment() const;
@@ -79,6 +81,7 @@ private:
     double m_viewportHeight = 940;
     std::optional<QPointF> m_pressAt;
     QString m_barTime; // what the bar last showed
+    bool m_heldBehindSheet = false;
 };
 
 } // namespace qv

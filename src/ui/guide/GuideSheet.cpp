@@ -14,8 +14,11 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcGuide, "quorvane.ui")
 
@@ -144,17 +147,100 @@ public:
         setFixedSize(int(GuideStage::width), int(GuideStage::height));
     }
 
+    // Live: paints the next frame off screen, on the pool's thread, and asks
+    // to repaint only the blocks of it that differ from the frame shown (the
+    // wallpaper, the bar and the dock stay as they are): what is sent to the
+    // X server each frame is what moved. Returns that region.
+    QRegion advance(bool repaint = true)
+    {
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_next.size() != pixels || m_next.devicePixelRatio() != dpr) {
+            m_next = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_next.setDevicePixelRatio(dpr);
+        }
+        QSemaphore done;
+        auto paint = [&] {
+            QPainter p(&m_next);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintStage(p);
+            p.end();
+            done.release();
+        };
+        // Where no pool thread is free it is painted here, in bands.
+        if (!QThreadPool::globalInstance()->tryStart(paint)) {
+            QPainter p(&m_next);
+            p.setRenderHint(QPainter::Antialiasing);
+            kit::paintAreaInBands(p, QRectF(rect()), [&] { paintStage(p); }, 64);
+            p.end();
+            done.release();
+        }
+        done.acquire();
+        const QRegion changed = m_frame.size() == m_next.size() ? changedBlocks(m_frame, m_next, dpr) : QRegion(rect());
+        std::swap(m_frame, m_next);
+        if (repaint && !changed.isEmpty())
+            update(changed);
+        return changed;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            // Live: the frame painted by `advance`, copied in bands.
+            if (m_frame.isNull() || m_frame.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
+                advance(false);
+            kit::paintInBands(p, [&] { p.drawImage(QRectF(rect()), m_frame); });
+            return;
+        }
+        paintStage(p);
+    }
+
+private:
+    // The blocks of 32 device pixels that differ between two frames, in view coordinates.
+    static QRegion changedBlocks(const QImage& before, const QImage& after, qreal dpr)
+    {
+        constexpr int kBlock = 32;
+        QRegion changed;
+        const int w = after.width(), h = after.height();
+        for (int top = 0; top < h; top += kBlock) {
+            const int rows = std::min(kBlock, h - top);
+            int runStart = -1;
+            // One step past the last block closes a run that reaches the edge.
+            for (int block = 0; block <= (w + kBlock - 1) / kBlock; ++block) {
+                const int left = block * kBlock;
+                bool differs = false;
+                if (left < w) {
+                    const size_t bytes = size_t(std::min(kBlock, w - left)) * 4;
+                    for (int y = top; y < top + rows && !differs; ++y)
+                        differs = std::memcmp(before.constScanLine(y) + left * 4, after.constScanLine(y) + left * 4, bytes) != 0;
+                }
+                if (differs && runStart < 0)
+                    runStart = left;
+                if (!differs && runStart >= 0) {
+                    const QRectF run(runStart / dpr, top / dpr, (std::min(left, w) - runStart) / dpr, rows / dpr);
+                    changed += run.toAlignedRect();
+                    runStart = -1;
+                }
+            }
+        }
+        return changed;
+    }
+
+    // The stage now: live (opaque) on the pool's thread into the next frame,
+    // else as one picture painted there and laid down here.
+    void paintStage(QPainter& p)
+    {
         GuideStage::Input in;
         in.step = m_sheet->m_flow.step();
         in.t = m_sheet->stageTime();
         in.shownFor = m_sheet->m_setup.still ? 1e9 : m_sheet->m_clock.isValid() ? m_sheet->m_clock.elapsed() / 1000.0 : 0;
         in.reduceMotion = m_sheet->m_setup.reduceMotion;
         in.accent = m_sheet->m_palette.accent.toQColor();
+        // Live, what holds still between frames is laid down from kept pictures.
+        in.keep = !m_sheet->m_setup.still;
         // A new step slides in from the side it comes from while the old one
         // leaves with a fade; under reduce motion (and in pictures) it swaps.
         if (in.step != m_shownStep) {
@@ -178,21 +264,98 @@ protected:
         // Qt does not hand each large fill to its threads again (from here the
         // stage's soft shapes cost hundreds of hand-offs a frame), then laid
         // down in bands. This thread waits for it: what the stage reads stays put.
-        kit::paintAsOnePicture(p, QRectF(rect()), [&](QPainter& q) { paintFrame(q, in, u); });
+        // Live, the stage is opaque: the sheet's backdrop at its corners is
+        // part of the picture, and the sheet is not painted again under it.
+        const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+        const auto frame = [&](QPainter& q) {
+            if (opaque && u >= 1 && in.keep) {
+                // The scene without a shaped clip (a clip that would make every
+                // copy a line at a time), the corners laid over it.
+                m_stage.paint(q, in);
+                paintCorners(q);
+                return;
+            }
+            if (opaque) {
+                q.save();
+                q.translate(-QPointF(pos()));
+                for (const QRectF& corner : corners())
+                    m_sheet->paintBackdrop(q, corner.translated(pos()));
+                q.restore();
+            }
+            paintFrame(q, in, u);
+        };
+        // Live, this is the pool's thread already.
+        if (opaque)
+            frame(p);
+        else
+            kit::paintAsOnePicture(p, QRectF(rect()), frame);
+    }
+
+    // The squares the rounded corners lie in.
+    QList<QRectF> corners() const
+    {
+        const qreal c = kCorner + 1, w = width(), h = height();
+        return {QRectF(0, 0, c, c), QRectF(w - c, 0, c, c), QRectF(0, h - c, c, c), QRectF(w - c, h - c, c, c)};
+    }
+
+    // What the shaped clip and the outline do at the corners, as kept
+    // pictures: the sheet's backdrop outside the rounded shape and the
+    // outline's arc; the outline's straight sides are lines of pixels.
+    void paintCorners(QPainter& p)
+    {
+        m_corners.beginFrame();
+        const QRectF r(rect());
+        const QString key = m_sheet->m_palette.accent.toQColor().name(QColor::HexArgb);
+        int i = 0;
+        for (const QRectF& corner : corners()) {
+            m_corners.draw(p, QStringLiteral("guide.corner%1|").arg(i++) + key, corner, [&](QPainter& q) {
+                q.save();
+                q.setClipRect(corner, Qt::IntersectClip);
+                q.save();
+                q.translate(-QPointF(pos()));
+                m_sheet->paintBackdrop(q, corner.translated(pos()));
+                q.restore();
+                QPainterPath shape;
+                shape.addRoundedRect(r, kCorner, kCorner);
+                q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                q.fillPath(shape, Qt::black);
+                q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                paintOutline(q);
+                q.restore();
+            });
+        }
+        const QColor line = outlineColour();
+        const qreal c = kCorner + 1, w = width(), h = height();
+        p.fillRect(QRectF(c, 0, w - 2 * c, 1), line);
+        p.fillRect(QRectF(c, h - 1, w - 2 * c, 1), line);
+        p.fillRect(QRectF(0, c, 1, h - 2 * c), line);
+        p.fillRect(QRectF(w - 1, c, 1, h - 2 * c), line);
+    }
+
+    static QColor outlineColour() { return QColor::fromRgbF(1, 1, 1, 0.15f); }
+
+    void paintOutline(QPainter& p) const
+    {
+        p.setPen(QPen(outlineColour(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner - 0.5, kCorner - 0.5);
     }
 
     void paintFrame(QPainter& p, const GuideStage::Input& in, double u)
     {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
+        shape.addRoundedRect(QRectF(rect()), kCorner, kCorner);
         p.save();
         p.setClipPath(shape, Qt::IntersectClip);
         if (u >= 1) {
             m_stage.paint(p, in);
         } else {
+            // A slide moves every piece by a new amount each frame: drawn in place.
             GuideStage::Input back = in;
+            back.keep = false;
             back.wallpaper = false;
-            GuideStage::Input paper = in;
+            GuideStage::Input paper = back;
+            paper.wallpaper = true;
             paper.scene = false;
             m_stage.paint(p, paper);
             GuideStage::Input old = back;
@@ -211,20 +374,22 @@ protected:
             p.restore();
         }
         p.restore();
-        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
+        paintOutline(p);
     }
 
 private:
+    static constexpr qreal kCorner = 18;
     GuideSheet* m_sheet;
     GuideStage m_stage;
+    kit::MovingPictures m_corners;
     int m_shownStep = -1;
     int m_fromStep = 0;
     double m_fromT = 0;
     double m_lastT = 0;
     int m_direction = 1;
     QElapsedTimer m_swap;
+    QImage m_frame; // live: the frame on screen
+    QImage m_next;
 };
 
 GuideSheet::GuideSheet(Setup setup, QWidget* parent)
@@ -266,6 +431,8 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
     column->addLayout(header);
 
     m_stage = new GuideStageView(this);
+    if (!m_setup.still)
+        m_stage->setAttribute(Qt::WA_OpaquePaintEvent);
     column->addWidget(m_stage);
 
     auto* text = new QVBoxLayout;
@@ -319,13 +486,20 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
     m_timeline->setTimerType(Qt::PreciseTimer);
     connect(m_timeline, &QTimer::timeout, this, [this] {
         ++frameCount();
-        m_stage->update();
+        stepStage();
         paceTimeline();
     });
     refresh();
 }
 
 long long GuideSheet::framesRequested() { return frameCount(); }
+
+QRegion GuideSheet::stepStage()
+{
+    if (m_setup.still)
+        return {};
+    return static_cast<GuideStageView*>(m_stage)->advance();
+}
 
 bool GuideSheet::isAnimating() const { return m_timeline->isActive(); }
 
@@ -384,10 +558,14 @@ void GuideSheet::restartClock()
 void GuideSheet::paceTimeline()
 {
     // A step slides in and its pieces pop in at 60 frames a second; once they
-    // have settled, the slow loops that remain (a bob, a pointer's walk) are
-    // drawn at 20, a third of what the stage costs while the user reads.
+    // have settled, the slow loops that remain (a pointer's walk) are drawn at
+    // 20, a third of what the stage costs while the user reads. The welcome's
+    // tiles bob a few points a second (15 are smooth), and the looks only
+    // change their pick now and then.
     const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs;
-    const int interval = entering ? kEnteringFrame : kSettledFrame;
+    const int step = m_flow.step();
+    const int settled = step == 0 ? kBobbingFrame : step == GuideFlow::stepCount - 1 ? kPickingFrame : kSettledFrame;
+    const int interval = entering ? kEnteringFrame : settled;
     if (m_timeline->interval() != interval)
         m_timeline->setInterval(interval);
 }
@@ -482,17 +660,20 @@ void GuideSheet::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void GuideSheet::paintEvent(QPaintEvent*)
+void GuideSheet::paintBackdrop(QPainter& p, const QRectF& area) const
 {
-    QPainter p(this);
     QLinearGradient wash(QPointF(width(), 0), QPointF(width() / 2.0, height() / 2.0));
     wash.setColorAt(0, onOpacity(m_palette.accent.toQColor(), 0.08));
     wash.setColorAt(1, Qt::transparent);
-    // Under the stage this repaints with every frame of it: in bands, on this thread.
-    kit::paintInBands(p, [&] {
-        p.fillRect(rect(), m_palette.surface.toQColor());
-        p.fillRect(rect(), wash);
-    });
+    p.fillRect(area, m_palette.surface.toQColor());
+    p.fillRect(area, wash);
+}
+
+void GuideSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // In bands, on this thread: none of it is handed to Qt's painting threads.
+    kit::paintInBands(p, [&] { paintBackdrop(p, QRectF(rect())); });
 }
 
 void GuideSheet::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegion>
 #include <optional>
 
 class QLabel;
@@ -43,6 +44,9 @@ public:
     double stageTime() const;
     // Frames the stage timeline asked for since start (benchmarks, tests).
     static long long framesRequested();
+    // Paints the stage's next frame as the timeline does and asks to repaint
+    // what differs from the frame shown; returns that region (none for a picture).
+    QRegion stepStage();
     bool isAnimating() const;
     // Runs a button by its role, as a click would.
     void press(GuideFlow::Button button);
@@ -64,11 +68,15 @@ protected:
 
 private:
     friend class GuideStageView;
+    // The sheet's surface and accent wash over `area` (sheet coordinates).
+    void paintBackdrop(QPainter& p, const QRectF& area) const;
     void refresh();
     void restartClock();
     void paceTimeline();
     static constexpr int kEnteringFrame = 16; // ms
     static constexpr int kSettledFrame = 50;
+    static constexpr int kBobbingFrame = 66;
+    static constexpr int kPickingFrame = 100;
     static constexpr qint64 kEnteringMs = 2000;
     void updateTimeline();
     void toggleOptions();

@@ -29,6 +29,19 @@ namespace {
 
 using Content = std::function<void(QPainter&, const QRectF&)>;
 
+// The kept pictures of the live frame being painted on this thread, if any.
+thread_local kit::MovingPictures* t_pictures = nullptr;
+
+// Draws what holds its look between frames: kept as a picture in a live frame,
+// in place otherwise (pictures). `key` names all that `draw` shows.
+void kept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
+{
+    if (t_pictures)
+        t_pictures->draw(p, key, bounds, draw);
+    else
+        draw(p);
+}
+
 QColor white(qreal a) { return QColor::fromRgbF(1, 1, 1, float(std::clamp(a, 0.0, 1.0))); }
 QColor black(qreal a) { return QColor::fromRgbF(0, 0, 0, float(std::clamp(a, 0.0, 1.0))); }
 using kit::rgb;
@@ -116,6 +129,16 @@ void mockTile(QPainter& p, const QRectF& r, double frost, qreal corner, const Co
     }
 }
 
+// A mock tile whose content holds still: kept between live frames under `key`.
+void keptTile(QPainter& p, const QString& key, const QRectF& r, double frost, qreal corner, const Content& content,
+              double shadowOpacity = 0.22, qreal shadowRadius = 6, QPointF shadowOffset = {0, 3})
+{
+    // The shadow's widest layer reaches 0.6 of its radius around the offset tile.
+    const qreal grow = shadowRadius * 0.6 + 1;
+    const QRectF bounds = r.united(r.translated(shadowOffset).adjusted(-grow, -grow, grow, grow));
+    kept(p, key, bounds, [&](QPainter& q) { mockTile(q, r, frost, corner, content, shadowOpacity, shadowRadius, shadowOffset); });
+}
+
 // Draws `content` scaled about the rectangle's centre.
 Content scaled(Content content, qreal k)
 {
@@ -143,15 +166,23 @@ void batteryRing(QPainter& p, const QRectF& r)
     text(p, QRectF(r.left(), c.y() + 19, r.width(), 14), QStringLiteral("72 %"), guideFont(9.5, QFont::Bold), Qt::white);
 }
 
-void cpuBars(QPainter& p, const QRectF& r, double t, bool reduceMotion)
+// The processor tile's still labels; `cpuBars` draws them and its moving bars.
+void cpuLabels(QPainter& p, const QRectF& r)
 {
-    const auto h = GuideFrames::cpuBars(t, reduceMotion);
     const qreal w = 7 * 4.5 + 6 * 2.5;
     const qreal left = r.center().x() - w / 2;
     const qreal top = r.center().y() - (12 + 3 + 26) / 2;
     text(p, QRectF(left, top, 20, 12), QStringLiteral("CPU"), guideFont(7, QFont::Black), white(0.7), Qt::AlignLeft | Qt::AlignVCenter);
     text(p, QRectF(left + 18, top, 30, 12), QStringLiteral("23 %"), guideFont(9.5, QFont::Bold), Qt::white,
          Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void cpuBarsOnly(QPainter& p, const QRectF& r, double t, bool reduceMotion)
+{
+    const auto h = GuideFrames::cpuBars(t, reduceMotion);
+    const qreal w = 7 * 4.5 + 6 * 2.5;
+    const qreal left = r.center().x() - w / 2;
+    const qreal top = r.center().y() - (12 + 3 + 26) / 2;
     const qreal bottom = top + 15 + 26;
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 7; ++i) {
@@ -162,6 +193,12 @@ void cpuBars(QPainter& p, const QRectF& r, double t, bool reduceMotion)
         p.setBrush(g);
         p.drawRoundedRect(bar, 1.5, 1.5);
     }
+}
+
+void cpuBars(QPainter& p, const QRectF& r, double t, bool reduceMotion)
+{
+    cpuLabels(p, r);
+    cpuBarsOnly(p, r, t, reduceMotion);
 }
 
 void dial(QPainter& p, QPointF centre, double d, const QColor& accent)
@@ -349,13 +386,25 @@ void GuideStage::paint(QPainter& p, const Input& in)
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         ++s_paintedApart;
+    // A live frame keeps what holds its look; the keys name the accent and the
+    // day a dial's date shows.
+    struct Keeping {
+        kit::MovingPictures* before = t_pictures;
+        ~Keeping() { t_pictures = before; }
+    } keeping;
+    t_pictures = in.keep && in.scene ? &m_pictures : nullptr;
+    if (t_pictures)
+        m_pictures.beginFrame();
+    const QString salt = in.accent.name(QColor::HexArgb) + QDate::currentDate().toString(Qt::ISODate);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF stage(0, 0, width, height);
     p.setClipRect(stage, Qt::IntersectClip);
     const QImage& paper = wallpaper(p, stage.size());
-    if (in.wallpaper)
+    // Live, the welcome's wallpaper, bar, glow and dock are one kept backdrop.
+    const bool welcomeBackdrop = t_pictures && in.wallpaper && std::clamp(in.step, 0, 5) == 0;
+    if (in.wallpaper && !welcomeBackdrop)
         p.drawImage(stage, paper, QRectF(QPointF(0, 0), paper.size()));
     if (!in.scene) {
         p.restore();
@@ -365,12 +414,12 @@ void GuideStage::paint(QPainter& p, const Input& in)
     const QColor accent = in.accent;
     const bool rm = in.reduceMotion;
     const double t = in.t;
-    auto lens = [&](const QRectF& r, qreal corner, qreal magnify) {
-        p.save();
-        p.setClipPath(rounded(r, corner), Qt::IntersectClip);
+    auto lens = [&paper](QPainter& q, const QRectF& r, qreal corner, qreal magnify) {
+        q.save();
+        q.setClipPath(rounded(r, corner), Qt::IntersectClip);
         const QRectF big = centred(r.center(), r.width() * magnify, r.height() * magnify);
-        p.drawImage(big, paper, QRectF(QPointF(0, 0), paper.size()));
-        p.restore();
+        q.drawImage(big, paper, QRectF(QPointF(0, 0), paper.size()));
+        q.restore();
     };
     auto pop = [&](double delay) { return GuideFrames::popIn(in.shownFor, delay, rm); };
     auto clockC = [accent](QPainter& q, const QRectF& r) { clockContent(q, r, accent); };
@@ -379,37 +428,79 @@ void GuideStage::paint(QPainter& p, const Input& in)
     case 0: {
         const auto f = GuideFrames::welcome(t, rm);
         // Menu bar with a neutral glyph, no maker's logo.
-        p.setPen(Qt::NoPen);
-        p.setBrush(black(0.18));
-        p.drawRect(QRectF(-width / 2, -height / 2, width, 20));
-        qreal x = -width / 2 + 12;
-        const qreal barY = -height / 2;
-        symbol(p, QStringLiteral("square.grid.2x2.fill"), QPointF(x + 5, barY + 10), 8.5, white(0.7));
-        x += 19;
-        for (const auto& [key, english, weight] :
-             {std::tuple{"illus.finder", "Files", QFont::DemiBold}, std::tuple{"illus.finder.file", "File", QFont::Normal},
-              std::tuple{"illus.finder.edit", "Edit", QFont::Normal}}) {
-            const QString s = L(QString::fromLatin1(key), QString::fromLatin1(english));
-            const QFont fo = guideFont(8.5, weight);
-            text(p, QRectF(x, barY, 80, 20), s, fo, white(0.7), Qt::AlignLeft | Qt::AlignVCenter);
-            x += textWidth(s, fo) + 9;
-        }
-        const QString clockText = L(QStringLiteral("tutorial.menubarClock"), QStringLiteral("MON 09:41"));
-        const QFont cf = guideFont(8.5, QFont::Medium);
-        const qreal cw = textWidth(clockText, cf);
-        text(p, QRectF(width / 2 - 12 - cw, barY, cw, 20), clockText, cf, white(0.7), Qt::AlignRight | Qt::AlignVCenter);
-        symbol(p, QStringLiteral("battery.75"), QPointF(width / 2 - 12 - cw - 9 - 5, barY + 10), 8, white(0.7));
-        symbol(p, QStringLiteral("wifi"), QPointF(width / 2 - 12 - cw - 9 - 10 - 9 - 5, barY + 10), 8, white(0.7));
+        const auto bar = [&](QPainter& q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(black(0.18));
+            q.drawRect(QRectF(-width / 2, -height / 2, width, 20));
+            qreal x = -width / 2 + 12;
+            const qreal barY = -height / 2;
+            symbol(q, QStringLiteral("square.grid.2x2.fill"), QPointF(x + 5, barY + 10), 8.5, white(0.7));
+            x += 19;
+            for (const auto& [key, english, weight] :
+                 {std::tuple{"illus.finder", "Files", QFont::DemiBold}, std::tuple{"illus.finder.file", "File", QFont::Normal},
+                  std::tuple{"illus.finder.edit", "Edit", QFont::Normal}}) {
+                const QString s = L(QString::fromLatin1(key), QString::fromLatin1(english));
+                const QFont fo = guideFont(8.5, weight);
+                text(q, QRectF(x, barY, 80, 20), s, fo, white(0.7), Qt::AlignLeft | Qt::AlignVCenter);
+                x += textWidth(s, fo) + 9;
+            }
+            const QString clockText = L(QStringLiteral("tutorial.menubarClock"), QStringLiteral("MON 09:41"));
+            const QFont cf = guideFont(8.5, QFont::Medium);
+            const qreal cw = textWidth(clockText, cf);
+            text(q, QRectF(width / 2 - 12 - cw, barY, cw, 20), clockText, cf, white(0.7), Qt::AlignRight | Qt::AlignVCenter);
+            symbol(q, QStringLiteral("battery.75"), QPointF(width / 2 - 12 - cw - 9 - 5, barY + 10), 8, white(0.7));
+            symbol(q, QStringLiteral("wifi"), QPointF(width / 2 - 12 - cw - 9 - 10 - 9 - 5, barY + 10), 8, white(0.7));
+        };
         // Glow.
-        {
-            const auto g = pop(0);
-            Place at(p, {0, -8}, g.scale, 0, g.opacity);
-            QRadialGradient glow(QPointF(0, 0), 120);
-            glow.setColorAt(0, faded(accent, 0.55));
-            glow.setColorAt(1, faded(accent, 0));
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
-            p.drawEllipse(centred({0, 0}, 260, 260));
+        const auto glowPop = pop(0);
+        const auto glow = [&](QPainter& q) {
+            Place at(q, {0, -8}, glowPop.scale, 0, glowPop.opacity);
+            QRadialGradient gradient(QPointF(0, 0), 120);
+            gradient.setColorAt(0, faded(accent, 0.55));
+            gradient.setColorAt(1, faded(accent, 0));
+            q.setPen(Qt::NoPen);
+            q.setBrush(gradient);
+            q.drawEllipse(centred({0, 0}, 260, 260));
+        };
+        // The dock.
+        static constexpr double colours[6][3] = {{0.04, 0.52, 1.0}, {0.69, 0.32, 0.87}, {0.96, 0.36, 0.55},
+                                                 {1.0, 0.45, 0.09}, {0.2, 0.78, 0.35}, {0.19, 0.69, 0.78}};
+        const qreal dockW = 6 * 22 + 5 * 6 + 10, dockH = 32;
+        const QRectF dock(-dockW / 2, height / 2 - 50 - 8 - dockH, dockW, dockH);
+        const auto dockDraw = [&](QPainter& q) {
+            q.setBrush(white(0.12));
+            q.setPen(Qt::NoPen);
+            q.drawPath(rounded(dock, 13));
+            strokeInside(q, dock, 13, white(0.14), 1);
+            for (int i = 0; i < 6; ++i) {
+                const QRectF ic(dock.left() + 5 + i * 28, dock.top() + 5, 22, 22);
+                const QColor c = rgb(colours[i][0], colours[i][1], colours[i][2]);
+                QLinearGradient g(ic.topLeft(), ic.bottomLeft());
+                g.setColorAt(0, faded(c, 0.95));
+                g.setColorAt(1, faded(c, 0.7));
+                q.setPen(Qt::NoPen);
+                q.setBrush(g);
+                q.drawPath(rounded(ic, 6));
+                strokeInside(q, ic, 6, white(0.25), 0.5);
+            }
+        };
+        if (welcomeBackdrop) {
+            // Nothing that moves lies under the dock: drawn with the backdrop,
+            // before the tiles, it looks as drawn last.
+            const QString key = QStringLiteral("welcome.backdrop|%1|%2|")
+                                    .arg(qRound(glowPop.scale * 1e4))
+                                    .arg(qRound(glowPop.opacity * 1e4))
+                + salt;
+            const QRectF whole(-width / 2, -height / 2, width, height);
+            kept(p, key, whole, [&](QPainter& q) {
+                q.drawImage(whole, paper, QRectF(QPointF(0, 0), paper.size()));
+                bar(q);
+                glow(q);
+                dockDraw(q);
+            });
+        } else {
+            bar(p);
+            glow(p);
         }
         struct Tile {
             double x, w, h, delay;
@@ -427,66 +518,71 @@ void GuideStage::paint(QPainter& p, const Input& in)
         for (size_t i = 0; i < 6; ++i) {
             const auto g = pop(tiles[i].delay);
             Place at(p, {tiles[i].x, f.tileY[i]}, g.scale, 0, g.opacity);
-            mockTile(p, centred({0, 0}, tiles[i].w, tiles[i].h), 0.15, 12, tiles[i].content);
+            const QRectF tile = centred({0, 0}, tiles[i].w, tiles[i].h);
+            if (!t_pictures) {
+                mockTile(p, tile, 0.15, 12, tiles[i].content);
+            } else if (i == 5) {
+                // The processor bars move: the tile and its labels are kept, the bars drawn.
+                keptTile(p, QStringLiteral("welcome.tile5"), tile, 0.15, 12, cpuLabels);
+                cpuBarsOnly(p, tile, tt, rm);
+            } else {
+                keptTile(p, QStringLiteral("welcome.tile%1").arg(i) + salt, tile, 0.15, 12, tiles[i].content);
+            }
         }
         static constexpr double stars[6][3] = {{-72, -62, 11}, {80, -48, 9}, {-96, 18, 8}, {96, 30, 12}, {-120, -92, 7}, {46, -92, 8}};
-        for (size_t i = 0; i < 6; ++i)
-            symbol(p, QStringLiteral("sparkle"), {stars[i][0], stars[i][1]}, stars[i][2], white(f.starOpacity[i]));
+        for (size_t i = 0; i < 6; ++i) {
+            const QPointF at(stars[i][0], stars[i][1]);
+            const qreal size = stars[i][2];
+            if (!t_pictures) {
+                symbol(p, QStringLiteral("sparkle"), at, size, white(f.starOpacity[i]));
+                continue;
+            }
+            // Kept whole, it twinkles through the painter's opacity.
+            const qreal box = size * SymbolLibrary::kBoxPerPoint;
+            p.save();
+            p.setOpacity(p.opacity() * std::clamp(f.starOpacity[i], 0.0, 1.0));
+            kept(p, QStringLiteral("welcome.star%1").arg(i), centred(at, box, box),
+                 [&](QPainter& q) { symbol(q, QStringLiteral("sparkle"), at, size, Qt::white); });
+            p.restore();
+        }
         // The application icon.
         {
             const auto g = pop(0.05);
             Place at(p, {0, f.iconY}, 1.25 * g.scale, 0, g.opacity);
-            const QColor v = rgb(0.6, 0.45, 1.0);
-            const QRectF icon = centred({0, 0}, 72, 72);
-            shadow(p, icon, 18, 0.3, 16, {0, 6});
-            QLinearGradient body(icon.topLeft(), icon.bottomLeft());
-            body.setColorAt(0, rgb(0.16, 0.15, 0.27));
-            body.setColorAt(1, rgb(0.07, 0.07, 0.14));
-            p.setPen(Qt::NoPen);
-            p.setBrush(body);
-            p.drawPath(rounded(icon, 18));
-            QLinearGradient rim(icon.topLeft(), icon.bottomLeft());
-            rim.setColorAt(0, white(0.35));
-            rim.setColorAt(1, white(0.05));
-            strokeInside(p, icon, 18, rim, 1);
-            const QColor fills[4] = {white(0.22), white(0.14), white(0.12), v};
-            for (int i = 0; i < 4; ++i) {
-                const QRectF sq(-25 + (i % 2) * 28, -25 + (i / 2) * 28, 22, 22);
-                const bool lit = i == 3;
-                if (lit)
-                    shadow(p, sq, 6, 0.5, 6, {0, 0});
-                p.setPen(QPen(white(lit ? 0.6 : 0.25), 0.8));
-                p.setBrush(fills[i]);
-                p.drawPath(rounded(sq.adjusted(0.4, 0.4, -0.4, -0.4), 6));
-                if (lit) {
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(white(0.75));
-                    p.drawRoundedRect(QRectF(sq.center().x() - 6, sq.top() + 3, 12, 2), 1, 1);
+            // It bobs whole: kept with its shadow.
+            kept(p, QStringLiteral("welcome.icon"), centred({0, 0}, 72, 72).adjusted(-12, -12, 12, 18), [&](QPainter& q) {
+                const QColor v = rgb(0.6, 0.45, 1.0);
+                const QRectF icon = centred({0, 0}, 72, 72);
+                shadow(q, icon, 18, 0.3, 16, {0, 6});
+                QLinearGradient body(icon.topLeft(), icon.bottomLeft());
+                body.setColorAt(0, rgb(0.16, 0.15, 0.27));
+                body.setColorAt(1, rgb(0.07, 0.07, 0.14));
+                q.setPen(Qt::NoPen);
+                q.setBrush(body);
+                q.drawPath(rounded(icon, 18));
+                QLinearGradient rim(icon.topLeft(), icon.bottomLeft());
+                rim.setColorAt(0, white(0.35));
+                rim.setColorAt(1, white(0.05));
+                strokeInside(q, icon, 18, rim, 1);
+                const QColor fills[4] = {white(0.22), white(0.14), white(0.12), v};
+                for (int i = 0; i < 4; ++i) {
+                    const QRectF sq(-25 + (i % 2) * 28, -25 + (i / 2) * 28, 22, 22);
+                    const bool lit = i == 3;
+                    if (lit)
+                        shadow(q, sq, 6, 0.5, 6, {0, 0});
+                    q.setPen(QPen(white(lit ? 0.6 : 0.25), 0.8));
+                    q.setBrush(fills[i]);
+                    q.drawPath(rounded(sq.adjusted(0.4, 0.4, -0.4, -0.4), 6));
+                    if (lit) {
+                        q.setPen(Qt::NoPen);
+                        q.setBrush(white(0.75));
+                        q.drawRoundedRect(QRectF(sq.center().x() - 6, sq.top() + 3, 12, 2), 1, 1);
+                    }
                 }
-            }
+            });
         }
-        // The dock.
-        {
-            static constexpr double colours[6][3] = {{0.04, 0.52, 1.0}, {0.69, 0.32, 0.87}, {0.96, 0.36, 0.55},
-                                                     {1.0, 0.45, 0.09}, {0.2, 0.78, 0.35}, {0.19, 0.69, 0.78}};
-            const qreal w = 6 * 22 + 5 * 6 + 10, h = 32;
-            const QRectF dock(-w / 2, height / 2 - 50 - 8 - h, w, h);
-            p.setBrush(white(0.12));
-            p.setPen(Qt::NoPen);
-            p.drawPath(rounded(dock, 13));
-            strokeInside(p, dock, 13, white(0.14), 1);
-            for (int i = 0; i < 6; ++i) {
-                const QRectF ic(dock.left() + 5 + i * 28, dock.top() + 5, 22, 22);
-                const QColor c = rgb(colours[i][0], colours[i][1], colours[i][2]);
-                QLinearGradient g(ic.topLeft(), ic.bottomLeft());
-                g.setColorAt(0, faded(c, 0.95));
-                g.setColorAt(1, faded(c, 0.7));
-                p.setPen(Qt::NoPen);
-                p.setBrush(g);
-                p.drawPath(rounded(ic, 6));
-                strokeInside(p, ic, 6, white(0.25), 0.5);
-            }
-        }
+        if (!welcomeBackdrop)
+            dockDraw(p);
         break;
     }
     case 1: {
@@ -496,7 +592,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 7; ++col)
                 p.drawEllipse(centred({150 + 42.0 * (col - 3), 36.0 * row - 54}, 2.5, 2.5));
-        mockTile(p, centred({176, -62}, 92, 44), 0.15, 12, scaled(clockC, 0.85));
+        keptTile(p, QStringLiteral("add.clock") + salt, centred({176, -62}, 92, 44), 0.15, 12, scaled(clockC, 0.85));
         if (f.slotOpacity > 0) {
             Place at(p, {176, 30}, 1, 0, f.slotOpacity);
             const QRectF slot = centred({0, 0}, 92, 92);
@@ -510,84 +606,93 @@ void GuideStage::paint(QPainter& p, const Input& in)
             const auto w = GuideFrames::windowMock(f.press, f.row, f.chip);
             Place at(p, {-140, 4}, f.windowScale, 0, f.windowOpacity);
             const QRectF win = centred({0, 0}, 270, 160);
-            shadow(p, win, 11, 0.35, 14, {0, 6});
-            p.setPen(Qt::NoPen);
-            const Theme& chrome = Theme::appChromeDark();
-            p.setBrush(chrome.surface.toQColor());
-            p.drawPath(rounded(win, 11));
-            strokeInside(p, win, 11, chrome.separator.toQColor(), 1);
-            const qreal sx = win.left() + 10, sy = win.top() + 10;
-            const QColor lights[3] = {rgb(1, 0.37, 0.34), rgb(1, 0.75, 0.18), rgb(0.22, 0.79, 0.26)};
-            for (int i = 0; i < 3; ++i) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(lights[i]);
-                p.drawEllipse(QRectF(sx + i * 8, sy, 5, 5));
-            }
-            const QRectF search(sx, sy + 9, 84, 12);
-            p.setBrush(white(0.06));
-            p.drawPath(rounded(search, 4));
-            symbol(p, QStringLiteral("magnifyingglass"), {sx + 7, sy + 15}, 5.5, white(0.55));
-            text(p, search.adjusted(12, 0, 0, 0), L(QStringLiteral("sidebar.search"), QStringLiteral("Search")), guideFont(6), white(0.55),
-                 Qt::AlignLeft | Qt::AlignVCenter);
-            // The kinds that play the drawn sidebar's rows, each with its symbol and colour.
-            static QList<ShowcaseEntry> rows;
-            if (rows.isEmpty())
-                rows = WidgetShowcase::cast(Showcase::guideSidebar);
-            for (int i = 0; i < int(rows.size()); ++i) {
-                const QList<double>& c = rows[i].slot.figures;
-                const QRectF row(sx, sy + 25 + i * 20, 84, 16);
-                const bool active = i == w.activeRow;
-                if (active) {
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(accent);
-                    p.drawPath(rounded(row, 5));
+            const QString mockKey = QStringLiteral("add.window.%1.%2x%3.%4.%5")
+                                        .arg(w.activeRow)
+                                        .arg(w.tileSize.width())
+                                        .arg(w.tileSize.height())
+                                        .arg(w.chip)
+                                        .arg(w.tileScale)
+                                    + salt;
+            kept(p, mockKey, win.adjusted(-12, -12, 12, 18), [&](QPainter& q) {
+                shadow(q, win, 11, 0.35, 14, {0, 6});
+                q.setPen(Qt::NoPen);
+                const Theme& chrome = Theme::appChromeDark();
+                q.setBrush(chrome.surface.toQColor());
+                q.drawPath(rounded(win, 11));
+                strokeInside(q, win, 11, chrome.separator.toQColor(), 1);
+                const qreal sx = win.left() + 10, sy = win.top() + 10;
+                const QColor lights[3] = {rgb(1, 0.37, 0.34), rgb(1, 0.75, 0.18), rgb(0.22, 0.79, 0.26)};
+                for (int i = 0; i < 3; ++i) {
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(lights[i]);
+                    q.drawEllipse(QRectF(sx + i * 8, sy, 5, 5));
                 }
-                const QRectF badge(row.left() + 4, row.center().y() - 5.5, 11, 11);
-                p.setPen(Qt::NoPen);
-                p.setBrush(c.size() == 3 ? rgb(c[0], c[1], c[2]) : accent);
-                p.drawPath(rounded(badge, 3));
-                symbol(p, rows[i].slot.tag, badge.center(), 6, Qt::white);
-                // The kind's name from the registry, else the kind itself.
-                const QString& kind = rows[i].kind;
-                const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
-                const QFont rf = guideFont(6.5, active ? QFont::DemiBold : QFont::Normal);
-                const QString title = QFontMetricsF(rf).elidedText(definition ? definition->metadata.displayName : kind,
-                                                                   Qt::ElideRight, 60);
-                text(p, QRectF(badge.right() + 4, row.top(), 60, row.height()), title,
-                     rf, active ? QColor(Qt::white) : white(0.85),
+                const QRectF search(sx, sy + 9, 84, 12);
+                q.setBrush(white(0.06));
+                q.drawPath(rounded(search, 4));
+                symbol(q, QStringLiteral("magnifyingglass"), {sx + 7, sy + 15}, 5.5, white(0.55));
+                text(q, search.adjusted(12, 0, 0, 0), L(QStringLiteral("sidebar.search"), QStringLiteral("Search")), guideFont(6), white(0.55),
                      Qt::AlignLeft | Qt::AlignVCenter);
-            }
-            const QRectF content(sx + 84 + 9, sy, win.right() - 10 - (sx + 84 + 9), 140);
-            const QRectF preview(content.left(), content.top(), content.width(), 74);
-            lens(preview, 8, 1.0);
-            {
-                Place tile(p, preview.center(), w.tileScale);
-                if (w.activeRow == 0)
-                    mockTile(p, centred({0, 0}, w.tileSize.width(), w.tileSize.height()), 0.18, 9, scaled(weatherContent, 0.78));
-                else
-                    mockTile(p, centred({0, 0}, 96, 44), 0.18, 9, scaled(clockC, 0.8));
-            }
-            const QStringList chips = {QStringLiteral("1×1"), QStringLiteral("2×1"), QStringLiteral("2×2"), QStringLiteral("4×3")};
-            const QFont cf = guideFont(6.5, QFont::DemiBold);
-            qreal total = 0;
-            for (const QString& c : chips)
-                total += textWidth(c, cf) + 8 + 3;
-            qreal cx = content.center().x() - (total - 3) / 2;
-            for (const QString& c : chips) {
-                const QRectF chip(cx, preview.bottom() + 6, textWidth(c, cf) + 8, 12);
-                const bool on = c == w.chip;
-                p.setPen(Qt::NoPen);
-                p.setBrush(on ? accent : white(0.07));
-                p.drawPath(rounded(chip, 3));
-                text(p, chip, c, cf, on ? QColor(Qt::white) : white(0.55));
-                cx += chip.width() + 3;
-            }
-            const QString add = L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop"));
-            const QFont af = guideFont(8, QFont::DemiBold);
-            const QRectF button = centred({content.center().x(), preview.bottom() + 6 + 12 + 6 + 9}, textWidth(add, af) + 20, 18);
-            p.setBrush(accent);
-            p.drawRoundedRect(button, 9, 9);
-            text(p, button, add, af, Qt::white);
+                // The kinds that play the drawn sidebar's rows, each with its symbol and colour.
+                static QList<ShowcaseEntry> rows;
+                if (rows.isEmpty())
+                    rows = WidgetShowcase::cast(Showcase::guideSidebar);
+                for (int i = 0; i < int(rows.size()); ++i) {
+                    const QList<double>& c = rows[i].slot.figures;
+                    const QRectF row(sx, sy + 25 + i * 20, 84, 16);
+                    const bool active = i == w.activeRow;
+                    if (active) {
+                        q.setPen(Qt::NoPen);
+                        q.setBrush(accent);
+                        q.drawPath(rounded(row, 5));
+                    }
+                    const QRectF badge(row.left() + 4, row.center().y() - 5.5, 11, 11);
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(c.size() == 3 ? rgb(c[0], c[1], c[2]) : accent);
+                    q.drawPath(rounded(badge, 3));
+                    symbol(q, rows[i].slot.tag, badge.center(), 6, Qt::white);
+                    // The kind's name from the registry, else the kind itself.
+                    const QString& kind = rows[i].kind;
+                    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
+                    const QFont rf = guideFont(6.5, active ? QFont::DemiBold : QFont::Normal);
+                    const QString title = QFontMetricsF(rf).elidedText(definition ? definition->metadata.displayName : kind,
+                                                                       Qt::ElideRight, 60);
+                    text(q, QRectF(badge.right() + 4, row.top(), 60, row.height()), title,
+                         rf, active ? QColor(Qt::white) : white(0.85),
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                }
+                const QRectF content(sx + 84 + 9, sy, win.right() - 10 - (sx + 84 + 9), 140);
+                const QRectF preview(content.left(), content.top(), content.width(), 74);
+                lens(q, preview, 8, 1.0);
+                {
+                    Place tile(q, preview.center(), w.tileScale);
+                    if (w.activeRow == 0)
+                        mockTile(q, centred({0, 0}, w.tileSize.width(), w.tileSize.height()), 0.18, 9, scaled(weatherContent, 0.78));
+                    else
+                        mockTile(q, centred({0, 0}, 96, 44), 0.18, 9, scaled(clockC, 0.8));
+                }
+                const QStringList chips = {QStringLiteral("1×1"), QStringLiteral("2×1"), QStringLiteral("2×2"), QStringLiteral("4×3")};
+                const QFont cf = guideFont(6.5, QFont::DemiBold);
+                qreal total = 0;
+                for (const QString& c : chips)
+                    total += textWidth(c, cf) + 8 + 3;
+                qreal cx = content.center().x() - (total - 3) / 2;
+                for (const QString& c : chips) {
+                    const QRectF chip(cx, preview.bottom() + 6, textWidth(c, cf) + 8, 12);
+                    const bool on = c == w.chip;
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(on ? accent : white(0.07));
+                    q.drawPath(rounded(chip, 3));
+                    text(q, chip, c, cf, on ? QColor(Qt::white) : white(0.55));
+                    cx += chip.width() + 3;
+                }
+                const QString add = L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop"));
+                const QFont af = guideFont(8, QFont::DemiBold);
+                const QRectF button = centred({content.center().x(), preview.bottom() + 6 + 12 + 6 + 9}, textWidth(add, af) + 20, 18);
+                q.setBrush(accent);
+                q.drawRoundedRect(button, 9, 9);
+                text(q, button, add, af, Qt::white);
+            });
         }
         if (f.tileOpacity > 0) {
             Place at(p, f.tile, f.tileScale, f.tileRotation, f.tileOpacity);
@@ -602,13 +707,17 @@ void GuideStage::paint(QPainter& p, const Input& in)
     }
     case 2: {
         const auto f = GuideFrames::arrange(t, rm);
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 6; ++col)
-                strokeInside(p, centred({70.0 * col - 175, 70.0 * (row - 1)}, 60, 60), 10, white(0.1), 1);
-        mockTile(p, centred({-140, -70}, 130, 60), 0.15, 12, weatherContent);
+        // The grid and the tiles that stay put; the pulse rings the weather
+        // tile, which no other tile's shadow reaches.
+        kept(p, QStringLiteral("arrange.grid"), QRectF(-width / 2, -height / 2, width, height), [&](QPainter& q) {
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 6; ++col)
+                    strokeInside(q, centred({70.0 * col - 175, 70.0 * (row - 1)}, 60, 60), 10, white(0.1), 1);
+            mockTile(q, centred({-140, -70}, 130, 60), 0.15, 12, weatherContent);
+            mockTile(q, centred({-175, 0}, 60, 60), 0.15, 12, scaled(calendarContent, 0.8));
+            mockTile(q, centred({70, 70}, 130, 60), 0.15, 12, scaled(batteryRing, 0.8));
+        });
         strokeInside(p, centred({-140, -70}, 130, 60), 12, faded(accent, 0.8 * f.pulse), 1.5);
-        mockTile(p, centred({-175, 0}, 60, 60), 0.15, 12, scaled(calendarContent, 0.8));
-        mockTile(p, centred({70, 70}, 130, 60), 0.15, 12, scaled(batteryRing, 0.8));
         if (f.targetOpacity > 0) {
             Place at(p, f.target, 1, 0, f.targetOpacity);
             p.setPen(Qt::NoPen);
@@ -643,7 +752,7 @@ void GuideStage::paint(QPainter& p, const Input& in)
             if (q > 0) {
                 p.save();
                 p.setOpacity(q);
-                lens(tile, 14, 1.7);
+                lens(p, tile, 14, 1.7);
                 p.restore();
             }
             QRadialGradient glint(tile.topLeft(), 90);
@@ -835,61 +944,64 @@ void GuideStage::paint(QPainter& p, const Input& in)
             const QPointF c((col - 1) * (112 + 18), row == 0 ? -49 : 49);
             Place at(p, c + QPointF(0, -10), on ? 1.07 : 1);
             const QRectF R = centred({0, 0}, 112, 64);
-            shadow(p, R, 13, 0.25, 8, {0, 4});
-            p.setPen(Qt::NoPen);
-            switch (look) {
-            case GlassLook::frosted: {
-                p.setBrush(white(0.17));
-                p.drawPath(rounded(R, 13));
-                QLinearGradient g(R.topLeft(), QPointF(R.left(), R.center().y()));
-                g.setColorAt(0, white(0.14));
-                g.setColorAt(1, white(0));
-                p.setBrush(g);
-                p.drawPath(rounded(R, 13));
-                break;
-            }
-            case GlassLook::solidDark:
-                p.setBrush(rgb(0.09, 0.09, 0.14));
-                p.drawPath(rounded(R, 13));
-                break;
-            case GlassLook::solidLight:
-                p.setBrush(rgb(0.97, 0.97, 0.99));
-                p.drawPath(rounded(R, 13));
-                break;
-            case GlassLook::clear:
-                p.setBrush(white(0.04));
-                p.drawPath(rounded(R, 13));
-                break;
-            case GlassLook::liquid:
-            case GlassLook::liquidDark: {
-                lens(R, 13, 1.6);
-                p.setPen(Qt::NoPen);
-                p.setBrush(look == GlassLook::liquid ? white(0.08) : black(0.42));
-                p.drawPath(rounded(R, 13));
-                QRadialGradient g(R.topLeft(), 70);
-                g.setColorAt(0, white(0.35));
-                g.setColorAt(1, white(0));
-                p.setBrush(g);
-                p.drawPath(rounded(R, 13));
-                break;
-            }
-            }
-            const bool liquid = GlassLooks::isLiquid(look);
-            const double o = liquid ? 0.85 : (look == GlassLook::solidLight ? 0 : 0.4);
-            QLinearGradient rim(R.topLeft(), R.bottomRight());
-            rim.setColorAt(0, white(o));
-            rim.setColorAt(1, white(0.06));
-            strokeInside(p, R, 13, rim, liquid ? 1.6 : 1);
-            const QColor ink = look == GlassLook::solidLight ? black(0.85) : QColor(Qt::white);
-            text(p, QRectF(R.left(), -14, R.width(), 21), QStringLiteral("09:41"), guideFont(17, QFont::Bold), ink);
-            text(p, QRectF(R.left(), 7, R.width(), 10), L(QStringLiteral("guide.looks.sample"), QStringLiteral("Snow · -3°")),
-                 guideFont(7.5, QFont::Medium), faded(ink, 0.75));
-            if (on)
-                strokeInside(p, R.adjusted(-4, -4, 4, 4), 17, white(0.95), 2);
-            const QRectF title(R.left() - 10, R.bottom() + 6, R.width() + 20, 14);
-            const QString name = L(QString::fromLatin1(titles[i][0]), QString::fromLatin1(titles[i][1]));
-            text(p, title.translated(0, 1), name, guideFont(10.5, QFont::Bold), black(0.5));
-            text(p, title, name, guideFont(10.5, QFont::Bold), white(on ? 1 : 0.75));
+            // Each look is kept whole, picked or not.
+            kept(p, QStringLiteral("looks.%1.%2").arg(i).arg(on), R.adjusted(-12, -12, 12, 24), [&](QPainter& q) {
+                shadow(q, R, 13, 0.25, 8, {0, 4});
+                q.setPen(Qt::NoPen);
+                switch (look) {
+                case GlassLook::frosted: {
+                    q.setBrush(white(0.17));
+                    q.drawPath(rounded(R, 13));
+                    QLinearGradient g(R.topLeft(), QPointF(R.left(), R.center().y()));
+                    g.setColorAt(0, white(0.14));
+                    g.setColorAt(1, white(0));
+                    q.setBrush(g);
+                    q.drawPath(rounded(R, 13));
+                    break;
+                }
+                case GlassLook::solidDark:
+                    q.setBrush(rgb(0.09, 0.09, 0.14));
+                    q.drawPath(rounded(R, 13));
+                    break;
+                case GlassLook::solidLight:
+                    q.setBrush(rgb(0.97, 0.97, 0.99));
+                    q.drawPath(rounded(R, 13));
+                    break;
+                case GlassLook::clear:
+                    q.setBrush(white(0.04));
+                    q.drawPath(rounded(R, 13));
+                    break;
+                case GlassLook::liquid:
+                case GlassLook::liquidDark: {
+                    lens(q, R, 13, 1.6);
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(look == GlassLook::liquid ? white(0.08) : black(0.42));
+                    q.drawPath(rounded(R, 13));
+                    QRadialGradient g(R.topLeft(), 70);
+                    g.setColorAt(0, white(0.35));
+                    g.setColorAt(1, white(0));
+                    q.setBrush(g);
+                    q.drawPath(rounded(R, 13));
+                    break;
+                }
+                }
+                const bool liquid = GlassLooks::isLiquid(look);
+                const double o = liquid ? 0.85 : (look == GlassLook::solidLight ? 0 : 0.4);
+                QLinearGradient rim(R.topLeft(), R.bottomRight());
+                rim.setColorAt(0, white(o));
+                rim.setColorAt(1, white(0.06));
+                strokeInside(q, R, 13, rim, liquid ? 1.6 : 1);
+                const QColor ink = look == GlassLook::solidLight ? black(0.85) : QColor(Qt::white);
+                text(q, QRectF(R.left(), -14, R.width(), 21), QStringLiteral("09:41"), guideFont(17, QFont::Bold), ink);
+                text(q, QRectF(R.left(), 7, R.width(), 10), L(QStringLiteral("guide.looks.sample"), QStringLiteral("Snow · -3°")),
+                     guideFont(7.5, QFont::Medium), faded(ink, 0.75));
+                if (on)
+                    strokeInside(q, R.adjusted(-4, -4, 4, 4), 17, white(0.95), 2);
+                const QRectF title(R.left() - 10, R.bottom() + 6, R.width() + 20, 14);
+                const QString name = L(QString::fromLatin1(titles[i][0]), QString::fromLatin1(titles[i][1]));
+                text(q, title.translated(0, 1), name, guideFont(10.5, QFont::Bold), black(0.5));
+                text(q, title, name, guideFont(10.5, QFont::Bold), white(on ? 1 : 0.75));
+            });
         }
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/MovingPictures.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSizeF>
@@ -23,6 +25,10 @@ public:
         QColor accent;
         bool wallpaper = true;  // false: the scene alone, over a wallpaper already drawn
         bool scene = true;      // false: the wallpaper alone
+        // A live frame: what holds its look between frames (a bobbing tile, a
+        // still bar) is kept as pictures by this stage and laid down where it
+        // is now. Pictures are drawn in place, to the level.
+        bool keep = false;
     };
 
     // Paints into (0, 0, width, height) of the painter's coordinates. It
@@ -31,12 +37,15 @@ public:
     void paint(QPainter& painter, const Input& input);
     // Stages painted on another thread than the GUI thread, in this process.
     static long long paintedApart();
+    // The pictures kept for live frames.
+    const kit::MovingPictures& keptPictures() const { return m_pictures; }
 
 private:
     const QImage& wallpaper(QPainter& painter, QSizeF size);
     QImage m_wallpaper;
     qreal m_wallpaperScale = 0;
     QSizeF m_wallpaperSize;
+    kit::MovingPictures m_pictures;
 };
 
 } // namespace qv
