@@ -55,7 +55,7 @@ struct SpeedServer {
     QString origin() const { return server.origin().toString(); }
 };
 
-struct Fixture {
+struct SpeedTestFixture {
     QTemporaryDir dir;
     Preferences prefs{dir.filePath(QStringLiteral("defaults.json"))};
     void host(const QString& origin) { prefs.setValue(QString::fromLatin1(SpeedTestService::hostKey), origin); }
@@ -109,7 +109,7 @@ TEST(SpeedTestService, StoredHistoryIsReadWholeOrNotAtAll)
         EXPECT_EQ(SpeedTestService::decode(b), std::nullopt) << b.left(80).toStdString();
 
     // One entry without "pingMs": an empty history, the stored value left as it is.
-    Fixture f;
+    SpeedTestFixture f;
     const QString key = QString::fromLatin1(SpeedTestService::historyKey);
     f.prefs.setValue(key, bad[3]);
     SpeedTestService s(f.prefs);
@@ -135,7 +135,7 @@ TEST(SpeedTestService, RefusedHostsFailAtOnceWithoutARequest)
                                QStringLiteral("https://u@host.example"), QString(),
                                listening.origin() + QStringLiteral("/path")};
     for (const QString& host : refused) {
-        Fixture f;
+        SpeedTestFixture f;
         f.host(host);
         SpeedTestService s(f.prefs, QList<Result>{});
         s.start();
@@ -144,7 +144,7 @@ TEST(SpeedTestService, RefusedHostsFailAtOnceWithoutARequest)
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(listening.server.requestLines().isEmpty());
-    Fixture f;
+    SpeedTestFixture f;
     EXPECT_EQ(SpeedTestService::server(f.prefs), QUrl(SpeedTestService::defaultServer()));
     f.host(QStringLiteral("http://localhost:8080"));
     EXPECT_EQ(SpeedTestService::server(f.prefs), QUrl(QStringLiteral("http://localhost:8080")));
@@ -154,7 +154,7 @@ TEST(SpeedTestService, ThrottledServerMeasuresItsRateAndStoresTheResult)
 {
     SpeedServer speed; // 25,000 bytes every 20 ms on each of four answers: 5,000,000 bytes/s
     ASSERT_TRUE(speed.start());
-    Fixture f;
+    SpeedTestFixture f;
     f.host(speed.origin());
     QList<Result> full;
     for (int i = 0; i < SpeedTestService::historyLimit; ++i)
@@ -224,7 +224,7 @@ TEST(SpeedTestService, ServersThatFailEndTheTestWithoutAHang)
         test::LocalHttpServer server;
         c.serve(server);
         ASSERT_TRUE(server.startOnOwnThread());
-        Fixture f;
+        SpeedTestFixture f;
         f.host(server.origin().toString());
         const QString key = QString::fromLatin1(SpeedTestService::historyKey);
         SpeedTestService s(f.prefs, std::nullopt, quick());
@@ -252,7 +252,7 @@ TEST(SpeedTestService, ServersThatFailEndTheTestWithoutAHang)
     dropping.serve(QStringLiteral("/__down?bytes=0"), QByteArray(), 200);
     dropping.serve(QStringLiteral("/__up"), QByteArray(), 200);
     ASSERT_TRUE(dropping.startOnOwnThread());
-    Fixture f;
+    SpeedTestFixture f;
     f.host(dropping.origin().toString());
     SpeedTestService s(f.prefs, std::nullopt, quick());
     s.start();
@@ -265,7 +265,7 @@ TEST(SpeedTestService, CancelShowsTheLastStoredTest)
 {
     SpeedServer speed;
     ASSERT_TRUE(speed.start());
-    Fixture f;
+    SpeedTestFixture f;
     f.host(speed.origin());
     SpeedTestService first(f.prefs, QList<Result>{}, quick());
     first.cancel(); // idle: nothing changes
@@ -300,7 +300,7 @@ TEST(SpeedTestService, RunIfDueCountsFromTheNewestResultAndTheLastAttempt)
     test::LocalHttpServer stalled;
     stalled.serveAll({.hang = true});
     ASSERT_TRUE(stalled.startOnOwnThread());
-    Fixture f;
+    SpeedTestFixture f;
     f.host(stalled.origin().toString());
     qint64 monotonic = 1'000'000;
     const qint64 at = 1'700'000'000;
@@ -338,7 +338,7 @@ TEST(SpeedTestCli, ProgressLinesThenTheResultLine)
 {
     SpeedServer speed;
     ASSERT_TRUE(speed.start());
-    Fixture f;
+    SpeedTestFixture f;
     f.host(speed.origin());
     SpeedTestService s(f.prefs, QList<Result>{}, quick());
     QStringList lines;

@@ -309,8 +309,7 @@ const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
         {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
-        {"speedtest", {gauge}}, {"passwordgenerator", {passwordField}},
-        {"sensors", {thermometer}}, {"passwordgenerator", {passwordField}},
+        {"passwordgenerator", {passwordField}},
         {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"disk", {drive}}, {"calculator", {calculator}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
