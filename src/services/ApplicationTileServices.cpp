@@ -3,6 +3,8 @@
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
+#include "services/activity/ActivityService.h"
+#include "services/disks/DiskService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -31,6 +33,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.alarm = alarm;
     s.focusProgress = focusProgress;
     s.weather = &WeatherService::shared();
+    s.activity = &ActivityService::shared();
+    s.disks = &DiskService::shared();
     return s;
 }
 

@@ -412,9 +412,8 @@ struct ActivityTileLayout {
 
 } // namespace
 
-ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent, ActivityService* source)
+ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
-    , m_service(source ? source : &ActivityService::shared())
     , m_openMonitor([] { return platform::SystemMonitor::open(); })
 {
     m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
@@ -423,12 +422,7 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     m_list = new DrawnButtonArea(this, QStringLiteral("activityPrograms"), [this] { flipRanking(); });
     m_list->setToolTip(L(QStringLiteral("activity.flip"), QStringLiteral("Click to switch between CPU and memory")));
     m_list->hide();
-    m_sampling = new ActivitySampling(m_service, {}, this);
-    if (ActivityService* s = service())
-        connect(s, &ActivityService::snapshotChanged, this, [this] {
-            if (!demo())
-                relayout();
-        });
+    bindService();
     readOptions();
     relayout();
 }
@@ -443,6 +437,23 @@ WidgetWaiting* ActivityView::waiting() const
 ActivityService* ActivityView::service() const
 {
     return m_service;
+}
+
+void ActivityView::bindService()
+{
+    ActivityService* wanted = m_env.services.activity;
+    if (m_sampling && wanted == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = wanted;
+    delete m_sampling;
+    m_sampling = new ActivitySampling(m_service, {}, this);
+    if (m_service)
+        connect(m_service, &ActivityService::snapshotChanged, this, [this] {
+            if (!demo())
+                relayout();
+        });
 }
 
 const ActivitySnapshot& ActivityView::shownSnapshot() const
@@ -494,6 +505,7 @@ void ActivityView::updateSampling()
 void ActivityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     readOptions();

@@ -20,9 +20,8 @@ class WidgetWaiting;
 class ActivityView : public LaidOutTileView {
     Q_OBJECT
 public:
-    // Reads `service`, else the program's shared one.
-    ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr,
-                 ActivityService* service = nullptr);
+    // Reads the service its host hands in; without one it draws the demo.
+    ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~ActivityView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
@@ -49,8 +48,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent || m_service.isNull(); }
     ActivityService* service() const;
+    void bindService();
     void readOptions();
     void updateSampling();
     void relayout();

@@ -342,29 +342,39 @@ struct DiskTileLayout {
 
 } // namespace
 
-DiskView::DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent, DiskService* service)
+DiskView::DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
-    , m_service(service ? service : &DiskService::shared())
     , m_opener([](const QString& path) { platform::FileManager::openFolder(path); })
 {
     setMouseTracking(true);
     m_refresh.setInterval(refreshMs);
     m_refresh.setTimerType(Qt::CoarseTimer);
     connect(&m_refresh, &QTimer::timeout, this, &DiskView::refreshRound);
+    bindService();
+    readOptions();
+    relayout();
+}
+
+void DiskView::bindService()
+{
+    DiskService* wanted = m_env.services.disks;
+    if (wanted == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = wanted;
     if (m_service)
         connect(m_service, &DiskService::volumesChanged, this, [this] {
             if (!sampleMode())
                 relayout();
         });
-    readOptions();
-    relayout();
 }
 
 DiskView::~DiskView() = default;
 
 bool DiskView::sampleMode() const
 {
-    return m_env.snapshotMode || m_env.showsDemoContent || m_env.interactionDemo;
+    return m_env.snapshotMode || m_env.showsDemoContent || m_env.interactionDemo || !m_service;
 }
 
 QList<DiskVolume> DiskView::volumes() const
@@ -468,6 +478,7 @@ void DiskView::updatePulse()
 void DiskView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     readOptions();

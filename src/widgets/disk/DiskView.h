@@ -26,13 +26,13 @@ class DiskView : public LaidOutTileView {
 public:
     static constexpr int refreshMs = 20000;
 
-    // Reads `service`, else the program's shared one.
-    DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr, DiskService* service = nullptr);
+    // Reads the service its host hands in; without one it draws the demo.
+    DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~DiskView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
-    // A picture, a demo or a played demo: the demo volumes, no reading, clicks do nothing.
+    // A picture, a demo, a played demo or no service: the demo volumes, no reading, clicks do nothing.
     bool sampleMode() const;
     // The volumes shown, in order.
     QList<DiskVolume> volumes() const;
@@ -58,6 +58,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void bindService();
     void readOptions();
     void refreshRound();
     void updateRefresh();
