@@ -299,6 +299,39 @@ TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
     EXPECT_EQ(fake.readings, 1);
 }
 
+TEST(ActivityView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.1};
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.animationPace = AnimationPace::smooth();
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::small);
+    ActivityView view(WidgetSize::small, served(env, fake.service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.1); // the first reading stands at once
+    auto next = [&, n = 1](double load) mutable {
+        fake.next.cores = {load};
+        fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
+        ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    };
+    next(0.9);
+    EXPECT_TRUE(view.isEasing());
+    EXPECT_LT(view.drawnArc(), 0.9);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.9);
+
+    // Reduced motion: the arc stands at each reading.
+    ViewEnvironment calm = served(env, fake.service);
+    calm.reduceMotion = true;
+    view.setEnvironment(calm);
+    next(0.3);
+    EXPECT_FALSE(view.isEasing());
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.3);
+}
+
 TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)
 {
     FakeActivity fake;

@@ -10,6 +10,7 @@
 #include "platform/SystemMonitor.h"
 #include "services/activity/ActivityService.h"
 #include "settings/Localization.h"
+#include "time/PacedTimelineView.h"
 #include "widgets/activity/ActivitySampling.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/common/DrawnButton.h"
@@ -52,6 +53,7 @@ struct ActivityTileLayout {
     const ThemeStore* store = nullptr;
     const ActivitySnapshot* snapshot = nullptr;
     const QList<double>* history = nullptr;
+    std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
     bool processes = true;
     bool byMemory = false;
     double width = 0;
@@ -84,10 +86,12 @@ struct ActivityTileLayout {
     View totalRing() const
     {
         const double total = snapshot->total();
-        const double shown = ActivityWidget::drawn(total);
+        const std::shared_ptr<const double> share = this->arc;
+        const double reading = ActivityWidget::drawn(total);
         const QColor arc = tint(ActivityWidget::loadColor(total), 0);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([shown, arc, track](QPainter& p, const QRectF& r) {
+        View ring = Canvas([share, reading, arc, track](QPainter& p, const QRectF& r) {
+                        const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : reading;
                         const double side = std::min(r.width(), r.height()) - 7;
                         if (side <= 0)
                             return;
@@ -513,6 +517,50 @@ void ActivityView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
+bool ActivityView::isEasing() const
+{
+    return m_arcTimeline && !m_arcTimeline->paused();
+}
+
+void ActivityView::easeArcTo(double target)
+{
+    const double fps = m_env.animationPace.fps(30);
+    if (*m_arc < 0 || !m_env.allowsMotion() || demo() || !(fps > 0)) {
+        // Pictures, demos, reduced motion and the first reading: the arc stands at the reading.
+        *m_arc = target;
+        m_arcTo = target;
+        if (m_arcTimeline)
+            m_arcTimeline->setPaused(true);
+        return;
+    }
+    if (target == m_arcTo)
+        return;
+    m_arcFrom = *m_arc;
+    m_arcTo = target;
+    m_arcStart = QDateTime::currentDateTimeUtc();
+    if (!m_arcTimeline)
+        m_arcTimeline = new PacedTimelineView(1.0 / fps, true, {}, this, [this](const PacedContext& c) {
+            Q_UNUSED(c);
+            arcFrame(QDateTime::currentDateTimeUtc());
+        });
+    m_arcTimeline->setInterval(1.0 / fps);
+    m_arcTimeline->setPaused(false);
+}
+
+void ActivityView::arcFrame(const QDateTime& now)
+{
+    if (!m_arcStart.isValid() || !m_arcTimeline || m_arcTimeline->paused())
+        return;
+    const double t = std::clamp(m_arcStart.msecsTo(now) / (easeSeconds * 1000), 0.0, 1.0);
+    const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    *m_arc = m_arcFrom + (m_arcTo - m_arcFrom) * eased;
+    if (t >= 1)
+        m_arcTimeline->setPaused(true);
+    // Only the ring repaints.
+    if (const auto r = m_layout.frame(QStringLiteral("ring")))
+        update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
 bool ActivityView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
@@ -577,6 +625,8 @@ void ActivityView::relayout()
         l.store = m_env.themeStore;
         l.snapshot = &snapshot;
         l.history = &shownHistory();
+        easeArcTo(ActivityWidget::drawn(snapshot.total()));
+        l.arc = m_arc;
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
         l.width = w;

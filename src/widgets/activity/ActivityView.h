@@ -5,12 +5,14 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
 class ActivityService;
 class ActivitySampling;
 class DrawnButtonArea;
+class PacedTimelineView;
 class WidgetWaiting;
 
 // The Activity tile: the processor load as a ring or a header, a bar per
@@ -39,6 +41,10 @@ public:
     void setMonitorOpener(std::function<bool()> opener) { m_openMonitor = std::move(opener); }
 
     ActivitySampling* sampling() const { return m_sampling; }
+    // The share of the ring's arc drawn now: it eases to a new reading while motion plays.
+    double drawnArc() const { return *m_arc; }
+    bool isEasing() const;
+    static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 
 protected:
@@ -54,8 +60,14 @@ private:
     void readOptions();
     void updateSampling();
     void relayout();
+    void easeArcTo(double target);
+    void arcFrame(const QDateTime& now);
 
     QPointer<ActivityService> m_service;
+    std::shared_ptr<double> m_arc = std::make_shared<double>(-1); // below 0 until the first drawing
+    double m_arcFrom = 0, m_arcTo = 0;
+    QDateTime m_arcStart;
+    PacedTimelineView* m_arcTimeline = nullptr;
     ActivitySampling* m_sampling = nullptr;
     QPointer<WidgetWaiting> m_waiting;
     DrawnButtonArea* m_header = nullptr;
