@@ -343,6 +343,36 @@ TEST(DiskView, ReadsOnlyTheServiceItsHostHandsIn)
     EXPECT_EQ(*f.reads, 1);
 }
 
+TEST(DiskView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
+{
+    auto free = std::make_shared<std::atomic<qint64>>(900);
+    DiskService service({[] { return QList<Mount>{{"/", "/dev/root", "ext4"}}; },
+                         [free](const QString&) { return std::optional<platform::MountTable::Capacity>({1000, *free, *free}); },
+                         [] { return QHash<QString, platform::UDisks::Device>(); },
+                         [](const platform::UDisks::Device&, QString*) { return false; }});
+    DiskView view(WidgetSize::large, served(liveEnv(WidgetSize::large), service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.hasRead() && !service.isReading(); }));
+    EXPECT_NEAR(view.drawnArc(), 0.1, 1e-9); // the first reading stands at once
+    const auto next = [&](qint64 bytes) {
+        *free = bytes;
+        service.refresh(true, QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(test::waitUntil([&] { return !service.isReading(); }));
+    };
+    next(400);
+    EXPECT_TRUE(view.isEasing());
+    EXPECT_LT(view.drawnArc(), 0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
+    EXPECT_NEAR(view.drawnArc(), 0.6, 1e-9);
+
+    ViewEnvironment calm = served(liveEnv(WidgetSize::large), service);
+    calm.reduceMotion = true;
+    view.setEnvironment(calm);
+    next(700);
+    EXPECT_FALSE(view.isEasing());
+    EXPECT_NEAR(view.drawnArc(), 0.3, 1e-9);
+}
+
 TEST(DiskView, NoVolumesShowTheEmptyStateAndTwoTilesReadOnce)
 {
     FakeDisks empty;

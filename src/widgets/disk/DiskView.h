@@ -45,6 +45,11 @@ public:
     // What a click on a volume runs with its mount point (tests).
     void setOpener(std::function<void(const QString&)> opener) { m_opener = std::move(opener); }
 
+    // The share of the first volume's ring drawn now: it eases to a new reading while motion plays.
+    double drawnArc() const { return *m_arc; }
+    bool isEasing() const;
+    static constexpr double easeSeconds = 0.6;
+
     bool isPulsing() const { return m_pulsing; }
     PacedTimelineView* pulse() const { return m_pulse; }
     bool isRefreshing() const { return m_refresh.isActive(); }
@@ -65,6 +70,8 @@ private:
     void updatePulse();
     void hoverAt(const QPointF& point);
     void relayout();
+    void easeArcTo(const QString& path, double target);
+    void arcFrame();
     DrawnButtonArea* area(const QString& id, std::function<void()> action);
 
     QPointer<DiskService> m_service;
@@ -82,6 +89,11 @@ private:
     PacedTimelineView* m_pulse = nullptr;
     bool m_pulsing = false;
     QRegion m_glowRegion;
+    std::shared_ptr<double> m_arc = std::make_shared<double>(-1); // below 0 until the first drawing
+    QString m_arcPath;
+    double m_arcFrom = 0, m_arcTo = 0;
+    QDateTime m_arcStart;
+    PacedTimelineView* m_arcTimeline = nullptr;
 };
 
 } // namespace qv
