@@ -299,7 +299,7 @@ TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
     EXPECT_EQ(fake.readings, 1);
 }
 
-TEST(ActivityView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
+TEST(ActivityView, RingArcAndCoreBarsMoveToANewReadingOnlyWhileMotionPlays)
 {
     FakeActivity fake;
     fake.next.cores = {0.1};
@@ -307,8 +307,8 @@ TEST(ActivityView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
     env.isLiveSurface = true;
     env.fetchesLiveData = true;
     env.animationPace = AnimationPace::smooth();
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::small);
-    ActivityView view(WidgetSize::small, served(env, fake.service));
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::tall);
+    ActivityView view(WidgetSize::tall, served(env, fake.service));
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
     EXPECT_DOUBLE_EQ(view.drawnArc(), 0.1); // the first reading stands at once
@@ -320,8 +320,10 @@ TEST(ActivityView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
     next(0.9);
     EXPECT_TRUE(view.isEasing());
     EXPECT_LT(view.drawnArc(), 0.9);
+    EXPECT_LT(view.drawnCores().value(0), 0.9);
     ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
     EXPECT_DOUBLE_EQ(view.drawnArc(), 0.9);
+    EXPECT_EQ(view.drawnCores(), QList<double>{0.9}); // the bar settles on the reading
 
     // Reduced motion: the arc stands at each reading.
     ViewEnvironment calm = served(env, fake.service);
@@ -330,6 +332,7 @@ TEST(ActivityView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
     next(0.3);
     EXPECT_FALSE(view.isEasing());
     EXPECT_DOUBLE_EQ(view.drawnArc(), 0.3);
+    EXPECT_EQ(view.drawnCores(), QList<double>{0.3});
 }
 
 TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)

@@ -43,6 +43,8 @@ public:
     ActivitySampling* sampling() const { return m_sampling; }
     // The share of the ring's arc drawn now: it eases to a new reading while motion plays.
     double drawnArc() const { return *m_arc; }
+    // Each core's bar drawn now: springs to a new reading while motion plays.
+    const QList<double>& drawnCores() const { return *m_cores; }
     bool isEasing() const;
     static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
@@ -60,12 +62,14 @@ private:
     void readOptions();
     void updateSampling();
     void relayout();
-    void easeArcTo(double target);
+    void easeArcTo(double target, const QList<double>& cores);
     void arcFrame(const QDateTime& now);
 
     QPointer<ActivityService> m_service;
     std::shared_ptr<double> m_arc = std::make_shared<double>(-1); // below 0 until the first drawing
     double m_arcFrom = 0, m_arcTo = 0;
+    std::shared_ptr<QList<double>> m_cores = std::make_shared<QList<double>>();
+    QList<double> m_coresFrom, m_coresTo;
     QDateTime m_arcStart;
     PacedTimelineView* m_arcTimeline = nullptr;
     ActivitySampling* m_sampling = nullptr;
