@@ -80,8 +80,9 @@ void BM_DiskPaintsOverFiveSeconds(benchmark::State& state)
     DiskService service(system);
     ViewEnvironment env;
     env.isLiveSurface = env.fetchesLiveData = true;
+    env.services.disks = &service;
     for (auto _ : state) {
-        DiskView view(WidgetSize::large, env, nullptr, &service);
+        DiskView view(WidgetSize::large, env);
         view.show();
         QElapsedTimer settle;
         settle.start();

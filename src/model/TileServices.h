@@ -12,6 +12,8 @@ class WeatherWarningService;
 class NoticeHub;
 class SensorStore;
 class BluetoothDeviceStore;
+class ActivityService;
+class DiskService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -25,6 +27,8 @@ struct TileServices {
     Alarm* alarm = nullptr;                          // the one alarm every ringing tile shares
     FocusCompanionProgress* focusProgress = nullptr; // where finished focus phases go
     const WeatherService* weather = nullptr;         // the last weather reading
+    ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
+    DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

@@ -5,6 +5,8 @@
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/activity/ActivityService.h"
+#include "services/disks/DiskService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -35,6 +37,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.alarm = alarm;
     s.focusProgress = focusProgress;
     s.weather = &WeatherService::shared();
+    s.activity = &ActivityService::shared();
+    s.disks = &DiskService::shared();
     return s;
 }
 

@@ -154,6 +154,9 @@ TEST_F(KindPackage, ItsBadgeIsTheOneItsFolderDraws)
     EXPECT_TRUE(BadgeGlyph::isArtKind(ProbeKind::kind));
     EXPECT_TRUE(BadgeArt::hasDrawing(ProbeKind::kind));
     EXPECT_TRUE(BadgeGlyph::artBadgeKinds().contains(ProbeKind::kind));
+    // A built kind's drawing comes from its folder alone, no leftover row of the old table beside it.
+    QStringList artKinds = BadgeGlyph::artBadgeKinds();
+    EXPECT_EQ(artKinds.removeDuplicates(), 0) << artKinds.join(u' ').toStdString();
     EXPECT_EQ(BadgeGlyph::symbol(ProbeKind::kind, QStringLiteral("star")), QStringLiteral("bolt.fill"));
 
     // Drawn: the art's green square sits in the middle of the kind's tile.

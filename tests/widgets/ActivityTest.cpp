@@ -48,6 +48,13 @@ struct FakeActivity {
     }};
 };
 
+// The environment with the service a host hands its tiles.
+ViewEnvironment served(ViewEnvironment env, ActivityService& service)
+{
+    env.services.activity = &service;
+    return env;
+}
+
 } // namespace
 
 TEST(ActivityWidget, PercentAndGigabyteTexts)
@@ -171,13 +178,13 @@ TEST(ActivityView, PicturesShowTheDemoReading)
 {
     FakeActivity fake;
     ViewEnvironment env = activityEnv(WidgetSize::small);
-    ActivityView small(WidgetSize::small, env, nullptr, &fake.service);
+    ActivityView small(WidgetSize::small, served(env, fake.service));
     small.show();
     EXPECT_EQ(shown(small, QStringLiteral("ring.value")), QStringLiteral("32"));
     EXPECT_EQ(shown(small, QStringLiteral("ram")), QStringLiteral("55 % RAM"));
 
     env = activityEnv(WidgetSize::large);
-    ActivityView large(WidgetSize::large, env, nullptr, &fake.service);
+    ActivityView large(WidgetSize::large, served(env, fake.service));
     large.show();
     EXPECT_EQ(shown(large, QStringLiteral("header.value")), QStringLiteral("32 %"));
     EXPECT_EQ(shown(large, QStringLiteral("list.title")), QStringLiteral("Busiest"));
@@ -252,7 +259,7 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     env.isLiveSurface = true;
     env.fetchesLiveData = true;
     env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
-    ActivityView view(WidgetSize::large, env, nullptr, &fake.service);
+    ActivityView view(WidgetSize::large, served(env, fake.service));
     EXPECT_TRUE(view.waiting());
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
@@ -270,6 +277,62 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     EXPECT_EQ(opened, 1);
     view.hide();
     EXPECT_FALSE(view.sampling()->isRunning());
+}
+
+TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.7};
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    // A host that hands in no service gets the demo and no loop, never a wait that does not end.
+    ActivityView view(WidgetSize::large, env);
+    view.show();
+    EXPECT_FALSE(view.waiting());
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("32 %"));
+    EXPECT_FALSE(view.sampling()->isRunning());
+    view.setEnvironment(served(env, fake.service));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(view, QStringLiteral("header.value")) == QStringLiteral("70 %"); }));
+    EXPECT_TRUE(view.sampling()->isRunning());
+    EXPECT_EQ(fake.readings, 1);
+}
+
+TEST(ActivityView, RingArcAndCoreBarsMoveToANewReadingOnlyWhileMotionPlays)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.1};
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.animationPace = AnimationPace::smooth();
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::tall);
+    ActivityView view(WidgetSize::tall, served(env, fake.service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.1); // the first reading stands at once
+    auto next = [&, n = 1](double load) mutable {
+        fake.next.cores = {load};
+        fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
+        ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    };
+    next(0.9);
+    EXPECT_TRUE(view.isEasing());
+    EXPECT_LT(view.drawnArc(), 0.9);
+    EXPECT_LT(view.drawnCores().value(0), 0.9);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.9);
+    EXPECT_EQ(view.drawnCores(), QList<double>{0.9}); // the bar settles on the reading
+
+    // Reduced motion: the arc stands at each reading.
+    ViewEnvironment calm = served(env, fake.service);
+    calm.reduceMotion = true;
+    view.setEnvironment(calm);
+    next(0.3);
+    EXPECT_FALSE(view.isEasing());
+    EXPECT_DOUBLE_EQ(view.drawnArc(), 0.3);
+    EXPECT_EQ(view.drawnCores(), QList<double>{0.3});
 }
 
 TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)
@@ -297,7 +360,7 @@ TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)
         for (WidgetSize size : ActivityWidget::metadata().allowedSizes) {
             ViewEnvironment env;
                     env.hardwareSamplingAllowed = false;
-            ActivityView view(size, env, nullptr, &fake.service);
+            ActivityView view(size, served(env, fake.service));
             const QImage image = test::paintInto(view.size(), [&](QPainter& p, QSizeF) { view.render(&p); });
             EXPECT_FALSE(image.isNull());
             if (size == WidgetSize::large) {

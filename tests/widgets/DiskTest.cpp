@@ -97,6 +97,13 @@ FakeDisks machine()
     return f;
 }
 
+// The environment with the service a host hands its tiles.
+ViewEnvironment served(ViewEnvironment env, DiskService& service)
+{
+    env.services.disks = &service;
+    return env;
+}
+
 } // namespace
 
 TEST(DiskWidget, SharesColoursAndTheCriticalState)
@@ -190,7 +197,7 @@ TEST(DiskView, PicturesShowTheDemoVolumes)
 {
     FakeDisks none;
     DiskService service(none.system());
-    DiskView large(WidgetSize::large, sampleEnv(WidgetSize::large), nullptr, &service);
+    DiskView large(WidgetSize::large, served(sampleEnv(WidgetSize::large), service));
     large.show();
     EXPECT_EQ(shown(large, QStringLiteral("ring.free")), QStringLiteral("412 GB"));
     EXPECT_EQ(rowPaths(large), (QStringList{"/", "/media/Backup", "/media/Photos"}));
@@ -208,13 +215,13 @@ TEST(DiskView, PicturesShowTheDemoVolumes)
     large.open(QStringLiteral("/"));
     EXPECT_EQ(opened, 0);
 
-    DiskView startup(WidgetSize::large, sampleEnv(WidgetSize::large, {{"show", "startup"}}), nullptr, &service);
+    DiskView startup(WidgetSize::large, served(sampleEnv(WidgetSize::large, {{"show", "startup"}}), service));
     EXPECT_EQ(rowPaths(startup), QStringList{"/"});
-    DiskView banner(WidgetSize::banner, sampleEnv(WidgetSize::banner, {{"show", "startup"}}), nullptr, &service);
+    DiskView banner(WidgetSize::banner, served(sampleEnv(WidgetSize::banner, {{"show", "startup"}}), service));
     EXPECT_EQ(rowPaths(banner), QStringList{"/"});
     EXPECT_TRUE(banner.bodyLayout().frame(QStringLiteral("ring")));
 
-    DiskView huge(WidgetSize::huge, sampleEnv(WidgetSize::huge), nullptr, &service);
+    DiskView huge(WidgetSize::huge, served(sampleEnv(WidgetSize::huge), service));
     const auto ring = huge.bodyLayout().frame(QStringLiteral("ring"));
     const auto facts = huge.bodyLayout().frame(QStringLiteral("facts"));
     ASSERT_TRUE(ring && facts);
@@ -226,7 +233,7 @@ TEST(DiskView, PicturesShowTheDemoVolumes)
     ViewEnvironment film = sampleEnv(WidgetSize::large, {{"_ejected", "/media/Backup"}});
     film.snapshotMode = false;
     film.interactionDemo = true;
-    DiskView played(WidgetSize::large, film, nullptr, &service);
+    DiskView played(WidgetSize::large, served(film, service));
     EXPECT_EQ(rowPaths(played), (QStringList{"/", "/media/Photos"}));
 }
 
@@ -241,7 +248,7 @@ TEST(DiskView, ArrangementsBySize)
                  {WidgetSize::large, 3, 0}, {WidgetSize::wideTall, 3, 0}, {WidgetSize::panorama, 3, 0}, {WidgetSize::huge, 3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.size));
-        DiskView view(c.size, sampleEnv(c.size), nullptr, &service);
+        DiskView view(c.size, served(sampleEnv(c.size), service));
         EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("ring")));
         EXPECT_EQ(rowPaths(view).size(), c.rows);
         EXPECT_EQ(rowPaths(view, QStringLiteral("mini.")).size(), c.minis);
@@ -249,7 +256,7 @@ TEST(DiskView, ArrangementsBySize)
         EXPECT_EQ(bool(view.bodyLayout().frame(QStringLiteral("facts"))), hasFacts);
     }
     // Wide rows: name and free bytes on two lines; compact rows elsewhere leave the symbol out.
-    DiskView wide(WidgetSize::wide, sampleEnv(WidgetSize::wide), nullptr, &service);
+    DiskView wide(WidgetSize::wide, served(sampleEnv(WidgetSize::wide), service));
     const auto name = wide.bodyLayout().frame(QStringLiteral("name./"));
     const auto open = wide.bodyLayout().frame(QStringLiteral("open./"));
     ASSERT_TRUE(name && open);
@@ -260,7 +267,7 @@ TEST(DiskView, LiveTileListsTheMachinesMountsAndOpensThem)
 {
     FakeDisks f = machine();
     DiskService service(f.system());
-    DiskView view(WidgetSize::large, liveEnv(WidgetSize::large), nullptr, &service);
+    DiskView view(WidgetSize::large, served(liveEnv(WidgetSize::large), service));
     QStringList opened;
     view.setOpener([&](const QString& path) { opened << path; });
     view.show();
@@ -312,7 +319,7 @@ TEST(DiskView, LiveTileListsTheMachinesMountsAndOpensThem)
     EXPECT_TRUE(view.isPulsing());
     ASSERT_TRUE(view.pulse());
     EXPECT_NEAR(view.pulse()->interval(), 0.1, 1e-9);
-    ViewEnvironment calm = liveEnv(WidgetSize::large);
+    ViewEnvironment calm = served(liveEnv(WidgetSize::large), service);
     calm.reduceMotion = true;
     view.setEnvironment(calm);
     EXPECT_FALSE(view.isPulsing());
@@ -321,12 +328,57 @@ TEST(DiskView, LiveTileListsTheMachinesMountsAndOpensThem)
     EXPECT_FALSE(view.isRefreshing());
 }
 
+TEST(DiskView, ReadsOnlyTheServiceItsHostHandsIn)
+{
+    FakeDisks f = machine();
+    DiskService service(f.system());
+    // A host that hands in no service gets the demo, never "No disks found" nor a reading of its own.
+    DiskView view(WidgetSize::large, liveEnv(WidgetSize::large));
+    view.show();
+    EXPECT_EQ(rowPaths(view), (QStringList{"/", "/media/Backup", "/media/Photos"}));
+    EXPECT_FALSE(view.isRefreshing());
+    view.setEnvironment(served(liveEnv(WidgetSize::large), service));
+    ASSERT_TRUE(test::waitUntil([&] { return rowPaths(view).contains(QStringLiteral("/data")); }));
+    EXPECT_TRUE(view.isRefreshing());
+    EXPECT_EQ(*f.reads, 1);
+}
+
+TEST(DiskView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
+{
+    auto free = std::make_shared<std::atomic<qint64>>(900);
+    DiskService service({[] { return QList<Mount>{{"/", "/dev/root", "ext4"}}; },
+                         [free](const QString&) { return std::optional<platform::MountTable::Capacity>({1000, *free, *free}); },
+                         [] { return QHash<QString, platform::UDisks::Device>(); },
+                         [](const platform::UDisks::Device&, QString*) { return false; }});
+    DiskView view(WidgetSize::large, served(liveEnv(WidgetSize::large), service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.hasRead() && !service.isReading(); }));
+    EXPECT_NEAR(view.drawnArc(), 0.1, 1e-9); // the first reading stands at once
+    const auto next = [&](qint64 bytes) {
+        *free = bytes;
+        service.refresh(true, QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(test::waitUntil([&] { return !service.isReading(); }));
+    };
+    next(400);
+    EXPECT_TRUE(view.isEasing());
+    EXPECT_LT(view.drawnArc(), 0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
+    EXPECT_NEAR(view.drawnArc(), 0.6, 1e-9);
+
+    ViewEnvironment calm = served(liveEnv(WidgetSize::large), service);
+    calm.reduceMotion = true;
+    view.setEnvironment(calm);
+    next(700);
+    EXPECT_FALSE(view.isEasing());
+    EXPECT_NEAR(view.drawnArc(), 0.3, 1e-9);
+}
+
 TEST(DiskView, NoVolumesShowTheEmptyStateAndTwoTilesReadOnce)
 {
     FakeDisks empty;
     DiskService service(empty.system());
-    DiskView a(WidgetSize::large, liveEnv(WidgetSize::large), nullptr, &service);
-    DiskView b(WidgetSize::small, liveEnv(WidgetSize::small), nullptr, &service);
+    DiskView a(WidgetSize::large, served(liveEnv(WidgetSize::large), service));
+    DiskView b(WidgetSize::small, served(liveEnv(WidgetSize::small), service));
     EXPECT_TRUE(shown(a, QStringLiteral("empty")).isEmpty()); // not before the first reading
     a.show();
     b.show();

@@ -273,18 +273,6 @@ void terminalWindow(QPainter& p, qreal s, const QColor&, const QDateTime&)
     p.restore();
 }
 
-void drive(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
-{
-    const qreal W = 0.7 * s, H = 0.4 * s;
-    fillRounded(p, box(W, H), 0.09 * s, white());
-    const qreal slot = std::max(0.03 * s, 1.0), y = 0.18 * H;
-    qreal x = -W / 2 + 0.1 * s;
-    for (int i = 0; i < 5; ++i, x += slot + 0.035 * s)
-        fillCapsule(p, QRectF(x, y - 0.0425 * s, slot, 0.085 * s), faded(tile, 0.35));
-    fillCircle(p, {W / 2 - 0.1 * s - 0.0375 * s, y}, 0.075 * s, rgb(0.16, 0.72, 0.34));
-    fillCapsule(p, box(0.8 * W, std::max(0.03 * s, 1.0), {0, -y}), faded(tile, 0.18));
-}
-
 void calculator(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     const qreal w = 0.52 * s, H = 0.66 * s, pad = 0.07 * s;
@@ -310,7 +298,7 @@ const QHash<QString, Entry>& drawings()
     static const QHash<QString, Entry> table = {
         {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
         {"passwordgenerator", {passwordField}},
-        {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"disk", {drive}}, {"calculator", {calculator}},
+        {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"calculator", {calculator}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
     return table;

@@ -14,10 +14,10 @@ const QHash<QString, QString>& glyphTable()
 {
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
-            {"web", "safari.fill"}, {"disk", "internaldrive.fill"},
+            {"web", "safari.fill"},
             {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
-            {"activity", "waveform.path.ecg"}, {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
+            {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
@@ -35,7 +35,7 @@ const QHash<QString, QString>& glyphTable()
 const QStringList& tableArtKinds()
 {
     static const QStringList kinds = {"calendar", "stickynote", "photos",
-                                      "passwordgenerator", "stocks", "terminal", "disk", "calculator",
+                                      "passwordgenerator", "stocks", "terminal", "calculator",
                                       "companion", "starfield"};
     return kinds;
 }

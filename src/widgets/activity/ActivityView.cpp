@@ -10,6 +10,7 @@
 #include "platform/SystemMonitor.h"
 #include "services/activity/ActivityService.h"
 #include "settings/Localization.h"
+#include "time/PacedTimelineView.h"
 #include "widgets/activity/ActivitySampling.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/common/DrawnButton.h"
@@ -20,6 +21,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qv {
 
@@ -52,6 +54,8 @@ struct ActivityTileLayout {
     const ThemeStore* store = nullptr;
     const ActivitySnapshot* snapshot = nullptr;
     const QList<double>* history = nullptr;
+    std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
+    std::shared_ptr<const QList<double>> bars; // each core's bar drawn now, read at paint time
     bool processes = true;
     bool byMemory = false;
     double width = 0;
@@ -84,10 +88,12 @@ struct ActivityTileLayout {
     View totalRing() const
     {
         const double total = snapshot->total();
-        const double shown = ActivityWidget::drawn(total);
+        const std::shared_ptr<const double> share = this->arc;
+        const double reading = ActivityWidget::drawn(total);
         const QColor arc = tint(ActivityWidget::loadColor(total), 0);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([shown, arc, track](QPainter& p, const QRectF& r) {
+        View ring = Canvas([share, reading, arc, track](QPainter& p, const QRectF& r) {
+                        const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : reading;
                         const double side = std::min(r.width(), r.height()) - 7;
                         if (side <= 0)
                             return;
@@ -149,7 +155,9 @@ struct ActivityTileLayout {
             colours << tint(ActivityWidget::loadColor(c), 0);
         }
         const QColor track = TileTheme::withOpacity(primary(), 0.09);
-        return Canvas([loads, colours, track](QPainter& p, const QRectF& r) {
+        const std::shared_ptr<const QList<double>> moving = bars;
+        return Canvas([reading = loads, moving, colours, track](QPainter& p, const QRectF& r) {
+                   const QList<double>& loads = moving && moving->size() == reading.size() ? *moving : reading;
                    const int n = int(loads.size());
                    if (n == 0 || r.height() <= 0)
                        return;
@@ -169,8 +177,9 @@ struct ActivityTileLayout {
                        const double x = r.left() + i * (w + gap);
                        p.setBrush(well);
                        p.drawRoundedRect(QRectF(x, r.top(), w, r.height()), 2, 2);
-                       if (loads[i] > 0) {
-                           const double h = std::max(loads[i] * r.height(), 1.0);
+                       const double load = std::clamp(loads[i], 0.0, 1.0);
+                       if (load > 0) {
+                           const double h = std::max(load * r.height(), 1.0);
                            const QRectF bar(x, r.bottom() - h, w, h);
                            QLinearGradient raised(0, bar.top(), 0, bar.bottom());
                            raised.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
@@ -412,9 +421,8 @@ struct ActivityTileLayout {
 
 } // namespace
 
-ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent, ActivityService* source)
+ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
-    , m_service(source ? source : &ActivityService::shared())
     , m_openMonitor([] { return platform::SystemMonitor::open(); })
 {
     m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
@@ -423,12 +431,7 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     m_list = new DrawnButtonArea(this, QStringLiteral("activityPrograms"), [this] { flipRanking(); });
     m_list->setToolTip(L(QStringLiteral("activity.flip"), QStringLiteral("Click to switch between CPU and memory")));
     m_list->hide();
-    m_sampling = new ActivitySampling(m_service, {}, this);
-    if (ActivityService* s = service())
-        connect(s, &ActivityService::snapshotChanged, this, [this] {
-            if (!demo())
-                relayout();
-        });
+    bindService();
     readOptions();
     relayout();
 }
@@ -443,6 +446,23 @@ WidgetWaiting* ActivityView::waiting() const
 ActivityService* ActivityView::service() const
 {
     return m_service;
+}
+
+void ActivityView::bindService()
+{
+    ActivityService* wanted = m_env.services.activity;
+    if (m_sampling && wanted == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = wanted;
+    delete m_sampling;
+    m_sampling = new ActivitySampling(m_service, {}, this);
+    if (m_service)
+        connect(m_service, &ActivityService::snapshotChanged, this, [this] {
+            if (!demo())
+                relayout();
+        });
 }
 
 const ActivitySnapshot& ActivityView::shownSnapshot() const
@@ -494,11 +514,65 @@ void ActivityView::updateSampling()
 void ActivityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     readOptions();
     updateSampling();
     relayout();
+}
+
+bool ActivityView::isEasing() const
+{
+    return m_arcTimeline && !m_arcTimeline->paused();
+}
+
+void ActivityView::easeArcTo(double target, const QList<double>& cores)
+{
+    const double fps = m_env.animationPace.fps(30);
+    if (*m_arc < 0 || !m_env.allowsMotion() || demo() || !(fps > 0) || cores.size() != m_cores->size()) {
+        // Pictures, demos, reduced motion, the first reading and another count of cores: all stand at the reading.
+        *m_arc = target;
+        m_arcTo = target;
+        *m_cores = cores;
+        m_coresTo = cores;
+        if (m_arcTimeline)
+            m_arcTimeline->setPaused(true);
+        return;
+    }
+    if (target == m_arcTo && cores == m_coresTo)
+        return;
+    m_arcFrom = *m_arc;
+    m_arcTo = target;
+    m_coresFrom = *m_cores;
+    m_coresTo = cores;
+    m_arcStart = QDateTime::currentDateTimeUtc();
+    if (!m_arcTimeline)
+        m_arcTimeline = new PacedTimelineView(1.0 / fps, true, {}, this, [this](const PacedContext& c) {
+            Q_UNUSED(c);
+            arcFrame(QDateTime::currentDateTimeUtc());
+        });
+    m_arcTimeline->setInterval(1.0 / fps);
+    m_arcTimeline->setPaused(false);
+}
+
+void ActivityView::arcFrame(const QDateTime& now)
+{
+    if (!m_arcStart.isValid() || !m_arcTimeline || m_arcTimeline->paused())
+        return;
+    const double t = std::clamp(m_arcStart.msecsTo(now) / (easeSeconds * 1000), 0.0, 1.0);
+    const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    *m_arc = m_arcFrom + (m_arcTo - m_arcFrom) * eased;
+    // The bars spring: past the reading a little, then settling on it.
+    const double sprung = t >= 1 ? 1 : 1 - std::exp(-6 * t) * std::cos(3 * std::numbers::pi * t);
+    for (qsizetype i = 0; i < m_cores->size() && i < m_coresFrom.size() && i < m_coresTo.size(); ++i)
+        (*m_cores)[i] = m_coresFrom[i] + (m_coresTo[i] - m_coresFrom[i]) * sprung;
+    if (t >= 1)
+        m_arcTimeline->setPaused(true);
+    // Only the ring and the bars repaint.
+    for (const QString& id : {QStringLiteral("ring"), QStringLiteral("cores")})
+        if (const auto r = m_layout.frame(id))
+            update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 bool ActivityView::event(QEvent* event)
@@ -565,6 +639,12 @@ void ActivityView::relayout()
         l.store = m_env.themeStore;
         l.snapshot = &snapshot;
         l.history = &shownHistory();
+        QList<double> cores;
+        for (double c : snapshot.cores)
+            cores << ActivityWidget::drawn(c);
+        easeArcTo(ActivityWidget::drawn(snapshot.total()), cores);
+        l.arc = m_arc;
+        l.bars = m_cores;
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
         l.width = w;

@@ -5,12 +5,14 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
 class ActivityService;
 class ActivitySampling;
 class DrawnButtonArea;
+class PacedTimelineView;
 class WidgetWaiting;
 
 // The Activity tile: the processor load as a ring or a header, a bar per
@@ -20,9 +22,8 @@ class WidgetWaiting;
 class ActivityView : public LaidOutTileView {
     Q_OBJECT
 public:
-    // Reads `service`, else the program's shared one.
-    ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr,
-                 ActivityService* service = nullptr);
+    // Reads the service its host hands in; without one it draws the demo.
+    ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~ActivityView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
@@ -40,6 +41,12 @@ public:
     void setMonitorOpener(std::function<bool()> opener) { m_openMonitor = std::move(opener); }
 
     ActivitySampling* sampling() const { return m_sampling; }
+    // The share of the ring's arc drawn now: it eases to a new reading while motion plays.
+    double drawnArc() const { return *m_arc; }
+    // Each core's bar drawn now: springs to a new reading while motion plays.
+    const QList<double>& drawnCores() const { return *m_cores; }
+    bool isEasing() const;
+    static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 
 protected:
@@ -49,13 +56,22 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+    bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent || m_service.isNull(); }
     ActivityService* service() const;
+    void bindService();
     void readOptions();
     void updateSampling();
     void relayout();
+    void easeArcTo(double target, const QList<double>& cores);
+    void arcFrame(const QDateTime& now);
 
     QPointer<ActivityService> m_service;
+    std::shared_ptr<double> m_arc = std::make_shared<double>(-1); // below 0 until the first drawing
+    double m_arcFrom = 0, m_arcTo = 0;
+    std::shared_ptr<QList<double>> m_cores = std::make_shared<QList<double>>();
+    QList<double> m_coresFrom, m_coresTo;
+    QDateTime m_arcStart;
+    PacedTimelineView* m_arcTimeline = nullptr;
     ActivitySampling* m_sampling = nullptr;
     QPointer<WidgetWaiting> m_waiting;
     DrawnButtonArea* m_header = nullptr;

@@ -74,6 +74,7 @@ struct DiskTileLayout {
     QList<DiskVolume> volumes;
     std::optional<QString> highlighted;
     std::shared_ptr<double> glowTime;
+    std::shared_ptr<const double> arc; // the first ring's share drawn now, read at paint time
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -93,12 +94,14 @@ struct DiskTileLayout {
     View ring(const DiskVolume& v, bool compact, double side) const
     {
         const double w = compact ? 6 : 8;
-        const double share = std::clamp(DiskWidget::usedShare(v), 0.0, 1.0);
+        const double reading = std::clamp(DiskWidget::usedShare(v), 0.0, 1.0);
         const QColor t = tint(v);
         const bool critical = DiskWidget::isCritical(v);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
         const auto time = glowTime;
-        View gauge = Canvas([w, share, t, critical, track, time](QPainter& p, const QRectF& r) {
+        const std::shared_ptr<const double> eased = arc;
+        View gauge = Canvas([w, reading, eased, t, critical, track, time](QPainter& p, const QRectF& r) {
+                         const double share = eased && *eased >= 0 ? std::clamp(*eased, 0.0, 1.0) : reading;
                          const double side = std::min(r.width(), r.height());
                          if (side <= w)
                              return;
@@ -342,29 +345,39 @@ struct DiskTileLayout {
 
 } // namespace
 
-DiskView::DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent, DiskService* service)
+DiskView::DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
-    , m_service(service ? service : &DiskService::shared())
     , m_opener([](const QString& path) { platform::FileManager::openFolder(path); })
 {
     setMouseTracking(true);
     m_refresh.setInterval(refreshMs);
     m_refresh.setTimerType(Qt::CoarseTimer);
     connect(&m_refresh, &QTimer::timeout, this, &DiskView::refreshRound);
+    bindService();
+    readOptions();
+    relayout();
+}
+
+void DiskView::bindService()
+{
+    DiskService* wanted = m_env.services.disks;
+    if (wanted == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = wanted;
     if (m_service)
         connect(m_service, &DiskService::volumesChanged, this, [this] {
             if (!sampleMode())
                 relayout();
         });
-    readOptions();
-    relayout();
 }
 
 DiskView::~DiskView() = default;
 
 bool DiskView::sampleMode() const
 {
-    return m_env.snapshotMode || m_env.showsDemoContent || m_env.interactionDemo;
+    return m_env.snapshotMode || m_env.showsDemoContent || m_env.interactionDemo || !m_service;
 }
 
 QList<DiskVolume> DiskView::volumes() const
@@ -465,9 +478,52 @@ void DiskView::updatePulse()
     m_pulse->setPaused(!pulsing);
 }
 
+bool DiskView::isEasing() const
+{
+    return m_arcTimeline && !m_arcTimeline->paused();
+}
+
+void DiskView::easeArcTo(const QString& path, double target)
+{
+    const double fps = m_env.animationPace.fps(30);
+    if (*m_arc < 0 || path != m_arcPath || !m_env.allowsMotion() || sampleMode() || !(fps > 0)) {
+        // Pictures, demos, reduced motion and a volume first shown: the arc stands at the reading.
+        *m_arc = target;
+        m_arcTo = target;
+        m_arcPath = path;
+        if (m_arcTimeline)
+            m_arcTimeline->setPaused(true);
+        return;
+    }
+    if (target == m_arcTo)
+        return;
+    m_arcFrom = *m_arc;
+    m_arcTo = target;
+    m_arcStart = QDateTime::currentDateTimeUtc();
+    if (!m_arcTimeline)
+        m_arcTimeline = new PacedTimelineView(1.0 / fps, true, {}, this, [this](const PacedContext&) { arcFrame(); });
+    m_arcTimeline->setInterval(1.0 / fps);
+    m_arcTimeline->setPaused(false);
+}
+
+void DiskView::arcFrame()
+{
+    if (!m_arcStart.isValid() || !m_arcTimeline || m_arcTimeline->paused())
+        return;
+    const double t = std::clamp(m_arcStart.msecsTo(QDateTime::currentDateTimeUtc()) / (easeSeconds * 1000), 0.0, 1.0);
+    const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    *m_arc = m_arcFrom + (m_arcTo - m_arcFrom) * eased;
+    if (t >= 1)
+        m_arcTimeline->setPaused(true);
+    // Only the ring repaints.
+    if (const auto r = m_layout.frame(QStringLiteral("ring")))
+        update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
 void DiskView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     readOptions();
@@ -592,6 +648,9 @@ void DiskView::relayout()
         l.volumes = shown;
         l.highlighted = highlighted();
         l.glowTime = m_glowTime;
+        if (!shown.isEmpty())
+            easeArcTo(shown.first().path, std::clamp(DiskWidget::usedShare(shown.first()), 0.0, 1.0));
+        l.arc = m_arc;
         m_layout.run(l.body().frame(w, h), size());
 
         const bool interactive = m_size == WidgetSize::small || m_size == WidgetSize::tall;

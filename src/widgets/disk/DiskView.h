@@ -26,13 +26,13 @@ class DiskView : public LaidOutTileView {
 public:
     static constexpr int refreshMs = 20000;
 
-    // Reads `service`, else the program's shared one.
-    DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr, DiskService* service = nullptr);
+    // Reads the service its host hands in; without one it draws the demo.
+    DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~DiskView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
-    // A picture, a demo or a played demo: the demo volumes, no reading, clicks do nothing.
+    // A picture, a demo, a played demo or no service: the demo volumes, no reading, clicks do nothing.
     bool sampleMode() const;
     // The volumes shown, in order.
     QList<DiskVolume> volumes() const;
@@ -44,6 +44,11 @@ public:
     void eject(const QString& path);
     // What a click on a volume runs with its mount point (tests).
     void setOpener(std::function<void(const QString&)> opener) { m_opener = std::move(opener); }
+
+    // The share of the first volume's ring drawn now: it eases to a new reading while motion plays.
+    double drawnArc() const { return *m_arc; }
+    bool isEasing() const;
+    static constexpr double easeSeconds = 0.6;
 
     bool isPulsing() const { return m_pulsing; }
     PacedTimelineView* pulse() const { return m_pulse; }
@@ -58,12 +63,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void bindService();
     void readOptions();
     void refreshRound();
     void updateRefresh();
     void updatePulse();
     void hoverAt(const QPointF& point);
     void relayout();
+    void easeArcTo(const QString& path, double target);
+    void arcFrame();
     DrawnButtonArea* area(const QString& id, std::function<void()> action);
 
     QPointer<DiskService> m_service;
@@ -81,6 +89,11 @@ private:
     PacedTimelineView* m_pulse = nullptr;
     bool m_pulsing = false;
     QRegion m_glowRegion;
+    std::shared_ptr<double> m_arc = std::make_shared<double>(-1); // below 0 until the first drawing
+    QString m_arcPath;
+    double m_arcFrom = 0, m_arcTo = 0;
+    QDateTime m_arcStart;
+    PacedTimelineView* m_arcTimeline = nullptr;
 };
 
 } // namespace qv
