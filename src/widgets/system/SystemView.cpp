@@ -75,7 +75,7 @@ View systemPlate(double radius, const QColor& colour, double depth, double stren
         p.save();
         p.translate(r.topLeft());
         PlateMaterial{InsettableShape::rounded(radius), QBrush(colour), true, depth, strength,
-                      p.device() ? p.device()->devicePixelRatioF() : 2}
+                      p.device() ? p.device()->devicePixelRatioF() : 2, true}
             .paint(p, r.size());
         p.restore();
     });
@@ -227,7 +227,7 @@ struct SysLayout {
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
                        p.translate(r.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, dpr}.paint(p, r.size());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, dpr, true}.paint(p, r.size());
                        const double w = r.width() * f;
                        if (w > 0.5) {
                            QLinearGradient g(0, 0, w, 0);
@@ -399,7 +399,7 @@ struct SysLayout {
         return HStack({Canvas([tint](QPainter& p, const QRectF& r) {
                            p.save();
                            p.translate(r.topLeft());
-                           PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r.size());
+                           PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2, true}.paint(p, r.size());
                            p.restore();
                        }).frame(3, 11),
                        Text(SystemMetrics::label(m)).font(Font::system(9.5, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
