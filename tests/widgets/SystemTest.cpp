@@ -591,3 +591,16 @@ TEST(SystemView, HoverRepaintsTheChartAlone)
     EXPECT_EQ(counter.paints, 0);
     view.removeEventFilter(&counter);
 }
+
+// The large cells and the panorama's show the demo's details whole, not cut.
+TEST(SystemView, LargeCellDetailsShowWhole)
+{
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::panorama}) {
+        SystemView view(size, systemPictureEnv(size));
+        // The body inside the tile's ten-point padding, as the pictures lay it out.
+        view.resize(view.sizeHint() - QSize(20, 20));
+        view.setEnvironment(systemPictureEnv(size)); // laid out at that size while hidden
+        EXPECT_EQ(shownText(view, QStringLiteral("detail.disk")), QStringLiteral("286.0 GB free")) << int(size);
+        EXPECT_EQ(shownText(view, QStringLiteral("detail.ram")), QStringLiteral("10.0/16.0 GB")) << int(size);
+    }
+}

@@ -279,9 +279,11 @@ struct SysLayout {
     {
         Views cells;
         for (SysMetric m : model.metrics())
-            cells.push_back(HStack({ring(m, 34), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
-                                .spacing(5)
-                                .padding(4)
+            // A narrower ring and margins leave the details room to show whole ("286.0 GB free").
+            cells.push_back(HStack({ring(m, 30), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
+                                .spacing(4)
+                                .padding(Edge::Horizontal, 3)
+                                .padding(Edge::Vertical, 4)
                                 .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
