@@ -11,6 +11,7 @@
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "parts/RingGauge.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -21,6 +22,7 @@
 #include "time/Cadence.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/MotionOverlayView.h"
 #include "widgets/system/SystemCharts.h"
 
 #include <QAccessible>
@@ -86,6 +88,7 @@ struct SysLayout {
     const SystemTileModel& model;
     Theme theme;
     const ThemeStore* store = nullptr;
+    Motion* motion = nullptr; // the tile's rolling numbers; none for a one-off layout
     bool uniform = false;
     bool keepPicked = false;
     bool interactive = false;
@@ -108,7 +111,8 @@ struct SysLayout {
         const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         return ZStack({Canvas([v, line, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, v, v, line, tint, track); }),
-                       Text(number(m)).font(Font::system(dim * 0.3, Weight::Bold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.5)})
+                       RollingNumber::view(motion, QStringLiteral("number.") + SystemMetrics::raw(m), number(m), Font::system(dim * 0.3, Weight::Bold), {}, 0.5)
+                           .foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
     }
@@ -189,7 +193,9 @@ struct SysLayout {
         const double v = wait ? 0 : model.value(m);
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.22);
         const double d = std::max(std::min(width, height) - 2, 1.0);
-        Views digits{Text(number(m)).font(Font::system(d * 0.27, Weight::Semibold, Design::Rounded)).foreground(primary()).lineLimit(1).fixedSize().id(QStringLiteral("dial.value"))};
+        Views digits{RollingNumber::view(motion, QStringLiteral("dial.value"), number(m), Font::system(d * 0.27, Weight::Semibold, Design::Rounded))
+                         .foreground(primary())
+                         .fixedSize()};
         if (!wait)
             digits.push_back(Text(QStringLiteral("%")).font(Font::system(std::max(d * 0.13, 8.0), Weight::Semibold, Design::Rounded)).foreground(secondary()).fixedSize());
         return ZStack({Canvas([v, tint, track, d](QPainter& p, const QRectF& r) {
@@ -211,11 +217,11 @@ struct SysLayout {
                    Spacer(0)};
         if (m == SysMetric::ram || m == SysMetric::disk)
             head.push_back(Text(model.detail(m)).font(Font::system(8.5, Weight::Medium)).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7));
-        head.push_back(Text(wait ? systemDash : QString::number(percentCut(f)) + u'%')
-                           .font(Font::system(15, Weight::Semibold, Design::Rounded))
+        const QString value = QStringLiteral("value.") + SystemMetrics::raw(m);
+        head.push_back(RollingNumber::view(motion, value, wait ? systemDash : QString::number(percentCut(f)) + u'%',
+                                           Font::system(15, Weight::Semibold, Design::Rounded))
                            .foreground(primary())
-                           .fixedSize()
-                           .id(QStringLiteral("value.") + SystemMetrics::raw(m)));
+                           .fixedSize());
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         QList<QColor> ramp;
         if (uniform)
@@ -731,6 +737,8 @@ SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWid
     for (QWidget* b : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next)})
         b->hide();
     connect(&Cadence::shared(), &Cadence::twoSeconds, this, &SystemView::deliver);
+    // Numbers roll only where motion is allowed: still in pictures and under Reduce Motion.
+    m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
 
@@ -757,7 +765,24 @@ void SystemView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     m_model.configure(m_size, environment);
+    m_motion.setHeld(!m_env.allowsMotion());
     relayout();
+}
+
+void SystemView::motionFrame()
+{
+    // On the live desktop a roll's frames are drawn above the content, over
+    // the number's own pixels; elsewhere the moving numbers' rectangles alone.
+    if (!m_rolls && m_env.isLiveSurface)
+        m_rolls = new MotionOverlayView(this, &m_motion);
+    // The layer repaints the whole tile while it is not lifted: not asked then.
+    if (m_rolls && (m_rolls->isAbove() || m_motion.isDrawnAbove())) {
+        m_rolls->frame();
+        return;
+    }
+    for (const QString& id : m_motion.ids())
+        if (const auto frame = m_layout.frame(id))
+            update(frame->toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void SystemView::resolveWindow()
@@ -870,6 +895,7 @@ void SystemView::relayout(std::optional<QRectF> dirty)
     l.uniform = m_env.themeStore && m_env.themeStore->uniformColors();
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.interactive = m_model.interactive();
+    l.motion = &m_motion;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     l.width = w;
     l.height = h;
@@ -892,6 +918,9 @@ void SystemView::relayout(std::optional<QRectF> dirty)
             qCDebug(lcSystemTile, "system inspector closed");
     }
     placeControls(inspector);
+    // A roll begun by this body is placed where this layout put it.
+    if (m_rolls && m_motion.isMoving())
+        motionFrame();
     if (dirty)
         update(dirty->toAlignedRect().adjusted(-2, -2, 2, 2));
     else
