@@ -3,6 +3,7 @@
 #include "host/SurfaceCover.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
+#include "kit/Drawing.h"
 #include "kit/View.h"
 #include "look/ThemeColor.h"
 #include "look/ThemeStore.h"
@@ -324,18 +325,28 @@ struct SysLayout {
         return VStack(list).spacing(5);
     }
 
-    View cardSurface(View content) const
+    // A card's plate and rim, kept as pixels under the card's own metric: each
+    // card is drawn in place the first time (a copy of another card's pixels
+    // would blend a level apart over the tile) and copied on later repaints.
+    View cardSurface(View content, SysMetric m) const
     {
-        return content.background(Canvas([](QPainter& p, const QRectF& r) {
+        const QString key = QStringLiteral("system.card|") + SystemMetrics::raw(m);
+        return content.background(Canvas([key](QPainter& p, const QRectF& r) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(r.topLeft());
-            PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1,
-                          p.device() ? p.device()->devicePixelRatioF() : 2}
-                .paint(p, r.size());
-            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(InsettableShape::continuousRoundedRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1), 10.5));
+            const QSizeF size = r.size();
+            const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
+            drawKept(p, key + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height()), QRectF(QPointF(0, 0), size).adjusted(-2, -2, 2, 5),
+                     [size, scale](QPainter& q) {
+                         q.save();
+                         PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1, scale}.paint(q, size);
+                         q.setRenderHint(QPainter::Antialiasing);
+                         q.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
+                         q.setBrush(Qt::NoBrush);
+                         q.drawPath(InsettableShape::continuousRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 10.5));
+                         q.restore();
+                     });
             p.restore();
         }));
     }
@@ -347,7 +358,8 @@ struct SysLayout {
                                .alignment(HAlign::Leading)
                                .spacing(6)
                                .padding(9)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                           m);
     }
 
     View cardGrid() const
@@ -370,7 +382,8 @@ struct SysLayout {
                                .spacing(11)
                                .padding(Edge::Horizontal, 10)
                                .padding(Edge::Vertical, 7)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                           m);
     }
 
     View breakdown(const QString& title, const QString& used, const QString& free, double fraction, const QColor& tint, const QString& id) const
