@@ -7,6 +7,7 @@
 
 #include "TileInstance.h"
 #include "kit/Layout.h"
+#include "parts/RollingNumber.h"
 #include "services/activity/ActivityService.h"
 #include "services/system/SystemDataService.h"
 #include "settings/Formatters.h"
@@ -578,6 +579,8 @@ TEST(SystemView, HoverRepaintsTheChartAlone)
     ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); }));
     SystemChartArea* chart = view.chartArea(QStringLiteral("chart.ram"));
     ASSERT_TRUE(chart);
+    // The first reading's numbers roll into place: their frames are not the hover's.
+    ASSERT_TRUE(test::waitUntil([&] { return !view.motion().isMoving() && !view.motion().isDriving(); }));
     QCoreApplication::processEvents();
     test::PaintCounter counter;
     view.installEventFilter(&counter);
@@ -590,4 +593,50 @@ TEST(SystemView, HoverRepaintsTheChartAlone)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     view.removeEventFilter(&counter);
+}
+
+// The large cells and the panorama's show the demo's details whole, not cut.
+TEST(SystemView, LargeCellDetailsShowWhole)
+{
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::panorama}) {
+        SystemView view(size, systemPictureEnv(size));
+        // The body inside the tile's ten-point padding, as the pictures lay it out.
+        view.resize(view.sizeHint() - QSize(20, 20));
+        view.setEnvironment(systemPictureEnv(size)); // laid out at that size while hidden
+        EXPECT_EQ(shownText(view, QStringLiteral("detail.disk")), QStringLiteral("286.0 GB free")) << int(size);
+        EXPECT_EQ(shownText(view, QStringLiteral("detail.ram")), QStringLiteral("10.0/16.0 GB")) << int(size);
+    }
+}
+
+// A new reading rolls the tile's numbers where motion is allowed; under
+// Reduce Motion and in pictures the new number shows at once.
+TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
+{
+    const auto readAndShow = [](SystemView& view, const ViewEnvironment& env, const QDateTime& at, double cpu) {
+        const auto r = view.model().deliver(at, {true, true, false, false});
+        ASSERT_TRUE(r);
+        view.model().accept(r->generation, SystemHistoryPoint(sysReading(at, cpu), nullptr));
+        view.setEnvironment(env);
+    };
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = systemLiveEnv(WidgetSize::small);
+        env.isLiveSurface = false; // no overlay layer: a roll repaints the number's rectangle
+        env.reduceMotion = reduce;
+        SystemView view(WidgetSize::small, env);
+        view.resize(150, 150);
+        readAndShow(view, env, sysT0, 0.3);
+        readAndShow(view, env, sysT0.addSecs(2), 0.55);
+        const auto dial = std::dynamic_pointer_cast<RollingNumber>(view.motion().existing(QStringLiteral("dial.value")));
+        ASSERT_TRUE(dial);
+        EXPECT_EQ(dial->text(), QStringLiteral("55"));
+        EXPECT_EQ(dial->isRolling(), !reduce) << "reduce motion " << reduce;
+    }
+    SystemView picture(WidgetSize::large, systemPictureEnv(WidgetSize::large));
+    picture.resize(184, 184);
+    picture.setEnvironment(systemPictureEnv(WidgetSize::large));
+    const auto ring = std::dynamic_pointer_cast<RollingNumber>(picture.motion().existing(QStringLiteral("number.cpu")));
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->text(), QStringLiteral("42"));
+    EXPECT_FALSE(ring->isRolling());
+    EXPECT_TRUE(picture.bodyLayout().frame(QStringLiteral("number.cpu")));
 }

@@ -94,7 +94,7 @@ void paintOverlay(QPainter& p, const QRectF& rect, const QList<Series>& series, 
     const QPainterPath plate = InsettableShape::continuousRoundedRect(rect, 10);
     p.translate(rect.topLeft());
     PlateMaterial{InsettableShape::rounded(10), QBrush(QColor::fromRgbF(1, 1, 1, 0.04f)), true, 2, 1,
-                  p.device() ? p.device()->devicePixelRatioF() : 2}
+                  p.device() ? p.device()->devicePixelRatioF() : 2, true}
         .paint(p, rect.size());
     p.translate(-rect.topLeft());
     p.setClipPath(plate);
@@ -125,7 +125,7 @@ void paintBreakdownTrack(QPainter& p, const QRectF& r, double fraction, const QC
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(r.topLeft());
-    PlateMaterial{InsettableShape::capsule(), QBrush(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.18)), false, 1, 1, dpr}
+    PlateMaterial{InsettableShape::capsule(), QBrush(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.18)), false, 1, 1, dpr, true}
         .paint(p, r.size());
     const double w = r.width() * chartUnit(fraction);
     if (w > 0) {

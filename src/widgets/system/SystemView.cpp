@@ -3,6 +3,7 @@
 #include "host/SurfaceCover.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
+#include "kit/Drawing.h"
 #include "kit/View.h"
 #include "look/ThemeColor.h"
 #include "look/ThemeStore.h"
@@ -11,6 +12,7 @@
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "parts/RingGauge.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -21,6 +23,7 @@
 #include "time/Cadence.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/MotionOverlayView.h"
 #include "widgets/system/SystemCharts.h"
 
 #include <QAccessible>
@@ -75,7 +78,7 @@ View systemPlate(double radius, const QColor& colour, double depth, double stren
         p.save();
         p.translate(r.topLeft());
         PlateMaterial{InsettableShape::rounded(radius), QBrush(colour), true, depth, strength,
-                      p.device() ? p.device()->devicePixelRatioF() : 2}
+                      p.device() ? p.device()->devicePixelRatioF() : 2, true}
             .paint(p, r.size());
         p.restore();
     });
@@ -86,6 +89,7 @@ struct SysLayout {
     const SystemTileModel& model;
     Theme theme;
     const ThemeStore* store = nullptr;
+    Motion* motion = nullptr; // the tile's rolling numbers; none for a one-off layout
     bool uniform = false;
     bool keepPicked = false;
     bool interactive = false;
@@ -108,7 +112,8 @@ struct SysLayout {
         const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         return ZStack({Canvas([v, line, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, v, v, line, tint, track); }),
-                       Text(number(m)).font(Font::system(dim * 0.3, Weight::Bold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.5)})
+                       RollingNumber::view(motion, QStringLiteral("number.") + SystemMetrics::raw(m), number(m), Font::system(dim * 0.3, Weight::Bold), {}, 0.5)
+                           .foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
     }
@@ -189,7 +194,9 @@ struct SysLayout {
         const double v = wait ? 0 : model.value(m);
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.22);
         const double d = std::max(std::min(width, height) - 2, 1.0);
-        Views digits{Text(number(m)).font(Font::system(d * 0.27, Weight::Semibold, Design::Rounded)).foreground(primary()).lineLimit(1).fixedSize().id(QStringLiteral("dial.value"))};
+        Views digits{RollingNumber::view(motion, QStringLiteral("dial.value"), number(m), Font::system(d * 0.27, Weight::Semibold, Design::Rounded))
+                         .foreground(primary())
+                         .fixedSize()};
         if (!wait)
             digits.push_back(Text(QStringLiteral("%")).font(Font::system(std::max(d * 0.13, 8.0), Weight::Semibold, Design::Rounded)).foreground(secondary()).fixedSize());
         return ZStack({Canvas([v, tint, track, d](QPainter& p, const QRectF& r) {
@@ -211,11 +218,11 @@ struct SysLayout {
                    Spacer(0)};
         if (m == SysMetric::ram || m == SysMetric::disk)
             head.push_back(Text(model.detail(m)).font(Font::system(8.5, Weight::Medium)).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7));
-        head.push_back(Text(wait ? systemDash : QString::number(percentCut(f)) + u'%')
-                           .font(Font::system(15, Weight::Semibold, Design::Rounded))
+        const QString value = QStringLiteral("value.") + SystemMetrics::raw(m);
+        head.push_back(RollingNumber::view(motion, value, wait ? systemDash : QString::number(percentCut(f)) + u'%',
+                                           Font::system(15, Weight::Semibold, Design::Rounded))
                            .foreground(primary())
-                           .fixedSize()
-                           .id(QStringLiteral("value.") + SystemMetrics::raw(m)));
+                           .fixedSize());
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         QList<QColor> ramp;
         if (uniform)
@@ -227,7 +234,7 @@ struct SysLayout {
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
                        p.translate(r.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, dpr}.paint(p, r.size());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 1, 1, dpr, true}.paint(p, r.size());
                        const double w = r.width() * f;
                        if (w > 0.5) {
                            QLinearGradient g(0, 0, w, 0);
@@ -279,9 +286,11 @@ struct SysLayout {
     {
         Views cells;
         for (SysMetric m : model.metrics())
-            cells.push_back(HStack({ring(m, 34), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
-                                .spacing(5)
-                                .padding(4)
+            // A narrower ring and margins leave the details room to show whole ("286.0 GB free").
+            cells.push_back(HStack({ring(m, 30), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
+                                .spacing(4)
+                                .padding(Edge::Horizontal, 3)
+                                .padding(Edge::Vertical, 4)
                                 .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
@@ -316,18 +325,28 @@ struct SysLayout {
         return VStack(list).spacing(5);
     }
 
-    View cardSurface(View content) const
+    // A card's plate and rim, kept as pixels under the card's own metric: each
+    // card is drawn in place the first time (a copy of another card's pixels
+    // would blend a level apart over the tile) and copied on later repaints.
+    View cardSurface(View content, SysMetric m) const
     {
-        return content.background(Canvas([](QPainter& p, const QRectF& r) {
+        const QString key = QStringLiteral("system.card|") + SystemMetrics::raw(m);
+        return content.background(Canvas([key](QPainter& p, const QRectF& r) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(r.topLeft());
-            PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1,
-                          p.device() ? p.device()->devicePixelRatioF() : 2}
-                .paint(p, r.size());
-            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(InsettableShape::continuousRoundedRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1), 10.5));
+            const QSizeF size = r.size();
+            const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
+            drawKept(p, key + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height()), QRectF(QPointF(0, 0), size).adjusted(-2, -2, 2, 5),
+                     [size, scale](QPainter& q) {
+                         q.save();
+                         PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1, scale}.paint(q, size);
+                         q.setRenderHint(QPainter::Antialiasing);
+                         q.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
+                         q.setBrush(Qt::NoBrush);
+                         q.drawPath(InsettableShape::continuousRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 10.5));
+                         q.restore();
+                     });
             p.restore();
         }));
     }
@@ -339,7 +358,8 @@ struct SysLayout {
                                .alignment(HAlign::Leading)
                                .spacing(6)
                                .padding(9)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                           m);
     }
 
     View cardGrid() const
@@ -362,7 +382,8 @@ struct SysLayout {
                                .spacing(11)
                                .padding(Edge::Horizontal, 10)
                                .padding(Edge::Vertical, 7)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                           m);
     }
 
     View breakdown(const QString& title, const QString& used, const QString& free, double fraction, const QColor& tint, const QString& id) const
@@ -399,7 +420,7 @@ struct SysLayout {
         return HStack({Canvas([tint](QPainter& p, const QRectF& r) {
                            p.save();
                            p.translate(r.topLeft());
-                           PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r.size());
+                           PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2, true}.paint(p, r.size());
                            p.restore();
                        }).frame(3, 11),
                        Text(SystemMetrics::label(m)).font(Font::system(9.5, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
@@ -729,6 +750,8 @@ SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWid
     for (QWidget* b : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next)})
         b->hide();
     connect(&Cadence::shared(), &Cadence::twoSeconds, this, &SystemView::deliver);
+    // Numbers roll only where motion is allowed: still in pictures and under Reduce Motion.
+    m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
 
@@ -755,7 +778,24 @@ void SystemView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     m_model.configure(m_size, environment);
+    m_motion.setHeld(!m_env.allowsMotion());
     relayout();
+}
+
+void SystemView::motionFrame()
+{
+    // On the live desktop a roll's frames are drawn above the content, over
+    // the number's own pixels; elsewhere the moving numbers' rectangles alone.
+    if (!m_rolls && m_env.isLiveSurface)
+        m_rolls = new MotionOverlayView(this, &m_motion);
+    // The layer repaints the whole tile while it is not lifted: not asked then.
+    if (m_rolls && (m_rolls->isAbove() || m_motion.isDrawnAbove())) {
+        m_rolls->frame();
+        return;
+    }
+    for (const QString& id : m_motion.ids())
+        if (const auto frame = m_layout.frame(id))
+            update(frame->toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void SystemView::resolveWindow()
@@ -868,6 +908,7 @@ void SystemView::relayout(std::optional<QRectF> dirty)
     l.uniform = m_env.themeStore && m_env.themeStore->uniformColors();
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.interactive = m_model.interactive();
+    l.motion = &m_motion;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     l.width = w;
     l.height = h;
@@ -890,6 +931,9 @@ void SystemView::relayout(std::optional<QRectF> dirty)
             qCDebug(lcSystemTile, "system inspector closed");
     }
     placeControls(inspector);
+    // A roll begun by this body is placed where this layout put it.
+    if (m_rolls && m_motion.isMoving())
+        motionFrame();
     if (dirty)
         update(dirty->toAlignedRect().adjusted(-2, -2, 2, 2));
     else

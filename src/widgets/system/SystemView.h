@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/system/SystemTileModel.h"
 
@@ -12,6 +13,7 @@ namespace qv {
 
 class ActivityService;
 class DrawnButtonArea;
+class MotionOverlayView;
 class SystemChartArea;
 class SystemDataService;
 
@@ -40,6 +42,8 @@ public:
     // The interactive chart over `id` ("chart.cpu", "chart.history", "inspect.graph").
     SystemChartArea* chartArea(const QString& id) const { return m_charts.value(id); }
     QWidget* inspectorButton(const QString& name) const;
+    // The rolling numbers ("dial.value", "number.cpu", "value.ram"...), kept by their ids.
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,8 +60,11 @@ private:
     void resolveWindow();
     void finish(quint64 generation, const SystemHistoryPoint& point);
     void placeControls(const std::optional<SystemHistorySelection>& inspector);
+    void motionFrame();
 
     SystemTileModel m_model;
+    kit::Motion m_motion{[this] { motionFrame(); }};
+    QPointer<MotionOverlayView> m_rolls;
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
     QPointer<SystemDataService> m_data;
