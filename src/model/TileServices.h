@@ -14,6 +14,7 @@ class SensorStore;
 class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
+class SystemDataService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -29,6 +30,7 @@ struct TileServices {
     const WeatherService* weather = nullptr;         // the last weather reading
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
+    SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

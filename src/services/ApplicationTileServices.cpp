@@ -7,6 +7,7 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/disks/DiskService.h"
+#include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -39,6 +40,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.weather = &WeatherService::shared();
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
+    s.systemData = &SystemDataService::shared();
     return s;
 }
 

@@ -1,4 +1,7 @@
 #include "services/ApplicationTileServices.h"
+#include "services/activity/ActivityService.h"
+#include "services/disks/DiskService.h"
+#include "services/system/SystemDataService.h"
 
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
@@ -43,6 +46,10 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.alarm, nullptr);
     EXPECT_EQ(preview.focusProgress, nullptr);
     EXPECT_EQ(preview.weather, nullptr);
+    // Previews draw their demo: no machine readings behind the sampling switch.
+    EXPECT_EQ(preview.activity, nullptr);
+    EXPECT_EQ(preview.disks, nullptr);
+    EXPECT_EQ(preview.systemData, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -51,4 +58,7 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.alarm, alarm.alarm);
     EXPECT_EQ(live.focusProgress, &progress);
     EXPECT_EQ(live.weather, &WeatherService::shared());
+    EXPECT_EQ(live.activity, &ActivityService::shared());
+    EXPECT_EQ(live.disks, &DiskService::shared());
+    EXPECT_EQ(live.systemData, &SystemDataService::shared());
 }

@@ -9,7 +9,7 @@
 using namespace qv;
 using namespace qv::TimeMachineStatusService;
 using Kind = MachineBackupStatus::Phase::Kind;
-using Result = WidgetStatusCommand::Result;
+using ToolResult = WidgetStatusCommand::Result;
 
 namespace {
 
@@ -36,14 +36,14 @@ QByteArray destinationsOf(const QList<QByteArray>& entries)
     return plist(a + "</array></dict>");
 }
 
-Result ok(const QByteArray& output) { return {0, output, {}, false}; }
-Result fail(const QString& error, int status = 1) { return {status, {}, error, false}; }
+ToolResult ok(const QByteArray& output) { return {0, output, {}, false}; }
+ToolResult fail(const QString& error, int status = 1) { return {status, {}, error, false}; }
 
 const QByteArray idle = "Backup session status:\n{\n    ClientID = \"x\";\n    Running = 0;\n}\n";
 
 // Answers by the joined arguments and records what was asked.
 struct FakeTool {
-    QMap<QString, Result> answers;
+    QMap<QString, ToolResult> answers;
     QStringList asked;
     Runner runner()
     {
@@ -63,12 +63,12 @@ TEST(TimeMachineStatus, DestinationInfoDecidesBeforeAnythingElseRuns)
 {
     const Remembered previous{{QStringLiteral("abc"), at(2026, 1, 1, 0, 0, 0)}};
     const struct {
-        Result info;
+        ToolResult info;
         Kind phase;
         bool emptied;
     } cases[] = {
         {fail(QStringLiteral("Operation NOT PERMITTED")), Kind::denied, false},
-        {Result{0, {}, {}, true}, Kind::unavailable, false},
+        {ToolResult{0, {}, {}, true}, Kind::unavailable, false},
         {fail(QStringLiteral("tmutil: No destinations configured.\n")), Kind::noDestination, true},
         {fail(QStringLiteral("No destinations configured. Try again")), Kind::unavailable, false},
         {ok(destinationsOf({"<dict><key>ID</key><string>x</string></dict>"})), Kind::unavailable, false},

@@ -727,8 +727,8 @@ void SystemChartArea::keyPressEvent(QKeyEvent* event)
 SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
     , m_model(size, environment)
-    , m_data(&SystemDataService::shared())
-    , m_activity(&ActivityService::shared())
+    , m_data(environment.services.systemData)
+    , m_activity(environment.services.activity)
 {
     m_close = new DrawnButtonArea(this, QStringLiteral("systemInspectorClose"), [this] {
         m_model.closeInspection();
@@ -840,6 +840,8 @@ SystemTileModel::Window SystemView::windowState() const
 
 void SystemView::deliver(const QDateTime& t)
 {
+    if (!m_data)
+        return; // a tile its host hands no readings (a preview) keeps its demo
     // An ancestor moved into another window tells this view nothing: look again.
     if (m_window != window())
         resolveWindow();
@@ -848,7 +850,7 @@ void SystemView::deliver(const QDateTime& t)
         return;
     ++m_samplesStarted;
     qCDebug(lcSystemTile, "system sample %d (%s)", m_samplesStarted, windowState().covered ? "covered" : "visible");
-    SystemDataService* data = m_data ? m_data.data() : &SystemDataService::shared();
+    SystemDataService* data = m_data.data();
     QPointer<SystemView> self(this);
     const SystemTileModel::Request r = *request;
     data->snapshot(r.at, [self, r](const SystemSnapshot& reading) {
