@@ -98,6 +98,11 @@ QHash<QString, WidgetTraits> buildTable()
     at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
+    // The new widgets' page of What's New draws these two with the backup status.
+    at("gitstatus").showcases.append(
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
+    at("readinglist").showcases.append(
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
@@ -111,6 +116,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Places in the program's own pictures, tours and demo scenes.
     at("calendar").showcases = {
+        {.showcase = Showcase::glassLooksStage, .order = 1, .tag = QStringLiteral("small"), .size = WidgetSize::small},
         {.showcase = Showcase::guideSidebar, .order = 2, .tag = QStringLiteral("calendar"), .figures = {0.95, 0.33, 0.33}},
         {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
         {.showcase = Showcase::glassHeroBest, .order = 2, .size = WidgetSize::large, .at = {5, 0}},

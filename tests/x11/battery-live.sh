@@ -14,6 +14,8 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+# The line each reading logs once per change, which this test waits for.
+export QT_LOGGING_RULES="quorvane.widgets.battery.info=true"
 
 session_bus
 dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &

@@ -13,6 +13,8 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+# The line each reading logs once per change, which this test waits for.
+export QT_LOGGING_RULES="quorvane.widgets.backup.info=true"
 
 session_bus
 tool="$work/backup-tool"

@@ -134,8 +134,8 @@ GlassLooksStage::GlassLooksStage(const Setup& setup, QWidget* parent)
         auto* smalls = new QHBoxLayout;
         smalls->setSpacing(12);
         smalls->addStretch(1);
-        smalls->addWidget(stageTile(QStringLiteral("calendar"), WidgetSize::small, env, cell));
-        smalls->addWidget(stageTile(QStringLiteral("battery"), WidgetSize::small, env, cell));
+        for (const ShowcaseEntry& small : WidgetShowcase::cast(Showcase::glassLooksStage, QStringLiteral("small")))
+            smalls->addWidget(stageTile(small.kind, small.slot.size, env, cell));
         smalls->addStretch(1);
         tiles->addLayout(smalls);
         column->addLayout(tiles);

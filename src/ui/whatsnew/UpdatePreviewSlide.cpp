@@ -221,7 +221,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Open Calendar", kindDestination("calendar")},
         {Slide::metrics, "metrics", "updatepreview.metrics", "Energy, fans and revenue", "updatepreview.metrics.body",
          "New widgets show the energy use, the fans and your revenue.", "updatepreview.openEnergy", "Open Energy",
-         kindDestination("energy")},
+         openerDestination("metrics")},
     }};
     return rows;
 }
@@ -358,7 +358,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::widgets, "whatsnew212.widgets.title", "Widgets that do more", "whatsnew212.widgets.body",
          "The Battery has a Dashboard: this computer on top, your devices underneath. The Calendar can be an Agenda. One "
          "Shortcut tile holds several shortcuts, and the Folder widget can show the folders you pick.",
-         "whatsnew212.widgets.open", "Open the Battery widget", kindDestination("battery")},
+         "whatsnew212.widgets.open", "Open the Battery widget", openerDestination("widgets212")},
         {Fixed::look, "whatsnew212.look.title", "Make it fit your desktop", "whatsnew212.look.body",
          "The Weather fills the whole widget, with a sky of its own if you like. Set the corner radius to match your other "
          "widgets, and size the icons in Apps.",

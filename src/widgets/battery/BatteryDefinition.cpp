@@ -40,6 +40,8 @@ WidgetTraits BatteryWidget::traits()
     t.applications = {QStringLiteral("org.gnome.Settings"), QStringLiteral("gnome-control-center"),
                       QStringLiteral("systemsettings"), QStringLiteral("xfce-settings-manager")};
     t.showcases = {
+        {.showcase = Showcase::glassLooksStage, .order = 2, .tag = QStringLiteral("small"), .size = WidgetSize::small},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("widgets212")},
         {.showcase = Showcase::guideSidebar, .order = 3, .tag = QStringLiteral("battery.75percent"), .figures = {0.24, 0.78, 0.4}},
         {.showcase = Showcase::glassBoard, .order = 4, .size = WidgetSize::small, .at = {820, 70}},
         {.showcase = Showcase::glassHeroBig, .order = 6, .size = WidgetSize::small, .at = {3, 3}},

@@ -22,7 +22,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcBatteryTile, "quorvane.widgets")
+Q_LOGGING_CATEGORY(lcBatteryTile, "quorvane.widgets.battery", QtWarningMsg)
 
 namespace qv {
 

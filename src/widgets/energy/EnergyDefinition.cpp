@@ -40,6 +40,7 @@ WidgetTraits EnergyWidget::traits()
                                                          .label = QStringLiteral("Electricity price per kWh (%@)"),
                                                          .type = WidgetOptionType::number}});
     t.options = schema;
+    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("metrics")}};
     return t;
 }
 

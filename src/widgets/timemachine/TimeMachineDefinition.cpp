@@ -37,6 +37,8 @@ WidgetTraits TimeMachineWidget::traits()
     badge.color = WidgetBadge::Rgb{0.10, 0.58, 0.46};
     t.badge = badge;
     t.options = WidgetSchema(kind, {});
+    t.showcases = {
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large}};
     return t;
 }
 

@@ -16,7 +16,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcBackupTile, "quorvane.widgets")
+Q_LOGGING_CATEGORY(lcBackupTile, "quorvane.widgets.backup", QtWarningMsg)
 
 namespace qv {
 

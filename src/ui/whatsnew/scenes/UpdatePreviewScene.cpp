@@ -373,8 +373,7 @@ View UpdatePreviewScene::build()
     case S::sun225:
         return HStack(sceneTiles(QStringLiteral("sun225"))).spacing(18);
     case S::newWidgets:
-        return trio({{kind("gitstatus"), WidgetSize::large}, {kind("readinglist"), WidgetSize::large},
-                     {kind("timemachine"), WidgetSize::large}});
+        return trio(sceneKinds(QStringLiteral("newWidgets")));
     case S::smarter:
         return trio(sceneKinds(QStringLiteral("smarter")));
     default:
