@@ -1,5 +1,6 @@
 #include "parts/SecondHandView.h"
 
+#include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "scene/Layer.h"
@@ -92,7 +93,9 @@ void SecondHandView::follow(TickCoordinator* ticker)
 
 void SecondHandView::onTick(const QDateTime& now)
 {
-    if (m_diameter > 0 && isOnScreen())
+    // A covered panel may stay exposed to Qt: a ticking hand there waits for
+    // the next update instead of repainting unseen.
+    if (m_diameter > 0 && isOnScreen() && (m_sweeping || !SurfaceCover::isCovered(window())))
         place(now);
 }
 
@@ -260,10 +263,13 @@ void SecondHandView::place(const QDateTime& now)
     const QDateTime date = m_sweeping ? systemNow() : now;
     const double a = angle(date);
     if (!m_sweeping) {
+        const bool moved = m_hand->animation(kSweep) || m_hand->model.rotation != a;
         m_hand->removeAnimation(kSweep);
         m_hand->model.rotation = a;
         scheduleFrames();
-        update();
+        // A tick repaints where the hand was and where it stands now.
+        if (moved)
+            update(m_picture.isNull() ? QRegion(rect()) : QRegion(m_paintedRect | handRect(a * 180 / M_PI)));
         return;
     }
     const double media = MediaClock::now();

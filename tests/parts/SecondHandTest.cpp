@@ -3,6 +3,7 @@
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "parts/SecondHandView.h"
+#include "host/SurfaceCover.h"
 
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
@@ -182,6 +183,16 @@ TEST(SecondHand, FollowsTheClockOnlyWhileOnScreen)
     ticker.fire();
     EXPECT_NEAR(view.hand()->model.rotation, SecondHandView::angle(ticker.now()), 1e-12);
     EXPECT_FALSE(view.isDriving()); // ticking needs no frames between ticks
+
+    // A panel the desktop found covered stays exposed to Qt: its ticks are not drawn.
+    SurfaceCover::setCovered(&view, true);
+    const double shown = view.hand()->model.rotation;
+    test::waitUntil([] { return false; }, 5);
+    ticker.fire();
+    EXPECT_DOUBLE_EQ(view.hand()->model.rotation, shown);
+    SurfaceCover::setCovered(&view, false);
+    ticker.fire();
+    EXPECT_NEAR(view.hand()->model.rotation, SecondHandView::angle(ticker.now()), 1e-12);
 
     view.follow(nullptr);
     const double placed = view.hand()->model.rotation;

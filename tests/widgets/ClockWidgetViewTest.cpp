@@ -148,13 +148,32 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     view.setEnvironment(live);
     ASSERT_TRUE(view.secondHand());
     EXPECT_FALSE(view.secondHand()->isSweeping());
-    // A still hand shows the tile's ten-second steps, not every tick of the clock.
+    // A still hand jumps to every tick of the clock, not only to the tile's
+    // ten-second steps, and repaints no more than where it was and stands.
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.secondHand()->isOnScreen(); }, 2000));
+    test::waitUntil([] { return false; }, 20);
+    test::PaintCounter tick;
+    view.secondHand()->installEventFilter(&tick);
+    ticker->fire();
+    EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
+    ASSERT_TRUE(test::waitUntil([&] { return tick.paints > 0; }, 2000));
+    EXPECT_LT(tick.largest, view.secondHand()->width() * view.secondHand()->height() * 3 / 4);
+    view.hide();
+
+    // The desktop's resting pace (balanced, pointer away) ticks the hand too.
+    live.reduceMotion = false;
+    live.animationPace = AnimationPace::paused();
+    view.setEnvironment(live);
+    ASSERT_TRUE(view.secondHand());
+    EXPECT_FALSE(view.secondHand()->isSweeping());
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.secondHand()->isOnScreen(); }, 2000));
     test::waitUntil([] { return false; }, 20);
     ticker->fire();
-    EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(view.shownTime()), 1e-12);
+    EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
     view.hide();
+    live.animationPace = AnimationPace::smooth();
 
     // A grand tile shows seconds in text: every tick.
     live.reduceMotion = false;

@@ -346,6 +346,26 @@ TEST(WorldClock, HandsShowTheHandedTimeNotTheWallClock)
     EXPECT_EQ(view.handViews()[0]->handTime(), *env.pinnedTime);
 }
 
+TEST(WorldClock, StillSecondHandsJumpToEveryTick)
+{
+    // The desktop's resting pace: the hands do not sweep, yet show every second.
+    TickCoordinator ticker;
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::paused();
+    env.tickerReference = &ticker;
+    WorldClockView view(WidgetSize::wide, env);
+    view.resize(view.sizeHint());
+    ASSERT_EQ(view.secondHands().size(), 2);
+    view.show();
+    SecondHandView* hand = view.secondHands()[0];
+    EXPECT_FALSE(hand->isSweeping());
+    ASSERT_TRUE(test::waitUntil([&] { return hand->isOnScreen(); }, 2000));
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3);
+    emit ticker.nowChanged(later);
+    EXPECT_NEAR(hand->hand()->model.rotation, SecondHandView::angle(later), 1e-9);
+}
+
 TEST(WorldClock, HourShiftEasesItsHandsAndFadesItsChip)
 {
     ViewEnvironment env;

@@ -282,9 +282,9 @@ void ClockWidgetView::relayout()
                 : m_env.animationPace.kind() == AnimationPace::Kind::smooth ? true
                                                                             : renderAnyPace();
             hand.style = {0.41, 1.4, 0.12, true, 1.5};
-            // A sweeping hand checks its drift on every tick; a still one shows
-            // the time it is handed and wakes with the tile's own steps only.
-            m_secondHand->configure(hand, m_env.animationPace, hand.sweeping ? m_env.tickerReference : nullptr);
+            // A sweeping hand checks its drift on every tick; a ticking one
+            // jumps to each tick: the tile's own steps come only every 10 s.
+            m_secondHand->configure(hand, m_env.animationPace, m_env.tickerReference);
             m_secondHand->show();
         } else {
             m_secondHand->hide();

@@ -333,9 +333,9 @@ void WorldClockView::placeHands()
             spec.sweeping = sweeping;
             spec.style = {0.4, 1, 0, false, 1};
             hand->setGeometry(m_dials[i].toAlignedRect());
-            // A sweeping hand checks its drift on every tick; a still one shows
-            // the time it is handed and wakes with the tile's own steps only.
-            hand->configure(spec, m_env.animationPace, sweeping ? m_env.tickerReference : nullptr);
+            // A sweeping hand checks its drift on every tick; a ticking one
+            // jumps to each tick, unless a capture pins the handed time.
+            hand->configure(spec, m_env.animationPace, m_env.pinnedTime ? nullptr : m_env.tickerReference);
             hand->show();
             hand->raise();
         }
