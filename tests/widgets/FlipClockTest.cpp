@@ -379,12 +379,17 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     host.show();
     ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
 
+    // The minute before, settled, whatever the tile showed first.
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    ASSERT_TRUE(test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000));
+
     test::PaintCounter content;
     clock->installEventFilter(&content);
     const int blurs = shadow->blurs();
     clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 10)));
     FlipCard* turning = clock->card(1, 1);
-    ASSERT_TRUE(turning && turning->animation());
+    ASSERT_TRUE(turning);
+    ASSERT_TRUE(turning->animation());
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() > 0.3; }, 2000));
     // Mid-flip the card turns on the layer above the content.
     EXPECT_TRUE(clock->turnsAbove(turning));
