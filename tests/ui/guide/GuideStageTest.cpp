@@ -127,6 +127,10 @@ TEST(GuideStage, LiveFramesRepaintOnlyWhatMoved)
     const QRect barEnds[] = {QRect(0, 0, 150, 20), QRect(view->width() - 150, 0, 150, 20)};
     // The processor tile's bars reach into the last, narrower column of blocks.
     const QRect lastColumn(view->width() / 32 * 32, 0, view->width() % 32, view->height());
+    // Past the welcome's pop-in (its springs settle within two seconds,
+    // however slowly frames come on a busy machine), only the bobbing moves.
+    QTest::qWait(2000);
+    sheet.stepStage();
     QRegion moved;
     for (int i = 0; i < 100 && !moved.intersects(lastColumn); ++i) {
         QTest::qWait(20);
