@@ -191,9 +191,8 @@ struct FansLayout {
 } // namespace
 
 FansView::FansView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : LaidOutTileView(size, environment, parent)
+    : SensorTileView(size, environment, parent)
 {
-    m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime&) { sample(); });
     m_spin = new PacedTimelineView(1.0 / 30, true, {}, this, [this](const PacedContext& c) {
         if (m_turn <= 0 || !c.date.isValid())
             return;
@@ -202,19 +201,7 @@ FansView::FansView(WidgetSize size, const ViewEnvironment& environment, QWidget*
         if (const auto r = m_layout.frame(QStringLiteral("fan")))
             update(r->toAlignedRect().adjusted(-1, -1, 1, 1));
     });
-    watchStore();
     relayout();
-}
-
-SensorStore* FansView::store() const
-{
-    return m_env.services.sensors;
-}
-
-bool FansView::showsDemo() const
-{
-    return m_env.snapshotMode || m_env.showsDemoContent || !m_env.fetchesLiveData || !m_env.hardwareSamplingAllowed
-        || !store();
 }
 
 QList<FanReading> FansView::readings() const
@@ -232,45 +219,6 @@ bool FansView::spins() const
     const auto list = readings();
     return !m_env.snapshotMode && !m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused
         && !list.isEmpty() && list.first().rpm > 0;
-}
-
-void FansView::sample()
-{
-    if (!showsDemo() && isVisible())
-        store()->refresh();
-}
-
-void FansView::watchStore()
-{
-    if (m_watched == store())
-        return;
-    disconnect(m_storeChanged);
-    m_watched = store();
-    if (m_watched)
-        m_storeChanged = connect(m_watched, &SensorStore::snapshotChanged, this, [this] {
-            if (!showsDemo())
-                relayout();
-        });
-}
-
-void FansView::setEnvironment(const ViewEnvironment& environment)
-{
-    m_env = environment;
-    watchStore();
-    relayout();
-    sample();
-}
-
-void FansView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void FansView::showEvent(QShowEvent* event)
-{
-    TileView::showEvent(event);
-    sample();
 }
 
 void FansView::wheelEvent(QWheelEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/sensors/SensorSnapshot.h"
-#include "widgets/common/LaidOutTileView.h"
+#include "widgets/common/SensorTileView.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -19,14 +19,11 @@ class TimeSource;
 // while live and allowed to sample. The turn repaints only the glyph, at most
 // 30 times a second, and stands still at 0 rpm, in pictures, under Reduce
 // Motion and while paused.
-class FansView : public LaidOutTileView {
+class FansView : public SensorTileView {
     Q_OBJECT
 public:
     FansView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
 
-    void setEnvironment(const ViewEnvironment& environment) override;
-
-    bool showsDemo() const;
     QList<FanReading> readings() const;
     std::optional<double> temperature() const;
     bool spins() const;
@@ -34,20 +31,12 @@ public:
     double scrollOffset() const { return m_scroll; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    SensorStore* store() const;
-    void sample();
-    void watchStore();
-    void relayout();
+    void relayout() override;
     void updateSpin();
 
-    QPointer<TimeSource> m_source;
-    QMetaObject::Connection m_storeChanged;
-    SensorStore* m_watched = nullptr;
     PacedTimelineView* m_spin = nullptr;
     std::shared_ptr<double> m_angle = std::make_shared<double>(0);
     double m_turn = 0; // seconds per turn while spinning

@@ -177,67 +177,14 @@ struct SensorsLayout {
 } // namespace
 
 SensorsView::SensorsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : LaidOutTileView(size, environment, parent)
+    : SensorTileView(size, environment, parent)
 {
-    m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime&) { sample(); });
-    watchStore();
     relayout();
-}
-
-SensorStore* SensorsView::store() const
-{
-    return m_env.services.sensors;
-}
-
-bool SensorsView::showsDemo() const
-{
-    return m_env.snapshotMode || m_env.showsDemoContent || !m_env.fetchesLiveData || !m_env.hardwareSamplingAllowed
-        || !store();
 }
 
 const SensorSnapshot& SensorsView::shownSnapshot() const
 {
     return showsDemo() ? SensorsWidget::demo() : store()->snapshot();
-}
-
-void SensorsView::sample()
-{
-    // The store keeps to one read per 3 s whatever the number of tiles asking.
-    if (!showsDemo() && isVisible())
-        store()->refresh();
-}
-
-void SensorsView::watchStore()
-{
-    if (m_watched == store())
-        return;
-    disconnect(m_storeChanged);
-    m_watched = store();
-    if (m_watched)
-        m_storeChanged = connect(m_watched, &SensorStore::snapshotChanged, this, [this] {
-            if (!showsDemo())
-                relayout();
-        });
-}
-
-void SensorsView::setEnvironment(const ViewEnvironment& environment)
-{
-    m_env = environment;
-    watchStore();
-    relayout();
-    sample();
-}
-
-void SensorsView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void SensorsView::showEvent(QShowEvent* event)
-{
-    TileView::showEvent(event);
-    sample();
 }
 
 void SensorsView::relayout()
