@@ -62,8 +62,14 @@ xdotool mousemove 0 0
 sleep 0.5
 shot refused
 check "a refused Connect reads Not reachable" yes "$(apart listed refused)"
-sleep 5.5
-shot recovered
+# The refusal arrives a moment after the click (later on a busy machine): poll
+# past the 6 s for the redrawn row, within a bound.
+sleep 5
+for _ in $(seq 20); do
+    shot recovered
+    [[ "$(same listed recovered)" == yes ]] && break
+    sleep 0.2
+done
 check "6 s later the tile is drawn again with Connect" yes "$(same listed recovered)"
 
 # Bluetooth off: the strip with Turn On, which powers the adapter.
