@@ -256,6 +256,12 @@ constexpr SymbolEntry kSymbols[] = {
     {"quote.bubble.fill", 0xe244},                                  // format_quote
     {"lifepreserver.fill", 0xe0c6},                                 // live_help
     {"link", 0xe157},                                               // link
+    // Now Playing: the demo players' glyphs, the volume and the up-next list.
+    {"play.rectangle.fill", 0xe63a},                                // ondemand_video
+    {"cart.fill", 0xe8cc},                                          // shopping_cart
+    {"speaker.fill", 0xe04d},                                       // volume_down
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"list.bullet", 0xe241},                                        // format_list_bulleted
 };
 
 enum class Drops { none, drizzle, rain, heavy };

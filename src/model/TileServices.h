@@ -15,6 +15,7 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class MediaNowPlayingService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -31,6 +32,8 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    // What the media players play; made on first use, as it follows the session bus.
+    MediaNowPlayingService* (*nowPlaying)() = nullptr;
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

@@ -40,7 +40,6 @@ const QList<PrivacyRow>& privacyRows()
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
-        {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
         {"appusage", PR::frontApp, PD::nowhere, PP::none},
         {"clipboard", PR::clipboard, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},

@@ -1,0 +1,492 @@
+#include "widgets/nowplaying/NowPlayingView.h"
+
+#include "look/CoverPalette.h"
+#include "look/ThemeStore.h"
+#include "parts/ScrollStepReceiver.h"
+#include "parts/TileTheme.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "settings/Localization.h"
+#include "time/PacedTimelineView.h"
+#include "time/TickCoordinator.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/common/LauncherExamples.h"
+#include "widgets/nowplaying/NowPlayingControls.h"
+#include "widgets/nowplaying/NowPlayingLayouts.h"
+#include "widgets/nowplaying/NowPlayingPieces.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+quint64 nextToken()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+qint64 minuteOf(const QDateTime& t) { return t.isValid() ? t.toSecsSinceEpoch() / 60 : 0; }
+
+} // namespace
+
+NowPlayingView::NowPlayingView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+    , m_token(nextToken())
+{
+    m_state.now = environment.pinnedTime ? environment.pinnedTime->toUTC() : QDateTime::currentDateTimeUtc();
+    m_playMotion.setDuration(320);
+    m_playMotion.setEasingCurve(QEasingCurve::OutBack);
+    connect(&m_playMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_playShown = v.toDouble();
+        if (const auto f = m_layout.frame(QStringLiteral("play")))
+            update(f->toAlignedRect().adjusted(-7, -6, 7, 8));
+    });
+    m_back = new DrawnButtonArea(this, QStringLiteral("back"), [this] { skipBack(); });
+    m_back->setAccessibleName(L(QStringLiteral("controls.previous"), QStringLiteral("Previous")));
+    m_play = new DrawnButtonArea(this, QStringLiteral("play"), [this] { togglePlay(); });
+    m_next = new DrawnButtonArea(this, QStringLiteral("next"), [this] { skipNext(); });
+    m_next->setAccessibleName(L(QStringLiteral("common.next"), QStringLiteral("Next")));
+    // Scrolling over the cover steps the volume; presses on it still move the tile.
+    m_art = new QWidget(this);
+    m_art->setObjectName(QStringLiteral("art"));
+    ScrollStepReceiver::onScrollSteps(m_art, [this](int steps) { volumeStep(steps); });
+    m_volume = new NPVolumeArea(this, [this](double level) { setVolume(level); });
+    follow();
+    m_playingShown = model().isPlayingNow();
+    m_playShown = m_playingShown ? 1 : 0;
+    relayout();
+}
+
+NowPlayingView::~NowPlayingView()
+{
+    if (m_lentTo)
+        m_lentTo->takeBackAccent(m_token);
+}
+
+bool NowPlayingView::liveCandidate() const
+{
+    const WidgetInstance* i = instance();
+    const QString mode = i && i->settings ? i->settings->value(QStringLiteral("mode"), QStringLiteral("auto")) : QStringLiteral("auto");
+    return mode == QLatin1String("auto") && m_env.isLiveSurface && !m_env.snapshotMode && !m_env.interactionDemo;
+}
+
+void NowPlayingView::follow()
+{
+    TickCoordinator& ticker = TickCoordinator::orDetached(m_env.tickerReference);
+    if (m_ticker != &ticker) {
+        QObject::disconnect(m_tick);
+        m_ticker = &ticker;
+        bool first = true;
+        m_tick = ticker.subscribe(this, [this, first](const QDateTime& t) mutable {
+            // The first call is the clock's time at once: the tile's time, not a tick.
+            if (first) {
+                first = false;
+                if (t.isValid())
+                    m_state.now = t.toUTC();
+                return;
+            }
+            tick(t);
+        });
+    }
+    followService();
+}
+
+void NowPlayingView::followService()
+{
+    MediaNowPlayingService* wanted = liveCandidate() && m_env.services.nowPlaying ? m_env.services.nowPlaying() : nullptr;
+    if (wanted == m_service)
+        return;
+    if (m_service)
+        disconnect(m_service, nullptr, this, nullptr);
+    m_service = wanted;
+    if (!m_service)
+        return;
+    connect(m_service, &MediaNowPlayingService::changed, this, &NowPlayingView::serviceChanged);
+    connect(m_service, &MediaNowPlayingService::artworkChanged, this, &NowPlayingView::coverChanged);
+    if (isVisible())
+        m_service->refresh();
+    coverChanged();
+}
+
+NowPlayingModel NowPlayingView::model() const
+{
+    NPInputs in;
+    in.isLiveSurface = m_env.isLiveSurface;
+    in.snapshotMode = m_env.snapshotMode;
+    in.showsDemoContent = m_env.showsDemoContent;
+    in.interactionDemo = m_env.interactionDemo;
+    in.uniformColors = m_env.themeStore && m_env.themeStore->uniformColors();
+    in.theme = TileTheme::resolve(m_env);
+    if (const WidgetInstance* i = instance()) {
+        in.hasInstance = true;
+        in.settings = i->settings.value_or(WidgetSettings{});
+    }
+    if (m_service) {
+        in.serviceAvailable = true;
+        in.service = m_service->nowPlaying();
+        in.serviceChangedAt = m_service->nowPlayingChangedAt();
+        in.serviceSource = m_service->source();
+    }
+    in.state = m_state;
+    in.demoCoverColor = NowPlayingWidget::demoCoverColor();
+    return NowPlayingModel(std::move(in));
+}
+
+NowPlayingView::Watched NowPlayingView::watched(const NowPlayingModel& m) const
+{
+    Watched w;
+    w.playing = m.isPlayingNow();
+    w.player = m.liveMode() ? rawValue(m.inputs().serviceSource) : NPSources::rawValue(m.source());
+    w.tintMode = m.tintMode();
+    w.uniform = m.inputs().uniformColors;
+    w.source = NPSources::rawValue(m.source());
+    return w;
+}
+
+QString NowPlayingView::shownSignature(const NowPlayingModel& m) const
+{
+    // What, beside the time, the tile shows; a tick that changes it redraws the whole tile.
+    const NPTrack t = m.currentTrack();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6").arg(t.title, t.artist).arg(m.isPlayingNow()).arg(m.liveEmpty()).arg(m.showsDemo())
+        .arg(int(m.picture()));
+}
+
+void NowPlayingView::afterChange(const Watched& before)
+{
+    const NowPlayingModel m = model();
+    const Watched now = watched(m);
+    if (now.source != before.source) {
+        // A new source restarts the demo on its first track.
+        m_state.trackFlipped = false;
+        m_state.elapsed = 0;
+        relayout();
+    }
+    if (!(now == before))
+        applyTint();
+}
+
+void NowPlayingView::setEnvironment(const ViewEnvironment& environment)
+{
+    const Watched before = watched(model());
+    const bool wasLive = model().liveMode();
+    m_env = environment;
+    follow();
+    relayout();
+    afterChange(before);
+    if (model().liveMode() != wasLive && model().liveMode() && m_service && isVisible())
+        m_service->refresh();
+    // Another tile gave the shared accent back: this one takes it on while it plays.
+    if (m_env.themeStore && !m_env.themeStore->accentOverride() && model().lendsAccent())
+        applyTint();
+}
+
+void NowPlayingView::serviceChanged()
+{
+    const Watched before = watched(model());
+    relayout();
+    afterChange(before);
+}
+
+void NowPlayingView::coverChanged()
+{
+    if (!m_service || !model().liveMode())
+        return;
+    const Watched before = watched(model());
+    m_artwork = m_service->artworkImage();
+    m_state.coverColor = m_artwork.isNull() ? std::nullopt : CoverPalette::accent(m_artwork);
+    relayout();
+    afterChange(before);
+}
+
+void NowPlayingView::applyTint()
+{
+    ThemeStore* store = m_env.themeStore;
+    if (!m_env.isLiveSurface || m_env.snapshotMode || !store)
+        return;
+    const NowPlayingModel m = model();
+    if (m.lendsAccent()) {
+        const AppShortcut& example = NowPlayingWidget::examplePlayer();
+        store->lendAccent(m_token, ThemeColor::fromQColor(m.effectiveBrand(example.tint)));
+        m_lentTo = store;
+        m_ownsAccent = true;
+        return;
+    }
+    store->takeBackAccent(m_token);
+    m_ownsAccent = false;
+}
+
+void NowPlayingView::tick(const QDateTime& date)
+{
+    if (!date.isValid())
+        return;
+    const QDateTime t = date.toUTC();
+    const NowPlayingModel before = model();
+    const bool servicePlaying = m_service && m_service->nowPlaying().isPlaying;
+    const bool nowMoved = servicePlaying || minuteOf(t) != minuteOf(m_state.now);
+    if (nowMoved)
+        m_state.now = t;
+    const double elapsed = m_state.elapsed;
+    const bool flipped = m_state.trackFlipped;
+    m_state.demoTick(before.showsDemo());
+    if (!nowMoved && elapsed == m_state.elapsed && flipped == m_state.trackFlipped)
+        return;
+    const Watched watchedBefore = watched(before);
+    const QString signature = m_signature;
+    relayout(false);
+    if (m_signature != signature) {
+        update();
+        afterChange(watchedBefore);
+    } else {
+        // Only the times and the progress moved.
+        repaintTimes();
+    }
+}
+
+void NowPlayingView::togglePlay()
+{
+    const NowPlayingModel m = model();
+    if (m.liveInfo()) {
+        if (m_service)
+            m_service->send(MediaNowPlayingService::togglePlayPause);
+        return;
+    }
+    if (m.film())
+        return; // the seeds decide
+    const Watched before = watched(m);
+    m_state.playing = !m_state.playing;
+    relayout();
+    afterChange(before);
+}
+
+void NowPlayingView::skipBack()
+{
+    const NowPlayingModel m = model();
+    if (m.liveInfo()) {
+        if (m_service)
+            m_service->send(MediaNowPlayingService::previousTrack);
+        return;
+    }
+    m_state.skipBack();
+    relayout();
+}
+
+void NowPlayingView::skipNext()
+{
+    const NowPlayingModel m = model();
+    if (m.liveInfo()) {
+        if (m_service)
+            m_service->send(MediaNowPlayingService::nextTrack);
+        return;
+    }
+    m_state.skipNext();
+    relayout();
+}
+
+void NowPlayingView::volumeStep(int steps)
+{
+    if (!model().liveInfo())
+        return;
+    // The output volume: through the audio device store once it is handed to tiles.
+    Q_UNUSED(steps);
+}
+
+void NowPlayingView::setVolume(double level)
+{
+    if (model().liveInfo())
+        return;
+    // The demo slider moves only the tile's own level.
+    m_state.volume = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : m_state.volume;
+    relayout();
+}
+
+bool NowPlayingView::liveVolumeMissing() const { return true; }
+
+double NowPlayingView::liveVolume() const { return 0; }
+
+const QImage& NowPlayingView::fittedCover(const QImage& picture, QSizeF size, double scale) const
+{
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
+    if (m_fittedKey != picture.cacheKey() || m_fittedPixels != pixels) {
+        // Scaled to fill once per picture and size, not per frame.
+        const QImage filled = picture.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_fitted = filled.copy((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2, pixels.width(),
+                               pixels.height());
+        m_fitted.setDevicePixelRatio(scale);
+        m_fittedKey = picture.cacheKey();
+        m_fittedPixels = pixels;
+    }
+    return m_fitted;
+}
+
+bool NowPlayingView::glowRunning() const
+{
+    return !m_env.snapshotMode && NPPieces::timelineRuns(NPPieces::glowRate, m_env.animationPace, model().isPlayingNow(), m_env.reduceMotion);
+}
+
+bool NowPlayingView::marqueeRunning() const { return m_marquee && !m_marquee->paused(); }
+
+void NowPlayingView::relayout(bool repaint)
+{
+    const NowPlayingModel m = model();
+    NPLayout l(this, m);
+    l.size = m_size;
+    l.area = QSizeF(std::max(double(width()), 0.0), std::max(double(height()), 0.0));
+    l.theme = m.inputs().theme;
+    l.primary = l.theme.textPrimary.toQColor();
+    l.secondary = l.theme.textSecondary.toQColor();
+    const AppShortcut& example = NowPlayingWidget::examplePlayer();
+    l.exampleShown = m.showsExamplePlayer();
+    l.exampleIcon = example.icon;
+    l.brand = m.effectiveBrand(example.tint);
+    l.playerName = m.playerName(example.name);
+    switch (m.picture()) {
+    case NowPlayingModel::Picture::live: l.picture = m_artwork; break;
+    case NowPlayingModel::Picture::demo: l.picture = NowPlayingWidget::demoCover(); break;
+    case NowPlayingModel::Picture::none: break;
+    }
+    l.tileCorner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
+    m_layout.run(l.body().frame(l.area.width(), l.area.height()), l.area.toSize());
+
+    // Which lines scroll, now that their boxes are known.
+    const bool playing = m.isPlayingNow();
+    const bool motion = !m_env.snapshotMode && NPPieces::timelineRuns(NPPieces::marqueeRate, m_env.animationPace, playing, m_env.reduceMotion);
+    m_scrolling.clear();
+    m_marqueeRects.clear();
+    for (auto it = l.lines.cbegin(); it != l.lines.cend(); ++it) {
+        const auto frame = m_layout.frame(it.key());
+        if (!frame)
+            continue;
+        m_marqueeRects.insert(it.key(), *frame);
+        m_scrolling.insert(it.key(), motion && !NPPieces::fits(it->width, frame->width()));
+    }
+    m_signature = shownSignature(m);
+    // The play glyph follows the play state, with a spring where motion is allowed.
+    if (playing != m_playingShown) {
+        m_playingShown = playing;
+        const double target = playing ? 1 : 0;
+        if (m_env.allowsMotion() && isVisible()) {
+            m_playMotion.stop();
+            m_playMotion.setStartValue(m_playShown);
+            m_playMotion.setEndValue(target);
+            m_playMotion.start();
+        } else {
+            m_playMotion.stop();
+            m_playShown = target;
+        }
+    }
+    m_play->setAccessibleName(playing ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                      : L(QStringLiteral("ambient.play"), QStringLiteral("Play")));
+    placeControls();
+    updateTimelines();
+    if (repaint)
+        update();
+}
+
+void NowPlayingView::placeControls()
+{
+    const auto at = [this](const char* id) { return m_layout.frame(QString::fromLatin1(id)).value_or(QRectF()); };
+    const bool empty = model().liveEmpty();
+    m_back->place(empty ? QRectF() : at("back"));
+    m_play->place(empty ? QRectF() : at("play"));
+    m_next->place(empty ? QRectF() : at("next"));
+    const QRectF art = empty ? QRectF() : at("art");
+    m_art->setVisible(!art.isEmpty());
+    m_art->setGeometry(art.toAlignedRect());
+    // The art lies under the small tile's controls.
+    m_art->lower();
+    const NowPlayingModel m = model();
+    m_volume->place(empty ? QRectF() : at("volume"), m.liveInfo() ? liveVolume() : m.demoVolume());
+}
+
+void NowPlayingView::updateTimelines()
+{
+    const bool glow = glowRunning();
+    const double glowFps = m_env.animationPace.fps(NPPieces::glowRate);
+    if (glow || m_glow) {
+        if (!m_glow) {
+            m_glow = new PacedTimelineView(1.0 / std::max(glowFps, 1.0), !glow, {}, this, [this](const PacedContext& c) {
+                if (!c.date.isValid())
+                    return;
+                m_glowTime = NPPieces::since2001(c.date.toMSecsSinceEpoch());
+                if (const auto f = m_layout.frame(QStringLiteral("art")))
+                    update(f->toAlignedRect().adjusted(-9, -9, 9, 12));
+                if (const auto f = m_layout.frame(QStringLiteral("eq")))
+                    update(f->toAlignedRect().adjusted(-1, -1, 1, 1));
+            });
+        } else {
+            m_glow->setInterval(glow ? 1.0 / std::max(glowFps, 1.0) : 1.0);
+            m_glow->setPaused(!glow);
+        }
+    }
+    bool anyScrolls = false;
+    for (bool s : m_scrolling)
+        anyScrolls = anyScrolls || s;
+    const double marqueeFps = m_env.animationPace.fps(NPPieces::marqueeRate);
+    if (anyScrolls || m_marquee) {
+        if (!m_marquee) {
+            m_marquee = new PacedTimelineView(1.0 / std::max(marqueeFps, 1.0), !anyScrolls, {}, this, [this](const PacedContext& c) {
+                if (!c.date.isValid())
+                    return;
+                m_marqueeTime = NPPieces::since2001(c.date.toMSecsSinceEpoch());
+                for (auto it = m_marqueeRects.cbegin(); it != m_marqueeRects.cend(); ++it)
+                    if (m_scrolling.value(it.key()))
+                        update(it->toAlignedRect());
+            });
+        } else {
+            m_marquee->setInterval(anyScrolls ? 1.0 / std::max(marqueeFps, 1.0) : 1.0);
+            m_marquee->setPaused(!anyScrolls);
+        }
+    }
+    if (!m_marquee || !anyScrolls)
+        m_marqueeTime = NPPieces::since2001(QDateTime::currentMSecsSinceEpoch());
+}
+
+void NowPlayingView::repaintTimes()
+{
+    for (const char* id : {"progress", "bar"})
+        if (const auto f = m_layout.frame(QString::fromLatin1(id)))
+            update(f->toAlignedRect().adjusted(-2, -3, 2, 3));
+}
+
+void NowPlayingView::paintEvent(QPaintEvent* event)
+{
+    ++m_paints;
+    LaidOutTileView::paintEvent(event);
+}
+
+void NowPlayingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void NowPlayingView::showEvent(QShowEvent* event)
+{
+    LaidOutTileView::showEvent(event);
+    m_onScreen = true;
+    const QDateTime tickerNow = TickCoordinator::orDetached(m_env.tickerReference).now();
+    if (tickerNow.isValid())
+        m_state.now = tickerNow.toUTC();
+    followService();
+    if (m_service && model().liveMode())
+        m_service->refresh();
+    coverChanged();
+    relayout();
+    applyTint();
+}
+
+void NowPlayingView::hideEvent(QHideEvent* event)
+{
+    LaidOutTileView::hideEvent(event);
+    m_onScreen = false;
+    if (m_env.isLiveSurface && !m_env.snapshotMode && m_env.themeStore) {
+        m_env.themeStore->takeBackAccent(m_token);
+        m_ownsAccent = false;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "widgets/common/LaidOutTileView.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "widgets/nowplaying/NowPlayingModel.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QVariantAnimation>
+
+namespace qv {
+
+class DrawnButtonArea;
+class MediaNowPlayingService;
+class NPVolumeArea;
+class PacedTimelineView;
+class ThemeStore;
+class TickCoordinator;
+
+// The Now Playing tile in six sizes: the cover (scroll over it steps the
+// volume), the player and an equalizer, the title and artist (scrolling when
+// they do not fit), progress and times, play/pause, skip, volume and what
+// comes next; the empty state while a live tile has nothing to show; a demo
+// track in pictures, previews and the manual mode. It may lend the playing
+// player's colour to every widget's accent.
+class NowPlayingView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    NowPlayingView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~NowPlayingView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    NowPlayingModel model() const;
+    const NPState& state() const { return m_state; }
+
+    // What the controls do.
+    void togglePlay();
+    void skipBack();
+    void skipNext();
+    void volumeStep(int steps);
+    void setVolume(double level);
+
+    // For tests and benchmarks.
+    std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    bool glowRunning() const;
+    bool marqueeRunning() const;
+    bool scrolls(const QString& line) const { return m_scrolling.value(line, false); }
+    bool ownsAccent() const { return m_ownsAccent; }
+    quint64 accentToken() const { return m_token; }
+    MediaNowPlayingService* service() const { return m_service; }
+    // Advances the demo and the clock as one tick of the application clock would.
+    void tick(const QDateTime& date);
+    int paints() const { return m_paints; }
+
+    // The live volume control: the output has no volume, and its level.
+    bool liveVolumeMissing() const;
+    double liveVolume() const;
+    // The cover scaled to fill `size` points at `scale`, kept while they stay the same.
+    const QImage& fittedCover(const QImage& picture, QSizeF size, double scale) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    friend struct NPLayout;
+    void follow();
+    void followService();
+    void relayout(bool repaint = true);
+    void placeControls();
+    void serviceChanged();
+    void coverChanged();
+    void applyTint();
+    void updateTimelines();
+    void repaintTimes();
+    bool liveCandidate() const;
+    // What the change handlers compare.
+    struct Watched {
+        bool playing = false;
+        QString player;
+        QString tintMode;
+        bool uniform = false;
+        QString source;
+        friend bool operator==(const Watched&, const Watched&) = default;
+    };
+    Watched watched(const NowPlayingModel& m) const;
+    void afterChange(const Watched& before);
+    QString shownSignature(const NowPlayingModel& m) const;
+
+    NPState m_state;
+    QPointer<MediaNowPlayingService> m_service;
+    QImage m_artwork; // the live cover, decoded by the service
+    QMetaObject::Connection m_tick;
+    QMetaObject::Connection m_uniform;
+    QMetaObject::Connection m_accent;
+    quint64 m_token;
+    bool m_ownsAccent = false;
+    bool m_onScreen = false;
+
+    PacedTimelineView* m_glow = nullptr;
+    PacedTimelineView* m_marquee = nullptr;
+    double m_glowTime = 0;
+    double m_marqueeTime = 0;
+    QHash<QString, bool> m_scrolling; // marquee id → it scrolls
+    QHash<QString, QRectF> m_marqueeRects;
+    QVariantAnimation m_playMotion; // 1 shows pause (playing), 0 play
+    double m_playShown = 0;
+    bool m_playingShown = false;
+
+    DrawnButtonArea* m_back = nullptr;
+    DrawnButtonArea* m_play = nullptr;
+    DrawnButtonArea* m_next = nullptr;
+    QWidget* m_art = nullptr;
+    NPVolumeArea* m_volume = nullptr;
+    QString m_signature;
+    int m_paints = 0;
+    const TickCoordinator* m_ticker = nullptr;
+    QPointer<ThemeStore> m_lentTo;
+    mutable QImage m_fitted;
+    mutable qint64 m_fittedKey = 0;
+    mutable QSize m_fittedPixels;
+};
+
+} // namespace qv
