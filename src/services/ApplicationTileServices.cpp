@@ -6,6 +6,7 @@
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
@@ -41,6 +42,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.audio = &AudioDeviceStore::shared();
     return s;
 }
 
