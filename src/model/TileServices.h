@@ -16,6 +16,8 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class MediaNowPlayingService;
+class AudioDeviceStore;
+class AppVolumeMixer;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -34,6 +36,8 @@ struct TileServices {
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
     // What the media players play; made on first use, as it follows the session bus.
     MediaNowPlayingService* (*nowPlaying)() = nullptr;
+    AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
+    AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
