@@ -1,6 +1,7 @@
 #include "app/StackSources.h"
 
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/media/MediaNowPlayingService.h"
 
 #include <QDateTime>
 
@@ -9,10 +10,10 @@ namespace qv {
 StackEventReader::Sources StackSources::forApplication()
 {
     StackEventReader::Sources sources;
-    // Empty until their services exist: the program reads no calendar
-    // (meetings) and follows no media player (music). Set each here once it does.
+    // Empty until its service exists: the program reads no calendar (meetings).
     sources.calendarEvents = nullptr;
-    sources.musicPlaying = nullptr;
+    // The media players, asked only for stacks that hold a Now Playing card.
+    sources.musicPlaying = [] { return MediaNowPlayingService::shared().nowPlaying().isPlaying; };
     // The Bluetooth devices, for headphones that run low; the store rescans
     // only when its last rescan is stale.
     sources.devices = [] {

@@ -6,6 +6,7 @@
 #include "settings/Preferences.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHostAddress>
 #include <QImageReader>
 #include <QJsonArray>

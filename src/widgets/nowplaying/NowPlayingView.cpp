@@ -55,6 +55,14 @@ NowPlayingView::NowPlayingView(WidgetSize size, const ViewEnvironment& environme
     m_art->setObjectName(QStringLiteral("art"));
     ScrollStepReceiver::onScrollSteps(m_art, [this](int steps) { volumeStep(steps); });
     m_volume = new NPVolumeArea(this, [this](double level) { setVolume(level); });
+    // The store is kept a moment after the last wheel step, so the change it sent completes.
+    m_stepRelease.setSingleShot(true);
+    m_stepRelease.setInterval(2000);
+    connect(&m_stepRelease, &QTimer::timeout, this, [this] {
+        m_stepUse.reset();
+        m_stepLevel.reset();
+        m_pendingSteps = 0;
+    });
     follow();
     m_playingShown = model().isPlayingNow();
     m_playShown = m_playingShown ? 1 : 0;
@@ -288,24 +296,78 @@ void NowPlayingView::skipNext()
 
 void NowPlayingView::volumeStep(int steps)
 {
-    if (!model().liveInfo())
+    AudioDeviceStore* store = audio();
+    if (!model().liveInfo() || !store || steps == 0)
         return;
-    // The output volume: through the audio device store once it is handed to tiles.
-    Q_UNUSED(steps);
+    m_pendingSteps += steps;
+    // A store nobody used yet has no reading: the steps wait for its first one.
+    const bool current = m_volumeUse || m_stepUse || store->users() > 0;
+    if (!m_stepUse)
+        m_stepUse = store->use();
+    m_stepRelease.start();
+    if (current && store->isReachable())
+        applySteps();
+}
+
+void NowPlayingView::applySteps()
+{
+    AudioDeviceStore* store = m_stepUse.store();
+    if (!store || m_pendingSteps == 0 || !store->isReachable())
+        return;
+    // Steps in quick succession build on the level last asked for, not on a reading still under way.
+    const std::optional<float> level = m_stepLevel ? m_stepLevel : store->outputVolume();
+    const bool muted = m_stepLevel ? false : store->outputMuted();
+    const float target = NowPlayingModel::steppedVolume(level, muted, m_pendingSteps);
+    m_pendingSteps = 0;
+    m_stepLevel = target;
+    store->setOutputVolume(target);
+    m_stepRelease.start();
+}
+
+void NowPlayingView::followVolume(const NowPlayingModel& m)
+{
+    AudioDeviceStore* store = audio();
+    const bool shows = store && m_onScreen && m.liveInfo()
+        && (m_size == WidgetSize::wideTall || m_size == WidgetSize::huge || m_size == WidgetSize::panorama);
+    if (shows && !m_volumeUse)
+        m_volumeUse = store->use();
+    else if (!shows && m_volumeUse)
+        m_volumeUse.reset();
+    if (m_followedAudio != store) {
+        if (m_followedAudio)
+            disconnect(m_followedAudio, nullptr, this, nullptr);
+        m_followedAudio = store;
+        if (store)
+            connect(store, &AudioDeviceStore::changed, this, [this] {
+                if (m_stepUse && m_pendingSteps != 0)
+                    applySteps();
+                if (m_volumeUse)
+                    relayout();
+            });
+    }
 }
 
 void NowPlayingView::setVolume(double level)
 {
-    if (model().liveInfo())
+    if (model().liveInfo()) {
+        if (audio() && std::isfinite(level))
+            audio()->setOutputVolume(float(std::clamp(level, 0.0, 1.0)));
         return;
+    }
     // The demo slider moves only the tile's own level.
     m_state.volume = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : m_state.volume;
     relayout();
 }
 
-bool NowPlayingView::liveVolumeMissing() const { return true; }
+bool NowPlayingView::liveVolumeMissing() const { return !audio() || !audio()->outputVolume(); }
 
-double NowPlayingView::liveVolume() const { return 0; }
+double NowPlayingView::liveVolume() const
+{
+    const AudioDeviceStore* store = audio();
+    if (!store || store->outputMuted())
+        return 0;
+    return double(store->outputVolume().value_or(0));
+}
 
 const QImage& NowPlayingView::fittedCover(const QImage& picture, QSizeF size, double scale) const
 {
@@ -364,6 +426,7 @@ void NowPlayingView::relayout(bool repaint)
         m_scrolling.insert(it.key(), motion && !NPPieces::fits(it->width, frame->width()));
     }
     m_signature = shownSignature(m);
+    followVolume(m);
     // The play glyph follows the play state, with a spring where motion is allowed.
     if (playing != m_playingShown) {
         m_playingShown = playing;
@@ -487,6 +550,7 @@ void NowPlayingView::hideEvent(QHideEvent* event)
         m_env.themeStore->takeBackAccent(m_token);
         m_ownsAccent = false;
     }
+    m_volumeUse.reset();
 }
 
 } // namespace qv

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "widgets/common/LaidOutTileView.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "widgets/nowplaying/NowPlayingModel.h"
 
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace qv {
@@ -78,6 +80,10 @@ private:
     void updateTimelines();
     void repaintTimes();
     bool liveCandidate() const;
+    AudioDeviceStore* audio() const { return m_env.services.audio; }
+    // Holds the sound store while a live volume control is shown.
+    void followVolume(const NowPlayingModel& m);
+    void applySteps();
     // What the change handlers compare.
     struct Watched {
         bool playing = false;
@@ -123,6 +129,14 @@ private:
     mutable QImage m_fitted;
     mutable qint64 m_fittedKey = 0;
     mutable QSize m_fittedPixels;
+    // The store while a live volume control is shown; and while wheel steps
+    // wait for its first reading or were just sent.
+    AudioDeviceStore::Use m_volumeUse;
+    AudioDeviceStore::Use m_stepUse;
+    QPointer<AudioDeviceStore> m_followedAudio;
+    int m_pendingSteps = 0;
+    std::optional<float> m_stepLevel;
+    QTimer m_stepRelease;
 };
 
 } // namespace qv
