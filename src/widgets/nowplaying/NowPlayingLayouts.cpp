@@ -221,7 +221,7 @@ View NPLayout::demoChip() const
 View NPLayout::sourceRow(double eqHeight, double fontSize) const
 {
     Views row{playerIcon(fontSize, brand),
-              Text(playerName).font(Font::system(fontSize, Weight::Semibold)).foreground(secondary).lineLimit(1).minimumScaleFactor(0.7)};
+              Text(playerName).font(Font::system(fontSize, Weight::Semibold)).foreground(secondary).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("player"))};
     if (model.showsDemo())
         row.push_back(demoBadge());
     row.push_back(Spacer(2));
@@ -299,8 +299,8 @@ View NPLayout::progressBlock() const
 {
     const Font f = Font::system(9, Weight::Medium).monospacedDigit();
     return VStack({progressBar(4).frame({.height = 4}),
-                   HStack({Text(model.elapsedText()).font(f).foreground(secondary).lineLimit(1), Spacer(4),
-                           Text(model.remainingText()).font(f).foreground(secondary).lineLimit(1)})})
+                   HStack({Text(model.elapsedText()).font(f).foreground(secondary).lineLimit(1).id(QStringLiteral("elapsed")), Spacer(4),
+                           Text(model.remainingText()).font(f).foreground(secondary).lineLimit(1).id(QStringLiteral("remaining"))})})
         .spacing(4)
         .id(QStringLiteral("progress"));
 }
@@ -323,8 +323,8 @@ View NPLayout::upNextRow() const
                      p.drawPath(InsettableShape::continuousRoundedRect(local.adjusted(0.5, 0.5, -0.5, -0.5), 5.5));
                  }).frame(24, 24);
     return HStack({badge,
-                   VStack({Text(label).font(Font::system(7, Weight::Heavy).tracking(1.1)).foreground(withOpacity(secondary, 0.85)).lineLimit(1),
-                           Text(value).font(Font::system(10.5, Weight::Semibold)).foreground(primary).lineLimit(1).minimumScaleFactor(0.7)})
+                   VStack({Text(label).font(Font::system(7, Weight::Heavy).tracking(1.1)).foreground(withOpacity(secondary, 0.85)).lineLimit(1).id(QStringLiteral("upNextLabel")),
+                           Text(value).font(Font::system(10.5, Weight::Semibold)).foreground(primary).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("upNextValue"))})
                        .alignment(HAlign::Leading)
                        .spacing(1),
                    Spacer(0), Symbol(QStringLiteral("list.bullet")).font(Font::system(9)).foreground(withOpacity(secondary, 0.7))})
@@ -513,7 +513,8 @@ View NPLayout::emptyState() const
                                    .font(Font::system(9.5, Weight::Medium))
                                    .foreground(secondary)
                                    .lineLimit(1)
-                                   .minimumScaleFactor(0.7)})
+                                   .minimumScaleFactor(0.7)
+                                   .id(QStringLiteral("emptyHint"))})
                            .alignment(HAlign::Leading)
                            .spacing(2),
                        Spacer(0)})
@@ -525,7 +526,8 @@ View NPLayout::emptyState() const
                        .foreground(secondary)
                        .multilineTextAlignment(TextAlign::Center)
                        .lineLimit(2)
-                       .minimumScaleFactor(0.8)})
+                       .minimumScaleFactor(0.8)
+                       .id(QStringLiteral("emptyHint"))})
         .spacing(6)
         .padding(12)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})

@@ -65,6 +65,7 @@ NowPlayingView::NowPlayingView(WidgetSize size, const ViewEnvironment& environme
     });
     follow();
     m_playingShown = model().isPlayingNow();
+    m_watched = watched(model());
     m_playShown = m_playingShown ? 1 : 0;
     relayout();
 }
@@ -163,10 +164,11 @@ QString NowPlayingView::shownSignature(const NowPlayingModel& m) const
         .arg(int(m.picture()));
 }
 
-void NowPlayingView::afterChange(const Watched& before)
+void NowPlayingView::afterChange()
 {
-    const NowPlayingModel m = model();
-    const Watched now = watched(m);
+    const Watched before = m_watched;
+    const Watched now = watched(model());
+    m_watched = now;
     if (now.source != before.source) {
         // A new source restarts the demo on its first track.
         m_state.trackFlipped = false;
@@ -179,12 +181,11 @@ void NowPlayingView::afterChange(const Watched& before)
 
 void NowPlayingView::setEnvironment(const ViewEnvironment& environment)
 {
-    const Watched before = watched(model());
     const bool wasLive = model().liveMode();
     m_env = environment;
     follow();
     relayout();
-    afterChange(before);
+    afterChange();
     if (model().liveMode() != wasLive && model().liveMode() && m_service && isVisible())
         m_service->refresh();
     // Another tile gave the shared accent back: this one takes it on while it plays.
@@ -194,20 +195,18 @@ void NowPlayingView::setEnvironment(const ViewEnvironment& environment)
 
 void NowPlayingView::serviceChanged()
 {
-    const Watched before = watched(model());
     relayout();
-    afterChange(before);
+    afterChange();
 }
 
 void NowPlayingView::coverChanged()
 {
     if (!m_service || !model().liveMode())
         return;
-    const Watched before = watched(model());
     m_artwork = m_service->artworkImage();
     m_state.coverColor = m_artwork.isNull() ? std::nullopt : CoverPalette::accent(m_artwork);
     relayout();
-    afterChange(before);
+    afterChange();
 }
 
 void NowPlayingView::applyTint()
@@ -242,12 +241,11 @@ void NowPlayingView::tick(const QDateTime& date)
     m_state.demoTick(before.showsDemo());
     if (!nowMoved && elapsed == m_state.elapsed && flipped == m_state.trackFlipped)
         return;
-    const Watched watchedBefore = watched(before);
     const QString signature = m_signature;
     relayout(false);
     if (m_signature != signature) {
         update();
-        afterChange(watchedBefore);
+        afterChange();
     } else {
         // Only the times and the progress moved.
         repaintTimes();
@@ -264,10 +262,9 @@ void NowPlayingView::togglePlay()
     }
     if (m.film())
         return; // the seeds decide
-    const Watched before = watched(m);
     m_state.playing = !m_state.playing;
     relayout();
-    afterChange(before);
+    afterChange();
 }
 
 void NowPlayingView::skipBack()
@@ -418,7 +415,9 @@ void NowPlayingView::relayout(bool repaint)
     const bool motion = !m_env.snapshotMode && NPPieces::timelineRuns(NPPieces::marqueeRate, m_env.animationPace, playing, m_env.reduceMotion);
     m_scrolling.clear();
     m_marqueeRects.clear();
+    m_lineTexts.clear();
     for (auto it = l.lines.cbegin(); it != l.lines.cend(); ++it) {
+        m_lineTexts.insert(it.key(), it->text);
         const auto frame = m_layout.frame(it.key());
         if (!frame)
             continue;
@@ -462,7 +461,14 @@ void NowPlayingView::placeControls()
     // The art lies under the small tile's controls.
     m_art->lower();
     const NowPlayingModel m = model();
-    m_volume->place(empty ? QRectF() : at("volume"), m.liveInfo() ? liveVolume() : m.demoVolume());
+    // An output without a volume control: the slashed speaker says so, and takes no drags.
+    const QRectF missing = empty ? QRectF() : at("noVolume");
+    const QString label = missing.isEmpty() ? L(QStringLiteral("controls.outputVolume"), QStringLiteral("Output volume"))
+                                            : L(QStringLiteral("audio.noVolume"), QStringLiteral("This output has no volume control"));
+    m_volume->setEnabled(missing.isEmpty());
+    m_volume->setToolTip(label);
+    m_volume->setAccessibleName(label);
+    m_volume->place(!missing.isEmpty() ? missing : empty ? QRectF() : at("volume"), m.liveInfo() ? liveVolume() : m.demoVolume());
 }
 
 void NowPlayingView::updateTimelines()

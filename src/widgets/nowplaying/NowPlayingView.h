@@ -49,6 +49,12 @@ public:
     bool glowRunning() const;
     bool marqueeRunning() const;
     bool scrolls(const QString& line) const { return m_scrolling.value(line, false); }
+    // The text of a line that may scroll ("title", "artist", "album"); empty when not shown.
+    QString lineText(const QString& line) const { return m_lineTexts.value(line); }
+    // The text a laid-out part shows ("player", "elapsed", "remaining", "empty", ...).
+    QString shown(const QString& id) const { return m_layout.textLines(id).join(u' '); }
+    PacedTimelineView* glowTimeline() const { return m_glow; }
+    PacedTimelineView* marqueeTimeline() const { return m_marquee; }
     bool ownsAccent() const { return m_ownsAccent; }
     quint64 accentToken() const { return m_token; }
     MediaNowPlayingService* service() const { return m_service; }
@@ -94,7 +100,8 @@ private:
         friend bool operator==(const Watched&, const Watched&) = default;
     };
     Watched watched(const NowPlayingModel& m) const;
-    void afterChange(const Watched& before);
+    // Runs the change handlers for what changed since the last call.
+    void afterChange();
     QString shownSignature(const NowPlayingModel& m) const;
 
     NPState m_state;
@@ -113,6 +120,7 @@ private:
     double m_marqueeTime = 0;
     QHash<QString, bool> m_scrolling; // marquee id → it scrolls
     QHash<QString, QRectF> m_marqueeRects;
+    QHash<QString, QString> m_lineTexts;
     QVariantAnimation m_playMotion; // 1 shows pause (playing), 0 play
     double m_playShown = 0;
     bool m_playingShown = false;
@@ -123,6 +131,7 @@ private:
     QWidget* m_art = nullptr;
     NPVolumeArea* m_volume = nullptr;
     QString m_signature;
+    Watched m_watched;
     int m_paints = 0;
     const TickCoordinator* m_ticker = nullptr;
     QPointer<ThemeStore> m_lentTo;
