@@ -111,12 +111,18 @@ View NPLayout::art(double corner, double iconSize) const
     const QColor b = brand;
     const QString glyph = model.playerGlyph();
     const QImage icon = exampleShown ? exampleIcon : QImage();
-    return Canvas([v, pic, b, corner, iconSize, glyph, icon](QPainter& p, const QRectF& r) {
+    // What the still layers depend on: the picture, the brand, the glyph.
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(pic.cacheKey())
+                            .arg(b.rgba())
+                            .arg(corner)
+                            .arg(iconSize)
+                            .arg(glyph)
+                            .arg(icon.cacheKey());
+    return Canvas([v, pic, b, corner, iconSize, glyph, icon, key](QPainter& p, const QRectF& r) {
                if (r.width() <= 1 || r.height() <= 1)
                    return;
                p.setRenderHint(QPainter::Antialiasing);
-               p.setRenderHint(QPainter::SmoothPixmapTransform);
-               const QPainterPath shape = InsettableShape::continuousRoundedRect(r, corner);
                // The glow: the brand's light around the art, breathing while it plays.
                const double g = NPPieces::glowLevel(v->m_glowTime, v->glowRunning());
                const double glowOpacity = 0.18 + 0.14 * g, radius = 5 + 2 * g;
@@ -124,54 +130,57 @@ View NPLayout::art(double corner, double iconSize) const
                for (int i = 4; i >= 1; --i) {
                    const double grow = radius * i / 4.0;
                    p.setBrush(withOpacity(b, glowOpacity * 0.45 * (1 - (i - 1) / 4.0)));
-                   p.drawPath(InsettableShape::continuousRoundedRect(r.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow));
+                   p.drawRoundedRect(r.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow, corner + grow);
                }
-               // The base plate: lit outlines under the art.
-               QLinearGradient rim(r.topLeft(), r.bottomLeft());
-               rim.setColorAt(0, white(0));
-               rim.setColorAt(0.45, white(0));
-               rim.setColorAt(1, white(0.26));
-               p.setBrush(Qt::NoBrush);
-               p.setPen(QPen(QBrush(rim), 0.5));
-               p.drawPath(shape.translated(0, 3));
-               p.drawPath(shape.translated(0, 1.5));
-               p.setPen(Qt::NoPen);
-               if (!pic.isNull()) {
-                   p.save();
-                   p.setClipPath(shape);
-                   const QImage& fitted = v->fittedCover(pic, r.size(), p.device()->devicePixelRatioF());
-                   p.drawImage(r, fitted);
-                   p.restore();
-               } else {
-                   p.save();
-                   p.translate(r.topLeft());
+               const double scale = p.device()->devicePixelRatioF();
+               const QImage& still = v->stillArt(key, r.size(), scale, [&](QPainter& a) {
+                   a.setRenderHint(QPainter::Antialiasing);
+                   a.setRenderHint(QPainter::SmoothPixmapTransform);
                    const QRectF local(QPointF(0, 0), r.size());
-                   PlateMaterial{InsettableShape::rounded(corner),
-                                 QBrush(diagonal(local, {{0, withOpacity(b, 0.95)}, {0.5, withOpacity(b, 0.5)}, {1, black(0.75)}})),
-                                 true, 1, 1, p.device()->devicePixelRatioF(), false}
-                       .paint(p, r.size());
-                   p.restore();
-                   const QRectF iconRect(r.center().x() - iconSize / 2, r.center().y() - iconSize / 2, iconSize, iconSize);
-                   if (!icon.isNull()) {
-                       p.drawImage(iconRect, icon);
+                   const QPainterPath shape = InsettableShape::continuousRoundedRect(local, corner);
+                   // The base plate: lit outlines under the art.
+                   QLinearGradient rim(local.topLeft(), local.bottomLeft());
+                   rim.setColorAt(0, white(0));
+                   rim.setColorAt(0.45, white(0));
+                   rim.setColorAt(1, white(0.26));
+                   a.setBrush(Qt::NoBrush);
+                   a.setPen(QPen(QBrush(rim), 0.5));
+                   a.drawPath(shape.translated(0, 3));
+                   a.drawPath(shape.translated(0, 1.5));
+                   a.setPen(Qt::NoPen);
+                   if (!pic.isNull()) {
+                       a.save();
+                       a.setClipPath(shape);
+                       a.drawImage(local, v->fittedCover(pic, r.size(), scale));
+                       a.restore();
                    } else {
-                       const double box = iconSize * SymbolLibrary::kBoxPerPoint;
-                       const QRectF glyphRect(r.center().x() - box / 2, r.center().y() - box / 2, box, box);
-                       SymbolLibrary::instance().draw(p, glyph, glyphRect.translated(0, 1), QBrush(black(0.3)));
-                       SymbolLibrary::instance().draw(p, glyph, glyphRect, QBrush(white(0.9)));
+                       PlateMaterial{InsettableShape::rounded(corner),
+                                     QBrush(diagonal(local, {{0, withOpacity(b, 0.95)}, {0.5, withOpacity(b, 0.5)}, {1, black(0.75)}})),
+                                     true, 1, 1, scale, false}
+                           .paint(a, r.size());
+                       const QRectF iconRect((r.width() - iconSize) / 2, (r.height() - iconSize) / 2, iconSize, iconSize);
+                       if (!icon.isNull()) {
+                           a.drawImage(iconRect, icon);
+                       } else {
+                           const double box = iconSize * SymbolLibrary::kBoxPerPoint;
+                           const QRectF glyphRect((r.width() - box) / 2, (r.height() - box) / 2, box, box);
+                           SymbolLibrary::instance().draw(a, glyph, glyphRect.translated(0, 1), QBrush(black(0.3)));
+                           SymbolLibrary::instance().draw(a, glyph, glyphRect, QBrush(white(0.9)));
+                       }
                    }
-               }
-               // The gloss: a sheen with a sharp edge over the upper left.
-               p.setBrush(diagonal(r, {{0, white(0.22)}, {0.38, white(0.05)}, {0.39, white(0)}, {1, white(0)}}));
-               p.drawPath(shape);
-               // The rim, inside the edge.
-               QLinearGradient edge = Material3D::raisedEdge();
-               edge.setCoordinateMode(QGradient::LogicalMode);
-               edge.setStart(r.topLeft());
-               edge.setFinalStop(r.bottomLeft());
-               p.setBrush(Qt::NoBrush);
-               p.setPen(QPen(QBrush(edge), 0.75));
-               p.drawPath(InsettableShape::continuousRoundedRect(r.adjusted(0.375, 0.375, -0.375, -0.375), std::max(corner - 0.375, 0.0)));
+                   // The gloss: a sheen with a sharp edge over the upper left.
+                   a.setBrush(diagonal(local, {{0, white(0.22)}, {0.38, white(0.05)}, {0.39, white(0)}, {1, white(0)}}));
+                   a.drawPath(shape);
+                   // The rim, inside the edge.
+                   QLinearGradient edge = Material3D::raisedEdge();
+                   edge.setCoordinateMode(QGradient::LogicalMode);
+                   edge.setStart(local.topLeft());
+                   edge.setFinalStop(local.bottomLeft());
+                   a.setBrush(Qt::NoBrush);
+                   a.setPen(QPen(QBrush(edge), 0.75));
+                   a.drawPath(InsettableShape::continuousRoundedRect(local.adjusted(0.375, 0.375, -0.375, -0.375), std::max(corner - 0.375, 0.0)));
+               });
+               p.drawImage(r.topLeft() - QPointF(2, 2), still);
            })
         .id(QStringLiteral("art"));
 }

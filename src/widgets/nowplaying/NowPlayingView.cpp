@@ -381,6 +381,23 @@ const QImage& NowPlayingView::fittedCover(const QImage& picture, QSizeF size, do
     return m_fitted;
 }
 
+const QImage& NowPlayingView::stillArt(const QString& key, QSizeF size, double scale, const std::function<void(QPainter&)>& paint) const
+{
+    // Room below and around for the plate's outlines.
+    const QString full = key + QStringLiteral("|%1x%2@%3").arg(size.width()).arg(size.height()).arg(scale);
+    if (full != m_stillArtKey) {
+        const QSize pixels(int(std::ceil((size.width() + 4) * scale)), int(std::ceil((size.height() + 8) * scale)));
+        m_stillArt = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_stillArt.setDevicePixelRatio(scale);
+        m_stillArt.fill(Qt::transparent);
+        QPainter p(&m_stillArt);
+        p.translate(2, 2);
+        paint(p);
+        m_stillArtKey = full;
+    }
+    return m_stillArt;
+}
+
 bool NowPlayingView::glowRunning() const
 {
     return !m_env.snapshotMode && NPPieces::timelineRuns(NPPieces::glowRate, m_env.animationPace, model().isPlayingNow(), m_env.reduceMotion);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <functional>
 
 namespace qv {
 
@@ -67,6 +68,9 @@ public:
     double liveVolume() const;
     // The cover scaled to fill `size` points at `scale`, kept while they stay the same.
     const QImage& fittedCover(const QImage& picture, QSizeF size, double scale) const;
+    // The cover's still layers (plate, picture or brand fill, gloss, rim) as
+    // one picture, drawn by `paint` once per key and size; the glow moves over it.
+    const QImage& stillArt(const QString& key, QSizeF size, double scale, const std::function<void(QPainter&)>& paint) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -138,6 +142,8 @@ private:
     mutable QImage m_fitted;
     mutable qint64 m_fittedKey = 0;
     mutable QSize m_fittedPixels;
+    mutable QImage m_stillArt;
+    mutable QString m_stillArtKey;
     // The store while a live volume control is shown; and while wheel steps
     // wait for its first reading or were just sent.
     AudioDeviceStore::Use m_volumeUse;
