@@ -1,5 +1,6 @@
 #include "widgets/nowplaying/NowPlayingLayouts.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/Material3D.h"
@@ -97,6 +98,17 @@ View NPLayout::body() const
 
 // The pieces.
 
+View NPLayout::movingCanvas(const QString& id, CanvasPaint paint) const
+{
+    moving.insert(id, paint);
+    const NowPlayingView* v = view;
+    return Canvas([v, id, paint](QPainter& p, const QRectF& r) {
+               if (!v->drawnAbove(id))
+                   paint(p, r);
+           })
+        .id(id);
+}
+
 View NPLayout::playerIcon(double side, const QColor& color) const
 {
     if (exampleShown && !exampleIcon.isNull())
@@ -119,19 +131,35 @@ View NPLayout::art(double corner, double iconSize) const
                             .arg(iconSize)
                             .arg(glyph)
                             .arg(icon.cacheKey());
-    return Canvas([v, pic, b, corner, iconSize, glyph, icon, key](QPainter& p, const QRectF& r) {
+    // The glow around the cover: drawn by the content while still, by the layer above while it breathes.
+    const auto glow = [v, b, corner](QPainter& p, const QRectF& r) {
+        const double g = NPPieces::glowLevel(v->m_glowTime, v->glowRunning());
+        const double glowOpacity = 0.18 + 0.14 * g, radius = 5 + 2 * g;
+        // Only outside the cover, which lies over it.
+        QPainterPath outside;
+        outside.addRect(r.adjusted(-12, -12, 12, 14));
+        outside = outside.subtracted(InsettableShape::continuousRoundedRect(r, corner));
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        // In bands: a fill this tall drawn at once would wake every painting thread.
+        kit::paintInBands(p, [&] {
+            p.setClipPath(outside, Qt::IntersectClip);
+            for (int i = 4; i >= 1; --i) {
+                const double grow = radius * i / 4.0;
+                p.setBrush(withOpacity(b, glowOpacity * 0.45 * (1 - (i - 1) / 4.0)));
+                p.drawRoundedRect(r.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow, corner + grow);
+            }
+        });
+        p.restore();
+    };
+    moving.insert(QStringLiteral("glow"), glow);
+    return Canvas([v, pic, b, corner, iconSize, glyph, icon, key, glow](QPainter& p, const QRectF& r) {
                if (r.width() <= 1 || r.height() <= 1)
                    return;
                p.setRenderHint(QPainter::Antialiasing);
-               // The glow: the brand's light around the art, breathing while it plays.
-               const double g = NPPieces::glowLevel(v->m_glowTime, v->glowRunning());
-               const double glowOpacity = 0.18 + 0.14 * g, radius = 5 + 2 * g;
-               p.setPen(Qt::NoPen);
-               for (int i = 4; i >= 1; --i) {
-                   const double grow = radius * i / 4.0;
-                   p.setBrush(withOpacity(b, glowOpacity * 0.45 * (1 - (i - 1) / 4.0)));
-                   p.drawRoundedRect(r.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow, corner + grow);
-               }
+               if (!v->drawnAbove(QStringLiteral("glow")))
+                   glow(p, r);
                const double scale = p.device()->devicePixelRatioF();
                const QImage& still = v->stillArt(key, r.size(), scale, [&](QPainter& a) {
                    a.setRenderHint(QPainter::Antialiasing);
@@ -188,18 +216,17 @@ View NPLayout::art(double corner, double iconSize) const
 View NPLayout::equalizer(double h, const QColor& color) const
 {
     const NowPlayingView* v = view;
-    return Canvas([v, h, color](QPainter& p, const QRectF& r) {
+    return movingCanvas(QStringLiteral("eq"), [v, h, color](QPainter& p, const QRectF& r) {
                const auto bars = NPPieces::equalizerBars(h, v->m_glowTime, v->glowRunning());
                p.setRenderHint(QPainter::Antialiasing);
                p.setPen(Qt::NoPen);
                p.setBrush(color);
                for (int i = 0; i < 4; ++i) {
                    const double bh = bars[size_t(i)];
-                   p.drawRoundedRect(QRectF(i * 3.5, r.height() - bh, 2, bh), 1, 1);
+                   p.drawRoundedRect(QRectF(r.left() + i * 3.5, r.top() + r.height() - bh, 2, bh), 1, 1);
                }
            })
-        .frame(12.5, h)
-        .id(QStringLiteral("eq"));
+        .frame(12.5, h);
 }
 
 View NPLayout::demoBadge() const
@@ -243,7 +270,7 @@ View NPLayout::marquee(const QString& id, const QString& text, double fontSize, 
     const QSizeF measured = NPPieces::measure(text, fontSize, weight);
     lines.insert(id, Line{text, fontSize, weight, color, measured.width()});
     const NowPlayingView* v = view;
-    return Canvas([v, id, text, fontSize, weight, color, measured](QPainter& p, const QRectF& r) {
+    return movingCanvas(id, [v, id, text, fontSize, weight, color, measured](QPainter& p, const QRectF& r) {
                const ResolvedFont rf = resolveFont(Font::system(fontSize, weight));
                if (!rf.valid || r.width() <= 0)
                    return;
@@ -277,10 +304,9 @@ View NPLayout::marquee(const QString& id, const QString& text, double fontSize, 
                    fade.setColorAt(1, black(0));
                    s.fillRect(QRectF(0, 0, r.width(), r.height()), fade);
                }
-               p.drawImage(QPointF(0, 0), strip);
+               p.drawImage(r.topLeft(), strip);
            })
-        .frame({.height = measured.height(), .maxWidth = kInfinity, .alignment = Alignment::Leading})
-        .id(id);
+        .frame({.height = measured.height(), .maxWidth = kInfinity, .alignment = Alignment::Leading});
 }
 
 View NPLayout::progressBar(double height) const

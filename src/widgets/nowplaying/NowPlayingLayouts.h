@@ -64,6 +64,11 @@ struct NPLayout {
         double width = 0; // measured
     };
     mutable QHash<QString, Line> lines;
+    // How the moving pieces ("art" with its glow, "eq", scrolling lines) draw
+    // themselves, for the layer above the content that draws them while they move.
+    mutable QHash<QString, kit::CanvasPaint> moving;
+    // A canvas of a moving piece: drawn by the content unless the layer above has it.
+    kit::View movingCanvas(const QString& id, kit::CanvasPaint paint) const;
 };
 
 } // namespace qv

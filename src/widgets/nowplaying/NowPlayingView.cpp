@@ -1,6 +1,7 @@
 #include "widgets/nowplaying/NowPlayingView.h"
 
 #include "look/CoverPalette.h"
+#include "host/TileOverlayLayer.h"
 #include "look/ThemeStore.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
@@ -20,6 +21,87 @@
 #include <cmath>
 
 namespace qv {
+
+// The moving pieces above the content, while the host lifts the overlay layer:
+// a frame repaints their pixels alone, and the content's shadow is not blurred again.
+class NPMovingLayer : public QWidget {
+public:
+    static constexpr double room = 10; // the glow and the shadow's blur around a piece
+
+    explicit NPMovingLayer(NowPlayingView* tile)
+        : QWidget(tile->overlayLayer())
+        , m_tile(tile)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setGeometry(parentWidget()->rect());
+        show();
+    }
+
+    // Where a piece stands: the glow around the cover's frame.
+    static std::optional<QRectF> frameOf(const NowPlayingView& tile, const QString& id)
+    {
+        return tile.partFrame(id == QLatin1String("glow") ? QStringLiteral("art") : id);
+    }
+    // What a frame of a piece repaints: the glow's four sides in bands of at
+    // most 40 points (the raster engine hands taller fills to other threads).
+    static QRegion regionOf(const QRectF& frame, const QString& id)
+    {
+        const QRect around = frame.toAlignedRect().adjusted(-int(room), -int(room), int(room), int(room) + 2);
+        if (id != QLatin1String("glow"))
+            return around;
+        const QRect inner = frame.toAlignedRect().adjusted(2, 2, -2, -2);
+        QRegion ring = QRegion(around).subtracted(QRegion(inner));
+        QRegion banded;
+        for (const QRect& r : ring)
+            for (int y = r.top(); y <= r.bottom(); y += 40)
+                banded += QRect(r.left(), y, r.width(), std::min(40, r.bottom() - y + 1));
+        return banded;
+    }
+
+    bool lifted() const
+    {
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        return layer && layer->isLifted();
+    }
+
+    void follow() { setGeometry(parentWidget()->rect()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        if (!m_tile || !layer || m_tile->m_above.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const double scale = devicePixelRatioF();
+        m_tile->m_paintingAbove = true;
+        for (const QString& id : std::as_const(m_tile->m_above)) {
+            const auto frame = frameOf(*m_tile, id);
+            const auto paint = m_tile->m_movingPaints.value(id);
+            if (!frame || frame->isEmpty() || !paint)
+                continue;
+            const QRectF r = *frame;
+            const auto draw = [&](QPainter& cp) {
+                cp.save();
+                cp.translate(r.topLeft());
+                paint(cp, QRectF(QPointF(0, 0), r.size()));
+                cp.restore();
+            };
+            // The glow is light, not a piece: it casts no shadow.
+            if (const auto& shadow = layer->shadow(); shadow && id != QLatin1String("glow"))
+                TileOverlayLayer::paintPiece(p, r, room, scale, *shadow, draw);
+            else
+                draw(p);
+        }
+        m_tile->m_paintingAbove = false;
+    }
+
+private:
+    QPointer<NowPlayingView> m_tile;
+};
 
 namespace {
 
@@ -426,6 +508,16 @@ void NowPlayingView::relayout(bool repaint)
     }
     l.tileCorner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
     m_layout.run(l.body().frame(l.area.width(), l.area.height()), l.area.toSize());
+    m_movingPaints = l.moving;
+    // Pieces the new drawing no longer has leave the layer above.
+    QStringList gone;
+    for (const QString& id : std::as_const(m_above))
+        if (!m_movingPaints.contains(id))
+            gone << id;
+    for (const QString& id : gone)
+        m_above.remove(id);
+    if (m_moving && !gone.isEmpty())
+        m_moving->update();
 
     // Which lines scroll, now that their boxes are known.
     const bool playing = m.isPlayingNow();
@@ -461,8 +553,11 @@ void NowPlayingView::relayout(bool repaint)
                                       : L(QStringLiteral("ambient.play"), QStringLiteral("Play")));
     placeControls();
     updateTimelines();
-    if (repaint)
+    if (repaint) {
         update();
+        if (m_moving && !m_above.isEmpty())
+            m_moving->update();
+    }
 }
 
 void NowPlayingView::placeControls()
@@ -491,6 +586,13 @@ void NowPlayingView::placeControls()
 void NowPlayingView::updateTimelines()
 {
     const bool glow = glowRunning();
+    if (!glow)
+        settle({QStringLiteral("glow"), QStringLiteral("eq")});
+    QStringList still;
+    for (const QString& id : std::as_const(m_above))
+        if (id != QLatin1String("glow") && id != QLatin1String("eq") && !m_scrolling.value(id))
+            still << id;
+    settle(still);
     const double glowFps = m_env.animationPace.fps(NPPieces::glowRate);
     if (glow || m_glow) {
         if (!m_glow) {
@@ -498,10 +600,8 @@ void NowPlayingView::updateTimelines()
                 if (!c.date.isValid())
                     return;
                 m_glowTime = NPPieces::since2001(c.date.toMSecsSinceEpoch());
-                if (const auto f = m_layout.frame(QStringLiteral("art")))
-                    update(f->toAlignedRect().adjusted(-9, -9, 9, 12));
-                if (const auto f = m_layout.frame(QStringLiteral("eq")))
-                    update(f->toAlignedRect().adjusted(-1, -1, 1, 1));
+                if (glowRunning())
+                    moved({QStringLiteral("glow"), QStringLiteral("eq")});
             });
         } else {
             m_glow->setInterval(glow ? 1.0 / std::max(glowFps, 1.0) : 1.0);
@@ -518,9 +618,11 @@ void NowPlayingView::updateTimelines()
                 if (!c.date.isValid())
                     return;
                 m_marqueeTime = NPPieces::since2001(c.date.toMSecsSinceEpoch());
-                for (auto it = m_marqueeRects.cbegin(); it != m_marqueeRects.cend(); ++it)
-                    if (m_scrolling.value(it.key()))
-                        update(it->toAlignedRect());
+                QStringList lines;
+                for (auto it = m_scrolling.cbegin(); it != m_scrolling.cend(); ++it)
+                    if (it.value())
+                        lines << it.key();
+                moved(lines);
             });
         } else {
             m_marquee->setInterval(anyScrolls ? 1.0 / std::max(marqueeFps, 1.0) : 1.0);
@@ -529,6 +631,48 @@ void NowPlayingView::updateTimelines()
     }
     if (!m_marquee || !anyScrolls)
         m_marqueeTime = NPPieces::since2001(QDateTime::currentMSecsSinceEpoch());
+}
+
+void NowPlayingView::moved(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    if (!m_moving)
+        m_moving = new NPMovingLayer(this);
+    const bool lifted = m_moving->lifted();
+    for (const QString& id : ids) {
+        const auto f = NPMovingLayer::frameOf(*this, id);
+        if (!f)
+            continue;
+        const QRegion around = NPMovingLayer::regionOf(*f, id);
+        if (!lifted) {
+            if (m_above.remove(id))
+                m_moving->update(around);
+            update(around);
+            continue;
+        }
+        if (!m_above.contains(id)) {
+            // The content drew it at rest: drawn once more without it.
+            m_above.insert(id);
+            update(around);
+        }
+        m_moving->follow();
+        m_moving->update(around);
+    }
+}
+
+void NowPlayingView::settle(const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        if (!m_above.remove(id))
+            continue;
+        if (const auto f = NPMovingLayer::frameOf(*this, id)) {
+            const QRegion around = NPMovingLayer::regionOf(*f, id);
+            update(around);
+            if (m_moving)
+                m_moving->update(around);
+        }
+    }
 }
 
 void NowPlayingView::repaintTimes()

@@ -6,6 +6,7 @@
 #include "widgets/nowplaying/NowPlayingModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,7 @@
 namespace qv {
 
 class DrawnButtonArea;
+class NPMovingLayer;
 class MediaNowPlayingService;
 class NPVolumeArea;
 class PacedTimelineView;
@@ -68,6 +70,8 @@ public:
     double liveVolume() const;
     // The cover scaled to fill `size` points at `scale`, kept while they stay the same.
     const QImage& fittedCover(const QImage& picture, QSizeF size, double scale) const;
+    // Whether a moving piece is drawn by the layer above the content now.
+    bool drawnAbove(const QString& id) const { return m_paintingAbove ? false : m_above.contains(id); }
     // The cover's still layers (plate, picture or brand fill, gloss, rim) as
     // one picture, drawn by `paint` once per key and size; the glow moves over it.
     const QImage& stillArt(const QString& key, QSizeF size, double scale, const std::function<void(QPainter&)>& paint) const;
@@ -89,6 +93,12 @@ private:
     void applyTint();
     void updateTimelines();
     void repaintTimes();
+    // A frame of moving pieces: drawn above the content where the host lifts
+    // the overlay, else in the content's own rectangles.
+    void moved(const QStringList& ids);
+    // The pieces no longer move: the content draws them again.
+    void settle(const QStringList& ids);
+    friend class NPMovingLayer;
     bool liveCandidate() const;
     AudioDeviceStore* audio() const { return m_env.services.audio; }
     // Holds the sound store while a live volume control is shown.
@@ -142,6 +152,10 @@ private:
     mutable QImage m_fitted;
     mutable qint64 m_fittedKey = 0;
     mutable QSize m_fittedPixels;
+    NPMovingLayer* m_moving = nullptr;
+    QSet<QString> m_above;
+    QHash<QString, kit::CanvasPaint> m_movingPaints;
+    mutable bool m_paintingAbove = false;
     mutable QImage m_stillArt;
     mutable QString m_stillArtKey;
     // The store while a live volume control is shown; and while wheel steps
