@@ -14,7 +14,11 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/LauncherExamples.h"
 
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -391,6 +395,34 @@ TEST(NowPlayingView, TheDemoPlaysOnlyWhenAskedAndItsTimelinesFollowThePace)
     // Scrolling over the cover of a demo changes nothing.
     view.volumeStep(3);
     EXPECT_DOUBLE_EQ(view.state().volume, 0.65);
+}
+
+TEST(NowPlayingView, AGlowFrameRepaintsTheLayerAboveNotTheTile)
+{
+    test::LiveTile tile(QStringLiteral("nowplaying"), WidgetSize::large);
+    auto* view = qobject_cast<NowPlayingView*>(tile.host->contentView());
+    ASSERT_TRUE(view);
+    tile.host->show();
+    view->togglePlay();
+    ASSERT_TRUE(view->glowRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return view->drawnAbove(QStringLiteral("glow")); }, 2000));
+    TileOverlayLayer* layer = view->existingOverlayLayer();
+    ASSERT_TRUE(layer && layer->isLifted());
+    // The play button's spring first: a third of a second of its own frames.
+    test::waitUntil([] { return false; }, 400);
+    test::PaintCounter content;
+    view->installEventFilter(&content);
+    auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
+    const int blurs = shadow ? shadow->blurs() : 0;
+    // Half a second of frames at 12 a second.
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_LE(content.paints, 1);
+    if (shadow)
+        EXPECT_LE(shadow->blurs() - blurs, 1);
+    // Paused, the pieces go back to the content, and nothing moves any more.
+    view->togglePlay();
+    EXPECT_FALSE(view->drawnAbove(QStringLiteral("glow")));
+    EXPECT_TRUE(view->glowTimeline()->paused());
 }
 
 namespace {
