@@ -206,50 +206,45 @@ void MprisPlayers::reread(const QString& busName)
         readAll(busName);
 }
 
-void MprisPlayers::readAll(const QString& busName)
+void MprisPlayers::ask(const QString& busName, QDBusMessage message, std::function<void(MprisReading&, const QVariant&)> read)
 {
     const QString owner = m_owners.value(busName);
-    QDBusMessage ask = QDBusMessage::createMethodCall(owner, kMprisPath, kMprisProperties, QStringLiteral("GetAll"));
-    ask << kMprisPlayer;
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kMprisReadMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, busName, owner](QDBusPendingCallWatcher* w) {
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kMprisReadMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, busName, owner, read](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusMessage reply = w->reply();
+        // An answer from an owner the name has since lost is not this player's.
         if (m_owners.value(busName) != owner || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
         auto it = m_players.find(busName);
         if (it == m_players.end())
             return;
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        QVariantMap properties = mapFrom(reply.arguments().constFirst());
+        read(*it, reply.arguments().constFirst());
+        it->confirmedAt = QDateTime::currentDateTimeUtc();
+        emit changed();
+    });
+}
+
+void MprisPlayers::readAll(const QString& busName)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(m_owners.value(busName), kMprisPath, kMprisProperties, QStringLiteral("GetAll"));
+    message << kMprisPlayer;
+    ask(busName, message, [this](MprisReading& r, const QVariant& answer) {
+        QVariantMap properties = mapFrom(answer);
         // A player that leaves Position out has not said where it is.
         if (!properties.contains(QStringLiteral("Position")))
             properties.insert(QStringLiteral("Position"), QVariant());
-        apply(*it, properties, now);
-        it->confirmedAt = now;
-        emit changed();
+        apply(r, properties, QDateTime::currentDateTimeUtc());
     });
 }
 
 void MprisPlayers::readPosition(const QString& busName)
 {
-    const QString owner = m_owners.value(busName);
-    QDBusMessage ask = QDBusMessage::createMethodCall(owner, kMprisPath, kMprisProperties, QStringLiteral("Get"));
-    ask << kMprisPlayer << QStringLiteral("Position");
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kMprisReadMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, busName, owner](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (m_owners.value(busName) != owner || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return;
-        auto it = m_players.find(busName);
-        if (it == m_players.end())
-            return;
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        it->position = seconds(reply.arguments().constFirst());
-        it->positionReadAt = now;
-        it->confirmedAt = now;
-        emit changed();
+    QDBusMessage message = QDBusMessage::createMethodCall(m_owners.value(busName), kMprisPath, kMprisProperties, QStringLiteral("Get"));
+    message << kMprisPlayer << QStringLiteral("Position");
+    ask(busName, message, [](MprisReading& r, const QVariant& answer) {
+        r.position = seconds(answer);
+        r.positionReadAt = QDateTime::currentDateTimeUtc();
     });
 }
 

@@ -76,6 +76,8 @@ private:
     void listNames();
     void follow(const QString& busName, const QString& owner);
     void forget(const QString& busName);
+    // Asks the player and hands a reply from its current owner to `read`.
+    void ask(const QString& busName, QDBusMessage message, std::function<void(MprisReading&, const QVariant&)> read);
     void readAll(const QString& busName);
     void readPosition(const QString& busName);
     // Applies Player properties; true when what the player says changed.

@@ -278,13 +278,8 @@ void CoverArt::oembed(const Request& request)
             return;
         }
         QString address = thumb.toString();
-        address.replace(QStringLiteral("ab67616d00001e02"), QStringLiteral("ab67616d0000b273"));
-        const QUrl pictureUrl(address, QUrl::StrictMode);
-        if (!acceptedPictureAddress(pictureUrl)) {
-            failedLookup(request, "the picture address is not https");
-            return;
-        }
-        picture(request.key, pictureUrl, false, [this, request] { failedLookup(request, "the picture did not load"); });
+        // The larger picture of the same cover.
+        lookedUp(request, address.replace(QStringLiteral("ab67616d00001e02"), QStringLiteral("ab67616d0000b273")));
     });
 }
 
@@ -309,14 +304,18 @@ void CoverArt::storeSearch(const Request& request)
             return;
         }
         QString address = art.toString();
-        address.replace(QStringLiteral("100x100"), QStringLiteral("512x512"));
-        const QUrl pictureUrl(address, QUrl::StrictMode);
-        if (!acceptedPictureAddress(pictureUrl)) {
-            failedLookup(request, "the picture address is not https");
-            return;
-        }
-        picture(request.key, pictureUrl, false, [this, request] { failedLookup(request, "the picture did not load"); });
+        lookedUp(request, address.replace(QStringLiteral("100x100"), QStringLiteral("512x512")));
     });
+}
+
+void CoverArt::lookedUp(const Request& request, const QString& address)
+{
+    const QUrl pictureUrl(address, QUrl::StrictMode);
+    if (!acceptedPictureAddress(pictureUrl)) {
+        failedLookup(request, "the picture address is not https");
+        return;
+    }
+    picture(request.key, pictureUrl, false, [this, request] { failedLookup(request, "the picture did not load"); });
 }
 
 void CoverArt::picture(const QString& key, const QUrl& url, bool fromPlayer, std::function<void()> failed)

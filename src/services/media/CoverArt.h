@@ -93,6 +93,8 @@ private:
     void lookUp(const Request& request);
     void oembed(const Request& request);
     void storeSearch(const Request& request);
+    // The picture address a lookup answered, fetched when it is acceptable.
+    void lookedUp(const Request& request, const QString& address);
     void picture(const QString& key, const QUrl& url, bool fromPlayer, std::function<void()> failed);
     void accept(const QString& key, const QByteArray& bytes, bool fromPlayer, std::function<void()> failed);
     void get(const QUrl& url, qint64 cap, Got done);

@@ -464,14 +464,19 @@ View NPLayout::large() const
         .spacing(0);
 }
 
-View NPLayout::wideTall() const
+View NPLayout::headerColumn(double titleSize, double artistSize) const
 {
     const NPTrack track = model.currentTrack();
-    const View header = VStack({sourceRow(10, 9.5), marquee(QStringLiteral("title"), track.title, 16, Weight::Bold, primary),
-                                marquee(QStringLiteral("artist"), track.artist, 11.5, Weight::Medium, secondary)})
-                            .alignment(HAlign::Leading)
-                            .spacing(3)
-                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+    return VStack({sourceRow(10, 9.5), marquee(QStringLiteral("title"), track.title, titleSize, Weight::Bold, primary),
+                   marquee(QStringLiteral("artist"), track.artist, artistSize, Weight::Medium, secondary)})
+        .alignment(HAlign::Leading)
+        .spacing(3)
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+}
+
+View NPLayout::wideTall() const
+{
+    const View header = headerColumn(16, 11.5);
     return VStack({HStack({art(14, 24).frame(76, 76), header}).spacing(10).frame({.height = 76}), Spacer(6), progressBlock(), Spacer(6),
                    transportRow(32, 22, 14), Spacer(6), upNextRow()})
         .spacing(0);
@@ -501,12 +506,7 @@ View NPLayout::panorama(QSizeF offered) const
 
 View NPLayout::huge() const
 {
-    const NPTrack track = model.currentTrack();
-    const View header = VStack({sourceRow(10, 9.5), marquee(QStringLiteral("title"), track.title, 18, Weight::Bold, primary),
-                                marquee(QStringLiteral("artist"), track.artist, 12.5, Weight::Medium, secondary)})
-                            .alignment(HAlign::Leading)
-                            .spacing(3)
-                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
+    const View header = headerColumn(18, 12.5);
     // The cover gives way first when the tile is too short for all rows at 128 points.
     return VStack({art(20, 34).aspectRatio(1, ContentMode::Fit).frame({.minWidth = 60, .maxWidth = 128, .minHeight = 60, .maxHeight = 128}),
                    header, Spacer(2), progressBlock(), transportRow(34, 24, 16), upNextRow()})

@@ -51,6 +51,8 @@ struct NPLayout {
     kit::View volumeControl() const;
     kit::View transport(double play, double skip, double spacing, bool showsBack) const;
     kit::View transportRow(double play, double skip, double spacing) const;
+    // The source row, title and artist of wideTall and huge.
+    kit::View headerColumn(double titleSize, double artistSize) const;
     kit::View demoChip() const;
     kit::View demoBadge() const;
     kit::View emptyWell(double side, double corner, double icon) const;

@@ -334,16 +334,19 @@ void NowPlayingView::tick(const QDateTime& date)
     }
 }
 
+bool NowPlayingView::sendLive(int command)
+{
+    if (!model().liveInfo())
+        return false;
+    if (m_service)
+        m_service->send(command);
+    return true;
+}
+
 void NowPlayingView::togglePlay()
 {
-    const NowPlayingModel m = model();
-    if (m.liveInfo()) {
-        if (m_service)
-            m_service->send(MediaNowPlayingService::togglePlayPause);
-        return;
-    }
-    if (m.film())
-        return; // the seeds decide
+    if (sendLive(MediaNowPlayingService::togglePlayPause) || model().film())
+        return; // a film's seeds decide
     m_state.playing = !m_state.playing;
     relayout();
     afterChange();
@@ -351,24 +354,16 @@ void NowPlayingView::togglePlay()
 
 void NowPlayingView::skipBack()
 {
-    const NowPlayingModel m = model();
-    if (m.liveInfo()) {
-        if (m_service)
-            m_service->send(MediaNowPlayingService::previousTrack);
+    if (sendLive(MediaNowPlayingService::previousTrack))
         return;
-    }
     m_state.skipBack();
     relayout();
 }
 
 void NowPlayingView::skipNext()
 {
-    const NowPlayingModel m = model();
-    if (m.liveInfo()) {
-        if (m_service)
-            m_service->send(MediaNowPlayingService::nextTrack);
+    if (sendLive(MediaNowPlayingService::nextTrack))
         return;
-    }
     m_state.skipNext();
     relayout();
 }

@@ -100,6 +100,8 @@ private:
     void settle(const QStringList& ids);
     friend class NPMovingLayer;
     bool liveCandidate() const;
+    // With live information, hands a transport command to the player; false for the demo.
+    bool sendLive(int command);
     AudioDeviceStore* audio() const { return m_env.services.audio; }
     // Holds the sound store while a live volume control is shown.
     void followVolume(const NowPlayingModel& m);
