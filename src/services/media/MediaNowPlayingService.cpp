@@ -103,31 +103,23 @@ void MediaNowPlayingService::recompute()
 
 void MediaNowPlayingService::scheduleConfirmation(const QList<NowPlayingCandidate>& all, const QDateTime& now)
 {
-    // The earliest moment a playing reading would count as stale.
-    double soonest = -1;
+    // How long until the first playing reading would count as stale.
+    std::optional<double> soonest;
     for (const NowPlayingCandidate& c : all) {
         if (!c.info.isPlaying)
             continue;
-        double limit = NowPlayingMerge::graceAfterEnd;
-        if (c.info.duration > 0) {
-            const double remaining = c.info.position >= 0 ? c.info.duration - c.info.position : c.info.duration;
-            limit = remaining < 0 ? NowPlayingMerge::graceAfterEnd : remaining + NowPlayingMerge::graceAfterEnd;
-        }
         const QDateTime heard = c.confirmed.isValid() && c.confirmed > c.updated ? c.confirmed : c.updated;
-        const double left = std::min(limit, NowPlayingMerge::dropAfter - 1) - double(heard.msecsTo(now)) / 1000.0;
-        if (soonest < 0 || left < soonest)
-            soonest = left;
+        const double limit = std::min(NowPlayingMerge::staleAfter(c.info), NowPlayingMerge::dropAfter - 1);
+        const double left = limit - double(heard.msecsTo(now)) / 1000.0;
+        soonest = soonest ? std::min(*soonest, left) : left;
     }
-    if (soonest < 0 && !all.isEmpty()) {
-        m_confirm.stop();
-        return;
-    }
-    if (all.isEmpty()) {
+    if (!soonest) {
+        // Nothing plays: nothing to confirm.
         m_confirm.stop();
         return;
     }
     // A few seconds early, never sooner than a second from now.
-    const double wait = std::clamp(soonest - 5, 1.0, NowPlayingMerge::dropAfter);
+    const double wait = std::clamp(*soonest - 5, 1.0, NowPlayingMerge::dropAfter);
     m_confirm.start(int(std::lround(wait * 1000)));
 }
 

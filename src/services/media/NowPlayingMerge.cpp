@@ -23,6 +23,15 @@ QString NowPlayingMerge::keyOf(MediaPlayerSource source, const MediaNowPlayingIn
     return rawValue(source) + u'|' + info.title + u'|' + info.artist;
 }
 
+double NowPlayingMerge::staleAfter(const MediaNowPlayingInfo& info)
+{
+    const double d = info.duration, p = info.position;
+    if (!(d > 0))
+        return graceAfterEnd;
+    const double remaining = p >= 0 ? d - p : d;
+    return remaining < 0 ? graceAfterEnd : remaining + graceAfterEnd;
+}
+
 NowPlayingMerge NowPlayingMerge::of(const QList<NowPlayingCandidate>& candidates, const QDateTime& now)
 {
     const auto secondsSince = [&](const QDateTime& t) { return t.isValid() ? double(t.msecsTo(now)) / 1000.0 : 1e18; };
@@ -34,16 +43,8 @@ NowPlayingMerge NowPlayingMerge::of(const QList<NowPlayingCandidate>& candidates
         if (secondsSince(heard) >= dropAfter)
             continue;
         NowPlayingCandidate k = c;
-        if (k.info.isPlaying) {
-            const double d = k.info.duration, p = k.info.position;
-            double limit = graceAfterEnd;
-            if (d > 0) {
-                const double remaining = p >= 0 ? d - p : d;
-                limit = remaining < 0 ? graceAfterEnd : remaining + graceAfterEnd;
-            }
-            if (secondsSince(heard) > limit)
-                k.info.isPlaying = false;
-        }
+        if (k.info.isPlaying && secondsSince(heard) > staleAfter(k.info))
+            k.info.isPlaying = false;
         kept.append(k);
     }
     NowPlayingMerge out;

@@ -29,6 +29,9 @@ struct NowPlayingMerge {
     static constexpr double dropAfter = 5400;
     static constexpr double graceAfterEnd = 300;
 
+    // How long after it was heard a reading that says it plays counts as paused:
+    // the rest of its track and five minutes more (five minutes without a length).
+    static double staleAfter(const MediaNowPlayingInfo& info);
     static NowPlayingMerge of(const QList<NowPlayingCandidate>& candidates, const QDateTime& now);
     static QString keyOf(MediaPlayerSource source, const MediaNowPlayingInfo& info);
     // Spotify for "org.mpris.MediaPlayer2.spotify…", else the system's.
