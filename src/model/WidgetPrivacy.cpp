@@ -24,7 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"calculator", PR::typed, PD::nowhere, PP::none},
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"stickynote", PR::typed, PD::nowhere, PP::none},
         {"quote", PR::nothing, PD::nowhere, PP::none},

@@ -35,7 +35,7 @@ const QHash<QString, QString>& glyphTable()
 const QStringList& tableArtKinds()
 {
     static const QStringList kinds = {"calendar", "stickynote", "photos",
-                                      "passwordgenerator", "stocks", "terminal", "calculator",
+                                      "passwordgenerator", "stocks", "terminal",
                                       "companion", "starfield"};
     return kinds;
 }
