@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
           "trash"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"clipboard", "textdiff", "unitconverter", "currency", "stocks", "crypto",
+         {"textdiff", "unitconverter", "currency", "stocks", "crypto",
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "ambientsound",

@@ -41,7 +41,6 @@ const QList<PrivacyRow>& privacyRows()
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
         {"appusage", PR::frontApp, PD::nowhere, PP::none},
-        {"clipboard", PR::clipboard, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},

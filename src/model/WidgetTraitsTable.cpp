@@ -83,8 +83,6 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
-    at("clipboard").lockScreenNote =
-        lockNote("lock.why.clipboard", "Shows what you last copied, and that is where passwords end up.");
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     at("reminders").lockScreenNote = lockNote("lock.why.reminders", "Shows your to-do list.");
     at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
@@ -188,10 +186,6 @@ QHash<QString, WidgetTraits> buildTable()
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
-    };
-    at("clipboard").showcases = {
-        {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
-        {.showcase = Showcase::sidebarFavourites, .order = 6},
     };
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},

@@ -5,6 +5,7 @@
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -92,6 +93,7 @@ void installAll(bool views)
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
     r.add<CalculatorWidget>();
+    r.add<ClipboardWidget>();
 }
 
 } // namespace

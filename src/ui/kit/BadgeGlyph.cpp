@@ -15,7 +15,7 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
+            {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
