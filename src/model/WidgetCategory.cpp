@@ -21,7 +21,7 @@ const QList<CategoryInfo>& infos()
          {"calendar", "reminders", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
-         {"appusage", "github"}},
+         {"github"}},
         {"workspace", "Workspace", "tray.full",
          {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
           "trash"}},

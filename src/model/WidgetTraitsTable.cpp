@@ -93,7 +93,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
     // The new widgets' page of What's New draws these two with the backup status.
@@ -161,9 +160,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("toolbox").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
-    at("appusage").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},
     };
     at("passwordgenerator").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 28, .size = WidgetSize::small, .at = {10, 4}},

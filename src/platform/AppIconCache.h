@@ -30,8 +30,8 @@ public:
 private:
     DesktopEntryIndex& m_index;
     QHash<QString, QImage> m_cache;
-    // Entries whose icon did not load, for the index's generation: not asked
-    // of the theme again until the folders change.
+    // Ids whose icon did not load, for the index's generation: not asked of
+    // the theme again until the folders change.
     QHash<QString, int> m_failed;
     int m_loads = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -94,6 +95,7 @@ void installAll(bool views)
     r.add<BTDevicesWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
+    r.add<AppUsageWidget>();
 }
 
 } // namespace

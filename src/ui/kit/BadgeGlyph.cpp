@@ -17,7 +17,7 @@ const QHash<QString, QString>& glyphTable()
             {"web", "safari.fill"},
             {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
-            {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
+            {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
