@@ -3,7 +3,12 @@
 #include "platform/PasteboardSource.h"
 #include "settings/Graphemes.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
+
+// What the history records and skips, by count and reason only, never a
+// text; told only when asked (QT_LOGGING_RULES), as the live check does.
+Q_LOGGING_CATEGORY(lcClipboard, "quorvane.clipboard", QtWarningMsg)
 
 namespace qv {
 
@@ -66,14 +71,24 @@ void ClipboardHistory::poll(const QDateTime& now)
     // Taken at once: a change skipped below is never looked at again.
     m_lastChangeCount = count;
     const QStringList types = m_pasteboard.types();
-    if (!ClipboardPolicy::mayRecord(types))
+    if (!ClipboardPolicy::mayRecord(types)) {
+        qCInfo(lcClipboard, "a copy marked concealed, transient or generated was skipped");
         return;
+    }
     if (types.contains(ClipboardPolicy::passwordHintType)
-        && ClipboardPolicy::isSecretHint(m_pasteboard.data(ClipboardPolicy::passwordHintType)))
+        && ClipboardPolicy::isSecretHint(m_pasteboard.data(ClipboardPolicy::passwordHintType))) {
+        qCInfo(lcClipboard, "a copy a password manager marked secret was skipped");
         return;
+    }
     const std::optional<QString> text = m_pasteboard.text();
-    if (!text || blank(*text))
+    if (!text) {
+        qCInfo(lcClipboard, "a copy without text was skipped");
         return;
+    }
+    if (blank(*text)) {
+        qCInfo(lcClipboard, "a blank copy was skipped");
+        return;
+    }
     ClipboardEntry entry{QUuid::createUuid(), Graphemes::atMost(*text, maxCharacters).text, now};
     QList<ClipboardEntry> list = m_entries;
     list.removeIf([&entry](const ClipboardEntry& e) { return e.text == entry.text; });
@@ -81,6 +96,7 @@ void ClipboardHistory::poll(const QDateTime& now)
     if (list.size() > maxEntries)
         list.resize(maxEntries);
     m_entries = std::move(list);
+    qCInfo(lcClipboard, "the history holds %d texts", int(m_entries.size()));
     emit entriesChanged();
 }
 
@@ -88,6 +104,7 @@ void ClipboardHistory::copyBack(const ClipboardEntry& entry)
 {
     m_pasteboard.writeText(entry.text);
     m_lastChangeCount = m_pasteboard.changeCount();
+    qCInfo(lcClipboard, "a text was put back on the clipboard");
 }
 
 } // namespace qv
