@@ -33,6 +33,7 @@ WidgetTraits CalculatorWidget::traits()
     t.category = WidgetCategory::tools;
     t.privacy = P{P::Reads::typed, P::Destination::nowhere, P::Permission::none};
     t.catalogPlace = 490;
+    t.offLockGallery = true;
     t.badge = calculatorBadge();
     t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("wishes")}};
     t.options = CalculatorOptions::declared();
