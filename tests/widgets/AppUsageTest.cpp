@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -119,6 +120,10 @@ TEST(AppUsageWidget, OptionReadersAndTexts)
         EXPECT_EQ(AUW::duration(d.seconds), QString::fromUtf8(d.full)) << d.seconds;
         EXPECT_EQ(AUW::shortDuration(d.seconds), QString::fromUtf8(d.brief)) << d.seconds;
     }
+    // Damage in a ledger (not a number, absurd sizes) reads as a bounded figure.
+    EXPECT_EQ(AUW::duration(std::nan("")), QStringLiteral("under 1 min"));
+    EXPECT_FALSE(AUW::shortDuration(1e300).isEmpty());
+    EXPECT_FALSE(AUW::goalProgressText({AppUsageGoal::limit, -1e300, 1e300}).isEmpty());
     EXPECT_EQ(AUW::hoursText(5400), QStringLiteral("1.5"));
     EXPECT_EQ(AUW::hoursText(7200), QStringLiteral("2"));
     EXPECT_EQ(AUW::hoursText(7380), QStringLiteral("2.1"));

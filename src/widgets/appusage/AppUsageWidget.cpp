@@ -8,6 +8,7 @@
 #include "widgets/appusage/AppUsageView.h"
 #include "widgets/common/LauncherExamples.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -87,10 +88,14 @@ QString AppUsageWidget::smallCaption(AppUsageRange range)
 
 namespace {
 
+// Seconds as counted, within what a ledger can hold (not a number: none), so
+// no figure overflows a whole number.
+double bounded(double seconds) { return std::isfinite(seconds) ? std::clamp(seconds, -1e12, 1e12) : 0; }
+
 qint64 wholeMinutes(double seconds)
 {
-    // Halves away from zero; what is not a number counts as none.
-    return std::isfinite(seconds) ? qint64(std::round(seconds / 60)) : 0;
+    // Halves away from zero.
+    return qint64(std::round(bounded(seconds) / 60));
 }
 
 QString durationText(double seconds, bool isShort)
@@ -113,7 +118,7 @@ QString AppUsageWidget::shortDuration(double seconds) { return durationText(seco
 
 QString AppUsageWidget::hoursText(double seconds)
 {
-    const double s = std::isfinite(seconds) ? seconds : 0;
+    const double s = bounded(seconds);
     const double hours = std::round(s / 360) / 10;
     const QString text = Formatters::trimmed(hours, 1, true);
     return text.isEmpty() ? QString::number(qint64(s / 3600)) : text;
@@ -121,7 +126,7 @@ QString AppUsageWidget::hoursText(double seconds)
 
 QString AppUsageWidget::goalProgressText(const GoalProgress& progress)
 {
-    const qint64 targetHours = std::isfinite(progress.target) ? qint64(std::round(progress.target / 3600)) : 0;
+    const qint64 targetHours = qint64(std::round(bounded(progress.target) / 3600));
     return hoursText(progress.seconds) + QStringLiteral(" / ") + L(QStringLiteral("appusage.hours"), QStringLiteral("%d h"), targetHours);
 }
 
