@@ -227,6 +227,18 @@ std::optional<QStringList> splitExec(const QString& exec)
     return out;
 }
 
+// The entry of a file when it is an installed application: shown, an
+// application with an Exec line, and its TryExec program present.
+std::optional<DesktopEntries::Entry> installedEntry(const QString& id, const QString& path)
+{
+    const std::optional<Parsed> parsed = parseFile(path);
+    if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
+        return std::nullopt;
+    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
+        return std::nullopt;
+    return DesktopEntries::Entry{id, path, parsed->name, parsed->icon, parsed->exec, parsed->path};
+}
+
 } // namespace
 
 QStringList DesktopEntries::standardFolders()
@@ -294,12 +306,7 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) co
     }
     if (found.isEmpty())
         return std::nullopt;
-    const std::optional<Parsed> parsed = parseFile(found);
-    if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
-        return std::nullopt;
-    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
-        return std::nullopt;
-    return Entry{id, found, parsed->name, parsed->icon, parsed->exec, parsed->path};
+    return installedEntry(id, found);
 }
 
 QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* seenFolders) const
@@ -323,12 +330,8 @@ QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* see
                 continue;
             // The first folder holding an id decides, installed or not.
             seen.insert(*id);
-            const std::optional<Parsed> parsed = parseFile(path);
-            if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
-                continue;
-            if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
-                continue;
-            out.insert(*id, Entry{*id, path, parsed->name, parsed->icon, parsed->exec, parsed->path});
+            if (std::optional<Entry> entry = installedEntry(*id, path))
+                out.insert(*id, std::move(*entry));
         }
     }
     return out;

@@ -45,15 +45,10 @@ QImage withoutColour(const QImage& image)
     return out;
 }
 
+// Icon plates and bar fills raised (shadow and depth 1), bar tracks recessed (0).
 void paintPlate(QPainter& p, const QRectF& r, const InsettableShape& shape, const QBrush& fill, bool raised)
 {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(r.topLeft());
-    PlateMaterial{shape, fill, raised, raised ? 1.0 : 0.0, raised ? 1.0 : 0.0, p.device()->devicePixelRatioF()}.paint(p, r.size());
-    p.restore();
+    PlateMaterial{shape, fill, raised, raised ? 1.0 : 0.0, raised ? 1.0 : 0.0, p.device()->devicePixelRatioF()}.paintIn(p, r);
 }
 
 struct AppUsageLayout {

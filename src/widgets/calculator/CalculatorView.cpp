@@ -39,16 +39,10 @@ Metrics metricsFor(WidgetSize size)
     return {7, 6, 11, 13, 34, size == WidgetSize::grand ? 158.0 : 104.0, size == WidgetSize::grand ? 14.0 : 12.5};
 }
 
+// A raised plate (shadow and depth 1) or a recessed one (0), as the tile's parts are drawn.
 void paintPlate(QPainter& p, const QRectF& r, const InsettableShape& shape, const QColor& fill, bool raised)
 {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(r.topLeft());
-    PlateMaterial{shape, QBrush(fill), raised, raised ? 1.0 : 0.0, raised ? 1.0 : 0.0, p.device()->devicePixelRatioF()}
-        .paint(p, r.size());
-    p.restore();
+    PlateMaterial{shape, QBrush(fill), raised, raised ? 1.0 : 0.0, raised ? 1.0 : 0.0, p.device()->devicePixelRatioF()}.paintIn(p, r);
 }
 
 QString keyName(const CalculatorKey& key) { return kKey + key.label(); }

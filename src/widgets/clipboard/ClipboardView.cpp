@@ -101,14 +101,8 @@ struct ClipboardLayout {
                         .padding(Edge::Vertical, vertical)
                         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading})
                         .background(Canvas([fill](QPainter& p, const QRectF& rect) {
-                            if (rect.isEmpty())
-                                return;
-                            p.save();
-                            p.setRenderHint(QPainter::Antialiasing);
-                            p.translate(rect.topLeft());
                             PlateMaterial{InsettableShape::rounded(6), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}
-                                .paint(p, rect.size());
-                            p.restore();
+                                .paintIn(p, rect);
                         }));
         if (size == WidgetSize::wide)
             body = body.frame({.maxWidth = kInfinity}).fixedSize(Axes::Vertical);
