@@ -13,6 +13,9 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -69,7 +72,10 @@ const QList<KindRow>& builtKinds()
                  FansWidget,
                  NetworkWidget,
                  SpeedTestWidget,
-                 BTDevicesWidget>();
+                 BTDevicesWidget,
+                 CalculatorWidget,
+                 ClipboardWidget,
+                 AppUsageWidget>();
     return rows;
 }
 
