@@ -1,12 +1,16 @@
 #include "services/ApplicationTileServices.h"
 
 #include "model/NoticeHub.h"
+#include "platform/AppIconCache.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/audio/AudioDeviceStore.h"
+#include "services/appusage/AppUsageService.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/system/SystemDataService.h"
@@ -31,6 +35,9 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.clipboard = [] { return &ClipboardHistory::shared(); };
+    s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
+    s.appIcons = [] { return &platform::AppIconCache::shared(); };
     return s;
 }
 
@@ -45,6 +52,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.systemData = &SystemDataService::shared();
     s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
+    s.appUsage = &AppUsageService::shared();
     return s;
 }
 

@@ -12,7 +12,6 @@
 #include "settings/Preferences.h"
 #include "time/PacedTimelineView.h"
 #include "ui/kit/SegmentedSelector.h"
-#include "widgets/common/LauncherExamples.h"
 
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
@@ -593,25 +592,4 @@ TEST(NowPlayingSettings, SelectorsWriteOneKeyAndReadTheTintAsTheTileDoes)
     EXPECT_EQ(older.selector(QStringLiteral("brandTint"))->selectedValue(), QStringLiteral("off"));
     older.selector(QStringLiteral("brandTint"))->button(QStringLiteral("cover"))->click();
     EXPECT_EQ(*stored.settings, (WidgetSettings{{"tint", "off"}, {"source", "amazon"}, {"brandTint", "cover"}}));
-}
-
-TEST(LauncherExamplesSheet, CutsThirtyFiveIconsSixARow)
-{
-    const QList<AppShortcut>& examples = LauncherExamples::shortcuts();
-    ASSERT_EQ(examples.size(), 35);
-    EXPECT_EQ(examples.at(3).path, QStringLiteral("example:sound"));
-    EXPECT_EQ(examples.at(3).name, QStringLiteral("Sound"));
-    EXPECT_FALSE(examples.at(3).icon.isNull());
-    EXPECT_NE(examples.at(3).tint, QColor(Qt::white));
-    // A sheet 600 pixels wide gives 100-pixel icons; entry 7 is cut at (100, 100).
-    QImage sheet(600, 600, QImage::Format_ARGB32);
-    sheet.fill(Qt::transparent);
-    sheet.setPixelColor(150, 150, Qt::red);
-    const QList<AppShortcut> cut = LauncherExamples::cut(sheet);
-    EXPECT_EQ(cut.at(7).icon.size(), QSize(100, 100));
-    EXPECT_EQ(cut.at(7).icon.pixelColor(50, 50), QColor(Qt::red));
-    // No sheet: empty 160-point icons, white tints.
-    const QList<AppShortcut> none = LauncherExamples::cut(QImage());
-    EXPECT_EQ(none.at(0).icon.size(), QSize(160, 160));
-    EXPECT_EQ(none.at(0).tint, QColor(Qt::white));
 }

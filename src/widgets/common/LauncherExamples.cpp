@@ -1,115 +1,69 @@
 #include "widgets/common/LauncherExamples.h"
 
+#include "kit/SymbolLibrary.h"
+#include "parts/InsettableShape.h"
 #include "settings/Localization.h"
 
-#include <QImageReader>
+#include <QHash>
+#include <QLinearGradient>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
 
-namespace qv {
+namespace qv::LauncherExamples {
 
-namespace {
-
-struct Example {
-    const char* id;
-    const char* english;
-};
-
-constexpr Example kExamples[] = {
-    {"read", "Read"},       {"draft", "Draft"},     {"plan", "Plan"},       {"sound", "Sound"},     {"sketch", "Sketch"},
-    {"collect", "Collect"}, {"write", "Write"},     {"places", "Places"},   {"tasks", "Tasks"},     {"focus", "Focus"},
-    {"measure", "Measure"}, {"voice", "Voice"},     {"files", "Files"},     {"mix", "Mix"},         {"compose", "Compose"},
-    {"trace", "Trace"},     {"studio", "Studio"},   {"route", "Route"},     {"clip", "Clip"},       {"ideas", "Ideas"},
-    {"tempo", "Tempo"},     {"build", "Build"},     {"browse", "Browse"},   {"count", "Count"},     {"learn", "Learn"},
-    {"journal", "Journal"}, {"signal", "Signal"},   {"board", "Board"},     {"color", "Color"},     {"atlas", "Atlas"},
-    {"filter", "Filter"},   {"light", "Light"},     {"notes", "Notes"},     {"shape", "Shape"},     {"store", "Store"},
-};
-
-constexpr int kColumns = 6;
-constexpr int kEmptySide = 160;
-
-} // namespace
-
-QColor AppShortcut::tintOf(const QImage& icon)
+const QList<AppShortcut>& shortcuts()
 {
-    if (icon.isNull())
-        return Qt::white;
-    QImage small(8, 8, QImage::Format_RGBA8888_Premultiplied);
-    small.fill(Qt::transparent);
-    {
-        QPainter p(&small);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, 0, 8, 8), icon);
-    }
-    double r = 0, g = 0, b = 0;
-    int counted = 0;
-    for (int y = 0; y < 8; ++y) {
-        const uchar* line = small.constScanLine(y);
-        for (int x = 0; x < 8; ++x) {
-            const uchar* px = line + 4 * x;
-            if (px[3] < 128)
-                continue;
-            const double a = px[3] / 255.0;
-            r += px[0] / 255.0 / a;
-            g += px[1] / 255.0 / a;
-            b += px[2] / 255.0 / a;
-            ++counted;
-        }
-    }
-    if (counted == 0)
-        return Qt::white;
-    const QColor mean = QColor::fromRgbF(float(std::min(r / counted, 1.0)), float(std::min(g / counted, 1.0)),
-                                         float(std::min(b / counted, 1.0)));
-    float h = 0, s = 0, v = 0;
-    mean.getHsvF(&h, &s, &v);
-    if (h < 0)
-        h = 0;
-    return QColor::fromHsvF(h, std::min(1.45f * s, 1.0f), std::clamp(v, 0.42f, 0.82f));
-}
-
-namespace LauncherExamples {
-
-const QStringList& ids()
-{
-    static const QStringList list = [] {
-        QStringList out;
-        for (const Example& e : kExamples)
-            out << QString::fromLatin1(e.id);
+    static const QList<AppShortcut> list = [] {
+        struct Row {
+            const char* word;
+            const char* english;
+            const char* symbol;
+            double r, g, b;
+        };
+        static constexpr Row rows[] = {
+            {"read", "Read", "book.fill", 0.96, 0.56, 0.24},      {"draft", "Draft", "doc.text.fill", 0.28, 0.52, 0.96},
+            {"plan", "Plan", "calendar", 0.94, 0.33, 0.38},       {"sound", "Sound", "waveform", 0.86, 0.30, 0.62},
+            {"sketch", "Sketch", "pencil.tip", 0.36, 0.74, 0.44}, {"collect", "Collect", "tray.full.fill", 0.56, 0.44, 0.92},
+        };
+        QList<AppShortcut> out;
+        for (const Row& r : rows)
+            out.append({QStringLiteral("example:") + QLatin1String(r.word),
+                        L(QStringLiteral("apps.example.") + QLatin1String(r.word), QString::fromLatin1(r.english)),
+                        QString::fromLatin1(r.symbol), QColor::fromRgbF(float(r.r), float(r.g), float(r.b))});
         return out;
     }();
     return list;
 }
 
-QList<AppShortcut> cut(const QImage& sheet)
+QImage icon(const QString& path, int side)
 {
-    QList<AppShortcut> out;
-    const int side = sheet.isNull() ? 0 : sheet.width() / kColumns;
-    int i = 0;
-    for (const Example& e : kExamples) {
-        QImage icon;
-        if (side > 0)
-            icon = sheet.copy(side * (i % kColumns), side * (i / kColumns), side, side);
-        if (icon.isNull() || icon.width() != side) {
-            icon = QImage(side > 0 ? side : kEmptySide, side > 0 ? side : kEmptySide, QImage::Format_ARGB32_Premultiplied);
-            icon.fill(Qt::transparent);
+    static QHash<QString, QImage> made;
+    const QString key = path + u'@' + QString::number(side);
+    if (const auto it = made.constFind(key); it != made.cend())
+        return *it;
+    const AppShortcut* shortcut = nullptr;
+    for (const AppShortcut& s : shortcuts())
+        if (s.path == path) {
+            shortcut = &s;
+            break;
         }
-        const QString id = QString::fromLatin1(e.id);
-        out.append({QStringLiteral("example:") + id, L(QStringLiteral("apps.example.") + id, QString::fromLatin1(e.english)),
-                    icon, AppShortcut::tintOf(icon)});
-        ++i;
-    }
-    return out;
+    if (!shortcut || side <= 0)
+        return {};
+    // A rounded square lit from above, the symbol in white.
+    QImage image(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, side, side);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, shortcut->tint.lighter(125));
+    g.setColorAt(1, shortcut->tint.darker(112));
+    p.fillPath(InsettableShape::continuousRoundedRect(r, side * 0.23), g);
+    const double s = side * 0.56;
+    SymbolLibrary::instance().draw(p, shortcut->symbol, QRectF((side - s) / 2, (side - s) / 2, s, s), QBrush(Qt::white));
+    p.end();
+    made.insert(key, image);
+    return image;
 }
 
-const QList<AppShortcut>& shortcuts()
-{
-    static const QList<AppShortcut> list = [] {
-        QImageReader reader(QStringLiteral(":/qv/Samples/launcher-examples.png"));
-        return cut(reader.read());
-    }();
-    return list;
-}
-
-} // namespace LauncherExamples
-} // namespace qv
+} // namespace qv::LauncherExamples

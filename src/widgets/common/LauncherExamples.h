@@ -7,32 +7,24 @@
 
 namespace qv {
 
-// One application entry of a launcher: where it is, its name, its icon and a
-// colour taken from the icon.
+// The example applications pictures show in place of the user's own: a path
+// "example:<word>", the localised name ("apps.example.<word>"), the symbol and
+// tint its drawn icon is made of. These are the first six; a launcher that
+// shows more adds its own after them.
 struct AppShortcut {
     QString path;
     QString name;
-    QImage icon;
+    QString symbol;
     QColor tint;
-
-    // The card colour of an icon: the mean of its opaque pixels drawn into
-    // 8 × 8, its saturation raised by half and its brightness held within
-    // 0.42…0.82; white for an icon with no such pixel. Any thread.
-    static QColor tintOf(const QImage& icon);
 };
 
-// The 35 made-up example applications that pictures and previews show in
-// place of what is installed: "example:<id>" paths, names under
-// "apps.example.<id>", icons cut from one sheet of six cells a row among the
-// resources (empty 160-point squares when the sheet cannot be read).
 namespace LauncherExamples {
 
-// The ids in their fixed order; the first five are read, draft, plan, sound, sketch.
-const QStringList& ids();
-// Built once, on first use, on the main thread.
+// read, draft, plan, sound, sketch, collect, in this order.
 const QList<AppShortcut>& shortcuts();
-// The entries cut from `sheet` (a null sheet gives empty icons), for tests.
-QList<AppShortcut> cut(const QImage& sheet);
+// The drawn icon of an example path at `side` points (twice the pixels),
+// made once per path and side; a null image for no example.
+QImage icon(const QString& path, int side);
 
 } // namespace LauncherExamples
 } // namespace qv

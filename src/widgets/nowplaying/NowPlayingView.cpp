@@ -493,7 +493,7 @@ void NowPlayingView::relayout(bool repaint)
     l.secondary = l.theme.textSecondary.toQColor();
     const AppShortcut& example = NowPlayingWidget::examplePlayer();
     l.exampleShown = m.showsExamplePlayer();
-    l.exampleIcon = example.icon;
+    l.exampleIcon = LauncherExamples::icon(example.path, 40);
     l.brand = m.effectiveBrand(example.tint);
     l.playerName = m.playerName(example.name);
     switch (m.picture()) {

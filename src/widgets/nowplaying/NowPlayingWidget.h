@@ -26,7 +26,8 @@ struct NowPlayingWidget {
     // none when the resource is missing or unreadable.
     static const QImage& demoCover();
     static const std::optional<QColor>& demoCoverColor();
-    // The demo's example player "Sound": entry 3 of the launcher examples.
+    // The demo's example player "Sound": entry 3 of the launcher examples
+    // (its icon: LauncherExamples::icon of its path).
     static const AppShortcut& examplePlayer();
 };
 
