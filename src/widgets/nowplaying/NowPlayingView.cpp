@@ -518,14 +518,12 @@ void NowPlayingView::relayout(bool repaint)
     const bool playing = m.isPlayingNow();
     const bool motion = !m_env.snapshotMode && NPPieces::timelineRuns(NPPieces::marqueeRate, m_env.animationPace, playing, m_env.reduceMotion);
     m_scrolling.clear();
-    m_marqueeRects.clear();
     m_lineTexts.clear();
     for (auto it = l.lines.cbegin(); it != l.lines.cend(); ++it) {
         m_lineTexts.insert(it.key(), it->text);
         const auto frame = m_layout.frame(it.key());
         if (!frame)
             continue;
-        m_marqueeRects.insert(it.key(), *frame);
         m_scrolling.insert(it.key(), motion && !NPPieces::fits(it->width, frame->width()));
     }
     m_signature = shownSignature(m);

@@ -135,7 +135,6 @@ private:
     double m_glowTime = 0;
     double m_marqueeTime = 0;
     QHash<QString, bool> m_scrolling; // marquee id → it scrolls
-    QHash<QString, QRectF> m_marqueeRects;
     QHash<QString, QString> m_lineTexts;
     QVariantAnimation m_playMotion; // 1 shows pause (playing), 0 play
     double m_playShown = 0;
