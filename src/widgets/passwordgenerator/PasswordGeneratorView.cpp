@@ -11,6 +11,7 @@
 #include "widgets/common/DrawnButton.h"
 #include "widgets/passwordgenerator/PasswordGeneratorOptions.h"
 
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -18,6 +19,9 @@
 #include <cmath>
 
 namespace qv {
+
+// The copied state, for the live check; off unless QT_LOGGING_RULES asks. Never the password.
+Q_LOGGING_CATEGORY(lcPasswordTile, "quorvane.widgets.password", QtWarningMsg)
 
 using namespace kit;
 
@@ -489,6 +493,10 @@ void PasswordGeneratorView::relayout()
     m_layout.run(body.frame(std::max(0, width()), std::max(0, height())), size());
     placeControls();
     update();
+    if (isCopied != m_loggedCopied) {
+        m_loggedCopied = isCopied;
+        qCInfo(lcPasswordTile, "Password tile shows %s", isCopied ? "copied" : "ready");
+    }
 }
 
 void PasswordGeneratorView::placeControls()

@@ -62,6 +62,7 @@ private:
     PasswordEngine::Choice m_choice;
     QString m_password;
     bool m_copied = false;
+    bool m_loggedCopied = false;
     std::optional<WidgetSettings> m_seededFrom;
     QHash<QString, DrawnButtonArea*> m_areas;
     QWidget* m_track = nullptr;

@@ -10,9 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 namespace qv {
+
+Q_DECLARE_LOGGING_CATEGORY(lcReadingList)
 
 ReadingListSettings::ReadingListSettings(const WidgetInstanceBinding& instance, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
@@ -118,6 +121,11 @@ void ReadingListSettings::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
+    // Where the field is, for the live check.
+    QMetaObject::invokeMethod(this, [this] {
+        const QPoint at = m_field->mapTo(window(), m_field->rect().center());
+        qCInfo(lcReadingList, "Reading list settings show the address field at %d,%d of its window", at.x(), at.y());
+    }, Qt::QueuedConnection);
 }
 
 } // namespace qv

@@ -10,11 +10,15 @@
 #include "widgets/readinglist/ReadingListWidget.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
 
 namespace qv {
+
+// What the tile shows, for the live check; off unless QT_LOGGING_RULES asks. Never an address.
+Q_LOGGING_CATEGORY(lcReadingList, "quorvane.widgets.readinglist", QtWarningMsg)
 
 using namespace kit;
 
@@ -260,6 +264,23 @@ void ReadingListView::relayout()
     setAcceptDrops(acceptsDrops());
     placeButtons(shown);
     update();
+    if (lcReadingList().isInfoEnabled() && isVisible()) {
+        QString line = QStringLiteral("Reading list tile shows %1 links").arg(shown.size());
+        if (const auto done = m_layout.frame(kDone)) {
+            const QPoint at = mapTo(window(), done->center().toPoint());
+            line += QStringLiteral(", its check button at %1,%2 of its window").arg(at.x()).arg(at.y());
+        }
+        if (line != m_logged) {
+            m_logged = line;
+            qCInfo(lcReadingList, "%s", qPrintable(line));
+        }
+    }
+}
+
+void ReadingListView::showEvent(QShowEvent* event)
+{
+    LaidOutTileView::showEvent(event);
+    relayout();
 }
 
 void ReadingListView::placeButtons(const QList<ReadingLink>& shown)

@@ -51,6 +51,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -67,6 +68,7 @@ private:
     QTimer m_feedbackTimer;
     bool m_targeted = false;
     int m_exampleIndex = 0;
+    QString m_logged;
 };
 
 } // namespace qv
