@@ -50,8 +50,17 @@ void fill(void* data, std::size_t size)
 
 quint64 word()
 {
-    quint64 w = 0;
-    fill(&w, sizeof w);
+    // Drawn 64 words at a time: one call to the kernel per 64 draws instead
+    // of one per draw. A used word is wiped from the buffer.
+    thread_local quint64 buffer[64];
+    thread_local int left = 0;
+    if (left == 0) {
+        fill(buffer, sizeof buffer);
+        left = 64;
+    }
+    --left;
+    const quint64 w = buffer[left];
+    buffer[left] = 0;
     return w;
 }
 
