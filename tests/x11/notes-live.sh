@@ -49,7 +49,8 @@ wait_setting note0 hello
 check "typing writes note0" hello "$(setting note0)"
 check "typing into note 0 also writes text" hello "$(setting text)"
 xdotool key Escape
-sleep 0.4
+for _ in $(seq 60); do [[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && break; sleep 0.05; done
+check "Escape gives the keyboard back" yes "$([[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && echo yes || echo no)"
 xdotool type --delay 40 xyz
 sleep 0.6
 check "after Escape typing no longer reaches the note" hello "$(setting note0)"
