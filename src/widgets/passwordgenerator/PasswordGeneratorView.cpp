@@ -152,11 +152,7 @@ PasswordGeneratorView::PasswordGeneratorView(WidgetSize size, const ViewEnvironm
     relayout();
 }
 
-PasswordGeneratorView::~PasswordGeneratorView()
-{
-    // Nothing of the password outlives the tile.
-    m_password.fill(QLatin1Char(' '));
-}
+PasswordGeneratorView::~PasswordGeneratorView() = default;
 
 void PasswordGeneratorView::setEnvironment(const ViewEnvironment& environment)
 {
