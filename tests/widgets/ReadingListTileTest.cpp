@@ -7,7 +7,10 @@
 #include "model/WidgetRegistry.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -135,6 +138,28 @@ TEST(ReadingListTile, OnlyALiveTileOpensFinishesAndTakesDrops)
     junk.text = QStringLiteral("file:///etc/passwd");
     live.dropItems({junk});
     EXPECT_EQ(live.feedback(), QStringLiteral("Enter a web address"));
+}
+
+TEST(ReadingListTile, ADropOnTheTileJoinsTheQueueAndADragShowsTheRing)
+{
+    ListFixture f(kTwoLinks);
+    ReadingListView view(WidgetSize::large, f.live());
+    EXPECT_TRUE(view.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("https://example.net/dropped")), QUrl(QStringLiteral("file:///etc/passwd"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view.targeted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+    EXPECT_FALSE(view.targeted());
+    EXPECT_EQ(f.links().size(), 3);
+    EXPECT_EQ(f.links().last().address, QStringLiteral("https://example.net/dropped"));
+
+    // A picture takes no drop.
+    ReadingListView picture(WidgetSize::large, f.picture());
+    EXPECT_FALSE(picture.acceptDrops());
 }
 
 TEST(ReadingListTile, TheGallerysCheckButtonWorksThroughItsSamples)
