@@ -75,8 +75,6 @@ QHash<QString, WidgetTraits> buildTable()
     for (const char* kind : {"starfield",
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
-    at("clipboard").lockScreenNote =
-        lockNote("lock.why.clipboard", "Shows what you last copied, and that is where passwords end up.");
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     at("reminders").lockScreenNote = lockNote("lock.why.reminders", "Shows your to-do list.");
     at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
@@ -86,7 +84,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
     at("gitstatus").showcases.append(
@@ -151,9 +148,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
     };
-    at("appusage").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},
-    };
     at("shortcut").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
@@ -166,10 +160,6 @@ QHash<QString, WidgetTraits> buildTable()
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
-    };
-    at("clipboard").showcases = {
-        {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
-        {.showcase = Showcase::sidebarFavourites, .order = 6},
     };
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
