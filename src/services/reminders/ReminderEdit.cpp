@@ -22,9 +22,10 @@ std::optional<QTime> wallTime(const DueComponents& due)
 QTimeZone ReminderEdit::zoneFor(const std::optional<DueComponents>& due, const QTimeZone& local)
 {
     if (due && due->hasTime() && due->timeZone) {
-        const QTimeZone own(due->timeZone->toUtf8());
-        if (own.isValid())
-            return own;
+        // Only zones the system lists: Qt would read other words as zone rules.
+        const QByteArray id = due->timeZone->toUtf8();
+        if (QTimeZone::isTimeZoneIdAvailable(id))
+            return QTimeZone(id);
     }
     return local.isValid() ? local : QTimeZone::systemTimeZone();
 }

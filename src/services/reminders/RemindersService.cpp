@@ -1,5 +1,6 @@
 #include "services/reminders/RemindersService.h"
 
+#include "services/reminders/FolderReminderStore.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
@@ -96,6 +97,14 @@ RemindersService::RemindersService(std::shared_ptr<ReminderStore> store, Prefere
 RemindersService::~RemindersService()
 {
     m_worker.waitForDone();
+}
+
+RemindersService& RemindersService::shared()
+{
+    static RemindersService* service = new RemindersService(
+        std::make_shared<FolderReminderStore>(FolderReminderStore::defaultFolder(), &Preferences::standard()),
+        &Preferences::standard());
+    return *service;
 }
 
 template <typename Work, typename Done>
