@@ -142,6 +142,12 @@ std::optional<QList<ReminderItem>> RemindersService::lastGood(const Filter& filt
     return it == m_readings.constEnd() ? std::nullopt : it->lastGood;
 }
 
+std::optional<QDateTime> RemindersService::lastUsed(const Filter& filter) const
+{
+    const auto it = m_book.constFind(filter);
+    return it == m_book.constEnd() ? std::nullopt : std::optional<QDateTime>(it->lastUsed);
+}
+
 bool RemindersService::isFetching(const Filter& filter) const
 {
     const auto it = m_book.constFind(filter);
@@ -177,7 +183,9 @@ void RemindersService::refreshIfStale(const Filter& filter, const QDateTime& now
 {
     auto it = m_book.find(filter);
     if (it == m_book.end()) {
-        it = m_book.insert(filter, Bookkeeping{.lastUsed = currentTime()});
+        Bookkeeping fresh;
+        fresh.lastUsed = currentTime();
+        it = m_book.insert(filter, fresh);
         evictIfNeeded(filter);
         it = m_book.find(filter);
     }

@@ -119,6 +119,8 @@ public:
     // Tests: the write limit, and whether a fetch is under way for the filter.
     void setWriteLimitMs(int ms) { m_writeLimitMs = ms; }
     bool isFetching(const Filter& filter) const;
+    // When a tile last asked for the filter; none when it is not tracked.
+    std::optional<QDateTime> lastUsed(const Filter& filter) const;
 
     // The item a tile shows for a stored reminder of these lists.
     static ReminderItem map(const StoredReminder& stored, const QHash<QString, StoredList>& lists, const QTimeZone& local);
