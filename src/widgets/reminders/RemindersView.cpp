@@ -15,12 +15,16 @@
 #include "widgets/common/DrawnButton.h"
 #include "widgets/reminders/RemindersOptions.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QSet>
 #include <cmath>
 #include <limits>
 
 namespace qv {
+
+// What a live tile shows, counted, never named: the line the live checks wait for.
+Q_LOGGING_CATEGORY(lcRemindersTile, "quorvane.widgets.reminders", QtWarningMsg)
 
 using namespace kit;
 using Status = RemindersWidget::Status;
@@ -535,6 +539,22 @@ void RemindersView::relayout()
     }
     const auto st = status();
     placeStateView(st, theme);
+    if (isLive()) {
+        QString shown;
+        if (!st) {
+            const QList<ReminderItem> all = items();
+            const auto completed = std::count_if(all.begin(), all.end(), [](const ReminderItem& i) { return i.isCompleted; });
+            shown = QStringLiteral("state=ready rows=%1 completed=%2").arg(all.size()).arg(completed);
+        } else if (st->kind == Status::Kind::denied) {
+            shown = showsConsent() ? QStringLiteral("state=consent") : QStringLiteral("state=denied");
+        } else {
+            shown = st->kind == Status::Kind::loading ? QStringLiteral("state=loading") : QStringLiteral("state=error");
+        }
+        if (shown != m_logged) {
+            m_logged = shown;
+            qCInfo(lcRemindersTile).noquote() << "Reminders tile" << shown;
+        }
+    }
     if (st) {
         m_layout.run(View(), size());
         placeButtons({});
@@ -680,6 +700,26 @@ void RemindersView::placeButtons(const QList<ReminderItem>& shown)
     }
     if (m_lastEdit)
         put(kUndo, m_layout.frame(kUndo), [this] { undo(); }, L(QStringLiteral("reminders.undo"), QStringLiteral("Undo")));
+    if (isLive() && lcRemindersTile().isInfoEnabled()) {
+        // Where the first row's controls are in the tile's window, for the live checks.
+        QStringList where;
+        const auto at = [&](const QString& label, const QString& name) {
+            if (DrawnButtonArea* area = m_buttons.value(name); area && placed.contains(name) && !area->isHidden()) {
+                const QPoint c = area->mapTo(area->window(), area->rect().center());
+                where << QStringLiteral("%1=%2,%3").arg(label).arg(c.x()).arg(c.y());
+            }
+        };
+        if (!shown.isEmpty()) {
+            at(QStringLiteral("check"), kCheck + shown.first().id);
+            at(QStringLiteral("tomorrow"), kTomorrow + shown.first().id);
+        }
+        at(QStringLiteral("undo"), kUndo);
+        const QString line = where.join(u' ');
+        if (line != m_loggedControls) {
+            m_loggedControls = line;
+            qCInfo(lcRemindersTile).noquote() << "Reminders tile controls" << line;
+        }
+    }
     for (auto it = m_buttons.begin(); it != m_buttons.end();) {
         if (placed.contains(it.key())) {
             ++it;
@@ -724,7 +764,12 @@ void RemindersView::setLastEdit(const std::optional<ReminderEdit>& edit)
     }
 }
 
-void RemindersView::showFailure(ReminderFailure failure) { setEditError(RemindersWidget::failureText(failure)); }
+void RemindersView::showFailure(ReminderFailure failure)
+{
+    static constexpr const char* names[] = {"changed", "unavailable", "expired", "save"};
+    qCInfo(lcRemindersTile) << "Reminders tile edit failed:" << names[int(failure)];
+    setEditError(RemindersWidget::failureText(failure));
+}
 
 void RemindersView::edit(const QString& id, ReminderEdit::Action action)
 {

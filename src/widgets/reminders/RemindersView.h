@@ -87,6 +87,8 @@ private:
     QPointer<WidgetNotice> m_notice;
     QPointer<WidgetWaiting> m_waiting;
     QString m_noticeKey;
+    QString m_logged;
+    QString m_loggedControls;
 };
 
 } // namespace qv
