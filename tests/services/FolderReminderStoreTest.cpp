@@ -2,6 +2,7 @@
 #include "services/reminders/RemindersService.h"
 
 #include "settings/Preferences.h"
+#include "support/FakeReminderStore.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -81,11 +82,7 @@ struct FolderRig {
     }
     ReminderResult<ReminderFields> write(const QString& id, const ReminderFields& expected, const ReminderFields& target)
     {
-        std::optional<ReminderResult<ReminderFields>> result;
-        QObject context;
-        service->write(id, expected, target, &context, [&](const ReminderResult<ReminderFields>& r) { result = r; });
-        test::waitUntil([&] { return result.has_value(); });
-        return result.value_or(ReminderResult<ReminderFields>(ReminderFailure::expired));
+        return test::writeAndWait(*service, id, expected, target);
     }
 };
 

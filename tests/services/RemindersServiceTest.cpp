@@ -63,11 +63,7 @@ struct RemindersRig {
     }
     ReminderResult<ReminderFields> write(const QString& id, const ReminderFields& expected, const ReminderFields& target)
     {
-        std::optional<ReminderResult<ReminderFields>> result;
-        QObject context;
-        service->write(id, expected, target, &context, [&](const ReminderResult<ReminderFields>& r) { result = r; });
-        test::waitUntil([&] { return result.has_value(); });
-        return result.value_or(ReminderResult<ReminderFields>(ReminderFailure::expired));
+        return test::writeAndWait(*service, id, expected, target);
     }
     ReminderFields fieldsOf(const QString& id) { return store->stored(id)->fields; }
 };

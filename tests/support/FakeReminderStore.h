@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/reminders/ReminderStore.h"
+#include "services/reminders/RemindersService.h"
+#include "support/TestEnv.h"
 
 #include <QStringList>
 #include <atomic>
@@ -179,5 +180,16 @@ private:
     QStringList m_held;
     int m_waiting = 0;
 };
+
+// Writes through the service and waits for its answer (expired when none came).
+inline ReminderResult<ReminderFields> writeAndWait(RemindersService& service, const QString& id, const ReminderFields& expected,
+                                                   const ReminderFields& target)
+{
+    std::optional<ReminderResult<ReminderFields>> result;
+    QObject context;
+    service.write(id, expected, target, &context, [&](const ReminderResult<ReminderFields>& r) { result = r; });
+    waitUntil([&] { return result.has_value(); }, 5000);
+    return result.value_or(ReminderResult<ReminderFields>(ReminderFailure::expired));
+}
 
 } // namespace qv::test

@@ -176,14 +176,16 @@ QList<StoredList> FolderReminderStore::lists()
     return out;
 }
 
-QList<StoredReminder> FolderReminderStore::incomplete(const std::optional<QString>& listID)
+QList<StoredReminder> FolderReminderStore::collect(const std::optional<QString>& listID,
+                                                   const std::function<bool(const ICalendarComponent&)>& keep)
 {
     QList<StoredReminder> out;
     for (const List& l : read(listID)) {
+        // A UID written twice is one reminder: the first.
         QSet<QString> seen;
         for (int i = 0; i < int(l.todos.size()); ++i) {
             const ICalendarComponent& c = l.todos[size_t(i)];
-            if (c.recurrenceId || isCompleted(c) || c.status == QLatin1String("CANCELLED"))
+            if (c.recurrenceId || !keep(c))
                 continue;
             StoredReminder r = storedFrom(l.list.id, c, i);
             if (!seen.contains(r.id)) {
@@ -195,24 +197,17 @@ QList<StoredReminder> FolderReminderStore::incomplete(const std::optional<QStrin
     return out;
 }
 
+QList<StoredReminder> FolderReminderStore::incomplete(const std::optional<QString>& listID)
+{
+    return collect(listID, [](const ICalendarComponent& c) { return !isCompleted(c) && c.status != QLatin1String("CANCELLED"); });
+}
+
 QList<StoredReminder> FolderReminderStore::completed(const QDateTime& from, const QDateTime& to,
                                                      const std::optional<QString>& listID)
 {
-    QList<StoredReminder> out;
-    for (const List& l : read(listID)) {
-        QSet<QString> seen;
-        for (int i = 0; i < int(l.todos.size()); ++i) {
-            const ICalendarComponent& c = l.todos[size_t(i)];
-            if (c.recurrenceId || !isCompleted(c) || !c.completed || *c.completed < from || *c.completed > to)
-                continue;
-            StoredReminder r = storedFrom(l.list.id, c, i);
-            if (!seen.contains(r.id)) {
-                seen.insert(r.id);
-                out.append(std::move(r));
-            }
-        }
-    }
-    return out;
+    return collect(listID, [&](const ICalendarComponent& c) {
+        return isCompleted(c) && c.completed && *c.completed >= from && *c.completed <= to;
+    });
 }
 
 std::optional<StoredReminder> FolderReminderStore::reminder(const QString& id)

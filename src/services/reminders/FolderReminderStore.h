@@ -8,6 +8,9 @@
 
 namespace qv {
 
+namespace platform {
+struct ICalendarComponent;
+}
 class Preferences;
 
 // The reminders of this computer: a folder of iCalendar files, one list per
@@ -41,6 +44,8 @@ public:
 private:
     struct List;
     QList<List> read(const std::optional<QString>& only);
+    QList<StoredReminder> collect(const std::optional<QString>& listID,
+                                  const std::function<bool(const platform::ICalendarComponent&)>& keep);
 
     QString m_folder;
     Preferences* m_preferences;
