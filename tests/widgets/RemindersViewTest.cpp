@@ -296,6 +296,9 @@ TEST(RemindersSettingsView, ChoosesAListFromTheServiceInItsOrder)
     view.listRows()[1]->click();
     EXPECT_EQ(instance.settings->value(QStringLiteral("listID")), QStringLiteral("b"));
     ASSERT_TRUE(test::waitUntil([&] { return view.listRows().size() == 3 && view.listRows()[1]->isSelected(); }));
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    QCoreApplication::processEvents();
+    view.grab().save(pictures.filePath(QStringLiteral("reminders-settings.png")));
 
     // A list that is gone: the warning, and no row chosen; back to all lists keeps the id.
     instance.settings->insert(QStringLiteral("listID"), QStringLiteral("gone"));

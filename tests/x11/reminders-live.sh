@@ -4,7 +4,8 @@
 # first row's checkbox writes STATUS:COMPLETED and COMPLETED into the file, Undo
 # within 8 s opens it again, the tomorrow button moves its DUE to tomorrow at
 # the same time, and after the file was changed outside an undo reports the
-# change and writes nothing. Without consent the tile asks for it. Every
+# change and writes nothing. Without consent the tile asks for it first, and
+# its "Allow access" stores the consent and reads the list. Every
 # process started here is stopped by its pid.
 # Usage: reminders-live.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
@@ -53,19 +54,13 @@ start_on_desk
 check "the tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 wait_state consent || true
 check "without consent the tile shows the consent view" "consent" "$(last state=)"
-kill "${pids[-1]}" 2>/dev/null || true
-wait "${pids[-1]}" 2>/dev/null || true
-unset 'pids[-1]'
-
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
-import json, sys
-prefs = json.load(open(sys.argv[1]))
-prefs["quorvane.consent.reminders"] = True
-json.dump(prefs, open(sys.argv[1], "w"))
-PY
-start_on_desk
+wait_control allow || true
+click allow
 wait_state "ready rows=3 completed=0" || true
-check "the three open reminders are listed" "ready rows=3 completed=0" "$(last state=)"
+check "Allow access lists the three open reminders" "ready rows=3 completed=0" "$(last state=)"
+consent() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("quorvane.consent.reminders"))' "$XDG_CONFIG_HOME/quorvane/defaults.json" 2>/dev/null; }
+for _ in $(seq 100); do [[ "$(consent)" == True ]] && break; sleep 0.05; done
+check "and keeps the consent" True "$(consent)"
 
 wait_control check || true
 click check

@@ -413,8 +413,10 @@ void RemindersService::forceRefreshAll()
 
 void RemindersService::allowAccess()
 {
-    if (m_preferences)
+    if (m_preferences) {
         m_preferences->setValue(consentKey, true);
+        m_preferences->sync(); // the user's answer outlives a process that ends early
+    }
     setNeedsConsent(false);
     m_askedForAccess = false;
     m_tappedThisLaunch = true;

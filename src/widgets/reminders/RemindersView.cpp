@@ -672,6 +672,17 @@ void RemindersView::placeStateView(const std::optional<Status>& st, const Theme&
         m_noticeKey = key;
     }
     m_notice->setGeometry(rect());
+    if (isLive() && lcRemindersTile().isInfoEnabled()) {
+        QString line;
+        if (const auto button = m_notice->actionFrame()) {
+            const QPoint c = m_notice->mapTo(m_notice->window(), button->center().toPoint());
+            line = QStringLiteral("allow=%1,%2").arg(c.x()).arg(c.y());
+        }
+        if (line != m_loggedControls) {
+            m_loggedControls = line;
+            qCInfo(lcRemindersTile).noquote() << "Reminders tile controls" << line;
+        }
+    }
 }
 
 void RemindersView::placeButtons(const QList<ReminderItem>& shown)
@@ -700,7 +711,7 @@ void RemindersView::placeButtons(const QList<ReminderItem>& shown)
     }
     if (m_lastEdit)
         put(kUndo, m_layout.frame(kUndo), [this] { undo(); }, L(QStringLiteral("reminders.undo"), QStringLiteral("Undo")));
-    if (isLive() && lcRemindersTile().isInfoEnabled()) {
+    if (isLive() && lcRemindersTile().isInfoEnabled() && !m_notice && !m_waiting) {
         // Where the first row's controls are in the tile's window, for the live checks.
         QStringList where;
         const auto at = [&](const QString& label, const QString& name) {
