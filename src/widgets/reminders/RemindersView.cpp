@@ -499,7 +499,6 @@ void RemindersView::setEnvironment(const ViewEnvironment& environment)
         m_wasLive = live;
         setLastEdit(std::nullopt);
         setEditError(std::nullopt);
-        m_mockEdits.clear();
     }
     follow();
     if (m_waiting)
