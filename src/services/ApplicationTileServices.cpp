@@ -11,6 +11,7 @@
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -33,6 +34,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.reminders = [] { return &RemindersService::shared(); };
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };

@@ -13,6 +13,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
@@ -76,6 +77,7 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
+                 RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
                  AppUsageWidget,
