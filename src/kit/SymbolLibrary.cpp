@@ -116,6 +116,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
     {"photo.stack", 0xe413},                                        // photo_library
     {"books.vertical.fill", 0xe02f},                                // library_books
+    {"bookmark", 0xe866}, {"bookmark.fill", 0xe866},                // bookmark
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
@@ -180,6 +181,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility

@@ -25,9 +25,7 @@ const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
-        {"stickynote", PR::typed, PD::nowhere, PP::none},
         {"quote", PR::nothing, PD::nowhere, PP::none},
-        {"passwordgenerator", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"ambientsound", PR::nothing, PD::nowhere, PP::none},
@@ -35,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
-        {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},

@@ -15,13 +15,16 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
@@ -98,6 +101,9 @@ void installAll(bool views)
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
+    r.add<StickyNoteWidget>();
+    r.add<ReadingListWidget>();
+    r.add<PasswordGeneratorWidget>();
 }
 
 } // namespace

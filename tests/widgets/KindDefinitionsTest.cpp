@@ -19,6 +19,9 @@
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
+#include "widgets/readinglist/ReadingListWidget.h"
+#include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -77,7 +80,10 @@ const QList<KindRow>& builtKinds()
                  RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
-                 AppUsageWidget>();
+                 AppUsageWidget,
+                 StickyNoteWidget,
+                 ReadingListWidget,
+                 PasswordGeneratorWidget>();
     return rows;
 }
 
@@ -167,13 +173,18 @@ TEST(KindDefinitions, EveryBuiltKindInstallsASoundSchemaOfTheKeysItKeeps)
         // A copy label is read from a declared key: a copy holding only
         // declared keys still gets its label.
         if (row.traits.copyLabel) {
-            WidgetInstance copy;
-            copy.kind = row.kind;
-            WidgetSettings settings;
-            for (const QString& key : keys)
-                settings.insert(key, QStringLiteral("Europe/Berlin"));
-            copy.settings = settings;
-            EXPECT_TRUE(row.traits.copyLabel(copy).has_value());
+            // A plain text, or a value of the shape a structured key holds (a queue of links).
+            bool labelled = false;
+            for (const QString& value : {QStringLiteral("Europe/Berlin"), QStringLiteral(R"([{"address":"https://example.org/"}])")}) {
+                WidgetInstance copy;
+                copy.kind = row.kind;
+                WidgetSettings settings;
+                for (const QString& key : keys)
+                    settings.insert(key, value);
+                copy.settings = settings;
+                labelled = labelled || row.traits.copyLabel(copy).has_value();
+            }
+            EXPECT_TRUE(labelled);
         }
         for (const WidgetOption& option : schema->options())
             EXPECT_EQ(&WidgetRegistry::option(row.kind, option.key), schema->find(option.key));
@@ -219,9 +230,9 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("readinglist"), QStringLiteral("folder")); });
+        [] { WidgetRegistry::option(QStringLiteral("photos"), QStringLiteral("folder")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"readinglist\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"photos\" reads option \"folder\" but declares no option schema")));
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 
