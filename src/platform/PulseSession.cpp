@@ -267,14 +267,16 @@ void PulseSession::deliverState(bool up)
 bool PulseSession::runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request, int timeoutMs)
 {
     auto finished = std::make_shared<QSemaphore>();
-    run([request, finished](pa_context* c) {
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    run([request, finished, reached](pa_context* c) {
         if (!c) {
             finished->release();
             return;
         }
+        *reached = true;
         request(c, [finished] { finished->release(); });
     });
-    return finished->tryAcquire(1, timeoutMs);
+    return finished->tryAcquire(1, timeoutMs) && *reached;
 }
 
 bool PulseSession::once(int timeoutMs, const std::function<void(pa_context*, std::function<void()> finish)>& request)

@@ -48,7 +48,7 @@ public:
 
     // Runs `request` and waits on the calling (main) thread, at most
     // `timeoutMs`, until it calls the function it is handed. For the last
-    // words at quitting; false on a timeout.
+    // words at quitting; false on a timeout or without a server.
     bool runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request, int timeoutMs);
 
     // One request on a connection and loop of its own, driven on the calling

@@ -6,6 +6,7 @@
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
@@ -43,6 +44,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
     s.audio = &AudioDeviceStore::shared();
+    s.mixer = &AppVolumeMixer::shared();
     return s;
 }
 

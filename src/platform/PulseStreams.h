@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/AppStreams.h"
+
+namespace qv::platform {
+
+class PulseSession;
+
+// The mixer's sound server: the sink inputs of every application, each one's
+// volume set on all its channels. A connection stays open only while
+// something listens or a request is under way.
+class PulseStreams : public AppStreamBackend {
+    Q_OBJECT
+public:
+    explicit PulseStreams(QObject* parent = nullptr);
+    ~PulseStreams() override;
+
+    void list(Listed done) override;
+    void setGain(const GainChange& change, Done done) override;
+    bool setGainsAndWait(const QList<GainChange>& changes, int timeoutMs) override;
+    void listen(bool on) override;
+
+private:
+    void started() { ++m_inFlight; }
+    void ended();
+
+    PulseSession* m_session;
+    int m_inFlight = 0;
+    bool m_listening = false;
+};
+
+} // namespace qv::platform
