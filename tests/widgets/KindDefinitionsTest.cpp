@@ -12,6 +12,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
@@ -69,7 +70,8 @@ const QList<KindRow>& builtKinds()
                  FansWidget,
                  NetworkWidget,
                  SpeedTestWidget,
-                 BTDevicesWidget>();
+                 BTDevicesWidget,
+                 AudioWidget>();
     return rows;
 }
 
