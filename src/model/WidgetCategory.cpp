@@ -18,8 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"calendar", "reminders", "readinglist", "nowplaying",
-          "soundmixer"}},
+         {"calendar", "reminders", "readinglist", "nowplaying"}},
         {"system", "System", "cpu",
          {"appusage", "github"}},
         {"workspace", "Workspace", "tray.full",

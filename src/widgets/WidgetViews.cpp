@@ -3,6 +3,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -92,6 +93,7 @@ void installAll(bool views)
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
     r.add<AudioWidget>();
+    r.add<SoundMixerWidget>();
 }
 
 } // namespace

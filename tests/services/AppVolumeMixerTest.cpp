@@ -2,6 +2,7 @@
 
 #include "platform/PulseStreams.h"
 #include "settings/Preferences.h"
+#include "support/FakeStreams.h"
 #include "support/QtPrinters.h"
 #include "support/SoundServer.h"
 #include "support/TestEnv.h"
@@ -18,69 +19,12 @@
 
 using namespace qv;
 using platform::AppStream;
+using qv::test::FakeStreams;
+using qv::test::stream;
 using Consent = AppVolumeMixer::Consent;
 using Status = AppVolumeMixer::Status;
 
 namespace {
-
-AppStream stream(quint32 index, const char* id, const char* name, bool corked = false)
-{
-    AppStream s;
-    s.index = index;
-    s.applicationID = id;
-    s.applicationName = name;
-    s.corked = corked;
-    s.channels = 2;
-    return s;
-}
-
-// The server's streams in memory; answers on the next turn of the loop.
-class FakeStreams : public platform::AppStreamBackend {
-public:
-    QList<AppStream> streams;
-    QStringList calls;
-    bool failing = false;
-    bool listening = false;
-    int inFlight = 0;
-
-    void later(std::function<void()> f)
-    {
-        ++inFlight;
-        QMetaObject::invokeMethod(
-            this,
-            [this, f] {
-                --inFlight;
-                f();
-            },
-            Qt::QueuedConnection);
-    }
-    void list(Listed done) override
-    {
-        later([this, done] { done(true, streams); });
-    }
-    void setGain(const GainChange& change, Done done) override
-    {
-        calls << QStringLiteral("%1=%2").arg(change.index).arg(change.gain);
-        later([this, change, done] {
-            if (!failing)
-                for (AppStream& s : streams)
-                    if (s.index == change.index)
-                        s.gain = change.gain;
-            done(!failing);
-        });
-    }
-    bool setGainsAndWait(const QList<GainChange>& changes, int) override
-    {
-        for (const GainChange& c : changes) {
-            calls << QStringLiteral("%1=%2 waited").arg(c.index).arg(c.gain);
-            for (AppStream& s : streams)
-                if (s.index == c.index)
-                    s.gain = c.gain;
-        }
-        return true;
-    }
-    void listen(bool on) override { listening = on; }
-};
 
 struct Mixer : ::testing::Test {
     QTemporaryDir home;

@@ -13,6 +13,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
@@ -71,7 +72,8 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
-                 AudioWidget>();
+                 AudioWidget,
+                 SoundMixerWidget>();
     return rows;
 }
 
