@@ -170,8 +170,11 @@ void LevelSlider::paintEvent(QPaintEvent*)
 
 void LevelSlider::report(double level)
 {
-    if (m_onChange)
-        m_onChange(level);
+    // A copy: the owner may hand this slider a new handler while it runs.
+    if (m_onChange) {
+        const std::function<void(double)> handler = m_onChange;
+        handler(level);
+    }
 }
 
 void LevelSlider::dragTo(double x)

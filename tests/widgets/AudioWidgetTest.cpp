@@ -9,6 +9,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -168,7 +169,12 @@ TEST(AudioWidget, TheDemoChangesOnlyItsSamples)
     EXPECT_TRUE(view.demo());
     EXPECT_FALSE(view.holdsStoreUse());
 
-    view.pickRow(AudioWidget::demoOutputs()[3], false);
+    // Through the row's own click area, which the redraw hands a new action.
+    auto* row = view.findChild<QWidget*>("out-demo-homepod");
+    ASSERT_TRUE(row);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), row->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(row, &press);
     EXPECT_EQ(view.currentOutputUID(), QString("demo-homepod"));
     view.cycle();
     EXPECT_EQ(view.currentOutputUID(), QString("demo-mac"));

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcMixer, "quorvane.mixer")
+Q_LOGGING_CATEGORY(lcMixer, "quorvane.mixer", QtWarningMsg)
 
 namespace qv {
 
@@ -27,6 +27,8 @@ constexpr int mixerRetryMs = 2000;
 constexpr double gainTolerance = 0.002;
 // The last words at quitting wait at most this long.
 constexpr int quitWaitMs = 600;
+// Stored levels reach the file this long after the last change.
+constexpr int saveMs = 400;
 
 // The desktop entries by program, read once and again at most every five
 // minutes when a program is not found.
@@ -116,6 +118,13 @@ AppVolumeMixer::AppVolumeMixer(std::unique_ptr<platform::AppStreamBackend> backe
     m_retry.setSingleShot(true);
     m_retry.setInterval(mixerRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &AppVolumeMixer::reconcile);
+    // A drag stores many levels: the file is written once it rests.
+    m_save.setSingleShot(true);
+    m_save.setInterval(saveMs);
+    connect(&m_save, &QTimer::timeout, this, [this] {
+        if (m_preferences)
+            m_preferences->sync();
+    });
 }
 
 AppVolumeMixer::~AppVolumeMixer() = default;
@@ -176,6 +185,11 @@ void AppVolumeMixer::wake()
 void AppVolumeMixer::quit()
 {
     m_retry.stop();
+    if (m_save.isActive()) {
+        m_save.stop();
+        if (m_preferences)
+            m_preferences->sync();
+    }
     m_quitting = true;
     // What this mixer changed, and what a change under way may be changing.
     QHash<quint32, int> back = m_touched;
@@ -303,6 +317,9 @@ void AppVolumeMixer::listingDone(bool ok, const QList<platform::AppStream>& stre
     const QList<MixerApp> list = listed(found);
     if (list != m_apps) {
         m_apps = list;
+        // Counts only: which applications play stays out of the log.
+        qCDebug(lcMixer, "mixer: %d applications listed, %d playing", int(list.size()),
+                int(std::count_if(list.cbegin(), list.cend(), [](const MixerApp& a) { return a.isPlaying; })));
         emit changed();
     }
     if (!ok || m_users <= 0)
@@ -410,6 +427,7 @@ void AppVolumeMixer::store()
     for (auto it = m_levels.cbegin(); it != m_levels.cend(); ++it)
         map.insert(it.key(), double(it.value()));
     m_preferences->setValue(QString::fromLatin1(levelsKey), map);
+    m_save.start();
 }
 
 void AppVolumeMixer::setLevel(float level, const QString& id)

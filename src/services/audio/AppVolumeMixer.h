@@ -151,6 +151,7 @@ private:
     QSet<QString> m_changeAgain;
     // A failed change is tried again once after a while.
     QTimer m_retry;
+    QTimer m_save;
 };
 
 } // namespace qv

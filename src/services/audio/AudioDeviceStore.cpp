@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcAudio, "quorvane.audio")
+Q_LOGGING_CATEGORY(lcAudio, "quorvane.audio", QtWarningMsg)
 
 namespace qv {
 

@@ -345,11 +345,18 @@ void SoundMixerView::placeControls(const QList<MixerApp>& shown)
         if (!s) {
             s = new LevelSlider(this);
             s->setBarHeight(5);
+            // Set once: a change redraws the tile while this handler runs.
+            s->setOnChange([this, id = app.id](double level) {
+                for (const MixerApp& a : apps())
+                    if (a.id == id) {
+                        setLevel(level, a);
+                        return;
+                    }
+            });
         }
         s->setLabel(L(QStringLiteral("audio.appLevel"), QStringLiteral("Volume for %@"), app.name));
         s->setColors(accent, track);
         s->setValue(app.level);
-        s->setOnChange([this, app](double level) { setLevel(level, app); });
         s->place(*frame);
         placed.insert(app.id);
     }
@@ -367,7 +374,15 @@ void SoundMixerView::placeControls(const QList<MixerApp>& shown)
     const std::optional<QRectF> ring = m_layout.frame(kRing);
     if (ring && canAdjust() && !shown.isEmpty()) {
         const MixerApp first = shown.constFirst();
-        m_ring->setAction([this, first] { toggleMute(first); });
+        // A click redraws the tile while the action runs: it looks the
+        // application up again rather than keeping it.
+        m_ring->setAction([this, id = first.id] {
+            for (const MixerApp& a : apps())
+                if (a.id == id) {
+                    toggleMute(a);
+                    return;
+                }
+        });
         m_ring->setAccessibleName(first.level == 0 ? L(QStringLiteral("controls.unmute"), QStringLiteral("Unmute"))
                                                    : L(QStringLiteral("controls.mute"), QStringLiteral("Mute")));
         m_ring->setAccessibleDescription(first.name);
