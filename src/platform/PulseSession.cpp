@@ -223,8 +223,21 @@ void PulseSession::run(Request request)
     pa_threaded_mainloop_unlock(l.loop);
 }
 
+void PulseSession::end()
+{
+    if (--m_underWay <= 0) {
+        m_underWay = 0;
+        if (!m_facilities)
+            close();
+    }
+}
+
 void PulseSession::listen(unsigned facilities)
 {
+    if (!facilities && m_underWay == 0) {
+        close();
+        return;
+    }
     if (facilities == m_facilities)
         return;
     m_facilities = facilities;
@@ -340,6 +353,8 @@ PulseSession::PulseSession(QString role, QObject* parent)
 PulseSession::~PulseSession() = default;
 
 void PulseSession::run(Request request) { request(nullptr); }
+
+void PulseSession::end() { m_underWay = std::max(0, m_underWay - 1); }
 
 void PulseSession::listen(unsigned facilities) { m_facilities = facilities; }
 

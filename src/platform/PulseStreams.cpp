@@ -23,21 +23,9 @@ PulseStreams::PulseStreams(QObject* parent)
 
 PulseStreams::~PulseStreams() = default;
 
-void PulseStreams::ended()
-{
-    if (--m_inFlight == 0 && !m_listening)
-        m_session->close();
-}
-
 void PulseStreams::listen(bool on)
 {
-    m_listening = on;
-    if (on)
-        m_session->listen(PulseSession::sinkInputs);
-    else if (m_inFlight == 0)
-        m_session->close();
-    else
-        m_session->listen(0);
+    m_session->listen(on ? PulseSession::sinkInputs : 0u);
 }
 
 #ifdef QV_HAS_PULSE
@@ -112,12 +100,12 @@ struct GainTask : PulseTask {
 
 void PulseStreams::list(Listed done)
 {
-    started();
+    m_session->begin();
     m_session->run([this, done = std::move(done)](pa_context* c) mutable {
         auto* task = new Listing;
         task->owner = this;
         task->done = std::move(done);
-        task->ended = [this] { ended(); };
+        task->ended = [this] { m_session->end(); };
         if (!c)
             task->failed = true;
         else
@@ -128,12 +116,12 @@ void PulseStreams::list(Listed done)
 
 void PulseStreams::setGain(const GainChange& change, Done done)
 {
-    started();
+    m_session->begin();
     m_session->run([this, change, done = std::move(done)](pa_context* c) mutable {
         auto* task = new GainTask;
         task->done = [this, done = std::move(done)](bool ok) {
             PulseSession::toMain(this, [this, done, ok] {
-                ended();
+                m_session->end();
                 done(ok);
             });
         };
@@ -150,6 +138,7 @@ bool PulseStreams::setGainsAndWait(const QList<GainChange>& changes, int timeout
     if (changes.isEmpty())
         return true;
     auto allTaken = std::make_shared<std::atomic<bool>>(true);
+    m_session->begin();
     const bool finished = m_session->runAndWait(
         [changes, allTaken](pa_context* c, std::function<void()> done) {
             auto left = std::make_shared<int>(int(changes.size()));
@@ -166,8 +155,7 @@ bool PulseStreams::setGainsAndWait(const QList<GainChange>& changes, int timeout
             }
         },
         timeoutMs);
-    if (!m_listening && m_inFlight == 0)
-        m_session->close();
+    m_session->end();
     return finished && *allTaken;
 }
 

@@ -21,12 +21,7 @@ public:
     void listen(bool on) override;
 
 private:
-    void started() { ++m_inFlight; }
-    void ended();
-
     PulseSession* m_session;
-    int m_inFlight = 0;
-    bool m_listening = false;
 };
 
 } // namespace qv::platform

@@ -55,10 +55,6 @@ changes_within() {
     done
     echo no
 }
-within() { # tenths, command, expected
-    for _ in $(seq "$1"); do [[ "$(eval "$2" 2>/dev/null)" == "$3" ]] && { echo yes; return; }; sleep 0.1; done
-    echo "no ($(eval "$2" 2>/dev/null))"
-}
 check "both tiles share one connection to the sound server" 1 "$(eventually 1 pulse_sessions devices)"
 
 # Rows sit where the large layout puts them: Speakers, then Headphones.
@@ -74,23 +70,7 @@ pactl set-sink-volume @DEFAULT_SINK@ 100%
 slider_y=$((y + h * 815 / 1000))
 sleep 0.6
 shot full
-read -r left right < <(convert "$work/full.png" -crop "${w}x1+${x}+${slider_y}" +repage txt:- | python3 -c '
-import re, sys
-blue = []
-for line in sys.stdin:
-    m = re.match(r"(\d+),0: \((\d+),(\d+),(\d+)", line)
-    if m:
-        px, r, g, b = map(int, m.groups())
-        blue.append(b > 150 and b > r + 60)
-best, run, start, span = (0, 0), 0, 0, (0, 0)
-for i, v in enumerate(blue + [False]):
-    if v:
-        if run == 0: start = i
-        run += 1
-    else:
-        if run > span[1] - span[0]: span = (start, i - 1)
-        run = 0
-print(span[0], span[1])')
+read -r left right < <(slider_track "$work/full.png" "$x" "$slider_y" "$w")
 check "the slider's track is found" yes "$([[ $((right - left)) -gt 60 ]] && echo yes || echo "no ($left $right)")"
 track_left=$((x + left))
 track_width=$((right - left + 1))
@@ -125,15 +105,9 @@ pactl set-sink-volume @DEFAULT_SINK@ 30%
 check "an outside volume change shows within 1 s" yes "$(changes_within before 10)"
 
 # Both tiles hidden: no connection is left; shown again, one comes back.
-name="$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.ListNames | grep -o "io\.quorvane\.Quorvane[^',]*" | grep -v sync | head -n1)"
-visibility() {
-    timeout 15 gdbus call --session --dest "$name" --object-path /io/quorvane/Quorvane \
-        --method io.quorvane.Quorvane.Actions.SetWidgetsVisibility "$1" >/dev/null 2>&1 || true
-}
-visibility hide
+widgets_visibility hide
 check "with both tiles hidden no connection is left" 0 "$(eventually 0 pulse_sessions devices)"
-visibility show
+widgets_visibility show
 check "shown again, the tiles share one connection" 1 "$(eventually 1 pulse_sessions devices)"
 
 if [[ -n "$keep" ]]; then

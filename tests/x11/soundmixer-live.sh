@@ -43,10 +43,6 @@ except Exception as e:
     print("unreadable", e)
 PY
 }
-within() { # tenths, command, expected
-    for _ in $(seq "$1"); do [[ "$(eval "$2" 2>/dev/null)" == "$3" ]] && { echo yes; return; }; sleep 0.1; done
-    echo "no ($(eval "$2" 2>/dev/null))"
-}
 check "the player plays at 0 dB" 0.00 "$(decibels)"
 
 # The first row's slider, at full level: its fill spans the track.
@@ -54,23 +50,7 @@ slider_y=$((y + h * 294 / 1000))
 xdotool mousemove 0 0
 sleep 0.5
 import -window root "$work/full.png"
-read -r left right < <(convert "$work/full.png" -crop "${w}x1+${x}+${slider_y}" +repage txt:- | python3 -c '
-import re, sys
-blue = []
-for line in sys.stdin:
-    m = re.match(r"(\d+),0: \((\d+),(\d+),(\d+)", line)
-    if m:
-        px, r, g, b = map(int, m.groups())
-        blue.append(b > 150 and b > r + 60)
-run, start, span = 0, 0, (0, 0)
-for i, v in enumerate(blue + [False]):
-    if v:
-        if run == 0: start = i
-        run += 1
-    else:
-        if run > span[1] - span[0]: span = (start, i - 1)
-        run = 0
-print(span[0], span[1])')
+read -r left right < <(slider_track "$work/full.png" "$x" "$slider_y" "$w")
 check "the slider's track is found" yes "$([[ $((right - left)) -gt 60 ]] && echo yes || echo "no ($left $right)")"
 track_left=$((x + left))
 track_width=$((right - left + 1))
@@ -93,16 +73,10 @@ xdotool mousemove $((track_left + track_width / 2)) "$slider_y" click 1
 check "lowered again, -12.04 dB" yes "$(within 20 decibels -12.04)"
 check "and stored again" yes "$(within 20 stored '{"org.example.Player": 0.5}')"
 xdotool mousemove 0 0
-name="$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.ListNames | grep -o "io\.quorvane\.Quorvane[^',]*" | grep -v sync | head -n1)"
-visibility() {
-    timeout 15 gdbus call --session --dest "$name" --object-path /io/quorvane/Quorvane \
-        --method io.quorvane.Quorvane.Actions.SetWidgetsVisibility "$1" >/dev/null 2>&1 || true
-}
-visibility hide
+widgets_visibility hide
 check "with the tile hidden the stream is back at 0 dB" yes "$(within 30 decibels 0.00)"
 check "the level stays stored" '{"org.example.Player": 0.5}' "$(stored)"
-visibility show
+widgets_visibility show
 check "shown again, the stored level acts" yes "$(within 30 decibels -12.04)"
 
 # Quitting sets the stream back before the program goes.

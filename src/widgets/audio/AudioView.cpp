@@ -342,23 +342,10 @@ void AudioView::setEnvironment(const ViewEnvironment& environment)
 
 void AudioView::follow()
 {
-    if (m_followed != store()) {
-        if (m_followed)
-            disconnect(m_followed, nullptr, this, nullptr);
-        m_followed = store();
-        if (m_followed)
-            connect(m_followed, &AudioDeviceStore::changed, this, [this] {
-                if (!demo())
-                    relayout();
-            });
-    }
-    // One use while a live tile is on screen; a new one when the store or
-    // what the tile shows changes.
-    const bool wanted = !demo() && isVisible();
-    if (!wanted || m_use.store() != store())
-        m_use.reset();
-    if (wanted && !m_use)
-        m_use = store()->use();
+    m_live.follow(this, store(), !demo() && isVisible(), [this] {
+        if (!demo())
+            relayout();
+    });
 }
 
 void AudioView::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "services/audio/AudioDeviceStore.h"
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/common/LiveStoreUse.h"
 
 #include <QHash>
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     // The frame of a laid-out part ("switch", "mute", "slider", "out-<uid>", "in-<uid>").
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     LevelSlider* slider() const { return m_slider; }
-    bool holdsStoreUse() const { return bool(m_use); }
+    bool holdsStoreUse() const { return m_live.holds(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,8 +68,7 @@ private:
     double m_exampleVolume = 0.62;
     bool m_exampleMuted = false;
 
-    AudioDeviceStore::Use m_use;
-    QPointer<AudioDeviceStore> m_followed;
+    LiveStoreUse<AudioDeviceStore> m_live;
     QHash<QString, DrawnButtonArea*> m_buttons;
     LevelSlider* m_slider = nullptr;
 };

@@ -261,21 +261,10 @@ void SoundMixerView::setEnvironment(const ViewEnvironment& environment)
 
 void SoundMixerView::follow()
 {
-    if (m_followed != mixer()) {
-        if (m_followed)
-            disconnect(m_followed, nullptr, this, nullptr);
-        m_followed = mixer();
-        if (m_followed)
-            connect(m_followed, &AppVolumeMixer::changed, this, [this] {
-                if (!demo())
-                    relayout();
-            });
-    }
-    const bool wanted = !demo() && isVisible();
-    if (!wanted || m_use.store() != mixer())
-        m_use.reset();
-    if (wanted && !m_use)
-        m_use = mixer()->use();
+    m_live.follow(this, mixer(), !demo() && isVisible(), [this] {
+        if (!demo())
+            relayout();
+    });
 }
 
 void SoundMixerView::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "services/audio/AppVolumeMixer.h"
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/common/LiveStoreUse.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,7 +42,7 @@ public:
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     // The slider of a listed application's row, when it has one.
     LevelSlider* slider(const QString& appID) const { return m_sliders.value(appID); }
-    bool holdsMixerUse() const { return bool(m_use); }
+    bool holdsMixerUse() const { return m_live.holds(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,8 +59,7 @@ private:
 
     QList<MixerApp> m_examples;
     QHash<QString, float> m_levelsBeforeMute;
-    AppVolumeMixer::Use m_use;
-    QPointer<AppVolumeMixer> m_followed;
+    LiveStoreUse<AppVolumeMixer> m_live;
     QHash<QString, LevelSlider*> m_sliders;
     DrawnButtonArea* m_ring = nullptr;
     DrawnButtonArea* m_footer = nullptr;
