@@ -203,6 +203,16 @@ TEST_F(Mixer, AFailedChangeIsReportedAndReadyOnlyComesWithOneTheServerTook)
     EXPECT_EQ(mixer->status(), Status::ready());
 }
 
+TEST_F(Mixer, WithoutASoundServerItLooksAgainWhileInUse)
+{
+    fake->reachable = false;
+    AppVolumeMixer::Use use = mixer->use();
+    settle();
+    EXPECT_TRUE(mixer->apps().isEmpty());
+    fake->reachable = true;
+    EXPECT_TRUE(qv::test::waitUntil([&] { return mixer->apps().size() == 2; }, 5000));
+}
+
 TEST_F(Mixer, ConsentRulesWhereItIsAsked)
 {
     AppVolumeMixer::Use use = mixer->use();

@@ -24,6 +24,7 @@ public:
     QList<platform::AppStream> streams;
     QStringList calls;
     bool failing = false;
+    bool reachable = true;
     bool listening = false;
     int inFlight = 0;
 
@@ -40,7 +41,7 @@ public:
     }
     void list(Listed done) override
     {
-        later([this, done] { done(true, streams); });
+        later([this, done] { done(reachable, reachable ? streams : QList<platform::AppStream>()); });
     }
     void setGain(const GainChange& change, Done done) override
     {

@@ -4,7 +4,8 @@
 # Headphones: a click on the Headphones row makes it the default within 1 s; a
 # drag along the slider leaves the sink at the last pointer position (±2 %);
 # the mute button toggles the sink's mute; an outside change of the default or
-# of the volume shows on the tile within 1 s. The two tiles share one
+# of the volume shows on the tile within 1 s; a server that goes and comes
+# back is found again. The two tiles share one
 # connection to the server, and none is left once both are hidden. Every
 # process started here is stopped by its pid.
 # Usage: audio-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
@@ -103,6 +104,15 @@ sleep 0.3
 shot before
 pactl set-sink-volume @DEFAULT_SINK@ 30%
 check "an outside volume change shows within 1 s" yes "$(changes_within before 10)"
+
+# The server goes: the tiles say so; back, they find it again and listen.
+sleep 0.3
+shot before
+kill "$pulse_pid"
+wait "$pulse_pid" 2>/dev/null || true
+check "without a sound server the tiles change within 3 s" yes "$(changes_within before 30)"
+pulse_start
+check "the server back, the tiles listen to it again within 6 s" yes "$(within 60 'pulse_sessions devices' 1)"
 
 # Both tiles hidden: no connection is left; shown again, one comes back.
 widgets_visibility hide

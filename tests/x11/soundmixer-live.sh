@@ -5,7 +5,8 @@
 # 0.5 in the preferences and the stream plays at -12.04 dB; a drag to the end
 # removes the stored level and sets 0 dB. A stored level acts only while the
 # tile is shown: hidden, the stream is back at 0 dB; shown again, at -12.04 dB;
-# and at quitting it goes back to 0 dB.
+# and at quitting it goes back to 0 dB. A server that goes and comes back is
+# found again, the stored level with it.
 # Every process started here is stopped by its pid.
 # Usage: soundmixer-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
@@ -78,6 +79,18 @@ check "with the tile hidden the stream is back at 0 dB" yes "$(within 30 decibel
 check "the level stays stored" '{"org.example.Player": 0.5}' "$(stored)"
 widgets_visibility show
 check "shown again, the stored level acts" yes "$(within 30 decibels -12.04)"
+
+# The server goes and comes back while the tile is shown.
+kill "$pulse_pid"
+wait "$pulse_pid" 2>/dev/null || true
+emptied() { grep -c "mixer: 0 applications listed" "$desk/app.log" || true; }
+check "without a sound server the tile lists nothing" yes "$(within 50 '[[ $(emptied) -ge 1 ]] && echo yes' yes)"
+again="$(listed)"
+pulse_start
+pacat --playback --property=application.id=org.example.Player --property=application.name=Player </dev/zero &
+pids+=($!)
+check "the player is listed again once the server is back" yes "$(within 80 '[[ $(listed) -gt '"$again"' ]] && echo yes' yes)"
+check "and plays at its stored level" yes "$(within 30 decibels -12.04)"
 
 # Quitting sets the stream back before the program goes.
 kill -TERM "$app_pid"

@@ -21,7 +21,8 @@ namespace qv {
 
 namespace {
 
-// A failed change is tried again after this long, once per failure.
+// A failed change, or a listing without a server, is tried again after this
+// long, once per failure.
 constexpr int mixerRetryMs = 2000;
 // A stream within this of its target gain is left alone.
 constexpr double gainTolerance = 0.002;
@@ -321,6 +322,11 @@ void AppVolumeMixer::listingDone(bool ok, const QList<platform::AppStream>& stre
         qCDebug(lcMixer, "mixer: %d applications listed, %d playing", int(list.size()),
                 int(std::count_if(list.cbegin(), list.cend(), [](const MixerApp& a) { return a.isPlaying; })));
         emit changed();
+    }
+    if (!ok && m_users > 0) {
+        // No sound server: looked for again now and then while in use.
+        m_retry.start();
+        return;
     }
     if (!ok || m_users <= 0)
         return;
