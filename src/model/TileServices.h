@@ -17,9 +17,13 @@ class DiskService;
 class SystemDataService;
 class AudioDeviceStore;
 class AppVolumeMixer;
+class ClipboardHistory;
+class AppUsageService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
+class AppIconCache;
+class DesktopEntryIndex;
 } // namespace platform
 
 // The application's objects that a tile may use, handed in with its
@@ -35,6 +39,7 @@ struct TileServices {
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
+    AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -50,6 +55,12 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // Made on first use: the copied texts (memory only; made with the
+    // clipboard's count, so what is on it then is never listed), the
+    // installed applications and their icons.
+    ClipboardHistory* (*clipboard)() = nullptr;
+    platform::DesktopEntryIndex* (*applications)() = nullptr;
+    platform::AppIconCache* (*appIcons)() = nullptr;
 };
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "services/ApplicationTileServices.h"
 
 #include "model/NoticeHub.h"
+#include "platform/AppIconCache.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
@@ -8,6 +10,8 @@
 #include "services/activity/ActivityService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
+#include "services/appusage/AppUsageService.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
@@ -31,6 +35,9 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.clipboard = [] { return &ClipboardHistory::shared(); };
+    s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
+    s.appIcons = [] { return &platform::AppIconCache::shared(); };
     return s;
 }
 
@@ -45,6 +52,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.systemData = &SystemDataService::shared();
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
+    s.appUsage = &AppUsageService::shared();
     return s;
 }
 

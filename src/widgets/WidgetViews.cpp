@@ -4,8 +4,11 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -94,6 +97,9 @@ void installAll(bool views)
     r.add<BTDevicesWidget>();
     r.add<AudioWidget>();
     r.add<SoundMixerWidget>();
+    r.add<CalculatorWidget>();
+    r.add<ClipboardWidget>();
+    r.add<AppUsageWidget>();
 }
 
 } // namespace

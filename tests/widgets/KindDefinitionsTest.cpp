@@ -15,6 +15,9 @@
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -73,7 +76,10 @@ const QList<KindRow>& builtKinds()
                  SpeedTestWidget,
                  BTDevicesWidget,
                  AudioWidget,
-                 SoundMixerWidget>();
+                 SoundMixerWidget,
+                 CalculatorWidget,
+                 ClipboardWidget,
+                 AppUsageWidget>();
     return rows;
 }
 
