@@ -4,7 +4,7 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
-#include "parts/LauncherExamples.h"
+#include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
 #include "settings/Preferences.h"
 #include "support/FakeStreams.h"
@@ -135,7 +135,7 @@ TEST(SoundMixerWidget, PicturesShowTheExamplesAndTheirSeeds)
     EXPECT_EQ(mixerText(large, "header"), "Sound Mixer");
     EXPECT_EQ(mixerRows(large), (QStringList{"Sound 80%", "Read 45%", "Sketch 100%", "Draft 60%"}));
     for (const MixerApp& app : large.apps())
-        EXPECT_TRUE(LauncherExamples::byPath(app.id)) << app.id.toStdString();
+        EXPECT_FALSE(LauncherExamples::icon(app.id, 22).isNull()) << app.id.toStdString();
     EXPECT_FALSE(large.partFrame(QStringLiteral("footer")));
 
     SoundMixerView wide(WidgetSize::wide, mixerPicture(WidgetSize::wide));

@@ -2,7 +2,7 @@
 
 #include "kit/Font.h"
 #include "kit/View.h"
-#include "parts/LauncherExamples.h"
+#include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
 #include "parts/RingGauge.h"
 #include "parts/TileTheme.h"
@@ -288,8 +288,7 @@ void SoundMixerView::resizeEvent(QResizeEvent* event)
 QImage SoundMixerView::iconOf(const MixerApp& app) const
 {
     if (demo() || seedsRead()) {
-        const auto example = LauncherExamples::byPath(app.id);
-        return example ? example->icon : QImage();
+        return LauncherExamples::icon(app.id, 24);
     }
     if (app.iconName.isEmpty())
         return {};

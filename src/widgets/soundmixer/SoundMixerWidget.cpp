@@ -1,6 +1,6 @@
 #include "widgets/soundmixer/SoundMixerWidget.h"
 
-#include "parts/LauncherExamples.h"
+#include "widgets/common/LauncherExamples.h"
 #include "settings/Localization.h"
 #include "widgets/soundmixer/SoundMixerOptions.h"
 #include "widgets/soundmixer/SoundMixerView.h"
