@@ -4,8 +4,9 @@ namespace qv {
 
 WidgetBadge audioBadge()
 {
+    // Its catalogue symbol on the colour of its category, as the palette has
+    // no colour of its own for it.
     WidgetBadge b;
-    b.color = WidgetBadge::Rgb{0.96, 0.33, 0.42};
     b.symbol = QStringLiteral("speaker.wave.2.circle.fill");
     return b;
 }

@@ -4,8 +4,9 @@ namespace qv {
 
 WidgetBadge soundmixerBadge()
 {
+    // Its catalogue symbol on the colour of its category, as the palette has
+    // no colour of its own for it.
     WidgetBadge b;
-    b.color = WidgetBadge::Rgb{0.55, 0.36, 0.96};
     b.symbol = QStringLiteral("slider.horizontal.3");
     return b;
 }
