@@ -7,6 +7,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -97,6 +98,7 @@ void installAll(bool views)
     r.add<BTDevicesWidget>();
     r.add<AudioWidget>();
     r.add<SoundMixerWidget>();
+    r.add<RemindersWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();

@@ -3,6 +3,7 @@
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 
 #include "model/NoticeHub.h"
@@ -35,6 +36,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.desktopScheme(), &platform::PortalColorScheme::shared());
     ASSERT_TRUE(s.screenReader);
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
+    ASSERT_TRUE(s.reminders);
+    EXPECT_EQ(s.reminders(), &RemindersService::shared());
 }
 
 } // namespace

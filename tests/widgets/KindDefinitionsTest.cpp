@@ -15,6 +15,7 @@
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
@@ -77,6 +78,7 @@ const QList<KindRow>& builtKinds()
                  BTDevicesWidget,
                  AudioWidget,
                  SoundMixerWidget,
+                 RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
                  AppUsageWidget>();
