@@ -227,6 +227,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage

@@ -2,6 +2,8 @@
 
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
@@ -97,6 +99,8 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<AudioWidget>();
+    r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();

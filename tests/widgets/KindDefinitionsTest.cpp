@@ -12,6 +12,8 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
@@ -77,6 +79,8 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
+                 AudioWidget,
+                 SoundMixerWidget,
                  RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
