@@ -18,6 +18,7 @@ class SystemDataService;
 class MediaNowPlayingService;
 class AudioDeviceStore;
 class AppVolumeMixer;
+class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 namespace platform {
@@ -58,6 +59,7 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
     // clipboard's count, so what is on it then is never listed), the
     // installed applications and their icons.

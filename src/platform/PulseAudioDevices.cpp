@@ -40,21 +40,9 @@ PulseAudioDevices::PulseAudioDevices(QObject* parent)
 
 PulseAudioDevices::~PulseAudioDevices() = default;
 
-void PulseAudioDevices::ended()
-{
-    if (--m_inFlight == 0 && !m_listening)
-        m_session->close();
-}
-
 void PulseAudioDevices::listen(bool on)
 {
-    m_listening = on;
-    if (on)
-        m_session->listen(PulseSession::sinks | PulseSession::sources | PulseSession::server);
-    else if (m_inFlight == 0)
-        m_session->close();
-    else
-        m_session->listen(0);
+    m_session->listen(on ? PulseSession::sinks | PulseSession::sources | PulseSession::server : 0u);
 }
 
 #ifdef QV_HAS_PULSE
@@ -185,12 +173,12 @@ struct VolumeChange : Command {
 
 void PulseAudioDevices::read(Read done)
 {
-    started();
+    m_session->begin();
     m_session->run([this, done = std::move(done)](pa_context* c) mutable {
         auto* task = new Reading;
         task->owner = this;
         task->done = std::move(done);
-        task->ended = [this] { ended(); };
+        task->ended = [this] { m_session->end(); };
         if (!c)
             task->failed = true;
         else
@@ -221,10 +209,10 @@ void command(PulseSession* session, PulseAudioDevices* owner, std::function<void
 
 void PulseAudioDevices::makeDefault(const AudioDevice& device, bool output, Done done)
 {
-    started();
+    m_session->begin();
     auto* task = new Command;
     task->uid = device.uid.toUtf8();
-    command(m_session, this, [this] { ended(); }, std::move(done), task, [output](pa_context* c, Command* t) {
+    command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [output](pa_context* c, Command* t) {
         return output ? pa_context_set_default_sink(c, t->uid.constData(), &Command::success, t)
                       : pa_context_set_default_source(c, t->uid.constData(), &Command::success, t);
     });
@@ -232,22 +220,22 @@ void PulseAudioDevices::makeDefault(const AudioDevice& device, bool output, Done
 
 void PulseAudioDevices::setVolume(const QString& uid, float level, Done done)
 {
-    started();
+    m_session->begin();
     auto* task = new VolumeChange;
     task->uid = uid.toUtf8();
     const double clamped = std::isfinite(level) ? std::clamp(double(level), 0.0, 1.0) : 0.0;
     task->volume = pa_volume_t(std::lround(clamped * double(PA_VOLUME_NORM)));
-    command(m_session, this, [this] { ended(); }, std::move(done), task, [](pa_context* c, VolumeChange* t) {
+    command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [](pa_context* c, VolumeChange* t) {
         return pa_context_get_sink_info_by_name(c, t->uid.constData(), &VolumeChange::sink, t);
     });
 }
 
 void PulseAudioDevices::setMute(const QString& uid, bool muted, Done done)
 {
-    started();
+    m_session->begin();
     auto* task = new Command;
     task->uid = uid.toUtf8();
-    command(m_session, this, [this] { ended(); }, std::move(done), task, [muted](pa_context* c, Command* t) {
+    command(m_session, this, [this] { m_session->end(); }, std::move(done), task, [muted](pa_context* c, Command* t) {
         return pa_context_set_sink_mute_by_name(c, t->uid.constData(), muted ? 1 : 0, &Command::success, t);
     });
 }

@@ -28,14 +28,7 @@ public:
                                       const QString& activePort);
 
 private:
-    // A request under way; the connection closes once none is and nothing
-    // listens.
-    void started() { ++m_inFlight; }
-    void ended();
-
     PulseSession* m_session;
-    int m_inFlight = 0;
-    bool m_listening = false;
 };
 
 } // namespace qv::platform

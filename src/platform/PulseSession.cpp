@@ -223,8 +223,21 @@ void PulseSession::run(Request request)
     pa_threaded_mainloop_unlock(l.loop);
 }
 
+void PulseSession::end()
+{
+    if (--m_underWay <= 0) {
+        m_underWay = 0;
+        if (!m_facilities)
+            close();
+    }
+}
+
 void PulseSession::listen(unsigned facilities)
 {
+    if (!facilities && m_underWay == 0) {
+        close();
+        return;
+    }
     if (facilities == m_facilities)
         return;
     m_facilities = facilities;
@@ -267,14 +280,16 @@ void PulseSession::deliverState(bool up)
 bool PulseSession::runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request, int timeoutMs)
 {
     auto finished = std::make_shared<QSemaphore>();
-    run([request, finished](pa_context* c) {
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    run([request, finished, reached](pa_context* c) {
         if (!c) {
             finished->release();
             return;
         }
+        *reached = true;
         request(c, [finished] { finished->release(); });
     });
-    return finished->tryAcquire(1, timeoutMs);
+    return finished->tryAcquire(1, timeoutMs) && *reached;
 }
 
 bool PulseSession::once(int timeoutMs, const std::function<void(pa_context*, std::function<void()> finish)>& request)
@@ -338,6 +353,8 @@ PulseSession::PulseSession(QString role, QObject* parent)
 PulseSession::~PulseSession() = default;
 
 void PulseSession::run(Request request) { request(nullptr); }
+
+void PulseSession::end() { m_underWay = std::max(0, m_underWay - 1); }
 
 void PulseSession::listen(unsigned facilities) { m_facilities = facilities; }
 

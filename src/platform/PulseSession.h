@@ -37,9 +37,14 @@ public:
     using Request = std::function<void(pa_context*)>;
     void run(Request request);
 
-    // Changes of these facilities arrive as `changed`; 0 listens to nothing.
-    // Connects when needed.
+    // Changes of these facilities arrive as `changed`; 0 listens to nothing,
+    // and closes the connection unless a request is under way. Connects when
+    // needed.
     void listen(unsigned facilities);
+    // A request of the caller's is under way until `end`: once none is and
+    // nothing is listened to, the connection closes.
+    void begin() { ++m_underWay; }
+    void end();
     unsigned listening() const { return m_facilities; }
     // Ends the connection and its thread; the next request starts them again.
     void close();
@@ -48,7 +53,7 @@ public:
 
     // Runs `request` and waits on the calling (main) thread, at most
     // `timeoutMs`, until it calls the function it is handed. For the last
-    // words at quitting; false on a timeout.
+    // words at quitting; false on a timeout or without a server.
     bool runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request, int timeoutMs);
 
     // One request on a connection and loop of its own, driven on the calling
@@ -74,6 +79,7 @@ private:
     QString m_role;
     std::unique_ptr<Loop> m_loop;
     unsigned m_facilities = 0;
+    int m_underWay = 0;
     bool m_connected = false;
 };
 

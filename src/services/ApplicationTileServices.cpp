@@ -8,11 +8,13 @@
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/media/MediaNowPlayingService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -35,6 +37,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.reminders = [] { return &RemindersService::shared(); };
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
@@ -52,6 +55,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.systemData = &SystemDataService::shared();
     s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
+    s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     return s;
 }

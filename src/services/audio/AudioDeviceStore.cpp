@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcAudio, "quorvane.audio")
+Q_LOGGING_CATEGORY(lcAudio, "quorvane.audio", QtWarningMsg)
 
 namespace qv {
 
 namespace {
 // While a live view waits for a sound server that is not there.
-constexpr int retryMs = 3000;
+constexpr int serverRetryMs = 3000;
 } // namespace
 
 AudioDeviceStore& AudioDeviceStore::shared()
@@ -26,7 +26,7 @@ AudioDeviceStore::AudioDeviceStore(std::unique_ptr<platform::AudioDeviceBackend>
     , m_backend(std::move(backend))
 {
     connect(m_backend.get(), &platform::AudioDeviceBackend::changed, this, &AudioDeviceStore::refresh);
-    m_retry.setInterval(retryMs);
+    m_retry.setInterval(serverRetryMs);
     m_retry.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_retry, &QTimer::timeout, this, &AudioDeviceStore::refresh);
 }
