@@ -134,24 +134,26 @@ View NPLayout::art(double corner, double iconSize) const
     // The glow around the cover: drawn by the content while still, by the layer above while it breathes.
     const auto glow = [v, b, corner](QPainter& p, const QRectF& r) {
         const double g = NPPieces::glowLevel(v->m_glowTime, v->glowRunning());
-        const double glowOpacity = 0.18 + 0.14 * g, radius = 5 + 2 * g;
-        // Only outside the cover, which lies over it.
-        QPainterPath outside;
-        outside.addRect(r.adjusted(-12, -12, 12, 14));
-        outside = outside.subtracted(InsettableShape::continuousRoundedRect(r, corner));
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        // In bands: a fill this tall drawn at once would wake every painting thread.
-        kit::paintInBands(p, [&] {
-            p.setClipPath(outside, Qt::IntersectClip);
+        // The glow at one of 17 levels, drawn once per level: a frame lays one picture down.
+        const int level = int(std::lround(std::clamp(g, 0.0, 1.0) * 16));
+        const QImage& picture = v->glowPicture(level, r.size(), p.device()->devicePixelRatioF(), b, corner, [&](QPainter& gp, const QRectF& art) {
+            const double lit = level / 16.0;
+            const double glowOpacity = 0.18 + 0.14 * lit, radius = 5 + 2 * lit;
+            // Only outside the cover, which lies over it: each ring is its rounded
+            // rectangle with the cover's shape cut out (even-odd).
+            const QPainterPath cover = InsettableShape::continuousRoundedRect(art, corner);
+            gp.setRenderHint(QPainter::Antialiasing);
             for (int i = 4; i >= 1; --i) {
                 const double grow = radius * i / 4.0;
-                p.setBrush(withOpacity(b, glowOpacity * 0.45 * (1 - (i - 1) / 4.0)));
-                p.drawRoundedRect(r.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow, corner + grow);
+                QPainterPath ring;
+                ring.setFillRule(Qt::OddEvenFill);
+                ring.addRoundedRect(art.adjusted(-grow, -grow + 1, grow, grow + 1), corner + grow, corner + grow);
+                ring.addPath(cover);
+                gp.fillPath(ring, withOpacity(b, glowOpacity * 0.45 * (1 - (i - 1) / 4.0)));
             }
         });
-        p.restore();
+        // In bands: a picture this tall laid down at once would wake every painting thread.
+        kit::paintInBands(p, [&] { p.drawImage(r.topLeft() - QPointF(NowPlayingView::glowRoom, NowPlayingView::glowRoom), picture); });
     };
     moving.insert(QStringLiteral("glow"), glow);
     return Canvas([v, pic, b, corner, iconSize, glyph, icon, key, glow](QPainter& p, const QRectF& r) {

@@ -458,6 +458,28 @@ const QImage& NowPlayingView::fittedCover(const QImage& picture, QSizeF size, do
     return m_fitted;
 }
 
+const QImage& NowPlayingView::glowPicture(int level, QSizeF size, double scale, const QColor& brand, double corner,
+                                          const std::function<void(QPainter&, const QRectF&)>& paint) const
+{
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5").arg(size.width()).arg(size.height()).arg(scale).arg(brand.rgba()).arg(corner);
+    if (key != m_glowKey) {
+        m_glowPictures.clear();
+        m_glowKey = key;
+    }
+    auto it = m_glowPictures.find(level);
+    if (it == m_glowPictures.end()) {
+        const QSizeF points(size.width() + 2 * glowRoom, size.height() + 2 * glowRoom + 2);
+        QImage picture((points * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        paint(p, QRectF(QPointF(glowRoom, glowRoom), size));
+        p.end();
+        it = m_glowPictures.insert(level, picture);
+    }
+    return *it;
+}
+
 const QImage& NowPlayingView::stillArt(const QString& key, QSizeF size, double scale, const std::function<void(QPainter&)>& paint) const
 {
     // Room below and around for the plate's outlines.

@@ -72,6 +72,11 @@ public:
     const QImage& fittedCover(const QImage& picture, QSizeF size, double scale) const;
     // Whether a moving piece is drawn by the layer above the content now.
     bool drawnAbove(const QString& id) const { return m_paintingAbove ? false : m_above.contains(id); }
+    // The glow around a cover of `size` at one of 17 levels, drawn by `paint`
+    // (the cover's rectangle given, `glowRoom` in) once per level and look.
+    static constexpr double glowRoom = 10;
+    const QImage& glowPicture(int level, QSizeF size, double scale, const QColor& brand, double corner,
+                              const std::function<void(QPainter&, const QRectF&)>& paint) const;
     // The cover's still layers (plate, picture or brand fill, gloss, rim) as
     // one picture, drawn by `paint` once per key and size; the glow moves over it.
     const QImage& stillArt(const QString& key, QSizeF size, double scale, const std::function<void(QPainter&)>& paint) const;
@@ -157,6 +162,8 @@ private:
     QSet<QString> m_above;
     QHash<QString, kit::CanvasPaint> m_movingPaints;
     mutable bool m_paintingAbove = false;
+    mutable QHash<int, QImage> m_glowPictures;
+    mutable QString m_glowKey;
     mutable QImage m_stillArt;
     mutable QString m_stillArtKey;
     // The store while a live volume control is shown; and while wheel steps
