@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
@@ -375,6 +376,23 @@ std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
     if (out.isEmpty() || out.first().isEmpty())
         return std::nullopt;
     return out;
+}
+
+} // namespace qv::platform
+
+namespace qv::platform {
+
+bool DesktopEntries::startDetached(const Entry& entry, const QStringList& extra)
+{
+    const auto arguments = execArguments(entry);
+    if (!arguments || arguments->isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(arguments->first());
+    process.setArguments(arguments->mid(1) + extra);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory);
+    return process.startDetached();
 }
 
 } // namespace qv::platform

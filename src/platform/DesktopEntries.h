@@ -56,6 +56,11 @@ public:
     // a launch without files or links; none when the line is malformed.
     static std::optional<QStringList> execArguments(const Entry& entry);
 
+    // Starts an entry's program detached, from its Exec line with `extra`
+    // arguments after it, never through a shell. False when the line is
+    // malformed or the program could not be started.
+    static bool startDetached(const Entry& entry, const QStringList& extra = {});
+
 private:
     QStringList m_folders;
 };
