@@ -15,6 +15,7 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class CalendarService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -46,6 +47,7 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    CalendarService* calendar = nullptr;             // the user's events, read only with their consent
 };
 
 } // namespace qv

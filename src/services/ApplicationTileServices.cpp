@@ -5,6 +5,7 @@
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
@@ -29,6 +30,8 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    // Previews ask for events only once access was given; pictures never do.
+    s.calendar = &CalendarService::shared();
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -90,6 +91,7 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<CalendarWidget>();
 }
 
 } // namespace
