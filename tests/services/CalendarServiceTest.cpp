@@ -1,4 +1,5 @@
 #include "services/calendar/CalendarService.h"
+#include "support/ScriptedCalendarSource.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -7,24 +8,7 @@ using namespace qv;
 
 namespace {
 
-// A store whose answers the test hands back by hand.
-class ScriptedCalendarSource : public CalendarEventSource {
-public:
-    QList<Calendar> list;
-    struct Asked {
-        Query query;
-        std::function<void(QList<CalendarEventItem>)> done;
-    };
-    QList<Asked> asked;
-
-    QList<Calendar> calendars() const override { return list; }
-    void fetch(const Query& query, std::function<void(QList<CalendarEventItem>)> done) override
-    {
-        asked.append({query, std::move(done)});
-    }
-    void answer(int index, const QList<CalendarEventItem>& items) { asked[index].done(items); }
-    void storeChanged() { emit changed(); }
-};
+using test::ScriptedCalendarSource;
 
 CalendarEventItem item(const QString& id, int hour)
 {

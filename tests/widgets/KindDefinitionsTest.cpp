@@ -13,6 +13,7 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -69,7 +70,8 @@ const QList<KindRow>& builtKinds()
                  FansWidget,
                  NetworkWidget,
                  SpeedTestWidget,
-                 BTDevicesWidget>();
+                 BTDevicesWidget,
+                 CalendarWidget>();
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <sys/stat.h>
 
 namespace qv {
@@ -49,6 +50,8 @@ QList<CalendarEventSource::Calendar> FolderCalendarSource::calendars() const
     QList<Calendar> out;
     for (const QString& name : platform::ICalendarFolder(m_folder).fileNames()) {
         const QString id = idOf(name);
+        if (m_refused.contains(id))
+            continue;
         Calendar c;
         c.info = m_known.value(id, CalendarList{id, id, CalendarEventItem::neutralGrey(), QString()});
         out << c;
@@ -70,6 +73,7 @@ void FolderCalendarSource::fetch(const Query& query, std::function<void(QList<Ca
     struct Result {
         QList<CalendarEventItem> items;
         QHash<QString, CalendarList> known;
+        QSet<QString> refused; // files too large, or gone
     };
     const QString folder = m_folder;
     const QString untitled = CalendarEventMapping::untitled();
@@ -90,8 +94,10 @@ void FolderCalendarSource::fetch(const Query& query, std::function<void(QList<Ca
                 Cache::File file = cache->files.value(name);
                 if (file.size != st.st_size || file.mtimeNs != mtime || file.inode != quint64(st.st_ino)) {
                     const platform::ICalendarFolder::Read read = dir.read(name, platform::ICalendarKind::Event);
-                    if (read.status != platform::ICalendarFolder::ReadStatus::Ok)
+                    if (read.status != platform::ICalendarFolder::ReadStatus::Ok) {
+                        r.refused.insert(idOf(name));
                         continue;
+                    }
                     file = Cache::File{qint64(st.st_size), mtime, quint64(st.st_ino), read.document};
                 }
                 const QString id = idOf(name);
@@ -105,8 +111,9 @@ void FolderCalendarSource::fetch(const Query& query, std::function<void(QList<Ca
             return r;
         },
         [done = std::move(done)](FolderCalendarSource& self, Result r) {
-            const bool listChanged = self.m_known != r.known;
+            const bool listChanged = self.m_known != r.known || self.m_refused != r.refused;
             self.m_known = std::move(r.known);
+            self.m_refused = std::move(r.refused);
             if (listChanged)
                 emit self.calendarsChanged();
             done(std::move(r.items));

@@ -2,6 +2,7 @@
 
 #include "services/calendar/CalendarEventSource.h"
 
+#include <QSet>
 #include <memory>
 
 namespace qv {
@@ -30,7 +31,8 @@ private:
 
     QString m_folder;
     std::shared_ptr<Cache> m_cache;
-    mutable QHash<QString, CalendarList> m_known; // titles and colours read so far, by id
+    QHash<QString, CalendarList> m_known; // titles and colours read so far, by id
+    QSet<QString> m_refused;              // files the last read refused
     platform::ICalendarFolderWatcher* m_watcher = nullptr;
 };
 

@@ -23,7 +23,7 @@ CalendarSettingsView::CalendarSettingsView(const WidgetInstanceBinding& instance
     : QWidget(parent)
     , m_instance(instance)
     , m_chrome(chrome)
-    , m_service(service ? service : &CalendarService::shared())
+    , m_service(service ? service : instance.services.calendar)
     , m_openApp(openApp ? std::move(openApp) : std::function<void()>([] { platform::CalendarDayOpener::shared().openApp(); }))
 {
     auto* stack = new QVBoxLayout(this);

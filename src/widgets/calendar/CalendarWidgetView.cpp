@@ -690,6 +690,7 @@ CalendarWidgetView::CalendarWidgetView(WidgetSize size, const ViewEnvironment& e
     m_previous->setToolTip(L(QStringLiteral("cal.month.previous"), QStringLiteral("Previous month")));
     m_next->setToolTip(L(QStringLiteral("cal.month.next"), QStringLiteral("Next month")));
     m_return->setToolTip(L(QStringLiteral("cal.month.today"), QStringLiteral("Return to current month")));
+    m_grid->setAccessibleDescription(L(QStringLiteral("cal.openDay"), QStringLiteral("Opens this day in Calendar")));
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = m_env.pinnedTime ? *m_env.pinnedTime : t.isValid() ? t.toUTC() : QDateTime::currentDateTimeUtc();
         if (isVisible())
