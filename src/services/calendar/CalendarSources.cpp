@@ -2,6 +2,7 @@
 
 #include "platform/AccountSettings.h"
 #include "services/calendar/CalendarEventSource.h"
+#include "services/calendar/EdsCalendarSource.h"
 #include "services/calendar/FolderCalendarSource.h"
 #include "settings/AppPaths.h"
 
@@ -73,7 +74,8 @@ private:
 
 CalendarEventSource* ApplicationCalendarSource::makeBackend(bool eds)
 {
-    (void)eds;
+    if (eds)
+        return new EdsCalendarSource;
     return new FolderCalendarSource(CalendarSources::folderPath());
 }
 
