@@ -1,14 +1,13 @@
 #include "services/calendar/CalendarService.h"
 
+#include "services/calendar/CalendarLog.h"
 #include "services/calendar/CalendarSources.h"
 #include "settings/Preferences.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 
 namespace qv {
 
-// Off unless asked: counts and statuses only, never an event.
 Q_LOGGING_CATEGORY(lcCalendar, "quorvane.calendar", QtWarningMsg)
 
 namespace {

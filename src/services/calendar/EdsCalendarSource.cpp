@@ -4,13 +4,11 @@
 #include "platform/ICalendarFolder.h"
 #include "platform/OffMainThread.h"
 #include "services/calendar/CalendarEventMapping.h"
+#include "services/calendar/CalendarLog.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 
 namespace qv {
-
-Q_DECLARE_LOGGING_CATEGORY(lcCalendar)
 
 namespace {
 
