@@ -1,5 +1,8 @@
 #include "services/calendar/CalendarService.h"
 #include "services/calendar/FolderCalendarSource.h"
+#include "platform/ICalendarFolder.h"
+#include "services/calendar/CalendarEventMapping.h"
+#include "settings/Preferences.h"
 
 #include "support/CalendarFixture.h"
 #include "support/TestEnv.h"
@@ -93,4 +96,60 @@ TEST(FolderCalendarSource, AnUnknownCalendarReadsAsReadyWithNothing)
     f.service->refreshIfStale(gone, QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(test::waitUntil([&] { return f.service->state(gone).kind == CalendarService::State::Kind::ready; }));
     EXPECT_TRUE(f.service->state(gone).events.isEmpty());
+}
+
+TEST(FolderCalendarSource, EventsWithoutTitleOrIdGetStableFallbacks)
+{
+    const QByteArray text = "BEGIN:VCALENDAR\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART:20260311T090000Z\r\nDTEND:20260311T100000Z\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:twice\r\nSUMMARY:Copy\r\nDTSTART:20260312T090000Z\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:twice\r\nSUMMARY:Copy\r\nDTSTART:20260313T090000Z\r\nEND:VEVENT\r\n"
+                            "END:VCALENDAR\r\n";
+    const DateInterval window{QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc()),
+                              QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc())};
+    const auto read = [&] {
+        const auto doc = platform::ICalendarDocument::parse(text, platform::ICalendarKind::Event, "home");
+        return CalendarEventMapping::finished(CalendarEventMapping::events(doc, "home", window), "New Event");
+    };
+    const auto first = read(), second = read();
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[0].title, "New Event");
+    EXPECT_EQ(first, second); // equal readings compare equal: nothing is republished
+    QSet<QString> ids;
+    for (const auto& e : first)
+        ids.insert(e.id);
+    EXPECT_EQ(ids.size(), 4); // a UID met twice still gives two ids
+    EXPECT_EQ(first[0].calendarColor, CalendarEventItem::neutralGrey());
+}
+
+TEST(CalendarAccess, OnlyTheNumbersTwoAndThreeAreAStatus)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath("defaults.json"));
+    struct Case {
+        QVariant stored;
+        int status;
+    } cases[] = {{3, 3}, {2, 2}, {QStringLiteral("3"), 0}, {7, 0}, {-1, 0}, {1, 0}, {true, 0}, {QVariant(), 0}};
+    for (const Case& c : cases) {
+        if (c.stored.isValid())
+            prefs.setValue(CalendarAccess::accessKey, c.stored);
+        else
+            prefs.remove(CalendarAccess::accessKey);
+        EXPECT_EQ(CalendarAccess::statusFrom(prefs), c.status) << qPrintable(c.stored.toString());
+    }
+    // A yes in the dialog stores full access and the consent; a no stores nothing.
+    std::function<void(std::function<void(bool)>)> prompt = [](std::function<void(bool)> done) { done(false); };
+    CalendarAccess access = CalendarAccess::stored(prefs, &prompt);
+    prefs.remove(CalendarAccess::accessKey);
+    bool answered = true;
+    access.ask([&](bool granted) { answered = granted; });
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(access.status(), 0);
+    prompt = [](std::function<void(bool)> done) { done(true); };
+    access.ask([&](bool granted) { answered = granted; });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(access.status(), 3);
+    access.recordConsent();
+    EXPECT_TRUE(prefs.holdsBool(CalendarAccess::consentKey));
 }

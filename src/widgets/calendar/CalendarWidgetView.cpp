@@ -156,18 +156,25 @@ struct CalLayout {
             .id(QStringLiteral("example"));
     }
 
+    // An event's title over its when-text, each on one line, shrinking before it is cut.
+    View eventLines(const QString& title, double titleSize, double titleScale, const QString& when, double whenSize,
+                    bool monoDigits = false) const
+    {
+        return VStack({Text(title).font(Font::system(titleSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(titleScale),
+                       Text(when)
+                           .font(Font::system(whenSize, Weight::Medium).monospacedDigit(monoDigits))
+                           .foreground(secondary())
+                           .lineLimit(1)
+                           .minimumScaleFactor(0.8)})
+            .alignment(HAlign::Leading)
+            .spacing(1);
+    }
+
     View agendaEvent(const CalendarEventItem& e, bool narrow) const
     {
         const QColor c = tint(e.calendarColor);
         return HStack({Canvas([c](QPainter& p, const QRectF& r) { paintPlate(p, r, InsettableShape::capsule(), c); }).frame(3, 22),
-                       VStack({Text(e.title).font(Font::system(11, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.8),
-                               Text(CalendarWidget::agendaWhen(e, narrow, cal))
-                                   .font(Font::system(9.5, Weight::Medium))
-                                   .foreground(secondary())
-                                   .lineLimit(1)
-                                   .minimumScaleFactor(0.8)})
-                           .alignment(HAlign::Leading)
-                           .spacing(1),
+                       eventLines(e.title, 11, 0.8, CalendarWidget::agendaWhen(e, narrow, cal), 9.5),
                        Spacer(0)})
             .spacing(7)
             .frame({.height = 31, .maxWidth = kInfinity, .alignment = Alignment::Leading})
@@ -312,14 +319,7 @@ struct CalLayout {
             const CalendarEventItem& e = events[i];
             const QColor c = tint(e.calendarColor);
             rows.push_back(HStack({Capsule().fill(c).frame(3, 20),
-                                   VStack({Text(e.title).font(Font::system(10.5, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.8),
-                                           Text(CalendarWidget::cardWhen(e, cal))
-                                               .font(Font::system(9, Weight::Medium).monospacedDigit())
-                                               .foreground(secondary())
-                                               .lineLimit(1)
-                                               .minimumScaleFactor(0.8)})
-                                       .alignment(HAlign::Leading)
-                                       .spacing(1),
+                                   eventLines(e.title, 10.5, 0.8, CalendarWidget::cardWhen(e, cal), 9, true),
                                    Spacer(0)})
                                .spacing(6)
                                .id(QStringLiteral("cardEvent.") + QString::number(i)));
@@ -450,14 +450,7 @@ struct CalLayout {
                            .frame(6, 6)
                            .shadow(TileTheme::withOpacity(c, 0.6), 2)
                            .padding(Edge::Top, 3),
-                       VStack({Text(e.title).font(Font::system(10, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.75),
-                               Text(CalendarWidget::columnWhen(e, day, cal))
-                                   .font(Font::system(9, Weight::Medium))
-                                   .foreground(secondary())
-                                   .lineLimit(1)
-                                   .minimumScaleFactor(0.8)})
-                           .alignment(HAlign::Leading)
-                           .spacing(1),
+                       eventLines(e.title, 10, 0.75, CalendarWidget::columnWhen(e, day, cal), 9),
                        Spacer(0)})
             .alignment(VAlign::Top)
             .spacing(6)
