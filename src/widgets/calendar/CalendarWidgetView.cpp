@@ -31,6 +31,7 @@ const QString kPrevious = QStringLiteral("monthPrevious");
 const QString kNext = QStringLiteral("monthNext");
 const QString kReturn = QStringLiteral("monthReturn");
 const QString kChip = QStringLiteral("accessChip");
+const QString kColumnChip = QStringLiteral("accessChip.column");
 const QString kGrid = QStringLiteral("grid");
 const QString kCard = QStringLiteral("card");
 
@@ -129,7 +130,7 @@ struct CalLayout {
     }
 
     // The access chip: "Show my events", or "Open Settings" when access was refused.
-    View chip(bool compact, bool fits) const
+    View chip(bool compact, bool fits, const QString& id = kChip) const
     {
         const QString title = denied ? L(QStringLiteral("perm.cal.settings"), QStringLiteral("Open Settings"))
                                      : L(QStringLiteral("perm.cal.allow"), QStringLiteral("Show my events"));
@@ -143,7 +144,7 @@ struct CalLayout {
         content = fits ? content.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}) : content.fixedSize(Axes::Horizontal);
         return content
             .background(Canvas([fill, radius](QPainter& p, const QRectF& r) { paintPlate(p, r, InsettableShape::rounded(radius), fill); }))
-            .id(kChip);
+            .id(id);
     }
 
     View exampleLabel(double tracking, const QColor& color) const
@@ -528,8 +529,9 @@ struct CalLayout {
             header.push_back(FirstThatFits({HStack({upcomingLabel(), Spacer(4), exampleLabel(0.8, ink())}).spacing(6),
                                             VStack({upcomingLabel(), exampleLabel(0.8, ink())}).alignment(HAlign::Leading).spacing(3)},
                                            Axes::Horizontal));
+            // Within the narrow column the chip takes its width and wraps.
             if (size == WidgetSize::wideTall && needsChip)
-                header.push_back(chip(false, false));
+                header.push_back(chip(false, true, kColumnChip));
         }
         View top = VStack(header).alignment(HAlign::Leading).spacing(6);
         const double rest = std::max(0.0, height - heightOf(top, width) - 6);
@@ -674,11 +676,12 @@ CalendarWidgetView::CalendarWidgetView(WidgetSize size, const ViewEnvironment& e
         setMonth(today, shownMonth() && today > *shownMonth());
     });
     m_chip = new DrawnButtonArea(this, kChip, [this] { pressChip(); });
+    m_columnChip = new DrawnButtonArea(this, kColumnChip, [this] { pressChip(); });
     m_grid = new DayGridArea(this, [this](const QPointF& at) {
         if (const auto day = dayAt(at))
             pressDay(*day);
     });
-    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_grid})
+    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_columnChip, m_grid})
         b->hide();
     m_previous->setToolTip(L(QStringLiteral("cal.month.previous"), QStringLiteral("Previous month")));
     m_next->setToolTip(L(QStringLiteral("cal.month.next"), QStringLiteral("Next month")));
@@ -1009,9 +1012,10 @@ void CalendarWidgetView::placeButtons()
     place(m_next, kNext);
     place(m_return, kReturn);
     place(m_chip, kChip);
+    place(m_columnChip, kColumnChip);
     place(m_grid, kGrid);
     // Controls drawn over the grid take their clicks before it.
-    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip})
+    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_columnChip})
         b->raise();
 }
 

@@ -95,6 +95,7 @@ private:
     DrawnButtonArea* m_next = nullptr;
     DrawnButtonArea* m_return = nullptr;
     DrawnButtonArea* m_chip = nullptr;
+    DrawnButtonArea* m_columnChip = nullptr;
     DrawnButtonArea* m_grid = nullptr;
     kit::Layout m_measure;
 };
