@@ -19,8 +19,31 @@ namespace {
 // Hands everything to the backend once the bus has said which one it is.
 class ApplicationCalendarSource : public CalendarEventSource {
 public:
-    ApplicationCalendarSource()
+    ApplicationCalendarSource() = default;
+
+    QList<Calendar> calendars() const override
     {
+        const_cast<ApplicationCalendarSource*>(this)->start();
+        return m_backend ? m_backend->calendars() : QList<Calendar>();
+    }
+
+    void fetch(const Query& query, std::function<void(QList<CalendarEventItem>)> done) override
+    {
+        start();
+        if (!m_backend) {
+            m_waiting.append({query, std::move(done)});
+            return;
+        }
+        m_backend->fetch(query, std::move(done));
+    }
+
+private:
+    // Asked on first use only: a desktop without a calendar tile asks the bus nothing.
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             choose(false);
@@ -39,18 +62,6 @@ public:
         });
     }
 
-    QList<Calendar> calendars() const override { return m_backend ? m_backend->calendars() : QList<Calendar>(); }
-
-    void fetch(const Query& query, std::function<void(QList<CalendarEventItem>)> done) override
-    {
-        if (!m_backend) {
-            m_waiting.append({query, std::move(done)});
-            return;
-        }
-        m_backend->fetch(query, std::move(done));
-    }
-
-private:
     void choose(bool eds)
     {
         if (m_backend)
@@ -69,6 +80,7 @@ private:
     static CalendarEventSource* makeBackend(bool eds);
 
     CalendarEventSource* m_backend = nullptr;
+    bool m_started = false;
     QList<std::pair<Query, std::function<void(QList<CalendarEventItem>)>>> m_waiting;
 };
 

@@ -13,8 +13,8 @@ namespace CalendarSources {
 QString folderPath();
 
 // The desktop's calendar store (Evolution Data Server) when it answers on
-// the session bus, else the data folder's calendars. Decided once, without
-// waiting on the bus; fetches asked meanwhile wait for the decision.
+// the session bus, else the data folder's calendars. Decided once, on first
+// use, without waiting on the bus; fetches asked meanwhile wait for it.
 CalendarEventSource* forApplication();
 
 // The desktop's online-accounts settings, where calendars are added; nothing
