@@ -82,7 +82,8 @@ TEST(FolderCalendarSource, ReadsTheUpcomingEventsOfEveryFileWithRecurrencesExpan
     append.close();
     ASSERT_TRUE(test::waitUntil([&] { return f.service->lastGood(CalendarService::Filter{}).value_or(QList<CalendarEventItem>()).size() == 9; }));
     QStringList after;
-    for (const auto& e : *f.service->lastGood(CalendarService::Filter{}))
+    const QList<CalendarEventItem> again = f.service->lastGood(CalendarService::Filter{}).value_or(QList<CalendarEventItem>());
+    for (const auto& e : again)
         if (e.title != "Late addition")
             after << e.id;
     EXPECT_EQ(after, before);
