@@ -83,10 +83,7 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
-    at("clipboard").lockScreenNote =
-        lockNote("lock.why.clipboard", "Shows what you last copied, and that is where passwords end up.");
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("reminders").lockScreenNote = lockNote("lock.why.reminders", "Shows your to-do list.");
     at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
@@ -94,7 +91,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
     // The new widgets' page of What's New draws these two with the backup status.
@@ -135,11 +131,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
         {.showcase = Showcase::sidebarFavourites, .order = 5},
     };
-    at("reminders").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
-        {.showcase = Showcase::glassHero, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
-        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
-    };
     at("currency").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
         {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
@@ -150,9 +141,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("toolbox").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
-    at("appusage").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},
     };
     at("passwordgenerator").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 28, .size = WidgetSize::small, .at = {10, 4}},
@@ -175,10 +163,6 @@ QHash<QString, WidgetTraits> buildTable()
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
-    };
-    at("clipboard").showcases = {
-        {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
-        {.showcase = Showcase::sidebarFavourites, .order = 6},
     };
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},

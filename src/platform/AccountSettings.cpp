@@ -16,7 +16,7 @@ bool open(const DesktopEntries& entries)
 {
     for (const QString& id : candidates())
         if (const auto entry = entries.entry(id))
-            return DesktopEntries::startDetached(*entry);
+            return DesktopEntries::launch(*entry);
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/SystemMonitor.h"
 
-
 namespace qv::platform::SystemMonitor {
 
 const QStringList& candidates()
@@ -24,7 +23,7 @@ std::optional<DesktopEntries::Entry> installed(const DesktopEntries& entries)
 bool open(const DesktopEntries& entries)
 {
     const auto entry = installed(entries);
-    return entry && DesktopEntries::startDetached(*entry);
+    return entry && DesktopEntries::launch(*entry);
 }
 
 } // namespace qv::platform::SystemMonitor

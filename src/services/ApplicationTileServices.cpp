@@ -1,13 +1,18 @@
 #include "services/ApplicationTileServices.h"
 
 #include "model/NoticeHub.h"
+#include "platform/AppIconCache.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/appusage/AppUsageService.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -32,6 +37,10 @@ TileServices forPreviews()
     s.bluetooth = &BluetoothDeviceStore::shared();
     // Previews ask for events only once access was given; pictures never do.
     s.calendar = &CalendarService::shared();
+    s.reminders = [] { return &RemindersService::shared(); };
+    s.clipboard = [] { return &ClipboardHistory::shared(); };
+    s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
+    s.appIcons = [] { return &platform::AppIconCache::shared(); };
     return s;
 }
 
@@ -44,6 +53,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.appUsage = &AppUsageService::shared();
     return s;
 }
 

@@ -2,9 +2,13 @@
 
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
@@ -92,6 +96,10 @@ void installAll(bool views)
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
     r.add<CalendarWidget>();
+    r.add<RemindersWidget>();
+    r.add<CalculatorWidget>();
+    r.add<ClipboardWidget>();
+    r.add<AppUsageWidget>();
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -71,7 +75,11 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
-                 CalendarWidget>();
+                 CalendarWidget,
+                 RemindersWidget,
+                 CalculatorWidget,
+                 ClipboardWidget,
+                 AppUsageWidget>();
     return rows;
 }
 
