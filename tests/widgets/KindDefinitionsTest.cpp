@@ -20,6 +20,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
@@ -89,7 +90,8 @@ const QList<KindRow>& builtKinds()
                  AppUsageWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
-                 PasswordGeneratorWidget>();
+                 PasswordGeneratorWidget,
+                 NowPlayingWidget>();
     return rows;
 }
 
