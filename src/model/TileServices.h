@@ -15,6 +15,7 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class AmbientSoundService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -46,6 +47,8 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // The one ambient sound player, made on first use (it watches logind for sleep).
+    AmbientSoundService* (*ambientSound)() = nullptr;
 };
 
 } // namespace qv

@@ -30,7 +30,7 @@ const QList<CategoryInfo>& infos()
          {"clipboard", "textdiff", "calculator", "unitconverter", "currency", "stocks", "crypto",
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "ambientsound",
+         {"news", "sports", "quote", "companion",
           "starfield", "mirror", "sensoruse"}},
     };
     return list;

@@ -31,7 +31,6 @@ const QList<PrivacyRow>& privacyRows()
         {"passwordgenerator", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
-        {"ambientsound", PR::nothing, PD::nowhere, PP::none},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},

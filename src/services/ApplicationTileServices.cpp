@@ -6,6 +6,7 @@
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AmbientSoundService.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
@@ -29,6 +30,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.ambientSound = [] { return &AmbientSoundService::shared(); };
     return s;
 }
 

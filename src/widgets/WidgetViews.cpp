@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "widgets/activity/ActivityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
@@ -90,6 +91,7 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<AmbientSoundWidget>();
 }
 
 } // namespace

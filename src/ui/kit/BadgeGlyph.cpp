@@ -18,7 +18,7 @@ const QHash<QString, QString>& glyphTable()
             {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
-            {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
+            {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
             {"trash", "trash.fill"}, {"folder", "folder.fill"},
