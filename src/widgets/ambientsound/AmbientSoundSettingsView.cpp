@@ -31,6 +31,7 @@ AmbientSoundSettingsView::AmbientSoundSettingsView(const WidgetInstanceBinding& 
                                  m_service->select(AmbientSound::fromKey(key));
                          }},
         chrome, {}, {}, this);
+    m_sound->setProperty(SegmentedSelector::sharedChoiceProperty, true);
     stack->addWidget(new OptionRow(L(QStringLiteral("ambient.sound"), QStringLiteral("Sound")), m_sound, chrome, this));
 
     QStringList presets;
@@ -44,6 +45,7 @@ AmbientSoundSettingsView::AmbientSoundSettingsView(const WidgetInstanceBinding& 
                                  m_service->setTimer(m.toInt());
                          }},
         chrome, {}, {}, this);
+    m_timer->setProperty(SegmentedSelector::sharedChoiceProperty, true);
     stack->addWidget(new OptionRow(L(QStringLiteral("ambient.timer"), QStringLiteral("Sleep timer")), m_timer, chrome, this));
 
     m_failure = UI::label(L(QStringLiteral("ambient.failed"),

@@ -377,8 +377,7 @@ QString AmbientSoundView::pillText() const
 {
     const AmbientSoundWidget::Values v = values();
     if (countingDown()) {
-        const QDateTime now = m_countdownNow.isValid() ? m_countdownNow : SnapshotClock::systemNow();
-        return AmbientSoundWidget::remaining(*service()->timerEnd(), now);
+        return AmbientSoundWidget::remaining(*service()->timerEnd(), SnapshotClock::systemNow());
     }
     const bool compact = m_size != WidgetSize::wideTall;
     if (compact)
@@ -495,16 +494,15 @@ void AmbientSoundView::updateCountdown()
     if (!countingDown()) {
         delete m_countdown;
         m_countdown = nullptr;
-        m_countdownNow = QDateTime();
         return;
     }
     if (!m_countdown)
-        m_countdown = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { countdownTick(t); });
+        m_countdown = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime&) { countdownTick(); });
 }
 
-void AmbientSoundView::countdownTick(const QDateTime& now)
+void AmbientSoundView::countdownTick()
 {
-    m_countdownNow = now;
+    // The application clock's second is the cue; the text reads the wall clock.
     if (!countingDown())
         return;
     // A timer that ran out while its pause is still on its way reads 0:00, not a minus.

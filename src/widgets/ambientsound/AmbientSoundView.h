@@ -70,7 +70,7 @@ private:
     void relayout();
     void updateTimeline();
     void updateCountdown();
-    void countdownTick(const QDateTime& now);
+    void countdownTick();
     void placeControls();
     void paintBackdrop(QPainter& painter, const QRectF& rect) const;
     QColor themedTint() const;
@@ -83,7 +83,6 @@ private:
     double m_time = 0;
     PacedTimelineView* m_timeline = nullptr;
     TimeSource* m_countdown = nullptr;
-    QDateTime m_countdownNow;
     QImage m_controls;
     bool m_controlsDirty = true;
     int m_scenePaints = 0;
