@@ -8,7 +8,10 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -37,6 +40,44 @@ struct HeldShown {
     explicit HeldShown(bool shown = true) { WidgetRegistry::setShowsHeldWidgetsForTesting(shown); }
     ~HeldShown() { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); }
 };
+
+// A stereo 32-bit float WAV file of the samples.
+bool writeWav(const QString& path, const Rendered& r, int rate)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const quint32 frames = quint32(r.left.size()), data = frames * 8;
+    QByteArray h;
+    const auto u32 = [&h](quint32 v) { v = qToLittleEndian(v); h.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&h](quint16 v) { v = qToLittleEndian(v); h.append(reinterpret_cast<const char*>(&v), 2); };
+    h.append("RIFF");
+    u32(36 + data);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(3); // IEEE float
+    u16(2);
+    u32(quint32(rate));
+    u32(quint32(rate) * 8);
+    u16(8);
+    u16(32);
+    h.append("data");
+    u32(data);
+    f.write(h);
+    for (quint32 i = 0; i < frames; ++i) {
+        const float pair[2] = {r.left[i], r.right[i]};
+        f.write(reinterpret_cast<const char*>(pair), 8);
+    }
+    return true;
+}
+
+// One figure of sox's "stat" report, e.g. "Maximum amplitude".
+double soxFigure(const QString& report, const QString& name)
+{
+    const QRegularExpression line(QRegularExpression::escape(name) + QStringLiteral(":\\s+(-?[0-9.e+-]+)"));
+    const auto m = line.match(report);
+    return m.hasMatch() ? m.captured(1).toDouble() : kNaN;
+}
 
 } // namespace
 
@@ -179,6 +220,15 @@ TEST(NoiseGenerator, ASoundSwitchKeepsEveryState)
 
 TEST(NoiseGenerator, TheFirstRainSamplesMatchTheIndependentlyComputedFixture)
 {
+    // The output stage is tanh to float precision, bounded to [-1, 1] for any input.
+    for (double x = -12; x <= 12; x += 0.0007) {
+        const float y = NoiseGenerator::softClip(float(x));
+        ASSERT_NEAR(y, std::tanh(float(x)), 5e-7) << x;
+        ASSERT_LE(std::fabs(y), 1.0f);
+    }
+    EXPECT_EQ(NoiseGenerator::softClip(float(kInf)), 1.0f);
+    EXPECT_EQ(NoiseGenerator::softClip(-1e30f), -1.0f);
+
     QFile file(QStringLiteral(QV_SERVICES_ANSWERS "/ambient-rain-48k.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     std::vector<std::pair<double, double>> expected;
@@ -435,5 +485,30 @@ TEST(AmbientSoundService, HeldBackNothingPlaysAndSilencedItPlaysWithoutSound)
         player->checkTimer(*player->timerEnd());
         EXPECT_FALSE(player->isPlaying());
         qunsetenv(variable);
+    }
+}
+
+TEST(NoiseGenerator, FiveSecondsOfEachSoundPassSoxStat)
+{
+    // Kept for a reviewer where QV_AMBIENT_SOUNDS names a folder.
+    test::ReviewPictureDir dir("QV_AMBIENT_SOUNDS");
+    for (AmbientSound s : AmbientSound::allCases()) {
+        NoiseGenerator g(48000);
+        g.setSound(s.rawValue());
+        g.setGainTarget(0.5f);
+        const Rendered r = renderFrames(g, 5 * 48000);
+        const QString path = dir.filePath(s.key() + QStringLiteral(".wav"));
+        ASSERT_TRUE(writeWav(path, r, 48000));
+        QProcess sox;
+        sox.start(QStringLiteral("sox"), {path, QStringLiteral("-n"), QStringLiteral("stat")});
+        ASSERT_TRUE(sox.waitForFinished(20000)) << "sox is needed for this check";
+        ASSERT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
+        const QString report = QString::fromUtf8(sox.readAllStandardError() + sox.readAllStandardOutput());
+        const double peak = std::max(soxFigure(report, QStringLiteral("Maximum amplitude")),
+                                     -soxFigure(report, QStringLiteral("Minimum amplitude")));
+        const double rms = soxFigure(report, QStringLiteral("RMS     amplitude"));
+        EXPECT_LE(peak, 1.0) << s.key().toStdString();
+        EXPECT_GT(rms, 0.0) << s.key().toStdString();
+        EXPECT_GT(peak, 0.01) << s.key().toStdString();
     }
 }

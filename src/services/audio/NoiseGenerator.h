@@ -21,6 +21,9 @@ public:
         float slow = 0;
         float drop = 0, dropPhase = 0, dropFreq = 2000;
         float crackle = 0, lastWhite = 0;
+        // 2π dropFreq / sampleRate, kept with the frequency it is made from;
+        // unset until the first drop, as no drop rings before it.
+        float dropStep = 0;
         friend bool operator==(const Channel&, const Channel&) = default;
     };
 
@@ -40,6 +43,9 @@ public:
     // Writes `frames` samples to each channel. Audio thread only.
     void render(qsizetype frames, float* left, float* right) noexcept;
 
+    // tanh, as the output stage computes it.
+    static float softClip(float x) noexcept;
+
     // Render-thread state, for tests (read while nothing renders).
     float sampleRate() const { return m_sampleRate; }
     float gain() const { return m_gain; }
@@ -51,7 +57,8 @@ private:
     float white() noexcept;
     float uniform() noexcept { return (white() + 1.0f) * 0.5f; }
     float pinkStep(Channel& c, float w) noexcept;
-    float sample(Channel& c, int sound, float phase, float t) noexcept;
+    // `swing` is the channel's slow modulation: the ocean's swell, the wind's gusts.
+    float sample(Channel& c, int sound, float swing) noexcept;
 
     std::atomic<int> m_sound{0};
     std::atomic<float> m_gainTarget{0};

@@ -22,6 +22,55 @@ QColor withOpacity(const QColor& c, double opacity)
     return out;
 }
 
+// Qt's raster engine blends a translucent colour span by span at many times
+// the cost of an opaque one, and tall thin shapes are all spans: shapes that
+// never overlap are written as they are (source mode, no blending) into a
+// scratch layer of the device's resolution, which is then laid over the
+// picture in one blend. The layer is kept for the next frame's use only.
+class ScratchLayer {
+public:
+    // A cleared layer over (0, 0, size) of `p`; none where the painter is
+    // turned or sheared (the caller then draws straight onto it).
+    QPainter* begin(QPainter& p, const QSizeF& size)
+    {
+        const QTransform t = p.deviceTransform();
+        if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::fabs(t.m11() - t.m22()) > 1e-9)
+            return nullptr;
+        const double scale = t.m11();
+        const QSize pixels(std::max(int(std::ceil(size.width() * scale)), 1), std::max(int(std::ceil(size.height() * scale)), 1));
+        if (pixels.width() > 8192 || pixels.height() > 8192)
+            return nullptr;
+        if (m_image.width() < pixels.width() || m_image.height() < pixels.height())
+            m_image = QImage(pixels.expandedTo(m_image.size()), QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(scale);
+        m_used = QRect(QPoint(0, 0), pixels);
+        m_size = size;
+        for (int y = 0; y < pixels.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(m_image.scanLine(y)), pixels.width(), QRgb(0));
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        return &m_painter;
+    }
+    void end(QPainter& p)
+    {
+        m_painter.end();
+        p.drawImage(QRectF(QPointF(0, 0), m_size), m_image, QRectF(m_used));
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    QRect m_used;
+    QSizeF m_size;
+};
+
+ScratchLayer& scratch()
+{
+    thread_local ScratchLayer layer;
+    return layer;
+}
+
 struct Ripple {
     double offset, position;
 };
@@ -96,9 +145,11 @@ void AmbientScene::paint(QPainter& p, const QSizeF& size) const
         break;
     }
     case AmbientSound::wind: {
-        QPen pen(at(tint, 0.55 * a), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
+        // Nine thin streaks far apart: where two cross, the later is drawn over the earlier.
+        QPainter* layer = scratch().begin(p, QSizeF(W, H));
+        QPainter& q = layer ? *layer : p;
+        q.setPen(QPen(at(tint, 0.55 * a), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        q.setBrush(Qt::NoBrush);
         for (int i = 0; i < 9; ++i) {
             const double y = H * (0.12 + 0.76 * hash(i));
             const double speed = 0.18 + 0.22 * hash(i + 5);
@@ -107,8 +158,10 @@ void AmbientScene::paint(QPainter& p, const QSizeF& size) const
             streak.moveTo(x0, y);
             for (int c = 0; c <= 70; c += 5)
                 streak.lineTo(x0 + c, y + 3 * std::sin(2 * t + c / 11.0 + i));
-            p.drawPath(streak);
+            q.drawPath(streak);
         }
+        if (layer)
+            scratch().end(p);
         break;
     }
     case AmbientSound::fire: {
@@ -127,27 +180,37 @@ void AmbientScene::paint(QPainter& p, const QSizeF& size) const
         break;
     }
     case AmbientSound::brown: {
-        p.setBrush(Qt::NoBrush);
+        // The rings stand at least a tenth of the side apart: they never overlap.
+        QPainter* layer = scratch().begin(p, QSizeF(W, H));
+        QPainter& q = layer ? *layer : p;
+        q.setBrush(Qt::NoBrush);
         for (int k = 0; k < 5; ++k) {
-            const double q = phase(t * 0.22 + 0.2 * k);
-            const double r = 0.7 * std::min(W, H) * q;
-            p.setPen(QPen(at(tint, 0.7 * (1 - q) * a), 1.6));
-            p.drawEllipse(QPointF(W / 2, H / 2), r, r);
+            const double grown = phase(t * 0.22 + 0.2 * k);
+            const double r = 0.7 * std::min(W, H) * grown;
+            q.setPen(QPen(at(tint, 0.7 * (1 - grown) * a), 1.6));
+            q.drawEllipse(QPointF(W / 2, H / 2), r, r);
         }
+        if (layer)
+            scratch().end(p);
         break;
     }
     case AmbientSound::pink: {
         const int n = barCount(W);
         const double step = W / n;
         const double barWidth = std::max(step - 3, 2.0);
-        p.setPen(Qt::NoPen);
-        p.setBrush(at(tint, 0.65 * a));
+        // The bars stand apart (3 points between them) but on a tile too narrow for their 2 points.
+        QPainter* layer = step >= barWidth ? scratch().begin(p, QSizeF(W, H)) : nullptr;
+        QPainter& q = layer ? *layer : p;
+        q.setPen(Qt::NoPen);
+        q.setBrush(at(tint, 0.65 * a));
         for (int i = 0; i < n; ++i) {
             const double f = 1.1 + 1.4 * hash(i);
             const double s = std::fabs(std::sin(0.6 * i + t * f));
             const double h = std::min(0.7 * H * (0.25 + 0.75 * (lv + 0.5) * s), 0.9 * H);
-            p.drawPath(InsettableShape::continuousRoundedRect(QRectF(step * i + 1, H - h, barWidth, h), 2));
+            q.drawPath(InsettableShape::continuousRoundedRect(QRectF(step * i + 1, H - h, barWidth, h), 2));
         }
+        if (layer)
+            scratch().end(p);
         break;
     }
     }
