@@ -242,10 +242,23 @@ TEST(AmbientSoundTile, TheVolumeTrackMapsDragsAndIgnoresThemWhenTooNarrow)
 
 TEST(AmbientScene, EachPictureIsAFunctionOfItsInputs)
 {
+    // Kept for a reviewer where QV_AMBIENT_PICTURES names a folder.
+    test::ReviewPictureDir pictures("QV_AMBIENT_PICTURES");
     const QSize size(312, 204);
     for (AmbientSound s : AmbientSound::allCases()) {
         AmbientScene scene{s, AsW::tint(s), false, 3.2, 0.5, true};
         const QImage playing = sceneImage(scene, size);
+        {
+            QImage onGradient(size, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&onGradient);
+            QLinearGradient g(0, 0, 0, size.height());
+            g.setColorAt(0, AsW::gradient(s)[0]);
+            g.setColorAt(1, AsW::gradient(s)[1]);
+            p.fillRect(onGradient.rect(), g);
+            p.drawImage(0, 0, playing);
+            p.end();
+            onGradient.save(pictures.filePath(s.key() + QStringLiteral(".png")));
+        }
         EXPECT_EQ(playing, sceneImage(scene, size)) << s.key().toStdString();
         EXPECT_FALSE(test::isBlank(playing)) << s.key().toStdString();
         AmbientScene paused = scene;

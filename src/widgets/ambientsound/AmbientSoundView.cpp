@@ -1,5 +1,6 @@
 #include "widgets/ambientsound/AmbientSoundView.h"
 
+#include "kit/Drawing.h"
 #include "kit/View.h"
 #include "look/ThemeColor.h"
 #include "look/ThemeStore.h"
@@ -529,28 +530,16 @@ void AmbientSoundView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void AmbientSoundView::paintBackdrop(QPainter& p, const QRectF& r) const
+void AmbientSoundView::paintBackdrop(QPainter& p, const QRectF& r, const AmbientScene& scene, const QColor& top,
+                                     const QColor& bottom)
 {
-    const AmbientSoundWidget::Values v = values();
-    const double saturation = v.playing ? 1.0 : 0.7;
-    AmbientScene s = scene();
-    QColor top, bottom;
-    if (s.uniformColors) {
-        top = ThemeColor::mix(Qt::black, s.tint, 0.85);
-        bottom = ThemeColor::mix(Qt::black, s.tint, 0.65);
-    } else {
-        const auto g = AmbientSoundWidget::gradient(v.sound);
-        top = g[0];
-        bottom = g[1];
-    }
     QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-    gradient.setColorAt(0, AmbientScene::saturated(top, saturation));
-    gradient.setColorAt(1, AmbientScene::saturated(bottom, saturation));
+    gradient.setColorAt(0, AmbientScene::saturated(top, scene.saturation));
+    gradient.setColorAt(1, AmbientScene::saturated(bottom, scene.saturation));
     p.fillRect(r, gradient);
-    s.saturation = saturation;
     p.save();
     p.translate(r.topLeft());
-    s.paint(p, r.size());
+    scene.paint(p, r.size());
     p.restore();
     QLinearGradient shade(QPointF(0, r.center().y()), r.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
@@ -561,9 +550,9 @@ void AmbientSoundView::paintBackdrop(QPainter& p, const QRectF& r) const
 void AmbientSoundView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setClipRegion(event->region());
     ++m_scenePaints;
-    paintBackdrop(p, QRectF(rect()));
     const double dpr = std::max(p.device()->devicePixelRatioF(), 1.0);
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_controlsDirty || m_controls.size() != pixels || m_controls.devicePixelRatio() != dpr) {
@@ -579,7 +568,27 @@ void AmbientSoundView::paintEvent(QPaintEvent* event)
         m_controlsDirty = false;
         ++m_controlRenders;
     }
-    p.drawImage(QPointF(0, 0), m_controls);
+    // What the frame shows, read here; the pool thread only paints it.
+    const AmbientSoundWidget::Values v = values();
+    AmbientScene s = scene();
+    s.saturation = v.playing ? 1.0 : 0.7;
+    QColor top, bottom;
+    if (s.uniformColors) {
+        top = ThemeColor::mix(Qt::black, s.tint, 0.85);
+        bottom = ThemeColor::mix(Qt::black, s.tint, 0.65);
+    } else {
+        const auto g = AmbientSoundWidget::gradient(v.sound);
+        top = g[0];
+        bottom = g[1];
+    }
+    const QRectF tile(rect());
+    const QImage& controls = m_controls;
+    // On a pool thread as one picture: Qt would hand each tall fill of the
+    // frame to its painting threads and wait for them, many times a frame.
+    kit::paintAsOnePicture(p, QRectF(event->rect()).intersected(tile), [&](QPainter& q) {
+        paintBackdrop(q, tile, s, top, bottom);
+        q.drawImage(QPointF(0, 0), controls);
+    });
 }
 
 } // namespace qv

@@ -72,7 +72,9 @@ private:
     void updateCountdown();
     void countdownTick();
     void placeControls();
-    void paintBackdrop(QPainter& painter, const QRectF& rect) const;
+    // The gradient, the picture and the shade; any thread.
+    static void paintBackdrop(QPainter& painter, const QRectF& rect, const AmbientScene& scene, const QColor& top,
+                              const QColor& bottom);
     QColor themedTint() const;
     bool uniformColors() const;
 
