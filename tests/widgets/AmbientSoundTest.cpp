@@ -8,6 +8,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetRegistry.h"
+#include "time/TickCoordinator.h"
 #include "support/FakeAudioStream.h"
 #include "support/FakeSound.h"
 #include "support/TestEnv.h"
@@ -338,6 +339,34 @@ TEST(AmbientSoundTile, ThePictureMovesOnlyWhilePlayingAndAPausedTileRepaintsNoth
     EXPECT_GE(view.scene().level, 0.25);
     fx.player->pause();
     EXPECT_EQ(view.scene().level, 0.15);
+    EXPECT_FALSE(view.timelineRunning());
+}
+
+TEST(AmbientSoundTile, TheCountdownRepaintsOnlyThePillEachSecond)
+{
+    AmbientFixture fx;
+    TickCoordinator ticker;
+    ViewEnvironment env = ambientEnv(WidgetSize::large, true);
+    env.animationPace = AnimationPace::paused(); // the desktop at rest: the picture stands
+    env.tickerReference = &ticker;
+    // The timer's end falls just after a whole second from now.
+    fx.player.now = QDateTime::currentDateTimeUtc().addMSecs(-900);
+    fx.player->setTimer(15);
+    fx.player->play();
+    AmbientSoundView view(WidgetSize::large, env);
+    view.resize(204, 204);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.scenePaints() > 0; }));
+    ASSERT_TRUE(view.countingDown());
+    const QString before = view.pillText();
+    ASSERT_TRUE(test::waitUntil([&] { return view.pillText() != before; }, 1500));
+    const int paints = view.scenePaints();
+    ticker.fire();
+    ASSERT_TRUE(test::waitUntil([&] { return view.scenePaints() > paints; }));
+    const QRectF pill = *view.controlRect(QStringLiteral("timer"));
+    EXPECT_TRUE(pill.adjusted(-3, -3, 3, 5).contains(QRectF(view.lastPaintedRect())))
+        << view.lastPaintedRect().x() << "," << view.lastPaintedRect().y() << " " << view.lastPaintedRect().width() << "x"
+        << view.lastPaintedRect().height();
     EXPECT_FALSE(view.timelineRunning());
 }
 

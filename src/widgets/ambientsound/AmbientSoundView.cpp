@@ -1,5 +1,6 @@
 #include "widgets/ambientsound/AmbientSoundView.h"
 
+#include "host/SurfaceCover.h"
 #include "kit/Drawing.h"
 #include "kit/View.h"
 #include "look/ThemeColor.h"
@@ -504,7 +505,8 @@ void AmbientSoundView::updateCountdown()
 void AmbientSoundView::countdownTick()
 {
     // The application clock's second is the cue; the text reads the wall clock.
-    if (!countingDown())
+    // A panel other windows cover shows nothing of it.
+    if (!countingDown() || !isVisible() || SurfaceCover::isCovered(window()))
         return;
     // A timer that ran out while its pause is still on its way reads 0:00, not a minus.
     const std::optional<QRectF> before = m_layout.frame(kTimer);
@@ -522,6 +524,9 @@ void AmbientSoundView::showEvent(QShowEvent* event)
     LaidOutTileView::showEvent(event);
     if (AmbientSoundService* s = service())
         s->checkTimer(SnapshotClock::systemNow());
+    // The countdown went on while nothing showed it.
+    if (countingDown())
+        relayout();
 }
 
 void AmbientSoundView::resizeEvent(QResizeEvent* event)
@@ -553,6 +558,7 @@ void AmbientSoundView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRegion(event->region());
     ++m_scenePaints;
+    m_lastPainted = event->rect();
     const double dpr = std::max(p.device()->devicePixelRatioF(), 1.0);
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_controlsDirty || m_controls.size() != pixels || m_controls.devicePixelRatio() != dpr) {

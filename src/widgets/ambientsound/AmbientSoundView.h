@@ -56,6 +56,7 @@ public:
     // The laid-out control under a name ("play", "timer", "chip.rain", "step.-1", "volume.track").
     std::optional<QRectF> controlRect(const QString& name) const;
     int scenePaints() const { return m_scenePaints; }
+    QRect lastPaintedRect() const { return m_lastPainted; }
     int controlRenders() const { return m_controlRenders; }
 
 protected:
@@ -88,6 +89,7 @@ private:
     QImage m_controls;
     bool m_controlsDirty = true;
     int m_scenePaints = 0;
+    QRect m_lastPainted;
     int m_controlRenders = 0;
     DrawnButtonArea* m_play = nullptr;
     DrawnButtonArea* m_timer = nullptr;
