@@ -5,7 +5,8 @@
 # system bus. A click on play opens one stream of the program, whose monitor
 # is neither silent nor at full scale; a chip switches the sound in that same
 # stream; pause takes the stream away within 3 s; logind's PrepareForSleep
-# pauses and the wake resumes nothing; the timer pill cycles 0, 15, 30, 60, 0
+# pauses and the wake resumes nothing; the server killed while playing costs
+# nothing but the sound, and back it plays again; the timer pill cycles 0, 15, 30, 60, 0
 # and stores "ambient.timer". With QVX_SILENT=1 a click shows Playing and no
 # stream opens. Every process started here is stopped by its pid.
 # Usage: ambient-live.sh QUORVANE STARTER_GRID_TOOL SLEEP_BUS_HELPER [PICTURE_DIR]
@@ -29,7 +30,8 @@ mkdir -p "$work/pulse" "$work/pulse-state" && chmod 700 "$work/pulse"
 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
     --use-pid-file=no --load="module-null-sink sink_name=qvtest" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse.log" &
-pids+=($!)
+pulse_pid=$!
+pids+=("$pulse_pid")
 for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "FAIL the sound server did not start"; cat "$work/pulse.log"; exit 1; }
 pactl set-default-sink qvtest
@@ -110,6 +112,28 @@ check "PrepareForSleep pauses and the stream goes" 0 "$(eventually 0 count)"
 echo false >&4
 sleep 1.5
 check "waking resumes nothing" 0 "$(count)"
+
+# The server goes away while playing: no crash, and a play meanwhile opens
+# nothing; back within Qt's three seconds of reconnecting, the next play plays.
+play_button
+check "playing before the server goes" 1 "$(eventually 1 count)"
+kill "$pulse_pid"; wait "$pulse_pid" 2>/dev/null || true
+sleep 0.5
+play_button
+check "the program outlives its sound server" yes "$(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    --use-pid-file=no --load="module-null-sink sink_name=qvtest" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse-again.log" &
+pulse_pid=$!
+pids+=("$pulse_pid")
+for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink qvtest
+sleep 5
+check "the failed start was reported" yes "$(grep -q 'engine start failed' "$desk/app.log" && echo yes || echo no)"
+play_button
+check "with the server back the next play opens a stream" 1 "$(eventually 1 count)"
+play_button
+check "and its pause ends it" 0 "$(eventually 0 count)"
 
 # The timer pill, paused: 0 -> 15 -> 30 -> 60 -> 0, each stored.
 for minutes in 15 30 60 0; do
