@@ -27,14 +27,18 @@ unset QVX_SILENT QVX_NO_KEYCHAIN
 # The sound server, off any session bus: two private servers on one bus clash over org.PulseAudio1.
 export PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse-state" PULSE_SERVER="unix:$work/pulse/native"
 mkdir -p "$work/pulse" "$work/pulse-state" && chmod 700 "$work/pulse"
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    --use-pid-file=no --load="module-null-sink sink_name=qvtest" \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse.log" &
-pulse_pid=$!
-pids+=("$pulse_pid")
-for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "FAIL the sound server did not start"; cat "$work/pulse.log"; exit 1; }
-pactl set-default-sink qvtest
+start_pulse() { # log name
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+        --use-pid-file=no --load="module-null-sink sink_name=qvtest" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/$1.log" &
+    pulse_pid=$!
+    pids+=("$pulse_pid")
+    # A loaded machine can take seconds to start the sound server.
+    for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl info >/dev/null 2>&1 || { echo "FAIL the sound server did not start"; cat "$work/$1.log"; exit 1; }
+    pactl set-default-sink qvtest
+}
+start_pulse pulse
 
 # logind: a stand-in owner of org.freedesktop.login1 on a private system bus, its commands on descriptor 4.
 dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
@@ -118,16 +122,9 @@ check "waking resumes nothing" 0 "$(count)"
 play_button
 check "playing before the server goes" 1 "$(eventually 1 count)"
 kill "$pulse_pid"; wait "$pulse_pid" 2>/dev/null || true
-sleep 0.5
 play_button
 check "the program outlives its sound server" yes "$(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    --use-pid-file=no --load="module-null-sink sink_name=qvtest" \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" 2>"$work/pulse-again.log" &
-pulse_pid=$!
-pids+=("$pulse_pid")
-for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink qvtest
+start_pulse pulse-again
 sleep 5
 check "the failed start was reported" yes "$(grep -q 'engine start failed' "$desk/app.log" && echo yes || echo no)"
 play_button
