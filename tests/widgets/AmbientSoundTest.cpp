@@ -146,9 +146,10 @@ TEST(AmbientSoundTile, ExampleModeNeverReachesThePlayer)
         EXPECT_EQ(view.values().volume, 1.0);
         view.dragVolume(std::numeric_limits<double>::quiet_NaN());
         EXPECT_EQ(view.values().volume, 0.0);
-        // The picture stands at 3.2 s and the level 0.5.
+        // The picture stands at 3.2 s and the level 0.5, so no frames are drawn for it.
         EXPECT_EQ(view.scene().time, 3.2);
         EXPECT_EQ(view.scene().level, 0.5);
+        EXPECT_FALSE(view.animates());
     }
     EXPECT_EQ(g_asked, 0) << "example tiles never ask for the player";
     EXPECT_FALSE(fx.player->isPlaying());

@@ -361,7 +361,8 @@ double AmbientSoundView::frameRate() const
 
 bool AmbientSoundView::animates() const
 {
-    return values().playing && !m_env.reduceMotion && frameRate() > 0;
+    // The example's picture stands at one moment: its frames would all be alike.
+    return !exampleMode() && values().playing && !m_env.reduceMotion && frameRate() > 0;
 }
 
 bool AmbientSoundView::timelineRunning() const
@@ -508,7 +509,6 @@ void AmbientSoundView::countdownTick()
     // A panel other windows cover shows nothing of it.
     if (!countingDown() || !isVisible() || SurfaceCover::isCovered(window()))
         return;
-    // A timer that ran out while its pause is still on its way reads 0:00, not a minus.
     const std::optional<QRectF> before = m_layout.frame(kTimer);
     const QString shown = m_layout.textLines(QStringLiteral("timer.text")).join(QString());
     if (shown == pillText())

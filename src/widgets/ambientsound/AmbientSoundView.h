@@ -43,7 +43,7 @@ public:
     void pressTimer();
     void dragVolume(double volume);
 
-    // The picture moves: playing, no reduced motion, a pace above 0.
+    // The picture moves: a placed tile playing, no reduced motion, a pace above 0.
     bool animates() const;
     double frameRate() const;
     bool timelineRunning() const;
