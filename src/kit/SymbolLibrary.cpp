@@ -260,6 +260,17 @@ constexpr SymbolEntry kSymbols[] = {
     {"quote.bubble.fill", 0xe244},                                  // format_quote
     {"lifepreserver.fill", 0xe0c6},                                 // live_help
     {"link", 0xe157},                                               // link
+    // Calculator, Clipboard and App Time
+    {"delete.left", 0xe14a},                                        // backspace
+    {"list.number", 0xe242},                                        // format_list_numbered
+    {"target", 0xe8e1},                                             // track_changes
+    {"briefcase.fill", 0xe8f9},                                     // work
+    {"bubble.left.and.bubble.right.fill", 0xe0bf},                  // forum
+    {"play.rectangle.fill", 0xe63a},                                // ondemand_video
+    {"book.fill", 0xea19},                                          // menu_book
+    {"doc.text.fill", 0xe873},                                      // description
+    {"pencil.tip", 0xe3c9},                                         // edit
+    {"tray.full.fill", 0xe156},                                     // inbox
 };
 
 enum class Drops { none, drizzle, rain, heavy };

@@ -16,9 +16,13 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class AmbientSoundService;
+class ClipboardHistory;
+class AppUsageService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
+class AppIconCache;
+class DesktopEntryIndex;
 } // namespace platform
 
 // The application's objects that a tile may use, handed in with its
@@ -32,6 +36,7 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -49,6 +54,12 @@ struct TileServices {
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
     // The one ambient sound player, made on first use (it watches logind for sleep).
     AmbientSoundService* (*ambientSound)() = nullptr;
+    // Made on first use: the copied texts (memory only; made with the
+    // clipboard's count, so what is on it then is never listed), the
+    // installed applications and their icons.
+    ClipboardHistory* (*clipboard)() = nullptr;
+    platform::DesktopEntryIndex* (*applications)() = nullptr;
+    platform::AppIconCache* (*appIcons)() = nullptr;
 };
 
 } // namespace qv

@@ -24,7 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"calculator", PR::typed, PD::nowhere, PP::none},
         {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"stickynote", PR::typed, PD::nowhere, PP::none},
         {"quote", PR::nothing, PD::nowhere, PP::none},
@@ -40,8 +39,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
-        {"appusage", PR::frontApp, PD::nowhere, PP::none},
-        {"clipboard", PR::clipboard, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},

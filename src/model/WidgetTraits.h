@@ -51,8 +51,8 @@ struct WidgetTraits {
     // it is off by default, where there is one.
     bool showsOnLockScreen = false;
     std::optional<Text> lockScreenNote;
-    // Offered in the lock-screen pane's gallery at all.
-    bool lockScreenGallery = true;
+    // A tool worked by hand: the lock screen's gallery never offers it.
+    bool offLockGallery = false;
 
     // The cue that brings a card of this kind forward in a stack, and the
     // settings key holding when its running countdown ends (seconds since 1970).

@@ -1,12 +1,16 @@
 #include "services/ApplicationTileServices.h"
 
 #include "model/NoticeHub.h"
+#include "platform/AppIconCache.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/audio/AmbientSoundService.h"
+#include "services/appusage/AppUsageService.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
@@ -31,6 +35,9 @@ TileServices forPreviews()
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
     s.ambientSound = [] { return &AmbientSoundService::shared(); };
+    s.clipboard = [] { return &ClipboardHistory::shared(); };
+    s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
+    s.appIcons = [] { return &platform::AppIconCache::shared(); };
     return s;
 }
 
@@ -43,6 +50,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.appUsage = &AppUsageService::shared();
     return s;
 }
 

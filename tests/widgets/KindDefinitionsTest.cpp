@@ -14,6 +14,9 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -71,6 +74,9 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
+                 CalculatorWidget,
+                 ClipboardWidget,
+                 AppUsageWidget,
                  AmbientSoundWidget>();
     return rows;
 }

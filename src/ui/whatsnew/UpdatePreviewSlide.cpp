@@ -194,7 +194,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "updatepreview.openWorldClock221", "Open World Clock", openerDestination("scrollAndHover")},
         {Slide::wishes, "wishes", "updatepreview.wishes221", "Built from your messages", "updatepreview.wishes221.body",
          "New widgets built from your messages: a Calculator, a Unit Converter and Bluetooth devices.",
-         "updatepreview.openCalculator221", "Open Calculator", kindDestination("calculator")},
+         "updatepreview.openCalculator221", "Open Calculator", openerDestination("wishes")},
         {Slide::newWidgets, "newWidgets", "updatepreview.new219", "Three new widgets", "updatepreview.new219.body",
          "Three new widgets: Git Project, Reading List and Backups.", "updatepreview.openGit219", "Open Git Project",
          kindDestination("gitstatus")},

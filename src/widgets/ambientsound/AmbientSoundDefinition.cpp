@@ -34,7 +34,7 @@ WidgetTraits AmbientSoundWidget::traits()
     t.category = WidgetCategory::ambient;
     t.privacy = P{P::Reads::nothing, P::Destination::nowhere, P::Permission::none};
     t.catalogPlace = 640;
-    t.lockScreenGallery = false;
+    t.offLockGallery = true;
     t.badge = ambientSoundBadge();
     // No options: the sound, volume and timer belong to the one player.
     t.options = WidgetSchema(kind, {});
