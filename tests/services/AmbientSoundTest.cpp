@@ -193,6 +193,25 @@ TEST(NoiseGenerator, TimeWrapsAtOneHundredThousandSecondsAndKeepsRunningBeforeIt
     EXPECT_NEAR(g.time(), 48.0 / 48000, 1e-12);
 }
 
+TEST(NoiseGenerator, ARingingDropFollowsTheSineOfItsPhase)
+{
+    NoiseGenerator g(48000);
+    g.setGainTarget(0.5f);
+    int rang = 0;
+    for (int buffer = 0; buffer < 40; ++buffer) {
+        renderFrames(g, 4800);
+        for (int side = 0; side < 2; ++side) {
+            const NoiseGenerator::Channel& c = g.channel(side);
+            if (c.drop <= 0.001f)
+                continue;
+            ++rang;
+            ASSERT_NEAR(c.ringSin, std::sin(double(c.dropPhase)), 2e-3) << buffer;
+            ASSERT_NEAR(c.ringCos, std::cos(double(c.dropPhase)), 2e-3) << buffer;
+        }
+    }
+    EXPECT_GT(rang, 10) << "drops rang in the buffers looked at";
+}
+
 TEST(NoiseGenerator, ASoundSwitchKeepsEveryState)
 {
     NoiseGenerator g(48000);

@@ -48,13 +48,18 @@ float NoiseGenerator::sample(Channel& c, int sound, float swing) noexcept
             c.drop = uniform() * 0.5f + 0.25f;
             c.dropFreq = uniform() * 3500.0f + 1500.0f;
             c.dropStep = kTwoPi * c.dropFreq / m_sampleRate;
+            c.turnSin = std::sin(double(c.dropStep));
+            c.turnCos = std::cos(double(c.dropStep));
         }
         if (c.drop <= 0.001f)
             return base;
-        const float out = base + c.drop * std::sin(c.dropPhase);
+        const float out = base + c.drop * float(c.ringSin);
         c.dropPhase += c.dropStep;
         if (c.dropPhase > kTwoPi)
             c.dropPhase -= kTwoPi;
+        const double turned = c.ringSin * c.turnCos + c.ringCos * c.turnSin;
+        c.ringCos = c.ringCos * c.turnCos - c.ringSin * c.turnSin;
+        c.ringSin = turned;
         c.drop *= 0.9988f;
         return out;
     }
@@ -158,6 +163,13 @@ void NoiseGenerator::render(qsizetype frames, float* left, float* right) noexcep
         fast.start(t, step);
     };
     restart(m_t);
+    if (sound == 0)
+        for (Channel& c : m_ch) {
+            c.ringSin = std::sin(double(c.dropPhase));
+            c.ringCos = std::cos(double(c.dropPhase));
+            c.turnSin = std::sin(double(c.dropStep));
+            c.turnCos = std::cos(double(c.dropStep));
+        }
     // First the gained samples, then the soft clip over the whole buffer in
     // one pass the compiler can run several lanes wide.
     for (qsizetype i = 0; i < frames; ++i) {

@@ -24,6 +24,10 @@ public:
         // 2π dropFreq / sampleRate, kept with the frequency it is made from;
         // unset until the first drop, as no drop rings before it.
         float dropStep = 0;
+        // sin and cos of dropPhase, and of dropStep: the drop's sine turned
+        // one step a sample instead of computed again; taken afresh from
+        // dropPhase at every buffer.
+        double ringSin = 0, ringCos = 1, turnSin = 0, turnCos = 1;
         friend bool operator==(const Channel&, const Channel&) = default;
     };
 
