@@ -104,6 +104,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"stopwatch", 0xe01b}, {"stopwatch.fill", 0xe01b},              // av_timer
     {"hourglass", 0xea5c},                                          // hourglass_bottom
     {"calendar", 0xe935},                                           // calendar_today
+    {"calendar.badge.clock", 0xe742},                               // edit_calendar
+    {"arrow.uturn.backward", 0xe166},                               // undo
     {"chart.pie", 0xe6c4}, {"chart.pie.fill", 0xe6c4},              // pie_chart
     {"rectangle.split.2x1", 0xf06d},                                // splitscreen
     // Content and data

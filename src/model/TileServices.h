@@ -16,6 +16,7 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class AmbientSoundService;
+class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 namespace platform {
@@ -54,6 +55,7 @@ struct TileServices {
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
     // The one ambient sound player, made on first use (it watches logind for sleep).
     AmbientSoundService* (*ambientSound)() = nullptr;
+    RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
     // clipboard's count, so what is on it then is never listed), the
     // installed applications and their icons.

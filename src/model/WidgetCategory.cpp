@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"calendar", "reminders", "readinglist", "nowplaying", "audio",
+         {"calendar", "readinglist", "nowplaying", "audio",
           "soundmixer"}},
         {"system", "System", "cpu",
          {"github"}},

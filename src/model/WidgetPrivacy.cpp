@@ -33,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"calendar", PR::calendars, PD::nowhere, PP::calendars},
-        {"reminders", PR::reminders, PD::nowhere, PP::reminders},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},

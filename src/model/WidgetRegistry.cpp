@@ -188,7 +188,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
         put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "readinglist", "news",
                 "terminal"});
-        put(2, {"reminders", "web"});
+        put(2, {"web"});
         return m;
     }();
     return limits.value(kind, 1);

@@ -1,6 +1,7 @@
 #include "services/ApplicationTileServices.h"
 #include "services/activity/ActivityService.h"
 #include "services/disks/DiskService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 
 #include "model/NoticeHub.h"
@@ -33,6 +34,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.desktopScheme(), &platform::PortalColorScheme::shared());
     ASSERT_TRUE(s.screenReader);
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
+    ASSERT_TRUE(s.reminders);
+    EXPECT_EQ(s.reminders(), &RemindersService::shared());
 }
 
 } // namespace

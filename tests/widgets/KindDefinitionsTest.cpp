@@ -14,6 +14,7 @@
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
@@ -74,6 +75,7 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
+                 RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
                  AppUsageWidget,

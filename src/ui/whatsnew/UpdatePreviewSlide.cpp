@@ -200,7 +200,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          kindDestination("gitstatus")},
         {Slide::smarter, "smarter", "updatepreview.smarter219", "Widgets that do more", "updatepreview.smarter219.body",
          "Reminders, Stopwatch and System do more than before.", "updatepreview.openReminders219", "Open Reminders",
-         kindDestination("reminders")},
+         openerDestination("smarter")},
         {Slide::readable, "readable", "updatepreview.readable219", "Readable on any wallpaper", "updatepreview.readable219.body",
          "Text on the tiles stays readable on light and dark wallpapers alike.", "updatepreview.openWorldMap219",
          "Open World Map", openerDestination("readable")},
@@ -321,7 +321,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::roomy, "whatsnew215.roomy.title", "Every tile uses its room", "whatsnew215.roomy.body",
          "Widgets fill their tiles: bigger Reminders and Clipboard rows, more in the tall sizes of Activity, Disk and Air "
          "Quality, and Now Playing can take the colours of the album cover.",
-         "whatsnew215.roomy.open", "Open Reminders", kindDestination("reminders")},
+         "whatsnew215.roomy.open", "Open Reminders", openerDestination("roomy")},
         {Fixed::partner, "whatsnew215.partner.title20", "Earn 20 % of every purchase", "whatsnew215.partner.body",
          "Like Quorvane? With your own short link you get 20 % of every purchase it brings. Free to join in a minute, with "
          "the promo video and pictures ready to use. Paid out from 50 € by PayPal or bank transfer.",
