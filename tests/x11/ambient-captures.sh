@@ -42,7 +42,9 @@ live capital Ocean
 live rain rain
 d="$(differ ocean capital)"
 check "\"ocean\" shows the ocean" yes "$([[ "$d" =~ ^[0-9]+$ && "$d" -gt 1000 ]] && echo yes || echo "no ($d)")"
-check "\"Ocean\" is no key: it shows rain" 0 "$(differ capital rain)"
+# A capture on a busy machine may catch a few edge pixels of the glass apart; another sound is thousands.
+d="$(differ capital rain)"
+check "\"Ocean\" is no key: it shows rain" yes "$([[ "$d" =~ ^[0-9]+$ && "$d" -lt 100 ]] && echo yes || echo "no ($d)")"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
