@@ -120,6 +120,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
     {"photo.stack", 0xe413},                                        // photo_library
     {"books.vertical.fill", 0xe02f},                                // library_books
+    {"bookmark", 0xe866}, {"bookmark.fill", 0xe866},                // bookmark
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
@@ -184,6 +185,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
@@ -229,6 +231,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage

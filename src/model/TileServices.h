@@ -16,6 +16,8 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class AmbientSoundService;
+class AudioDeviceStore;
+class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
@@ -37,6 +39,8 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
+    AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
 
     // Every tile, previews included, so that a preview draws as the placed

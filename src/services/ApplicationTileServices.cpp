@@ -9,6 +9,8 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/audio/AmbientSoundService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
@@ -52,6 +54,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.audio = &AudioDeviceStore::shared();
+    s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     return s;
 }

@@ -3,6 +3,8 @@
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
@@ -16,13 +18,16 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
@@ -95,10 +100,15 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<AudioWidget>();
+    r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
+    r.add<StickyNoteWidget>();
+    r.add<ReadingListWidget>();
+    r.add<PasswordGeneratorWidget>();
     r.add<AmbientSoundWidget>();
 }
 
