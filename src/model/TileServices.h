@@ -16,6 +16,7 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class AmbientSoundService;
+class CalendarService;
 class AudioDeviceStore;
 class AppVolumeMixer;
 class RemindersService;
@@ -59,6 +60,7 @@ struct TileServices {
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
     // The one ambient sound player, made on first use (it watches logind for sleep).
     AmbientSoundService* (*ambientSound)() = nullptr;
+    CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
     // clipboard's count, so what is on it then is never listed), the
