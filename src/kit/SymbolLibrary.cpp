@@ -79,6 +79,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"mic.slash.fill", 0xe02b},                                     // mic_off
     {"speaker.wave.2.fill", 0xe050}, {"speaker.wave.3.fill", 0xe050}, {"speaker.wave.2.circle.fill", 0xe050}, // volume_up
     {"speaker.slash.fill", 0xe04f},                                 // volume_off
+    {"speaker.fill", 0xe04e},                                       // volume_mute
+    // Ambient sounds
+    {"water.waves", 0xe176},                                        // waves
+    {"waveform.path", 0xeb66},                                      // ssid_chart
     {"hifispeaker.fill", 0xe32d},                                   // speaker
     {"headphones", 0xf01f},                                         // headphones
     // Bluetooth devices

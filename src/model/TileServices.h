@@ -16,6 +16,7 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class MediaNowPlayingService;
+class AmbientSoundService;
 class CalendarService;
 class AudioDeviceStore;
 class AppVolumeMixer;
@@ -60,6 +61,8 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // The one ambient sound player, made on first use (it watches logind for sleep).
+    AmbientSoundService* (*ambientSound)() = nullptr;
     CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the

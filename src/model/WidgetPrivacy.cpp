@@ -28,7 +28,6 @@ const QList<PrivacyRow>& privacyRows()
         {"quote", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
-        {"ambientsound", PR::nothing, PD::nowhere, PP::none},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},

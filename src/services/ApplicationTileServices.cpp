@@ -9,6 +9,7 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AmbientSoundService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
@@ -38,6 +39,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.ambientSound = [] { return &AmbientSoundService::shared(); };
     // Previews ask for events only once access was given; pictures never do.
     s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };

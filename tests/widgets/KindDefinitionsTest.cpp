@@ -12,6 +12,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
@@ -91,7 +92,8 @@ const QList<KindRow>& builtKinds()
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
-                 NowPlayingWidget>();
+                 NowPlayingWidget,
+                 AmbientSoundWidget>();
     return rows;
 }
 
@@ -100,6 +102,11 @@ const QList<KindRow>& builtKinds()
 TEST(KindDefinitions, EveryInstalledKindIsDefinedByItsFolderAndNotByTheModelsTables)
 {
     registerBuiltInWidgetViews();
+    // Held kinds too.
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    struct Back {
+        ~Back() { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); }
+    } back;
     QStringList built;
     for (const KindRow& row : builtKinds()) {
         SCOPED_TRACE(row.kind.toStdString());
@@ -255,6 +262,10 @@ TEST(KindDefinitionsDeathTest, AKindWithoutASchemaStopsTheStartInTests)
 TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
 {
     registerBuiltInWidgetViews();
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    struct Back {
+        ~Back() { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); }
+    } back;
     QStringList offering; // the kinds whose views offer a choice
     for (const KindRow& row : builtKinds()) {
         SCOPED_TRACE(row.kind.toStdString());
@@ -282,6 +293,8 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
         // Every choice the view offers is a declared option, and choosing
         // each of its values writes only declared keys.
         for (SegmentedSelector* selector : view->findChildren<SegmentedSelector*>()) {
+            if (selector->property(SegmentedSelector::sharedChoiceProperty).toBool())
+                continue;
             const WidgetOption* option = schema->find(selector->objectName());
             ASSERT_TRUE(option) << selector->objectName().toStdString();
             offering << row.kind;
