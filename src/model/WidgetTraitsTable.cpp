@@ -47,15 +47,9 @@ QHash<QString, WidgetTraits> buildTable()
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
-    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    };
     at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
     at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
@@ -136,9 +130,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("folder").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 7},
     };
     at("dropzone").showcases = {
         {.showcase = Showcase::sidebarFavourites, .order = 8},

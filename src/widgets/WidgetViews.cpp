@@ -17,6 +17,7 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
@@ -114,6 +115,7 @@ void installAll(bool views)
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
     r.add<AmbientSoundWidget>();
+    r.add<FolderWidget>();
 }
 
 } // namespace

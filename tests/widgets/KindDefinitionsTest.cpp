@@ -21,6 +21,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
@@ -93,7 +94,8 @@ const QList<KindRow>& builtKinds()
                  ReadingListWidget,
                  PasswordGeneratorWidget,
                  NowPlayingWidget,
-                 AmbientSoundWidget>();
+                 AmbientSoundWidget,
+                 FolderWidget>();
     return rows;
 }
 

@@ -21,7 +21,7 @@ const QHash<QString, QString>& glyphTable()
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
-            {"trash", "trash.fill"}, {"folder", "folder.fill"},
+            {"trash", "trash.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
