@@ -35,7 +35,6 @@ const QList<PrivacyRow>& privacyRows()
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
-        {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},

@@ -42,7 +42,6 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("dropzone").contentKeys = keys({"items"});
     at("photos").contentKeys = keys({"folder", "caption"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
@@ -73,7 +72,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
-    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
@@ -130,9 +128,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("dropzone").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 8},
     };
     return t;
 }

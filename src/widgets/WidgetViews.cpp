@@ -17,6 +17,7 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -116,6 +117,7 @@ void installAll(bool views)
     r.add<PasswordGeneratorWidget>();
     r.add<AmbientSoundWidget>();
     r.add<FolderWidget>();
+    r.add<DropZoneWidget>();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -95,7 +96,8 @@ const QList<KindRow>& builtKinds()
                  PasswordGeneratorWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
-                 FolderWidget>();
+                 FolderWidget,
+                 DropZoneWidget>();
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/folder/FolderView.h"
 
 #include "kit/View.h"
+#include "widgets/common/FileTypeIcon.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
 #include "platform/FileManager.h"
@@ -9,9 +10,6 @@
 #include "widgets/folder/FolderOptions.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QIcon>
-#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -22,27 +20,6 @@ namespace qv {
 using namespace kit;
 
 namespace {
-
-// The desktop theme's icon of a file's type, once per type and side; none
-// when the theme has none (the kind's symbol is drawn instead).
-std::optional<QImage> typeIcon(const QString& path, bool directory, int side)
-{
-    static QHash<QString, QImage> cache;
-    static const QMimeDatabase mimes;
-    const QMimeType type = directory ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
-                                     : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    const QString key = type.name() + QLatin1Char('@') + QString::number(side);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return it->isNull() ? std::nullopt : std::optional<QImage>(*it);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull() && directory)
-        icon = QIcon::fromTheme(QStringLiteral("folder"));
-    const QImage image = icon.isNull() ? QImage() : icon.pixmap(QSize(side, side) * 2).toImage();
-    cache.insert(key, image);
-    return image.isNull() ? std::nullopt : std::optional<QImage>(image);
-}
 
 // Clicks on the list or grid, told apart by where they land.
 class EntryArea : public QWidget {
@@ -109,7 +86,7 @@ struct FolderLayout {
     View entryIcon(const FolderEntry& e, double side) const
     {
         if (!demo)
-            if (const auto image = typeIcon(e.url.toLocalFile(), e.isDirectory, int(side)))
+            if (const auto image = fileTypeIcon(e.url.toLocalFile(), e.isDirectory, int(side)))
                 return Image(*image).resizable().scaledToFit().frame(side, side);
         return Symbol(FolderWidget::kindSymbol(FolderKinds::of(e))).font(Font::system(0.76 * side)).foreground(ink()).frame(side, side);
     }
@@ -124,7 +101,7 @@ struct FolderLayout {
         const QString real = FolderWidget::expandedHome(path);
         const bool exists = QFileInfo::exists(real);
         View icon = Symbol(QStringLiteral("folder.fill")).font(Font::system(0.7 * side)).foreground(accent()).frame(side, side);
-        if (const auto image = typeIcon(real, true, int(side)))
+        if (const auto image = fileTypeIcon(real, true, int(side)))
             icon = Image(*image).resizable().scaledToFit().frame(side, side);
         return icon.opacity(exists ? 1 : 0.4);
     }
