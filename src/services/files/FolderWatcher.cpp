@@ -308,10 +308,14 @@ QList<FolderEntry> FolderWatcher::sorted(QList<FolderEntry> entries, FolderSort 
             rank.push_back(int(FolderKinds::of(e)));
     }
     const auto byName = [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
-    const auto stamp = [&](int i) {
-        const QDateTime& m = entries.at(i).modified;
-        return m.isValid() ? m.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    };
+    // Read once: a date's conversion costs more than the comparison.
+    std::vector<qint64> stamps;
+    if (sort == FolderSort::newest) {
+        stamps.reserve(size_t(entries.size()));
+        for (const FolderEntry& e : entries)
+            stamps.push_back(e.modified.isValid() ? e.modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+    }
+    const auto stamp = [&](int i) { return stamps[size_t(i)]; };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         switch (sort) {
         case FolderSort::name: return byName(a, b);
