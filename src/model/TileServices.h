@@ -18,6 +18,8 @@ class SystemDataService;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TerminalSessions;
+class TerminalApprovals;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -37,6 +39,7 @@ struct TileServices {
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -59,6 +62,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
 };
 
 } // namespace qv

@@ -47,7 +47,6 @@ const QList<PrivacyRow>& privacyRows()
         {"audio", PR::audio, PD::nowhere, PP::none},
         {"soundmixer", PR::audio, PD::nowhere, PP::systemAudio},
         {"trash", PR::trash, PD::nowhere, PP::finder},
-        {"terminal", PR::commands, PD::nowhere, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},

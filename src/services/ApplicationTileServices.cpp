@@ -13,6 +13,8 @@
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -38,6 +40,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     return s;
 }
 
@@ -51,6 +54,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
     s.appUsage = &AppUsageService::shared();
+    s.terminalSessions = &TerminalSessions::shared();
     return s;
 }
 

@@ -3,6 +3,8 @@
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
@@ -36,6 +38,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
     ASSERT_TRUE(s.reminders);
     EXPECT_EQ(s.reminders(), &RemindersService::shared());
+    ASSERT_TRUE(s.terminalApprovals);
+    EXPECT_EQ(s.terminalApprovals(), &TerminalApprovals::shared());
 }
 
 } // namespace
@@ -53,6 +57,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.activity, nullptr);
     EXPECT_EQ(preview.disks, nullptr);
     EXPECT_EQ(preview.systemData, nullptr);
+    // No command of a preview reaches the desktop's Terminal sessions.
+    EXPECT_EQ(preview.terminalSessions, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -64,4 +70,5 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.activity, &ActivityService::shared());
     EXPECT_EQ(live.disks, &DiskService::shared());
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
+    EXPECT_EQ(live.terminalSessions, &TerminalSessions::shared());
 }

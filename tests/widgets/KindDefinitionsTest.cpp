@@ -27,6 +27,7 @@
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -83,7 +84,8 @@ const QList<KindRow>& builtKinds()
                  AppUsageWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
-                 PasswordGeneratorWidget>();
+                 PasswordGeneratorWidget,
+                 TerminalWidget>();
     return rows;
 }
 
