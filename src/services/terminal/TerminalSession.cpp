@@ -137,12 +137,21 @@ struct TerminalSession::Run : std::enable_shared_from_this<TerminalSession::Run>
             Qt::QueuedConnection);
     }
 
-    // The cleaned output so far, cut at the marker's first appearance.
+    // The cleaned output so far, cut at the marker's first appearance, or
+    // before the start of a marker still arriving.
     QString live(const QByteArray& bytes) const
     {
         QString text = TerminalOutput::decoded(bytes);
-        if (const qsizetype at = text.indexOf(marker); at >= 0)
+        if (const qsizetype at = text.indexOf(marker); at >= 0) {
             text.truncate(at);
+            return text;
+        }
+        for (qsizetype n = std::min(marker.size() - 1, text.size()); n > 0; --n) {
+            if (text.endsWith(QStringView(marker).left(n))) {
+                text.chop(n);
+                break;
+            }
+        }
         return text;
     }
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,6 +19,10 @@
 #include <QTextCursor>
 
 namespace qv {
+
+// What a tile shows, by counts and places only, for the live check; never a
+// command, an output or a folder.
+Q_LOGGING_CATEGORY(lcTerminal, "quorvane.widgets.terminal", QtWarningMsg)
 
 namespace {
 
@@ -401,6 +406,43 @@ void TerminalScreen::sessionChanged()
                                 : c == Control::clear ? L(QStringLiteral("terminal.clear"), QStringLiteral("Clear"))
                                                       : QString());
     update(m_header.toAlignedRect());
+    if (lcTerminal().isInfoEnabled())
+        report(entries);
+}
+
+void TerminalScreen::report(const QList<TerminalSession::Entry>& entries)
+{
+    if (!isVisible())
+        return;
+    const QString last = entries.isEmpty() ? QString() : entries.last().output;
+    // A finished run's new output counts; what streams in meanwhile does not.
+    const bool idle = !m_session || !m_session->running();
+    if (idle && !last.isEmpty() && last != m_reportedOutput)
+        ++m_outputs;
+    m_reportedEntries = int(entries.size());
+    if (idle)
+        m_reportedOutput = last;
+    const auto at = [this](const QRectF& r) {
+        const QPoint p = mapTo(window(), r.center().toPoint());
+        return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    };
+    const Control c = control();
+    const QString line
+        = QStringLiteral("Terminal tile shows %1 entries (output %2, %3 characters), %4 mode, the header shows the %5, "
+                         "prompt %6 at %7, control %8 at %9 of its window")
+              .arg(entries.size())
+              .arg(m_outputs)
+              .arg(last.size())
+              .arg(m_state.monitor ? QStringLiteral("monitor") : QStringLiteral("shell"))
+              .arg(m_state.monitor ? QStringLiteral("command") : QStringLiteral("folder"))
+              .arg(m_field->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+              .arg(at(m_prompt))
+              .arg(c == Control::stop ? QStringLiteral("stop") : c == Control::clear ? QStringLiteral("clear") : QStringLiteral("none"))
+              .arg(at(m_control));
+    if (line != m_reported) {
+        m_reported = line;
+        qCInfo(lcTerminal).noquote() << line;
+    }
 }
 
 void TerminalScreen::relayout()

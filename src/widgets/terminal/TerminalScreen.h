@@ -127,6 +127,7 @@ protected:
 
 private:
     void sessionChanged();
+    void report(const QList<TerminalSession::Entry>& entries);
     void relayout();
     void pressControl();
     QFont textFont(QFont::Weight weight = QFont::Normal) const;
@@ -141,6 +142,10 @@ private:
     DrawnButtonArea* m_button = nullptr;
     QRectF m_header, m_prompt, m_control;
     QString m_lastOutput; // the last entry's output when the transcript last followed
+    // The last reported line, and how often the newest output changed.
+    QString m_reported, m_reportedOutput;
+    int m_reportedEntries = -1;
+    int m_outputs = 0;
 };
 
 } // namespace qv

@@ -12,10 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTerminal)
 
 namespace {
 
@@ -148,6 +151,18 @@ void TerminalSettings::refresh()
                       QStringLiteral("This command came with an imported setup and has not run yet:\n%@"), stored));
     m_held->setVisible(held);
     m_allow->setVisible(held && m_approvals);
+}
+
+} // namespace qv
+
+namespace qv {
+
+void TerminalSettings::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    qCInfo(lcTerminal, "Terminal settings show the mode row with %d choices, %d presets, the monitor block %s.",
+           int(m_mode->options().size()), int(m_presets.size()), m_monitorBlock->isVisible() ? "shown" : "hidden");
 }
 
 } // namespace qv

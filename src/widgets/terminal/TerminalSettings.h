@@ -38,6 +38,9 @@ public:
     // Stores the command as typed (the empty text included).
     void commit(const QString& command);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 

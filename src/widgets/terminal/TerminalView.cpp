@@ -86,13 +86,14 @@ void TerminalView::chooseSession()
     if (m_session)
         disconnect(m_session, nullptr, this, nullptr);
     m_session = chosen;
-    connect(chosen, &TerminalSession::changed, this, [this] {
-        // The prompt is ready again once the command it ran has ended.
-        if (m_session && !m_session->running() && m_wantsFocus && m_screen->field()->isVisible()
-            && (m_env.widgetKeyboardFocus.isKey || !m_env.widgetKeyboardFocus.isAvailable))
-            m_screen->field()->setFocus(Qt::OtherFocusReason);
-    });
     m_screen->setSession(chosen);
+    // After the screen has enabled the field again: the prompt is ready once
+    // the command it ran has ended.
+    connect(chosen, &TerminalSession::changed, this, [this] {
+        if (m_session && !m_session->running() && m_wantsFocus
+            && (m_env.widgetKeyboardFocus.isKey || !m_env.widgetKeyboardFocus.isAvailable))
+            focusFieldLater();
+    });
 }
 
 void TerminalView::setEnvironment(const ViewEnvironment& environment)
