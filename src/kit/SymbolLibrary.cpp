@@ -208,6 +208,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
     {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
     {"chevron.backward", 0xe5cb},                                   // chevron_left
+    {"chevron.forward", 0xe5cc}, {"arrow.uturn.backward", 0xe166},  // chevron_right, undo
+    {"calendar.badge.checkmark", 0xe614},                           // event_available
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
@@ -227,6 +229,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage
@@ -271,6 +277,11 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.text.fill", 0xe873},                                      // description
     {"pencil.tip", 0xe3c9},                                         // edit
     {"tray.full.fill", 0xe156},                                     // inbox
+    // Now Playing: the demo players' glyphs, the volume and the up-next list.
+    {"cart.fill", 0xe8cc},                                          // shopping_cart
+    {"speaker.fill", 0xe04d},                                       // volume_down
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"list.bullet", 0xe241},                                        // format_list_bulleted
 };
 
 enum class Drops { none, drizzle, rain, heavy };

@@ -1,5 +1,7 @@
 #include "services/ApplicationTileServices.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
@@ -57,6 +59,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.activity, nullptr);
     EXPECT_EQ(preview.disks, nullptr);
     EXPECT_EQ(preview.systemData, nullptr);
+    EXPECT_EQ(preview.audio, nullptr);
+    EXPECT_EQ(preview.mixer, nullptr);
     // No command of a preview reaches the desktop's Terminal sessions.
     EXPECT_EQ(preview.terminalSessions, nullptr);
 
@@ -70,5 +74,7 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.activity, &ActivityService::shared());
     EXPECT_EQ(live.disks, &DiskService::shared());
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
+    EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
+    EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
     EXPECT_EQ(live.terminalSessions, &TerminalSessions::shared());
 }
