@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class Alarm;
@@ -17,7 +19,9 @@ class DiskService;
 class SystemDataService;
 class ClipboardHistory;
 class AppUsageService;
+class SensorUseMonitor;
 namespace platform {
+class CameraBackend;
 class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
@@ -36,6 +40,7 @@ struct TileServices {
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -57,6 +62,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // The system camera a mirror asks for, made when it first starts.
+    std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };
 
 } // namespace qv

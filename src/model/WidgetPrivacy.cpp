@@ -37,7 +37,6 @@ const QList<PrivacyRow>& privacyRows()
         {"reminders", PR::reminders, PD::nowhere, PP::reminders},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"readinglist", PR::savedLinks, PD::onOpen, PP::none},
-        {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},

@@ -100,7 +100,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
     at("readinglist").showcases.append(
         {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
-    at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
     at("calendar").stackCue = StackCue::meeting;

@@ -2,6 +2,7 @@
 
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
+#include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
@@ -11,6 +12,7 @@
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -36,6 +38,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
 
@@ -49,6 +52,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
     s.appUsage = &AppUsageService::shared();
+    s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
 
