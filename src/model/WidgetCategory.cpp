@@ -31,7 +31,7 @@ const QList<CategoryInfo>& infos()
           "passwordgenerator", "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "ambientsound",
-          "starfield", "mirror"}},
+          "starfield"}},
     };
     return list;
 }

@@ -46,7 +46,6 @@ const QList<PrivacyRow>& privacyRows()
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},
-        {"mirror", PR::camera, PD::nowhere, PP::camera},
         {"audio", PR::audio, PD::nowhere, PP::none},
         {"soundmixer", PR::audio, PD::nowhere, PP::systemAudio},
         {"trash", PR::trash, PD::nowhere, PP::finder},

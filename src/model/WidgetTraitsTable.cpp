@@ -108,7 +108,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     at("stickynote").noteLooks = true;
-    at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
     at("calendar").showcases = {

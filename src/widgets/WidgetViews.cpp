@@ -14,6 +14,7 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
@@ -98,6 +99,7 @@ void installAll(bool views)
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
     r.add<SensorUseWidget>();
+    r.add<MirrorWidget>();
 }
 
 } // namespace

@@ -38,7 +38,7 @@ const QHash<QString, QColor>& paletteTable()
             {"news", 0.90, 0.36, 0.32},
             {"ambientsound", 0.42, 0.66, 0.98}, {"smarthome", 0.98, 0.72, 0.24},
             {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95}, {"terminal", 0.20, 0.22, 0.26},
-            {"starfield", 0.48, 0.32, 0.87}, {"mirror", 0.62, 0.44, 0.92}, {"analogclock", 0.35, 0.34, 0.84},
+            {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };
         QHash<QString, QColor> out;
