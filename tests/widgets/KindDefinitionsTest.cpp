@@ -16,8 +16,10 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -75,7 +77,9 @@ const QList<KindRow>& builtKinds()
                  BTDevicesWidget,
                  CalculatorWidget,
                  ClipboardWidget,
-                 AppUsageWidget>();
+                 AppUsageWidget,
+                 SensorUseWidget,
+                 MirrorWidget>();
     return rows;
 }
 
