@@ -1,6 +1,7 @@
 #include "platform/AppScope.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace qv::platform::AppScope {
 
@@ -71,8 +72,10 @@ std::optional<QString> unitID(const QString& unit)
 
 std::optional<QString> desktopID(const QString& cgroupText)
 {
-    for (const QString& line : cgroupText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        // "0::/user.slice/…": the unified hierarchy holds the units.
+    // The unified hierarchy ("0::/user.slice/…") holds the units; it is read first.
+    QStringList lines = cgroupText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::stable_partition(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("0::")); });
+    for (const QString& line : std::as_const(lines)) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'), line.indexOf(QLatin1Char(':')) + 1);
         if (colon < 0)
             continue;

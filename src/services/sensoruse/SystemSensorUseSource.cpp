@@ -134,6 +134,7 @@ void SystemSensorUseSource::read(std::function<void(const SensorUseReading&)> do
                     nodes << c.node;
                 self.m_watcher->watchNodes(nodes);
             }
+            ++self.m_readings;
             done(named(found, *self.m_applications));
         });
 }

@@ -46,12 +46,15 @@ public:
 
     platform::VideoCaptureDevices& devices() const { return *m_devices; }
     const platform::PulseSourceOutputs& sound() const { return m_sound; }
+    // Readings handed back so far (tests).
+    int readings() const { return m_readings; }
 
 private:
     std::shared_ptr<platform::VideoCaptureDevices> m_devices;
     platform::DesktopEntryIndex* m_applications;
     platform::PulseSourceOutputs m_sound;
     platform::VideoDeviceWatcher* m_watcher = nullptr;
+    int m_readings = 0;
 };
 
 } // namespace qv
