@@ -57,7 +57,7 @@ TEST(WidgetShowcase, EveryPartHasOnePlayer)
         {Showcase::lockIntro, {"reading", "power", "agenda", "time", "private"}},
         {Showcase::whatsNewOpens,
          {"rest226", "favourites226", "sun225", "weather224", "radar224", "rainRadar", "scrollAndHover", "readable", "weather",
-          "weatherAhead", "sizes"}},
+          "weatherAhead", "sizes", "sensors224"}},
         {Showcase::appearancePreview, {"day", "night"}},
         {Showcase::stackDemo, {"dragged"}},
     };

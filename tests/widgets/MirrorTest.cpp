@@ -28,6 +28,7 @@ struct MirrorRig {
     QStringList log;
     QImage picture;
     int made = 0;
+    int configures = 0;
 };
 MirrorRig rig;
 
@@ -35,7 +36,11 @@ class RigCamera : public platform::CameraBackend {
 public:
     RigCamera() { ++rig.made; }
     Access access() override { return rig.access; }
-    bool configure() override { return rig.present; }
+    bool configure() override
+    {
+        ++rig.configures;
+        return rig.present;
+    }
     void unconfigure() override { }
     void start() override
     {
@@ -177,6 +182,25 @@ TEST(MirrorView, WhenTheCameraStarts)
     none.show();
     EXPECT_EQ(none.message()->text, QStringLiteral("No camera found."));
     EXPECT_EQ(none.message()->symbol, QStringLiteral("video.slash"));
+    // Other changes of its surroundings do not ask again; showing it again does.
+    const int looked = rig.configures;
+    ViewEnvironment themed = onDesktop(WidgetSize::large);
+    themed.colorScheme = ColorScheme::dark;
+    none.setEnvironment(themed);
+    EXPECT_EQ(rig.configures, looked);
+    none.hide();
+    none.show();
+    EXPECT_EQ(rig.configures, looked + 1);
+
+    // A preview that turns into a desktop tile while shown asks then.
+    rig.present = true;
+    rig.access = Access::denied;
+    MirrorView turning(WidgetSize::large, mirrorEnvironment(WidgetSize::large));
+    turning.show();
+    EXPECT_EQ(turning.camera()->status(), Status::idle);
+    rig.access = Access::authorized;
+    turning.setEnvironment(onDesktop(WidgetSize::large));
+    EXPECT_EQ(turning.camera()->status(), Status::running);
 }
 
 // The picture fills the frame, flipped unless set otherwise; the camera

@@ -44,15 +44,21 @@ MirrorCamera* MirrorView::ensureCamera()
     return m_camera.get();
 }
 
+bool MirrorView::onDesktop() const { return m_env.isLiveSurface && !m_env.showsDemoContent; }
+
 void MirrorView::appear()
 {
-    if (!m_onScreen || m_env.snapshotMode)
+    // Once each time the tile comes on screen (or turns into a desktop tile):
+    // other changes of its surroundings do not ask again.
+    if (!m_onScreen || m_env.snapshotMode || (m_asked && (m_askedOnDesktop || !onDesktop())))
         return;
     MirrorCamera* camera = ensureCamera();
     if (!camera)
         return;
+    m_asked = true;
+    m_askedOnDesktop = onDesktop();
     // On the desktop the camera starts; elsewhere only when it is already open to this user.
-    if ((m_env.isLiveSurface && !m_env.showsDemoContent) || camera->accessAuthorized())
+    if (m_askedOnDesktop || camera->accessAuthorized())
         camera->start();
 }
 
@@ -60,10 +66,12 @@ void MirrorView::setEnvironment(const ViewEnvironment& environment)
 {
     const bool wasPicture = m_env.snapshotMode;
     m_env = environment;
-    if (m_env.snapshotMode && !wasPicture && m_camera)
+    if (m_env.snapshotMode && !wasPicture && m_camera) {
         m_camera->stop();
-    else if (m_camera && m_camera->status() != MirrorCamera::Status::running)
+        m_asked = false;
+    } else {
         appear();
+    }
     relayout();
     update();
 }
@@ -79,6 +87,7 @@ void MirrorView::hideEvent(QHideEvent* event)
 {
     TileView::hideEvent(event);
     m_onScreen = false;
+    m_asked = false;
     if (m_camera)
         m_camera->stop();
 }

@@ -53,6 +53,7 @@ private:
     const WidgetInstance* instance() const { return m_env.widgetInstance ? &*m_env.widgetInstance : nullptr; }
     MirrorCamera* ensureCamera();
     void appear();
+    bool onDesktop() const;
     void relayout();
 
     WidgetSize m_size;
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<MirrorCamera> m_camera;
     kit::Layout m_panel;
     bool m_onScreen = false;
+    bool m_asked = false;          // the camera was asked for since the tile came on screen
+    bool m_askedOnDesktop = false; // and it was a desktop tile then
     int m_framesPainted = 0;
 };
 
