@@ -150,6 +150,16 @@ TEST(MirrorView, WhenTheCameraStarts)
     MirrorView round(WidgetSize::large, picture);
     EXPECT_EQ(round.message()->symbol, QStringLiteral("person.crop.circle"));
 
+    // A window drawn only for a picture never turns the camera on, even as a desktop tile.
+    {
+        QWidget offscreen;
+        offscreen.setAttribute(Qt::WA_DontShowOnScreen);
+        auto* inPicture = new MirrorView(WidgetSize::large, onDesktop(WidgetSize::large), &offscreen);
+        offscreen.show();
+        EXPECT_TRUE(inPicture->isVisible());
+        EXPECT_EQ(rig.made, 0);
+    }
+
     // A preview with the camera closed to this user: not started, "Starting the camera…".
     rig.access = Access::denied;
     MirrorView preview(WidgetSize::large, mirrorEnvironment(WidgetSize::large));

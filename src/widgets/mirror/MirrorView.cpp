@@ -52,6 +52,9 @@ void MirrorView::appear()
     // other changes of its surroundings do not ask again.
     if (!m_onScreen || m_env.snapshotMode || (m_asked && (m_askedOnDesktop || !onDesktop())))
         return;
+    // A window drawn only for a picture (a capture of the settings window) never turns a camera on.
+    if (window()->testAttribute(Qt::WA_DontShowOnScreen))
+        return;
     MirrorCamera* camera = ensureCamera();
     if (!camera)
         return;
