@@ -101,6 +101,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"stopwatch", 0xe01b}, {"stopwatch.fill", 0xe01b},              // av_timer
     {"hourglass", 0xea5c},                                          // hourglass_bottom
     {"calendar", 0xe935},                                           // calendar_today
+    {"calendar.badge.clock", 0xe742},                               // edit_calendar
+    {"arrow.uturn.backward", 0xe166},                               // undo
     {"chart.pie", 0xe6c4}, {"chart.pie.fill", 0xe6c4},              // pie_chart
     {"rectangle.split.2x1", 0xf06d},                                // splitscreen
     // Content and data
@@ -115,6 +117,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
     {"photo.stack", 0xe413},                                        // photo_library
     {"books.vertical.fill", 0xe02f},                                // library_books
+    {"bookmark", 0xe866}, {"bookmark.fill", 0xe866},                // bookmark
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
@@ -180,6 +183,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
@@ -225,6 +229,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage

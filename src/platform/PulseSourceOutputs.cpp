@@ -1,11 +1,12 @@
 #include "PulseSourceOutputs.h"
 
-#include <QElapsedTimer>
+#include "platform/PulseSession.h"
+
 #include <QSet>
 #include <functional>
 
 #ifdef QV_HAS_PULSE
-#include <pulse/pulseaudio.h>
+#include "platform/PulseTask.h"
 #endif
 
 namespace qv::platform {
@@ -14,55 +15,39 @@ namespace qv::platform {
 
 namespace {
 
-// One pass over the server's inputs and then its recording streams, the way
-// both the kept connection and a single reading ask. Runs on whichever
-// thread drives the context; `finished` gets the snapshot once.
-struct Collector {
-    pa_context* context = nullptr;
-    std::function<void(const PulseSourceOutputs::Snapshot&)> finished;
-    QSet<quint32> inputs; // sources that are no monitor
-    bool running = false;
+// The server's inputs, then its recording streams on those that are no
+// monitor; `done` gets the snapshot once, on the loop's thread.
+struct Recorders : PulseTask {
+    std::function<void(const PulseSourceOutputs::Snapshot&)> done;
+    QSet<quint32> inputs;
     PulseSourceOutputs::Snapshot snapshot;
 
-    void begin(pa_context* c)
+    void start(pa_context* c)
     {
-        context = c;
-        inputs.clear();
-        running = false;
-        snapshot = {};
-        snapshot.connected = true;
-        if (pa_operation* op = pa_context_get_source_info_list(c, &Collector::source, this))
-            pa_operation_unref(op);
+        if (!c)
+            failed = true;
         else
-            end();
+            track(pa_context_get_source_info_list(c, &Recorders::source, this));
+        PulseTask::begin(this);
     }
-    void end() { finished(snapshot); }
-
     static void source(pa_context* c, const pa_source_info* info, int eol, void* self)
     {
-        auto* me = static_cast<Collector*>(self);
+        auto* me = static_cast<Recorders*>(self);
         if (eol) {
-            me->snapshot.inputRunning = me->running;
-            if (pa_operation* op = pa_context_get_source_output_info_list(c, &Collector::output, self))
-                pa_operation_unref(op);
-            else
-                me->end();
+            // Tracked before this listing ends, so the task waits for it.
+            me->track(pa_context_get_source_output_info_list(c, &Recorders::output, self));
             return;
         }
         if (!info || info->monitor_of_sink != PA_INVALID_INDEX)
             return;
         me->inputs.insert(info->index);
         if (info->state == PA_SOURCE_RUNNING)
-            me->running = true;
+            me->snapshot.inputRunning = true;
     }
     static void output(pa_context*, const pa_source_output_info* info, int eol, void* self)
     {
-        auto* me = static_cast<Collector*>(self);
-        if (eol) {
-            me->end();
-            return;
-        }
-        if (!info || info->corked || !me->inputs.contains(info->source))
+        auto* me = static_cast<Recorders*>(self);
+        if (eol || !info || info->corked || !me->inputs.contains(info->source))
             return;
         const auto text = [info](const char* key) {
             const char* v = info->proplist ? pa_proplist_gets(info->proplist, key) : nullptr;
@@ -76,209 +61,102 @@ struct Collector {
         s.binary = text(PA_PROP_APPLICATION_PROCESS_BINARY);
         me->snapshot.streams.append(s);
     }
+    void finished() override
+    {
+        snapshot.connected = !failed;
+        done(failed ? PulseSourceOutputs::Snapshot{} : snapshot);
+    }
 };
 
 } // namespace
 
-// Everything here but start() and the destructor runs on the loop's thread.
-struct PulseSourceOutputs::Connection {
-    PulseSourceOutputs* owner; // outlives the loop, which stops first
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
-    Collector collector;
-    bool querying = false;
-    bool again = false;
-
-    explicit Connection(PulseSourceOutputs* o)
-        : owner(o)
-    {
-        collector.finished = [this](const Snapshot& s) {
-            hand(s);
-            querying = false;
-            if (again) {
-                again = false;
-                query();
-            }
-        };
-    }
-    ~Connection()
-    {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_stop(loop);
-        dropContext();
-        pa_threaded_mainloop_free(loop);
-    }
-    void dropContext()
-    {
-        if (!context)
-            return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        context = nullptr;
-        querying = false;
-        again = false;
-    }
-    // Main thread: a new context when there is none that works.
-    void start()
-    {
-        if (!loop) {
-            loop = pa_threaded_mainloop_new();
-            if (!loop || pa_threaded_mainloop_start(loop) < 0)
-                return;
-        }
-        pa_threaded_mainloop_lock(loop);
-        const bool alive = context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
-        if (!alive) {
-            dropContext();
-            context = pa_context_new(pa_threaded_mainloop_get_api(loop), "quorvane");
-            if (context) {
-                pa_context_set_state_callback(context, &Connection::stateChanged, this);
-                if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-                    dropContext();
-                    hand({});
-                }
-            }
-        }
-        pa_threaded_mainloop_unlock(loop);
-    }
-    void hand(const Snapshot& snapshot)
-    {
-        // Queued to the owner: Qt drops it if the owner is gone by then.
-        QMetaObject::invokeMethod(
-            owner, [o = owner, snapshot] { o->deliver(snapshot); }, Qt::QueuedConnection);
-    }
-    void query()
-    {
-        if (querying) {
-            again = true;
-            return;
-        }
-        querying = true;
-        collector.begin(context);
-    }
-    static void stateChanged(pa_context* c, void* self)
-    {
-        auto* me = static_cast<Connection*>(self);
-        switch (pa_context_get_state(c)) {
-        case PA_CONTEXT_READY:
-            pa_context_set_subscribe_callback(c, &Connection::event, self);
-            if (pa_operation* op = pa_context_subscribe(
-                    c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT), nullptr,
-                    nullptr))
-                pa_operation_unref(op);
-            me->query();
-            break;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            me->querying = false;
-            me->hand({});
-            break;
-        default:
-            break;
-        }
-    }
-    static void event(pa_context*, pa_subscription_event_type_t, uint32_t, void* self)
-    {
-        static_cast<Connection*>(self)->query();
-    }
-};
-
-#else
-
-struct PulseSourceOutputs::Connection {
-    explicit Connection(PulseSourceOutputs*) { }
-    void start() { }
-};
-
-#endif
-
 PulseSourceOutputs::Snapshot PulseSourceOutputs::read(int timeoutMs)
 {
-#ifdef QV_HAS_PULSE
-    pa_mainloop* loop = pa_mainloop_new();
-    if (!loop)
-        return {};
-    struct Reading {
-        Collector collector;
-        Snapshot result;
-        bool done = false;
-    } reading;
-    reading.collector.finished = [&reading](const Snapshot& s) {
-        reading.result = s;
-        reading.done = true;
-    };
-    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quorvane");
-    if (context) {
-        pa_context_set_state_callback(
-            context,
-            [](pa_context* c, void* self) {
-                auto* r = static_cast<Reading*>(self);
-                switch (pa_context_get_state(c)) {
-                case PA_CONTEXT_READY: r->collector.begin(c); break;
-                case PA_CONTEXT_FAILED:
-                case PA_CONTEXT_TERMINATED: r->done = true; break;
-                default: break;
-                }
-            },
-            &reading);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            reading.done = true;
-        QElapsedTimer clock;
-        clock.start();
-        while (!reading.done && clock.elapsed() < timeoutMs) {
-            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-                break;
-        }
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        if (!reading.done)
-            reading.result = {};
-    }
-    pa_mainloop_free(loop);
-    return reading.result;
-#else
-    Q_UNUSED(timeoutMs);
-    return {};
-#endif
+    Snapshot result;
+    PulseSession::once(timeoutMs, [&result](pa_context* c, std::function<void()> finish) {
+        auto* task = new Recorders;
+        task->done = [&result, finish](const Snapshot& s) {
+            result = s;
+            finish();
+        };
+        task->start(c);
+    });
+    return result;
 }
+
+void PulseSourceOutputs::query()
+{
+    if (m_querying) {
+        m_again = true;
+        return;
+    }
+    m_querying = true;
+    m_session->begin();
+    m_session->run([this](pa_context* c) {
+        auto* task = new Recorders;
+        task->done = [this](const Snapshot& s) {
+            PulseSession::toMain(this, [this, s] {
+                m_session->end();
+                m_querying = false;
+                deliver(s);
+                if (std::exchange(m_again, false) && m_started)
+                    query();
+            });
+        };
+        task->start(c);
+    });
+}
+
+#else
+
+PulseSourceOutputs::Snapshot PulseSourceOutputs::read(int) { return {}; }
+
+void PulseSourceOutputs::query() { deliver({}); }
+
+#endif
 
 PulseSourceOutputs::PulseSourceOutputs(QObject* parent)
     : QObject(parent)
-    , m_connection(std::make_unique<Connection>(this))
+    , m_session(new PulseSession(QStringLiteral("sensors"), this))
 {
     m_retry.setInterval(10000);
     m_retry.setSingleShot(true);
     m_retry.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_retry, &QTimer::timeout, this, [this] {
         if (m_started)
-            m_connection->start();
+            query();
     });
+    connect(m_session, &PulseSession::changed, this, [this] {
+        if (m_started)
+            query();
+    });
+    connect(m_session, &PulseSession::disconnected, this, [this] { deliver({}); });
 }
 
 PulseSourceOutputs::~PulseSourceOutputs() = default;
 
 void PulseSourceOutputs::start()
 {
+    if (m_started)
+        return;
     m_started = true;
-    m_connection->start();
+    m_session->listen(PulseSession::sources | PulseSession::sourceOutputs);
+    query();
 }
 
 void PulseSourceOutputs::stop()
 {
     m_started = false;
     m_retry.stop();
-    m_connection = std::make_unique<Connection>(this);
+    m_session->listen(0);
     deliver({});
 }
 
 void PulseSourceOutputs::deliver(const Snapshot& snapshot)
 {
     if (!m_started && snapshot.connected)
-        return; // a late answer of a connection already given up
+        return; // a late answer after stopping
+    // No server: the next look comes in 10 s, whatever happens meanwhile.
     if (m_started && !snapshot.connected && !m_retry.isActive())
         m_retry.start();
     if (snapshot == m_snapshot)

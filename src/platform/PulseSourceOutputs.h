@@ -4,15 +4,16 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <memory>
 
 namespace qv::platform {
+
+class PulseSession;
 
 // Who records sound now, as the sound server tells it (PulseAudio's API,
 // which PipeWire serves too): the recording streams (source outputs) on
 // microphones and other real inputs, not on the monitors of outputs, and
-// whether such an input runs. Kept by subscription on the server's own
-// thread and handed to the main thread whole.
+// whether such an input runs. Read on the shared sound-server session and
+// read again on each change it reports; handed to the main thread whole.
 class PulseSourceOutputs : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     };
     struct Snapshot {
         bool connected = false;
-        QList<Stream> streams; // recording, not corked, in the server's order
+        QList<Stream> streams;     // recording, not corked, in the server's order
         bool inputRunning = false; // some input that is no monitor is running
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
@@ -36,9 +37,9 @@ public:
     explicit PulseSourceOutputs(QObject* parent = nullptr);
     ~PulseSourceOutputs() override;
 
-    // Connects and subscribes; again while no server answers (every 10 s).
+    // Listens and reads; while no server answers, tries again every 10 s.
     void start();
-    // Disconnects; the snapshot empties.
+    // Stops listening; the snapshot empties.
     void stop();
     bool isStarted() const { return m_started; }
     const Snapshot& snapshot() const { return m_snapshot; }
@@ -47,13 +48,15 @@ signals:
     void changed();
 
 private:
-    struct Connection;
+    void query();
     void deliver(const Snapshot& snapshot);
 
-    std::unique_ptr<Connection> m_connection;
+    PulseSession* m_session;
     Snapshot m_snapshot;
     QTimer m_retry;
     bool m_started = false;
+    bool m_querying = false;
+    bool m_again = false;
 };
 
 } // namespace qv::platform

@@ -34,8 +34,8 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"calendar", "stickynote", "photos",
-                                      "passwordgenerator", "stocks", "terminal",
+    static const QStringList kinds = {"calendar", "photos",
+                                      "stocks", "terminal",
                                       "companion", "starfield"};
     return kinds;
 }
