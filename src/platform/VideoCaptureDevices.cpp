@@ -1,5 +1,6 @@
 #include "platform/VideoCaptureDevices.h"
 
+#include "platform/PlainName.h"
 #include "platform/Sysfs.h"
 
 #include <QDir>
@@ -32,21 +33,7 @@ QByteArray readSmall(const QString& path, qint64 cap = 4096)
     return f.read(cap);
 }
 
-// A name from a device or a process as one plain line of at most 64 characters.
-QString oneLine(const QByteArray& bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    text = text.simplified();
-    if (text.size() > 64) {
-        text.truncate(64);
-        if (text.back().isHighSurrogate())
-            text.chop(1);
-    }
-    return text;
-}
+QString oneLine(const QByteArray& bytes) { return plainName(QString::fromUtf8(bytes)); }
 
 bool isDigits(const char* s)
 {
@@ -223,7 +210,7 @@ VideoCaptureDevices::Holder VideoCaptureDevices::describe(const QString& procRoo
     h.cgroup = QString::fromUtf8(readSmall(base + QStringLiteral("/cgroup")));
     const QString exe = QFile::symLinkTarget(base + QStringLiteral("/exe"));
     if (!exe.isEmpty())
-        h.executable = oneLine(QFile::encodeName(exe.mid(exe.lastIndexOf(QLatin1Char('/')) + 1)));
+        h.executable = plainName(exe.mid(exe.lastIndexOf(QLatin1Char('/')) + 1));
     if (h.executable.isEmpty())
         h.executable = oneLine(readSmall(base + QStringLiteral("/comm"), 64));
     return h;

@@ -3,6 +3,7 @@
 #include "platform/AppScope.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/OffMainThread.h"
+#include "platform/PlainName.h"
 
 #include <QSet>
 #include <limits>
@@ -13,21 +14,6 @@ namespace {
 
 using platform::VideoCaptureDevices;
 
-// An application's name as one plain line of at most 64 characters.
-QString oneLine(QString text)
-{
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    text = text.simplified();
-    if (text.size() > 64) {
-        text.truncate(64);
-        if (text.back().isHighSurrogate())
-            text.chop(1);
-    }
-    return text;
-}
-
 // The application a process belongs to: the installed entry its app scope
 // names, else the process under "pid:N" with the best name at hand.
 SensorAppRef identify(const VideoCaptureDevices::Holder& process, const QString& givenName,
@@ -35,11 +21,11 @@ SensorAppRef identify(const VideoCaptureDevices::Holder& process, const QString&
 {
     if (const auto id = platform::AppScope::desktopID(process.cgroup))
         if (const auto entry = applications.entry(*id)) {
-            const QString name = oneLine(entry->name);
+            const QString name = platform::plainName(entry->name);
             return {*id, name.isEmpty() ? *id : name};
         }
     const QString id = QStringLiteral("pid:") + QString::number(process.pid);
-    QString name = oneLine(givenName);
+    QString name = platform::plainName(givenName);
     if (name.isEmpty())
         name = process.executable;
     return {id, name.isEmpty() ? id : name};
@@ -114,7 +100,7 @@ SensorUseReading SystemSensorUseSource::named(const Found& found, platform::Desk
             app = identify(process, stream.applicationName.isEmpty() ? stream.binary : stream.applicationName, applications);
         } else {
             // No process to look at: the stream's own name stands for it.
-            const QString name = oneLine(stream.applicationName.isEmpty() ? stream.binary : stream.applicationName);
+            const QString name = platform::plainName(stream.applicationName.isEmpty() ? stream.binary : stream.applicationName);
             app = {QStringLiteral("app:") + name, name};
         }
         addOnce(r.microphoneApps, microphoneSeen, app);

@@ -13,20 +13,13 @@ namespace qv {
 using namespace kit;
 
 MirrorView::MirrorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
     relayout();
 }
 
 // The camera's own destructor stops it: a tile removed without hiding first leaves no camera on.
 MirrorView::~MirrorView() = default;
-
-QSize MirrorView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 MirrorCamera* MirrorView::ensureCamera()
 {
@@ -81,14 +74,14 @@ void MirrorView::setEnvironment(const ViewEnvironment& environment)
 
 void MirrorView::showEvent(QShowEvent* event)
 {
-    TileView::showEvent(event);
+    LaidOutTileView::showEvent(event);
     m_onScreen = true;
     appear();
 }
 
 void MirrorView::hideEvent(QHideEvent* event)
 {
-    TileView::hideEvent(event);
+    LaidOutTileView::hideEvent(event);
     m_onScreen = false;
     m_asked = false;
     if (m_camera)
@@ -97,7 +90,7 @@ void MirrorView::hideEvent(QHideEvent* event)
 
 void MirrorView::resizeEvent(QResizeEvent* event)
 {
-    TileView::resizeEvent(event);
+    LaidOutTileView::resizeEvent(event);
     relayout();
 }
 
@@ -132,7 +125,7 @@ void MirrorView::relayout()
         m = Message{QStringLiteral("video"), L(QStringLiteral("mirror.starting"), QStringLiteral("Starting the camera\u2026")),
                     std::nullopt};
     if (!m) {
-        m_panel.run(View(), size());
+        m_layout.run(View(), size());
         return;
     }
     const Theme theme = TileTheme::resolve(m_env);
@@ -148,7 +141,7 @@ void MirrorView::relayout()
                                   .id(QStringLiteral("panel.text"))})
                           .spacing(p.compact ? 4 : 8)
                           .frame(p.inner.width(), p.inner.height());
-    m_panel.run(body, size());
+    m_layout.run(body, size());
 }
 
 void MirrorView::paintEvent(QPaintEvent*)
@@ -178,7 +171,7 @@ void MirrorView::paintEvent(QPaintEvent*)
         g.setColorAt(0.34, TileTheme::withOpacity(TileTheme::mix(theme.accent.toQColor(), Qt::black, 0.66), 0.82));
         g.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.76f));
         p.fillRect(frame, g);
-        m_panel.paint(p);
+        m_layout.paint(p);
     }
     p.restore();
     if (s == MirrorWidget::Shape::circle) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "host/TileView.h"
-#include "host/ViewEnvironment.h"
-#include "kit/Layout.h"
-#include "model/WidgetSize.h"
 #include "services/camera/MirrorCamera.h"
+#include "widgets/common/LaidOutTileView.h"
 #include "widgets/mirror/MirrorWidget.h"
 
 #include <memory>
@@ -17,14 +14,13 @@ namespace qv {
 // when there is no picture to show. The camera runs only while the tile is
 // on screen: on the desktop whenever it is shown, in galleries and previews
 // only when the camera is already open to this user, never in pictures.
-class MirrorView : public TileView {
+class MirrorView : public LaidOutTileView {
     Q_OBJECT
 public:
     MirrorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~MirrorView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
-    QSize sizeHint() const override;
 
     // What the tile shows instead of a picture; none while it shows one.
     struct Message {
@@ -39,7 +35,7 @@ public:
     MirrorWidget::Shape shape() const { return MirrorWidget::shape(instance()); }
     bool mirrored() const { return MirrorWidget::mirrored(instance()); }
     // The panel's text as laid out, and its measures.
-    QStringList panelLines() const { return m_panel.textLines(QStringLiteral("panel.text")); }
+    QStringList panelLines() const { return m_layout.textLines(QStringLiteral("panel.text")); }
     MirrorWidget::Panel panelMeasures() const { return MirrorWidget::panel(size(), shape()); }
     int framesPainted() const { return m_framesPainted; }
 
@@ -50,16 +46,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    const WidgetInstance* instance() const { return m_env.widgetInstance ? &*m_env.widgetInstance : nullptr; }
     MirrorCamera* ensureCamera();
     void appear();
     bool onDesktop() const;
     void relayout();
 
-    WidgetSize m_size;
-    ViewEnvironment m_env;
     std::unique_ptr<MirrorCamera> m_camera;
-    kit::Layout m_panel;
     bool m_onScreen = false;
     bool m_asked = false;          // the camera was asked for since the tile came on screen
     bool m_askedOnDesktop = false; // and it was a desktop tile then
