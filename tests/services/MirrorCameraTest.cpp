@@ -43,6 +43,8 @@ public:
         if (!m_running)
             m_calls.log << QStringLiteral("start");
         m_running = true;
+        if (failOnStart)
+            emit failed();
     }
     void stop() override
     {
@@ -57,6 +59,7 @@ public:
         emit frameArrived();
     }
     void fail() { emit failed(); }
+    bool failOnStart = false;
 
 private:
     Calls& m_calls;
@@ -151,6 +154,12 @@ TEST(MirrorCamera, AccessAndFailures)
     camera.start();
     EXPECT_EQ(camera.status(), Status::running);
     EXPECT_EQ(rig.calls.log.mid(3), (QStringList{"start", "drop", "input", "start"}));
+
+    // One that fails as it starts is unavailable too.
+    camera.stop();
+    rig.last->failOnStart = true;
+    camera.start();
+    EXPECT_EQ(camera.status(), Status::unavailable);
 }
 
 TEST(MirrorProbe, ReportsAccessCamerasAndTheDeviceNode)

@@ -73,7 +73,9 @@ void MirrorCamera::configureAndRun()
         m_configured = true;
     }
     backend().start();
-    setStatus(Status::running);
+    // A camera that failed as it started is unavailable, not running.
+    if (m_configured)
+        setStatus(Status::running);
 }
 
 void MirrorCamera::stop()
