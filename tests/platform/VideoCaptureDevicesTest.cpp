@@ -1,4 +1,5 @@
 #include "platform/AppScope.h"
+#include "platform/PrivacySettings.h"
 #include "platform/VideoCaptureDevices.h"
 
 #include <QDir>
@@ -154,4 +155,13 @@ TEST(AppScope, NamesTheDesktopEntryOfAnApplicationUnit)
         else
             EXPECT_FALSE(id.has_value()) << c.cgroup;
     }
+}
+
+// Silenced (the tests run with QVX_SILENT=1), a sensor's settings page is
+// never opened and nothing says it would be.
+TEST(PrivacySettings, SilencedOpensNothing)
+{
+    ASSERT_EQ(qgetenv("QVX_SILENT"), QByteArray("1"));
+    EXPECT_FALSE(qv::platform::PrivacySettings::available());
+    EXPECT_FALSE(qv::platform::PrivacySettings::open(qv::platform::PrivacySettings::Page::camera));
 }
