@@ -279,6 +279,11 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.text.fill", 0xe873},                                      // description
     {"pencil.tip", 0xe3c9},                                         // edit
     {"tray.full.fill", 0xe156},                                     // inbox
+    // Now Playing: the demo players' glyphs, the volume and the up-next list.
+    {"cart.fill", 0xe8cc},                                          // shopping_cart
+    {"speaker.fill", 0xe04d},                                       // volume_down
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"list.bullet", 0xe241},                                        // format_list_bulleted
 };
 
 enum class Drops { none, drizzle, rain, heavy };
