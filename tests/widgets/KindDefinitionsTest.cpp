@@ -21,12 +21,14 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -93,7 +95,9 @@ const QList<KindRow>& builtKinds()
                  ReadingListWidget,
                  PasswordGeneratorWidget,
                  NowPlayingWidget,
-                 AmbientSoundWidget>();
+                 AmbientSoundWidget,
+                 SensorUseWidget,
+                 MirrorWidget>();
     return rows;
 }
 
