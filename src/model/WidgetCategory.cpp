@@ -29,8 +29,7 @@ const QList<CategoryInfo>& infos()
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",
           "toolbox", "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "ambientsound",
-          "starfield", "mirror", "sensoruse"}},
+         {"news", "sports", "quote", "companion", "starfield"}},
     };
     return list;
 }
