@@ -23,17 +23,20 @@
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
 #include "widgets/folder/FolderWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -96,6 +99,9 @@ const QList<KindRow>& builtKinds()
                  PasswordGeneratorWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
+                 SensorUseWidget,
+                 MirrorWidget,
+                 TerminalWidget,
                  FolderWidget,
                  DropZoneWidget>();
     return rows;
