@@ -114,6 +114,11 @@ TEST(FolderWatcher, ListsDirectChildrenWithoutHiddenOnesAndRefusesWhatIsNoFolder
     for (const QString& path : {dir.filePath("a.txt"), dir.filePath("pipe"), dir.filePath("missing"), QStringLiteral("sub"),
                                 QStringLiteral("~")})
         EXPECT_FALSE(FolderWatcher::list(path).readable) << path.toStdString();
+
+    // /proc lists like any folder, within the bound.
+    const FolderWatcher::Listing proc = FolderWatcher::list(QStringLiteral("/proc"), 50);
+    EXPECT_TRUE(proc.readable);
+    EXPECT_LE(proc.entries.size(), 50);
 }
 
 TEST(FolderWatcher, FollowsCreationsAndDeletionsAndReportsARemovedFolder)
