@@ -67,7 +67,6 @@ const QHash<QString, QStringList>& defaults()
                                       "xfce-settings-manager"};
         return QHash<QString, QStringList>{
             {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
-            {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
         };
     }();
     return table;

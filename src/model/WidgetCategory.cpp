@@ -23,7 +23,7 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
-         {"stickynote", "photos", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
+         {"stickynote", "apps", "shortcut", "smarthome", "web", "gitstatus", "folder", "dropzone",
           "trash"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",

@@ -186,7 +186,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         put(6, {"shortcut", "stocks", "companion"});
         put(5, {"stickynote"});
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
-        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "readinglist", "news",
+        put(3, {"apps", "quote", "sports", "currency", "dropzone", "readinglist", "news",
                 "terminal"});
         put(2, {"web"});
         return m;

@@ -6,6 +6,7 @@
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -98,6 +99,7 @@ void installAll(bool views)
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
+    r.add<PhotosWidget>();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -77,7 +78,8 @@ const QList<KindRow>& builtKinds()
                  RemindersWidget,
                  CalculatorWidget,
                  ClipboardWidget,
-                 AppUsageWidget>();
+                 AppUsageWidget,
+                 PhotosWidget>();
     return rows;
 }
 
