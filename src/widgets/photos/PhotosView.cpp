@@ -147,12 +147,14 @@ void PhotosView::showEvent(QShowEvent* event)
         m_folderKey = PhotosWidget::folderKey(m_env);
         startFolderTask();
     }
+    logShown();
 }
 
 void PhotosView::resizeEvent(QResizeEvent* event)
 {
     LaidOutTileView::resizeEvent(event);
     placeStateView();
+    logShown();
 }
 
 void PhotosView::startFolderTask()
@@ -334,11 +336,17 @@ void PhotosView::logShown()
     if (!lcPhotos().isDebugEnabled())
         return;
     // Positions and counts only: the folder and its names are the user's.
-    const QString line = QStringLiteral("state=%1 picture=%2 of %3 chip=%4")
-                             .arg(int(m_show->folderState()))
+    static const char* const states[] = {"unset", "loading", "empty", "ready"};
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const QString line = QStringLiteral("state=%1 picture=%2 of %3 chip=%4 at=%5,%6 size=%7x%8")
+                             .arg(QLatin1String(states[int(m_show->folderState())]))
                              .arg(m_show->current() ? m_show->index() + 1 : 0)
                              .arg(m_show->files().size())
-                             .arg(chipText().isEmpty() ? QStringLiteral("none") : chipText());
+                             .arg(chipText().isEmpty() ? QStringLiteral("none") : QString(chipText()).remove(u' '))
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(width())
+                             .arg(height());
     if (line == m_logged)
         return;
     m_logged = line;
