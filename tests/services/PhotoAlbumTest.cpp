@@ -159,6 +159,28 @@ TEST(PhotoAlbum, DecodesBoundedAndUprightAndRefusesWhatIsNoPicture)
         EXPECT_EQ(PhotoAlbum::decodePixels(row.scale), row.pixels) << row.scale;
 }
 
+TEST(PhotoAlbum, HeifPicturesTurnByTheirOwnTransformOnceAndCarryTheirDate)
+{
+    English english;
+    QTemporaryDir dir;
+    // Red on top as stored; the file turns it a quarter clockwise, and its Exif says the same.
+    const QByteArray bytes = fx::heic(fx::picture({400, 200}, Qt::blue, QColor(Qt::red)), QByteArray("2023:07:14 18:05:00"), 6);
+    ASSERT_FALSE(bytes.isEmpty());
+    fx::write(dir.filePath("IMG_0428.HEIC"), bytes);
+    fx::write(dir.filePath("wide.heif"), fx::heic(fx::picture({1800, 900}, Qt::green)));
+    fx::write(dir.filePath("broken.heic"), bytes.left(bytes.size() / 3));
+
+    EXPECT_EQ(names(PhotoAlbum::imageFiles(dir.path())), QStringList({"broken.heic", "IMG_0428.HEIC", "wide.heif"}));
+    const QImage turned = PhotoAlbum::load(dir.filePath("IMG_0428.HEIC"));
+    ASSERT_EQ(turned.size(), QSize(200, 400));
+    EXPECT_GT(qRed(turned.pixel(180, 200)), 180);
+    EXPECT_GT(qBlue(turned.pixel(20, 200)), 180);
+    EXPECT_EQ(PhotoAlbum::load(dir.filePath("wide.heif")).size(), QSize(1680, 840));
+    EXPECT_TRUE(PhotoAlbum::load(dir.filePath("broken.heic")).isNull());
+    EXPECT_EQ(PhotoAlbum::captionText(dir.filePath("IMG_0428.HEIC"), "date"), "Jul 14, 2023");
+    EXPECT_EQ(PhotoAlbum::captionText(dir.filePath("IMG_0428.HEIC"), "name"), "IMG_0428");
+}
+
 TEST(PhotoAlbum, CaptionsAreTheNameOrTheCaptureDate)
 {
     English english;

@@ -459,6 +459,8 @@ TEST(PhotosSettingsView, ChoosesTheFolderAndCountsItsPicturesOffTheMainThread)
     EXPECT_EQ(view.countLabel(), "1 image");
     EXPECT_EQ(view.folderName(), QFileInfo(one.path()).fileName());
     EXPECT_EQ(view.folderButton()->text(), "Change Folder…");
+    const test::ReviewPictureDir pictures("QVX_TEST_PICTURES");
+    view.grab().save(pictures.filePath("photos-settings.png"));
 
     // A count of a folder no longer chosen is dropped.
     PhotosSettingsView::setFolderChooser([&](QWidget*, const QString& start) -> std::optional<QString> {

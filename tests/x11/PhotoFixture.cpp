@@ -13,6 +13,8 @@ namespace fx = qv::test::photos;
 
 int main(int argc, char** argv)
 {
+    // Pictures only: no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: photo_fixture DIR five|portrait\n");

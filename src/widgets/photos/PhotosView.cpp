@@ -87,6 +87,7 @@ PhotosView::PhotosView(WidgetSize size, const ViewEnvironment& environment, QWid
 PhotosView::~PhotosView() = default;
 
 WidgetNotice* PhotosView::notice() const { return m_notice.data(); }
+PacedTimelineView* PhotosView::driftTimeline() const { return m_drift.data(); }
 WidgetWaiting* PhotosView::waiting() const { return m_waiting.data(); }
 
 PhotoSlideshow::Inputs PhotosView::inputs() const

@@ -35,7 +35,7 @@ public:
     PhotoSlideshow& slideshow() const { return *m_show; }
     // The scene time the drift stands at.
     double sceneTime() const { return m_sceneTime; }
-    PacedTimelineView* driftTimeline() const { return m_drift; }
+    PacedTimelineView* driftTimeline() const;
     bool isFading() const { return m_fade.has_value(); }
     const PhotoLayer& layer() const { return m_layer; }
     // The chip's text when one is drawn, else empty.

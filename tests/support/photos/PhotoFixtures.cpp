@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <QTemporaryDir>
+
 #include <libexif/exif-data.h>
+#include <libheif/heif.h>
 #include <libexif/exif-utils.h>
 
 #include <cstdlib>
@@ -103,11 +106,56 @@ QByteArray jpeg(const QImage& image, std::optional<QByteArray> taken, std::optio
 QByteArray jpegWithBrokenExif(const QImage& image)
 {
     QByteArray block("Exif\0\0", 6);
-    block += QByteArray("II*\0\x08\0\0\0\xff\xff\xff\xff garbage that is no directory", 44);
+    // A TIFF header whose first directory lies far past the block, then text.
+    block += QByteArray("II*\0\x08\0\0\0\xff\xff\xff\xff", 12);
+    block += "garbage that is no directory";
     return withApp1(encoded(image, "JPG"), block);
 }
 
 QByteArray png(const QImage& image) { return encoded(image, "PNG"); }
+
+QByteArray heic(const QImage& image, std::optional<QByteArray> taken, int orientation)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    QByteArray out;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code == heif_error_Ok
+        && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture).code
+            == heif_error_Ok
+        && heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + size_t(y) * size_t(stride), rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        heif_encoder_set_lossy_quality(encoder, 90);
+        heif_encoding_options* options = heif_encoding_options_alloc();
+        options->image_orientation = heif_orientation(orientation);
+        heif_image_handle* handle = nullptr;
+        if (heif_context_encode_image(ctx, picture, encoder, options, &handle).code == heif_error_Ok) {
+            if (taken) {
+                const QByteArray block = exifBlock(taken, orientation);
+                heif_context_add_exif_metadata(ctx, handle, block.constData(), int(block.size()));
+            }
+            QTemporaryDir dir;
+            const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("out.heic")));
+            if (heif_context_write_to_file(ctx, path.constData()).code == heif_error_Ok) {
+                QFile file(QString::fromLocal8Bit(path));
+                if (file.open(QIODevice::ReadOnly))
+                    out = file.readAll();
+            }
+            heif_image_handle_release(handle);
+        }
+        heif_encoding_options_free(options);
+    }
+    if (picture)
+        heif_image_release(picture);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(ctx);
+    return out;
+}
 
 QByteArray pngHeader(int width, int height)
 {

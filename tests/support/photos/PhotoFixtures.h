@@ -21,6 +21,10 @@ QByteArray jpeg(const QImage& image, std::optional<QByteArray> taken = std::null
 // A JPEG whose Exif segment is damaged: its header, then garbage.
 QByteArray jpegWithBrokenExif(const QImage& image);
 QByteArray png(const QImage& image);
+// The HEIC of `image` (libheif, HEVC) turned by the file's own transform
+// (`orientation`, 1...8), with an Exif block carrying DateTimeOriginal and
+// the same orientation tag when given; empty when this system cannot encode.
+QByteArray heic(const QImage& image, std::optional<QByteArray> taken = std::nullopt, int orientation = 1);
 // A PNG that claims `width` x `height` pixels and carries none.
 QByteArray pngHeaderOnly(int width, int height);
 // A whole transparent RGBA PNG of `width` x `height` pixels, made without
