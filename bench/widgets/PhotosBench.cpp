@@ -1,3 +1,4 @@
+#include "../photos/PhotoLike.h"
 #include "services/photos/PhotoAlbum.h"
 #include "widgets/photos/PhotoDrift.h"
 #include "widgets/photos/PhotoSlideshow.h"
@@ -5,7 +6,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -17,27 +17,10 @@ using namespace qv;
 
 namespace {
 
-QImage photoLike(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(200, 120, 80));
-    g.setColorAt(1, QColor(40, 90, 160));
-    p.fillRect(image.rect(), g);
-    QRandomGenerator dots(7);
-    for (int i = 0; i < 400; ++i) {
-        p.setBrush(QColor::fromRgb(dots.generate() | 0xff000000u));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(dots.bounded(size.width()), dots.bounded(size.height())), 30, 30);
-    }
-    return image;
-}
-
 // The blurred cover of a fitted photo for a panorama (4 x 2) tile at scale 2.
 void BM_PhotosBlurredCoverPanoramaAtScale2(benchmark::State& state)
 {
-    const QImage photo = photoLike({1680, 1120});
+    const QImage photo = bench::photoLike({1680, 1120});
     for (auto _ : state)
         benchmark::DoNotOptimize(blurredCover(photo, QSize(888, 408), 44));
 }
@@ -49,7 +32,7 @@ void BM_PhotosDriftFrameLargeAtScale2(benchmark::State& state)
 {
     const bool fit = state.range(0) != 0;
     PhotoLayer layer;
-    const QImage photo = photoLike(fit ? QSize(1120, 1680) : QSize(1680, 1120));
+    const QImage photo = bench::photoLike(fit ? QSize(1120, 1680) : QSize(1680, 1120));
     QImage frame(408, 408, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     double t = 137;
@@ -70,7 +53,7 @@ void BM_PhotosPeakMemoryAtDecodeScale25(benchmark::State& state)
 {
     QTemporaryDir dir;
     for (int i = 0; i < 3; ++i)
-        photoLike({6000, 4000}).save(dir.filePath(QStringLiteral("p%1.jpg").arg(i)), "JPG", 90);
+        bench::photoLike({6000, 4000}).save(dir.filePath(QStringLiteral("p%1.jpg").arg(i)), "JPG", 90);
     const auto residentMB = [] {
         QFile status(QStringLiteral("/proc/self/statm"));
         status.open(QIODevice::ReadOnly);

@@ -63,6 +63,15 @@ void PhotoSlideshow::run(int priority, std::function<Result()> work, std::functi
         priority);
 }
 
+void PhotoSlideshow::search(int start, int priority, std::function<void(std::optional<ResolvedPhoto>&&)> done)
+{
+    const Album album = m_album;
+    const QStringList files = m_files;
+    const QString mode = m_inputs().captionMode;
+    run<std::optional<ResolvedPhoto>>(
+        priority, [album, files, start, mode] { return firstLoadable(album, files, start, mode); }, std::move(done));
+}
+
 std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, const QStringList& files, int start,
                                                            const QString& captionMode)
 {
@@ -105,7 +114,7 @@ void PhotoSlideshow::reloadFolder()
     const std::optional<quint64> seed = in.shuffleSeed;
     run<QStringList>(
         kUserInitiated, [album, folder, seed] { return album.list(folder, seed); },
-        [this, g, album](QStringList&& list) {
+        [this, g](QStringList&& list) {
             if (m_generation != g)
                 return;
             if (list.isEmpty()) {
@@ -115,21 +124,18 @@ void PhotoSlideshow::reloadFolder()
                 return;
             }
             m_files = list;
-            const QString mode = m_inputs().captionMode;
-            run<std::optional<ResolvedPhoto>>(
-                kUserInitiated, [album, list, mode] { return firstLoadable(album, list, 0, mode); },
-                [this, g](std::optional<ResolvedPhoto>&& photo) {
-                    if (m_generation != g)
-                        return;
-                    if (!photo) {
-                        m_state = PhotoFolderState::empty;
-                        emit changed();
-                        return;
-                    }
-                    m_state = PhotoFolderState::ready;
-                    show(*photo);
-                    preloadAfter(photo->index);
-                });
+            search(0, kUserInitiated, [this, g](std::optional<ResolvedPhoto>&& photo) {
+                if (m_generation != g)
+                    return;
+                if (!photo) {
+                    m_state = PhotoFolderState::empty;
+                    emit changed();
+                    return;
+                }
+                m_state = PhotoFolderState::ready;
+                show(*photo);
+                preloadAfter(photo->index);
+            });
         });
 }
 
@@ -139,20 +145,14 @@ void PhotoSlideshow::preloadAfter(int index)
         m_pending.reset();
         return;
     }
-    const int next = int((index + 1) % m_files.size());
-    const QString mode = m_inputs().captionMode;
     const int g = m_generation;
     const quint64 request = m_request;
-    const Album album = m_album;
-    const QStringList files = m_files;
-    run<std::optional<ResolvedPhoto>>(
-        kUtility, [album, files, next, mode] { return firstLoadable(album, files, next, mode); },
-        [this, g, request](std::optional<ResolvedPhoto>&& photo) {
-            // A preload for a photo no longer shown would be the wrong next one.
-            if (m_generation != g || m_request != request)
-                return;
-            m_pending = std::move(photo);
-        });
+    search(int((index + 1) % m_files.size()), kUtility, [this, g, request](std::optional<ResolvedPhoto>&& photo) {
+        // A preload for a photo no longer shown would be the wrong next one.
+        if (m_generation != g || m_request != request)
+            return;
+        m_pending = std::move(photo);
+    });
 }
 
 void PhotoSlideshow::show(const ResolvedPhoto& photo)
@@ -202,24 +202,19 @@ void PhotoSlideshow::takeStep(int target)
 {
     const quint64 request = ++m_request;
     m_aim = target;
-    const QString mode = m_inputs().captionMode;
     const int g = m_generation;
-    const Album album = m_album;
-    const QStringList files = m_files;
-    run<std::optional<ResolvedPhoto>>(
-        kUserInitiated, [album, files, target, mode] { return firstLoadable(album, files, target, mode); },
-        [this, g, request](std::optional<ResolvedPhoto>&& photo) {
-            // Only the newest request's photo is shown, whatever order the answers come in.
-            if (m_generation != g || m_request != request)
-                return;
-            if (!photo) {
-                m_aim = m_index;
-                return;
-            }
-            m_pending.reset();
-            show(*photo);
-            preloadAfter(photo->index);
-        });
+    search(target, kUserInitiated, [this, g, request](std::optional<ResolvedPhoto>&& photo) {
+        // Only the newest request's photo is shown, whatever order the answers come in.
+        if (m_generation != g || m_request != request)
+            return;
+        if (!photo) {
+            m_aim = m_index;
+            return;
+        }
+        m_pending.reset();
+        show(*photo);
+        preloadAfter(photo->index);
+    });
 }
 
 void PhotoSlideshow::maybeAutoAdvance(const QDateTime& now)

@@ -87,6 +87,8 @@ private:
     template <typename Result>
     void run(int priority, std::function<Result()> work, std::function<void(Result&&)> done);
     void takeStep(int target);
+    // The first readable photo of `files` from `start`, handed to `done` on the main thread.
+    void search(int start, int priority, std::function<void(std::optional<ResolvedPhoto>&&)> done);
     QDateTime now() const { return m_clock(); }
 
     Album m_album;
