@@ -116,6 +116,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
     {"photo.stack", 0xe413},                                        // photo_library
     {"books.vertical.fill", 0xe02f},                                // library_books
+    {"bookmark", 0xe866}, {"bookmark.fill", 0xe866},                // bookmark
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
@@ -180,6 +181,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
@@ -206,6 +208,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
     {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
     {"chevron.backward", 0xe5cb},                                   // chevron_left
+    {"chevron.forward", 0xe5cc}, {"arrow.uturn.backward", 0xe166},  // chevron_right, undo
+    {"calendar.badge.checkmark", 0xe614},                           // event_available
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
@@ -226,6 +230,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage

@@ -15,6 +15,9 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class CalendarService;
+class AudioDeviceStore;
+class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
@@ -36,6 +39,8 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
+    AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
 
     // Every tile, previews included, so that a preview draws as the placed
@@ -52,6 +57,7 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
     // clipboard's count, so what is on it then is never listed), the

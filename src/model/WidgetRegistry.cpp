@@ -184,9 +184,8 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"shortcut", "stocks", "companion"});
-        put(5, {"stickynote"});
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
-        put(3, {"apps", "quote", "sports", "currency", "dropzone", "readinglist", "news",
+        put(3, {"apps", "quote", "sports", "currency", "dropzone", "news",
                 "terminal"});
         put(2, {"web"});
         return m;

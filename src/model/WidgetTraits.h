@@ -79,6 +79,8 @@ struct WidgetTraits {
     QMap<WidgetSize, QSizeF> fixedFrames;
     // The kind has the note looks (TileOptions::noteLook): paper, frosted, clear.
     bool noteLooks = false;
+    // The tile is typed into: a click on it reaches the tile and never runs a click action.
+    bool takesTyping = false;
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

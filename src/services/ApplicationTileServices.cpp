@@ -7,7 +7,10 @@
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
@@ -34,6 +37,8 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    // Previews ask for events only once access was given; pictures never do.
+    s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
@@ -50,6 +55,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.audio = &AudioDeviceStore::shared();
+    s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     return s;
 }

@@ -2,9 +2,12 @@
 
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -16,13 +19,16 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
+#include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
@@ -95,10 +101,16 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<CalendarWidget>();
+    r.add<AudioWidget>();
+    r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
+    r.add<StickyNoteWidget>();
+    r.add<ReadingListWidget>();
+    r.add<PasswordGeneratorWidget>();
     r.add<PhotosWidget>();
 }
 

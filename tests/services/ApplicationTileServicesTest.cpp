@@ -1,5 +1,7 @@
 #include "services/ApplicationTileServices.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
@@ -53,6 +55,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.activity, nullptr);
     EXPECT_EQ(preview.disks, nullptr);
     EXPECT_EQ(preview.systemData, nullptr);
+    EXPECT_EQ(preview.audio, nullptr);
+    EXPECT_EQ(preview.mixer, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -64,4 +68,6 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.activity, &ActivityService::shared());
     EXPECT_EQ(live.disks, &DiskService::shared());
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
+    EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
+    EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SecretClipboard.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -26,7 +28,7 @@ struct ClipboardEntry {
 // honour, and the hint password managers on this desktop set.
 namespace ClipboardPolicy {
 const QStringList& excludedTypes();
-inline const QString passwordHintType = QStringLiteral("x-kde-passwordManagerHint");
+inline const QString passwordHintType = QString::fromLatin1(platform::SecretClipboard::concealedType);
 bool mayRecord(const QStringList& types);
 // The hint's value marks a secret.
 bool isSecretHint(const QByteArray& value);

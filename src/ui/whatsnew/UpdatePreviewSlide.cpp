@@ -345,7 +345,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::looks, "whatsnew213.looks.title", "A Sticky Note without the paper", "whatsnew213.looks.body",
          "The Sticky Note can sit on frosted glass or have no background at all, so only your writing shows on the "
          "wallpaper. Paper is still there when you want it.",
-         "whatsnew213.looks.open", "Open the Sticky Note", kindDestination("stickynote")},
+         "whatsnew213.looks.open", "Open the Sticky Note", openerDestination("looks")},
         {Fixed::fixes, "whatsnew213.fixes.title", "Fixed and tidied", "whatsnew213.fixes.body",
          "The Calendar and Reminders now ask for access when you tap “Show my events”, and the Calendar leads you to the "
          "system settings if you refused once. Sizes that looked empty are gone; a tile placed at one moves to the nearest "
