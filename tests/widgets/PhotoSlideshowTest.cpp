@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
 

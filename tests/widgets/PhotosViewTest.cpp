@@ -18,7 +18,9 @@
 #include "ui/kit/SettingsToggle.h"
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <cmath>
 

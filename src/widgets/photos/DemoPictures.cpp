@@ -17,8 +17,6 @@ namespace qv {
 
 namespace {
 
-QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
-
 // A soft, out-of-focus room behind the cat: a warm wall, window light and a few highlights.
 QImage backdrop(QSize size)
 {
@@ -27,21 +25,21 @@ QImage backdrop(QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     const double w = size.width(), h = size.height();
     QLinearGradient wall(0, 0, w, h);
-    wall.setColorAt(0, rgb(0.87, 0.78, 0.66));
-    wall.setColorAt(0.55, rgb(0.66, 0.56, 0.47));
-    wall.setColorAt(1, rgb(0.33, 0.29, 0.27));
+    wall.setColorAt(0, kit::rgb(0.87, 0.78, 0.66));
+    wall.setColorAt(0.55, kit::rgb(0.66, 0.56, 0.47));
+    wall.setColorAt(1, kit::rgb(0.33, 0.29, 0.27));
     p.fillRect(room.rect(), wall);
     QRadialGradient window(QPointF(w * 0.18, h * 0.2), w * 0.34);
-    window.setColorAt(0, rgb(1, 0.97, 0.88, 0.95));
-    window.setColorAt(1, rgb(1, 0.97, 0.88, 0));
+    window.setColorAt(0, kit::rgb(1, 0.97, 0.88, 0.95));
+    window.setColorAt(1, kit::rgb(1, 0.97, 0.88, 0));
     p.fillRect(room.rect(), window);
     QRandomGenerator dots(428);
     for (int i = 0; i < 14; ++i) {
         const QPointF c(dots.bounded(w * 0.55), dots.bounded(h * 0.7));
         const double r = 18 + dots.bounded(44.0);
         QRadialGradient glow(c, r);
-        glow.setColorAt(0, rgb(1, 0.93, 0.78, 0.55));
-        glow.setColorAt(1, rgb(1, 0.93, 0.78, 0));
+        glow.setColorAt(0, kit::rgb(1, 0.93, 0.78, 0.55));
+        glow.setColorAt(1, kit::rgb(1, 0.93, 0.78, 0));
         p.setBrush(glow);
         p.setPen(Qt::NoPen);
         p.drawEllipse(c, r, r);
@@ -54,8 +52,8 @@ QImage backdrop(QSize size)
     sofa.lineTo(0, h);
     sofa.closeSubpath();
     QLinearGradient cloth(0, h * 0.72, 0, h);
-    cloth.setColorAt(0, rgb(0.36, 0.45, 0.52));
-    cloth.setColorAt(1, rgb(0.18, 0.24, 0.3));
+    cloth.setColorAt(0, kit::rgb(0.36, 0.45, 0.52));
+    cloth.setColorAt(1, kit::rgb(0.18, 0.24, 0.3));
     p.fillPath(sofa, cloth);
     p.end();
     kit::blurPremultiplied(room, 9);
@@ -64,7 +62,7 @@ QImage backdrop(QSize size)
 
 void cat(QPainter& p, double w, double h)
 {
-    const QColor fur = rgb(0.93, 0.58, 0.26), furDark = rgb(0.74, 0.38, 0.14), cream = rgb(0.98, 0.9, 0.78);
+    const QColor fur = kit::rgb(0.93, 0.58, 0.26), furDark = kit::rgb(0.74, 0.38, 0.14), cream = kit::rgb(0.98, 0.9, 0.78);
     const QPointF head(w * 0.76, h * 0.38);
     const double r = h * 0.17;
     p.setPen(Qt::NoPen);
@@ -96,7 +94,7 @@ void cat(QPainter& p, double w, double h)
         inner.lineTo(head + QPointF(side * r * 0.75, -r * 1.12));
         inner.lineTo(head + QPointF(side * r * 0.36, -r * 0.82));
         inner.closeSubpath();
-        p.fillPath(inner, rgb(0.95, 0.66, 0.62));
+        p.fillPath(inner, kit::rgb(0.95, 0.66, 0.62));
     }
 
     // Head with its stripes, muzzle and cheeks.
@@ -131,12 +129,12 @@ void cat(QPainter& p, double w, double h)
         eye.quadTo(e + QPointF(0, -r * 0.2), e + QPointF(r * 0.22, 0));
         eye.quadTo(e + QPointF(0, r * 0.2), e - QPointF(r * 0.22, 0));
         QRadialGradient iris(e, r * 0.2);
-        iris.setColorAt(0, rgb(0.78, 0.86, 0.32));
-        iris.setColorAt(1, rgb(0.36, 0.58, 0.22));
+        iris.setColorAt(0, kit::rgb(0.78, 0.86, 0.32));
+        iris.setColorAt(1, kit::rgb(0.36, 0.58, 0.22));
         p.fillPath(eye, iris);
-        p.setBrush(rgb(0.08, 0.06, 0.05));
+        p.setBrush(kit::rgb(0.08, 0.06, 0.05));
         p.drawEllipse(e, r * 0.045, r * 0.15);
-        p.setBrush(rgb(1, 1, 1, 0.9));
+        p.setBrush(kit::rgb(1, 1, 1, 0.9));
         p.drawEllipse(e + QPointF(r * 0.06, -r * 0.06), r * 0.035, r * 0.035);
     }
 
@@ -147,15 +145,15 @@ void cat(QPainter& p, double w, double h)
     nose.lineTo(n + QPointF(r * 0.1, -r * 0.06));
     nose.lineTo(n + QPointF(0, r * 0.06));
     nose.closeSubpath();
-    p.fillPath(nose, rgb(0.86, 0.48, 0.5));
-    QPen mouth(rgb(0.45, 0.25, 0.16), r * 0.025, Qt::SolidLine, Qt::RoundCap);
+    p.fillPath(nose, kit::rgb(0.86, 0.48, 0.5));
+    QPen mouth(kit::rgb(0.45, 0.25, 0.16), r * 0.025, Qt::SolidLine, Qt::RoundCap);
     QPainterPath m;
     m.moveTo(n + QPointF(0, r * 0.06));
     m.quadTo(n + QPointF(-r * 0.05, r * 0.2), n + QPointF(-r * 0.16, r * 0.16));
     m.moveTo(n + QPointF(0, r * 0.06));
     m.quadTo(n + QPointF(r * 0.05, r * 0.2), n + QPointF(r * 0.16, r * 0.16));
     p.strokePath(m, mouth);
-    QPen whisker(rgb(1, 1, 1, 0.85), r * 0.015, Qt::SolidLine, Qt::RoundCap);
+    QPen whisker(kit::rgb(1, 1, 1, 0.85), r * 0.015, Qt::SolidLine, Qt::RoundCap);
     for (const double side : {-1.0, 1.0})
         for (int i = -1; i <= 1; ++i) {
             QPainterPath wsk;
@@ -202,15 +200,15 @@ void paintPortrait(QPainter& p, QSizeF frame)
     if (!g.label)
         return;
     QLinearGradient shade(0, 0, frame.width() / 2, frame.height() / 2);
-    shade.setColorAt(0, rgb(0, 0, 0, 0.3));
-    shade.setColorAt(1, rgb(0, 0, 0, 0));
+    shade.setColorAt(0, kit::rgb(0, 0, 0, 0.3));
+    shade.setColorAt(1, kit::rgb(0, 0, 0, 0));
     p.fillRect(QRectF(QPointF(0, 0), frame), shade);
     const QPainterPath arrow = pictureArrow(g.arrowFrom, g.arrowTo, g.lineWidth);
     QPen pen(Qt::white, g.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     QPainterPathStroker stroker(pen);
     const QPainterPath outline = stroker.createStroke(arrow);
-    kit::drawShapeShadow(p, outline, rgb(0, 0, 0, 0.5), 2.5, QPointF(0, 1), shadowKey("arrow", frame));
+    kit::drawShapeShadow(p, outline, kit::rgb(0, 0, 0, 0.5), 2.5, QPointF(0, 1), shadowKey("arrow", frame));
     p.fillPath(outline, Qt::white);
 
     // The label: a hand-writing face is not installed here, so the heavy system face stands in.
@@ -228,7 +226,7 @@ void paintPortrait(QPainter& p, QSizeF frame)
     placed.translate(0, rf.ascent - box / 2);
     placed.scale(rf.scale, rf.scale);
     const QPainterPath label = placed.map(glyphs);
-    kit::drawShapeShadow(p, label, rgb(0, 0, 0, 0.55), 3, QPointF(0, 1.5), shadowKey("label", frame));
+    kit::drawShapeShadow(p, label, kit::rgb(0, 0, 0, 0.55), 3, QPointF(0, 1.5), shadowKey("label", frame));
     p.fillPath(label, Qt::white);
 }
 
@@ -304,14 +302,14 @@ FilmPicture::Palette FilmPicture::palette(int index)
 {
     switch (index) {
     case 1:
-        return {rgb(0.99, 0.62, 0.36), rgb(0.98, 0.80, 0.56), rgb(1.00, 0.95, 0.80), {0.68, 0.42},
-                {rgb(0.80, 0.42, 0.36), rgb(0.55, 0.26, 0.34), rgb(0.28, 0.14, 0.26)}};
+        return {kit::rgb(0.99, 0.62, 0.36), kit::rgb(0.98, 0.80, 0.56), kit::rgb(1.00, 0.95, 0.80), {0.68, 0.42},
+                {kit::rgb(0.80, 0.42, 0.36), kit::rgb(0.55, 0.26, 0.34), kit::rgb(0.28, 0.14, 0.26)}};
     case 2:
-        return {rgb(0.06, 0.09, 0.24), rgb(0.22, 0.24, 0.48), rgb(0.96, 0.96, 0.90), {0.30, 0.26},
-                {rgb(0.20, 0.24, 0.44), rgb(0.12, 0.15, 0.32), rgb(0.05, 0.07, 0.18)}};
+        return {kit::rgb(0.06, 0.09, 0.24), kit::rgb(0.22, 0.24, 0.48), kit::rgb(0.96, 0.96, 0.90), {0.30, 0.26},
+                {kit::rgb(0.20, 0.24, 0.44), kit::rgb(0.12, 0.15, 0.32), kit::rgb(0.05, 0.07, 0.18)}};
     default:
-        return {rgb(0.42, 0.74, 0.94), rgb(0.80, 0.92, 0.98), rgb(1.00, 0.98, 0.86), {0.76, 0.22},
-                {rgb(0.50, 0.76, 0.62), rgb(0.26, 0.58, 0.44), rgb(0.12, 0.38, 0.30)}};
+        return {kit::rgb(0.42, 0.74, 0.94), kit::rgb(0.80, 0.92, 0.98), kit::rgb(1.00, 0.98, 0.86), {0.76, 0.22},
+                {kit::rgb(0.50, 0.76, 0.62), kit::rgb(0.26, 0.58, 0.44), kit::rgb(0.12, 0.38, 0.30)}};
     }
 }
 
