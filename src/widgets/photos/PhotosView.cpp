@@ -478,7 +478,7 @@ void PhotosView::paintScrim(QPainter& p, const std::optional<QString>& caption) 
 
 void PhotosView::paintChip(QPainter& p, const QString& text) const
 {
-    const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(10, kit::Weight::Bold).monospacedDigit());
+    const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(10, kit::Weight::Bold, kit::Design::Rounded).monospacedDigit());
     if (!rf.valid)
         return;
     const double tw = rf.metrics->horizontalAdvance(text) * rf.scale;
