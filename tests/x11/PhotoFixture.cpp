@@ -1,9 +1,10 @@
 // Writes the picture folders of the Photos live check.
-// Usage: photo_fixture DIR five|portrait
+// Usage: photo_fixture DIR five|portrait|dated
 //   five: IMG_2.jpg, img_3.png, IMG_10.jpg, IMG_11.jpg, IMG_12.jpg in red,
 //         green, blue, yellow and purple (name order), with notes.txt,
 //         .hidden.jpg and sub/IMG_1.jpg beside them;
-//   portrait: tall.jpg, 300 x 600, in stripes of red, white and blue.
+//   portrait: tall.jpg, 300 x 600, in stripes of red, white and blue;
+//   dated: IMG_0428.jpg taken (its Exif says) on 2023:07:14 18:05:00.
 #include "support/photos/PhotoFixtures.h"
 
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: photo_fixture DIR five|portrait\n");
+        std::fprintf(stderr, "usage: photo_fixture DIR five|portrait|dated\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
             for (int y = 0; y < 600; ++y)
                 tall.setPixelColor(x, y, x < 100 ? QColor(220, 40, 40) : x < 200 ? QColor(250, 250, 250) : QColor(40, 60, 220));
         ok &= fx::write(dir + "/tall.jpg", fx::jpeg(tall));
+    } else if (what == "dated") {
+        ok &= fx::write(dir + "/IMG_0428.jpg", fx::jpeg(fx::picture({640, 480}, QColor(60, 120, 90)), QByteArray("2023:07:14 18:05:00")));
     } else {
         return 2;
     }
