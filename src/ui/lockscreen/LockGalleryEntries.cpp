@@ -13,8 +13,8 @@ const QSet<QString>& excluded()
         QStringLiteral("trash"),        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
         QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
-        QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
+        QStringLiteral("web"),          QStringLiteral("smarthome"),
+        QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
     return kinds;
 }
