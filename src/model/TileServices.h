@@ -25,6 +25,8 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TerminalSessions;
+class TerminalApprovals;
 class SensorUseMonitor;
 namespace platform {
 class CameraBackend;
@@ -50,6 +52,7 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
@@ -76,6 +79,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.
     std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };

@@ -20,6 +20,8 @@
 #include "services/reminders/RemindersService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -48,6 +50,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
@@ -65,6 +68,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
+    s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
