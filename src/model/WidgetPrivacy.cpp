@@ -33,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
-        {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},

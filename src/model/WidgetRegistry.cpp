@@ -185,7 +185,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"shortcut", "stocks", "companion"});
         put(4, {"revenue", "crypto", "gitstatus"});
-        put(3, {"apps", "quote", "photos", "sports", "currency", "news"});
+        put(3, {"apps", "quote", "sports", "currency", "news"});
         put(2, {"web"});
         return m;
     }();

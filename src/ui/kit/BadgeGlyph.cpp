@@ -15,7 +15,7 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
+            {"textdiff", "plus.forwardslash.minus"},
             {"sports", "soccerball.inverse"},
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
@@ -33,7 +33,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
+    static const QStringList kinds = {"stocks", "companion", "starfield"};
     return kinds;
 }
 
