@@ -22,6 +22,7 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class ToolboxService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -45,6 +46,7 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -68,6 +70,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
+    ToolboxService* (*toolboxTools)() = nullptr;
 };
 
 } // namespace qv

@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",
-          "toolbox", "droptools", "revenue", "terminal"}},
+          "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "ambientsound",
           "starfield", "mirror", "sensoruse"}},

@@ -33,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
-        {"toolbox", PR::system, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},

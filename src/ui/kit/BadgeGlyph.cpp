@@ -20,7 +20,7 @@ const QHash<QString, QString>& glyphTable()
             {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
+            {"currency", "eurosign.circle.fill"},
             {"trash", "trash.fill"}, {"folder", "folder.fill"},
         };
         QHash<QString, QString> out;
