@@ -79,10 +79,16 @@ ToolboxService::ToolboxService(Parts parts, QObject* parent)
     });
     if (m_parts.audio)
         connect(m_parts.audio, &AudioDeviceStore::changed, this, &ToolboxService::followAudio);
-    if (m_parts.tools)
-        platform::runOffMainThread(
-            this, [tools = m_parts.tools] { tools->probe(); return true; },
-            [](ToolboxService& self, bool) { emit self.changed(); });
+}
+
+void ToolboxService::findTools()
+{
+    // Once, when a tile or the settings first need it: not at every launch.
+    if (m_preview || !m_parts.tools || std::exchange(m_probing, true))
+        return;
+    platform::runOffMainThread(
+        this, [tools = m_parts.tools] { tools->probe(); return true; },
+        [](ToolboxService& self, bool) { emit self.changed(); });
 }
 
 ToolboxService::~ToolboxService()
@@ -505,6 +511,7 @@ void ToolboxService::retain()
 {
     if (m_preview || m_users++ > 0)
         return;
+    findTools();
     if (m_parts.audio)
         m_audioUse = m_parts.audio->use();
     if (m_parts.watchMounts && !m_mounts) {

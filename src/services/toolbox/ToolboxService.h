@@ -77,6 +77,9 @@ public:
     // The switch's state; the actions are never on.
     bool isOn(Tool tool) const;
     bool isAvailable(Tool tool) const;
+    // Finds out which tools this desktop can do, off the main thread, once;
+    // `changed` follows. Until then every tool counts as available.
+    void findTools();
 
     // Reads every switch and the ejectable volumes again; one reading at a
     // time, a later ask reads once more after it.
@@ -128,6 +131,7 @@ private:
     void goOff();
 
     bool m_preview = false;
+    bool m_probing = false;
     Parts m_parts;
 
     std::optional<QDateTime> m_awakeUntil;

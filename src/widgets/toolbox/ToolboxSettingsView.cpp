@@ -92,6 +92,7 @@ ToolboxSettingsView::ToolboxSettingsView(const WidgetInstanceBinding& instance, 
     if (service) {
         // The desktop's tools are found out off the main thread: follow the answer.
         connect(service, &ToolboxService::changed, this, [this, service] { showAvailability(service); });
+        service->findTools();
         showAvailability(service);
     }
     stack->addWidget(optionHint(L(QStringLiteral("toolbox.settings.note"),
