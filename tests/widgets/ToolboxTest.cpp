@@ -130,6 +130,7 @@ TEST(ToolboxView, PicturesShowTheDemoAndEachSizeItsShare)
     for (WidgetSize size : TbW::metadata().allowedSizes) {
         ToolboxView view(size, toolboxPicture(size));
         view.resize(toolboxPoints(size));
+        view.show();
         EXPECT_TRUE(view.demo());
         EXPECT_TRUE(view.showsAwake());
         EXPECT_EQ(view.remaining(), (TbW::Remaining{"47 min", 0.62}));
@@ -140,6 +141,11 @@ TEST(ToolboxView, PicturesShowTheDemoAndEachSizeItsShare)
         const int expected = size == WidgetSize::small ? 0 : size == WidgetSize::wide ? 4 : size == WidgetSize::banner ? 6 : 7;
         EXPECT_EQ(tools, expected) << int(size);
         EXPECT_EQ(view.partFrame("chip-30").has_value(), size == WidgetSize::wideTall);
+        if (size == WidgetSize::wide || size == WidgetSize::banner) {
+            // The hero keeps its width; the grid takes the rest.
+            EXPECT_NEAR(view.partFrame("awake")->width(), size == WidgetSize::wide ? 118 : 150, 1);
+            EXPECT_GT(view.partFrame("tool-0")->width(), size == WidgetSize::wide ? 90 : 100);
+        }
         EXPECT_FALSE(view.partFrame("notice"));
         // The steam stands still in pictures.
         EXPECT_TRUE(view.pacedTimeline()->paused());

@@ -217,9 +217,11 @@ struct ToolboxLayout {
         const QColor fill = lit ? onFill() : primary(0.08);
         const QColor iconColour = lit ? onLabel() : primary(0.9);
         View icon = Symbol(ToolboxWidget::symbol(tool)).font(Font::system(horizontal ? 12 : 14)).foreground(iconColour);
-        View box = horizontal ? icon.frame(13, 16) : icon.frame({.height = titles ? 34.0 : 30.0, .maxWidth = kInfinity});
-        if (!horizontal)
-            box = box.background(Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(11), fill, 2); }));
+        // The plate is the flexible part: it makes the box fill its column.
+        View box = horizontal ? icon.frame(13, 16)
+                              : ZStack({Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(11), fill, 2); }),
+                                        icon})
+                                    .frame({.height = titles ? 34.0 : 30.0, .maxWidth = kInfinity});
         if (tool == ToolboxTool::eject && !demo && ejectable > 0) {
             const QColor badge = onFill();
             box = box.overlay(Text(QString::number(ejectable))
