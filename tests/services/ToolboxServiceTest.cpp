@@ -1,13 +1,17 @@
 #include "services/toolbox/ToolboxService.h"
 
 #include "platform/AwakeInhibitor.h"
+#include "platform/GSettingsReader.h"
 #include "platform/PulseAudioDevices.h"
 #include "services/audio/AudioDeviceStore.h"
+#include "services/toolbox/SystemDesktopTools.h"
 #include "settings/Preferences.h"
 #include "support/SoundServer.h"
 #include "support/TestEnv.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -333,4 +337,46 @@ TEST(ToolboxMute, FollowsAndMutesAPrivateSoundServer)
     EXPECT_TRUE(test::waitUntil([&] { return server.pactl({"get-sink-mute", "@DEFAULT_SINK@"}) == "Mute: yes"; }));
     server.pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
     EXPECT_TRUE(test::waitUntil([&] { return !s.muted(); }));
+}
+
+
+TEST(SystemDesktopTools, SwitchesReadAndWriteTheDesktopsSettings)
+{
+    QTemporaryDir dir;
+    const QString keyfile = dir.filePath("keyfile");
+    QFile f(keyfile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[org/gnome/desktop/interface]\ncolor-scheme='default'\n"
+            "[org/gtk/settings/file-chooser]\nshow-hidden=false\n"
+            "[org/gnome/desktop/background]\nshow-desktop-icons=true\n");
+    f.close();
+    platform::GSettingsReader::useKeyfile(keyfile);
+    // No bus answers: the portal, UDisks2 and the screen saver are absent.
+    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("toolbox-none"));
+    SystemDesktopTools tools(none, none);
+    EXPECT_TRUE(tools.isAvailable(ToolboxTool::eject)); // not found out yet
+    tools.probe();
+    EXPECT_TRUE(tools.isAvailable(ToolboxTool::darkMode));
+    EXPECT_TRUE(tools.isAvailable(ToolboxTool::hiddenFiles));
+    EXPECT_TRUE(tools.isAvailable(ToolboxTool::desktopIcons));
+    for (ToolboxTool t : {ToolboxTool::eject, ToolboxTool::screenSaver, ToolboxTool::screenshot, ToolboxTool::displaySleep})
+        EXPECT_FALSE(tools.isAvailable(t)) << ToolboxTools::id(t).toStdString();
+
+    EXPECT_EQ(tools.darkMode(), false);
+    EXPECT_TRUE(tools.setDarkMode(true));
+    EXPECT_EQ(tools.darkMode(), true);
+    EXPECT_EQ(tools.hiddenFilesShown(), false);
+    EXPECT_TRUE(tools.setHiddenFilesShown(true));
+    EXPECT_EQ(tools.hiddenFilesShown(), true);
+    EXPECT_EQ(tools.desktopIconsHidden(), false);
+    EXPECT_TRUE(tools.setDesktopIconsHidden(true));
+    EXPECT_EQ(tools.desktopIconsHidden(), true);
+    EXPECT_TRUE(tools.ejectableVolumes().isEmpty());
+    EXPECT_FALSE(tools.eject(QStringLiteral("/")));
+    QFile back(keyfile);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray stored = back.readAll();
+    EXPECT_TRUE(stored.contains("color-scheme='prefer-dark'")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("show-desktop-icons=false")) << stored.toStdString();
+    platform::GSettingsReader::useKeyfile({});
 }
