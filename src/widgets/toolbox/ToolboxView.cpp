@@ -328,7 +328,8 @@ ToolboxView::ToolboxView(WidgetSize size, const ViewEnvironment& environment, QW
             update(r->adjusted(-2, -r->height() * 0.4, 2, 2).toAlignedRect());
     });
     m_minutes = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime&) {
-        if (m_layout.frame(kAwake))
+        // Only the time left changes with the minute.
+        if (m_layout.frame(kAwake) && !demo() && service().isAwake())
             relayout();
     });
     follow();
