@@ -247,6 +247,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage
     {"eject.fill", 0xe8fb},                                         // eject
+    {"doc.badge.ellipsis", 0xe8f4},                                 // visibility
+    {"sparkles.tv", 0xe333},                                        // tv
+    {"camera.viewfinder", 0xe3b0},                                  // camera_alt
     {"arrow.up.forward.app", 0xe89e},                               // open_in_new
     {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
     {"doc.on.clipboard.fill", 0xe14f},                              // content_paste

@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",
-          "toolbox", "droptools", "revenue"}},
+          "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

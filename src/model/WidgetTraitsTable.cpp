@@ -103,10 +103,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };
-    at("toolbox").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
-        {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
     at("shortcut").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},

@@ -41,6 +41,7 @@
 #include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -126,6 +127,7 @@ void installAll(bool views)
     r.add<MirrorWidget>();
     r.add<FolderWidget>();
     r.add<DropZoneWidget>();
+    r.add<ToolboxWidget>();
 }
 
 } // namespace

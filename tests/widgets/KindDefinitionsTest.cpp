@@ -43,6 +43,7 @@
 #include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -105,7 +106,8 @@ const QList<KindRow>& builtKinds()
                  MirrorWidget,
                  TerminalWidget,
                  FolderWidget,
-                 DropZoneWidget>();
+                 DropZoneWidget,
+                 ToolboxWidget>();
     return rows;
 }
 

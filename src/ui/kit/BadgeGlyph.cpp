@@ -19,7 +19,7 @@ const QHash<QString, QString>& glyphTable()
             {"sports", "soccerball.inverse"},
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
+            {"currency", "eurosign.circle.fill"},
             {"trash", "trash.fill"},
         };
         QHash<QString, QString> out;

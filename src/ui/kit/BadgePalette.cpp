@@ -33,7 +33,7 @@ const QHash<QString, QColor>& paletteTable()
             {"textdiff", 0.78, 0.32, 0.58},
             {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
             {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
-            {"toolbox", 0.55, 0.45, 0.32}, {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},
+            {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
             {"smarthome", 0.98, 0.72, 0.24},
             {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
