@@ -20,6 +20,7 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TextDiffSessions;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -41,6 +42,8 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
+    TextDiffSessions* (*textCompare)() = nullptr;
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

@@ -36,7 +36,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"nowplaying", PR::nowPlaying, PD::artwork, PP::none},
-        {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},

@@ -81,6 +81,10 @@ struct WidgetTraits {
     bool noteLooks = false;
     // The tile is typed into: a click on it reaches the tile and never runs a click action.
     bool takesTyping = false;
+    // What the click-action choice says of such a tile; none: the note's wording.
+    std::optional<Text> typingNote;
+    // The tile keeps the clipboard history, which other tiles read only while one is placed.
+    bool recordsClipboard = false;
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

@@ -75,7 +75,6 @@ QHash<QString, WidgetTraits> buildTable()
     for (const char* kind : {"starfield",
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
-    at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
     at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
@@ -94,7 +93,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
-    at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
     at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.

@@ -15,6 +15,7 @@
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
+#include "services/textdiff/TextDiffSession.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -55,6 +56,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
+    s.textCompare = [] { return &TextDiffSessions::shared(); };
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
@@ -108,6 +109,7 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<TextDiffWidget>();
 }
 
 } // namespace

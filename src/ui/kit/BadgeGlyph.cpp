@@ -16,7 +16,7 @@ const QHash<QString, QString>& glyphTable()
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
             {"dropzone", "tray.and.arrow.down.fill"},
-            {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
+            {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},

@@ -15,7 +15,7 @@ const QSet<QString>& excluded()
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
         QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
-        QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
+        QStringLiteral("readinglist")};
     return kinds;
 }
 
