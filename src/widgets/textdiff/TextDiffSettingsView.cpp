@@ -3,10 +3,11 @@
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/SettingsToggle.h"
-#include "widgets/common/OptionSelector.h"
+#include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/textdiff/TextDiffOptions.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace qv {
@@ -29,7 +30,21 @@ TextDiffSettingsView::TextDiffSettingsView(const WidgetInstanceBinding& instance
     auto* stack = new OptionStack(this);
     stack->setContentsMargins(0, 0, 0, 0);
     const WidgetOption& show = TextDiffOptions::show();
-    m_show = optionSelector(show, instance, chrome, this);
+    // Anything but "changes" stored reads as all lines, so one option is always chosen.
+    const SettingsBinding shown = bind(instance, show);
+    QHash<QString, QString> labels;
+    QStringList values;
+    for (const WidgetOptionValue& v : show.values) {
+        values << v.value;
+        labels.insert(v.value, L(v.labelKey, v.label));
+    }
+    auto* selector = new SettingsSegmented(
+        values, [labels](const QString& v) { return labels.value(v, v); },
+        {[shown] { return shown.get() == QLatin1String("changes") ? QStringLiteral("changes") : QStringLiteral("all"); },
+         [shown](const QString& v) { shown.set(v); }},
+        chrome, false, this);
+    selector->setObjectName(show.key);
+    m_show = selector;
     stack->addWidget(new OptionRow(L(show.labelKey, show.label), m_show, chrome, this));
 
     const auto toggle = [&](const WidgetOption& option, SettingsToggle*& made) {
