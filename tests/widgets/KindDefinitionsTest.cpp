@@ -24,6 +24,7 @@
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -87,7 +88,8 @@ const QList<KindRow>& builtKinds()
                  AppUsageWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
-                 PasswordGeneratorWidget>();
+                 PasswordGeneratorWidget,
+                 TextDiffWidget>();
     return rows;
 }
 
