@@ -210,6 +210,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
     {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
     {"chevron.backward", 0xe5cb},                                   // chevron_left
+    {"chevron.forward", 0xe5cc}, {"arrow.uturn.backward", 0xe166},  // chevron_right, undo
+    {"calendar.badge.checkmark", 0xe614},                           // event_available
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse

@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"calendar", "nowplaying"}},
+         {"nowplaying"}},
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",

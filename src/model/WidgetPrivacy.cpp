@@ -31,7 +31,6 @@ const QList<PrivacyRow>& privacyRows()
         {"ambientsound", PR::nothing, PD::nowhere, PP::none},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
-        {"calendar", PR::calendars, PD::nowhere, PP::calendars},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},

@@ -75,7 +75,6 @@ QHash<QString, WidgetTraits> buildTable()
     for (const char* kind : {"starfield",
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
-    at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
     at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
@@ -89,24 +88,12 @@ QHash<QString, WidgetTraits> buildTable()
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
-    at("calendar").stackCue = StackCue::meeting;
     at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
     at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("calendar").showcases = {
-        {.showcase = Showcase::glassLooksStage, .order = 1, .tag = QStringLiteral("small"), .size = WidgetSize::small},
-        {.showcase = Showcase::guideSidebar, .order = 2, .tag = QStringLiteral("calendar"), .figures = {0.95, 0.33, 0.33}},
-        {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
-        {.showcase = Showcase::glassHeroBest, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
-        {.showcase = Showcase::glassHero, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
-        {.showcase = Showcase::lockSamples, .order = 6, .size = WidgetSize::large},
-        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
-        {.showcase = Showcase::sidebarFavourites, .order = 2},
-        {.showcase = Showcase::stackDemo, .order = 2},
-    };
     at("stocks").showcases = {
         {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
         {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},

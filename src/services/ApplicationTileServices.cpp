@@ -7,6 +7,7 @@
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
@@ -37,6 +38,8 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    // Previews ask for events only once access was given; pictures never do.
+    s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };

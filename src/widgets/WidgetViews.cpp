@@ -7,6 +7,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/textdiff/TextDiffWidget.h"
@@ -100,6 +101,7 @@ void installAll(bool views)
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
     r.add<BTDevicesWidget>();
+    r.add<CalendarWidget>();
     r.add<AudioWidget>();
     r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();

@@ -15,6 +15,7 @@
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -80,6 +81,7 @@ const QList<KindRow>& builtKinds()
                  NetworkWidget,
                  SpeedTestWidget,
                  BTDevicesWidget,
+                 CalendarWidget,
                  AudioWidget,
                  SoundMixerWidget,
                  RemindersWidget,

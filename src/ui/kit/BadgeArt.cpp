@@ -120,24 +120,6 @@ void dialFace(QPainter& p, qreal d, qreal reach, const QColor& ticks)
 // Everything below draws with the origin at the centre of the badge.
 using Drawing = std::function<void(QPainter&, qreal s, const QColor& tile, const QDateTime& now)>;
 
-void calendar(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
-{
-    const qreal W = 0.6 * s, H = 0.64 * s;
-    const QRectF page = box(W, H);
-    const QPainterPath pageShape = kit::continuousRoundedRect(page, 0.1 * s);
-    p.fillPath(pageShape, white());
-    p.save();
-    p.setClipPath(pageShape, Qt::IntersectClip);
-    p.fillRect(QRectF(page.left(), page.top(), W, 0.25 * H), faded(tile, 0.88));
-    p.restore();
-    const qreal ringW = 0.045 * s, ringH = 0.11 * s, gap = 0.3 * W;
-    for (int side : {-1, 1})
-        fillCapsule(p, QRectF(side * (gap + ringW) / 2 - ringW / 2, page.top() - 0.035 * s, ringW, ringH), white(0.95));
-    const QString day = QString::number(now.date().day());
-    drawText(p, day, kit::Font::system(0.31 * s, kit::Weight::Bold, kit::Design::Rounded).monospacedDigit(), tile,
-             QRectF(page.left(), page.top() + 0.25 * H, W, 0.75 * H));
-}
-
 void catFace(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     const auto triangle = [s](QPointF a, QPointF b, QPointF c) {
@@ -250,7 +232,7 @@ struct Entry {
 const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
-        {"calendar", {calendar}}, {"photos", {photo}},
+        {"photos", {photo}},
         {"stocks", {bars}}, {"terminal", {terminalWindow}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
@@ -295,8 +277,6 @@ QString BadgeArt::clockStamp(const QString& kind, const QDateTime& now)
 {
     if (const WidgetBadge* own = WidgetRegistry::badge(kind); own && own->clockStamp)
         return own->clockStamp(now);
-    if (kind == QLatin1String("calendar"))
-        return now.toLocalTime().date().toString(Qt::ISODate);
     return {};
 }
 

@@ -26,7 +26,7 @@ const QHash<QString, QColor>& paletteTable()
         static constexpr Row rows[] = {
             {"general", 0.46, 0.48, 0.53}, {"appearance", 0.69, 0.32, 0.87}, {"layouts", 0.22, 0.62, 0.92},
             {"updates", 0.20, 0.78, 0.35}, {"about", 0.35, 0.56, 0.98}, {"lock", 0.40, 0.44, 0.96},
-            {"custom", 0.58, 0.40, 0.95}, {"calendar", 0.98, 0.24, 0.26},
+            {"custom", 0.58, 0.40, 0.95},
             {"nowplaying", 0.98, 0.18, 0.40},
             {"sensoruse", 0.16, 0.68, 0.36},
             {"quote", 0.72, 0.50, 0.95}, {"photos", 0.96, 0.36, 0.55},
