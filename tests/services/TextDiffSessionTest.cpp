@@ -3,9 +3,9 @@
 #include "model/GridStore.h"
 #include "platform/PasteboardSource.h"
 #include "services/clipboard/ClipboardHistory.h"
+#include "support/TestEnv.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -55,19 +55,6 @@ struct DiffFixture {
     }
 };
 
-// Runs the event loop until `done` holds (the compare runs on the pool).
-template <typename F>
-bool diffWaitFor(F done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 bool diffSettled(const TextDiffSession& s) { return s.phase().kind != DiffPhase::Kind::comparing; }
 
 // A comparison that waits until the test lets it through, and counts the ones that began.
@@ -105,7 +92,7 @@ TEST(TextDiffSession, ThePhaseFollowsTheSides)
     s.store(QStringLiteral("  "), DiffSide::original);
     s.compare();
     EXPECT_EQ(s.phase().kind, DiffPhase::Kind::comparing);
-    ASSERT_TRUE(diffWaitFor([&] { return diffSettled(s); }));
+    ASSERT_TRUE(test::waitUntil([&] { return diffSettled(s); }));
     ASSERT_EQ(s.phase().kind, DiffPhase::Kind::done);
     EXPECT_EQ(s.phase().result->removed, 1);
 
@@ -114,7 +101,7 @@ TEST(TextDiffSession, ThePhaseFollowsTheSides)
     s.compare();
     EXPECT_EQ(s.phase().kind, DiffPhase::Kind::done);
     EXPECT_EQ(s.phase().result->removed, 1);
-    ASSERT_TRUE(diffWaitFor([&] { return s.phase().result && !s.phase().result->hasChanges(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.phase().result && !s.phase().result->hasChanges(); }));
 }
 
 TEST(TextDiffSession, OverLongSidesAreEmptiedAndNamed)
@@ -137,14 +124,14 @@ TEST(TextDiffSession, OverLongSidesAreEmptiedAndNamed)
     s.paste(DiffSide::original);
     s.paste(DiffSide::changed);
     EXPECT_FALSE(s.isOversized(DiffSide::original));
-    ASSERT_TRUE(diffWaitFor([&] { return diffSettled(s); }));
+    ASSERT_TRUE(test::waitUntil([&] { return diffSettled(s); }));
     EXPECT_EQ(s.phase().kind, DiffPhase::Kind::done);
 
     // Too many lines is found by the comparison, after the task ran; the side is kept.
     const QString lines4001 = QStringLiteral("l\n").repeated(TextDiff::maxLines + 1);
     s.store(lines4001, DiffSide::changed);
     s.compare();
-    ASSERT_TRUE(diffWaitFor([&] { return s.phase() == DiffPhase::tooLong(DiffSide::changed); }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.phase() == DiffPhase::tooLong(DiffSide::changed); }));
     EXPECT_EQ(s.text(DiffSide::changed), lines4001);
 }
 
@@ -165,7 +152,7 @@ TEST(TextDiffSession, OnlyTheNewestRequestsOutcomeIsEverShown)
     s.compare(); // cancels the first
     ASSERT_TRUE(gate.entered.tryAcquire(1, 5000));
     gate.open->release(2); // both finish, in either order
-    ASSERT_TRUE(diffWaitFor([&] { return diffSettled(s); }));
+    ASSERT_TRUE(test::waitUntil([&] { return diffSettled(s); }));
     // Let any late outcome arrive.
     QThreadPool::globalInstance()->waitForDone(5000);
     for (int i = 0; i < 20; ++i)
@@ -273,7 +260,7 @@ TEST(TextDiffSession, CopiesTheUnifiedResultOnlyWhenTextsDiffer)
     s.store(QStringLiteral("same"), DiffSide::original);
     s.store(QStringLiteral("same"), DiffSide::changed);
     s.compare();
-    ASSERT_TRUE(diffWaitFor([&] { return diffSettled(s); }));
+    ASSERT_TRUE(test::waitUntil([&] { return diffSettled(s); }));
     s.copyResult();
     EXPECT_TRUE(f.board.written.isEmpty());
     EXPECT_FALSE(s.copied());
@@ -281,7 +268,7 @@ TEST(TextDiffSession, CopiesTheUnifiedResultOnlyWhenTextsDiffer)
     s.store(QStringLiteral("one\ntwo\nthree\nfour\nfive"), DiffSide::original);
     s.store(QStringLiteral("one\ntwo\n3\nfour\nfive"), DiffSide::changed);
     s.compare();
-    ASSERT_TRUE(diffWaitFor([&] { return s.phase().result && s.phase().result->hasChanges(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.phase().result && s.phase().result->hasChanges(); }));
     s.setNotice(DiffNotice::clipboardHasNoText);
     s.copyResult();
     EXPECT_EQ(f.board.written,

@@ -19,7 +19,6 @@
 #include "widgets/common/SettingsBinding.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
@@ -100,18 +99,6 @@ struct CompareFixture {
         return env;
     }
 };
-
-template <typename F>
-bool compareWait(F done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 void sized(TextDiffView& view, WidgetSize size)
 {
@@ -327,7 +314,7 @@ TEST(TextDiffTile, APlacedTileComparesWhatIsTypedAndCopiesTheResult)
     EXPECT_EQ(view.partLines(QStringLiteral("state")), QStringList{QStringLiteral("Now add the changed text")});
     EXPECT_TRUE(view.partFrame(QStringLiteral("clear.original")));
     typeInto(view, TDSide::changed, QStringLiteral("alpha\nbravo echo\ndelta"));
-    ASSERT_TRUE(compareWait([&] { return settledWithResult(view); }));
+    ASSERT_TRUE(test::waitUntil([&] { return settledWithResult(view); }));
     // Gaps, the two changed rows with their word marked, and the counts.
     const QList<TDRow>& rows = view.listRows();
     ASSERT_EQ(rows.size(), 4);
@@ -347,7 +334,7 @@ TEST(TextDiffTile, APlacedTileComparesWhatIsTypedAndCopiesTheResult)
     // The next edit clears "Copied"; identical texts show their state and copy nothing.
     typeInto(view, TDSide::changed, QStringLiteral("alpha\nbravo charlie\ndelta"));
     EXPECT_FALSE(view.session().copied());
-    ASSERT_TRUE(compareWait([&] { return view.session().phase().result && !view.session().phase().result->hasChanges(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return view.session().phase().result && !view.session().phase().result->hasChanges(); }));
     EXPECT_EQ(view.partLines(QStringLiteral("state")), QStringList{QStringLiteral("No differences")});
     EXPECT_EQ(view.partLines(QStringLiteral("state.sub")), QStringList{QStringLiteral("Both texts are the same.")});
     view.copyResult();
@@ -355,14 +342,14 @@ TEST(TextDiffTile, APlacedTileComparesWhatIsTypedAndCopiesTheResult)
 
     // Options in step: a changed option compares again, the same one does not.
     typeInto(view, TDSide::changed, QStringLiteral("ALPHA\nbravo charlie\ndelta"));
-    ASSERT_TRUE(compareWait([&] { return view.session().phase().result && view.session().phase().result->hasChanges(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return view.session().phase().result && view.session().phase().result->hasChanges(); }));
     f.store.updateInstance(f.id, [](WidgetInstance& i) { i.settings->insert(QStringLiteral("case"), QStringLiteral("ignore")); });
     const qint64 round = view.session().round();
     view.setEnvironment(f.live());
     EXPECT_EQ(view.session().round(), round + 1);
     view.setEnvironment(f.live());
     EXPECT_EQ(view.session().round(), round + 1);
-    ASSERT_TRUE(compareWait([&] { return view.session().phase().result && !view.session().phase().result->hasChanges(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return view.session().phase().result && !view.session().phase().result->hasChanges(); }));
     EXPECT_EQ(view.partLines(QStringLiteral("state.sub")).join(QLatin1Char(' ')),
               QStringLiteral("Both texts are the same apart from what your settings ignore."));
 
@@ -398,7 +385,7 @@ TEST(TextDiffTile, WheelStepsMoveWholeRowsAndStepButtonsJumpBetweenChanges)
     }
     typeInto(view, TDSide::original, a.join(QLatin1Char('\n')));
     typeInto(view, TDSide::changed, b.join(QLatin1Char('\n')));
-    ASSERT_TRUE(compareWait([&] { return settledWithResult(view); }));
+    ASSERT_TRUE(test::waitUntil([&] { return settledWithResult(view); }));
     const int last = view.listWindow().last;
     ASSERT_GT(last, 5);
     ASSERT_TRUE(view.rowArea()->isVisibleTo(&view));

@@ -183,17 +183,8 @@ struct DiffBoard {
                                 .frame(18, 18)
                                 .background(diffPlate(InsettableShape::circle(), TileTheme::withOpacity(primary(), 0.1), true))
                                 .id(kClear + diffSideKey(side)));
-        items.push_back(HStack({Symbol(QStringLiteral("doc.on.clipboard")).font(Font::system(8.5, Weight::Semibold)),
-                                Text(L(QStringLiteral("textdiff.paste"), QStringLiteral("Paste")))
-                                    .font(Font::system(10, Weight::Semibold))
-                                    .lineLimit(1)})
-                            .spacing(4)
-                            .foreground(accentInk())
-                            .padding(Edge::Horizontal, 8)
-                            .frame({.height = 18})
-                            .background(diffPlate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.18), true))
-                            .fixedSize()
-                            .id(kPaste + diffSideKey(side)));
+        items.push_back(accentCapsule(QStringLiteral("doc.on.clipboard"), Weight::Semibold,
+                                      L(QStringLiteral("textdiff.paste"), QStringLiteral("Paste")), kPaste + diffSideKey(side)));
         return HStack(items).spacing(5);
     }
 
@@ -335,21 +326,27 @@ struct DiffBoard {
             .id(id);
     }
 
-    View copyButton() const
+    // The small accent buttons: Paste and Copy.
+    View accentCapsule(const QString& symbol, Weight symbolWeight, const QString& label, const QString& id) const
     {
-        const bool shownCopied = copied && !preview;
-        return HStack({Symbol(shownCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")).font(Font::system(8.5, Weight::Bold)),
-                       Text(shownCopied ? L(QStringLiteral("common.copied"), QStringLiteral("Copied"))
-                                        : L(QStringLiteral("common.copy"), QStringLiteral("Copy")))
-                           .font(Font::system(10, Weight::Semibold))
-                           .lineLimit(1)})
+        return HStack({Symbol(symbol).font(Font::system(8.5, symbolWeight)),
+                       Text(label).font(Font::system(10, Weight::Semibold)).lineLimit(1)})
             .spacing(4)
             .foreground(accentInk())
             .padding(Edge::Horizontal, 8)
             .frame({.height = 18})
             .background(diffPlate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.18), true))
             .fixedSize()
-            .id(kCopy);
+            .id(id);
+    }
+
+    View copyButton() const
+    {
+        const bool shownCopied = copied && !preview;
+        return accentCapsule(shownCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), Weight::Bold,
+                             shownCopied ? L(QStringLiteral("common.copied"), QStringLiteral("Copied"))
+                                         : L(QStringLiteral("common.copy"), QStringLiteral("Copy")),
+                             kCopy);
     }
 
     View list(const TextDiff::Result& result, const QList<Row>& rows, const QList<int>& starts, const TextDiffList::Window& w,
@@ -793,6 +790,10 @@ void TextDiffView::placeChildren()
         for (int k = m_window.start; k < m_window.start + m_window.shown && k < m_rows.size(); ++k)
             spoken << (m_rows[k].kind == Row::Kind::gap ? TextDiffRows::gapText(m_rows[k].count) : TextDiffRows::spoken(m_rows[k].line));
         m_rowArea->setAccessibleDescription(spoken.join(QLatin1Char('\n')));
+        if (m_rowsOf)
+            m_rowArea->setAccessibleName(
+                L(QStringLiteral("textdiff.added.count"), QStringLiteral("Lines added: %d"), m_rowsOf->added) + QStringLiteral(", ")
+                + L(QStringLiteral("textdiff.removed.count"), QStringLiteral("Lines removed: %d"), m_rowsOf->removed));
     }
     placeEditor(Side::original);
     placeEditor(Side::changed);
