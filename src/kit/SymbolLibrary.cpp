@@ -79,6 +79,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"mic.slash.fill", 0xe02b},                                     // mic_off
     {"speaker.wave.2.fill", 0xe050}, {"speaker.wave.3.fill", 0xe050}, {"speaker.wave.2.circle.fill", 0xe050}, // volume_up
     {"speaker.slash.fill", 0xe04f},                                 // volume_off
+    {"speaker.fill", 0xe04e},                                       // volume_mute
+    // Ambient sounds
+    {"water.waves", 0xe176},                                        // waves
+    {"waveform.path", 0xeb66},                                      // ssid_chart
     {"hifispeaker.fill", 0xe32d},                                   // speaker
     {"headphones", 0xf01f},                                         // headphones
     // Bluetooth devices
@@ -279,6 +283,11 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.text.fill", 0xe873},                                      // description
     {"pencil.tip", 0xe3c9},                                         // edit
     {"tray.full.fill", 0xe156},                                     // inbox
+    // Now Playing: the demo players' glyphs, the volume and the up-next list.
+    {"cart.fill", 0xe8cc},                                          // shopping_cart
+    {"speaker.fill", 0xe04d},                                       // volume_down
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"list.bullet", 0xe241},                                        // format_list_bulleted
 };
 
 enum class Drops { none, drizzle, rain, heavy };

@@ -15,6 +15,8 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class MediaNowPlayingService;
+class AmbientSoundService;
 class CalendarService;
 class AudioDeviceStore;
 class AppVolumeMixer;
@@ -40,6 +42,8 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    // What the media players play; made on first use, as it follows the session bus.
+    MediaNowPlayingService* (*nowPlaying)() = nullptr;
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
@@ -60,6 +64,8 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // The one ambient sound player, made on first use (it watches logind for sleep).
+    AmbientSoundService* (*ambientSound)() = nullptr;
     CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the

@@ -18,7 +18,7 @@ const QList<CategoryInfo>& infos()
 {
     static const QList<CategoryInfo> list = {
         {"essentials", "Essentials", "star",
-         {"nowplaying"}},
+         {}},
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
@@ -29,7 +29,7 @@ const QList<CategoryInfo>& infos()
          {"unitconverter", "currency", "stocks", "crypto",
           "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "ambientsound",
+         {"news", "sports", "quote", "companion",
           "starfield", "mirror", "sensoruse"}},
     };
     return list;

@@ -9,11 +9,13 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AmbientSoundService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
@@ -38,6 +40,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.ambientSound = [] { return &AmbientSoundService::shared(); };
     // Previews ask for events only once access was given; pictures never do.
     s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };
@@ -56,6 +59,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();

@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "widgets/activity/ActivityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
@@ -21,6 +22,7 @@
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
@@ -105,6 +107,7 @@ void installAll(bool views)
     r.add<AudioWidget>();
     r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();
+    r.add<NowPlayingWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
@@ -112,6 +115,7 @@ void installAll(bool views)
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
     r.add<TextDiffWidget>();
+    r.add<AmbientSoundWidget>();
 }
 
 } // namespace

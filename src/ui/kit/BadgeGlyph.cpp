@@ -18,7 +18,7 @@ const QHash<QString, QString>& glyphTable()
             {"dropzone", "tray.and.arrow.down.fill"},
             {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
-            {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
+            {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
             {"trash", "trash.fill"}, {"folder", "folder.fill"},

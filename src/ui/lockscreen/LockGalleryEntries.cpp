@@ -14,7 +14,7 @@ const QSet<QString>& excluded()
         QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
-        QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
+        QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist")};
     return kinds;
 }
