@@ -236,6 +236,10 @@ TEST(TextDiffSession, PasteAndTheLastTwoCopiesRaiseTheirNotices)
     EXPECT_FALSE(s.notice());
     EXPECT_EQ(s.text(DiffSide::original), QStringLiteral("first"));
     EXPECT_EQ(s.text(DiffSide::changed), QStringLiteral("second"));
+    // The history's copies are mended the same way.
+    f.copied(QStringLiteral("x") + QChar(0xDC00));
+    s.compareLastTwoCopies(true);
+    EXPECT_EQ(s.text(DiffSide::changed), QStringLiteral("x\uFFFD"));
 
     // A copy the history may have cut: 2,000 characters raise the notice, 1,999 do not.
     for (const int n : {1999, 2000}) {

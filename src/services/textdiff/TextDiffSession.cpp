@@ -195,7 +195,7 @@ void TextDiffSession::compareLastTwoCopies(bool clipboardWidgetPlaced)
         setNotice(Notice::historyShort);
         return;
     }
-    const QString newest = entries.at(0).text, older = entries.at(1).text;
+    const QString newest = wholeCharacters(entries.at(0).text), older = wholeCharacters(entries.at(1).text);
     const auto mayBeCut = [](const QString& t) {
         return t.size() >= ClipboardHistory::maxCharacters && Graphemes::count(t) >= ClipboardHistory::maxCharacters;
     };
