@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class Alarm;
@@ -24,7 +26,9 @@ class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 class TextDiffSessions;
+class SensorUseMonitor;
 namespace platform {
+class CameraBackend;
 class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
@@ -49,6 +53,7 @@ struct TileServices {
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
+    SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -74,6 +79,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // The system camera a mirror asks for, made when it first starts.
+    std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };
 
 } // namespace qv

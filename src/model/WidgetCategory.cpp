@@ -29,8 +29,7 @@ const QList<CategoryInfo>& infos()
          {"unitconverter", "currency", "stocks", "crypto",
           "toolbox", "droptools", "revenue", "terminal"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion",
-          "starfield", "mirror", "sensoruse"}},
+         {"news", "sports", "quote", "companion", "starfield"}},
     };
     return list;
 }

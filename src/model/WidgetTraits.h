@@ -51,7 +51,7 @@ struct WidgetTraits {
     // it is off by default, where there is one.
     bool showsOnLockScreen = false;
     std::optional<Text> lockScreenNote;
-    // A tool worked by hand: the lock screen's gallery never offers it.
+    // The lock screen's gallery never offers it (a tool worked by hand, a camera).
     bool offLockGallery = false;
 
     // The cue that brings a card of this kind forward in a stack, and the

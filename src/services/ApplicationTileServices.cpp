@@ -2,6 +2,7 @@
 
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
+#include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
@@ -17,6 +18,7 @@
 #include "services/disks/DiskService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
+#include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
 #include "services/weather/AirQualityService.h"
@@ -47,6 +49,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
 
@@ -64,6 +67,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.textCompare = [] { return &TextDiffSessions::shared(); };
+    s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -27,6 +28,7 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -116,6 +118,8 @@ void installAll(bool views)
     r.add<PasswordGeneratorWidget>();
     r.add<TextDiffWidget>();
     r.add<AmbientSoundWidget>();
+    r.add<SensorUseWidget>();
+    r.add<MirrorWidget>();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
@@ -28,6 +29,7 @@
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/textdiff/TextDiffWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -95,7 +97,9 @@ const QList<KindRow>& builtKinds()
                  PasswordGeneratorWidget,
                  TextDiffWidget,
                  NowPlayingWidget,
-                 AmbientSoundWidget>();
+                 AmbientSoundWidget,
+                 SensorUseWidget,
+                 MirrorWidget>();
     return rows;
 }
 

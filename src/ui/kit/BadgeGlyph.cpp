@@ -19,7 +19,7 @@ const QHash<QString, QString>& glyphTable()
             {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
-            {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
+            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
             {"trash", "trash.fill"}, {"folder", "folder.fill"},
         };

@@ -13,7 +13,7 @@ const QSet<QString>& excluded()
         QStringLiteral("trash"),        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
         QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
+        QStringLiteral("web"),          QStringLiteral("smarthome"),
         QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist")};
     return kinds;
