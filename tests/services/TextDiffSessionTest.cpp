@@ -1,8 +1,8 @@
 #include "services/textdiff/TextDiffSession.h"
 
 #include "model/GridStore.h"
-#include "platform/PasteboardSource.h"
 #include "services/clipboard/ClipboardHistory.h"
+#include "support/FakePasteboard.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -19,28 +19,7 @@ using DiffSide = TextDiff::Side;
 using DiffPhase = TextDiffSession::Phase;
 using DiffNotice = TextDiffSession::Notice;
 
-// The clipboard of these tests: another program copies, the session writes.
-class DiffBoard : public platform::PasteboardSource {
-public:
-    qint64 changeCount() const override { return count; }
-    QStringList types() const override { return plain ? QStringList{QStringLiteral("text/plain")} : QStringList{}; }
-    QByteArray data(const QString&) const override { return {}; }
-    std::optional<QString> text() const override { return plain; }
-    void writeText(const QString& t) override
-    {
-        ++count;
-        plain = t;
-        written << t;
-    }
-    void copy(const std::optional<QString>& t)
-    {
-        ++count;
-        plain = t;
-    }
-    qint64 count = 0;
-    std::optional<QString> plain;
-    QStringList written;
-};
+using DiffBoard = test::TextPasteboard;
 
 struct DiffFixture {
     DiffBoard board;

@@ -6,13 +6,14 @@
 #include "widgets/textdiff/TextDiffWidget.h"
 
 #include "host/ViewEnvironment.h"
+#include "kit/Drawing.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
-#include "platform/PasteboardSource.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
+#include "support/FakePasteboard.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
@@ -35,22 +36,7 @@ using TDLine = TextDiff::Line;
 using TDPhase = TextDiffSession::Phase;
 
 // The clipboard the placed tiles of these tests read and write.
-class CompareBoard : public platform::PasteboardSource {
-public:
-    qint64 changeCount() const override { return count; }
-    QStringList types() const override { return {QStringLiteral("text/plain")}; }
-    QByteArray data(const QString&) const override { return {}; }
-    std::optional<QString> text() const override { return plain; }
-    void writeText(const QString& t) override
-    {
-        ++count;
-        plain = t;
-        written << t;
-    }
-    qint64 count = 0;
-    std::optional<QString> plain;
-    QStringList written;
-};
+using CompareBoard = test::TextPasteboard;
 
 CompareBoard* gCompareBoard = nullptr;
 ClipboardHistory* gCompareHistory = nullptr;
@@ -216,7 +202,17 @@ TEST(TextDiffList, TheHeightModelFromThePartsFigures)
 TEST(TextDiffRows, LetteringSpokenLabelsAndGaps)
 {
     const Theme theme = Theme::defaultTheme();
-    const TextDiffTones tones = TextDiffTones::of(theme, nullptr);
+    const TextDiffTones tones = TextDiffTones::of(theme);
+    // The change colours follow the text's lightness only: green and red, never shades of one accent.
+    for (const bool lightText : {true, false}) {
+        Theme t = theme;
+        t.textPrimary = lightText ? ThemeColor(0.95, 0.95, 0.95) : ThemeColor(0.1, 0.1, 0.1);
+        const TextDiffTones c = TextDiffTones::of(t);
+        EXPECT_EQ(c.added, lightText ? kit::rgb(0.45, 0.92, 0.58) : kit::rgb(0.04, 0.47, 0.20));
+        EXPECT_EQ(c.removed, lightText ? kit::rgb(1.0, 0.55, 0.50) : kit::rgb(0.76, 0.12, 0.14));
+        EXPECT_DOUBLE_EQ(c.rowOpacity, lightText ? 0.17 : 0.13);
+        EXPECT_DOUBLE_EQ(c.markOpacity, lightText ? 0.4 : 0.3);
+    }
     const QString first(150, QLatin1Char('a')), last(140, QLatin1Char('b'));
     const TDLine line{0, TDLine::Kind::added, first + QStringLiteral("word") + last, {}, 4,
                       TextDiff::Spans{{first, false}, {QStringLiteral("word"), true}, {last, false}}};

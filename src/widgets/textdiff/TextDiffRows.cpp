@@ -2,7 +2,6 @@
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"
-#include "look/ThemeStore.h"
 #include "parts/TileTheme.h"
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
@@ -59,16 +58,12 @@ LaidRowText layOutRowText(QString text, QList<QTextLayout::FormatRange> formats,
 
 } // namespace
 
-TextDiffTones TextDiffTones::of(const Theme& theme, const ThemeStore* store)
+TextDiffTones TextDiffTones::of(const Theme& theme)
 {
     const bool lightText = theme.textPrimary.green > 0.5;
     TextDiffTones t;
     t.added = lightText ? kit::rgb(0.45, 0.92, 0.58) : kit::rgb(0.04, 0.47, 0.20);
     t.removed = lightText ? kit::rgb(1.0, 0.55, 0.50) : kit::rgb(0.76, 0.12, 0.14);
-    if (store) {
-        t.added = store->tint(t.added, 0, &theme);
-        t.removed = store->tint(t.removed, 0, &theme);
-    }
     t.rowOpacity = lightText ? 0.17 : 0.13;
     t.markOpacity = lightText ? 0.4 : 0.3;
     return t;

@@ -12,17 +12,17 @@ class QPainter;
 
 namespace qv {
 
-class ThemeStore;
 
 // The change colours of a theme: green and red tuned for light or dark
-// text, passed through the uniform-colours choice, and their strengths.
+// text, and their strengths. They stay green and red with uniform colours
+// on: as shades of one accent, added and removed lines would look alike.
 struct TextDiffTones {
     QColor added;
     QColor removed;
     double rowOpacity = 0.13;
     double markOpacity = 0.3;
 
-    static TextDiffTones of(const Theme& theme, const ThemeStore* store);
+    static TextDiffTones of(const Theme& theme);
     // The tint of a line's row: none for an unchanged line.
     std::optional<QColor> tint(const TextDiff::Line& line) const;
 };

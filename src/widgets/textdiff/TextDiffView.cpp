@@ -721,7 +721,7 @@ void TextDiffView::relayout()
     b.size = m_size;
     b.theme = TileTheme::resolve(m_env);
     b.keepPicked = TileTheme::keepsPickedColors(m_env);
-    b.tones = TextDiffTones::of(b.theme, m_env.themeStore);
+    b.tones = TextDiffTones::of(b.theme);
     b.preview = isPreview();
     b.live = showsSession();
     b.typing = takesTyping();
