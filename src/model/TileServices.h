@@ -26,6 +26,8 @@ class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 class TextDiffSessions;
+class TerminalSessions;
+class TerminalApprovals;
 class SensorUseMonitor;
 namespace platform {
 class CameraBackend;
@@ -53,6 +55,7 @@ struct TileServices {
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
@@ -79,6 +82,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.
     std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };

@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"unitconverter", "currency", "stocks", "crypto",
-          "toolbox", "droptools", "revenue", "terminal"}},
+          "toolbox", "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

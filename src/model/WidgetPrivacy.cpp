@@ -39,7 +39,6 @@ const QList<PrivacyRow>& privacyRows()
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},
         {"trash", PR::trash, PD::nowhere, PP::finder},
-        {"terminal", PR::commands, PD::nowhere, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},

@@ -53,6 +53,8 @@ struct WidgetTraits {
     std::optional<Text> lockScreenNote;
     // The lock screen's gallery never offers it (a tool worked by hand, a camera).
     bool offLockGallery = false;
+    // Never drawn over the locked screen, whatever its settings say.
+    bool neverOnLockScreen = false;
 
     // The cue that brings a card of this kind forward in a stack, and the
     // settings key holding when its running countdown ends (seconds since 1970).
@@ -85,6 +87,12 @@ struct WidgetTraits {
     std::optional<Text> typingNote;
     // The tile keeps the clipboard history, which other tiles read only while one is placed.
     bool recordsClipboard = false;
+    // Settings keys that make the tile run a command. A shared board drops
+    // them; a setup picked from outside keeps them with `commandHeldKey` set
+    // to "1", and the tile runs nothing held until the user allows that exact
+    // command on this machine.
+    QSet<QString> commandKeys;
+    static inline const QString commandHeldKey = QStringLiteral("commandHeld");
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

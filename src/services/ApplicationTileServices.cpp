@@ -21,6 +21,8 @@
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -49,6 +51,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
@@ -67,6 +70,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.textCompare = [] { return &TextDiffSessions::shared(); };
+    s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }

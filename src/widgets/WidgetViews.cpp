@@ -36,6 +36,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
@@ -117,6 +118,7 @@ void installAll(bool views)
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
     r.add<TextDiffWidget>();
+    r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();
     r.add<MirrorWidget>();

@@ -35,6 +35,7 @@
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -99,7 +100,8 @@ const QList<KindRow>& builtKinds()
                  NowPlayingWidget,
                  AmbientSoundWidget,
                  SensorUseWidget,
-                 MirrorWidget>();
+                 MirrorWidget,
+                 TerminalWidget>();
     return rows;
 }
 

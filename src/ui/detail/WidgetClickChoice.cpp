@@ -41,7 +41,7 @@ std::optional<QString> typingNote(const QString& kind)
 {
     if (const auto& note = WidgetRegistry::traits(kind).typingNote)
         return L(note->key, note->english);
-    if (WidgetRegistry::traits(kind).takesTyping || kind == QLatin1String("terminal"))
+    if (WidgetRegistry::traits(kind).takesTyping)
         return L(QStringLiteral("widget.action.notForTyping"),
                  QStringLiteral("This widget is typed into, so a click has to reach the note itself."));
     return std::nullopt;

@@ -34,9 +34,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos",
-                                      "stocks", "terminal",
-                                      "companion", "starfield"};
+    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
     return kinds;
 }
 

@@ -36,7 +36,7 @@ const QHash<QString, QColor>& paletteTable()
             {"toolbox", 0.55, 0.45, 0.32}, {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
             {"smarthome", 0.98, 0.72, 0.24},
-            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95}, {"terminal", 0.20, 0.22, 0.26},
+            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
             {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };
