@@ -10,6 +10,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
@@ -118,6 +119,7 @@ void installAll(bool views)
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
     r.add<TextDiffWidget>();
+    r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();
