@@ -131,6 +131,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up.doc", 0xe9fc},                                       // upload_file
     {"tray.full", 0xe1a1}, {"shippingbox.fill", 0xe1a1},            // inventory_2
     {"folder", 0xe2c7}, {"folder.fill", 0xe2c7},                    // folder
+    {"doc", 0xe24d}, {"doc.text", 0xe873},                          // insert_drive_file, description
+    {"film", 0xe02c}, {"shippingbox", 0xe149},                      // movie, archive
+    {"arrow.down.doc", 0xe2c4}, {"doc.richtext", 0xe415},           // file_download, picture_as_pdf
     {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
     {"plus.forwardslash.minus", 0xea5f},                            // calculate
     {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro

@@ -32,8 +32,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"toolbox", PR::system, PD::nowhere, PP::none},
-        {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
-        {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},

@@ -42,19 +42,12 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("dropzone").contentKeys = keys({"items"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
-    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    };
     at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
@@ -75,7 +68,6 @@ QHash<QString, WidgetTraits> buildTable()
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
-    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
@@ -129,12 +121,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("folder").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 7},
-    };
-    at("dropzone").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 8},
     };
     return t;
 }

@@ -19,6 +19,8 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -124,6 +126,8 @@ void installAll(bool views)
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();
     r.add<MirrorWidget>();
+    r.add<FolderWidget>();
+    r.add<DropZoneWidget>();
 }
 
 } // namespace

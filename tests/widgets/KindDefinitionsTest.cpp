@@ -22,6 +22,8 @@
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -103,7 +105,9 @@ const QList<KindRow>& builtKinds()
                  AmbientSoundWidget,
                  SensorUseWidget,
                  MirrorWidget,
-                 TerminalWidget>();
+                 TerminalWidget,
+                 FolderWidget,
+                 DropZoneWidget>();
     return rows;
 }
 
