@@ -26,6 +26,7 @@ class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 class ToolboxService;
+class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
@@ -54,6 +55,8 @@ struct TileServices {
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
+    // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
+    TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 

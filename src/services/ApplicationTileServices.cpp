@@ -20,6 +20,7 @@
 #include "services/reminders/RemindersService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
+#include "services/textdiff/TextDiffSession.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
 #include "services/toolbox/ToolboxService.h"
@@ -71,6 +72,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.toolbox = &ToolboxService::shared();
+    s.textCompare = [] { return &TextDiffSessions::shared(); };
     s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;
