@@ -28,6 +28,7 @@ class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
 class DesktopEntryIndex;
+class RunningApplications;
 } // namespace platform
 
 // The application's objects that a tile may use, handed in with its
@@ -71,6 +72,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Live tiles only, made on first use: which chosen applications run (/proc).
+    platform::RunningApplications* (*runningApps)() = nullptr;
 };
 
 } // namespace qv

@@ -38,7 +38,6 @@ const QList<PrivacyRow>& privacyRows()
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
-        {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},
         {"mirror", PR::camera, PD::nowhere, PP::camera},
         {"trash", PR::trash, PD::nowhere, PP::finder},

@@ -3,6 +3,7 @@
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
 #include "platform/DesktopEntryIndex.h"
+#include "platform/RunningApplications.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
@@ -58,6 +59,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.runningApps = [] { return &platform::RunningApplications::shared(); };
     s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();

@@ -6,6 +6,7 @@
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/apps/AppsWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
@@ -109,6 +110,7 @@ void installAll(bool views)
     r.add<NowPlayingWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
+    r.add<AppsWidget>();
     r.add<AppUsageWidget>();
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();

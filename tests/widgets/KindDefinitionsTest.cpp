@@ -19,6 +19,7 @@
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/apps/AppsWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -89,6 +90,7 @@ const QList<KindRow>& builtKinds()
                  CalculatorWidget,
                  ClipboardWidget,
                  AppUsageWidget,
+                 AppsWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,

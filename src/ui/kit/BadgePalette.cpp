@@ -29,7 +29,7 @@ const QHash<QString, QColor>& paletteTable()
             {"custom", 0.58, 0.40, 0.95},
             {"sensoruse", 0.16, 0.68, 0.36},
             {"quote", 0.72, 0.50, 0.95}, {"photos", 0.96, 0.36, 0.55},
-            {"apps", 0.35, 0.42, 0.94}, {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86},
+            {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86},
             {"folder", 0.32, 0.56, 0.92}, {"gitstatus", 0.85, 0.39, 0.24},
             {"dropzone", 0.24, 0.68, 0.62}, {"textdiff", 0.78, 0.32, 0.58},
             {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
