@@ -30,7 +30,6 @@ const QList<PrivacyRow>& privacyRows()
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
-        {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"sensoruse", PR::sensorUse, PD::nowhere, PP::none},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},

@@ -184,7 +184,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"shortcut", "stocks", "companion"});
-        put(4, {"revenue", "crypto", "folder", "gitstatus"});
+        put(4, {"revenue", "crypto", "folder"});
         put(3, {"quote", "photos", "sports", "currency", "dropzone", "news",
                 "terminal"});
         put(2, {"web"});

@@ -47,7 +47,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
     at("folder").contentKeys = keys({"path"});
-    at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
     at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
@@ -55,7 +54,6 @@ QHash<QString, WidgetTraits> buildTable()
             return last;
         return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
     };
-    at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
     at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
@@ -79,10 +77,6 @@ QHash<QString, WidgetTraits> buildTable()
     // This build's own words: the fallback names no other system.
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
-    // The new widgets' page of What's New draws this one with the backup status and the reading list.
-    at("gitstatus").showcases.append(
-        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.

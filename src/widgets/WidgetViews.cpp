@@ -7,6 +7,7 @@
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
+#include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
@@ -111,6 +112,7 @@ void installAll(bool views)
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppsWidget>();
+    r.add<GitStatusWidget>();
     r.add<AppUsageWidget>();
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();

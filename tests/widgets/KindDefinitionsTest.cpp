@@ -20,6 +20,7 @@
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
+#include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -91,6 +92,7 @@ const QList<KindRow>& builtKinds()
                  ClipboardWidget,
                  AppUsageWidget,
                  AppsWidget,
+                 GitStatusWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
