@@ -140,6 +140,14 @@ TEST(AppsWidget, ResolvesEntriesKeepsOthersMissingAndLeavesGonePathsOut)
     EXPECT_TRUE(entries[1].missing);
     EXPECT_EQ(entries[1].name, QStringLiteral("run.sh"));
 
+    // A thousand lines with carriage returns, tabs and repeats: read whole, 35 resolved.
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << (i % 3 == 0 ? QStringLiteral("\t") + one + QStringLiteral(" ") : f.entry(QStringLiteral("Many%1").arg(i % 50)) + (i % 7 ? "" : "\r"));
+    const QStringList parsed = AppsWidget::parsePaths(many.join(u'\n'));
+    EXPECT_EQ(parsed.first(), one);
+    EXPECT_EQ(AppsWidget::resolve(parsed, nullptr).size(), 35);
+
     EXPECT_EQ(AppsWidget::examples().size(), 35);
     EXPECT_EQ(AppsWidget::examples().first().path, QStringLiteral("example:read"));
     EXPECT_EQ(AppsWidget::examples().last().path, QStringLiteral("example:store"));

@@ -218,6 +218,10 @@ QList<AppsEntry> AppsWidget::resolve(const QStringList& paths, platform::AppIcon
 {
     QList<AppsEntry> out;
     for (const QString& path : paths) {
+        // No style shows more than the list holds: a longer list (written
+        // by other means) is read whole but only its first entries resolved.
+        if (out.size() >= listCapacity)
+            break;
         const QFileInfo info(path);
         if (!info.isAbsolute() || !info.exists())
             continue;

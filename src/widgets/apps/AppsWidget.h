@@ -86,7 +86,8 @@ struct AppsWidget {
     static QColor tint(const QImage& icon);
 
     // The entries of stored paths, in order: a path where nothing exists is
-    // left out; one that exists but is no application entry is kept missing.
+    // left out; one that exists but is no application entry is kept missing;
+    // at most 35 entries.
     static QList<AppsEntry> resolve(const QStringList& paths, platform::AppIconCache* icons);
     // The 35 example apps of pictures.
     static const QList<AppsEntry>& examples();
