@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class Alarm;
@@ -23,7 +25,11 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TerminalSessions;
+class TerminalApprovals;
+class SensorUseMonitor;
 namespace platform {
+class CameraBackend;
 class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
@@ -47,6 +53,8 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
+    SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -74,6 +82,10 @@ struct TileServices {
     platform::AppIconCache* (*appIcons)() = nullptr;
     // Live tiles only, made on first use: which chosen applications run (/proc).
     platform::RunningApplications* (*runningApps)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
+    // The system camera a mirror asks for, made when it first starts.
+    std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };
 
 } // namespace qv

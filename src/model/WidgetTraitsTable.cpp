@@ -77,13 +77,11 @@ QHash<QString, WidgetTraits> buildTable()
     // This build's own words: the fallback names no other system.
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
 
     // The tile.
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
-    at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
     at("stocks").showcases = {

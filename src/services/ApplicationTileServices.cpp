@@ -2,6 +2,7 @@
 
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
+#include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/RunningApplications.h"
 #include "platform/PortalColorScheme.h"
@@ -18,7 +19,10 @@
 #include "services/disks/DiskService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
+#include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -47,6 +51,8 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
+    s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
 
@@ -64,6 +70,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
+    s.terminalSessions = &TerminalSessions::shared();
+    s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
 

@@ -23,17 +23,20 @@
 #include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -97,7 +100,10 @@ const QList<KindRow>& builtKinds()
                  ReadingListWidget,
                  PasswordGeneratorWidget,
                  NowPlayingWidget,
-                 AmbientSoundWidget>();
+                 AmbientSoundWidget,
+                 SensorUseWidget,
+                 MirrorWidget,
+                 TerminalWidget>();
     return rows;
 }
 
