@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
-         {"photos", "shortcut", "smarthome", "web", "folder", "dropzone",
+         {"shortcut", "smarthome", "web", "folder", "dropzone",
           "trash"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",

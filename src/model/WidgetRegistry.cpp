@@ -185,7 +185,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"shortcut", "stocks", "companion"});
         put(4, {"revenue", "crypto", "folder"});
-        put(3, {"quote", "photos", "sports", "currency", "dropzone", "news"});
+        put(3, {"quote", "sports", "currency", "dropzone", "news"});
         put(2, {"web"});
         return m;
     }();

@@ -43,7 +43,6 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Content keys.
     at("dropzone").contentKeys = keys({"items"});
-    at("photos").contentKeys = keys({"folder", "caption"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
     at("folder").contentKeys = keys({"path"});
@@ -54,7 +53,6 @@ QHash<QString, WidgetTraits> buildTable()
             return last;
         return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
     };
-    at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
         if (!text)
@@ -73,7 +71,6 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");

@@ -12,6 +12,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -120,6 +121,7 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();

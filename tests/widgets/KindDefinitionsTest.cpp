@@ -21,6 +21,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
 #include "widgets/gitstatus/GitStatusWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -99,6 +100,7 @@ const QList<KindRow>& builtKinds()
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
+                 PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
                  SensorUseWidget,
@@ -255,9 +257,9 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("photos"), QStringLiteral("folder")); });
+        [] { WidgetRegistry::option(QStringLiteral("apps"), QStringLiteral("apps")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"photos\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"apps\" reads option \"apps\" but declares no option schema")));
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 
