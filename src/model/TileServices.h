@@ -25,6 +25,7 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class ToolboxService;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
@@ -53,6 +54,7 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
@@ -82,6 +84,8 @@ struct TileServices {
     platform::AppIconCache* (*appIcons)() = nullptr;
     // Live tiles only, made on first use: which chosen applications run (/proc).
     platform::RunningApplications* (*runningApps)() = nullptr;
+    // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
+    ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.
     TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.

@@ -42,17 +42,10 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("dropzone").contentKeys = keys({"items"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("folder").contentKeys = keys({"path"});
 
     // Copy labels.
-    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    };
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
         if (!text)
@@ -72,7 +65,6 @@ QHash<QString, WidgetTraits> buildTable()
         at(kind).showsOnLockScreen = true;
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     // This build's own words: the fallback names no other system.
-    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
 
     // Stack cues.
@@ -98,10 +90,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };
-    at("toolbox").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
-        {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
     at("shortcut").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
@@ -118,12 +106,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("folder").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 7},
-    };
-    at("dropzone").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 8},
     };
     return t;
 }
