@@ -36,6 +36,7 @@ class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
 class DesktopEntryIndex;
+class RunningApplications;
 } // namespace platform
 
 // The application's objects that a tile may use, handed in with its
@@ -84,6 +85,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Live tiles only, made on first use: which chosen applications run (/proc).
+    platform::RunningApplications* (*runningApps)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.

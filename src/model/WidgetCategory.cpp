@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
-         {"apps", "shortcut", "smarthome", "web", "gitstatus",
+         {"shortcut", "smarthome", "web",
           "trash"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",

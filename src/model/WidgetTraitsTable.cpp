@@ -42,13 +42,10 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
-    at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
         if (!text)
@@ -67,12 +64,7 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
-    at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
-    // The new widgets' page of What's New draws this one with the backup status and the reading list.
-    at("gitstatus").showcases.append(
-        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
 
     // Stack cues.
 
@@ -88,11 +80,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("crypto").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
         {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-    };
-    at("apps").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
-        {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
-        {.showcase = Showcase::sidebarFavourites, .order = 5},
     };
     at("currency").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 
 namespace qv::platform {
 
@@ -49,6 +50,28 @@ QImage rendered(const QIcon& icon)
         return {};
     // Twice the points, so the icon stays sharp on a 2x panel.
     return icon.pixmap(QSize(AppIconCache::side, AppIconCache::side), 2.0).toImage();
+}
+
+// A picture file at the cache's pixel side, decoded at that size where the
+// format allows, so a huge Icon= picture never fills memory.
+QImage pictureAt(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    constexpr int kMaxSide = 16384;
+    if (!full.isValid() || full.width() > kMaxSide || full.height() > kMaxSide) {
+        // Formats that cannot tell their size up front (SVG) go through the icon engine.
+        if (full.isValid())
+            return {};
+        return rendered(QIcon(path));
+    }
+    const int pixels = AppIconCache::side * 2;
+    reader.setScaledSize(full.scaled(pixels, pixels, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(2);
+    return image;
 }
 
 } // namespace
@@ -96,6 +119,29 @@ std::optional<QImage> AppIconCache::icon(const QString& id)
         }
     }
     m_cache.insert(id, image);
+    return image;
+}
+
+} // namespace qv::platform
+
+namespace qv::platform {
+
+std::optional<QImage> AppIconCache::entryIcon(const DesktopEntries::Entry& entry)
+{
+    if (entry.icon.isEmpty())
+        return std::nullopt;
+    const QString key = QStringLiteral("entry:") + entry.path + QLatin1Char('\n') + entry.icon;
+    if (const auto it = m_cache.constFind(key); it != m_cache.cend())
+        return *it;
+    if (m_failed.value(key, -1) == m_index.generation())
+        return std::nullopt;
+    ++m_loads;
+    const QImage image = QFileInfo(entry.icon).isAbsolute() ? pictureAt(entry.icon) : rendered(QIcon::fromTheme(entry.icon));
+    if (image.isNull()) {
+        m_failed.insert(key, m_index.generation());
+        return std::nullopt;
+    }
+    m_cache.insert(key, image);
     return image;
 }
 

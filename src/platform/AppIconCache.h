@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DesktopEntries.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -22,6 +24,11 @@ public:
     static AppIconCache& shared();
 
     std::optional<QImage> icon(const QString& id);
+    // The icon an entry's Icon= names: a theme name, or a picture file read
+    // at this side whatever its own size (a picture over 16384 pixels a side
+    // is refused). Kept by file and icon name; none when it names none that
+    // loads, remembered until the folders change.
+    std::optional<QImage> entryIcon(const DesktopEntries::Entry& entry);
 
     int cached() const { return int(m_cache.size()); }
     // Icons read from the theme or a file (tests, benchmarks).

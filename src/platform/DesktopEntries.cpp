@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
@@ -52,16 +53,23 @@ QString unescapeValue(const QString& value)
 
 struct Parsed {
     QString type, exec, tryExec, name, icon, path;
+    QHash<QString, QString> names;
     bool hidden = false;
+    bool noDisplay = false;
+    bool mainGroup = false;
 };
 
-std::optional<Parsed> parseFile(const QString& path)
+std::optional<Parsed> parseFile(const QString& path, qint64 maxBytes = kMaxEntryBytes)
 {
     QFile file(path);
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxEntryBytes || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened: a FIFO or a device would block or never end.
+    if (!info.isFile() || info.size() > maxBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.read(kMaxEntryBytes));
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || bytes.contains('\0'))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
     Parsed out;
     bool inMain = false;
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
@@ -70,6 +78,7 @@ std::optional<Parsed> parseFile(const QString& path)
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             inMain = line == QLatin1String("[Desktop Entry]");
+            out.mainGroup = out.mainGroup || inMain;
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -77,14 +86,18 @@ std::optional<Parsed> parseFile(const QString& path)
             continue;
         const QString key = line.left(eq).trimmed();
         const QString value = unescapeValue(line.mid(eq + 1).trimmed());
-        if (key == QLatin1String("Type"))
+        if (key.startsWith(QLatin1String("Name[")))
+            out.names.insert(key, value.left(256).simplified());
+        else if (key == QLatin1String("NoDisplay"))
+            out.noDisplay = value == QLatin1String("true");
+        else if (key == QLatin1String("Type"))
             out.type = value;
         else if (key == QLatin1String("Exec"))
             out.exec = value;
         else if (key == QLatin1String("TryExec"))
             out.tryExec = value;
         else if (key == QLatin1String("Name"))
-            out.name = value;
+            out.name = value.left(256).simplified();
         else if (key == QLatin1String("Icon"))
             out.icon = value;
         else if (key == QLatin1String("Path"))
@@ -148,7 +161,7 @@ std::optional<ListingFields> readListing(const QFileInfo& info)
 
 // Name[lang_COUNTRY@MODIFIER], Name[lang_COUNTRY], Name[lang@MODIFIER],
 // Name[lang], then Name.
-QString listedName(const ListingFields& fields, const QString& locale)
+QString localisedName(const QHash<QString, QString>& names, const QString& plain, const QString& locale)
 {
     QString lang = locale, country, modifier;
     if (const qsizetype at = lang.indexOf(QLatin1Char('@')); at >= 0) {
@@ -171,11 +184,16 @@ QString listedName(const ListingFields& fields, const QString& locale)
     if (!lang.isEmpty())
         keys << lang;
     for (const QString& k : keys) {
-        const QString v = fields.names.value(QStringLiteral("Name[") + k + QLatin1Char(']'));
+        const QString v = names.value(QStringLiteral("Name[") + k + QLatin1Char(']'));
         if (!v.isEmpty())
             return v;
     }
-    return fields.names.value(QStringLiteral("Name"));
+    return plain;
+}
+
+QString listedName(const ListingFields& fields, const QString& locale)
+{
+    return localisedName(fields.names, fields.names.value(QStringLiteral("Name")), locale);
 }
 
 bool programExists(const QString& program)
@@ -217,6 +235,10 @@ std::optional<QStringList> splitExec(const QString& exec)
         inToken = true;
         if (c == QLatin1Char('"'))
             quoted = true;
+        else if (QStringLiteral(";$`|&<>()").contains(c))
+            // Reserved characters must be quoted; a line that leaves them bare
+            // was written for a shell, and none runs it.
+            return std::nullopt;
         else
             current += c;
     }
@@ -236,7 +258,7 @@ std::optional<DesktopEntries::Entry> installedEntry(const QString& id, const QSt
         return std::nullopt;
     if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
         return std::nullopt;
-    return DesktopEntries::Entry{id, path, parsed->name, parsed->icon, parsed->exec, parsed->path};
+    return DesktopEntries::Entry{id, path, parsed->name, parsed->icon, parsed->exec, parsed->path, parsed->tryExec};
 }
 
 } // namespace
@@ -337,6 +359,26 @@ QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* see
     return out;
 }
 
+std::optional<DesktopEntries::Entry> DesktopEntries::entryAtPath(const QString& path, const QString& localeName)
+{
+    constexpr qint64 kMaxChosenEntryBytes = 64 * 1024;
+    if (!path.startsWith(QLatin1Char('/')) || !path.endsWith(kSuffix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const std::optional<Parsed> parsed = parseFile(path, kMaxChosenEntryBytes);
+    if (!parsed || !parsed->mainGroup || parsed->hidden || parsed->noDisplay
+        || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
+        return std::nullopt;
+    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
+        return std::nullopt;
+    QString name = localisedName(parsed->names, parsed->name, localeName.isEmpty() ? QLocale().name() : localeName);
+    if (name.isEmpty())
+        name = QFileInfo(path).completeBaseName();
+    Entry entry{QFileInfo(path).completeBaseName(), path, name, parsed->icon, parsed->exec, parsed->path, parsed->tryExec};
+    if (!execArguments(entry))
+        return std::nullopt;
+    return entry;
+}
+
 QList<DesktopEntries::Listed> DesktopEntries::applications(const QString& localeName) const
 {
     const QString locale = localeName.isEmpty() ? QLocale().name() : localeName;
@@ -423,6 +465,11 @@ bool DesktopEntries::launch(const Entry& entry)
     process.setArguments(arguments->mid(1));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setWorkingDirectory(entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory);
+    if (!entry.path.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
+        process.setProcessEnvironment(environment);
+    }
     return process.startDetached();
 }
 

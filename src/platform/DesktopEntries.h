@@ -23,6 +23,7 @@ public:
         QString icon;
         QString exec;
         QString workingDirectory;
+        QString tryExec;
     };
 
     // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.
@@ -59,12 +60,25 @@ public:
     // sorted by name ignoring case. Nothing is run.
     QList<Listed> applications(const QString& localeName = QString()) const;
 
+    // The application entry of a .desktop file chosen by its path (any case
+    // of the suffix), wherever it lies: a regular file of at most 64 KiB with
+    // no NUL byte, a "[Desktop Entry]" group of Type=Application, neither
+    // Hidden nor NoDisplay, its TryExec program present and a well-formed
+    // Exec line. The name is Name[locale] (empty: the interface locale), else
+    // Name, else the file's base name. None for any other path: a script, a
+    // program, a folder or a FIFO is never opened as an entry.
+    static std::optional<Entry> entryAtPath(const QString& path, const QString& localeName = QString());
+
     // The arguments of an entry's Exec line with its field codes expanded for
-    // a launch without files or links; none when the line is malformed.
+    // a launch without files or links; none when the line is malformed
+    // (unbalanced quotes, an unknown field code, or a shell character such as
+    // ";", "$", "`", "|", "&", "<", ">", "(", ")" outside quotes).
     static std::optional<QStringList> execArguments(const Entry& entry);
     // Starts an entry detached from its Exec arguments, never through a shell,
-    // in its working folder (else the home folder); false when its Exec line
-    // is malformed or the program could not be started.
+    // in its working folder (else the home folder), with
+    // GIO_LAUNCHED_DESKTOP_FILE naming its file so the running program can be
+    // matched to it; false when its Exec line is malformed or the program
+    // could not be started.
     static bool launch(const Entry& entry);
 
 private:

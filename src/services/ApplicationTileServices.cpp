@@ -4,6 +4,7 @@
 #include "platform/AppIconCache.h"
 #include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
+#include "platform/RunningApplications.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
@@ -67,6 +68,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.runningApps = [] { return &platform::RunningApplications::shared(); };
     s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();

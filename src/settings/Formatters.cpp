@@ -455,6 +455,37 @@ std::pair<URelativeDateTimeUnit, qint64> relativeUnit(const QDateTime& moment, c
     return {UDAT_REL_UNIT_SECOND, seconds};
 }
 
+QString ageText(const QDateTime& moment, const QDateTime& reference)
+{
+    if (!moment.isValid() || !reference.isValid())
+        return {};
+    const QDateTime earlier = std::min(moment, reference);
+    const auto [unit, count] = relativeUnit(earlier, reference);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureUnit* measure = nullptr;
+    switch (unit) {
+    case UDAT_REL_UNIT_YEAR: measure = icu::MeasureUnit::createYear(status); break;
+    case UDAT_REL_UNIT_MONTH: measure = icu::MeasureUnit::createMonth(status); break;
+    case UDAT_REL_UNIT_WEEK: measure = icu::MeasureUnit::createWeek(status); break;
+    case UDAT_REL_UNIT_DAY: measure = icu::MeasureUnit::createDay(status); break;
+    case UDAT_REL_UNIT_HOUR: measure = icu::MeasureUnit::createHour(status); break;
+    case UDAT_REL_UNIT_MINUTE: measure = icu::MeasureUnit::createMinute(status); break;
+    default: measure = icu::MeasureUnit::createSecond(status); break;
+    }
+    if (U_FAILURE(status) || !measure)
+        return {};
+    icu::MeasureFormat format(interfaceLocale(), UMEASFMT_WIDTH_SHORT, status);
+    const icu::Measure amount(icu::Formattable(int64_t(-count)), measure, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString out;
+    icu::FieldPosition position;
+    format.formatMeasures(&amount, 1, out, position, status);
+    if (U_FAILURE(status))
+        return {};
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
 // The shared relative formatter of a locale and style, made on first use;
 // null when ICU has none. The lock is held by the caller.
 icu::RelativeDateTimeFormatter* relativeFormatter(const QString& name, UDateRelativeDateTimeFormatterStyle style,
@@ -495,6 +526,8 @@ QString relative(const QDateTime& moment, const QDateTime& reference, const QStr
         return {};
     return fromIcu(out);
 }
+
+QString age(const QDateTime& moment, const QDateTime& reference) { return ageText(moment, reference); }
 
 QString relativeShort(const QDateTime& moment, const QDateTime& reference, const QString& localeName)
 {

@@ -85,6 +85,11 @@ QString relative(const QDateTime& moment, const QDateTime& reference, const QStr
 // The same moment as a numeric phrase with abbreviated units ("in 1 day",
 // "3 hr. ago", "in 2 wk."), the largest unit that fits.
 QString relativeShort(const QDateTime& moment, const QDateTime& reference, const QString& localeName = QString());
+// How long ago `moment` was, seen from `reference`, as one abbreviated unit
+// of the interface locale ("40 min", "5 hr", "1 day", "3 wk"): the largest
+// that fits, whole units toward zero; a moment ahead counts as 0 s. Empty
+// when either moment is invalid.
+QString age(const QDateTime& moment, const QDateTime& reference);
 // A day in the medium date style of the interface locale, named ("Today",
 // "Tomorrow", "Yesterday") when it is within a day of `today`.
 QString relativeDay(const QDate& day, const QDate& today);

@@ -6,6 +6,8 @@
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/apps/AppsWidget.h"
+#include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
@@ -117,6 +119,8 @@ void installAll(bool views)
     r.add<NowPlayingWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
+    r.add<AppsWidget>();
+    r.add<GitStatusWidget>();
     r.add<AppUsageWidget>();
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();

@@ -34,6 +34,13 @@ TEST(DesktopEntryExec, SplitsByTheQuotingRulesAndDropsFilesAndLinks)
         {"app --file=%f", QStringList{"app", "--file="}},
         {"app  \t two", QStringList{"app", "two"}},
         {R"(app "unterminated)", std::nullopt},
+        // Written for a shell: refused, as no shell runs it.
+        {"app; touch /tmp/x", std::nullopt},
+        {"app $(touch x)", std::nullopt},
+        {"app `id`", std::nullopt},
+        {"app | tee", std::nullopt},
+        {"app >out", std::nullopt},
+        {R"(app "\$(touch x);y")", QStringList{"app", "$(touch x);y"}},
         {"app %z", std::nullopt},
         {"app %", std::nullopt},
         {"%U", std::nullopt},

@@ -19,6 +19,8 @@
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/apps/AppsWidget.h"
+#include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
@@ -97,6 +99,8 @@ const QList<KindRow>& builtKinds()
                  CalculatorWidget,
                  ClipboardWidget,
                  AppUsageWidget,
+                 AppsWidget,
+                 GitStatusWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
@@ -260,10 +264,14 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     ASSERT_EQ(undeclared.size(), 1);
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
+    // Any kind the model's table still holds has no schema.
+    ASSERT_FALSE(WidgetRegistry::tableKinds().isEmpty());
+    const QString unbuilt = WidgetRegistry::tableKinds().first();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("apps"), QStringLiteral("apps")); });
+        [&] { WidgetRegistry::option(unbuilt, QStringLiteral("style")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"apps\" reads option \"apps\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(u'"' + unbuilt + QStringLiteral("\" reads option \"style\" but declares no option schema")))
+        << unknownKind[0].toStdString();
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 

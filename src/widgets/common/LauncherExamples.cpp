@@ -23,6 +23,21 @@ const QList<AppShortcut>& shortcuts()
             {"read", "Read", "book.fill", 0.96, 0.56, 0.24},      {"draft", "Draft", "doc.text.fill", 0.28, 0.52, 0.96},
             {"plan", "Plan", "calendar", 0.94, 0.33, 0.38},       {"sound", "Sound", "waveform", 0.86, 0.30, 0.62},
             {"sketch", "Sketch", "pencil.tip", 0.36, 0.74, 0.44}, {"collect", "Collect", "tray.full.fill", 0.56, 0.44, 0.92},
+            {"write", "Write", "square.and.pencil", 0.98, 0.72, 0.20}, {"places", "Places", "map.fill", 0.30, 0.70, 0.52},
+            {"tasks", "Tasks", "checklist", 0.26, 0.60, 0.94},    {"focus", "Focus", "target", 0.52, 0.40, 0.90},
+            {"measure", "Measure", "ruler.fill", 0.94, 0.62, 0.20}, {"voice", "Voice", "mic.fill", 0.92, 0.36, 0.42},
+            {"files", "Files", "folder.fill", 0.30, 0.58, 0.96},  {"mix", "Mix", "slider.horizontal.3", 0.82, 0.34, 0.70},
+            {"compose", "Compose", "music.note", 0.96, 0.40, 0.52}, {"trace", "Trace", "waveform.path.ecg", 0.24, 0.72, 0.64},
+            {"studio", "Studio", "video.fill", 0.44, 0.42, 0.88}, {"route", "Route", "location.fill", 0.22, 0.62, 0.86},
+            {"clip", "Clip", "doc.on.clipboard.fill", 0.56, 0.58, 0.66}, {"ideas", "Ideas", "lightbulb.fill", 0.98, 0.78, 0.22},
+            {"tempo", "Tempo", "timer", 0.86, 0.46, 0.30},    {"build", "Build", "wrench.and.screwdriver.fill", 0.50, 0.54, 0.62},
+            {"browse", "Browse", "globe", 0.22, 0.56, 0.92},      {"count", "Count", "number.square.fill", 0.36, 0.70, 0.40},
+            {"learn", "Learn", "books.vertical.fill", 0.70, 0.42, 0.30}, {"journal", "Journal", "bookmark.fill", 0.90, 0.44, 0.36},
+            {"signal", "Signal", "wave.3.right", 0.30, 0.64, 0.90}, {"board", "Board", "rectangle.3.group.fill", 0.40, 0.50, 0.92},
+            {"color", "Color", "paintpalette", 0.94, 0.48, 0.56}, {"atlas", "Atlas", "globe.europe.africa.fill", 0.20, 0.60, 0.70},
+            {"filter", "Filter", "wand.and.stars", 0.66, 0.40, 0.86}, {"light", "Light", "sun.max.fill", 0.98, 0.66, 0.18},
+            {"notes", "Notes", "note.text", 0.96, 0.80, 0.30},    {"shape", "Shape", "square.on.square", 0.34, 0.66, 0.84},
+            {"store", "Store", "cart.fill", 0.28, 0.52, 0.92},
         };
         QList<AppShortcut> out;
         for (const Row& r : rows)

@@ -9,8 +9,8 @@ namespace qv {
 
 // The example applications pictures show in place of the user's own: a path
 // "example:<word>", the localised name ("apps.example.<word>"), the symbol and
-// tint its drawn icon is made of. These are the first six; a launcher that
-// shows more adds its own after them.
+// tint its drawn icon is made of: 35 made-up applications, the same in every
+// picture whatever is installed.
 struct AppShortcut {
     QString path;
     QString name;
@@ -20,7 +20,7 @@ struct AppShortcut {
 
 namespace LauncherExamples {
 
-// read, draft, plan, sound, sketch, collect, in this order.
+// read, draft, plan, sound, sketch, collect, write, ... store, in this order.
 const QList<AppShortcut>& shortcuts();
 // The drawn icon of an example path at `side` points (twice the pixels),
 // made once per path and side; a null image for no example.

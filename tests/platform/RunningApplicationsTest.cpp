@@ -1,0 +1,112 @@
+#include "platform/DesktopEntries.h"
+#include "platform/RunningApplications.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TestEnv.h"
+
+#include <sys/stat.h>
+
+using namespace qv::platform;
+
+namespace {
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(DesktopEntryAtPath, OnlyAWellFormedApplicationEntryIsOne)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QByteArray app = "[Desktop Entry]\nType=Application\nName=Plain\nName[de]=Schlicht\nExec=/bin/true\n";
+    put(d + "/app.desktop", app);
+    put(d + "/UPPER.DESKTOP", app);
+    put(d + "/nodisplay.desktop", app + "NoDisplay=true\n");
+    put(d + "/hidden.desktop", app + "Hidden=true\n");
+    put(d + "/gone.desktop", app + "TryExec=/no/such/program\n");
+    put(d + "/link.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.com\n");
+    put(d + "/shell.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true; rm -rf ~\n");
+    put(d + "/noexec.desktop", "[Desktop Entry]\nType=Application\nName=No Exec\n");
+    put(d + "/nogroup.desktop", "Type=Application\nExec=/bin/true\n");
+    put(d + "/binary.desktop", app + QByteArray("\0\x01\x02", 3));
+    put(d + "/huge.desktop", app + "Comment=" + QByteArray(70 * 1024, 'x') + "\n");
+    put(d + "/script.sh", "#!/bin/sh\ntouch /tmp/never\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo.desktop").constData(), 0600), 0);
+
+    const auto plain = DesktopEntries::entryAtPath(d + "/app.desktop", QStringLiteral("en_GB"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name, QStringLiteral("Plain"));
+    EXPECT_EQ(DesktopEntries::entryAtPath(d + "/app.desktop", QStringLiteral("de_AT"))->name, QStringLiteral("Schlicht"));
+    EXPECT_TRUE(DesktopEntries::entryAtPath(d + "/UPPER.DESKTOP"));
+    // The FIFO is never opened: the call returns at once instead of blocking.
+    for (const char* bad : {"nodisplay.desktop", "hidden.desktop", "gone.desktop", "link.desktop", "shell.desktop",
+                            "noexec.desktop", "nogroup.desktop", "binary.desktop", "huge.desktop", "script.sh",
+                            "fifo.desktop", "missing.desktop"})
+        EXPECT_FALSE(DesktopEntries::entryAtPath(d + "/" + bad)) << bad;
+    EXPECT_FALSE(DesktopEntries::entryAtPath(QStringLiteral("app.desktop")));
+}
+
+TEST(RunningApplications, MatchesByLaunchedFileThenByProgram)
+{
+    QTemporaryDir proc;
+    const QString p = proc.path();
+    const QString one = QStringLiteral("/apps/one.desktop"), two = QStringLiteral("/apps/two.desktop"),
+                  three = QStringLiteral("/apps/three.desktop");
+    put(p + "/101/environ", QByteArray("HOME=/x\0GIO_LAUNCHED_DESKTOP_FILE=/apps/one.desktop\0", 53));
+    put(p + "/102/environ", QByteArray("GIO_LAUNCHED_DESKTOP_FILE=/apps/other.desktop\0", 46));
+    QFile::link(QStringLiteral("/usr/bin/sleep"), p + "/102/exe");
+    put(p + "/103/environ", QByteArray());
+    QFile::link(QStringLiteral("/usr/bin/tail (deleted)"), p + "/103/exe");
+    QDir().mkpath(p + "/104");
+    QFile::link(QStringLiteral("/usr/bin/sleep"), p + "/104/exe");
+    put(p + "/self/environ", QByteArray("GIO_LAUNCHED_DESKTOP_FILE=/apps/three.desktop\0", 46));
+    put(p + "/cpuinfo", "x");
+
+    int processes = 0;
+    const QList<RunningApplications::Wanted> wanted = {
+        {one, {}}, {two, {QStringLiteral("/usr/bin/sleep")}}, {three, {QStringLiteral("/usr/bin/tail")}}};
+    const QSet<QString> found = RunningApplications::scan(p, wanted, &processes);
+    EXPECT_EQ(processes, 4);
+    // 102 was launched from another entry, so its program counts for that one
+    // alone; 104 has no launcher's mark and its program decides; "self" is no process.
+    EXPECT_EQ(found, (QSet<QString>{one, two, three}));
+    EXPECT_TRUE(RunningApplications::scan(p + "/none", wanted).isEmpty());
+
+    const DesktopEntries::Entry entry{QStringLiteral("x"), one, {}, {}, QStringLiteral("sleep 30"), {}, QStringLiteral("/bin/true")};
+    const QStringList programs = RunningApplications::programsOf(entry);
+    EXPECT_TRUE(programs.contains(QFileInfo(QStringLiteral("/usr/bin/sleep")).canonicalFilePath())) << programs.join(u' ').toStdString();
+    EXPECT_TRUE(programs.contains(QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath()));
+}
+
+TEST(RunningApplications, ReadsOnlyWhileWatchedAndReportsChanges)
+{
+    QTemporaryDir proc;
+    put(proc.path() + "/200/environ", QByteArray("GIO_LAUNCHED_DESKTOP_FILE=/apps/a.desktop\0", 42));
+    RunningApplications running(proc.path());
+    int changed = 0;
+    QObject::connect(&running, &RunningApplications::changed, [&] { ++changed; });
+    QObject tile;
+    EXPECT_FALSE(running.watching());
+    running.watch(&tile, {{QStringLiteral("/apps/a.desktop"), {}}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return changed == 1; }, 2000));
+    EXPECT_TRUE(running.isRunning(QStringLiteral("/apps/a.desktop")));
+    EXPECT_EQ(running.readings(), 1);
+    // The same list again reads nothing more until the timer's turn.
+    running.watch(&tile, {{QStringLiteral("/apps/a.desktop"), {}}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(running.readings(), 1);
+    running.unwatch(&tile);
+    EXPECT_FALSE(running.watching());
+}
