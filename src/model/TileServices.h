@@ -21,6 +21,8 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TrashService;
+class HomeAssistantService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -42,6 +44,7 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -65,6 +68,9 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // The user's Home Assistant: address, token, entity states (made on first
+    // use; tiles send requests only while live, settings views configure it).
+    HomeAssistantService* (*homeAssistant)() = nullptr;
 };
 
 } // namespace qv

@@ -41,16 +41,13 @@ const QList<PrivacyRow>& privacyRows()
         {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
-        {"shortcut", PR::typed, PD::nowhere, PP::none},
         {"mirror", PR::camera, PD::nowhere, PP::camera},
-        {"trash", PR::trash, PD::nowhere, PP::finder},
         {"terminal", PR::commands, PD::nowhere, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"smarthome", PR::smartHome, PD::homeAssistant, PP::none},
         {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };
     return rows;

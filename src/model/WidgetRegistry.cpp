@@ -183,7 +183,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
             for (const char* k : kinds)
                 m.insert(QString::fromLatin1(k), limit);
         };
-        put(6, {"shortcut", "stocks", "companion"});
+        put(6, {"stocks", "companion"});
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
         put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "news",
                 "terminal"});

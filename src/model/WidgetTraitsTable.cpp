@@ -66,7 +66,6 @@ QHash<QString, WidgetTraits> buildTable()
         const QString host = url.isValid() ? url.host() : QString();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
-    at("shortcut").copyLabel = WidgetTraits::storedText(QStringLiteral("name"));
     at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
     at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
@@ -81,7 +80,6 @@ QHash<QString, WidgetTraits> buildTable()
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
-    at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
     at("gitstatus").showcases.append(
@@ -129,15 +127,8 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
     };
-    at("shortcut").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
-        {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
-    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
-    };
-    at("trash").showcases = {
-        {.showcase = Showcase::glassHero, .order = 21, .size = WidgetSize::small, .at = {7, 4}},
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},

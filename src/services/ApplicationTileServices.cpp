@@ -14,8 +14,10 @@
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/homeassistant/HomeAssistantService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
+#include "services/trash/TrashService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -43,6 +45,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.homeAssistant = [] { return &HomeAssistantService::shared(); };
     return s;
 }
 
@@ -58,6 +61,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
+    s.trash = [] { return &TrashService::shared(); };
     return s;
 }
 

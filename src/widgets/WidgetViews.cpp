@@ -24,6 +24,8 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/shortcut/ShortcutsWidget.h"
+#include "widgets/smarthome/SmartHomeWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -33,6 +35,7 @@
 #include "widgets/system/SystemWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/trash/TrashWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -110,6 +113,9 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<ShortcutsWidget>();
+    r.add<SmartHomeWidget>();
+    r.add<TrashWidget>();
 }
 
 } // namespace

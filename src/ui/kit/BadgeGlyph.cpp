@@ -18,10 +18,10 @@ const QHash<QString, QString>& glyphTable()
             {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
-            {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
+            {"ambientsound", "waveform"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
-            {"trash", "trash.fill"}, {"folder", "folder.fill"},
+            {"folder", "folder.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)

@@ -10,10 +10,10 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("trash"),        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
-        QStringLiteral("shortcut"),     QStringLiteral("apps"),
+        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
+        QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
+        QStringLiteral("web"),          QStringLiteral("mirror"),
         QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
     return kinds;
