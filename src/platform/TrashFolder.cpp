@@ -168,15 +168,16 @@ Reading read(const QString& trash, std::optional<qint64> previousModified, std::
     const Clock::time_point deadline = Clock::now() + sizeBudget;
     const QByteArray files = QFile::encodeName(trash + QStringLiteral("/files"));
     Reading r;
-    const int fd = ::open(files.constData(), kFolderFlags);
-    if (fd < 0) {
+    struct stat link {};
+    if (::lstat(files.constData(), &link) != 0 && errno == ENOENT) {
         // No Trash yet, or no files folder in it: nothing was thrown away.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            r.outcome = Reading::Outcome::read;
-            r.bytes = 0;
-        }
+        r.outcome = Reading::Outcome::read;
+        r.bytes = 0;
         return r;
     }
+    const int fd = ::open(files.constData(), kFolderFlags);
+    if (fd < 0)
+        return r;
     struct stat folder {};
     if (::fstat(fd, &folder) != 0) {
         ::close(fd);

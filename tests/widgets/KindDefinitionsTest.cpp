@@ -27,6 +27,9 @@
 #include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/shortcut/ShortcutsWidget.h"
+#include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/trash/TrashWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
@@ -89,7 +92,10 @@ const QList<KindRow>& builtKinds()
                  AppUsageWidget,
                  StickyNoteWidget,
                  ReadingListWidget,
-                 PasswordGeneratorWidget>();
+                 PasswordGeneratorWidget,
+                 ShortcutsWidget,
+                 SmartHomeWidget,
+                 TrashWidget>();
     return rows;
 }
 

@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -101,6 +102,10 @@ HomeAssistantService& HomeAssistantService::shared()
 HomeAssistantService::Address HomeAssistantService::address(const QString& text)
 {
     QString t = trimmedText(text);
+    // A scheme alone ("http://") names no host.
+    static const QRegularExpression schemeOnly(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:/*$"));
+    if (schemeOnly.match(t).hasMatch())
+        return {};
     while (t.endsWith(QLatin1Char('/')))
         t.chop(1);
     if (t.isEmpty())

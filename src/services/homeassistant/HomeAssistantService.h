@@ -81,6 +81,8 @@ public:
     const QString& baseURL() const { return m_baseURL; }
     // A non-empty token was found in the secret store at the last look.
     bool hasToken() const { return m_hasToken; }
+    // A round of state requests is under way.
+    bool isRefreshing() const { return m_inFlight; }
     bool isConfigured() const { return m_hasToken && normalized(m_baseURL).has_value(); }
 
     static Address address(const QString& text);

@@ -121,11 +121,19 @@ void SmartHomeView::followLoop()
         m_loopEntities.clear();
         return;
     }
-    // A new list (a button added while shown) is read at once and the loop starts over.
-    if (!m_loop->isActive() || entities != m_loopEntities) {
+    if (!m_loop->isActive()) {
         m_loopEntities = entities;
         refreshNow();
         m_loop->start();
+    } else if (entities != m_loopEntities) {
+        // A button added while shown is read at once, not at the next round.
+        QStringList added;
+        for (const QString& e : entities)
+            if (!m_loopEntities.contains(e))
+                added << e;
+        m_loopEntities = entities;
+        if (!added.isEmpty())
+            m_service->refresh(added, true, QDateTime::currentDateTimeUtc());
     }
 }
 
