@@ -293,9 +293,20 @@ void ShortcutsView::placeAreas()
             }
         }
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
+    QStringList centres;
+    for (auto it = m_areas.begin(); it != m_areas.end(); ++it) {
         if (!placed.contains(it.key()))
             it.value()->place(QRectF());
+        else if (lcShortcutTile().isInfoEnabled() && it.value()->isVisible())
+            centres << it.key() + u' ' + QString::number(mapTo(window(), it.value()->geometry().center()).x()) + u','
+                           + QString::number(mapTo(window(), it.value()->geometry().center()).y());
+    }
+    centres.sort();
+    const QString where = centres.join(QStringLiteral("; "));
+    if (!where.isEmpty() && where != m_reportedPlaces) {
+        m_reportedPlaces = where;
+        qCInfo(lcShortcutTile, "Shortcuts tile buttons at %s", qPrintable(where));
+    }
 }
 
 } // namespace qv

@@ -61,6 +61,7 @@ private:
     Mark m_indexMark = Mark::none;
     quint64 m_indexToken = 0;
     QHash<QString, DrawnButtonArea*> m_areas;
+    QString m_reportedPlaces;
 };
 
 } // namespace qv

@@ -13,9 +13,13 @@
 #include "widgets/smarthome/SmartHomeOptions.h"
 
 #include <QLinearGradient>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+
+// Where the buttons are and what they say, once per change, for the live check; off unless asked.
+Q_LOGGING_CATEGORY(lcSmartHomeTile, "quorvane.widgets.smarthome", QtWarningMsg)
 
 namespace qv {
 
@@ -451,6 +455,7 @@ void SmartHomeView::relayout()
 void SmartHomeView::placeAreas()
 {
     QSet<QString> placed;
+    QStringList shown;
     if (live()) {
         for (const Slot& slot : shownSlots()) {
             const QString id = QStringLiteral("slot.") + QString::number(slot.index);
@@ -466,7 +471,16 @@ void SmartHomeView::placeAreas()
                               : L(QStringLiteral("smarthome.runs"), QStringLiteral("Runs the Shortcut \"%@\""), slot.target).toHtmlEscaped());
             a->place(isUnavailable(slot) ? QRectF() : m_layout.frame(id).value_or(QRectF()));
             placed.insert(id);
+            if (lcSmartHomeTile().isInfoEnabled() && a->isVisible()) {
+                const QPoint at = mapTo(window(), a->geometry().center());
+                shown << QStringLiteral("%1 %2 at %3,%4").arg(slot.index).arg(stateText(slot)).arg(at.x()).arg(at.y());
+            }
         }
+    }
+    const QString report = shown.join(QStringLiteral("; "));
+    if (!report.isEmpty() && report != m_reported) {
+        m_reported = report;
+        qCInfo(lcSmartHomeTile, "Smart Home tile shows %s", qPrintable(report));
     }
     for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
         if (!placed.contains(it.key()))

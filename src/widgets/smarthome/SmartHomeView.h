@@ -87,6 +87,7 @@ private:
     std::optional<int> m_failed;
     quint64 m_failToken = 0;
     QHash<QString, DrawnButtonArea*> m_areas;
+    QString m_reported;
 };
 
 } // namespace qv
