@@ -52,8 +52,9 @@ TEST(TrashWidget, CountTextsAndTheGauge)
                            Gauge{1, 5000000000, 1, B::red}, Gauge{1, 9000000000, 1, B::red}}) {
         const double f = TW::gaugeFraction(g.items, g.bytes);
         EXPECT_NEAR(f, g.fraction, 1e-9) << g.items;
-        if (g.items > 0)
+        if (g.items > 0) {
             EXPECT_EQ(TW::band(f), g.band) << g.items;
+        }
     }
 }
 
@@ -75,15 +76,17 @@ TEST(TrashView, PicturesShowTheSampleAndFilmsTheirSeeds)
     large.tapEmpty();
     EXPECT_FALSE(large.armed());
 
-    for (WidgetSize size : {WidgetSize::small, WidgetSize::large}) {
-        ViewEnvironment film = picture;
-        film.interactionDemo = true;
-        film.widgetInstance = test::tileInstance(TW::kind, size, {{"_emptied", "1"}});
-        TrashView v(size, film);
-        v.resize(size == WidgetSize::small ? QSize(96, 96) : QSize(204, 204));
-        EXPECT_EQ(trashText(v, QStringLiteral("count")), size == WidgetSize::small ? QStringLiteral("Empty") : QStringLiteral("Trash is empty"));
-        EXPECT_FALSE(v.partFrame(QStringLiteral("empty"))) << "no button for an empty Trash";
-    }
+    // The emptied seed shows in films and in stills alike, never on a placed tile.
+    for (const bool still : {false, true})
+        for (WidgetSize size : {WidgetSize::small, WidgetSize::large}) {
+            ViewEnvironment film = picture;
+            film.interactionDemo = !still;
+            film.widgetInstance = test::tileInstance(TW::kind, size, {{"_emptied", "1"}});
+            TrashView v(size, film);
+            v.resize(size == WidgetSize::small ? QSize(96, 96) : QSize(204, 204));
+            EXPECT_EQ(trashText(v, QStringLiteral("count")), size == WidgetSize::small ? QStringLiteral("Empty") : QStringLiteral("Trash is empty"));
+            EXPECT_FALSE(v.partFrame(QStringLiteral("empty"))) << "no button for an empty Trash";
+        }
     ViewEnvironment armed = picture;
     armed.interactionDemo = true;
     armed.widgetInstance = test::tileInstance(TW::kind, WidgetSize::wide, {{"_armed", "1"}});
@@ -109,7 +112,8 @@ TEST(TrashView, APlacedTileReadsArmsAndEmptiesTheTrash)
     ViewEnvironment env;
     env.isLiveSurface = true;
     env.services.trash = [] { return gTrash; };
-    env.widgetInstance = test::tileInstance(TW::kind, WidgetSize::large);
+    // A seed left in a placed tile's settings is never read.
+    env.widgetInstance = test::tileInstance(TW::kind, WidgetSize::large, {{"_emptied", "1"}});
     TrashView tile(WidgetSize::large, env);
     tile.resize(204, 204);
     EXPECT_EQ(tile.shownState().kind, TrashState::Kind::unknown);

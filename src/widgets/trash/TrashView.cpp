@@ -264,7 +264,7 @@ void TrashView::resizeEvent(QResizeEvent* event)
 
 TrashState TrashView::shownState() const
 {
-    if (filmPlays() && TrashOptions::emptiedSeed().stored(instance()).value_or(QString()).size() > 0)
+    if (seedsShown() && TrashOptions::emptiedSeed().stored(instance()).value_or(QString()).size() > 0)
         return TrashState::ready(0, 0);
     if (m_env.snapshotMode || m_env.showsDemoContent || filmPlays())
         return TrashState::ready(TrashWidget::sampleItems, TrashWidget::sampleBytes);
@@ -273,9 +273,10 @@ TrashState TrashView::shownState() const
 
 bool TrashView::armed() const
 {
+    const bool seeded = TrashOptions::armedSeed().stored(instance()).value_or(QString()).size() > 0;
     if (filmPlays())
-        return TrashOptions::armedSeed().stored(instance()).value_or(QString()).size() > 0;
-    return m_confirmation.has_value();
+        return seeded;
+    return m_confirmation.has_value() || (seedsShown() && seeded);
 }
 
 void TrashView::tapEmpty()

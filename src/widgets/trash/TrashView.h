@@ -51,6 +51,9 @@ private:
     void placeButton();
     void report();
     bool filmPlays() const { return m_env.interactionDemo; }
+    // Pictures draw the emptied and armed seeds too ("--set _emptied=1"); a
+    // placed tile never reads them.
+    bool seedsShown() const { return filmPlays() || m_env.snapshotMode; }
 
     QPointer<TrashService> m_service;
     QMetaObject::Connection m_stateChanged;
