@@ -53,7 +53,7 @@ struct Looks {
         const QColor glyphColor = mark == Mark::ran ? theme.prominentLabel().toQColor() : mark == Mark::failed ? QColor(Qt::white) : ink();
         const double radius = 0.28 * s;
         Views layers{Canvas([fill, radius](QPainter& p, const QRectF& r) {
-            PlateMaterial{InsettableShape::rounded(radius), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
+            PlateMaterial{InsettableShape::rounded(radius), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
         })};
         // An empty or unknown symbol name draws the plate alone.
         if (!glyph.isEmpty() && SymbolLibrary::instance().contains(glyph))

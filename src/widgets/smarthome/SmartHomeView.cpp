@@ -47,7 +47,7 @@ View surface(double radius, bool lit, const QColor& accent, const QColor& primar
             g.setColorAt(1, TileTheme::withOpacity(accent, 0.10));
             fill = QBrush(g);
         }
-        PlateMaterial{InsettableShape::rounded(radius), fill, true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
+        PlateMaterial{InsettableShape::rounded(radius), fill, true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(lit ? TileTheme::withOpacity(accent, 0.45) : TileTheme::withOpacity(primary, 0.10), 0.8));
@@ -387,7 +387,7 @@ void SmartHomeView::relayout()
                 const QColor inkLabel = theme.labelInk(ThemeColor::fromQColor(ink), keep).toQColor();
                 const QColor circle = lit ? TileTheme::withOpacity(ink, 0.22) : TileTheme::withOpacity(primary, 0.07);
                 Views parts{ZStack({Canvas([circle](QPainter& p, const QRectF& r) {
-                                        PlateMaterial{InsettableShape::circle(), QBrush(circle), true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
+                                        PlateMaterial{InsettableShape::circle(), QBrush(circle), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
                                     }),
                                     symbol(slot.icon, 13.26, inkLabel)})
                                 .frame(26, 26),

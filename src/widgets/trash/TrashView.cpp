@@ -87,7 +87,7 @@ struct Looks {
                     .foreground(fg)
                     .frame(32, 32)
                     .background(Canvas([plate](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
+                        PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
                     }));
         } else {
             v = HStack({Symbol(armed ? QStringLiteral("checkmark") : QStringLiteral("trash")),
@@ -102,7 +102,7 @@ struct Looks {
                     .padding(Edge::Horizontal, 14)
                     .padding(Edge::Vertical, 6)
                     .background(Canvas([plate](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::capsule(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
+                        PlateMaterial{InsettableShape::capsule(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
                     }));
         }
         if (pressed)
