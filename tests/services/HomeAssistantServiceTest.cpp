@@ -183,8 +183,9 @@ TEST(HomeAssistantService, BadAnswersFailWithoutLosingStatesAndTheTokenNeverFoll
     moved.headers = {{"Location", elsewhere.origin().toString().toUtf8() + "/api/states/light.x"}};
     const HA::Link offline = HA::Link::failure(QStringLiteral("Home Assistant is not reachable at this address."));
     BoundedReader::setTimeScaleForTesting(0.05);
-    for (const Bad& b : {Bad{"200 not JSON", notJson, HA::Link::of(Kind::ok), "unavailable"},
-                         Bad{"JSON without state", noState, HA::Link::of(Kind::ok), "unavailable"},
+    const HA::Link unreadable = HA::Link::failure(QStringLiteral("Home Assistant sent an answer that could not be read."));
+    for (const Bad& b : {Bad{"200 not JSON", notJson, unreadable, "unavailable"},
+                         Bad{"JSON without state", noState, unreadable, "unavailable"},
                          Bad{"10 MB", huge, offline, "unavailable"},
                          Bad{"404", missing, HA::Link::of(Kind::ok), "unavailable"},
                          Bad{"no answer", silent, offline, "unavailable"},

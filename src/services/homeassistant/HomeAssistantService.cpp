@@ -356,6 +356,9 @@ void HomeAssistantService::readNext(QStringList ids, int at, QString token, QUrl
         setStates(merged);
         if (!failure)
             setLink(Link::of(Link::Kind::ok));
+        else if (*failure == 200)
+            // A 200 that is no entity state (a web page, a proxy's notice) is no connection.
+            setLink(Link::failure(L(QStringLiteral("ha.unreadable"), QStringLiteral("Home Assistant sent an answer that could not be read."))));
         else
             apply(*failure);
         return;
