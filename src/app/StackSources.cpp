@@ -1,6 +1,7 @@
 #include "app/StackSources.h"
 
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/media/MediaNowPlayingService.h"
 #include "services/calendar/CalendarService.h"
 
 #include <QDateTime>
@@ -10,9 +11,8 @@ namespace qv {
 StackEventReader::Sources StackSources::forApplication()
 {
     StackEventReader::Sources sources;
-    // Empty until its service exists: the program follows no media player
-    // (music). Set it here once it does.
-    sources.musicPlaying = nullptr;
+    // The media players, asked only for stacks that hold a Now Playing card.
+    sources.musicPlaying = [] { return MediaNowPlayingService::shared().nowPlaying().isPlaying; };
     // The upcoming events of every calendar, for the meeting cue; only with
     // full access, and fetched only when the last fetch is stale.
     sources.calendarEvents = [] {

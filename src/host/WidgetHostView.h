@@ -91,7 +91,8 @@ private:
     WidgetBackdropInk::Tone backdropTone() const;
     // The tone under the tile on its screen's desktop picture.
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
-    void paintOverlayLayer(QPainter& painter);
+    // `dirty`: what is repainted, in this view's coordinates.
+    void paintOverlayLayer(QPainter& painter, const QRect& dirty);
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
                              const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     void forwardMouse(QMouseEvent* event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class Alarm;
@@ -15,6 +17,8 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class MediaNowPlayingService;
+class AmbientSoundService;
 class CalendarService;
 class AudioDeviceStore;
 class AppVolumeMixer;
@@ -23,7 +27,11 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class TerminalSessions;
+class TerminalApprovals;
+class SensorUseMonitor;
 namespace platform {
+class CameraBackend;
 class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
@@ -41,10 +49,14 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    // What the media players play; made on first use, as it follows the session bus.
+    MediaNowPlayingService* (*nowPlaying)() = nullptr;
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
+    SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -60,6 +72,8 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // The one ambient sound player, made on first use (it watches logind for sleep).
+    AmbientSoundService* (*ambientSound)() = nullptr;
     CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
@@ -71,6 +85,10 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
+    // The system camera a mirror asks for, made when it first starts.
+    std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };
 
 } // namespace qv

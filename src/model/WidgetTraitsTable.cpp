@@ -75,7 +75,6 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
@@ -84,14 +83,11 @@ QHash<QString, WidgetTraits> buildTable()
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
     at("gitstatus").showcases.append(
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
-    at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
-    at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
-    at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
     at("stocks").showcases = {
@@ -99,13 +95,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
         {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
-    at("nowplaying").showcases = {
-        {.showcase = Showcase::glassHeroBig, .order = 2, .size = WidgetSize::wide, .at = {4, 2}},
-        {.showcase = Showcase::glassHeroBest, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
-        {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
-        {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
-        {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
     };
     at("crypto").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},

@@ -2,6 +2,7 @@
 
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
+#include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
@@ -9,15 +10,20 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AmbientSoundService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
+#include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
+#include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/trash/TrashService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -39,6 +45,7 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.ambientSound = [] { return &AmbientSoundService::shared(); };
     // Previews ask for events only once access was given; pictures never do.
     s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };
@@ -46,6 +53,8 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
+    s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
 
@@ -58,10 +67,13 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.trash = [] { return &TrashService::shared(); };
+    s.terminalSessions = &TerminalSessions::shared();
+    s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
 

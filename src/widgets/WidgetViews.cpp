@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "widgets/activity/ActivityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
@@ -18,14 +19,17 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -33,6 +37,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/trash/TrashWidget.h"
@@ -107,6 +112,7 @@ void installAll(bool views)
     r.add<AudioWidget>();
     r.add<SoundMixerWidget>();
     r.add<RemindersWidget>();
+    r.add<NowPlayingWidget>();
     r.add<CalculatorWidget>();
     r.add<ClipboardWidget>();
     r.add<AppUsageWidget>();
@@ -116,6 +122,10 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<TerminalWidget>();
+    r.add<AmbientSoundWidget>();
+    r.add<SensorUseWidget>();
+    r.add<MirrorWidget>();
 }
 
 } // namespace

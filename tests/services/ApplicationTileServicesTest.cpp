@@ -5,6 +5,8 @@
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
@@ -38,6 +40,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
     ASSERT_TRUE(s.reminders);
     EXPECT_EQ(s.reminders(), &RemindersService::shared());
+    ASSERT_TRUE(s.terminalApprovals);
+    EXPECT_EQ(s.terminalApprovals(), &TerminalApprovals::shared());
 }
 
 } // namespace
@@ -57,6 +61,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.systemData, nullptr);
     EXPECT_EQ(preview.audio, nullptr);
     EXPECT_EQ(preview.mixer, nullptr);
+    // No command of a preview reaches the desktop's Terminal sessions.
+    EXPECT_EQ(preview.terminalSessions, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -70,4 +76,5 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
     EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
     EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
+    EXPECT_EQ(live.terminalSessions, &TerminalSessions::shared());
 }

@@ -18,8 +18,7 @@ const QHash<QString, QString>& glyphTable()
             {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
-            {"ambientsound", "waveform"},
-            {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
+            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
             {"folder", "folder.fill"},
         };
@@ -34,9 +33,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos",
-                                      "stocks", "terminal",
-                                      "companion", "starfield"};
+    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
     return kinds;
 }
 

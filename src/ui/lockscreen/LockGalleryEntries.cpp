@@ -10,11 +10,9 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
-        QStringLiteral("apps"),
+        QStringLiteral("toolbox"),      QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("mirror"),
-        QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
+        QStringLiteral("web"),          QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
     return kinds;
 }
