@@ -224,6 +224,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.left.chevron.right", 0xe86f},                         // code
     {"rectangle.on.rectangle", 0xe14d},                             // content_copy
     {"photo.on.rectangle.angled", 0xe413},                          // photo_library
+    {"photo.badge.exclamationmark", 0xf116},                        // image_not_supported
     {"square.and.arrow.up", 0xe2c6}, {"square.and.arrow.down", 0xe2c4}, // file_upload, file_download
     {"person.fill", 0xe7fd},                                        // person
     {"hand.point.up.left.fill", 0xe913},                            // touch_app

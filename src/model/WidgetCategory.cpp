@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
-         {"photos", "apps", "web", "gitstatus", "folder", "dropzone"}},
+         {"apps", "web", "gitstatus", "folder", "dropzone"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",

@@ -33,7 +33,6 @@ const QList<PrivacyRow>& privacyRows()
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
         {"toolbox", PR::system, PD::nowhere, PP::none},
         {"textdiff", PR::pastedText, PD::nowhere, PP::none},
-        {"photos", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"folder", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"dropzone", PR::chosenFiles, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},

@@ -43,7 +43,6 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Content keys.
     at("dropzone").contentKeys = keys({"items"});
-    at("photos").contentKeys = keys({"folder", "caption"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
@@ -57,7 +56,6 @@ QHash<QString, WidgetTraits> buildTable()
         return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
     };
     at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
-    at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
         if (!text)
@@ -75,7 +73,6 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");

@@ -10,6 +10,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -122,6 +123,7 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();

@@ -19,6 +19,7 @@
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -101,6 +102,7 @@ const QList<KindRow>& builtKinds()
                  ShortcutsWidget,
                  SmartHomeWidget,
                  TrashWidget,
+                 PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
                  SensorUseWidget,
@@ -257,9 +259,9 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("photos"), QStringLiteral("folder")); });
+        [] { WidgetRegistry::option(QStringLiteral("apps"), QStringLiteral("apps")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"photos\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"apps\" reads option \"apps\" but declares no option schema")));
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 

@@ -16,7 +16,7 @@ const QHash<QString, QString>& glyphTable()
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
             {"dropzone", "tray.and.arrow.down.fill"},
-            {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
+            {"textdiff", "plus.forwardslash.minus"},
             {"sports", "soccerball.inverse"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
@@ -33,7 +33,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
+    static const QStringList kinds = {"stocks", "companion", "starfield"};
     return kinds;
 }
 
