@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class ToolboxService;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
@@ -55,6 +56,7 @@ struct TileServices {
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
+    ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
@@ -85,6 +87,8 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
+    ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.
     TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.

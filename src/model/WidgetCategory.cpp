@@ -22,11 +22,11 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {"github"}},
         {"workspace", "Workspace", "tray.full",
-         {"apps", "web", "gitstatus", "folder", "dropzone"}},
+         {"apps", "web", "gitstatus"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",
-          "toolbox", "droptools", "revenue"}},
+          "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

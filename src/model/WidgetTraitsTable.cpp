@@ -42,19 +42,12 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("dropzone").contentKeys = keys({"items"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
-    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    };
     at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
@@ -75,44 +68,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
-    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
-    at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
-    // The new widgets' page of What's New draws this one with the backup status and the reading list.
-    at("gitstatus").showcases.append(
-        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
-
-    // Stack cues.
-
-    // The tile.
-    at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
-
-    // Places in the program's own pictures, tours and demo scenes.
-    at("stocks").showcases = {
-        {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
-        {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
-        {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-        {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
-    at("crypto").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-        {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-    };
-    at("apps").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
-        {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
-        {.showcase = Showcase::sidebarFavourites, .order = 5},
-    };
-    at("currency").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
-        {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
-    };
-    at("github").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
-    };
-    at("toolbox").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
-        {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };
@@ -122,12 +77,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("folder").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 7},
-    };
-    at("dropzone").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 8},
     };
     return t;
 }

@@ -24,6 +24,7 @@
 #include "services/trash/TrashService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
+#include "services/toolbox/ToolboxService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -53,6 +54,7 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
@@ -72,6 +74,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.trash = [] { return &TrashService::shared(); };
+    s.toolbox = &ToolboxService::shared();
     s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;

@@ -18,6 +18,8 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -42,6 +44,7 @@
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/trash/TrashWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -128,6 +131,9 @@ void installAll(bool views)
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();
     r.add<MirrorWidget>();
+    r.add<FolderWidget>();
+    r.add<DropZoneWidget>();
+    r.add<ToolboxWidget>();
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -44,6 +46,7 @@
 #include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -107,7 +110,10 @@ const QList<KindRow>& builtKinds()
                  AmbientSoundWidget,
                  SensorUseWidget,
                  MirrorWidget,
-                 TerminalWidget>();
+                 TerminalWidget,
+                 FolderWidget,
+                 DropZoneWidget,
+                 ToolboxWidget>();
     return rows;
 }
 

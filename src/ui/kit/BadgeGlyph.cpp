@@ -15,12 +15,10 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"},
             {"sports", "soccerball.inverse"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
-            {"folder", "folder.fill"},
+            {"currency", "eurosign.circle.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)

@@ -10,7 +10,7 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("toolbox"),      QStringLiteral("apps"),
+        QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
