@@ -68,6 +68,39 @@ QHash<QString, WidgetTraits> buildTable()
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
+    at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
+    // The new widgets' page of What's New draws this one with the backup status and the reading list.
+    at("gitstatus").showcases.append(
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
+
+    // Stack cues.
+
+    // The tile.
+    at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
+
+    // Places in the program's own pictures, tours and demo scenes.
+    at("stocks").showcases = {
+        {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
+        {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
+        {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
+        {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
+    };
+    at("crypto").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
+        {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
+    };
+    at("apps").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
+        {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
+        {.showcase = Showcase::sidebarFavourites, .order = 5},
+    };
+    at("currency").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
+        {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
+    };
+    at("github").showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
+    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };
