@@ -262,6 +262,16 @@ constexpr SymbolEntry kSymbols[] = {
     {"soccerball.inverse", 0xea2f},                                 // sports_soccer
     {"waveform", 0xe1b8},                                           // graphic_eq
     {"homekit", 0xe88a},                                            // home
+    // Shortcuts and Smart Home buttons, the Trash
+    {"camera.fill", 0xe412},                                        // photo_camera
+    {"message.fill", 0xe0c9},                                       // message
+    {"tv.fill", 0xe333},                                            // tv
+    {"power", 0xe8ac},                                              // power_settings_new
+    {"play.circle.fill", 0xe038},                                   // play_circle_filled
+    {"lamp.floor.fill", 0xf02a},                                    // light
+    {"door.garage.closed", 0xf011},                                 // garage
+    {"blinds.horizontal.closed", 0xec1f},                           // blinds_closed
+    {"xmark.bin", 0xe92b},                                          // delete_forever
     {"text.quote", 0xe244},                                         // format_quote
     {"person.crop.square.fill", 0xe416},                            // portrait
     {"ruler.fill", 0xe41c},                                         // straighten

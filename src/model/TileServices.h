@@ -25,6 +25,8 @@ class AppVolumeMixer;
 class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
+class TrashService;
+class HomeAssistantService;
 class ToolboxService;
 class TextDiffSessions;
 class TerminalSessions;
@@ -55,6 +57,7 @@ struct TileServices {
     AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
+    TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
@@ -87,6 +90,9 @@ struct TileServices {
     platform::AppIconCache* (*appIcons)() = nullptr;
     // Live tiles only, made on first use: which chosen applications run (/proc).
     platform::RunningApplications* (*runningApps)() = nullptr;
+    // The user's Home Assistant: address, token, entity states (made on first
+    // use; tiles send requests only while live, settings views configure it).
+    HomeAssistantService* (*homeAssistant)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.

@@ -163,16 +163,20 @@ bool WidgetAction::run(const QString& kind, const QString& rawTarget)
         }
         return start(command->first(), command->mid(1));
     }
-    case WidgetActionKind::shortcut: {
-        const auto path = shortcutPath(target);
-        if (!path) {
-            qCInfo(lcAction, "A click action's shortcut was refused.");
-            return false;
-        }
-        return start(*path, {});
-    }
+    case WidgetActionKind::shortcut:
+        return runShortcut(target);
     }
     return false;
+}
+
+bool WidgetAction::runShortcut(const QString& name)
+{
+    const auto path = shortcutPath(name);
+    if (!path) {
+        qCInfo(lcAction, "A click action's shortcut was refused.");
+        return false;
+    }
+    return start(*path, {});
 }
 
 std::optional<QUrl> WidgetAction::resolvedURL(const QString& rawText)

@@ -36,6 +36,9 @@ std::optional<QString> defaultTarget(const QString& widgetKind);
 
 // Runs an action; false when it was refused or could not start.
 bool run(const QString& kind, const QString& target);
+// Runs the user's shortcut of exactly this name (see shortcutPath) with no
+// arguments; false when there is none or it could not start.
+bool runShortcut(const QString& name);
 
 // A web address with "https://" added when it has no scheme; only http, https
 // and the application's own scheme are accepted.

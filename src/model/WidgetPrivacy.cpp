@@ -31,14 +31,11 @@ const QList<PrivacyRow>& privacyRows()
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
-        {"shortcut", PR::typed, PD::nowhere, PP::none},
-        {"trash", PR::trash, PD::nowhere, PP::finder},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"smarthome", PR::smartHome, PD::homeAssistant, PP::none},
         {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };
     return rows;

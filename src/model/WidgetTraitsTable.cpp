@@ -54,7 +54,6 @@ QHash<QString, WidgetTraits> buildTable()
         const QString host = url.isValid() ? url.host() : QString();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
-    at("shortcut").copyLabel = WidgetTraits::storedText(QStringLiteral("name"));
     at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
     at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
     at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
@@ -64,7 +63,6 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
-    at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
 
     // Stack cues.
 
@@ -88,15 +86,8 @@ QHash<QString, WidgetTraits> buildTable()
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };
-    at("shortcut").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
-        {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
-    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
-    };
-    at("trash").showcases = {
-        {.showcase = Showcase::glassHero, .order = 21, .size = WidgetSize::small, .at = {7, 4}},
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},

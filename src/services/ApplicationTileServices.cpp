@@ -17,11 +17,13 @@
 #include "services/appusage/AppUsageService.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/homeassistant/HomeAssistantService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
+#include "services/trash/TrashService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
 #include "services/toolbox/ToolboxService.h"
@@ -53,6 +55,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.homeAssistant = [] { return &HomeAssistantService::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
@@ -73,6 +76,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.audio = &AudioDeviceStore::shared();
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
+    s.trash = [] { return &TrashService::shared(); };
     s.toolbox = &ToolboxService::shared();
     s.textCompare = [] { return &TextDiffSessions::shared(); };
     s.terminalSessions = &TerminalSessions::shared();

@@ -344,6 +344,36 @@ QString percent(double fraction)
     return text.isEmpty() ? QString::number(std::round(fraction * 100), 'f', 0) + QLatin1Char('%') : text;
 }
 
+QString fileSize(qint64 count, const QLocale& locale)
+{
+    if (count < 0)
+        return QStringLiteral("\u2014");
+    if (count < 1000)
+        return locale.toString(count) + (count == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = double(count) / 1000;
+    int unit = 0;
+    while (unit < 5 && std::round(value * 100) / 100 >= 1000) {
+        value /= 1000;
+        ++unit;
+    }
+    const int digits = unit == 0 ? 0 : unit == 1 ? 1 : 2;
+    QString text = locale.toString(value, 'f', digits);
+    if (digits > 0) {
+        const QString point = locale.decimalPoint();
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+QString fileSize(qint64 count)
+{
+    return fileSize(count, Localization::locale());
+}
+
 QString byteCount(double bytes)
 {
     if (!std::isfinite(bytes))

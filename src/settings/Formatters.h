@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <memory>
 
@@ -75,6 +76,12 @@ QString percent(double fraction);
 // A byte count in memory units (1024 bytes a kilobyte) in the interface
 // locale, zero spelled out ("Zero KB"); empty for a value that is not finite.
 QString byteCount(double bytes);
+// A file or disk size in decimal units (1000 bytes a kilobyte), as file
+// managers write it: "812 bytes", "64 KB", "3.5 MB", "1.29 GB"; kilobytes
+// whole, megabytes to one digit and larger to two, without trailing zeros.
+// "—" for a negative count.
+QString fileSize(qint64 bytes, const QLocale& locale);
+QString fileSize(qint64 bytes); // in the interface locale
 
 // A named relative phrase for `moment` seen from `reference`, with full unit
 // names ("yesterday", "3 hours ago", "in 2 weeks", "now"), in the interface

@@ -33,6 +33,8 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/shortcut/ShortcutsWidget.h"
+#include "widgets/smarthome/SmartHomeWidget.h"
 #include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
@@ -44,6 +46,7 @@
 #include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/trash/TrashWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -126,6 +129,9 @@ void installAll(bool views)
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
     r.add<TextDiffWidget>();
+    r.add<ShortcutsWidget>();
+    r.add<SmartHomeWidget>();
+    r.add<TrashWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();

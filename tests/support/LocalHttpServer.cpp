@@ -67,11 +67,18 @@ QList<QByteArray> LocalHttpServer::requestHeaders() const
     return m_headers;
 }
 
+QList<QByteArray> LocalHttpServer::requestBodies() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_bodies;
+}
+
 void LocalHttpServer::clearLog()
 {
     QMutexLocker locker(&m_lock);
     m_lines.clear();
     m_headers.clear();
+    m_bodies.clear();
 }
 
 QUrl LocalHttpServer::origin() const
@@ -147,6 +154,7 @@ void LocalHttpServer::onConnection()
                     length = field.mid(field.indexOf(':') + 1).trimmed().toLongLong();
             if (buffer->size() - (end + 4) < length)
                 return;
+            const QByteArray body = buffer->mid(end + 4, length);
             buffer->clear();
             const QByteArray line = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
             const QString target = QString::fromLatin1(line.split(' ').value(1));
@@ -156,6 +164,7 @@ void LocalHttpServer::onConnection()
                 QMutexLocker locker(&m_lock);
                 m_lines << QString::fromLatin1(line);
                 m_headers << head;
+                m_bodies << body;
                 if (m_answers.contains(target)) // an answer for this query alone
                     answer = m_answers.value(target);
                 else if (m_answers.contains(path))

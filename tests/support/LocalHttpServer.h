@@ -65,6 +65,8 @@ public:
     // The request targets ("/path?query") in arrival order.
     QStringList targets() const;
     QList<QByteArray> requestHeaders() const;
+    // The bodies of the requests, in arrival order (empty for those without).
+    QList<QByteArray> requestBodies() const;
     int count(const QString& path) const;
     // Body bytes written to clients so far (endless answers count each chunk).
     qint64 bodyBytesSent() const { return m_bodyBytes; }
@@ -80,6 +82,7 @@ private:
     std::optional<Answer> m_fallback;
     QStringList m_lines;
     QList<QByteArray> m_headers;
+    QList<QByteArray> m_bodies;
     std::atomic<qint64> m_bodyBytes{0};
     std::unique_ptr<QThread> m_thread;
 };

@@ -37,6 +37,9 @@
 #include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/shortcut/ShortcutsWidget.h"
+#include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/trash/TrashWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
@@ -105,6 +108,9 @@ const QList<KindRow>& builtKinds()
                  ReadingListWidget,
                  PasswordGeneratorWidget,
                  TextDiffWidget,
+                 ShortcutsWidget,
+                 SmartHomeWidget,
+                 TrashWidget,
                  PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,

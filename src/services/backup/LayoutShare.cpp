@@ -213,12 +213,6 @@ std::optional<WidgetSettings> sanitize(const QString& kind, const std::optional<
     out.remove(WidgetTraits::commandHeldKey);
     for (const QString& key : personalKeys())
         out.remove(key);
-    if (kind == QLatin1String("smarthome")) {
-        for (int n = 1; n <= 6; ++n) {
-            out.remove(QStringLiteral("t%1").arg(n));
-            out.remove(QStringLiteral("l%1").arg(n));
-        }
-    }
     // A received click action may only open a web address or the app's own links.
     if (out.contains(QStringLiteral("clickAction")) && !safeClickAction(out)) {
         out.remove(QStringLiteral("clickAction"));

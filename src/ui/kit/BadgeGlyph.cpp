@@ -16,10 +16,8 @@ const QHash<QString, QString>& glyphTable()
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
             {"sports", "soccerball.inverse"},
-            {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"},
-            {"trash", "trash.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)

@@ -10,11 +10,9 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("trash"),
-        QStringLiteral("shortcut"),     QStringLiteral("apps"),
+        QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("smarthome"),
-        QStringLiteral("companion"),    QStringLiteral("github"),
+        QStringLiteral("web"),          QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist")};
     return kinds;
 }

@@ -1,5 +1,6 @@
 #include "widgets/disk/DiskWidget.h"
 
+#include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/disk/DiskSettingsView.h"
 #include "widgets/disk/DiskView.h"
@@ -85,33 +86,12 @@ bool DiskWidget::pulses(bool critical, double fps, bool reduceMotion, bool sampl
 
 QString DiskWidget::bytes(qint64 count, const QLocale& locale)
 {
-    if (count < 0)
-        return QStringLiteral("\u2014");
-    if (count < 1000)
-        return locale.toString(count) + (count == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    double value = double(count) / 1000;
-    int unit = 0;
-    while (unit < 5 && std::round(value * 100) / 100 >= 1000) {
-        value /= 1000;
-        ++unit;
-    }
-    // Kilobytes whole, megabytes to one digit, larger to two, without trailing zeros.
-    const int digits = unit == 0 ? 0 : unit == 1 ? 1 : 2;
-    QString text = locale.toString(value, 'f', digits);
-    if (digits > 0) {
-        const QString point = locale.decimalPoint();
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return Formatters::fileSize(count, locale);
 }
 
 QString DiskWidget::bytes(qint64 count)
 {
-    return bytes(count, Localization::locale());
+    return Formatters::fileSize(count);
 }
 
 QString DiskWidget::plainName(const QString& name, int longest)

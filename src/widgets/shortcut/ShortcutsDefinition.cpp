@@ -1,0 +1,62 @@
+// What the "shortcut" kind is: its catalogue metadata and its traits.
+
+#include "widgets/shortcut/ShortcutsWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/shortcut/ShortcutsBadge.h"
+#include "widgets/shortcut/ShortcutsOptions.h"
+#include "widgets/shortcut/ShortcutsSettingsView.h"
+#include "widgets/shortcut/ShortcutsView.h"
+
+namespace qv {
+
+const QString ShortcutsWidget::kind = QStringLiteral("shortcut");
+
+const WidgetMetadata& ShortcutsWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Shortcut")),
+        .symbol = QStringLiteral("wand.and.rays"),
+        .allowedSizes = {S::small, S::tall, S::wide, S::large, S::banner, S::huge},
+        .defaultSize = S::small,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits ShortcutsWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::workspace;
+    t.privacy = P{P::Reads::typed, P::Destination::nowhere, P::Permission::none};
+    t.maxInstances = 6;
+    t.copyLabel = WidgetTraits::storedText(ShortcutsOptions::name().key);
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.shortcut"), QStringLiteral("Shows the automations you run.")};
+    // Its buttons run programs: never offered for the lock screen.
+    t.offLockGallery = true;
+    t.catalogPlace = 290;
+    t.badge = shortcutBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
+        {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
+    };
+    t.options = ShortcutsOptions::declared();
+    return t;
+}
+
+const WidgetDefinition& ShortcutsWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ShortcutsView(size, environment); },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ShortcutsSettingsView(instance); },
+    };
+    return definition;
+}
+
+} // namespace qv
