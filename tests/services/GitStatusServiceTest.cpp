@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
-using Kind = GitProjectReading::Kind;
+using ReadingKind = GitProjectReading::Kind;
 namespace Git = GitStatusService;
 
 namespace {
@@ -59,7 +59,7 @@ struct Repo {
     GitProjectStatus ready(const QString& where = {}) const
     {
         const GitProjectReading r = Git::read(where.isEmpty() ? dir.path() : where);
-        EXPECT_EQ(r.kind, Kind::ready);
+        EXPECT_EQ(r.kind, ReadingKind::ready);
         return r.status;
     }
 };
@@ -167,10 +167,10 @@ TEST(GitStatusService, ReadsRealWorkingCopies)
 {
     {
         Repo r;
-        EXPECT_EQ(Git::read(QString()).kind, Kind::unconfigured);
-        EXPECT_EQ(Git::read("relative/path").kind, Kind::inaccessible);
-        EXPECT_EQ(Git::read(r.path()).kind, Kind::notRepository);
-        EXPECT_EQ(Git::read(r.sub("missing")).kind, Kind::inaccessible);
+        EXPECT_EQ(Git::read(QString()).kind, ReadingKind::unconfigured);
+        EXPECT_EQ(Git::read("relative/path").kind, ReadingKind::inaccessible);
+        EXPECT_EQ(Git::read(r.path()).kind, ReadingKind::notRepository);
+        EXPECT_EQ(Git::read(r.sub("missing")).kind, ReadingKind::inaccessible);
         r.git({"init", "-q"});
         const GitProjectStatus unborn = r.ready();
         EXPECT_EQ(unborn.head, GitProjectStatus::Head(GitProjectStatus::Unborn{"main"}));
@@ -252,29 +252,29 @@ TEST(GitStatusService, LinkedFoldersGitFilesAndAMissingGit)
         r.write(".git", text, folder);
         return Git::read(folder).kind;
     };
-    EXPECT_EQ(gitFile("gitdir: ../gone/.git\n"), Kind::inaccessible);
-    EXPECT_EQ(gitFile("gitdir:../main\n"), Kind::notRepository);
-    EXPECT_EQ(gitFile(QByteArray(5000, 'g')), Kind::notRepository);
-    EXPECT_EQ(gitFile("\xff\xfe garbage"), Kind::notRepository);
-    EXPECT_EQ(gitFile(""), Kind::notRepository);
+    EXPECT_EQ(gitFile("gitdir: ../gone/.git\n"), ReadingKind::inaccessible);
+    EXPECT_EQ(gitFile("gitdir:../main\n"), ReadingKind::notRepository);
+    EXPECT_EQ(gitFile(QByteArray(5000, 'g')), ReadingKind::notRepository);
+    EXPECT_EQ(gitFile("\xff\xfe garbage"), ReadingKind::notRepository);
+    EXPECT_EQ(gitFile(""), ReadingKind::notRepository);
     QDir().mkpath(r.sub("linked/.git/worktrees/x"));
     r.write("commondir", "", r.sub("linked/.git/worktrees/x"));
-    EXPECT_EQ(gitFile("gitdir: ../linked/.git/worktrees/x\n"), Kind::inaccessible);
+    EXPECT_EQ(gitFile("gitdir: ../linked/.git/worktrees/x\n"), ReadingKind::inaccessible);
 
     // A real linked work tree reads.
     r.git({"init", "-q", r.sub("main")});
     r.commit("a", "1", "In main", r.sub("main"));
     r.git({"worktree", "add", "-q", r.sub("tree")}, r.sub("main"));
-    EXPECT_EQ(Git::read(r.sub("tree")).kind, Kind::ready);
+    EXPECT_EQ(Git::read(r.sub("tree")).kind, ReadingKind::ready);
 
     Git::setExecutableForTests(std::optional<QString>());
-    EXPECT_EQ(Git::read(r.sub("main")).kind, Kind::needsGit);
-    EXPECT_EQ(Git::read(r.path()).kind, Kind::notRepository); // the folder is checked first
+    EXPECT_EQ(Git::read(r.sub("main")).kind, ReadingKind::needsGit);
+    EXPECT_EQ(Git::read(r.path()).kind, ReadingKind::notRepository); // the folder is checked first
     // A git that floods its output: "Status unavailable", never a hang.
     r.write("flood.sh", "#!/bin/sh\nhead -c 5000000 /dev/zero\n");
     QFile::setPermissions(r.sub("flood.sh"), QFile::permissions(r.sub("flood.sh")) | QFile::ExeOwner);
     Git::setExecutableForTests(std::optional<QString>(r.sub("flood.sh")));
-    EXPECT_EQ(Git::read(r.sub("main")).kind, Kind::unavailable);
+    EXPECT_EQ(Git::read(r.sub("main")).kind, ReadingKind::unavailable);
     Git::setExecutableForTests(std::nullopt);
 }
 

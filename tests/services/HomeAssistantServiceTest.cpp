@@ -12,7 +12,7 @@
 
 using namespace qv;
 using HA = HomeAssistantService;
-using Kind = HA::Link::Kind;
+using LinkKind = HA::Link::Kind;
 
 namespace {
 
@@ -45,14 +45,14 @@ struct HAServer {
             SecretStore::remove(SecretStore::homeAssistantAccount);
         prefs.setValue(HA::urlKey, server.origin().toString());
         ha = std::make_unique<HA>(&prefs);
-        EXPECT_TRUE(test::waitUntil([&] { return ha->hasToken() == token.has_value() && (!token || ha->link().kind == Kind::checking); }));
+        EXPECT_TRUE(test::waitUntil([&] { return ha->hasToken() == token.has_value() && (!token || ha->link().kind == LinkKind::checking); }));
     }
     ~HAServer() { SecretStore::remove(SecretStore::homeAssistantAccount); }
 
     bool settled(int gets)
     {
         return test::waitUntil([&] { return server.targets().size() >= gets; })
-            && test::waitUntil([&] { return ha->link().kind != Kind::checking && !ha->isRefreshing(); });
+            && test::waitUntil([&] { return ha->link().kind != LinkKind::checking && !ha->isRefreshing(); });
     }
     HAState state(const char* id) const { return ha->states().value(QString::fromLatin1(id)); }
 };
@@ -128,7 +128,7 @@ TEST(HomeAssistantService, ARefreshReadsEachEntityWithTheTokenAndTheFirstFailure
     for (const QByteArray& head : s.server.requestHeaders())
         EXPECT_TRUE(head.contains("Authorization: Bearer tok")) << head.constData();
     EXPECT_EQ(s.state("light.a"), (HAState{QStringLiteral("on"), QStringLiteral("A")}));
-    EXPECT_EQ(s.ha->link().kind, Kind::ok);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::ok);
 
     // Within 15 s a refresh waits; forced, or with the clock set back, it reads.
     s.server.clearLog();
@@ -156,7 +156,7 @@ TEST(HomeAssistantService, ARefreshReadsEachEntityWithTheTokenAndTheFirstFailure
     s.ha->refresh({QStringLiteral("bad id"), QStringLiteral("../light.a")}, true, t0);
     haPause(200);
     EXPECT_TRUE(s.server.targets().isEmpty());
-    EXPECT_EQ(s.ha->link().kind, Kind::failed);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::failed);
 }
 
 TEST(HomeAssistantService, BadAnswersFailWithoutLosingStatesAndTheTokenNeverFollowsARedirect)
@@ -187,12 +187,12 @@ TEST(HomeAssistantService, BadAnswersFailWithoutLosingStatesAndTheTokenNeverFoll
     for (const Bad& b : {Bad{"200 not JSON", notJson, unreadable, "unavailable"},
                          Bad{"JSON without state", noState, unreadable, "unavailable"},
                          Bad{"10 MB", huge, offline, "unavailable"},
-                         Bad{"404", missing, HA::Link::of(Kind::ok), "unavailable"},
+                         Bad{"404", missing, HA::Link::of(LinkKind::ok), "unavailable"},
                          Bad{"no answer", silent, offline, "unavailable"},
                          Bad{"redirect", moved, HA::Link::failure(QStringLiteral("Home Assistant answered with an error (302).")), "unavailable"}}) {
         s.server.serve(QStringLiteral("/api/states/light.x"), b.answer);
         s.server.clearLog();
-        s.ha->setLink(HA::Link::of(Kind::checking));
+        s.ha->setLink(HA::Link::of(LinkKind::checking));
         s.ha->refresh({QStringLiteral("light.a"), QStringLiteral("light.x")}, true, QDateTime::currentDateTimeUtc());
         ASSERT_TRUE(s.settled(2)) << b.what;
         EXPECT_EQ(s.ha->link(), b.link) << b.what;
@@ -241,7 +241,7 @@ TEST(HomeAssistantService, APressFlipsAtOnceRollsBackOnFailureAndReadsAgain)
     s.server.clearLog();
     s.ha->press(QStringLiteral("light.x"));
     EXPECT_NE(s.state("light.x"), before);
-    ASSERT_TRUE(test::waitUntil([&] { return s.ha->link().kind == Kind::failed; }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.ha->link().kind == LinkKind::failed; }));
     EXPECT_EQ(s.state("light.x"), before);
     EXPECT_EQ(s.ha->link().message, QStringLiteral("Home Assistant answered with an error (500)."));
     ASSERT_TRUE(test::waitUntil([&] { return s.server.targets().contains(QStringLiteral("/api/states/light.x")); }, 4000));
@@ -256,28 +256,28 @@ TEST(HomeAssistantService, APressFlipsAtOnceRollsBackOnFailureAndReadsAgain)
 TEST(HomeAssistantService, TokenAddressAndConnectionTest)
 {
     HAServer s(std::nullopt);
-    EXPECT_EQ(s.ha->link().kind, Kind::notSet);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::notSet);
     s.ha->test();
-    EXPECT_EQ(s.ha->link().kind, Kind::notSet);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::notSet);
     s.ha->saveToken(QStringLiteral("   \n"));
     haPause(50);
     EXPECT_FALSE(s.ha->hasToken());
     s.ha->saveToken(QStringLiteral("to\r\nX-Evil: 1"));
-    EXPECT_EQ(s.ha->link().kind, Kind::failed);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::failed);
     EXPECT_FALSE(SecretStore::get(SecretStore::homeAssistantAccount));
 
     s.ha->saveToken(QStringLiteral("  secret \n"));
     ASSERT_TRUE(test::waitUntil([&] { return s.ha->hasToken(); }));
     EXPECT_EQ(SecretStore::get(SecretStore::homeAssistantAccount), QStringLiteral("secret"));
-    EXPECT_EQ(s.ha->link().kind, Kind::checking);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::checking);
     s.server.serve(QStringLiteral("/api/"), QByteArray(R"({"message":"API running."})"));
     s.ha->test();
     ASSERT_TRUE(s.settled(1));
-    EXPECT_EQ(s.ha->link().kind, Kind::ok);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::ok);
     EXPECT_TRUE(s.server.requestHeaders().first().contains("Authorization: Bearer secret"));
     s.server.serve(QStringLiteral("/api/"), QByteArray(), 204);
     s.ha->test();
-    ASSERT_TRUE(test::waitUntil([&] { return s.ha->link().kind == Kind::failed; }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.ha->link().kind == LinkKind::failed; }));
     EXPECT_EQ(s.ha->link().message, QStringLiteral("Home Assistant answered with an error (204)."));
 
     // A new address is stored trimmed, empties the states and asks for a check.
@@ -285,12 +285,12 @@ TEST(HomeAssistantService, TokenAddressAndConnectionTest)
     s.ha->configure(QStringLiteral("  ") + s.server.origin().toString() + QStringLiteral("/ \n"));
     EXPECT_EQ(s.prefs.stringValue(HA::urlKey), s.server.origin().toString() + QStringLiteral("/"));
     EXPECT_TRUE(s.ha->states().isEmpty());
-    EXPECT_EQ(s.ha->link().kind, Kind::checking);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::checking);
     s.ha->configure(QStringLiteral("http://8.8.8.8"));
-    EXPECT_EQ(s.ha->link().kind, Kind::notSet);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::notSet);
 
     s.ha->removeToken();
     EXPECT_FALSE(s.ha->hasToken());
-    EXPECT_EQ(s.ha->link().kind, Kind::notSet);
+    EXPECT_EQ(s.ha->link().kind, LinkKind::notSet);
     ASSERT_TRUE(test::waitUntil([] { return !SecretStore::get(SecretStore::homeAssistantAccount); }));
 }
