@@ -15,6 +15,7 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class SpeedTestService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
@@ -31,6 +32,7 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

@@ -7,6 +7,7 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/disks/DiskService.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -41,6 +42,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.speedTest = &SpeedTestService::shared();
     return s;
 }
 

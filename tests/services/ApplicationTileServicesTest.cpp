@@ -1,6 +1,7 @@
 #include "services/ApplicationTileServices.h"
 #include "services/activity/ActivityService.h"
 #include "services/disks/DiskService.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
 
 #include "model/NoticeHub.h"
@@ -50,6 +51,7 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.activity, nullptr);
     EXPECT_EQ(preview.disks, nullptr);
     EXPECT_EQ(preview.systemData, nullptr);
+    EXPECT_EQ(preview.speedTest, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -61,4 +63,5 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.activity, &ActivityService::shared());
     EXPECT_EQ(live.disks, &DiskService::shared());
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
+    EXPECT_EQ(live.speedTest, &SpeedTestService::shared());
 }
