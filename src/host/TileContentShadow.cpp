@@ -418,11 +418,31 @@ void TileContentShadow::draw(QPainter* painter)
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     // A piece moving above repaints a ragged region: blitted band by band,
-    // both stay on this thread.
-    kit::paintInBands(*painter, [&] {
+    // both stay on this thread. Off whole device pixels (a picture at a
+    // preview's scale) or inside a shaped clip a copy is a fill of several
+    // spans a line: in short bands.
+    const QTransform device = painter->deviceTransform();
+    const QPointF corner = device.map(QPointF(at));
+    // (A picture of another pixel ratio is drawn scaled by Qt, even where the
+    // scales cancel out.)
+    const bool whole = device.type() <= QTransform::TxTranslate && content.devicePixelRatio() == 1
+        && corner == QPointF(corner.toPoint()) && !painter->hasClipping();
+    // On whole pixels smoothing changes nothing, but with it Qt copies
+    // through its fills instead of blitting.
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    if (whole)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const auto lay = [&] {
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
-    }, 0);
+    };
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && !engine->systemClip().isEmpty())
+        kit::paintInBands(*painter, lay, whole ? 0 : 24);
+    else // a picture of the tile: with no clip at all Qt hands a large copy to its pool
+        kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
+                              lay, 24);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

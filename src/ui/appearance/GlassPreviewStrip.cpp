@@ -44,7 +44,14 @@ GlassPreviewStrip::GlassPreviewStrip(const ViewEnvironment& base, bool night, QW
     // The tiles are seen only through this strip, which draws them at its own
     // pace: painted in the holder too, every frame of them would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Installed after it, so seen first: a tile's wish to repaint marks the
+    // pictures stale, and the next frame draws them; a frame with no such
+    // wish paints nothing.
+    m_holder->installEventFilter(this);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        if (m_tilesChanged)
+            update();
+    });
     rebuild();
 }
 
@@ -77,6 +84,11 @@ ViewEnvironment GlassPreviewStrip::environment() const
     env.fetchesLiveData = false;
     env.previewMotionHeld = m_held;
     env.liquidBackdrop = m_source;
+    // The tiles move at the pace the strip shows them: frames between its
+    // own would be drawn for nobody.
+    const double shown = 1000.0 / kFrameMs;
+    if (env.animationPace.kind() != AnimationPace::Kind::paused)
+        env.animationPace = AnimationPace::capped(std::min(env.animationPace.fps(shown), shown));
     return env;
 }
 
@@ -85,6 +97,7 @@ void GlassPreviewStrip::rebuild()
     for (const auto& h : m_hosts)
         delete h.data();
     m_hosts.clear();
+    m_tilesChanged = true;
     m_tiles = AppearanceModel::demoTiles(m_night);
     const ViewEnvironment env = environment();
     for (const AppearanceModel::DemoTile& tile : m_tiles) {
@@ -107,6 +120,7 @@ double GlassPreviewStrip::paintScale() const { return rowScale() * tileFactor();
 
 void GlassPreviewStrip::layoutHolder()
 {
+    m_tilesChanged = true;
     const double e = paintScale();
     if (e <= 0)
         return;
@@ -198,6 +212,13 @@ void GlassPreviewStrip::hideEvent(QHideEvent* event)
     m_frames.stop();
 }
 
+bool GlassPreviewStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_holder.get() && event->type() == QEvent::UpdateRequest)
+        m_tilesChanged = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void GlassPreviewStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -210,11 +231,17 @@ void GlassPreviewStrip::paintEvent(QPaintEvent*)
     // Drawn at the resolution the tile ends up with, never below one pixel
     // per point (a widget does not render below that); once, before the bands.
     const double dpr = std::max(1.0, p.device()->devicePixelRatioF() * s);
-    QList<QPair<QRectF, QImage>> pictures;
-    if (s > 0)
-        for (const auto& h : m_hosts)
-            if (h)
-                pictures.append({QRectF(h->geometry()), h->picture(dpr)});
+    if (m_tilesChanged || dpr != m_picturesRatio) {
+        m_tilesChanged = false;
+        m_picturesRatio = dpr;
+        m_pictures.clear();
+        ++m_tilePictures;
+        if (s > 0)
+            for (const auto& h : m_hosts)
+                if (h)
+                    m_pictures.append({QRectF(h->geometry()), h->picture(dpr)});
+    }
+    const auto& pictures = m_pictures;
     // In short bands of lines: none of the strip's fills is handed to Qt's
     // painting threads.
     kit::paintInBands(

@@ -70,6 +70,9 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
     // The tile is seen only through this stage, which draws it at its own
     // pace: painted in the holder too, every frame of it would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
+    // Installed after it, so seen first: the tile's wish to repaint marks its
+    // picture stale for the next frame.
+    m_holder->installEventFilter(this);
     connect(&m_frames, &QTimer::timeout, this, &WidgetPreviewStage::frame);
     if (m_settings) {
         connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &WidgetPreviewStage::refresh);
@@ -79,6 +82,13 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
 }
 
 WidgetPreviewStage::~WidgetPreviewStage() = default;
+
+bool WidgetPreviewStage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_holder.get() && event->type() == QEvent::UpdateRequest)
+        m_tileChanged = true;
+    return QWidget::eventFilter(watched, event);
+}
 
 AnimationPace WidgetPreviewStage::pace() const
 {
@@ -102,7 +112,12 @@ ViewEnvironment WidgetPreviewStage::environment() const
     ViewEnvironment env = m_base;
     env.isLiveSurface = true;
     env.showsDemoContent = true;
-    env.animationPace = pace();
+    // The tile moves at the pace the stage shows it: at one frame a second
+    // its own frames between would be drawn for nobody.
+    const AnimationPace shown = pace();
+    env.animationPace = shown.kind() == AnimationPace::Kind::efficient
+        ? AnimationPace::capped(1000.0 / kEfficientFrameMs)
+        : shown;
     env.glassLiquidOverride = true;
     env.glassClearOverride = false;
     env.glassStrengthOverride.reset();
@@ -124,6 +139,7 @@ void WidgetPreviewStage::refresh()
     }
     const QSizeF tile = m_host->tileSize();
     m_host->setGeometry(0, 0, int(std::ceil(tile.width())), int(std::ceil(tile.height())));
+    m_tileChanged = true;
     const auto fit = WidgetDetailModel::stageFit(preview, width() - 2 * padding, m_viewportHeight);
     const int wanted = int(std::ceil(fit.stageHeight + 2 * padding));
     if (height() != wanted || minimumHeight() != wanted)
@@ -172,7 +188,7 @@ void WidgetPreviewStage::frame()
     if (barTime() != m_barTime)
         update(QRectF(stage.left(), stage.top(), stage.width(), kBarHeight).toAlignedRect());
     const QRectF tile = tileRect();
-    if (!tile.isEmpty())
+    if (!tile.isEmpty() && m_tileChanged)
         update(tile.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
@@ -236,7 +252,16 @@ void WidgetPreviewStage::paintEvent(QPaintEvent* event)
         wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         PreviewWallpaper::paint(wallpaper, stage.size());
     }
-    const QImage tile = tilePicture();
+    // Drawn anew where the tile asked for it and shows; the card's own
+    // repaints (its border, the bar's minute) reuse the last picture.
+    const QRect shown = tileRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const double ratio = m_host && m_host->width() > 0 ? devicePixelRatioF() * tileRect().width() / m_host->size().width() : 0;
+    if (m_tile.isNull() || m_tile.devicePixelRatio() != ratio || (m_tileChanged && event->region().intersects(shown))) {
+        m_tileChanged = false;
+        m_tile = tilePicture();
+        ++m_tilePictures;
+    }
+    const QImage& tile = m_tile;
     // The stage repaints with every frame of its tile: in short bands of lines,
     // none of its fills is handed to Qt's painting threads.
     kit::paintInBands(painter, [&] { paintStage(painter, tile); }, bandRows);

@@ -425,7 +425,6 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     : LaidOutTileView(size, environment, parent)
     , m_openMonitor([] { return platform::SystemMonitor::open(); })
 {
-    setPaintsInPool(true);
     m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
     m_header->setToolTip(L(QStringLiteral("activity.open"), QStringLiteral("Open System Monitor")));
     m_header->hide();
