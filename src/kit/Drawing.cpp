@@ -543,8 +543,27 @@ void paintAreaInBands(QPainter& painter, const QRectF& area, const std::function
     paintInBands(painter, QRegion(painter.deviceTransform().mapRect(area).toAlignedRect()), draw, bandRows);
 }
 
+namespace {
+
+// Whether this thread is one of the global pool's: there Qt's raster engine
+// splits nothing, and cutting a drawing into bands would only repeat it.
+bool onPoolThread()
+{
+    thread_local const bool pooled = [] {
+        const QThreadPool* pool = QThreadPool::globalInstance();
+        return pool && pool->contains(QThread::currentThread());
+    }();
+    return pooled;
+}
+
+} // namespace
+
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
 {
+    if (onPoolThread()) {
+        draw();
+        return;
+    }
     const QTransform world = painter.worldTransform();
     bool invertible = false;
     const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();

@@ -44,14 +44,7 @@ GlassPreviewStrip::GlassPreviewStrip(const ViewEnvironment& base, bool night, QW
     // The tiles are seen only through this strip, which draws them at its own
     // pace: painted in the holder too, every frame of them would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
-    // Installed after it, so seen first: a tile's wish to repaint marks the
-    // pictures stale, and the next frame draws them; a frame with no such
-    // wish paints nothing.
-    m_holder->installEventFilter(this);
-    connect(&m_frames, &QTimer::timeout, this, [this] {
-        if (m_tilesChanged)
-            update();
-    });
+    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -97,7 +90,6 @@ void GlassPreviewStrip::rebuild()
     for (const auto& h : m_hosts)
         delete h.data();
     m_hosts.clear();
-    m_tilesChanged = true;
     m_tiles = AppearanceModel::demoTiles(m_night);
     const ViewEnvironment env = environment();
     for (const AppearanceModel::DemoTile& tile : m_tiles) {
@@ -120,7 +112,6 @@ double GlassPreviewStrip::paintScale() const { return rowScale() * tileFactor();
 
 void GlassPreviewStrip::layoutHolder()
 {
-    m_tilesChanged = true;
     const double e = paintScale();
     if (e <= 0)
         return;
@@ -212,13 +203,6 @@ void GlassPreviewStrip::hideEvent(QHideEvent* event)
     m_frames.stop();
 }
 
-bool GlassPreviewStrip::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_holder.get() && event->type() == QEvent::UpdateRequest)
-        m_tilesChanged = true;
-    return QWidget::eventFilter(watched, event);
-}
-
 void GlassPreviewStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -231,17 +215,11 @@ void GlassPreviewStrip::paintEvent(QPaintEvent*)
     // Drawn at the resolution the tile ends up with, never below one pixel
     // per point (a widget does not render below that); once, before the bands.
     const double dpr = std::max(1.0, p.device()->devicePixelRatioF() * s);
-    if (m_tilesChanged || dpr != m_picturesRatio) {
-        m_tilesChanged = false;
-        m_picturesRatio = dpr;
-        m_pictures.clear();
-        ++m_tilePictures;
-        if (s > 0)
-            for (const auto& h : m_hosts)
-                if (h)
-                    m_pictures.append({QRectF(h->geometry()), h->picture(dpr)});
-    }
-    const auto& pictures = m_pictures;
+    QList<QPair<QRectF, QImage>> pictures;
+    if (s > 0)
+        for (const auto& h : m_hosts)
+            if (h)
+                pictures.append({QRectF(h->geometry()), h->picture(dpr)});
     // In short bands of lines: none of the strip's fills is handed to Qt's
     // painting threads.
     kit::paintInBands(

@@ -47,15 +47,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // How many times the strip drew its tiles' pictures anew (tests).
-    int tilePictures() const { return m_tilePictures; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -71,12 +67,6 @@ private:
     QList<QPointer<WidgetHostView>> m_hosts;
     std::optional<LiquidBackdropSource> m_source;
     QTimer m_frames;
-    // The tiles' last pictures, at `m_picturesRatio` pixels a point; drawn
-    // anew only after a tile asked to repaint (a new minute, a moving scene).
-    QList<QPair<QRectF, QImage>> m_pictures;
-    double m_picturesRatio = 0;
-    bool m_tilesChanged = true;
-    int m_tilePictures = 0;
 };
 
 // The orange notice shown while the desktop asks for solid surfaces; its

@@ -70,9 +70,6 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
     // The tile is seen only through this stage, which draws it at its own
     // pace: painted in the holder too, every frame of it would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
-    // Installed after it, so seen first: the tile's wish to repaint marks its
-    // picture stale for the next frame.
-    m_holder->installEventFilter(this);
     connect(&m_frames, &QTimer::timeout, this, &WidgetPreviewStage::frame);
     if (m_settings) {
         connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &WidgetPreviewStage::refresh);
@@ -82,13 +79,6 @@ WidgetPreviewStage::WidgetPreviewStage(WidgetDetailModel& model, const ViewEnvir
 }
 
 WidgetPreviewStage::~WidgetPreviewStage() = default;
-
-bool WidgetPreviewStage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_holder.get() && event->type() == QEvent::UpdateRequest)
-        m_tileChanged = true;
-    return QWidget::eventFilter(watched, event);
-}
 
 AnimationPace WidgetPreviewStage::pace() const
 {
@@ -139,7 +129,6 @@ void WidgetPreviewStage::refresh()
     }
     const QSizeF tile = m_host->tileSize();
     m_host->setGeometry(0, 0, int(std::ceil(tile.width())), int(std::ceil(tile.height())));
-    m_tileChanged = true;
     const auto fit = WidgetDetailModel::stageFit(preview, width() - 2 * padding, m_viewportHeight);
     const int wanted = int(std::ceil(fit.stageHeight + 2 * padding));
     if (height() != wanted || minimumHeight() != wanted)
@@ -188,7 +177,7 @@ void WidgetPreviewStage::frame()
     if (barTime() != m_barTime)
         update(QRectF(stage.left(), stage.top(), stage.width(), kBarHeight).toAlignedRect());
     const QRectF tile = tileRect();
-    if (!tile.isEmpty() && m_tileChanged)
+    if (!tile.isEmpty())
         update(tile.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
@@ -252,16 +241,7 @@ void WidgetPreviewStage::paintEvent(QPaintEvent* event)
         wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         PreviewWallpaper::paint(wallpaper, stage.size());
     }
-    // Drawn anew where the tile asked for it and shows; the card's own
-    // repaints (its border, the bar's minute) reuse the last picture.
-    const QRect shown = tileRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    const double ratio = m_host && m_host->width() > 0 ? devicePixelRatioF() * tileRect().width() / m_host->size().width() : 0;
-    if (m_tile.isNull() || m_tile.devicePixelRatio() != ratio || (m_tileChanged && event->region().intersects(shown))) {
-        m_tileChanged = false;
-        m_tile = tilePicture();
-        ++m_tilePictures;
-    }
-    const QImage& tile = m_tile;
+    const QImage tile = tilePicture();
     // The stage repaints with every frame of its tile: in short bands of lines,
     // none of its fills is handed to Qt's painting threads.
     kit::paintInBands(painter, [&] { paintStage(painter, tile); }, bandRows);

@@ -46,11 +46,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // How many times the stage drew its tile's picture anew (tests).
-    int tilePictures() const { return m_tilePictures; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -85,10 +82,6 @@ private:
     std::optional<QPointF> m_pressAt;
     QString m_barTime; // what the bar last showed
     bool m_heldBehindSheet = false;
-    // The tile's last picture; drawn anew only after the tile asked to repaint.
-    QImage m_tile;
-    bool m_tileChanged = true;
-    int m_tilePictures = 0;
 };
 
 } // namespace qv
