@@ -418,30 +418,22 @@ void TileContentShadow::draw(QPainter* painter)
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     // A piece moving above repaints a ragged region: blitted band by band,
-    // both stay on this thread. Off whole device pixels (a picture at a
-    // preview's scale) or inside a shaped clip a copy is a fill of several
-    // spans a line: in short bands.
+    // both stay on this thread. Where the pictures land one to one on device
+    // pixels smoothing changes nothing, but with it Qt copies them through its
+    // fills (handing tall ones to its threads) instead of blitting.
     const QTransform device = painter->deviceTransform();
     const QPointF corner = device.map(QPointF(at));
-    // (A picture of another pixel ratio is drawn scaled by Qt, even where the
-    // scales cancel out.)
-    const bool whole = device.type() <= QTransform::TxTranslate && content.devicePixelRatio() == 1
-        && corner == QPointF(corner.toPoint()) && !painter->hasClipping();
-    // On whole pixels smoothing changes nothing, but with it Qt copies
-    // through its fills instead of blitting.
+    const qreal ratio = content.devicePixelRatio();
+    const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
+        && corner == QPointF(corner.toPoint());
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    if (whole)
+    if (oneToOne)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const auto lay = [&] {
+    // Through a scale, a copy is a fill of a few spans a line: short bands.
+    kit::paintInBands(*painter, [&] {
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
-    };
-    const QPaintEngine* engine = painter->paintEngine();
-    if (engine && !engine->systemClip().isEmpty())
-        kit::paintInBands(*painter, lay, whole ? 0 : 24);
-    else // a picture of the tile: with no clip at all Qt hands a large copy to its pool
-        kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
-                              lay, 24);
+    }, oneToOne ? 0 : 24);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->setWorldTransform(restore);
     m_sourceAt = at;
