@@ -14,6 +14,7 @@
 #include "services/ApplicationTileServices.h"
 #include "services/updates/UpdateService.h"
 #include "app/LockScreenLaunch.h"
+#include "app/CalendarAccessPrompt.h"
 #include "app/StackSources.h"
 #include "desktop/DesktopController.h"
 #include "desktop/LockScreenPreviewWindow.h"
@@ -370,6 +371,7 @@ void AppDelegate::createDesktop()
     m_desktop->setTopology(&ScreenTopologyWatcher::shared());
     m_desktop->setWindowSystem(&platform::DesktopWindowSystem::current());
     m_desktop->stacks().setSources(StackSources::forApplication());
+    CalendarAccessPrompt::install();
     m_desktop->setTileServices(tileServices());
     // The lock-screen preview draws its tiles as pictures: no alarm, no live reading.
     LockScreenPreviewWindow::shared().setTileServices(ApplicationTileServices::forPreviews());

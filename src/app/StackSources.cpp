@@ -1,6 +1,8 @@
 #include "app/StackSources.h"
 
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "services/calendar/CalendarService.h"
 
 #include <QDateTime>
 
@@ -9,10 +11,21 @@ namespace qv {
 StackEventReader::Sources StackSources::forApplication()
 {
     StackEventReader::Sources sources;
-    // Empty until their services exist: the program reads no calendar
-    // (meetings) and follows no media player (music). Set each here once it does.
-    sources.calendarEvents = nullptr;
-    sources.musicPlaying = nullptr;
+    // The media players, asked only for stacks that hold a Now Playing card.
+    sources.musicPlaying = [] { return MediaNowPlayingService::shared().nowPlaying().isPlaying; };
+    // The upcoming events of every calendar, for the meeting cue; only with
+    // full access, and fetched only when the last fetch is stale.
+    sources.calendarEvents = [] {
+        CalendarService& service = CalendarService::shared();
+        QList<StackEventReader::EventTime> out;
+        if (service.cachedStatus() != CalendarAccess::fullAccess)
+            return out;
+        const CalendarService::Filter upcoming{};
+        service.refreshIfStale(upcoming, QDateTime::currentDateTimeUtc());
+        for (const CalendarEventItem& e : service.lastGood(upcoming).value_or(QList<CalendarEventItem>()))
+            out.append({double(e.startDate.toMSecsSinceEpoch()) / 1000.0, e.isAllDay});
+        return out;
+    };
     // The Bluetooth devices, for headphones that run low; the store rescans
     // only when its last rescan is stale.
     sources.devices = [] {

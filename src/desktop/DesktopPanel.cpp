@@ -5,6 +5,7 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/ScrollStepReceiver.h"
 #include "platform/DesktopWindowSystem.h"
+#include "platform/KeyWindow.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -231,8 +232,11 @@ void DesktopPanel::makeKey()
 
 void DesktopPanel::resignKey()
 {
-    if (isActiveWindow())
-        clearFocus();
+    if (!isActiveWindow())
+        return;
+    clearFocus();
+    // The keyboard goes back to the window under the pointer.
+    platform::KeyWindow::release(windowHandle());
 }
 
 QPointF DesktopPanel::snapped(const QPointF& p) const

@@ -11,6 +11,7 @@
 #include "kit/Drawing.h"
 #include "liquid/LiquidBackdropSource.h"
 #include "parts/StackControls.h"
+#include "platform/KeyWindow.h"
 #include "platform/MotionPreference.h"
 #include "platform/TransparencyPreference.h"
 #include "look/ThemeStore.h"
@@ -148,6 +149,20 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     // Liquid glass refracts the desktop picture behind the panel.
     if (m_state)
         env.liquidBackdrop = LiquidBackdropSource::desktop(&m_state->liquid());
+    // A tile that takes typing asks its panel to become the key window.
+    if (m_state) {
+        const QPointer<PanelState> state = m_state;
+        env.widgetKeyboardFocus.isKey = state->isKey();
+        env.widgetKeyboardFocus.isAvailable = platform::KeyWindow::canActivate();
+        env.widgetKeyboardFocus.beginAction = [state] {
+            if (state && state->onBeginEditing)
+                state->onBeginEditing();
+        };
+        env.widgetKeyboardFocus.endAction = [state] {
+            if (state && state->onEndEditing)
+                state->onEndEditing();
+        };
+    }
     return env;
 }
 
@@ -163,7 +178,8 @@ void WidgetDesktopRoot::refresh()
     const ViewEnvironment& now = m_host->environment();
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed
         || env.allowsTransitions != now.allowsTransitions || env.reduceMotion != now.reduceMotion
-        || env.reduceTransparency != now.reduceTransparency)
+        || env.reduceTransparency != now.reduceTransparency
+        || env.widgetKeyboardFocus.isKey != now.widgetKeyboardFocus.isKey)
         m_host->setEnvironment(env);
     refreshStack();
 }

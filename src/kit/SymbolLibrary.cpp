@@ -100,6 +100,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"stopwatch", 0xe01b}, {"stopwatch.fill", 0xe01b},              // av_timer
     {"hourglass", 0xea5c},                                          // hourglass_bottom
     {"calendar", 0xe935},                                           // calendar_today
+    {"calendar.badge.clock", 0xe742},                               // edit_calendar
+    {"arrow.uturn.backward", 0xe166},                               // undo
     {"chart.pie", 0xe6c4}, {"chart.pie.fill", 0xe6c4},              // pie_chart
     {"rectangle.split.2x1", 0xf06d},                                // splitscreen
     // Content and data
@@ -114,6 +116,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"photo", 0xe410}, {"photo.fill", 0xe410},                      // photo
     {"photo.stack", 0xe413},                                        // photo_library
     {"books.vertical.fill", 0xe02f},                                // library_books
+    {"bookmark", 0xe866}, {"bookmark.fill", 0xe866},                // bookmark
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
@@ -178,6 +181,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.fill", 0xe897}, {"lock", 0xe897},                        // lock
     {"lock.open.fill", 0xe898},                                     // lock_open
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
+    {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
@@ -204,6 +208,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.up", 0xe5ce}, {"chevron.down", 0xe5cf},               // expand_less, expand_more
     {"flag.fill", 0xe153}, {"tablecells", 0xe265},                  // flag, table_chart
     {"chevron.backward", 0xe5cb},                                   // chevron_left
+    {"chevron.forward", 0xe5cc}, {"arrow.uturn.backward", 0xe166},  // chevron_right, undo
+    {"calendar.badge.checkmark", 0xe614},                           // event_available
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
@@ -223,6 +229,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"map.fill", 0xe55b},                                           // map
     {"safari.fill", 0xe87a},                                        // explore
     {"airpodspro", 0xf01f},                                         // headphones
+    {"airplayaudio", 0xe055},                                       // airplay
+    {"display", 0xe30c},                                            // desktop_windows
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"lock.open", 0xe898},                                          // lock_open
     {"internaldrive.fill", 0xe1db},                                 // storage
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage
@@ -256,6 +266,22 @@ constexpr SymbolEntry kSymbols[] = {
     {"quote.bubble.fill", 0xe244},                                  // format_quote
     {"lifepreserver.fill", 0xe0c6},                                 // live_help
     {"link", 0xe157},                                               // link
+    // Calculator, Clipboard and App Time
+    {"delete.left", 0xe14a},                                        // backspace
+    {"list.number", 0xe242},                                        // format_list_numbered
+    {"target", 0xe8e1},                                             // track_changes
+    {"briefcase.fill", 0xe8f9},                                     // work
+    {"bubble.left.and.bubble.right.fill", 0xe0bf},                  // forum
+    {"play.rectangle.fill", 0xe63a},                                // ondemand_video
+    {"book.fill", 0xea19},                                          // menu_book
+    {"doc.text.fill", 0xe873},                                      // description
+    {"pencil.tip", 0xe3c9},                                         // edit
+    {"tray.full.fill", 0xe156},                                     // inbox
+    // Now Playing: the demo players' glyphs, the volume and the up-next list.
+    {"cart.fill", 0xe8cc},                                          // shopping_cart
+    {"speaker.fill", 0xe04d},                                       // volume_down
+    {"speaker.slash", 0xe04f},                                      // volume_off
+    {"list.bullet", 0xe241},                                        // format_list_bulleted
 };
 
 enum class Drops { none, drizzle, rain, heavy };

@@ -95,9 +95,6 @@ void Badge3D::setSources(FlatGlyph glyph, BadgeColor color)
 
 bool Badge3D::isLive(const QString& kind)
 {
-    // The calendar is not built yet; a built kind says so with its badge.
-    if (kind == QLatin1String("calendar"))
-        return true;
     const WidgetBadge* own = WidgetRegistry::badge(kind);
     return own && own->live;
 }

@@ -238,7 +238,32 @@ void ThemeStore::setGlassStyle(GlassStyle style)
 void ThemeStore::setAccentOverride(const std::optional<ThemeColor>& color)
 {
     m_accentOverride = color;
+    m_accentLender = 0;
     emit accentOverrideChanged();
+}
+
+void ThemeStore::lendAccent(quint64 owner, const ThemeColor& color)
+{
+    if (owner == 0)
+        return;
+    const bool same = m_accentLender == owner && m_accentOverride && m_accentOverride->red == color.red
+        && m_accentOverride->green == color.green && m_accentOverride->blue == color.blue
+        && m_accentOverride->opacity == color.opacity;
+    if (same)
+        return;
+    m_accentOverride = color;
+    m_accentLender = owner;
+    emit accentOverrideChanged();
+}
+
+bool ThemeStore::takeBackAccent(quint64 owner)
+{
+    if (owner == 0 || m_accentLender != owner)
+        return false;
+    m_accentOverride.reset();
+    m_accentLender = 0;
+    emit accentOverrideChanged();
+    return true;
 }
 
 void ThemeStore::setUniformColors(bool on)

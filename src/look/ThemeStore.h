@@ -61,7 +61,14 @@ public:
     GlassStyle glassStyle() const;
     void setGlassStyle(GlassStyle style);
     const std::optional<ThemeColor>& accentOverride() const { return m_accentOverride; }
+    // Sets the override for no one in particular (the lender is forgotten).
     void setAccentOverride(const std::optional<ThemeColor>& color);
+    // The override lent by one owner (a token the owner keeps, never 0): it
+    // becomes the lender, also over another's. Only a real change announces.
+    void lendAccent(quint64 owner, const ThemeColor& color);
+    // Clears the override while `owner` still lends it; true when it did.
+    bool takeBackAccent(quint64 owner);
+    quint64 accentLender() const { return m_accentLender; }
     bool uniformColors() const { return m_uniformColors; }
     void setUniformColors(bool on);
     bool exactColors() const { return m_exactColors; }
@@ -141,6 +148,7 @@ private:
     bool m_glassLiquid = false;
     GlassTint m_glassTint = GlassTint::dark;
     std::optional<ThemeColor> m_accentOverride;
+    quint64 m_accentLender = 0;
     bool m_uniformColors = false;
     bool m_exactColors = false;
     double m_outlineWidth = 0;

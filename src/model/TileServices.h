@@ -15,10 +15,19 @@ class BluetoothDeviceStore;
 class ActivityService;
 class DiskService;
 class SystemDataService;
+class MediaNowPlayingService;
+class CalendarService;
+class AudioDeviceStore;
+class AppVolumeMixer;
+class RemindersService;
+class ClipboardHistory;
+class AppUsageService;
 class SpeedTestService;
 namespace platform {
 class PortalColorScheme;
 class ScreenReaderStatus;
+class AppIconCache;
+class DesktopEntryIndex;
 } // namespace platform
 
 // The application's objects that a tile may use, handed in with its
@@ -32,6 +41,11 @@ struct TileServices {
     ActivityService* activity = nullptr;             // processor, memory and program readings, shared by all tiles
     DiskService* disks = nullptr;                    // mounted volumes, read at most once per 20 s for all tiles
     SystemDataService* systemData = nullptr;         // processor, GPU, memory and root-volume load, one 2 s cache
+    // What the media players play; made on first use, as it follows the session bus.
+    MediaNowPlayingService* (*nowPlaying)() = nullptr;
+    AudioDeviceStore* audio = nullptr;               // sound outputs and inputs, volume and mute; retain while shown
+    AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
+    AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
 
     // Every tile, previews included, so that a preview draws as the placed
@@ -48,6 +62,14 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    CalendarService* calendar = nullptr;             // the user's events, read only with their consent
+    RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
+    // Made on first use: the copied texts (memory only; made with the
+    // clipboard's count, so what is on it then is never listed), the
+    // installed applications and their icons.
+    ClipboardHistory* (*clipboard)() = nullptr;
+    platform::DesktopEntryIndex* (*applications)() = nullptr;
+    platform::AppIconCache* (*appIcons)() = nullptr;
 };
 
 } // namespace qv

@@ -66,7 +66,6 @@ const QHash<QString, QStringList>& defaults()
         const QStringList settings = {"org.gnome.Settings", "gnome-control-center", "systemsettings",
                                       "xfce-settings-manager"};
         return QHash<QString, QStringList>{
-            {"calendar", {"org.gnome.Calendar", "org.kde.merkuro.calendar", "org.kde.korganizer"}},
             {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
         };
     }();

@@ -184,11 +184,10 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"shortcut", "stocks", "companion"});
-        put(5, {"stickynote"});
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
-        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "readinglist", "news",
+        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "news",
                 "terminal"});
-        put(2, {"reminders", "web"});
+        put(2, {"web"});
         return m;
     }();
     return limits.value(kind, 1);

@@ -51,6 +51,8 @@ struct WidgetTraits {
     // it is off by default, where there is one.
     bool showsOnLockScreen = false;
     std::optional<Text> lockScreenNote;
+    // A tool worked by hand: the lock screen's gallery never offers it.
+    bool offLockGallery = false;
 
     // The cue that brings a card of this kind forward in a stack, and the
     // settings key holding when its running countdown ends (seconds since 1970).
@@ -77,6 +79,8 @@ struct WidgetTraits {
     QMap<WidgetSize, QSizeF> fixedFrames;
     // The kind has the note looks (TileOptions::noteLook): paper, frosted, clear.
     bool noteLooks = false;
+    // The tile is typed into: a click on it reaches the tile and never runs a click action.
+    bool takesTyping = false;
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

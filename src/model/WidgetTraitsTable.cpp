@@ -42,12 +42,6 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    {
-        QSet<QString> note = keys({"text", "noteCount", "activeNote"});
-        for (int i = 0; i < 6; ++i)
-            note.insert(QStringLiteral("note%1").arg(i));
-        at("stickynote").contentKeys = note;
-    }
     at("dropzone").contentKeys = keys({"items"});
     at("photos").contentKeys = keys({"folder", "caption"});
     at("apps").contentKeys = keys({"apps"});
@@ -55,7 +49,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("web").contentKeys = keys({"url"});
     at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
-    at("readinglist").contentKeys = keys({"readingLinks"});
 
     // Copy labels.
     at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
@@ -82,62 +75,30 @@ QHash<QString, WidgetTraits> buildTable()
     for (const char* kind : {"starfield",
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
-    at("stickynote").lockScreenNote = lockNote("lock.why.note", "Shows what you wrote on it.");
-    at("clipboard").lockScreenNote =
-        lockNote("lock.why.clipboard", "Shows what you last copied, and that is where passwords end up.");
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("reminders").lockScreenNote = lockNote("lock.why.reminders", "Shows your to-do list.");
-    at("calendar").lockScreenNote = lockNote("lock.why.calendar", "Shows where you will be, and with whom.");
-    at("nowplaying").lockScreenNote = lockNote("lock.why.nowplaying", "Shows what you are listening to.");
     at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
-    at("passwordgenerator").lockScreenNote = lockNote("lock.why.password", "Puts a generated password on screen.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
-    at("appusage").lockScreenNote = lockNote("lock.why.appusage", "Shows which apps you use most.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
-    at("readinglist").lockScreenNote = lockNote("lock.why.readinglist", "Shows the links you saved to read.");
-    // The new widgets' page of What's New draws these two with the backup status.
+    // The new widgets' page of What's New draws this one with the backup status and the reading list.
     at("gitstatus").showcases.append(
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
-    at("readinglist").showcases.append(
-        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
     at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
-    at("calendar").stackCue = StackCue::meeting;
-    at("nowplaying").stackCue = StackCue::music;
 
     // The tile.
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
-    at("stickynote").noteLooks = true;
     at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("calendar").showcases = {
-        {.showcase = Showcase::glassLooksStage, .order = 1, .tag = QStringLiteral("small"), .size = WidgetSize::small},
-        {.showcase = Showcase::guideSidebar, .order = 2, .tag = QStringLiteral("calendar"), .figures = {0.95, 0.33, 0.33}},
-        {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
-        {.showcase = Showcase::glassHeroBest, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
-        {.showcase = Showcase::glassHero, .order = 2, .size = WidgetSize::large, .at = {5, 0}},
-        {.showcase = Showcase::lockSamples, .order = 6, .size = WidgetSize::large},
-        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
-        {.showcase = Showcase::sidebarFavourites, .order = 2},
-        {.showcase = Showcase::stackDemo, .order = 2},
-    };
     at("stocks").showcases = {
         {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
         {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
         {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
-    at("nowplaying").showcases = {
-        {.showcase = Showcase::glassHeroBig, .order = 2, .size = WidgetSize::wide, .at = {4, 2}},
-        {.showcase = Showcase::glassHeroBest, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
-        {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
-        {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
-        {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
     };
     at("crypto").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
@@ -147,11 +108,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
         {.showcase = Showcase::glassHero, .order = 11, .size = WidgetSize::large, .at = {2, 2}},
         {.showcase = Showcase::sidebarFavourites, .order = 5},
-    };
-    at("reminders").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
-        {.showcase = Showcase::glassHero, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
-        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
     };
     at("currency").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
@@ -164,21 +120,9 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
         {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
     };
-    at("appusage").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 27, .size = WidgetSize::wide, .at = {8, 5}},
-    };
-    at("passwordgenerator").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 28, .size = WidgetSize::small, .at = {10, 4}},
-        {.showcase = Showcase::glassHero, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
-    };
     at("shortcut").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
-    };
-    at("stickynote").showcases = {
-        {.showcase = Showcase::glassHero, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
-        {.showcase = Showcase::lockSamples, .order = 4, .size = WidgetSize::large},
-        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("private")},
     };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
@@ -188,10 +132,6 @@ QHash<QString, WidgetTraits> buildTable()
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
-    };
-    at("clipboard").showcases = {
-        {.showcase = Showcase::glassHero, .order = 30, .size = WidgetSize::wide, .at = {8, 5}},
-        {.showcase = Showcase::sidebarFavourites, .order = 6},
     };
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},

@@ -76,21 +76,25 @@ std::shared_ptr<const DateFormatter> skeleton(const QString& s) { return Formatt
 
 std::shared_ptr<const DateFormatter> pattern(const QString& p) { return Formatters::date(p); }
 
-int weekOfYear(const QDate& day, const QString& localeName)
+int weekOfYear(const QDate& day, const QString& localeName, int firstWeekday)
 {
     if (!day.isValid())
         return 1;
     UErrorCode status = U_ZERO_ERROR;
-    // One calendar per locale; only its rules matter, the fields are set per call.
+    // One calendar per locale and first weekday; only its rules matter, the fields are set per call.
     static QHash<QString, std::shared_ptr<icu::Calendar>> calendars;
     const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
-    auto& cal = calendars[name];
+    const bool own = firstWeekday >= 1 && firstWeekday <= 7;
+    auto& cal = calendars[own ? name + QLatin1Char('/') + QString::number(firstWeekday) : name];
     if (!cal) {
         cal.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icuLocale(name), status));
         if (U_FAILURE(status) || !cal) {
             cal.reset();
             return 1;
         }
+        // ICU counts Sunday as 1.
+        if (own)
+            cal->setFirstDayOfWeek(UCalendarDaysOfWeek(firstWeekday % 7 + 1));
     }
     cal->clear();
     cal->set(day.year(), day.month() - 1, day.day(), 12, 0, 0);

@@ -23,8 +23,9 @@ std::shared_ptr<const DateFormatter> skeleton(const QString& skeleton);
 std::shared_ptr<const DateFormatter> pattern(const QString& pattern);
 
 // The week of the year of a day under the region's rules (first weekday and
-// minimal days of the first week); `localeName` empty means the interface locale.
-int weekOfYear(const QDate& day, const QString& localeName = QString());
+// minimal days of the first week); `localeName` empty means the interface
+// locale. A first weekday given (1 Monday … 7 Sunday) replaces the region's.
+int weekOfYear(const QDate& day, const QString& localeName = QString(), int firstWeekday = 0);
 
 // How far the local day has run, 0...1, over its true length (23 or 25 hours
 // on days the clocks change).

@@ -62,6 +62,17 @@ std::optional<QString> brushKey(const QBrush& brush)
 
 } // namespace
 
+void PlateMaterial::paintIn(QPainter& painter, const QRectF& rect) const
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    paint(painter, rect.size());
+    painter.restore();
+}
+
 void PlateMaterial::paint(QPainter& p, QSizeF size) const
 {
     const Material3D::Profile P(size, depth, scale);

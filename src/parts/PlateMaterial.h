@@ -23,6 +23,8 @@ struct PlateMaterial {
     bool kept = false;
 
     void paint(QPainter& painter, QSizeF size) const;
+    // The same over `rect` (its corner as the origin); nothing for an empty one.
+    void paintIn(QPainter& painter, const QRectF& rect) const;
 };
 
 // A recessed rounded well with quarter grid lines, behind a chart.

@@ -107,6 +107,15 @@ kit::View WidgetNotice::body() const
         .frame(fill);
 }
 
+std::optional<QRectF> WidgetNotice::actionFrame() const
+{
+    if (!hasButton())
+        return std::nullopt;
+    kit::Layout layout;
+    layout.run(body(), size());
+    return layout.frame(kButtonId);
+}
+
 QSize WidgetNotice::sizeHint() const
 {
     return {160, 96};

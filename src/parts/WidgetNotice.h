@@ -46,6 +46,8 @@ public:
     // The spoken label: title and message, those present, joined by ". ".
     QString accessibleLabel() const;
     kit::View body() const;
+    // Where the action button lies at the notice's size; none without one.
+    std::optional<QRectF> actionFrame() const;
 
     QSize sizeHint() const override;
 

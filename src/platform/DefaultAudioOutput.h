@@ -3,15 +3,16 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace qv::platform {
 
 // The sound server's default output (PulseAudio's API, which PipeWire serves
 // too): the default sink's name as uid and its description as name, kept by
-// subscription on the server's own thread and handed to the main thread.
-// Without a server both stay empty; the next read tries again.
+// subscription on a session of its own (`PulseSession`) and handed to the
+// main thread. Without a server both stay empty; the next read tries again.
+class PulseSession;
+
 class DefaultAudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -36,14 +37,16 @@ public:
     // The last default output seen; none while no server answers.
     std::optional<Device> current();
 
+    // Main thread: what the server's answer found.
+    void deliver(std::optional<Device> device);
+
 signals:
     void changed();
 
 private:
-    struct Connection;
-    void deliver(std::optional<Device> device);
+    void query();
 
-    std::unique_ptr<Connection> m_connection;
+    PulseSession* m_session;
     std::optional<Device> m_current;
 };
 

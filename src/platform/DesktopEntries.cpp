@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
@@ -226,6 +227,18 @@ std::optional<QStringList> splitExec(const QString& exec)
     return out;
 }
 
+// The entry of a file when it is an installed application: shown, an
+// application with an Exec line, and its TryExec program present.
+std::optional<DesktopEntries::Entry> installedEntry(const QString& id, const QString& path)
+{
+    const std::optional<Parsed> parsed = parseFile(path);
+    if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
+        return std::nullopt;
+    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
+        return std::nullopt;
+    return DesktopEntries::Entry{id, path, parsed->name, parsed->icon, parsed->exec, parsed->path};
+}
+
 } // namespace
 
 QStringList DesktopEntries::standardFolders()
@@ -293,12 +306,35 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) co
     }
     if (found.isEmpty())
         return std::nullopt;
-    const std::optional<Parsed> parsed = parseFile(found);
-    if (!parsed || parsed->hidden || parsed->type != QLatin1String("Application") || parsed->exec.isEmpty())
-        return std::nullopt;
-    if (!parsed->tryExec.isEmpty() && !programExists(parsed->tryExec))
-        return std::nullopt;
-    return Entry{id, found, parsed->name, parsed->icon, parsed->exec, parsed->path};
+    return installedEntry(id, found);
+}
+
+QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* seenFolders) const
+{
+    QHash<QString, Entry> out;
+    QSet<QString> seen;
+    for (const QString& folder : m_folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        if (seenFolders) {
+            *seenFolders << folder;
+            QDirIterator dirs(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (dirs.hasNext())
+                *seenFolders << dirs.next();
+        }
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const std::optional<QString> id = idForPath(path);
+            if (!id || seen.contains(*id))
+                continue;
+            // The first folder holding an id decides, installed or not.
+            seen.insert(*id);
+            if (std::optional<Entry> entry = installedEntry(*id, path))
+                out.insert(*id, std::move(*entry));
+        }
+    }
+    return out;
 }
 
 QList<DesktopEntries::Listed> DesktopEntries::applications(const QString& localeName) const
@@ -375,6 +411,19 @@ std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
     if (out.isEmpty() || out.first().isEmpty())
         return std::nullopt;
     return out;
+}
+
+bool DesktopEntries::launch(const Entry& entry)
+{
+    const auto arguments = execArguments(entry);
+    if (!arguments || arguments->isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(arguments->first());
+    process.setArguments(arguments->mid(1));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory);
+    return process.startDetached();
 }
 
 } // namespace qv::platform

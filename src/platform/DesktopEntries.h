@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,12 @@ public:
     // whose TryExec program is missing count as not installed.
     std::optional<Entry> entry(const QString& id) const;
 
+    // Every installed application entry of the folders by id, by the rules of
+    // entry(), read in one walk; `seenFolders` gets each folder and subfolder
+    // walked. Nothing is run.
+    QHash<QString, Entry> installed(QStringList* seenFolders = nullptr) const;
+    const QStringList& folders() const { return m_folders; }
+
     // One application offered for choosing: its id and shown name.
     struct Listed {
         QString id;
@@ -55,6 +62,10 @@ public:
     // The arguments of an entry's Exec line with its field codes expanded for
     // a launch without files or links; none when the line is malformed.
     static std::optional<QStringList> execArguments(const Entry& entry);
+    // Starts an entry detached from its Exec arguments, never through a shell,
+    // in its working folder (else the home folder); false when its Exec line
+    // is malformed or the program could not be started.
+    static bool launch(const Entry& entry);
 
 private:
     QStringList m_folders;

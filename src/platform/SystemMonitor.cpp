@@ -1,8 +1,5 @@
 #include "platform/SystemMonitor.h"
 
-#include <QDir>
-#include <QProcess>
-
 namespace qv::platform::SystemMonitor {
 
 const QStringList& candidates()
@@ -26,17 +23,7 @@ std::optional<DesktopEntries::Entry> installed(const DesktopEntries& entries)
 bool open(const DesktopEntries& entries)
 {
     const auto entry = installed(entries);
-    if (!entry)
-        return false;
-    const auto arguments = DesktopEntries::execArguments(*entry);
-    if (!arguments || arguments->isEmpty())
-        return false;
-    QProcess process;
-    process.setProgram(arguments->first());
-    process.setArguments(arguments->mid(1));
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setWorkingDirectory(entry->workingDirectory.isEmpty() ? QDir::homePath() : entry->workingDirectory);
-    return process.startDetached();
+    return entry && DesktopEntries::launch(*entry);
 }
 
 } // namespace qv::platform::SystemMonitor

@@ -1,12 +1,21 @@
 #include "services/ApplicationTileServices.h"
 
 #include "model/NoticeHub.h"
+#include "platform/AppIconCache.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
 #include "services/sensors/SensorStore.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
+#include "services/appusage/AppUsageService.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
 #include "services/weather/AirQualityService.h"
@@ -30,6 +39,12 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    // Previews ask for events only once access was given; pictures never do.
+    s.calendar = &CalendarService::shared();
+    s.reminders = [] { return &RemindersService::shared(); };
+    s.clipboard = [] { return &ClipboardHistory::shared(); };
+    s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
+    s.appIcons = [] { return &platform::AppIconCache::shared(); };
     return s;
 }
 
@@ -42,6 +57,10 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
+    s.audio = &AudioDeviceStore::shared();
+    s.mixer = &AppVolumeMixer::shared();
+    s.appUsage = &AppUsageService::shared();
     s.speedTest = &SpeedTestService::shared();
     return s;
 }

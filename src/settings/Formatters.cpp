@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QTimeZone>
 #include <cmath>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -408,55 +409,106 @@ Relatives& relatives()
 }
 } // namespace
 
+namespace {
+
+// The largest whole unit that fits the span from `reference` to `moment`, toward zero.
+std::pair<URelativeDateTimeUnit, qint64> relativeUnit(const QDateTime& moment, const QDateTime& reference)
+{
+    const qint64 seconds = reference.secsTo(moment);
+    const qint64 span = seconds < 0 ? -seconds : seconds;
+    constexpr qint64 minute = 60, hour = 3600, day = 86400;
+    if (span >= 365 * day)
+        return {UDAT_REL_UNIT_YEAR, seconds / (365 * day)};
+    if (span >= 30 * day)
+        return {UDAT_REL_UNIT_MONTH, seconds / (30 * day)};
+    if (span >= 7 * day)
+        return {UDAT_REL_UNIT_WEEK, seconds / (7 * day)};
+    if (span >= day)
+        return {UDAT_REL_UNIT_DAY, seconds / day};
+    if (span >= hour)
+        return {UDAT_REL_UNIT_HOUR, seconds / hour};
+    if (span >= minute)
+        return {UDAT_REL_UNIT_MINUTE, seconds / minute};
+    return {UDAT_REL_UNIT_SECOND, seconds};
+}
+
+// The shared relative formatter of a locale and style, made on first use;
+// null when ICU has none. The lock is held by the caller.
+icu::RelativeDateTimeFormatter* relativeFormatter(const QString& name, UDateRelativeDateTimeFormatterStyle style,
+                                                  UDisplayContext capitalization = UDISPCTX_CAPITALIZATION_NONE)
+{
+    Relatives& r = relatives();
+    const QString key = name + QLatin1Char('|') + QString::number(int(style)) + QLatin1Char('|') + QString::number(int(capitalization));
+    std::shared_ptr<icu::RelativeDateTimeFormatter>& f = r.byLocale[key];
+    if (!f) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_shared<icu::RelativeDateTimeFormatter>(icu::Locale(name.toUtf8().constData()), nullptr, style,
+                                                                     capitalization, status);
+        if (U_FAILURE(status)) {
+            r.byLocale.remove(key);
+            return nullptr;
+        }
+        f = std::move(made);
+    }
+    return f.get();
+}
+
+} // namespace
+
 QString relative(const QDateTime& moment, const QDateTime& reference, const QString& localeName)
 {
     if (!moment.isValid() || !reference.isValid())
         return {};
     const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
-    const qint64 seconds = reference.secsTo(moment);
-    const qint64 span = seconds < 0 ? -seconds : seconds;
-    constexpr qint64 minute = 60, hour = 3600, day = 86400;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    qint64 count = seconds;
-    if (span >= 365 * day) {
-        unit = UDAT_REL_UNIT_YEAR;
-        count = seconds / (365 * day);
-    } else if (span >= 30 * day) {
-        unit = UDAT_REL_UNIT_MONTH;
-        count = seconds / (30 * day);
-    } else if (span >= 7 * day) {
-        unit = UDAT_REL_UNIT_WEEK;
-        count = seconds / (7 * day);
-    } else if (span >= day) {
-        unit = UDAT_REL_UNIT_DAY;
-        count = seconds / day;
-    } else if (span >= hour) {
-        unit = UDAT_REL_UNIT_HOUR;
-        count = seconds / hour;
-    } else if (span >= minute) {
-        unit = UDAT_REL_UNIT_MINUTE;
-        count = seconds / minute;
-    }
-    Relatives& r = relatives();
-    QMutexLocker lock(&r.lock);
-    std::shared_ptr<icu::RelativeDateTimeFormatter>& f = r.byLocale[name];
-    if (!f) {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_shared<icu::RelativeDateTimeFormatter>(icu::Locale(name.toUtf8().constData()), nullptr,
-                                                                     UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE,
-                                                                     status);
-        if (U_FAILURE(status)) {
-            r.byLocale.remove(name);
-            return {};
-        }
-        f = std::move(made);
-    }
+    const auto [unit, count] = relativeUnit(moment, reference);
+    QMutexLocker lock(&relatives().lock);
+    icu::RelativeDateTimeFormatter* f = relativeFormatter(name, UDAT_STYLE_LONG);
+    if (!f)
+        return {};
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out;
     f->format(double(count), unit, out, status);
     if (U_FAILURE(status))
         return {};
     return fromIcu(out);
+}
+
+QString relativeShort(const QDateTime& moment, const QDateTime& reference, const QString& localeName)
+{
+    if (!moment.isValid() || !reference.isValid())
+        return {};
+    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
+    const auto [unit, count] = relativeUnit(moment, reference);
+    QMutexLocker lock(&relatives().lock);
+    icu::RelativeDateTimeFormatter* f = relativeFormatter(name, UDAT_STYLE_SHORT);
+    if (!f)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out;
+    f->formatNumeric(double(count), unit, out, status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
+}
+
+QString relativeDay(const QDate& day, const QDate& today)
+{
+    if (!day.isValid())
+        return {};
+    const qint64 offset = today.isValid() ? today.daysTo(day) : 99;
+    if (offset >= -1 && offset <= 1) {
+        const UDateDirection direction = offset < 0 ? UDAT_DIRECTION_LAST : offset > 0 ? UDAT_DIRECTION_NEXT : UDAT_DIRECTION_THIS;
+        QMutexLocker lock(&relatives().lock);
+        if (icu::RelativeDateTimeFormatter* f = relativeFormatter(Localization::localeName(), UDAT_STYLE_LONG,
+                                                                  UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE)) {
+            UErrorCode status = U_ZERO_ERROR;
+            icu::UnicodeString out;
+            f->format(direction, UDAT_ABSOLUTE_DAY, out, status);
+            if (U_SUCCESS(status))
+                return fromIcu(out);
+        }
+    }
+    return date(DateStyle::mediumStyle, DateStyle::none, QStringLiteral("UTC"))->format(day.startOfDay(QTimeZone::utc()));
 }
 
 int dateCacheSize()

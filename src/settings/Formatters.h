@@ -78,6 +78,13 @@ QString byteCount(double bytes);
 // whole units toward zero. Empty when either moment is invalid.
 QString relative(const QDateTime& moment, const QDateTime& reference, const QString& localeName = QString());
 
+// The same moment as a numeric phrase with abbreviated units ("in 1 day",
+// "3 hr. ago", "in 2 wk."), the largest unit that fits.
+QString relativeShort(const QDateTime& moment, const QDateTime& reference, const QString& localeName = QString());
+// A day in the medium date style of the interface locale, named ("Today",
+// "Tomorrow", "Yesterday") when it is within a day of `today`.
+QString relativeDay(const QDate& day, const QDate& today);
+
 // A time span in abbreviated units of the interface locale ("3 hr, 10 min",
 // "59 min"): whole hours and minutes from an hour up, else minutes alone;
 // empty when it cannot be formatted.

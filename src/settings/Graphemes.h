@@ -10,4 +10,13 @@ qsizetype count(const QString& text);
 // The first `n` user-perceived characters of `text`.
 QString prefix(const QString& text, qsizetype n);
 
+// The first `n` user-perceived characters of `text`, and whether it held
+// more. Only as much of the text is read as it takes to tell (a window that
+// grows), so cutting a huge text costs about `n` characters, not its length.
+struct Cut {
+    QString text;
+    bool cut = false;
+};
+Cut atMost(const QString& text, qsizetype n);
+
 } // namespace qv::Graphemes

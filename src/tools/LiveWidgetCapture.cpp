@@ -10,8 +10,11 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "services/ApplicationTileServices.h"
+#include "services/appusage/AppUsageService.h"
+#include "settings/AppPaths.h"
 #include "time/SnapshotClock.h"
 
+#include <QDir>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,21 @@ namespace {
 
 constexpr double kRoom = 48;          // wallpaper right of and below the larger frame
 constexpr double kOffscreen = -3000;  // outside every display
+
+// The ledger as the desktop counted it, read but never written and counting
+// nothing itself: a capture leaves the data folder as it found it.
+AppUsageService& readOnlyAppUsage()
+{
+    static auto* service = [] {
+        AppUsageService::System system = AppUsageService::System::standard();
+        system.frontmost = [] { return std::optional<AppRef>(); };
+        system.idle = [] { return 0.0; };
+        system.observe = {};
+        return new AppUsageService(QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("app-usage.json")), false,
+                                   std::move(system));
+    }();
+    return *service;
+}
 
 QSizeF frameOf(const QString& kind, WidgetSize size, const std::optional<QMap<QString, QString>>& settings)
 {
@@ -65,6 +83,7 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     environment.pinnedTime = SnapshotClock::pinned();
     // A live capture shows the placed tile as the desktop would, weather included.
     environment.services = ApplicationTileServices::forLiveTiles(nullptr, nullptr);
+    environment.services.appUsage = &readOnlyAppUsage();
 
     const CaptureInputGuard noInput;
     // The wallpaper with the root on it, hosted like a desktop panel's content.

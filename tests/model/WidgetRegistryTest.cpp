@@ -147,18 +147,17 @@ TEST(WidgetRegistry, CopyLabels)
 TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
 {
     // The table's traits answer until the kind's own widget installs its own.
-    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("readinglist")).contentKeys,
-              QSet<QString>{QStringLiteral("readingLinks")});
+    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("web")).contentKeys, QSet<QString>{QStringLiteral("url")});
     EXPECT_FALSE(WidgetRegistry::traits(QStringLiteral("nosuchkind")).showsOnLockScreen);
     EXPECT_FALSE(WidgetRegistry::installTraits(QStringLiteral("nosuchkind"), {}));
 
     WidgetTraits own;
     own.contentKeys = {QStringLiteral("links")};
     own.copyLabel = WidgetTraits::storedText(QStringLiteral("first"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("readinglist"), own));
-    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("readinglist")), QSet<QString>{QStringLiteral("links")});
-    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("readinglist", {{"first", "a"}})), QStringLiteral("a"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("readinglist"), *WidgetTraits::fallback("readinglist")));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("web"), own));
+    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("web")), QSet<QString>{QStringLiteral("links")});
+    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("web", {{"first", "a"}})), QStringLiteral("a"));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("web"), *WidgetTraits::fallback("web")));
 
     // "weatherdashboard" is weather: the same fixed frame.
     EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("weatherdashboard")).fixedFrames,

@@ -1,6 +1,9 @@
 #include "services/ApplicationTileServices.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AppVolumeMixer.h"
+#include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
+#include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
 
@@ -34,6 +37,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.desktopScheme(), &platform::PortalColorScheme::shared());
     ASSERT_TRUE(s.screenReader);
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
+    ASSERT_TRUE(s.reminders);
+    EXPECT_EQ(s.reminders(), &RemindersService::shared());
 }
 
 } // namespace
@@ -51,6 +56,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.activity, nullptr);
     EXPECT_EQ(preview.disks, nullptr);
     EXPECT_EQ(preview.systemData, nullptr);
+    EXPECT_EQ(preview.audio, nullptr);
+    EXPECT_EQ(preview.mixer, nullptr);
     EXPECT_EQ(preview.speedTest, nullptr);
 
     test::FakeAlarm alarm;
@@ -63,5 +70,7 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.activity, &ActivityService::shared());
     EXPECT_EQ(live.disks, &DiskService::shared());
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
+    EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
+    EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
     EXPECT_EQ(live.speedTest, &SpeedTestService::shared());
 }

@@ -1,6 +1,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
+#include "model/StickyNotes.h"
 #include "services/agentlink/AgentLink.h"
 #include "services/custom/CustomVariables.h"
 #include "services/FakeDesktop.h"
@@ -237,9 +238,9 @@ TEST(ShortcutStickyNote, AppendsToTheActivePage)
     EXPECT_EQ(after.setting("note2"), QStringLiteral("milk\neggs"));
     EXPECT_EQ(after.setting("text"), QStringLiteral("first"));
 
-    f.place({instance("stickynote", WidgetSettings{{"text", QString(ShortcutActions::maxNoteCharacters - 2, 'a')}})});
+    f.place({instance("stickynote", WidgetSettings{{"text", QString(StickyNotes::maxCharacters - 2, 'a')}})});
     EXPECT_EQ(f.actions.appendToStickyNote("bb").value_or(ShortcutError()).kind, ShortcutError::Case::invalid);
-    EXPECT_EQ(f.grid.layout().instances.first().setting("text")->size(), ShortcutActions::maxNoteCharacters - 2);
+    EXPECT_EQ(f.grid.layout().instances.first().setting("text")->size(), StickyNotes::maxCharacters - 2);
 }
 
 TEST(ShortcutLayouts, NamesMatchIgnoringCaseDiacriticsAndSpaces)

@@ -126,3 +126,20 @@ TEST(Formatters, RelativeNamedPhrasesInTheInterfaceLanguage)
     EXPECT_EQ(Formatters::relative(now.addDays(-1).addSecs(-60), now, QStringLiteral("de_AT")), QStringLiteral("gestern"));
     EXPECT_TRUE(Formatters::relative(QDateTime(), now).isEmpty());
 }
+
+TEST(Formatters, ShortRelativePhrasesAndNamedDays)
+{
+    InLanguage en("en");
+    const QDateTime now(QDate(2026, 3, 28), QTime(9, 0), QTimeZone::utc());
+    EXPECT_EQ(Formatters::relativeShort(now.addSecs(27 * 3600), now), QStringLiteral("in 1 day"));
+    EXPECT_EQ(Formatters::relativeShort(now.addSecs(-3 * 3600), now), QStringLiteral("3 hr. ago"));
+    // Numeric, not named: a day ahead is not "tomorrow" here.
+    EXPECT_EQ(Formatters::relativeShort(now.addDays(-1), now), QStringLiteral("1 day ago"));
+    const QDate today(2026, 3, 28);
+    EXPECT_EQ(Formatters::relativeDay(today, today), QStringLiteral("Today"));
+    EXPECT_EQ(Formatters::relativeDay(today.addDays(1), today), QStringLiteral("Tomorrow"));
+    EXPECT_EQ(Formatters::relativeDay(today.addDays(-1), today), QStringLiteral("Yesterday"));
+    EXPECT_EQ(Formatters::relativeDay(today.addDays(2), today), QStringLiteral("Mar 30, 2026"));
+    EXPECT_TRUE(Formatters::relativeDay(QDate(), today).isEmpty());
+    EXPECT_TRUE(Formatters::relativeShort(QDateTime(), now).isEmpty());
+}

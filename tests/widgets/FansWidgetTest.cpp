@@ -1,4 +1,5 @@
 #include "widgets/fans/FansView.h"
+#include "time/PacedTimelineView.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sensors/SensorsView.h"
 #include "widgets/sensors/SensorsWidget.h"

@@ -12,9 +12,20 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/audio/AudioWidget.h"
+#include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
+#include "widgets/calendar/CalendarWidget.h"
+#include "widgets/reminders/RemindersWidget.h"
+#include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
+#include "widgets/readinglist/ReadingListWidget.h"
+#include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
@@ -69,7 +80,18 @@ const QList<KindRow>& builtKinds()
                  FansWidget,
                  NetworkWidget,
                  SpeedTestWidget,
-                 BTDevicesWidget>();
+                 BTDevicesWidget,
+                 CalendarWidget,
+                 AudioWidget,
+                 SoundMixerWidget,
+                 RemindersWidget,
+                 CalculatorWidget,
+                 ClipboardWidget,
+                 AppUsageWidget,
+                 StickyNoteWidget,
+                 ReadingListWidget,
+                 PasswordGeneratorWidget,
+                 NowPlayingWidget>();
     return rows;
 }
 
@@ -159,13 +181,18 @@ TEST(KindDefinitions, EveryBuiltKindInstallsASoundSchemaOfTheKeysItKeeps)
         // A copy label is read from a declared key: a copy holding only
         // declared keys still gets its label.
         if (row.traits.copyLabel) {
-            WidgetInstance copy;
-            copy.kind = row.kind;
-            WidgetSettings settings;
-            for (const QString& key : keys)
-                settings.insert(key, QStringLiteral("Europe/Berlin"));
-            copy.settings = settings;
-            EXPECT_TRUE(row.traits.copyLabel(copy).has_value());
+            // A plain text, or a value of the shape a structured key holds (a queue of links).
+            bool labelled = false;
+            for (const QString& value : {QStringLiteral("Europe/Berlin"), QStringLiteral(R"([{"address":"https://example.org/"}])")}) {
+                WidgetInstance copy;
+                copy.kind = row.kind;
+                WidgetSettings settings;
+                for (const QString& key : keys)
+                    settings.insert(key, value);
+                copy.settings = settings;
+                labelled = labelled || row.traits.copyLabel(copy).has_value();
+            }
+            EXPECT_TRUE(labelled);
         }
         for (const WidgetOption& option : schema->options())
             EXPECT_EQ(&WidgetRegistry::option(row.kind, option.key), schema->find(option.key));
@@ -211,9 +238,9 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("readinglist"), QStringLiteral("folder")); });
+        [] { WidgetRegistry::option(QStringLiteral("photos"), QStringLiteral("folder")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"readinglist\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"photos\" reads option \"folder\" but declares no option schema")));
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTimeZone>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -325,9 +326,8 @@ TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("skip"))->accessibleName(), QStringLiteral("Skip phase"));
 
     // A live tile reports a focus phase that ran out; a preview does not.
-    QList<QUuid> counted;
-    FocusCompanionProgress progress;
-    progress.setRecorder([&](const QUuid& id, const QDateTime&) { counted << id; });
+    QTemporaryDir progressDir;
+    FocusCompanionProgress progress(progressDir.filePath(QStringLiteral("companion-progress.json")));
     for (const bool live : {false, true}) {
         ViewEnvironment env;
         env.fetchesLiveData = live;
@@ -338,6 +338,8 @@ TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)
         tile.engine().toggle();
         tile.engine().tick(at.addSecs(24 * 3600));
         EXPECT_EQ(tile.engine().phase(), PomodoroPhase::shortBreak);
-        EXPECT_EQ(counted.contains(env.widgetInstance->id), live);
+        EXPECT_EQ(progress.history().lastEndByWidget.contains(env.widgetInstance->id), live);
+        EXPECT_EQ(progress.history().count, live ? 1 : 0);
     }
+    EXPECT_EQ(FocusCompanionProgress(progress.file()).history().count, 1);
 }

@@ -5,6 +5,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include "support/TestEnv.h"
 

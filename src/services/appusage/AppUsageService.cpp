@@ -16,7 +16,9 @@
 #include <QLoggingCategory>
 #include <nlohmann/json.hpp>
 
-Q_LOGGING_CATEGORY(lcAppUsage, "quorvane.appusage")
+// Counting starting and stopping is told only when asked (QT_LOGGING_RULES),
+// so a capture prints its result line alone.
+Q_LOGGING_CATEGORY(lcAppUsage, "quorvane.appusage", QtWarningMsg)
 
 namespace qv {
 

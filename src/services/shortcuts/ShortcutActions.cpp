@@ -265,8 +265,7 @@ QString ShortcutActions::customValue(const QString& name) const
 
 ShortcutActions::Error ShortcutActions::appendToStickyNote(const QString& text)
 {
-    const QString addition = text.trimmed();
-    if (addition.isEmpty())
+    if (text.trimmed().isEmpty())
         return {};
     if (!grid)
         return ShortcutError::notReady();
@@ -274,14 +273,15 @@ ShortcutActions::Error ShortcutActions::appendToStickyNote(const QString& text)
     if (!note)
         return ShortcutError::noWidget(kStickyNote);
     const int page = StickyNotes::activeIndex(note->settings);
-    const QString current = StickyNotes::text(note->settings, page);
-    const QString updated = current.trimmed().isEmpty() ? addition : current + QLatin1Char('\n') + addition;
-    if (updated.size() > maxNoteCharacters)
+    const std::optional<QString> updated = StickyNotes::appended(note->settings, text);
+    if (!updated)
+        return {};
+    if (updated->size() > StickyNotes::maxCharacters)
         return ShortcutError::invalid(QStringLiteral("The note would be longer than 100,000 characters."));
     const bool kept = grid->updateInstance(note->id, [&](WidgetInstance& instance) {
-        instance.setSetting(QStringLiteral("note") + QString::number(page), updated);
-        if (page == 0)
-            instance.setSetting(QStringLiteral("text"), updated);
+        WidgetSettings settings = instance.settings.value_or(WidgetSettings());
+        StickyNotes::write(settings, page, *updated);
+        instance.settings = std::move(settings);
     });
     if (!kept)
         return ShortcutError::invalid(

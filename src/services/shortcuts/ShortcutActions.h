@@ -58,7 +58,6 @@ public:
 
     static constexpr int minMinutes = 1;
     static constexpr int maxMinutes = WidgetCommand::longestMinutes;
-    static constexpr int maxNoteCharacters = 100'000;
 
     // Ready once the theme store is here and either the desktop is or this
     // is the settings process.

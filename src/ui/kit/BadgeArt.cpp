@@ -120,24 +120,6 @@ void dialFace(QPainter& p, qreal d, qreal reach, const QColor& ticks)
 // Everything below draws with the origin at the centre of the badge.
 using Drawing = std::function<void(QPainter&, qreal s, const QColor& tile, const QDateTime& now)>;
 
-void calendar(QPainter& p, qreal s, const QColor& tile, const QDateTime& now)
-{
-    const qreal W = 0.6 * s, H = 0.64 * s;
-    const QRectF page = box(W, H);
-    const QPainterPath pageShape = kit::continuousRoundedRect(page, 0.1 * s);
-    p.fillPath(pageShape, white());
-    p.save();
-    p.setClipPath(pageShape, Qt::IntersectClip);
-    p.fillRect(QRectF(page.left(), page.top(), W, 0.25 * H), faded(tile, 0.88));
-    p.restore();
-    const qreal ringW = 0.045 * s, ringH = 0.11 * s, gap = 0.3 * W;
-    for (int side : {-1, 1})
-        fillCapsule(p, QRectF(side * (gap + ringW) / 2 - ringW / 2, page.top() - 0.035 * s, ringW, ringH), white(0.95));
-    const QString day = QString::number(now.date().day());
-    drawText(p, day, kit::Font::system(0.31 * s, kit::Weight::Bold, kit::Design::Rounded).monospacedDigit(), tile,
-             QRectF(page.left(), page.top() + 0.25 * H, W, 0.75 * H));
-}
-
 void catFace(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
     const auto triangle = [s](QPointF a, QPointF b, QPointF c) {
@@ -179,29 +161,6 @@ void skyArt(QPainter& p, qreal s, const QColor&, const QDateTime&)
     fillCircle(p, {0.5 * s, 0.18 * s}, 0.035 * s, white(0.6));
 }
 
-void note(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    const qreal n = 0.62 * s, r = 0.07 * s;
-    p.save();
-    p.translate(-n / 2, -n / 2);
-    const QPainterPath paper = kit::continuousRoundedRect(QRectF(0, 0, n, n), r);
-    p.fillPath(paper, rgb(1, 0.99, 0.9));
-    const qreal lineH = std::max(0.035 * s, 1.0);
-    qreal y = 0.2 * n;
-    for (double k : {0.78, 0.66, 0.5}) {
-        fillCapsule(p, QRectF(0.12 * n, y, k * n, lineH), faded(rgb(0.62, 0.45, 0.08), 0.55));
-        y += lineH + 0.065 * s;
-    }
-    QPainterPath fold;
-    fold.moveTo(0.3 * n, n);
-    fold.lineTo(n, 0.7 * n);
-    fold.lineTo(n, n - r);
-    fold.quadTo(n, n, n - r, n);
-    fold.closeSubpath();
-    p.setClipPath(paper, Qt::IntersectClip);
-    p.fillPath(fold, rgb(0.93, 0.82, 0.45));
-    p.restore();
-}
 
 void photo(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 {
@@ -233,15 +192,6 @@ void photo(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
     p.restore();
 }
 
-void passwordField(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
-{
-    fillRounded(p, box(0.74 * s, 0.38 * s), 0.1 * s, white());
-    const qreal dot = 0.095 * s, gap = 0.065 * s, caret = std::max(0.03 * s, 1.0);
-    qreal x = -(4 * dot + 4 * gap + caret) / 2;
-    for (int i = 0; i < 4; ++i, x += dot + gap)
-        fillCircle(p, {x + dot / 2, 0}, dot, tile);
-    fillCapsule(p, QRectF(x, -0.085 * s, caret, 0.17 * s), faded(tile, 0.55));
-}
 
 void bars(QPainter& p, qreal s, const QColor&, const QDateTime&)
 {
@@ -273,20 +223,6 @@ void terminalWindow(QPainter& p, qreal s, const QColor&, const QDateTime&)
     p.restore();
 }
 
-void calculator(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
-{
-    const qreal w = 0.52 * s, H = 0.66 * s, pad = 0.07 * s;
-    const qreal top = -H / 2;
-    fillRounded(p, box(w, H), 0.09 * s, white());
-    fillRounded(p, QRectF(-w / 2 + pad, top + pad, w - 2 * pad, 0.2 * H), 0.03 * s, faded(tile, 0.85));
-    const qreal key = 0.075 * s, gap = 0.045 * s, block = 3 * key + 2 * gap;
-    const qreal keysTop = top + pad + 0.2 * H + 0.05 * s;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            fillCircle(p, {-block / 2 + c * (key + gap) + key / 2, keysTop + r * (key + gap) + key / 2}, key,
-                       c == 2 ? tile : faded(tile, 0.38));
-}
-
 struct Entry {
     Drawing draw;
     bool canvas = false; // origin at the badge's top-left corner instead of its centre
@@ -296,9 +232,8 @@ struct Entry {
 const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
-        {"calendar", {calendar}}, {"stickynote", {note}}, {"photos", {photo}},
-        {"passwordgenerator", {passwordField}},
-        {"stocks", {bars}}, {"terminal", {terminalWindow}}, {"calculator", {calculator}},
+        {"photos", {photo}},
+        {"stocks", {bars}}, {"terminal", {terminalWindow}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
     return table;
@@ -342,8 +277,6 @@ QString BadgeArt::clockStamp(const QString& kind, const QDateTime& now)
 {
     if (const WidgetBadge* own = WidgetRegistry::badge(kind); own && own->clockStamp)
         return own->clockStamp(now);
-    if (kind == QLatin1String("calendar"))
-        return now.toLocalTime().date().toString(Qt::ISODate);
     return {};
 }
 

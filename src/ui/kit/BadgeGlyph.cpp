@@ -15,9 +15,9 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"clipboard", "doc.on.clipboard.fill"}, {"dropzone", "tray.and.arrow.down.fill"},
+            {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
-            {"appusage", "chart.bar.xaxis"}, {"sports", "soccerball.inverse"},
+            {"sports", "soccerball.inverse"},
             {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
@@ -34,8 +34,8 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"calendar", "stickynote", "photos",
-                                      "passwordgenerator", "stocks", "terminal", "calculator",
+    static const QStringList kinds = {"photos",
+                                      "stocks", "terminal",
                                       "companion", "starfield"};
     return kinds;
 }

@@ -11,7 +11,7 @@ const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
         QStringLiteral("trash"),        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
-        QStringLiteral("calculator"),   QStringLiteral("shortcut"),     QStringLiteral("apps"),
+        QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
         QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
@@ -24,7 +24,7 @@ QList<WidgetDefinitionPtr> entries(Filter filter, const QLocale& locale)
     QList<WidgetDefinitionPtr> list;
     for (const WidgetDefinitionPtr& d : WidgetRegistry::all()) {
         const QString& kind = d->metadata.kind;
-        if (excluded().contains(kind))
+        if (excluded().contains(kind) || WidgetRegistry::traits(kind).offLockGallery)
             continue;
         const bool ambient = LockScreenPolicy::showsByDefault(kind);
         if ((filter == Filter::ambient && !ambient) || (filter == Filter::personal && ambient))

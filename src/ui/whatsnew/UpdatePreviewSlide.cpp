@@ -194,13 +194,13 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "updatepreview.openWorldClock221", "Open World Clock", openerDestination("scrollAndHover")},
         {Slide::wishes, "wishes", "updatepreview.wishes221", "Built from your messages", "updatepreview.wishes221.body",
          "New widgets built from your messages: a Calculator, a Unit Converter and Bluetooth devices.",
-         "updatepreview.openCalculator221", "Open Calculator", kindDestination("calculator")},
+         "updatepreview.openCalculator221", "Open Calculator", openerDestination("wishes")},
         {Slide::newWidgets, "newWidgets", "updatepreview.new219", "Three new widgets", "updatepreview.new219.body",
          "Three new widgets: Git Project, Reading List and Backups.", "updatepreview.openGit219", "Open Git Project",
          kindDestination("gitstatus")},
         {Slide::smarter, "smarter", "updatepreview.smarter219", "Widgets that do more", "updatepreview.smarter219.body",
          "Reminders, Stopwatch and System do more than before.", "updatepreview.openReminders219", "Open Reminders",
-         kindDestination("reminders")},
+         openerDestination("smarter")},
         {Slide::readable, "readable", "updatepreview.readable219", "Readable on any wallpaper", "updatepreview.readable219.body",
          "Text on the tiles stays readable on light and dark wallpapers alike.", "updatepreview.openWorldMap219",
          "Open World Map", openerDestination("readable")},
@@ -321,7 +321,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::roomy, "whatsnew215.roomy.title", "Every tile uses its room", "whatsnew215.roomy.body",
          "Widgets fill their tiles: bigger Reminders and Clipboard rows, more in the tall sizes of Activity, Disk and Air "
          "Quality, and Now Playing can take the colours of the album cover.",
-         "whatsnew215.roomy.open", "Open Reminders", kindDestination("reminders")},
+         "whatsnew215.roomy.open", "Open Reminders", openerDestination("roomy")},
         {Fixed::partner, "whatsnew215.partner.title20", "Earn 20 % of every purchase", "whatsnew215.partner.body",
          "Like Quorvane? With your own short link you get 20 % of every purchase it brings. Free to join in a minute, with "
          "the promo video and pictures ready to use. Paid out from 50 € by PayPal or bank transfer.",
@@ -345,7 +345,7 @@ const std::array<FixedPageRow, 16>& fixedPageRows()
         {Fixed::looks, "whatsnew213.looks.title", "A Sticky Note without the paper", "whatsnew213.looks.body",
          "The Sticky Note can sit on frosted glass or have no background at all, so only your writing shows on the "
          "wallpaper. Paper is still there when you want it.",
-         "whatsnew213.looks.open", "Open the Sticky Note", kindDestination("stickynote")},
+         "whatsnew213.looks.open", "Open the Sticky Note", openerDestination("looks")},
         {Fixed::fixes, "whatsnew213.fixes.title", "Fixed and tidied", "whatsnew213.fixes.body",
          "The Calendar and Reminders now ask for access when you tap “Show my events”, and the Calendar leads you to the "
          "system settings if you refused once. Sizes that looked empty are gone; a tile placed at one moves to the nearest "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BatterySnapshot.h"
+#include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
 #include "widgets/battery/BatteryWidget.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -10,7 +11,6 @@
 
 namespace qv {
 
-class PacedTimelineView;
 class TimeSource;
 
 // The Battery tile: this computer's charge in the instance's style, read on

@@ -27,8 +27,11 @@ void DrawnButtonArea::place(const QRectF& rect)
 
 void DrawnButtonArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_action)
-        m_action();
+    // A copy: the action may redraw the tile, which can hand this area a new one.
+    if (event->button() == Qt::LeftButton && m_action) {
+        const std::function<void()> action = m_action;
+        action();
+    }
     event->accept();
 }
 

@@ -18,6 +18,7 @@ public:
     DrawnButtonArea(QWidget* parent, const QString& name, std::function<void()> action);
     // Shown over `rect`; hidden when it is empty (the control is absent or disabled).
     void place(const QRectF& rect);
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -34,9 +34,9 @@ for _ in $(seq 100); do
     [[ -n "$(line)" ]] && break
     sleep 0.1
 done
-# No calendar or media service exists yet: those sources are empty; the
-# Bluetooth device store answers for the devices.
-check "the desktop receives the stack sources" "smart stacks: calendar none, music none, devices asked" "$(line)"
+# The calendar service answers for meetings, the now-playing service for
+# music and the Bluetooth device store for the devices.
+check "the desktop receives the stack sources" "smart stacks: calendar asked, music asked, devices asked" "$(line)"
 check "the program is still running" yes "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

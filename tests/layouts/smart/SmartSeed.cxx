@@ -5,12 +5,15 @@
 #include "layouts/LayoutProfileStore.h"
 #include "layouts/SmartLayoutRuleStore.h"
 #include "model/GridStore.h"
+#include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The arrangement keeps only kinds the catalogue knows: the built ones too.
+    qv::registerBuiltInKinds();
     const QList<qv::LayoutDisplay> displays = {
         {"display-screen", "screen", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), true}};
     qv::GridStore grid;

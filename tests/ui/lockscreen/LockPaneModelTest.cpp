@@ -202,6 +202,7 @@ TEST(LockGallery, ListsTheAllowedKindsAmbientFirst)
         for (int i = 0; i < all.size(); ++i) {
             EXPECT_EQ(LockScreenPolicy::showsByDefault(all[i]->kind()), i < 21) << all[i]->kind().toStdString();
             EXPECT_FALSE(LockGalleryEntries::excluded().contains(all[i]->kind()));
+            EXPECT_FALSE(WidgetRegistry::traits(all[i]->kind()).offLockGallery) << all[i]->kind().toStdString();
         }
     }
     WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt);

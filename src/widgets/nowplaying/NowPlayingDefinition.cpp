@@ -1,0 +1,83 @@
+// What the "nowplaying" kind is: its catalogue metadata and its traits.
+
+#include "widgets/nowplaying/NowPlayingWidget.h"
+
+#include "look/CoverPalette.h"
+#include "settings/Localization.h"
+#include "widgets/common/LauncherExamples.h"
+#include "widgets/nowplaying/NowPlayingBadge.h"
+#include "widgets/nowplaying/NowPlayingOptions.h"
+#include "widgets/nowplaying/NowPlayingSettingsView.h"
+#include "widgets/nowplaying/NowPlayingView.h"
+
+#include <QImageReader>
+
+namespace qv {
+
+const QString NowPlayingWidget::kind = QStringLiteral("nowplaying");
+
+const WidgetMetadata& NowPlayingWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Music")),
+        .symbol = QStringLiteral("music.note"),
+        .allowedSizes = {S::small, S::wide, S::large, S::wideTall, S::huge, S::panorama},
+        .defaultSize = S::wide,
+        .refresh = RefreshCadence::every(1.0),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+const WidgetDefinition& NowPlayingWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new NowPlayingView(size, environment); },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new NowPlayingSettingsView(instance); },
+    };
+    return definition;
+}
+
+WidgetTraits NowPlayingWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::essentials;
+    t.privacy = P{P::Reads::nowPlaying, P::Destination::artwork, P::Permission::none};
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.nowplaying"), QStringLiteral("Shows what you are listening to.")};
+    t.stackCue = StackCue::music;
+    t.catalogPlace = 80;
+    t.badge = nowplayingBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBig, .order = 2, .size = WidgetSize::wide, .at = {4, 2}},
+        {.showcase = Showcase::glassHeroBest, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
+        {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
+        {.showcase = Showcase::calmDesk, .order = 6, .size = WidgetSize::wide, .at = {432, 216}},
+        {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
+    };
+    t.options = NowPlayingOptions::declared();
+    return t;
+}
+
+const QImage& NowPlayingWidget::demoCover()
+{
+    static const QImage cover = QImageReader(QStringLiteral(":/qv/Samples/cover-starry-night.jpg")).read();
+    return cover;
+}
+
+const std::optional<QColor>& NowPlayingWidget::demoCoverColor()
+{
+    static const std::optional<QColor> color = CoverPalette::accent(demoCover());
+    return color;
+}
+
+const AppShortcut& NowPlayingWidget::examplePlayer()
+{
+    return LauncherExamples::shortcuts().at(3);
+}
+
+} // namespace qv

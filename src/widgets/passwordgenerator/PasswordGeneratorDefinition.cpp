@@ -1,0 +1,58 @@
+// What the "passwordgenerator" kind is: its catalogue metadata and its traits.
+
+#include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/passwordgenerator/PasswordGeneratorBadge.h"
+#include "widgets/passwordgenerator/PasswordGeneratorOptions.h"
+#include "widgets/passwordgenerator/PasswordGeneratorSettingsView.h"
+#include "widgets/passwordgenerator/PasswordGeneratorView.h"
+
+namespace qv {
+
+const QString PasswordGeneratorWidget::kind = QStringLiteral("passwordgenerator");
+
+const WidgetMetadata& PasswordGeneratorWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Password Generator")),
+        .symbol = QStringLiteral("key.fill"),
+        .allowedSizes = {S::small, S::wide, S::large, S::wideTall},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits PasswordGeneratorWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::tools;
+    t.privacy = P{P::Reads::nothing, P::Destination::nowhere, P::Permission::none};
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.password"), QStringLiteral("Puts a generated password on screen.")};
+    t.catalogPlace = 540;
+    t.badge = passwordgeneratorBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHeroBest, .order = 28, .size = WidgetSize::small, .at = {10, 4}},
+        {.showcase = Showcase::glassHero, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
+    };
+    t.options = PasswordGeneratorOptions::declared();
+    return t;
+}
+
+const WidgetDefinition& PasswordGeneratorWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new PasswordGeneratorView(size, environment); },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new PasswordGeneratorSettingsView(instance); },
+    };
+    return definition;
+}
+
+} // namespace qv

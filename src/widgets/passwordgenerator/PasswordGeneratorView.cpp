@@ -1,0 +1,551 @@
+#include "widgets/passwordgenerator/PasswordGeneratorView.h"
+
+#include "kit/Drawing.h"
+#include "kit/Font.h"
+#include "look/ThemeStore.h"
+#include "parts/PlateMaterial.h"
+#include "parts/ReceivesOwnClicks.h"
+#include "parts/TileTheme.h"
+#include "platform/SecretClipboard.h"
+#include "settings/Localization.h"
+#include "widgets/common/DrawnButton.h"
+#include "widgets/passwordgenerator/PasswordGeneratorOptions.h"
+
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+
+namespace qv {
+
+// The copied state, for the live check; off unless QT_LOGGING_RULES asks. Never the password.
+Q_LOGGING_CATEGORY(lcPasswordTile, "quorvane.widgets.password", QtWarningMsg)
+
+using namespace kit;
+
+namespace passwordview {
+
+const char* const kChipLabels[] = {"A-Z", "a-z", "0-9", "!@#"};
+
+// A raised (or recessed) plate of `shape` filling the rectangle it is laid out in.
+View plate(InsettableShape shape, QBrush brush, bool raised)
+{
+    return Canvas([shape, brush, raised](QPainter& p, const QRectF& r) {
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(r.topLeft());
+        PlateMaterial{shape, brush, raised, raised ? 1.0 : 0.0, raised ? 1.0 : 0.0, p.device()->devicePixelRatioF(), true}.paint(
+            p, r.size());
+        p.restore();
+    });
+}
+
+View outline(const Shape& shape, const QColor& colour, double width)
+{
+    return ShapeOf(shape).strokeBorder(Fill(colour), width);
+}
+
+// The track the length slider draws: a groove, the accent fill and the thumb.
+View trackView(double fraction, const QColor& accent, const QColor& groove)
+{
+    return Canvas([fraction, accent, groove](QPainter& p, const QRectF& r) {
+        if (r.width() <= 0)
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const double dpr = p.device()->devicePixelRatioF();
+        const double w = r.width(), mid = r.center().y();
+        p.save();
+        p.translate(r.left(), mid - 2);
+        PlateMaterial{InsettableShape::capsule(), QBrush(groove), false, 0, 0, dpr}.paint(p, QSizeF(w, 4));
+        p.restore();
+        const double fillWidth = std::max(6 + (w - 12) * fraction, 4.0);
+        QLinearGradient g(0, 0, fillWidth, 0);
+        g.setColorAt(0, TileTheme::withOpacity(accent, 0.7));
+        g.setColorAt(1, accent);
+        const QRectF fill(r.left(), mid - 2, fillWidth, 4);
+        kit::drawShapeShadow(p, kit::continuousRoundedRect(fill, 2), TileTheme::withOpacity(accent, 0.4), 2, QPointF(), 0);
+        p.save();
+        p.translate(fill.topLeft());
+        PlateMaterial{InsettableShape::capsule(), QBrush(g), true, 1, 1, dpr}.paint(p, fill.size());
+        p.restore();
+        const QRectF thumb(r.left() + (w - 12) * fraction, mid - 6, 12, 12);
+        QPainterPath circle;
+        circle.addEllipse(thumb);
+        kit::drawShapeShadow(p, circle, QColor::fromRgbF(0, 0, 0, 0.3f), 2, QPointF(0, 1), 0);
+        p.save();
+        p.translate(thumb.topLeft());
+        PlateMaterial{InsettableShape::circle(), QBrush(Qt::white), true, 1, 1, dpr}.paint(p, thumb.size());
+        p.restore();
+        p.setPen(QPen(accent, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(thumb.adjusted(0.75, 0.75, -0.75, -0.75));
+        p.restore();
+    });
+}
+
+// The slider's track takes its own drags: each step of a drag sets the length.
+class LengthTrack : public QWidget {
+public:
+    LengthTrack(QWidget* parent, std::function<void(double x, double width)> onDrag)
+        : QWidget(parent)
+        , m_onDrag(std::move(onDrag))
+    {
+        setObjectName(QStringLiteral("pw.track"));
+        setAccessibleName(L(QStringLiteral("pw.length"), QStringLiteral("Length")));
+        ReceivesOwnClicks::receivesOwnDrags(this);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_onDrag(event->position().x(), width());
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            m_onDrag(event->position().x(), width());
+        event->accept();
+    }
+
+private:
+    std::function<void(double, double)> m_onDrag;
+};
+
+QColor systemColour(PasswordEngine::Level level)
+{
+    switch (level) {
+    case PasswordEngine::Level::weak: return kit::rgb(1.0, 0.23, 0.19);
+    case PasswordEngine::Level::fair: return kit::rgb(1.0, 0.58, 0.0);
+    case PasswordEngine::Level::good: return kit::rgb(1.0, 0.8, 0.0);
+    case PasswordEngine::Level::strong: break;
+    }
+    return kit::rgb(0.2, 0.78, 0.35);
+}
+
+const QColor kSystemGreen = kit::rgb(0.2, 0.78, 0.35);
+
+} // namespace passwordview
+
+PasswordGeneratorView::Copier PasswordGeneratorView::s_copier;
+
+void PasswordGeneratorView::setCopierForTesting(Copier copier)
+{
+    s_copier = std::move(copier);
+}
+
+PasswordGeneratorView::PasswordGeneratorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
+    : LaidOutTileView(size, environment, parent)
+{
+    // On coming on screen: the stored defaults, then a first password.
+    const WidgetInstance* i = instance();
+    m_seededFrom = i ? i->settings : std::nullopt;
+    m_choice = PasswordEngine::seeded(m_choice, m_seededFrom);
+    m_password = PasswordEngine::make(m_choice.length, m_choice.sets);
+    relayout();
+}
+
+PasswordGeneratorView::~PasswordGeneratorView() = default;
+
+void PasswordGeneratorView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    const WidgetInstance* i = instance();
+    const std::optional<WidgetSettings> now = i ? i->settings : std::nullopt;
+    // Any change of the settings applies the defaults again and makes a new
+    // password, except while a film plays.
+    if (now != m_seededFrom && !filmPlays()) {
+        m_seededFrom = now;
+        m_choice = PasswordEngine::seeded(m_choice, now);
+        m_password = PasswordEngine::make(m_choice.length, m_choice.sets);
+        m_copied = false;
+    }
+    relayout();
+}
+
+QString PasswordGeneratorView::password() const
+{
+    if (filmPlays())
+        return PasswordEngine::filmPassword(PasswordGeneratorOptions::passwordSeed().wholeNumber(instance()));
+    return m_password;
+}
+
+bool PasswordGeneratorView::copied() const
+{
+    if (filmPlays()) {
+        const auto seed = PasswordGeneratorOptions::copiedSeed().stored(instance());
+        return seed && !seed->isEmpty();
+    }
+    return m_copied;
+}
+
+PasswordEngine::Strength PasswordGeneratorView::strength() const
+{
+    return PasswordEngine::strength(poolSize(), m_choice.length);
+}
+
+void PasswordGeneratorView::regenerate()
+{
+    m_password = PasswordEngine::make(m_choice.length, m_choice.sets);
+    m_copied = false;
+    relayout();
+}
+
+void PasswordGeneratorView::copy()
+{
+    const QString p = password();
+    // A film's sample is a fixed text: it is never put on the clipboard.
+    if (p.isEmpty() || filmPlays())
+        return;
+    const bool written = s_copier ? s_copier(p) : platform::SecretClipboard::copy(p);
+    if (!written)
+        return;
+    m_copied = true;
+    relayout();
+    // A later copy of the same password does not extend the state; a new password ends it.
+    QTimer::singleShot(copiedMilliseconds, this, [this, p] {
+        if (copied() && password() == p) {
+            m_copied = false;
+            relayout();
+        }
+    });
+}
+
+void PasswordGeneratorView::copyFresh()
+{
+    regenerate();
+    copy();
+}
+
+void PasswordGeneratorView::setLength(int length)
+{
+    const int l = std::clamp(length, PasswordEngine::minLength, PasswordEngine::maxLength);
+    if (l == m_choice.length)
+        return;
+    m_choice.length = l;
+    regenerate();
+}
+
+bool PasswordGeneratorView::chipEnabled(int index) const
+{
+    const PasswordEngine::Sets& s = m_choice.sets;
+    const bool on = std::array{s.upper, s.lower, s.digits, s.symbols}.at(size_t(index));
+    return !on || s.enabledCount() > 1;
+}
+
+void PasswordGeneratorView::toggleSet(int index)
+{
+    if (index < 0 || index > 3 || !chipEnabled(index))
+        return; // the last set switched on stays on
+    PasswordEngine::Sets& s = m_choice.sets;
+    bool* flags[] = {&s.upper, &s.lower, &s.digits, &s.symbols};
+    *flags[index] = !*flags[index];
+    regenerate();
+}
+
+void PasswordGeneratorView::relayout()
+{
+    using namespace passwordview;
+    const Theme t = TileTheme::resolve(m_env);
+    const bool keep = TileTheme::keepsPickedColors(m_env);
+    const QColor accent = t.accent.toQColor();
+    const QColor primary = t.textPrimary.toQColor();
+    const QColor secondary = t.textSecondary.toQColor();
+    const QColor accentInk = t.labelInk(t.accent, keep).toQColor();
+    const auto tint = [&](const QColor& c) {
+        return m_env.themeStore ? m_env.themeStore->tint(c, 0, m_env.widgetTheme ? &*m_env.widgetTheme : nullptr) : c;
+    };
+    const QColor green = tint(kSystemGreen);
+    const PasswordEngine::Strength st = strength();
+    const bool isCopied = copied();
+    const QString pw = password();
+    const QString press = filmPlays() ? PasswordGeneratorOptions::pressSeed().stored(instance()).value_or(QString()) : QString();
+    const auto pressed = [&press](View v, const QString& name) { return press == name ? v.scale(0.9) : v; };
+
+    const auto field = [&] {
+        return Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
+            .font(Font::system(12, Weight::Semibold, Design::Monospaced))
+            .foreground(Fill(primary))
+            .lineLimit(1)
+            .minimumScaleFactor(0.6)
+            .id(QStringLiteral("password"))
+            .padding(Edge::Horizontal, 9)
+            .frame({.height = 28, .maxWidth = kInfinity, .alignment = Alignment::Leading})
+            .background(ZStack({plate(InsettableShape::rounded(7), QColor::fromRgbF(0, 0, 0, 0.18f), false),
+                                outline(Shape::roundedRect(7), QColor::fromRgbF(1, 1, 1, 0.1f), 1)}))
+            .id(QStringLiteral("field"));
+    };
+    const auto badge = [&] {
+        const QColor colour = tint(systemColour(st.level));
+        const QColor ink = t.labelInk(ThemeColor::fromQColor(colour), keep).toQColor();
+        return HStack({Symbol(QStringLiteral("lock.shield.fill")).font(Font::system(8, Weight::Bold)),
+                       Text(PasswordEngine::label(st.level)).font(Font::system(9, Weight::Bold)).lineLimit(1).fixedSize().id(QStringLiteral("badgeText"))})
+            .spacing(4)
+            .foreground(Fill(ink))
+            .padding(Edge::Horizontal, 7)
+            .frame({.height = 16})
+            .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(colour, 0.15), true))
+            .id(QStringLiteral("badge"));
+    };
+    const auto meter = [&](int segments, double height) {
+        const int lit = PasswordEngine::litSegments(st.fraction, segments);
+        QList<QColor> colours;
+        for (int i = 0; i < segments; ++i) {
+            const double h = segments < 2 ? 0.36 : 0.36 * i / (segments - 1);
+            colours << (i < lit ? tint(QColor::fromHsvF(float(h), 0.82f, 0.92f)) : TileTheme::withOpacity(secondary, 0.16));
+        }
+        return Canvas([colours, lit](QPainter& p, const QRectF& r) {
+                   const int n = int(colours.size());
+                   if (n == 0 || r.width() <= 0)
+                       return;
+                   const double w = (r.width() - 3 * (n - 1)) / n;
+                   p.save();
+                   p.setRenderHint(QPainter::Antialiasing);
+                   const double dpr = p.device()->devicePixelRatioF();
+                   for (int i = 0; i < n; ++i) {
+                       QRectF seg(r.left() + i * (w + 3), r.top(), w, r.height());
+                       if (i >= lit) {
+                           const QPointF c = seg.center();
+                           seg = QRectF(c.x() - seg.width() * 0.36, c.y() - seg.height() * 0.36, seg.width() * 0.72, seg.height() * 0.72);
+                       } else {
+                           kit::drawShapeShadow(p, kit::continuousRoundedRect(seg, seg.height() / 2), TileTheme::withOpacity(colours.at(i), 0.5), 2,
+                                                QPointF(), 0);
+                       }
+                       p.save();
+                       p.translate(seg.topLeft());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(colours.at(i)), true, 1, 1, dpr}.paint(p, seg.size());
+                       p.restore();
+                   }
+                   p.restore();
+               })
+            .frame({.height = height, .maxWidth = kInfinity})
+            .id(QStringLiteral("meter"));
+    };
+    const auto slider = [&] {
+        const double f = (m_choice.length - PasswordEngine::minLength) / 24.0;
+        return VStack({HStack({Text(L(QStringLiteral("pw.length"), QStringLiteral("Length")))
+                                   .font(Font::system(8, Weight::Bold))
+                                   .foreground(Fill(secondary))
+                                   .lineLimit(1)
+                                   .fixedSize(),
+                               Spacer(4),
+                               Text(QString::number(m_choice.length))
+                                   .font(Font::system(11, Weight::Bold).monospacedDigit())
+                                   .foreground(Fill(Qt::white))
+                                   .id(QStringLiteral("lengthValue"))}),
+                       trackView(f, accent, TileTheme::withOpacity(secondary, 0.18)).frame({.height = 18, .maxWidth = kInfinity}).id(QStringLiteral("track"))})
+            .spacing(4);
+    };
+    const auto chip = [&](int index) {
+        const PasswordEngine::Sets& s = m_choice.sets;
+        const bool on = std::array{s.upper, s.lower, s.digits, s.symbols}.at(size_t(index));
+        View v = Text(QString::fromLatin1(kChipLabels[index]))
+                     .font(Font::system(9.5, Weight::Bold, Design::Monospaced))
+                     .foreground(Fill(on ? t.prominentLabel().toQColor() : secondary))
+                     .lineLimit(1)
+                     .minimumScaleFactor(0.7)
+                     .frame({.height = 20, .maxWidth = kInfinity})
+                     .background(ZStack({plate(InsettableShape::capsule(),
+                                               on ? t.prominentFill(false, false).toQColor() : TileTheme::withOpacity(primary, 0.07), true),
+                                         outline(Shape::capsule(), on ? TileTheme::withOpacity(accent, 0.5) : QColor::fromRgbF(1, 1, 1, 0.08f), 1)}))
+                     .id(QStringLiteral("chip.") + QString::number(index));
+        // The last set switched on cannot be switched off: drawn as disabled.
+        return chipEnabled(index) ? v : v.opacity(0.5);
+    };
+    const auto actions = [&] {
+        const View generate = HStack({Symbol(QStringLiteral("arrow.clockwise")).font(Font::system(10, Weight::Bold)),
+                                      Text(L(QStringLiteral("pw.generate"), QStringLiteral("Generate")))
+                                          .font(Font::system(11, Weight::Bold))
+                                          .lineLimit(1)
+                                          .minimumScaleFactor(0.8)})
+                                  .spacing(5)
+                                  .foreground(Fill(t.prominentLabel().toQColor()))
+                                  .frame({.height = 26, .maxWidth = kInfinity})
+                                  .background(plate(InsettableShape::capsule(), t.prominentFill(false, false).toQColor(), true)
+                                                  .shadow(TileTheme::withOpacity(accent, 0.35), 4, 0, 1))
+                                  .id(QStringLiteral("generate"));
+        const View copyButton = HStack({Symbol(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")).font(Font::system(10)),
+                                        Text(isCopied ? L(QStringLiteral("common.copied"), QStringLiteral("Copied"))
+                                                      : L(QStringLiteral("common.copy"), QStringLiteral("Copy")))
+                                            .font(Font::system(11, Weight::Bold))
+                                            .lineLimit(1)
+                                            .minimumScaleFactor(0.8)
+                                            .id(QStringLiteral("copyText"))})
+                                    .spacing(5)
+                                    .foreground(Fill(isCopied ? kit::mix(green, Qt::white, 0.45) : accentInk))
+                                    .frame({.height = 26, .maxWidth = kInfinity})
+                                    .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(isCopied ? green : accent, 0.16), true))
+                                    .id(QStringLiteral("copy"));
+        return HStack({pressed(generate, QStringLiteral("generate")), pressed(copyButton, QStringLiteral("copy"))}).spacing(8);
+    };
+    const auto icon = [&](const QString& symbol, const QColor& colour, const QString& id) {
+        return Symbol(symbol)
+            .font(Font::system(11, Weight::Semibold))
+            .foreground(Fill(colour))
+            .frame(22, 22)
+            .background(ZStack({plate(InsettableShape::circle(), QColor::fromRgbF(1, 1, 1, 0.08f), true),
+                                outline(Shape::circle(), QColor::fromRgbF(1, 1, 1, 0.08f), 1)}))
+            .id(id);
+    };
+    const auto header = [&] {
+        return HStack({HStack({Symbol(QStringLiteral("key.fill")), Text(L(QStringLiteral("pw.title"), QStringLiteral("Password")))})
+                           .spacing(4)
+                           .font(Font::system(11, Weight::Semibold))
+                           .foreground(Fill(secondary))
+                           .lineLimit(1)
+                           .fixedSize(),
+                       Spacer(4), badge()});
+    };
+
+    View body;
+    switch (m_size) {
+    case WidgetSize::small: {
+        const QColor glyph = isCopied ? green : accentInk;
+        View key = Symbol(isCopied ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("key.fill"))
+                       .font(Font::system(21))
+                       .foreground(Fill(glyph))
+                       .shadow(TileTheme::withOpacity(isCopied ? green : accent, 0.35), 4)
+                       .frame({.height = 24});
+        if (isCopied && !m_env.reduceMotion)
+            key = key.scale(1.1);
+        body = VStack({key,
+                       Text(isCopied ? L(QStringLiteral("pw.copied"), QStringLiteral("Copied")) : L(QStringLiteral("pw.title"), QStringLiteral("Password")))
+                           .font(Font::system(8.5, Weight::Bold))
+                           .foreground(Fill(secondary))
+                           .lineLimit(1)
+                           .minimumScaleFactor(0.8)
+                           .frame({.height = 10})
+                           .id(QStringLiteral("label")),
+                       meter(4, 3).frame({.width = 42})})
+                   .spacing(5)
+                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                   .id(QStringLiteral("fresh"));
+        break;
+    }
+    case WidgetSize::wide:
+        body = VStack({field(),
+                       HStack({meter(5, 4),
+                               Text(L(QStringLiteral("pw.chars"), QStringLiteral("%d chars"), m_choice.length))
+                                   .font(Font::system(8, Weight::Semibold, Design::Monospaced))
+                                   .foreground(Fill(TileTheme::withOpacity(secondary, 0.8)))
+                                   .lineLimit(1)
+                                   .fixedSize()
+                                   .id(QStringLiteral("chars")),
+                               icon(QStringLiteral("arrow.clockwise"), accentInk, QStringLiteral("regen")),
+                               icon(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), isCopied ? green : accentInk,
+                                    QStringLiteral("copyIcon"))})
+                           .spacing(7)})
+                   .spacing(6)
+                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        break;
+    case WidgetSize::large:
+        body = VStack({header(), field(), meter(7, 5), slider(), HStack({chip(0), chip(1), chip(2), chip(3)}).spacing(5), Spacer(0), actions()})
+                   .spacing(7)
+                   .alignment(HAlign::Leading)
+                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        break;
+    default: { // wideTall, and every size the kind does not offer
+        const View left = VStack({header(), field(),
+                                  HStack({meter(10, 5),
+                                          Text(L(QStringLiteral("~%lld bits"), QStringLiteral("~%lld bits"), qint64(st.bits)))
+                                              .font(Font::system(8, Weight::Semibold, Design::Monospaced))
+                                              .foreground(Fill(TileTheme::withOpacity(secondary, 0.8)))
+                                              .lineLimit(1)
+                                              .fixedSize()
+                                              .id(QStringLiteral("bits"))})
+                                      .spacing(8),
+                                  Text(L(QStringLiteral("pw.pool"), QStringLiteral("Pool of %1$d characters · %2$d sets active"), poolSize(),
+                                         m_choice.sets.enabledCount()))
+                                      .font(Font::system(8.5, Weight::Medium))
+                                      .foreground(Fill(TileTheme::withOpacity(secondary, 0.7)))
+                                      .lineLimit(1)
+                                      .minimumScaleFactor(0.8)
+                                      .id(QStringLiteral("pool")),
+                                  Spacer(0), actions()})
+                               .spacing(8)
+                               .alignment(HAlign::Leading);
+        const View divider = Rect().fill(Fill(QColor::fromRgbF(1, 1, 1, 0.08f))).frame({.width = 1}).padding(Edge::Vertical, 2);
+        const View right = VStack({Text(L(QStringLiteral("pw.options"), QStringLiteral("OPTIONS")))
+                                       .font(Font::system(7.5, Weight::Bold).tracking(0.8))
+                                       .foreground(Fill(TileTheme::withOpacity(secondary, 0.7))),
+                                   slider(), HStack({chip(0), chip(1)}).spacing(4), HStack({chip(2), chip(3)}).spacing(4), Spacer(0)})
+                               .spacing(8)
+                               .alignment(HAlign::Leading)
+                               .frame({.width = 100, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
+        body = HStack({left.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading}), divider, right})
+                   .spacing(12)
+                   .alignment(VAlign::Top)
+                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        break;
+    }
+    }
+    m_layout.run(body.frame(std::max(0, width()), std::max(0, height())), size());
+    placeControls();
+    update();
+    if (isCopied != m_loggedCopied) {
+        m_loggedCopied = isCopied;
+        qCInfo(lcPasswordTile, "Password tile shows %s", isCopied ? "copied" : "ready");
+    }
+}
+
+void PasswordGeneratorView::placeControls()
+{
+    using namespace passwordview;
+    QSet<QString> placed;
+    const auto put = [&](const QString& id, std::function<void()> action, const QString& label, bool enabled = true) {
+        DrawnButtonArea*& a = m_areas[id];
+        if (!a) {
+            a = new DrawnButtonArea(this, id, std::move(action));
+            a->setAccessibleName(label);
+        }
+        const auto frame = m_layout.frame(id);
+        a->place(frame && enabled ? *frame : QRectF());
+        if (!label.isEmpty())
+            a->setToolTip(label.toHtmlEscaped());
+        placed.insert(id);
+    };
+    if (m_size == WidgetSize::small) {
+        put(QStringLiteral("fresh"), [this] { copyFresh(); },
+            L(QStringLiteral("pw.helpFresh"), QStringLiteral("Click to copy a fresh password")));
+    } else {
+        put(QStringLiteral("field"), [this] { copy(); }, L(QStringLiteral("pw.helpCopy"), QStringLiteral("Click to copy")));
+        if (m_size == WidgetSize::wide) {
+            put(QStringLiteral("regen"), [this] { regenerate(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
+            put(QStringLiteral("copyIcon"), [this] { copy(); }, L(QStringLiteral("common.copy"), QStringLiteral("Copy")));
+        } else {
+            put(QStringLiteral("generate"), [this] { regenerate(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
+            put(QStringLiteral("copy"), [this] { copy(); }, L(QStringLiteral("common.copy"), QStringLiteral("Copy")));
+            for (int i = 0; i < 4; ++i)
+                put(QStringLiteral("chip.") + QString::number(i), [this, i] { toggleSet(i); }, QString::fromLatin1(kChipLabels[i]),
+                    chipEnabled(i));
+        }
+    }
+    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
+        if (!placed.contains(it.key()))
+            it.value()->place(QRectF());
+
+    const auto trackFrame = m_size == WidgetSize::small || m_size == WidgetSize::wide ? std::nullopt : m_layout.frame(QStringLiteral("track"));
+    if (trackFrame && !m_track)
+        m_track = new LengthTrack(this, [this](double x, double w) { setLength(PasswordEngine::lengthAt(x, w)); });
+    if (m_track) {
+        m_track->setVisible(trackFrame.has_value());
+        if (trackFrame)
+            m_track->setGeometry(trackFrame->toAlignedRect());
+        m_track->setAccessibleDescription(L(QStringLiteral("pw.chars"), QStringLiteral("%d chars"), m_choice.length));
+    }
+}
+
+void PasswordGeneratorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+} // namespace qv

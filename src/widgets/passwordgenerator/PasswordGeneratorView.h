@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/password/PasswordEngine.h"
+#include "widgets/common/LaidOutTileView.h"
+
+#include <QHash>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class DrawnButtonArea;
+
+// The Password Generator tile: a fresh password, its strength, the length
+// and the sets it is made from, Generate and Copy; the small tile makes and
+// copies a fresh one on a click. Length and sets changed here last as long
+// as the tile; the stored defaults are applied again whenever the settings
+// change. The password lives only in this view and on the clipboard.
+class PasswordGeneratorView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    using Copier = std::function<bool(const QString&)>;
+    static constexpr int copiedMilliseconds = 1800;
+
+    PasswordGeneratorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    ~PasswordGeneratorView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    // A film's sample, else the tile's own password.
+    QString password() const;
+    bool copied() const;
+    const PasswordEngine::Choice& choice() const { return m_choice; }
+    PasswordEngine::Strength strength() const;
+    int poolSize() const { return PasswordEngine::poolSize(m_choice.sets); }
+
+    void regenerate();
+    void copy();
+    // The small tile's click: a fresh password, copied.
+    void copyFresh();
+    void setLength(int length);
+    // Set chips in set order: capitals, small letters, digits, symbols.
+    void toggleSet(int index);
+    bool chipEnabled(int index) const;
+
+    std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    QStringList textOf(const QString& id) const { return m_layout.textLines(id); }
+    QWidget* track() const { return m_track; }
+
+    // Passwords go through this from now on (tests); empty restores the clipboard.
+    static void setCopierForTesting(Copier copier);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    void placeControls();
+    bool filmPlays() const { return m_env.interactionDemo; }
+
+    static Copier s_copier;
+    PasswordEngine::Choice m_choice;
+    QString m_password;
+    bool m_copied = false;
+    bool m_loggedCopied = false;
+    std::optional<WidgetSettings> m_seededFrom;
+    QHash<QString, DrawnButtonArea*> m_areas;
+    QWidget* m_track = nullptr;
+};
+
+} // namespace qv

@@ -1,0 +1,83 @@
+// What the "readinglist" kind is: its catalogue metadata and its traits.
+
+#include "widgets/readinglist/ReadingListWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/readinglist/ReadingListOptions.h"
+#include "widgets/readinglist/ReadingListSettings.h"
+#include "widgets/readinglist/ReadingListView.h"
+
+namespace qv {
+
+const QString ReadingListWidget::kind = QStringLiteral("readinglist");
+
+const WidgetMetadata& ReadingListWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Reading List")),
+        .symbol = QStringLiteral("books.vertical.fill"),
+        .allowedSizes = {S::small, S::wide, S::large, S::wideTall},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits ReadingListWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::essentials;
+    t.privacy = P{P::Reads::savedLinks, P::Destination::onOpen, P::Permission::none};
+    t.maxInstances = 3;
+    t.contentKeys = {ReadingList::key};
+    // The host of the next link tells copies apart; its whole address when it has none.
+    t.copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
+        const QList<ReadingLink> links = ReadingList::links(&instance);
+        if (links.isEmpty())
+            return std::nullopt;
+        return links.first().host();
+    };
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.readinglist"), QStringLiteral("Shows the links you saved to read.")};
+    t.catalogPlace = 330;
+    t.badge.color = WidgetBadge::Rgb{0.56, 0.36, 0.78};
+    t.showcases = {
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large},
+    };
+    t.options = ReadingListOptions::declared();
+    return t;
+}
+
+const WidgetDefinition& ReadingListWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ReadingListView(size, environment); },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ReadingListSettings(instance); },
+    };
+    return definition;
+}
+
+const QList<ReadingLink>& ReadingListWidget::examples()
+{
+    static const QList<ReadingLink> samples = [] {
+        QList<ReadingLink> out;
+        const std::pair<const char*, std::pair<const char*, const char*>> rows[] = {
+            {"https://fieldjournal.example.org/articles/field-notes", {"reading.sample1", "Field notes"}},
+            {"https://lightandform.example.com/essays/the-shape-of-light", {"reading.sample2", "The shape of light"}},
+            {"https://coastwise.example.net/guides/tides", {"reading.sample3", "A guide to the tides"}},
+        };
+        for (const auto& [address, title] : rows)
+            if (const auto link = ReadingLink::make(QString::fromLatin1(address),
+                                                    L(QString::fromLatin1(title.first), QString::fromLatin1(title.second))))
+                out << *link;
+        return out;
+    }();
+    return samples;
+}
+
+} // namespace qv

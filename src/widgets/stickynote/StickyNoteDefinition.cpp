@@ -1,0 +1,56 @@
+// What the "stickynote" kind is: its catalogue metadata and its traits.
+
+#include "widgets/stickynote/StickyNoteWidget.h"
+
+#include "model/StickyNotes.h"
+#include "settings/Localization.h"
+#include "widgets/stickynote/StickyNoteBadge.h"
+#include "widgets/stickynote/StickyNoteOptions.h"
+
+namespace qv {
+
+const QString StickyNoteWidget::kind = QStringLiteral("stickynote");
+
+const WidgetMetadata& StickyNoteWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Sticky Note")),
+        .symbol = QStringLiteral("note.text"),
+        .allowedSizes = {S::small, S::wide, S::large, S::tall, S::wideTall, S::huge},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+        .fullBleed = true,
+    };
+    return metadata;
+}
+
+WidgetTraits StickyNoteWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::workspace;
+    t.privacy = P{P::Reads::typed, P::Destination::nowhere, P::Permission::none};
+    t.maxInstances = 5;
+    t.contentKeys = {QStringLiteral("text"), QStringLiteral("noteCount"), QStringLiteral("activeNote")};
+    for (int i = 0; i < StickyNotes::maxNotes; ++i)
+        t.contentKeys.insert(StickyNotes::key(i));
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.note"), QStringLiteral("Shows what you wrote on it.")};
+    t.noteLooks = true;
+    t.takesTyping = true;
+    t.catalogPlace = 250;
+    t.badge = stickynoteBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHero, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
+        {.showcase = Showcase::lockSamples, .order = 4, .size = WidgetSize::large},
+        {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("private")},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("looks")},
+    };
+    t.options = StickyNoteOptions::declared();
+    return t;
+}
+
+} // namespace qv
