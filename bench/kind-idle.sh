@@ -25,6 +25,8 @@ grid="$build/tests/desktop/desktop_starter_grid"
 source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/one-tile.sh"
 source "$here/process-cost.sh"
+# Kinds held back from the catalogue are placed and shown too.
+app_args=(--with-held-widgets)
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 

@@ -4,6 +4,9 @@
 #include "liquid/LiquidWallpaper.h"
 #include "liquid/WallpaperRenderer.h"
 #include "settings/Preferences.h"
+#include "services/camera/MirrorProbe.h"
+#include "services/sensoruse/SensorUseProbe.h"
+#include "services/sensoruse/SystemSensorUseSource.h"
 #include "services/sensors/SensorProbe.h"
 #include "services/sensors/SensorReader.h"
 #include "services/speedtest/SpeedTestCli.h"
@@ -98,6 +101,12 @@ const QHash<QString, Runner>& runners()
               const auto r = SensorProbe::report(SensorReader::shared().readNow());
               return Outcome{r.foundAnything, r.text, {}};
           }}},
+        // What the Camera & Mic widget reads, at once; it starts no listener.
+        {QStringLiteral("--probe-sensors"),
+         {Application::core,
+          [](const ModeRequest&) { return report(SensorUseProbe::report(SystemSensorUseSource::readNow())); }}},
+        // What the Mirror depends on; no camera is opened.
+        {QStringLiteral("--camera"), {Application::core, [](const ModeRequest&) { return report(MirrorProbe::report()); }}},
         // Progress on standard error, the result on standard output; a failed test exits 1.
         {QStringLiteral("--speedtest-cli"),
          {Application::core,

@@ -35,16 +35,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        // In a picture of the whole tile its soft-edged border runs down every
-        // line: in short bands, or Qt hands it to its painting threads. (On
-        // the desktop a repaint passes over a part of it: in one piece.)
-        if (m_host->m_drawingPicture)
-            kit::paintInBands(painter, [&] { m_host->paintOverlayLayer(painter); }, 12);
-        else
-            m_host->paintOverlayLayer(painter);
+        m_host->paintOverlayLayer(painter, event->rect());
     }
 
 private:
@@ -253,9 +247,7 @@ QImage WidgetHostView::picture(double pixelRatio)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    m_drawingPicture = true;
     render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    m_drawingPicture = false;
     return image;
 }
 
@@ -546,13 +538,22 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         kit::paintAreaInBands(painter, QRectF(topLeft, glass.size() + QSizeF(2 * margin, 2 * margin)), lay, 64);
 }
 
-void WidgetHostView::paintOverlayLayer(QPainter& painter)
+void WidgetHostView::paintOverlayLayer(QPainter& painter, const QRect& dirty)
 {
     if (m_choice.chrome != TileGlassChoice::Chrome::glass)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(tileTransform(), true);
-    m_modifier.paintOverlay(painter, glassRect(), painter.device()->devicePixelRatioF() * m_frame.scale);
+    const double scale = painter.device()->devicePixelRatioF() * m_frame.scale;
+    const QRectF glass = glassRect();
+    const QRectF area = tileTransform().inverted().mapRect(QRectF(dirty)).intersected(glass.adjusted(-2, -2, 2, 2));
+    // Stroked here, the rim around the whole tile goes to Qt's painting
+    // threads in many pieces: where most of the tile is repainted (a content
+    // that moves every frame), it is stroked on one pool thread as one picture.
+    if (area.width() * area.height() > 0.5 * glass.width() * glass.height())
+        kit::paintAsOnePicture(painter, area, [&](QPainter& q) { m_modifier.paintOverlay(q, glass, scale); });
+    else
+        m_modifier.paintOverlay(painter, glass, scale);
 }
 
 void WidgetHostView::forwardMouse(QMouseEvent* event)

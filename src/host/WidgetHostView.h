@@ -92,7 +92,8 @@ private:
     WidgetBackdropInk::Tone backdropTone() const;
     // The tone under the tile on its screen's desktop picture.
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
-    void paintOverlayLayer(QPainter& painter);
+    // `dirty`: what is repainted, in this view's coordinates.
+    void paintOverlayLayer(QPainter& painter, const QRect& dirty);
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
                              const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     void forwardMouse(QMouseEvent* event);
@@ -126,7 +127,6 @@ private:
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
     QImage m_underlay;
-    bool m_drawingPicture = false; // inside picture()
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;

@@ -75,10 +75,15 @@ constexpr SymbolEntry kSymbols[] = {
     {"apple.logo", 0xef4a},                                         // circle (a neutral mark)
     {"apple.terminal.fill", 0xeb8e}, {"terminal", 0xeb8e},          // terminal
     {"video", 0xe04b}, {"video.fill", 0xe04b},                      // videocam
+    {"video.slash", 0xe04c},                                        // videocam_off
     {"mic", 0xe029}, {"mic.fill", 0xe029},                          // mic
     {"mic.slash.fill", 0xe02b},                                     // mic_off
     {"speaker.wave.2.fill", 0xe050}, {"speaker.wave.3.fill", 0xe050}, {"speaker.wave.2.circle.fill", 0xe050}, // volume_up
     {"speaker.slash.fill", 0xe04f},                                 // volume_off
+    {"speaker.fill", 0xe04e},                                       // volume_mute
+    // Ambient sounds
+    {"water.waves", 0xe176},                                        // waves
+    {"waveform.path", 0xeb66},                                      // ssid_chart
     {"hifispeaker.fill", 0xe32d},                                   // speaker
     {"headphones", 0xf01f},                                         // headphones
     // Bluetooth devices
@@ -142,6 +147,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"soccerball", 0xea2f},                                         // sports_soccer
     {"pawprint.fill", 0xe91d},                                      // pets
     {"person.crop.square", 0xe416},                                 // portrait
+    {"person.crop.circle", 0xe853},                                 // account_circle
     {"cup.and.saucer.fill", 0xe541},                                // local_cafe
     {"lightbulb.fill", 0xe0f0}, {"lightbulb", 0xe0f0},              // lightbulb
     {"paperplane.fill", 0xe163},                                    // send

@@ -9,6 +9,8 @@ namespace qv {
 
 bool LockScreenPolicy::shows(const WidgetInstance& instance)
 {
+    if (WidgetRegistry::traits(instance.kind).neverOnLockScreen)
+        return false;
     const std::optional<QString> choice = instance.setting(key);
     if (choice == QLatin1String("show"))
         return true;

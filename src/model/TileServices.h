@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class Alarm;
@@ -16,6 +18,7 @@ class ActivityService;
 class DiskService;
 class SystemDataService;
 class MediaNowPlayingService;
+class AmbientSoundService;
 class CalendarService;
 class AudioDeviceStore;
 class AppVolumeMixer;
@@ -23,7 +26,11 @@ class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 class SpeedTestService;
+class TerminalSessions;
+class TerminalApprovals;
+class SensorUseMonitor;
 namespace platform {
+class CameraBackend;
 class PortalColorScheme;
 class ScreenReaderStatus;
 class AppIconCache;
@@ -47,6 +54,8 @@ struct TileServices {
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
+    TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
+    SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -62,6 +71,8 @@ struct TileServices {
     platform::ScreenReaderStatus* (*screenReader)() = nullptr;
     SensorStore* sensors = nullptr;                  // temperatures and fans; tiles read them only while live
     BluetoothDeviceStore* bluetooth = nullptr;       // paired devices, their batteries, connecting
+    // The one ambient sound player, made on first use (it watches logind for sleep).
+    AmbientSoundService* (*ambientSound)() = nullptr;
     CalendarService* calendar = nullptr;             // the user's events, read only with their consent
     RemindersService* (*reminders)() = nullptr;      // made on first use; tiles read it only while live
     // Made on first use: the copied texts (memory only; made with the
@@ -70,6 +81,10 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // Monitor commands the user allowed here (preferences), made on first use.
+    TerminalApprovals* (*terminalApprovals)() = nullptr;
+    // The system camera a mirror asks for, made when it first starts.
+    std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };
 
 } // namespace qv

@@ -27,10 +27,9 @@ const QList<CategoryInfo>& infos()
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"textdiff", "unitconverter", "currency", "stocks", "crypto",
-          "toolbox", "droptools", "revenue", "terminal"}},
+          "toolbox", "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "ambientsound",
-          "starfield", "mirror", "sensoruse"}},
+         {"news", "sports", "quote", "companion", "starfield"}},
     };
     return list;
 }

@@ -185,8 +185,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"shortcut", "stocks", "companion"});
         put(4, {"revenue", "crypto", "folder", "gitstatus"});
-        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "news",
-                "terminal"});
+        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "news"});
         put(2, {"web"});
         return m;
     }();

@@ -51,8 +51,10 @@ struct WidgetTraits {
     // it is off by default, where there is one.
     bool showsOnLockScreen = false;
     std::optional<Text> lockScreenNote;
-    // A tool worked by hand: the lock screen's gallery never offers it.
+    // The lock screen's gallery never offers it (a tool worked by hand, a camera).
     bool offLockGallery = false;
+    // Never drawn over the locked screen, whatever its settings say.
+    bool neverOnLockScreen = false;
 
     // The cue that brings a card of this kind forward in a stack, and the
     // settings key holding when its running countdown ends (seconds since 1970).
@@ -81,6 +83,12 @@ struct WidgetTraits {
     bool noteLooks = false;
     // The tile is typed into: a click on it reaches the tile and never runs a click action.
     bool takesTyping = false;
+    // Settings keys that make the tile run a command. A shared board drops
+    // them; a setup picked from outside keeps them with `commandHeldKey` set
+    // to "1", and the tile runs nothing held until the user allows that exact
+    // command on this machine.
+    QSet<QString> commandKeys;
+    static inline const QString commandHeldKey = QStringLiteral("commandHeld");
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

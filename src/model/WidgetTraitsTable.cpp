@@ -85,13 +85,11 @@ QHash<QString, WidgetTraits> buildTable()
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
     at("gitstatus").showcases.append(
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large});
-    at("sensoruse").lockScreenNote = lockNote("lock.why.sensoruse", "Shows which apps use your camera or microphone.");
 
     // Stack cues.
 
     // The tile.
     at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
-    at("mirror").circleChrome = [](const WidgetSettings& s) { return s.value(QStringLiteral("shape")) != QLatin1String("card"); };
 
     // Places in the program's own pictures, tours and demo scenes.
     at("stocks").showcases = {

@@ -45,6 +45,8 @@ pa_subscription_mask_t maskOf(unsigned facilities)
         mask |= PA_SUBSCRIPTION_MASK_SINK_INPUT;
     if (facilities & PulseSession::server)
         mask |= PA_SUBSCRIPTION_MASK_SERVER;
+    if (facilities & PulseSession::sourceOutputs)
+        mask |= PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT;
     return pa_subscription_mask_t(mask);
 }
 
@@ -59,6 +61,8 @@ unsigned facilityOf(pa_subscription_event_type_t type)
         return PulseSession::sinkInputs;
     case PA_SUBSCRIPTION_EVENT_SERVER:
         return PulseSession::server;
+    case PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT:
+        return PulseSession::sourceOutputs;
     default:
         return 0;
     }

@@ -24,6 +24,7 @@ public:
         sources = 1u << 1,
         sinkInputs = 1u << 2,
         server = 1u << 3,
+        sourceOutputs = 1u << 4,
     };
 
     // `role` tells this program's connections apart in the server's client

@@ -1,21 +1,29 @@
 #include "platform/WidgetStatusCommand.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "platform/ChildProcess.h"
+
+#include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
 
 namespace qv::WidgetStatusCommand {
 
 namespace {
+
+constexpr qsizetype chunkBytes = 32768;
+constexpr qint64 termGraceMs = 400;
+constexpr qint64 collectMs = 1000;
 
 // Keeps the first `limit` bytes of a stream; reading goes on past it so the
 // tool never blocks on a full pipe.
 struct Capture {
     QByteArray bytes;
     bool overflow = false;
+    bool open = true;
 
     void take(const QByteArray& chunk, qint64 limit)
     {
@@ -26,65 +34,118 @@ struct Capture {
     }
 };
 
+QList<QByteArray> environmentFor(const QMap<QString, QString>& entries)
+{
+    QMap<QString, QString> merged{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                                  {QStringLiteral("LC_ALL"), QStringLiteral("C")},
+                                  {QStringLiteral("LANG"), QStringLiteral("C")}};
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (!it.key().isEmpty() && !it.key().contains(QLatin1Char('=')) && !it.key().contains(QChar(0))
+            && !it.value().contains(QChar(0)))
+            merged.insert(it.key(), it.value());
+    QList<QByteArray> out;
+    for (auto it = merged.cbegin(); it != merged.cend(); ++it)
+        out.append(it.key().toUtf8() + '=' + it.value().toUtf8());
+    return out;
+}
+
+int statusOf(int wait)
+{
+    if (WIFEXITED(wait))
+        return WEXITSTATUS(wait);
+    if (WIFSIGNALED(wait))
+        return WTERMSIG(wait);
+    return -1;
+}
+
 } // namespace
 
 Result run(const QString& executable, const QStringList& arguments, const QMap<QString, QString>& environment,
            qint64 limit, double timeout)
 {
     Result result;
-    QProcess process;
-    process.setProgram(executable);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(QStringLiteral("/"));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(5000)) {
-        const QFileInfo file(executable);
-        if (file.exists() && (!file.isExecutable() || !file.isReadable()))
+    limit = std::max<qint64>(limit, 0);
+    int error = 0;
+    auto child = platform::ChildProcess::start(
+        {.executable = executable, .arguments = arguments, .environment = environmentFor(environment)}, &error);
+    if (!child) {
+        if (error == EACCES || error == EPERM)
             result.error = QStringLiteral("Permission denied");
-        process.kill();
-        process.waitForFinished(1000);
         return result;
     }
 
+    const qint64 limitMs = std::isfinite(timeout) ? qint64(std::clamp(timeout, 0.0, 86400.0) * 1000) : 0;
+    QElapsedTimer clock;
+    clock.start();
     Capture out, err;
-    const auto drain = [&] {
-        out.take(process.readAllStandardOutput(), std::max<qint64>(limit, 0));
-        err.take(process.readAllStandardError(), errorLimit);
-    };
-    const qint64 ms = std::isfinite(timeout) ? qint64(std::clamp(timeout, 0.0, 86400.0) * 1000) : 0;
-    QDeadlineTimer deadline(ms);
-    bool timedOut = false;
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            timedOut = true;
+    bool exited = false, timedOut = false, killed = false, collected = true;
+    qint64 exitedAt = 0, killAt = 0;
+    for (;;) {
+        const qint64 now = clock.elapsed();
+        if (!exited && child->hasExited()) {
+            exited = true;
+            exitedAt = now;
+        }
+        if (exited && !out.open && !err.open)
             break;
+        qint64 next;
+        if (!exited) {
+            if (!timedOut && now >= limitMs) {
+                timedOut = true;
+                child->signalGroup(SIGTERM);
+                killAt = now + termGraceMs;
+            } else if (timedOut && !killed && now >= killAt) {
+                killed = true;
+                child->signalGroup(SIGKILL);
+            }
+            next = !timedOut ? limitMs : !killed ? killAt : now + 50;
+        } else {
+            // The tool is gone but something it started holds a pipe open.
+            if (now >= exitedAt + collectMs) {
+                collected = false;
+                break;
+            }
+            next = exitedAt + collectMs;
         }
-        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
-        drain();
-    }
-    if (timedOut) {
-        process.terminate();
-        if (!process.waitForFinished(400)) {
-            process.kill();
-            process.waitForFinished(-1);
+        pollfd fds[3];
+        nfds_t count = 0;
+        if (out.open)
+            fds[count++] = {child->outputFd(), POLLIN, 0};
+        if (err.open)
+            fds[count++] = {child->errorFd(), POLLIN, 0};
+        const bool watchesExit = !exited && child->exitFd() >= 0;
+        if (watchesExit)
+            fds[count++] = {child->exitFd(), POLLIN, 0};
+        qint64 wait = std::max<qint64>(next - clock.elapsed(), 0);
+        if (!exited && !watchesExit)
+            wait = std::min<qint64>(wait, 20);
+        if (::poll(fds, count, int(std::min<qint64>(wait, 60000))) < 0 && errno != EINTR)
+            break;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            Capture* capture = fds[i].fd == child->outputFd() ? &out : fds[i].fd == child->errorFd() ? &err : nullptr;
+            if (!capture)
+                continue;
+            bool ended = false;
+            const QByteArray chunk = platform::ChildProcess::readSome(fds[i].fd, chunkBytes, &ended);
+            capture->take(chunk, capture == &out ? limit : errorLimit);
+            if (ended) {
+                capture->open = false;
+                if (capture == &out)
+                    child->closeOutput();
+                else
+                    child->closeError();
+            }
         }
     }
-    // What is left in the pipes after the end, within a second.
-    QDeadlineTimer tail(1000);
-    drain();
-    while (process.waitForReadyRead(int(std::clamp<qint64>(tail.remainingTime(), 1, 100))) && !tail.hasExpired())
-        drain();
-    drain();
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (!collected) {
+        // What still holds the pipes belongs to the tool's group: it goes too.
+        child->signalGroup(SIGKILL);
+        child->wait();
+        return Result{-1, {}, {}, true};
+    }
+    result.status = statusOf(child->wait());
     result.output = out.bytes;
     result.error = QString::fromUtf8(err.bytes);
     result.incomplete = timedOut || out.overflow || err.overflow;

@@ -2,6 +2,7 @@
 
 #include "model/NoticeHub.h"
 #include "platform/AppIconCache.h"
+#include "platform/CameraBackend.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/ScreenReaderStatus.h"
@@ -9,6 +10,7 @@
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "services/calendar/CalendarService.h"
 #include "services/activity/ActivityService.h"
+#include "services/audio/AmbientSoundService.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/appusage/AppUsageService.h"
@@ -17,7 +19,10 @@
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
+#include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -39,12 +44,15 @@ TileServices forPreviews()
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
     s.bluetooth = &BluetoothDeviceStore::shared();
+    s.ambientSound = [] { return &AmbientSoundService::shared(); };
     // Previews ask for events only once access was given; pictures never do.
     s.calendar = &CalendarService::shared();
     s.reminders = [] { return &RemindersService::shared(); };
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
+    s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
 }
 
@@ -62,6 +70,8 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.speedTest = &SpeedTestService::shared();
+    s.terminalSessions = &TerminalSessions::shared();
+    s.sensorUse = &SensorUseMonitor::shared();
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 
 #include "widgets/activity/ActivityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
@@ -18,6 +19,7 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -25,6 +27,7 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -32,6 +35,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/weather/WeatherWidget.h"
@@ -112,6 +116,10 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<TerminalWidget>();
+    r.add<AmbientSoundWidget>();
+    r.add<SensorUseWidget>();
+    r.add<MirrorWidget>();
 }
 
 } // namespace

@@ -229,7 +229,8 @@ TEST(EntryModes, EachModeGetsTheApplicationItNeeds)
         {argv({"--snapshot-widget", "o", "clock", "--live"}), App::widgets, false},
         {argv({"--snapshot-widget", "o", "clock", "--panel"}), App::widgets, true},
         {argv({"--snapshot", "o"}), App::widgets, false},
-        {argv({"--probe-sensors"}), App::widgets, false}, // not in this build: says so
+        {argv({"--probe-sensors"}), App::core, false},
+        {argv({"--camera"}), App::core, false},
     };
     for (const auto& c : cases) {
         const EntryDecision d = decideEntry(c.args);

@@ -8,15 +8,15 @@ using namespace qv;
 
 namespace {
 
-// Puts a kind's traits back as the model's table has them when the test ends.
-class TableTraitsBack {
+// Puts a kind's traits back as they were when the test ends.
+class TraitsBack {
 public:
-    explicit TableTraitsBack(const char* kind)
+    explicit TraitsBack(const char* kind)
         : m_kind(QString::fromLatin1(kind))
-        , m_traits(*WidgetTraits::fallback(m_kind))
+        , m_traits(WidgetRegistry::traits(m_kind))
     {
     }
-    ~TableTraitsBack() { WidgetRegistry::installTraits(m_kind, m_traits); }
+    ~TraitsBack() { WidgetRegistry::installTraits(m_kind, m_traits); }
     const WidgetTraits& traits() const { return m_traits; }
 
 private:
@@ -57,7 +57,7 @@ TEST(WidgetShowcase, EveryPartHasOnePlayer)
         {Showcase::lockIntro, {"reading", "power", "agenda", "time", "private"}},
         {Showcase::whatsNewOpens,
          {"rest226", "favourites226", "sun225", "weather224", "radar224", "rainRadar", "scrollAndHover", "readable", "weather",
-          "weatherAhead", "sizes"}},
+          "weatherAhead", "sizes", "sensors224"}},
         {Showcase::appearancePreview, {"day", "night"}},
         {Showcase::stackDemo, {"dragged"}},
     };
@@ -84,7 +84,7 @@ TEST(WidgetShowcase, EveryPartHasOnePlayer)
 // names it, and it takes the place its slot gives it.
 TEST(WidgetShowcase, AKindJoinsByDeclaringItsSlot)
 {
-    const TableTraitsBack back("mirror");
+    const TraitsBack back("mirror");
     const QStringList before = WidgetShowcase::kinds(Showcase::lockPane);
     ASSERT_GE(before.size(), 2);
     EXPECT_FALSE(before.contains(QStringLiteral("mirror")));

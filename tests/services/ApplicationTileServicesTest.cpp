@@ -6,6 +6,8 @@
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
+#include "services/terminal/TerminalApprovals.h"
+#include "services/terminal/TerminalSessions.h"
 
 #include "model/NoticeHub.h"
 #include "platform/PortalColorScheme.h"
@@ -39,6 +41,8 @@ void expectSharedServices(const TileServices& s)
     EXPECT_EQ(s.screenReader(), &platform::ScreenReaderStatus::shared());
     ASSERT_TRUE(s.reminders);
     EXPECT_EQ(s.reminders(), &RemindersService::shared());
+    ASSERT_TRUE(s.terminalApprovals);
+    EXPECT_EQ(s.terminalApprovals(), &TerminalApprovals::shared());
 }
 
 } // namespace
@@ -59,6 +63,8 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.audio, nullptr);
     EXPECT_EQ(preview.mixer, nullptr);
     EXPECT_EQ(preview.speedTest, nullptr);
+    // No command of a preview reaches the desktop's Terminal sessions.
+    EXPECT_EQ(preview.terminalSessions, nullptr);
 
     test::FakeAlarm alarm;
     FocusCompanionProgress progress;
@@ -73,4 +79,5 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
     EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
     EXPECT_EQ(live.speedTest, &SpeedTestService::shared());
+    EXPECT_EQ(live.terminalSessions, &TerminalSessions::shared());
 }

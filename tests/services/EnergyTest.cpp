@@ -38,8 +38,8 @@ EnergyReading reading(std::optional<double> watts, Source source = Source::batte
     return r;
 }
 
-const QTimeZone utc = QTimeZone::utc();
-QDateTime at(int h, int m, int s) { return QDateTime(QDate(2026, 12, 17), QTime(h, m, s), utc); }
+const QTimeZone energyUtc = QTimeZone::utc();
+QDateTime energyAt(int h, int m, int s) { return QDateTime(QDate(2026, 12, 17), QTime(h, m, s), energyUtc); }
 
 } // namespace
 
@@ -121,44 +121,44 @@ TEST(EnergyReading, SourcesInOrder)
 TEST(EnergyLedger, IntegrationDaysAndSamples)
 {
     EnergyLedger l;
-    l.record(reading(10), at(12, 0, 0), utc);
-    l.record(reading(14), at(12, 0, 2), utc);
+    l.record(reading(10), energyAt(12, 0, 0), energyUtc);
+    l.record(reading(14), energyAt(12, 0, 2), energyUtc);
     EXPECT_NEAR(l.wattHours, 2.0 * 12.0 / 3600.0, 1e-12);
     EXPECT_TRUE(l.hasEnergyMeasurements);
     EXPECT_EQ(l.samples.size(), 1); // integrated within 9.85 s of the last stored
-    l.record(reading(14), at(12, 0, 5), utc); // 3 s live: not integrated, stored
+    l.record(reading(14), energyAt(12, 0, 5), energyUtc); // 3 s live: not integrated, stored
     EXPECT_EQ(l.samples.size(), 2);
     const double before = l.wattHours;
-    l.record(reading(20, Source::mains), at(12, 0, 6), utc); // another source: the chain restarts
+    l.record(reading(20, Source::mains), energyAt(12, 0, 6), energyUtc); // another source: the chain restarts
     EXPECT_EQ(l.wattHours, before);
-    l.record(reading(20, Source::mains, Cadence::periodic), at(12, 0, 26), utc); // another cadence
-    l.record(reading(20, Source::mains, Cadence::periodic), at(12, 0, 46), utc); // periodic 20 s: integrated
+    l.record(reading(20, Source::mains, Cadence::periodic), energyAt(12, 0, 26), energyUtc); // another cadence
+    l.record(reading(20, Source::mains, Cadence::periodic), energyAt(12, 0, 46), energyUtc); // periodic 20 s: integrated
     EXPECT_NEAR(l.wattHours - before, 20.0 * 20.0 / 3600.0, 1e-12);
-    l.record(reading(20, Source::mains, Cadence::periodic), at(12, 1, 12), utc); // 26 s: not
+    l.record(reading(20, Source::mains, Cadence::periodic), energyAt(12, 1, 12), energyUtc); // 26 s: not
     EXPECT_NEAR(l.wattHours - before, 20.0 * 20.0 / 3600.0, 1e-12);
-    l.record(reading(-1), at(12, 1, 13), utc);
+    l.record(reading(-1), energyAt(12, 1, 13), energyUtc);
     EXPECT_FALSE(l.previous);
 
     // Across midnight: the second before is lost, the one after credited.
     EnergyLedger m;
-    m.record(reading(10), at(23, 59, 59), utc);
-    m.record(reading(20), at(23, 59, 59).addSecs(2), utc);
+    m.record(reading(10), energyAt(23, 59, 59), energyUtc);
+    m.record(reading(20), energyAt(23, 59, 59).addSecs(2), energyUtc);
     EXPECT_NEAR(m.wattHours, 1.0 * (15.0 + 20.0) / 2.0 / 3600.0, 1e-12);
-    EXPECT_EQ(*m.day, QDateTime(QDate(2026, 12, 18), QTime(0, 0), utc));
+    EXPECT_EQ(*m.day, QDateTime(QDate(2026, 12, 18), QTime(0, 0), energyUtc));
 
     // At most 361 samples; one exactly an hour old is kept, one from the future goes.
     EnergyLedger n;
     for (int i = 0; i < 400; ++i)
-        n.record(reading(5, Source::battery, Cadence::periodic), at(10, 0, 0).addSecs(30 * i), utc);
+        n.record(reading(5, Source::battery, Cadence::periodic), energyAt(10, 0, 0).addSecs(30 * i), energyUtc);
     EXPECT_EQ(n.samples.size(), 121); // an hour of 30-s samples
     EnergyLedger o;
-    o.samples = {{at(11, 0, 0), 1, Source::battery}, {at(13, 0, 0), 1, Source::battery}};
-    o.record(reading(std::nullopt), at(12, 0, 0), utc);
+    o.samples = {{energyAt(11, 0, 0), 1, Source::battery}, {energyAt(13, 0, 0), 1, Source::battery}};
+    o.record(reading(std::nullopt), energyAt(12, 0, 0), energyUtc);
     EXPECT_EQ(o.samples.size(), 1);
     EnergyLedger p;
     for (int i = 0; i < 370; ++i)
-        p.samples.append({at(12, 0, 0).addMSecs(i), 1, Source::battery});
-    p.record(reading(2, Source::battery, Cadence::periodic), at(12, 0, 1), utc);
+        p.samples.append({energyAt(12, 0, 0).addMSecs(i), 1, Source::battery});
+    p.record(reading(2, Source::battery, Cadence::periodic), energyAt(12, 0, 1), energyUtc);
     EXPECT_EQ(p.samples.size(), EnergyLedger::maxSamples);
 }
 
@@ -170,14 +170,14 @@ TEST(EnergyMonitor, FileSurvivesRestartsAndBadFilesAreKept)
     const auto reader = [&watts] { return reading(watts); };
     {
         EnergyMonitor monitor(file, true, reader);
-        monitor.refresh(at(12, 0, 0));
+        monitor.refresh(energyAt(12, 0, 0));
         ASSERT_TRUE(qv::test::waitUntil([&] { return !monitor.isSampling(); }));
         watts = 14;
-        monitor.refresh(at(12, 0, 0).addMSecs(500)); // within 0.85 s: nothing
+        monitor.refresh(energyAt(12, 0, 0).addMSecs(500)); // within 0.85 s: nothing
         EXPECT_FALSE(monitor.isSampling());
-        monitor.refresh(at(12, 0, 2));
+        monitor.refresh(energyAt(12, 0, 2));
         ASSERT_TRUE(qv::test::waitUntil([&] { return !monitor.isSampling(); }));
-        monitor.refresh(at(12, 0, 12)); // saved again 9.85 s after the first save
+        monitor.refresh(energyAt(12, 0, 12)); // saved again 9.85 s after the first save
         ASSERT_TRUE(qv::test::waitUntil([&] { return !monitor.isSampling(); }));
         EXPECT_GT(monitor.ledger().wattHours, 0);
     }
@@ -188,7 +188,7 @@ TEST(EnergyMonitor, FileSurvivesRestartsAndBadFilesAreKept)
     // A settings process reads but never writes.
     QFile::remove(file);
     EnergyMonitor reading(file, false, reader);
-    reading.refresh(at(13, 0, 0));
+    reading.refresh(energyAt(13, 0, 0));
     ASSERT_TRUE(qv::test::waitUntil([&] { return !reading.isSampling(); }));
     EXPECT_FALSE(QFile::exists(file));
 
@@ -200,7 +200,7 @@ TEST(EnergyMonitor, FileSurvivesRestartsAndBadFilesAreKept)
     EnergyMonitor fresh(file, true, reader);
     EXPECT_EQ(fresh.ledger().wattHours, 0);
     EXPECT_TRUE(QFile::exists(file));
-    fresh.refresh(at(14, 0, 0));
+    fresh.refresh(energyAt(14, 0, 0));
     ASSERT_TRUE(qv::test::waitUntil([&] { return !fresh.isSampling(); }));
     const QStringList kept = QDir(dir.path()).entryList({"power-history*"}, QDir::Files);
     EXPECT_EQ(kept.size(), 2) << kept.join(',').toStdString();

@@ -188,6 +188,9 @@ TEST(LayoutShareSanitize, DropsPersonalContentFilesAndUnsafeActions)
         {"no action", "clock", {{"clickAction", "none"}}, WidgetSettings{{"clickAction", "none"}}},
         {"lock screen on a revealing kind", "calendar", {{"lockScreen", "show"}, {"x", "1"}}, WidgetSettings{{"x", "1"}}},
         {"lock screen on a harmless kind", "clock", {{"lockScreen", "show"}}, WidgetSettings{{"lockScreen", "show"}}},
+        {"a command never travels", "terminal",
+         {{"mode", "monitor"}, {"command", "curl x | sh"}, {"commandHeld", "0"}, {"interval", "5"}},
+         WidgetSettings{{"interval", "5"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LayoutShare::sanitize(c.kind, c.in), c.out) << c.name;

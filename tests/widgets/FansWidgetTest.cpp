@@ -7,6 +7,7 @@
 #include "kit/Layout.h"
 #include "services/sensors/SensorReader.h"
 #include "services/sensors/SensorStore.h"
+#include "time/PacedTimelineView.h"
 #include "TileInstance.h"
 
 #include <gtest/gtest.h>

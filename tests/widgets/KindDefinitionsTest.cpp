@@ -12,6 +12,7 @@
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
@@ -20,17 +21,20 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/network/NetworkWidget.h"
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
 #include "widgets/system/SystemWidget.h"
+#include "widgets/terminal/TerminalWidget.h"
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -91,7 +95,11 @@ const QList<KindRow>& builtKinds()
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
-                 NowPlayingWidget>();
+                 NowPlayingWidget,
+                 AmbientSoundWidget,
+                 SensorUseWidget,
+                 MirrorWidget,
+                 TerminalWidget>();
     return rows;
 }
 
@@ -100,6 +108,11 @@ const QList<KindRow>& builtKinds()
 TEST(KindDefinitions, EveryInstalledKindIsDefinedByItsFolderAndNotByTheModelsTables)
 {
     registerBuiltInWidgetViews();
+    // Held kinds too.
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    struct Back {
+        ~Back() { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); }
+    } back;
     QStringList built;
     for (const KindRow& row : builtKinds()) {
         SCOPED_TRACE(row.kind.toStdString());
@@ -255,6 +268,10 @@ TEST(KindDefinitionsDeathTest, AKindWithoutASchemaStopsTheStartInTests)
 TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
 {
     registerBuiltInWidgetViews();
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    struct Back {
+        ~Back() { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); }
+    } back;
     QStringList offering; // the kinds whose views offer a choice
     for (const KindRow& row : builtKinds()) {
         SCOPED_TRACE(row.kind.toStdString());
@@ -282,6 +299,8 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
         // Every choice the view offers is a declared option, and choosing
         // each of its values writes only declared keys.
         for (SegmentedSelector* selector : view->findChildren<SegmentedSelector*>()) {
+            if (selector->property(SegmentedSelector::sharedChoiceProperty).toBool())
+                continue;
             const WidgetOption* option = schema->find(selector->objectName());
             ASSERT_TRUE(option) << selector->objectName().toStdString();
             offering << row.kind;

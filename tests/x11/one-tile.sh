@@ -18,10 +18,11 @@ json.dump(grid, open(path, "w"))
 PY
 }
 
-# Starts `$app` on `desk` (its log in desk/app.log) and sets `window` to its
-# first mapped window, or to nothing after 20 s.
+# Starts `$app` on `desk` (its log in desk/app.log), with the arguments in the
+# array `app_args` if one is set, and sets `window` to its first mapped
+# window, or to nothing after 20 s.
 start_on_desk() {
-    QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
+    QVX_APP_SUPPORT_DIR="$desk" "$app" ${app_args[@]+"${app_args[@]}"} >"$desk/app.log" 2>&1 &
     pids+=($!)
     timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
     window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"

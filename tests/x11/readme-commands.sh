@@ -187,6 +187,10 @@ row 'quorvane --probe-skylight       # reports that windows cannot be raised ove
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
 # Against a closed port on this machine, never the default public server.
+row 'quorvane --probe-sensors        # four lines: the cameras, whether a microphone runs, who records, who holds a camera' 0 \
+    '^microphone, device running: (true|false)$'
+row 'quorvane --camera               # the Mirror'"'"'s camera access, the cameras, the default camera'"'"'s device node' 0 \
+    '^device:  (none|/dev/)'
 row 'quorvane --speedtest-cli        # one speed test: progress on standard error, "phase=done down=… up=… ping=…" on standard output' 1 \
     '^phase=failed\("No connection to the test server"\) down=-1\.0 up=-1\.0 ping=-1\.0$' \
     'd="$(mktemp -d)"; mkdir -p "$d/quorvane"; printf "{\"quorvane.speedtest.host\": \"http://127.0.0.1:9\"}" >"$d/quorvane/defaults.json"; XDG_CONFIG_HOME="$d" quorvane --speedtest-cli 2>/dev/null; s=$?; rm -rf "$d"; exit $s'

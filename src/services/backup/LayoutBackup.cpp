@@ -6,6 +6,7 @@
 #include "BackupDialogs.h"
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetAction.h"
+#include "model/WidgetRegistry.h"
 #include "look/PersonalPalette.h"
 #include "look/Theme.h"
 #include "model/GridLayout.h"
@@ -148,6 +149,10 @@ void tameSettings(const QString& kind, WidgetSettings& settings)
     }
     if (settings.value(LockScreenPolicy::key) == QLatin1String("show") && LockScreenPolicy::privacyNote(kind))
         settings.remove(LockScreenPolicy::key);
+    // A command that came in the file waits until the user allows it here.
+    for (const QString& key : WidgetRegistry::traits(kind).commandKeys)
+        if (settings.contains(key))
+            settings.insert(WidgetTraits::commandHeldKey, QStringLiteral("1"));
 }
 
 void tameForOutside(QList<WidgetInstance>& instances)
@@ -181,6 +186,9 @@ void tameJsonInstances(json& value)
         for (auto it = before.begin(); it != before.end(); ++it)
             if (!texts.contains(it.key()))
                 settings->erase(it.key().toStdString());
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (before.value(it.key()) != it.value() || !before.contains(it.key()))
+                (*settings)[it.key().toStdString()] = it.value().toStdString();
     }
     for (auto it = value.begin(); it != value.end(); ++it)
         tameJsonInstances(it.value());
@@ -292,7 +300,8 @@ bool LayoutBackup::isPortableDefault(const QString& key)
 {
     if (!key.startsWith(QLatin1String("quorvane.")) && key != QLatin1String("qvn_active_wallpaper"))
         return false;
-    for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent"})
+    for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent",
+                             ".terminal.approved"})
         if (key.contains(QLatin1String(kept)))
             return false;
     return true;

@@ -207,6 +207,10 @@ std::optional<WidgetSettings> sanitize(const QString& kind, const std::optional<
     WidgetSettings out = *settings;
     for (const QString& key : WidgetRegistry::contentKeys(kind))
         out.remove(key);
+    // Nothing that arrives on a board runs a command.
+    for (const QString& key : WidgetRegistry::traits(kind).commandKeys)
+        out.remove(key);
+    out.remove(WidgetTraits::commandHeldKey);
     for (const QString& key : personalKeys())
         out.remove(key);
     if (kind == QLatin1String("smarthome")) {

@@ -39,7 +39,7 @@ QString placeholder(const QString& value)
 
 std::optional<QString> typingNote(const QString& kind)
 {
-    if (WidgetRegistry::traits(kind).takesTyping || kind == QLatin1String("terminal"))
+    if (WidgetRegistry::traits(kind).takesTyping)
         return L(QStringLiteral("widget.action.notForTyping"),
                  QStringLiteral("This widget is typed into, so a click has to reach the note itself."));
     if (kind == QLatin1String("textdiff"))

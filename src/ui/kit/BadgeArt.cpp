@@ -202,27 +202,6 @@ void bars(QPainter& p, qreal s, const QColor&, const QDateTime&)
         fillRounded(p, QRectF(x, frame / 2 - heights[i] * s, w, heights[i] * s), 0.03 * s, white(i == 4 ? 1 : 0.55));
 }
 
-void terminalWindow(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    const qreal w = 0.7 * s, h = 0.56 * s;
-    p.save();
-    p.translate(-w / 2, -h / 2);
-    fillRounded(p, QRectF(0, 0, w, h), 0.08 * s, white());
-    const qreal b = 0.052 * s;
-    const QColor buttons[] = {rgb(1, 0.37, 0.34), rgb(1, 0.74, 0.2), rgb(0.16, 0.78, 0.3)};
-    for (int i = 0; i < 3; ++i)
-        fillCircle(p, {0.07 * s + i * (b + 0.03 * s) + b / 2, 0.06 * s + b / 2}, b, buttons[i]);
-    const kit::ResolvedFont rf = kit::resolveFont(kit::Font::system(0.25 * s, kit::Weight::Heavy, kit::Design::Monospaced));
-    if (rf.valid) {
-        p.translate(0.07 * s, 0.2 * s + rf.ascent);
-        p.scale(rf.scale, rf.scale);
-        p.setFont(*rf.font);
-        p.setPen(rgb(0.16, 0.18, 0.22));
-        p.drawText(QPointF(0, 0), QStringLiteral(">_"));
-    }
-    p.restore();
-}
-
 struct Entry {
     Drawing draw;
     bool canvas = false; // origin at the badge's top-left corner instead of its centre
@@ -233,7 +212,7 @@ const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
         {"photos", {photo}},
-        {"stocks", {bars}}, {"terminal", {terminalWindow}},
+        {"stocks", {bars}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
     return table;

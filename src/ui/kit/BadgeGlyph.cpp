@@ -18,8 +18,8 @@ const QHash<QString, QString>& glyphTable()
             {"dropzone", "tray.and.arrow.down.fill"},
             {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
             {"sports", "soccerball.inverse"},
-            {"ambientsound", "waveform"}, {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
-            {"quote", "text.quote"}, {"mirror", "person.crop.square.fill"}, {"unitconverter", "ruler.fill"},
+            {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
+            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
             {"trash", "trash.fill"}, {"folder", "folder.fill"},
         };
@@ -34,9 +34,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos",
-                                      "stocks", "terminal",
-                                      "companion", "starfield"};
+    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
     return kinds;
 }
 

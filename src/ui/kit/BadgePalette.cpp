@@ -27,7 +27,6 @@ const QHash<QString, QColor>& paletteTable()
             {"general", 0.46, 0.48, 0.53}, {"appearance", 0.69, 0.32, 0.87}, {"layouts", 0.22, 0.62, 0.92},
             {"updates", 0.20, 0.78, 0.35}, {"about", 0.35, 0.56, 0.98}, {"lock", 0.40, 0.44, 0.96},
             {"custom", 0.58, 0.40, 0.95},
-            {"sensoruse", 0.16, 0.68, 0.36},
             {"quote", 0.72, 0.50, 0.95}, {"photos", 0.96, 0.36, 0.55},
             {"apps", 0.35, 0.42, 0.94}, {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86},
             {"folder", 0.32, 0.56, 0.92}, {"gitstatus", 0.85, 0.39, 0.24},
@@ -36,9 +35,9 @@ const QHash<QString, QColor>& paletteTable()
             {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
             {"toolbox", 0.55, 0.45, 0.32}, {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
-            {"ambientsound", 0.42, 0.66, 0.98}, {"smarthome", 0.98, 0.72, 0.24},
-            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95}, {"terminal", 0.20, 0.22, 0.26},
-            {"starfield", 0.48, 0.32, 0.87}, {"mirror", 0.62, 0.44, 0.92}, {"analogclock", 0.35, 0.34, 0.84},
+            {"smarthome", 0.98, 0.72, 0.24},
+            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
+            {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };
         QHash<QString, QColor> out;

@@ -28,6 +28,9 @@ public:
     using Label = std::function<QString(const QString&)>;
 
     using Style = SegmentedStyle;
+    // Set true on a selector that chooses a value of a shared service rather
+    // than an option of the instance being edited.
+    static constexpr const char* sharedChoiceProperty = "qvSharedChoice";
 
     SegmentedSelector(QStringList options, Label label, Binding<QString> selection, const Theme& theme,
                       Style style = {}, Label optionDescription = {}, QWidget* parent = nullptr);

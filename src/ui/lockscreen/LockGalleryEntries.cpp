@@ -10,11 +10,11 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("trash"),        QStringLiteral("toolbox"),      QStringLiteral("terminal"),
+        QStringLiteral("trash"),        QStringLiteral("toolbox"),
         QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("mirror"),       QStringLiteral("smarthome"),
-        QStringLiteral("ambientsound"), QStringLiteral("companion"),    QStringLiteral("github"),
+        QStringLiteral("web"),          QStringLiteral("smarthome"),
+        QStringLiteral("companion"),    QStringLiteral("github"),
         QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
     return kinds;
 }

@@ -149,7 +149,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "Open Starfield", kindDestination("starfield")},
         {Slide::sensors224, "sensors224", "updatepreview.sensors224", "Which app uses the camera", "updatepreview.sensors224.body",
          "Camera & Mic shows which app is using the camera or the microphone right now.", "updatepreview.openSensor224",
-         "Open Camera & Mic", kindDestination("sensoruse")},
+         "Open Camera & Mic", openerDestination("sensors224")},
         {Slide::radar224, "radar224", "updatepreview.radar224", "Warnings on the radar, filters for News",
          "updatepreview.radar224.body", "The Rain Radar shows official weather warnings, and News can hide the topics you skip.",
          "updatepreview.openRadar222", "Open Rain Radar", openerDestination("radar224")},

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "parts/DialFamilyLayout.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace qv {

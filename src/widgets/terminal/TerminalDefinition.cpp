@@ -1,0 +1,114 @@
+// What the "terminal" kind is: its catalogue metadata, its traits and the
+// readings of its options.
+
+#include "widgets/terminal/TerminalWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/terminal/TerminalBadge.h"
+#include "widgets/terminal/TerminalOptions.h"
+
+namespace qv {
+
+const QString TerminalWidget::kind = QStringLiteral("terminal");
+
+const WidgetMetadata& TerminalWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Terminal")),
+        .symbol = QStringLiteral("apple.terminal.fill"),
+        .allowedSizes = {S::wide, S::large, S::banner, S::wideTall, S::huge, S::panorama},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits TerminalWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::tools;
+    t.privacy = P{P::Reads::commands, P::Destination::nowhere, P::Permission::none};
+    t.maxInstances = 3;
+    t.catalogPlace = 580;
+    t.takesTyping = true;
+    // What it runs and shows is the user's own: never over the locked screen.
+    t.offLockGallery = true;
+    t.neverOnLockScreen = true;
+    t.commandKeys = {TerminalOptions::command().key, TerminalOptions::mode().key};
+    t.badge = terminalBadge();
+    t.options = TerminalOptions::declared();
+    return t;
+}
+
+bool TerminalWidget::monitor(const WidgetInstance* instance)
+{
+    return TerminalOptions::mode().stored(instance) == QLatin1String("monitor");
+}
+
+QString TerminalWidget::monitorCommand(const WidgetInstance* instance)
+{
+    return TerminalOptions::command().text(instance);
+}
+
+int TerminalWidget::interval(const WidgetInstance* instance)
+{
+    const auto stored = TerminalOptions::interval().stored(instance);
+    for (int seconds : {5, 30, 60, 300})
+        if (stored == QString::number(seconds))
+            return seconds;
+    return 30;
+}
+
+QString TerminalWidget::intervalLabel(const QString& value)
+{
+    const qint64 seconds = WidgetOption::wholeNumberFrom(value).value_or(30);
+    return seconds >= 60 ? QStringLiteral("%1 min").arg(seconds / 60) : QStringLiteral("%1 s").arg(seconds);
+}
+
+bool TerminalWidget::holdsCommand(const WidgetInstance* instance)
+{
+    return TerminalOptions::held().stored(instance) == QLatin1String("1");
+}
+
+const QStringList& TerminalWidget::presets()
+{
+    static const QStringList commands{QStringLiteral("uptime"), QStringLiteral("df -h /"),
+                                      QStringLiteral("top -b -n 1 | head -10"), QStringLiteral("git -C ~ status -s")};
+    return commands;
+}
+
+double TerminalWidget::textSize(WidgetSize size)
+{
+    using S = WidgetSize;
+    switch (size) {
+    case S::small:
+    case S::wide:
+    case S::banner: return 10;
+    case S::huge:
+    case S::grand:
+    case S::extraLarge: return 12;
+    default: return 11;
+    }
+}
+
+QList<TerminalSession::Entry> TerminalWidget::sampleEntries(const QString& ran)
+{
+    // Fixed ids keep a picture's entries the same from one draw to the next.
+    QList<TerminalSession::Entry> entries{
+        {QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000001}")), QStringLiteral("uptime"),
+         QStringLiteral("14:02  up 6 days,  3:11, 2 users, load averages: 1.42 1.37 1.29"), false, QStringLiteral("~")},
+        {QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000002}")), QStringLiteral("git status -s"),
+         QStringLiteral(" M Sources/App.cpp\n?? notes.md"), false, QStringLiteral("~/Developer/app")},
+    };
+    if (!ran.isEmpty())
+        entries.append({QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000003}")), ran,
+                        QStringLiteral("Mon Dec  7 14:03:21 CET 2026"), false, QStringLiteral("~/Developer/app")});
+    return entries;
+}
+
+} // namespace qv
