@@ -288,13 +288,7 @@ void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPa
     {
         QPainter cp(&m_edgeColoured);
         cp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
-                                {0.25, UI::withAlpha(gold(), 0.9)},
-                                {0.5, UI::withAlpha(violet(), 0.25)},
-                                {0.75, UI::withAlpha(gold(), 0.35)},
-                                {1, UI::withAlpha(violet(), 0.95)}};
-        const qreal turn = UI::animates() ? m_turn : stillTurn;
-        const QBrush colours(kit::conicGradient(r.center(), stops, turn * 360));
+        const QBrush colours = turningBorder(r);
         // One fill a band of lines, clipped to the border's runs in it: a few
         // spans a line, under the 96 a fill may have before Qt hands it to
         // its threads, and no call for each run.
@@ -307,6 +301,18 @@ void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPa
         }
     }
     kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_edgeColoured); }, 24);
+}
+
+QBrush LiveAnimationCard::turningBorder(const QRectF& r) const
+{
+    // The prominent card's border: violet and gold turning round its centre.
+    const QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
+                                  {0.25, UI::withAlpha(gold(), 0.9)},
+                                  {0.5, UI::withAlpha(violet(), 0.25)},
+                                  {0.75, UI::withAlpha(gold(), 0.35)},
+                                  {1, UI::withAlpha(violet(), 0.95)}};
+    const qreal turn = UI::animates() ? m_turn : stillTurn;
+    return QBrush(kit::conicGradient(r.center(), stops, turn * 360));
 }
 
 void LiveAnimationCard::paintCard(QPainter& p, const QRectF& r, const QPainterPath& card) const
@@ -328,13 +334,7 @@ void LiveAnimationCard::paintEdge(QPainter& p, const QRectF& r, const QPainterPa
 {
     p.setBrush(Qt::NoBrush);
     if (m_prominent) {
-        QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
-                                {0.25, UI::withAlpha(gold(), 0.9)},
-                                {0.5, UI::withAlpha(violet(), 0.25)},
-                                {0.75, UI::withAlpha(gold(), 0.35)},
-                                {1, UI::withAlpha(violet(), 0.95)}};
-        const qreal turn = UI::animates() ? m_turn : stillTurn;
-        p.setPen(QPen(QBrush(kit::conicGradient(r.center(), stops, turn * 360)), 1.8));
+        p.setPen(QPen(turningBorder(r), 1.8));
     } else {
         QLinearGradient gradient(r.topLeft(), r.topRight());
         gradient.setColorAt(0, UI::withAlpha(violet(), 0.7));

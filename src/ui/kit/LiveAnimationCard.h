@@ -55,6 +55,7 @@ private:
     void stepTurn();
     void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
     void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
+    QBrush turningBorder(const QRectF& r) const;
     // The turning border: its coverage kept, coloured with the turned gradient.
     void paintTurningEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge);
 
