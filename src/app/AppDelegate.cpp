@@ -11,6 +11,7 @@
 #include "LayoutStores.h"
 #include "SmartLayouts.h"
 #include "ShellHooks.h"
+#include "services/toolbox/ToolboxService.h"
 #include "services/ApplicationTileServices.h"
 #include "services/updates/UpdateService.h"
 #include "app/LockScreenLaunch.h"
@@ -357,6 +358,10 @@ void AppDelegate::startPowerWatcher()
         settings->setPowerConstrained(constrained);
     };
     PowerWatcher::shared().start();
+    // A keep-awake of the last run whose end lies ahead holds again; without
+    // one stored, the toolbox's service is made only when a tile asks.
+    if (Preferences::standard().contains(ToolboxService::awakeUntilKey))
+        ToolboxService::shared().resumeAwake();
 }
 
 void AppDelegate::copyPowerState() { m_settings->setPowerConstrained(PowerWatcher::shared().isConstrained()); }

@@ -129,6 +129,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.on.doc", 0xe14d},                                         // content_copy
     {"tray.full", 0xe1a1}, {"shippingbox.fill", 0xe1a1},            // inventory_2
     {"folder", 0xe2c7}, {"folder.fill", 0xe2c7},                    // folder
+    {"doc", 0xe24d}, {"doc.text", 0xe873},                          // insert_drive_file, description
+    {"film", 0xe02c}, {"shippingbox", 0xe149},                      // movie, archive
+    {"arrow.down.doc", 0xe2c4}, {"doc.richtext", 0xe415},           // file_download, picture_as_pdf
     {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
     {"plus.forwardslash.minus", 0xea5f},                            // calculate
     {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro
@@ -224,6 +227,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"chevron.left.chevron.right", 0xe86f},                         // code
     {"rectangle.on.rectangle", 0xe14d},                             // content_copy
     {"photo.on.rectangle.angled", 0xe413},                          // photo_library
+    {"photo.badge.exclamationmark", 0xf116},                        // image_not_supported
     {"square.and.arrow.up", 0xe2c6}, {"square.and.arrow.down", 0xe2c4}, // file_upload, file_download
     {"person.fill", 0xe7fd},                                        // person
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
@@ -243,6 +247,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"externaldrive.fill", 0xe1e0},                                 // usb
     {"externaldrive.connected.to.line.below.fill", 0xe1db},         // storage
     {"eject.fill", 0xe8fb},                                         // eject
+    {"doc.badge.ellipsis", 0xe8f4},                                 // visibility
+    {"sparkles.tv", 0xe333},                                        // tv
+    {"camera.viewfinder", 0xe3b0},                                  // camera_alt
     {"arrow.up.forward.app", 0xe89e},                               // open_in_new
     {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
     {"doc.on.clipboard.fill", 0xe14f},                              // content_paste

@@ -26,6 +26,7 @@ class RemindersService;
 class ClipboardHistory;
 class AppUsageService;
 class SpeedTestService;
+class ToolboxService;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
@@ -54,6 +55,7 @@ struct TileServices {
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
+    ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 
@@ -81,6 +83,8 @@ struct TileServices {
     ClipboardHistory* (*clipboard)() = nullptr;
     platform::DesktopEntryIndex* (*applications)() = nullptr;
     platform::AppIconCache* (*appIcons)() = nullptr;
+    // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
+    ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.
     TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.

@@ -66,7 +66,6 @@ const QHash<QString, QStringList>& defaults()
         const QStringList settings = {"org.gnome.Settings", "gnome-control-center", "systemsettings",
                                       "xfce-settings-manager"};
         return QHash<QString, QStringList>{
-            {"photos", {"org.gnome.Shotwell", "shotwell", "org.kde.gwenview"}},
         };
     }();
     return table;

@@ -184,8 +184,8 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"shortcut", "stocks", "companion"});
-        put(4, {"revenue", "crypto", "folder", "gitstatus"});
-        put(3, {"apps", "quote", "photos", "sports", "currency", "dropzone", "news"});
+        put(4, {"revenue", "crypto", "gitstatus"});
+        put(3, {"apps", "quote", "sports", "currency", "news"});
         put(2, {"web"});
         return m;
     }();

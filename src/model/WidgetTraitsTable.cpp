@@ -42,22 +42,13 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("dropzone").contentKeys = keys({"items"});
-    at("photos").contentKeys = keys({"folder", "caption"});
     at("apps").contentKeys = keys({"apps"});
     at("quote").contentKeys = keys({"own"});
     at("web").contentKeys = keys({"url"});
-    at("folder").contentKeys = keys({"path"});
     at("gitstatus").contentKeys = keys({"repositoryPath", "repositoryBookmark"});
 
     // Copy labels.
-    at("folder").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
-            return last;
-        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
-    };
     at("gitstatus").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("repositoryPath"));
-    at("photos").copyLabel = WidgetTraits::lastPathComponent(QStringLiteral("folder"));
     at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
         const auto text = instance.setting(QStringLiteral("url"));
         if (!text)
@@ -76,10 +67,8 @@ QHash<QString, WidgetTraits> buildTable()
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
-    at("photos").lockScreenNote = lockNote("lock.why.photos", "Shows your own pictures.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
-    at("dropzone").lockScreenNote = lockNote("lock.why.dropzone", "Shows the names of files you put there.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
     at("gitstatus").lockScreenNote = lockNote("lock.why.gitstatus", "Shows the project, branch and last commit.");
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
@@ -114,10 +103,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };
-    at("toolbox").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 25, .size = WidgetSize::large, .at = {12, 4}},
-        {.showcase = Showcase::glassHero, .order = 24, .size = WidgetSize::large, .at = {12, 4}},
-    };
     at("shortcut").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
@@ -134,12 +119,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},
-    };
-    at("folder").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 7},
-    };
-    at("dropzone").showcases = {
-        {.showcase = Showcase::sidebarFavourites, .order = 8},
     };
     return t;
 }

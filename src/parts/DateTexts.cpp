@@ -8,22 +8,11 @@
 #include <QTimeZone>
 #include <cmath>
 #include <unicode/calendar.h>
-#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 
 namespace qv::DateTexts {
 
 namespace {
-
-icu::UnicodeString toIcu(const QString& s)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
 
 icu::Locale icuLocale(const QString& name)
 {
@@ -54,22 +43,7 @@ double spanFraction(const QDateTime& now, const QDateTime& start, const QDateTim
 
 QString skeletonPattern(const QString& skeleton, const QString& localeName)
 {
-    static QHash<QString, QString> cache;
-    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
-    const QString key = name + u'|' + skeleton;
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> gen(
-        icu::DateTimePatternGenerator::createInstance(icuLocale(name), status));
-    QString result = skeleton;
-    if (U_SUCCESS(status) && gen) {
-        const icu::UnicodeString best = gen->getBestPattern(toIcu(skeleton), status);
-        if (U_SUCCESS(status) && !best.isEmpty())
-            result = fromIcu(best);
-    }
-    cache.insert(key, result);
-    return result;
+    return Formatters::skeletonPattern(skeleton, localeName);
 }
 
 std::shared_ptr<const DateFormatter> skeleton(const QString& s) { return Formatters::date(skeletonPattern(s)); }

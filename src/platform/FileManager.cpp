@@ -18,6 +18,11 @@ void FileManager::showItem(const QString& path)
 
 bool FileManager::openFolder(const QString& folder)
 {
+    return openItem(folder);
+}
+
+bool FileManager::openItem(const QString& folder)
+{
     // An absolute path cannot be read as an option of the opener.
     if (!folder.startsWith(QLatin1Char('/')) || folder.contains(QChar(0)))
         return false;

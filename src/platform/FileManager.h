@@ -18,6 +18,9 @@ public:
     // handler, the path handed over as one argument, never through a shell.
     // False for a path that is not an absolute one or when nothing started.
     static bool openFolder(const QString& folder);
+    // Opens a file or folder with the desktop's default application for its
+    // type, the same way; the file itself is never run.
+    static bool openItem(const QString& path);
     // The same on a given bus, with the fallback given (tests).
     static void showItem(const QString& path, QDBusConnection bus, OpenFolder openFolder);
 };

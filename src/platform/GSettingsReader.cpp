@@ -6,6 +6,8 @@
 #include "platform/GSettingsReader.h"
 
 #include <QHash>
+#include <QMutex>
+#include <functional>
 
 namespace qv::platform {
 
@@ -43,12 +45,15 @@ std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& sche
     // to the settings service, which a check every few seconds should not
     // repeat. Tests with their own keyfile get a fresh one each time.
     static QHash<QString, GSettings*> kept;
+    static QMutex keptLock;
     GSettingsBackend* backend = nullptr;
     GSettings* settings = nullptr;
     if (!keyfilePath().isEmpty()) {
         backend = g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
         settings = g_settings_new_full(schema, backend, nullptr);
     } else {
+        // Readers on other threads share the kept objects (GSettings itself is thread-safe).
+        const QMutexLocker lock(&keptLock);
         settings = kept.value(schemaId);
         if (!settings) {
             settings = g_settings_new_full(schema, nullptr, nullptr);
@@ -87,7 +92,10 @@ bool GSettingsReader::hasSchema(const QString& schemaId)
     return true;
 }
 
-bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, QString>>& strings)
+namespace {
+
+// Sets keys of an installed schema through `set` and waits until they are stored.
+bool writeKeys(const QString& schemaId, const QStringList& keys, const std::function<bool(GSettings*, const char*, int)>& set)
 {
     GSettingsSchema* schema = lookupSchema(schemaId);
     if (!schema)
@@ -97,13 +105,12 @@ bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, 
                                     : g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
     GSettings* settings = g_settings_new_full(schema, backend, nullptr);
     bool ok = true;
-    // The values go in as strings, never as settings text: nothing needs quoting.
     g_settings_delay(settings);
-    for (const auto& [key, value] : strings) {
-        const QByteArray name = key.toUtf8();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QByteArray name = keys.at(i).toUtf8();
         if (!g_settings_schema_has_key(schema, name.constData()))
             continue;
-        ok = g_settings_set_string(settings, name.constData(), value.toUtf8().constData()) && ok;
+        ok = set(settings, name.constData(), i) && ok;
     }
     g_settings_apply(settings);
     g_settings_sync();
@@ -112,6 +119,29 @@ bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, 
         g_object_unref(backend);
     g_settings_schema_unref(schema);
     return ok;
+}
+
+} // namespace
+
+bool GSettingsReader::write(const QString& schemaId, const QList<QPair<QString, QString>>& strings)
+{
+    QStringList keys;
+    for (const auto& entry : strings)
+        keys << entry.first;
+    // The values go in as strings, never as settings text: nothing needs quoting.
+    return writeKeys(schemaId, keys, [&](GSettings* settings, const char* name, int i) {
+        return bool(g_settings_set_string(settings, name, strings.at(i).second.toUtf8().constData()));
+    });
+}
+
+bool GSettingsReader::writeBooleans(const QString& schemaId, const QList<QPair<QString, bool>>& values)
+{
+    QStringList keys;
+    for (const auto& entry : values)
+        keys << entry.first;
+    return writeKeys(schemaId, keys, [&](GSettings* settings, const char* name, int i) {
+        return bool(g_settings_set_boolean(settings, name, values.at(i).second ? TRUE : FALSE));
+    });
 }
 
 } // namespace qv::platform

@@ -10,7 +10,7 @@
 namespace qv::platform {
 
 // Reads GSettings keys through GIO, only once the schema is known (GIO aborts
-// the process on an unknown schema).
+// the process on an unknown schema). Safe from any thread.
 class GSettingsReader {
 public:
     struct Values {
@@ -25,6 +25,8 @@ public:
     // stored. Keys the schema lacks are left out; false when the schema is not
     // installed or a value is refused.
     static bool write(const QString& schema, const QList<QPair<QString, QString>>& strings);
+    // The same for Boolean keys.
+    static bool writeBooleans(const QString& schema, const QList<QPair<QString, bool>>& values);
     static bool hasSchema(const QString& schema);
 
     // Tests read this keyfile instead of the default backend; empty: default.

@@ -17,6 +17,7 @@ using Objects = QMap<QDBusObjectPath, Interfaces>;
 const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
+const QString kLoop = QStringLiteral("org.freedesktop.UDisks2.Loop");
 constexpr int kTimeoutMs = 3000;
 
 void registerTypes()
@@ -68,6 +69,7 @@ QHash<QString, UDisks::Device> UDisks::devices() const
             continue;
         Device d;
         d.block = it.key().path();
+        d.loop = it->contains(kLoop);
         d.label = block->value(QStringLiteral("IdLabel")).toString();
         d.drive = qvariant_cast<QDBusObjectPath>(block->value(QStringLiteral("Drive"))).path();
         const Interfaces drive = objects.value(QDBusObjectPath(d.drive.isEmpty() ? QStringLiteral("/") : d.drive));
@@ -103,6 +105,8 @@ bool UDisks::eject(const Device& device, QString* reason) const
     };
     if (device.block.isEmpty() || !call(device.block, kFilesystem, QStringLiteral("Unmount")))
         return false;
+    if (device.loop)
+        return call(device.block, kLoop, QStringLiteral("Delete"));
     if (device.drive.isEmpty() || device.drive == QLatin1String("/"))
         return true;
     if (device.driveEjectable)

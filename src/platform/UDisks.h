@@ -20,6 +20,7 @@ public:
         QString drive;
         bool canPowerOff = false;
         bool driveEjectable = false;
+        bool loop = false; // a disk image: deleted after the unmount
     };
     static inline const QString serviceName = QStringLiteral("org.freedesktop.UDisks2");
 
@@ -28,7 +29,8 @@ public:
     // By every device path a block answers to (its device, preferred
     // device and links). Empty without UDisks2.
     QHash<QString, Device> devices() const;
-    // Unmounts the file system, then ejects the drive (or powers it off).
+    // Unmounts the file system (never forced), then ejects the drive (or
+    // powers it off); a disk image's loop device is deleted instead.
     // False with the service's reason on failure.
     bool eject(const Device& device, QString* reason) const;
 

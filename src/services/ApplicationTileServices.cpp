@@ -23,6 +23,7 @@
 #include "services/system/SystemDataService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
+#include "services/toolbox/ToolboxService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -51,6 +52,7 @@ TileServices forPreviews()
     s.clipboard = [] { return &ClipboardHistory::shared(); };
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
+    s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
     return s;
@@ -70,6 +72,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.speedTest = &SpeedTestService::shared();
+    s.toolbox = &ToolboxService::shared();
     s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;

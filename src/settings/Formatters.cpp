@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
@@ -215,6 +216,28 @@ std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString&
     }
     c.dates.insert(key, f);
     return f;
+}
+
+QString skeletonPattern(const QString& skeleton, const QString& localeName)
+{
+    const QString name = localeName.isEmpty() ? Localization::localeName() : localeName;
+    const QString key = name + u'|' + skeleton;
+    static QMutex lock;
+    static QHash<QString, QString> patterns;
+    QMutexLocker locked(&lock);
+    if (const auto it = patterns.constFind(key); it != patterns.constEnd())
+        return *it;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> gen(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(name.toUtf8().constData()), status));
+    QString result = skeleton;
+    if (U_SUCCESS(status) && gen) {
+        const icu::UnicodeString best = gen->getBestPattern(toIcu(skeleton), status);
+        if (U_SUCCESS(status) && !best.isEmpty())
+            result = fromIcu(best);
+    }
+    patterns.insert(key, result);
+    return result;
 }
 
 std::shared_ptr<const DateFormatter> date(DateStyle dateStyle, DateStyle timeStyle, const QString& timeZoneId)

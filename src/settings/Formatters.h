@@ -52,6 +52,10 @@ enum class DateStyle { none = 0, shortStyle = 1, mediumStyle = 2, longStyle = 3,
 std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString& timeZoneId = QString());
 std::shared_ptr<const DateFormatter> date(DateStyle dateStyle, DateStyle timeStyle,
                                           const QString& timeZoneId = QString());
+// The locale's best pattern for a skeleton ("yMMMd" gives "MMM d, y" in
+// English); `localeName` empty means the interface locale. Cached, and safe
+// from any thread.
+QString skeletonPattern(const QString& skeleton, const QString& localeName = QString());
 // Decimal style with exactly `decimals` fraction digits (0...10).
 std::shared_ptr<const NumberFormatter> number(int decimals, bool grouping);
 // Currency style for an ISO 4217 code with exactly `decimals` fraction digits.

@@ -10,6 +10,7 @@
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
@@ -17,6 +18,8 @@
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -38,6 +41,7 @@
 #include "widgets/terminal/TerminalWidget.h"
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -116,10 +120,14 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
     r.add<SensorUseWidget>();
     r.add<MirrorWidget>();
+    r.add<FolderWidget>();
+    r.add<DropZoneWidget>();
+    r.add<ToolboxWidget>();
 }
 
 } // namespace

@@ -19,8 +19,11 @@
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
+#include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
+#include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/folder/FolderWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -40,6 +43,7 @@
 #include "widgets/speedtest/SpeedTestWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -95,11 +99,15 @@ const QList<KindRow>& builtKinds()
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
+                 PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
                  SensorUseWidget,
                  MirrorWidget,
-                 TerminalWidget>();
+                 TerminalWidget,
+                 FolderWidget,
+                 DropZoneWidget,
+                 ToolboxWidget>();
     return rows;
 }
 
@@ -251,9 +259,9 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
     const QStringList unknownKind = test::loggedOptionFaults(
-        [] { WidgetRegistry::option(QStringLiteral("photos"), QStringLiteral("folder")); });
+        [] { WidgetRegistry::option(QStringLiteral("apps"), QStringLiteral("apps")); });
     ASSERT_EQ(unknownKind.size(), 1);
-    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"photos\" reads option \"folder\" but declares no option schema")));
+    EXPECT_TRUE(unknownKind[0].contains(QStringLiteral("\"apps\" reads option \"apps\" but declares no option schema")));
     EXPECT_TRUE(WidgetRegistry::schema(TimerWidget::kind));
 }
 

@@ -7,6 +7,7 @@
 #include "host/SurfaceCover.h"
 #include "host/ViewEnvironment.h"
 #include "model/LockScreenPolicy.h"
+#include "model/WidgetRegistry.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/terminal/TerminalSessions.h"

@@ -15,13 +15,12 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"dropzone", "tray.and.arrow.down.fill"},
-            {"textdiff", "plus.forwardslash.minus"}, {"photos", "photo.stack.fill"},
+            {"textdiff", "plus.forwardslash.minus"},
             {"sports", "soccerball.inverse"},
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"}, {"toolbox", "wrench.and.screwdriver.fill"},
-            {"trash", "trash.fill"}, {"folder", "folder.fill"},
+            {"currency", "eurosign.circle.fill"},
+            {"trash", "trash.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
@@ -34,7 +33,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"photos", "stocks", "companion", "starfield"};
+    static const QStringList kinds = {"stocks", "companion", "starfield"};
     return kinds;
 }
 

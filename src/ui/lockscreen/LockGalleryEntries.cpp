@@ -10,7 +10,7 @@ namespace qv::LockGalleryEntries {
 const QSet<QString>& excluded()
 {
     static const QSet<QString> kinds{
-        QStringLiteral("trash"),        QStringLiteral("toolbox"),
+        QStringLiteral("trash"),
         QStringLiteral("shortcut"),     QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("smarthome"),

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace qv::platform::HeifPicture {
+
+// Whether this build decodes HEIF pictures (libheif was there when it was built).
+bool available();
+
+// The primary picture of a HEIF file's bytes with its own rotation and
+// mirroring applied, its longest side at most `longest` pixels (never
+// enlarged); a null picture when it does not decode or would need more than
+// `maxBytes` at its full size.
+QImage decode(const QByteArray& bytes, int longest, qint64 maxBytes);
+
+// The primary picture's Exif block as stored after its offset word (a TIFF
+// header first); empty without one.
+QByteArray exifBlock(const QByteArray& bytes);
+
+} // namespace qv::platform::HeifPicture

@@ -1,0 +1,51 @@
+// What the "folder" kind is: its catalogue metadata and its traits.
+
+#include "widgets/folder/FolderWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/folder/FolderBadge.h"
+#include "widgets/folder/FolderOptions.h"
+
+namespace qv {
+
+const QString FolderWidget::kind = QStringLiteral("folder");
+
+const WidgetMetadata& FolderWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Folder")),
+        .symbol = QStringLiteral("folder"),
+        .allowedSizes = {S::large, S::wideTall, S::panorama},
+        .defaultSize = S::wideTall,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits FolderWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::workspace;
+    t.privacy = P{P::Reads::chosenFiles, P::Destination::nowhere, P::Permission::chosenFolder};
+    t.maxInstances = 4;
+    t.contentKeys = {QStringLiteral("path")};
+    t.copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
+        if (auto last = WidgetTraits::lastPathComponent(QStringLiteral("path"))(instance))
+            return last;
+        return L(QStringLiteral("folder.defaultCopy"), QStringLiteral("Desktop"));
+    };
+    t.catalogPlace = 470;
+    t.badge = folderBadge();
+    t.showcases = {
+        {.showcase = Showcase::sidebarFavourites, .order = 7},
+    };
+    t.options = FolderOptions::declared();
+    return t;
+}
+
+} // namespace qv

@@ -1,0 +1,260 @@
+#include "widgets/photos/PhotoSlideshow.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace qv {
+
+namespace {
+
+// The album's jobs: what the user waits for first, preloading and captions after.
+constexpr int kUserInitiated = 1;
+constexpr int kUtility = 0;
+
+std::function<QDateTime()>& wallClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime wallNow() { return wallClock() ? wallClock()() : QDateTime::currentDateTimeUtc(); }
+
+} // namespace
+
+PhotoSlideshow::Album PhotoSlideshow::standardAlbum()
+{
+    return {[](const QString& folder, std::optional<quint64> seed) { return PhotoAlbum::imageFiles(folder, seed); },
+            [](const QString& path) { return PhotoAlbum::load(path); },
+            [](const QString& path, const QString& mode) { return PhotoAlbum::captionText(path, mode); }};
+}
+
+void PhotoSlideshow::setWallClock(std::function<QDateTime()> clock) { wallClock() = std::move(clock); }
+
+PhotoSlideshow::PhotoSlideshow(Album album, InputsSource inputs, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_album(std::move(album))
+    , m_inputs(std::move(inputs))
+    , m_clock(std::move(clock))
+{
+}
+
+template <typename Result>
+void PhotoSlideshow::run(int priority, std::function<Result()> work, std::function<void(Result&&)> done)
+{
+    ++m_inFlight;
+    QPointer<PhotoSlideshow> guard(this);
+    PhotoAlbum::pool().start(
+        [guard, work = std::move(work), done = std::move(done)] {
+            Result result = work();
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [guard, done, result = std::move(result)]() mutable {
+                    if (!guard)
+                        return;
+                    --guard->m_inFlight;
+                    done(std::move(result));
+                },
+                Qt::QueuedConnection);
+        },
+        priority);
+}
+
+void PhotoSlideshow::search(int start, int priority, std::function<void(std::optional<ResolvedPhoto>&&)> done)
+{
+    const Album album = m_album;
+    const QStringList files = m_files;
+    const QString mode = m_inputs().captionMode;
+    run<std::optional<ResolvedPhoto>>(
+        priority, [album, files, start, mode] { return firstLoadable(album, files, start, mode); }, std::move(done));
+}
+
+std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, const QStringList& files, int start,
+                                                           const QString& captionMode)
+{
+    const qsizetype count = files.size();
+    if (count == 0)
+        return std::nullopt;
+    const qsizetype first = ((start % count) + count) % count;
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype j = (first + k) % count;
+        QImage image = album.load(files.at(j));
+        if (!image.isNull())
+            return ResolvedPhoto{std::move(image), int(j), album.caption(files.at(j), captionMode)};
+    }
+    return std::nullopt;
+}
+
+void PhotoSlideshow::reloadFolder()
+{
+    const Inputs in = m_inputs();
+    // Previews, pictures and films never read folders.
+    if (!in.live)
+        return;
+    const int g = ++m_generation;
+    ++m_request;
+    m_chipUntil.reset();
+    if (in.folder.isEmpty()) {
+        m_files.clear();
+        m_current.reset();
+        m_pending.reset();
+        m_state = PhotoFolderState::unset;
+        emit changed();
+        return;
+    }
+    m_state = PhotoFolderState::loading;
+    m_current.reset();
+    m_pending.reset();
+    emit changed();
+    const Album album = m_album;
+    const QString folder = in.folder;
+    const std::optional<quint64> seed = in.shuffleSeed;
+    run<QStringList>(
+        kUserInitiated, [album, folder, seed] { return album.list(folder, seed); },
+        [this, g](QStringList&& list) {
+            if (m_generation != g)
+                return;
+            if (list.isEmpty()) {
+                m_files.clear();
+                m_state = PhotoFolderState::empty;
+                emit changed();
+                return;
+            }
+            m_files = list;
+            search(0, kUserInitiated, [this, g](std::optional<ResolvedPhoto>&& photo) {
+                if (m_generation != g)
+                    return;
+                if (!photo) {
+                    m_state = PhotoFolderState::empty;
+                    emit changed();
+                    return;
+                }
+                m_state = PhotoFolderState::ready;
+                show(*photo);
+                preloadAfter(photo->index);
+            });
+        });
+}
+
+void PhotoSlideshow::preloadAfter(int index)
+{
+    if (m_files.size() < 2) {
+        m_pending.reset();
+        return;
+    }
+    const int g = m_generation;
+    const quint64 request = m_request;
+    search(int((index + 1) % m_files.size()), kUtility, [this, g, request](std::optional<ResolvedPhoto>&& photo) {
+        // A preload for a photo no longer shown would be the wrong next one.
+        if (m_generation != g || m_request != request)
+            return;
+        m_pending = std::move(photo);
+    });
+}
+
+void PhotoSlideshow::show(const ResolvedPhoto& photo)
+{
+    m_index = photo.index;
+    m_aim = photo.index;
+    m_current = photo;
+    ++m_token;
+    m_lastAdvance = now();
+    emit changed();
+}
+
+void PhotoSlideshow::advance()
+{
+    if (m_state != PhotoFolderState::ready || m_files.size() < 2)
+        return;
+    m_lastAdvance = now();
+    // The preloaded photo follows the shown one; while a step is on its way
+    // the next photo is the one after where it goes.
+    if (m_pending && m_aim == m_index) {
+        ++m_request;
+        const ResolvedPhoto photo = *m_pending;
+        m_pending.reset();
+        show(photo);
+        preloadAfter(photo.index);
+        return;
+    }
+    takeStep(int((qint64(m_aim) + 1) % m_files.size()));
+}
+
+void PhotoSlideshow::step(int n)
+{
+    if (m_state != PhotoFolderState::ready || m_files.size() < 2 || n == 0)
+        return;
+    m_chipUntil = wallNow().addSecs(2);
+    emit changed();
+    if (n == 1) {
+        advance();
+        return;
+    }
+    const qint64 count = m_files.size();
+    m_lastAdvance = now();
+    takeStep(int(((qint64(m_aim) + n) % count + count) % count));
+}
+
+void PhotoSlideshow::takeStep(int target)
+{
+    const quint64 request = ++m_request;
+    m_aim = target;
+    const int g = m_generation;
+    search(target, kUserInitiated, [this, g, request](std::optional<ResolvedPhoto>&& photo) {
+        // Only the newest request's photo is shown, whatever order the answers come in.
+        if (m_generation != g || m_request != request)
+            return;
+        if (!photo) {
+            m_aim = m_index;
+            return;
+        }
+        m_pending.reset();
+        show(*photo);
+        preloadAfter(photo->index);
+    });
+}
+
+void PhotoSlideshow::maybeAutoAdvance(const QDateTime& now)
+{
+    const Inputs in = m_inputs();
+    if (!in.live || m_state != PhotoFolderState::ready || m_files.size() < 2 || !in.interval || in.reduceMotion
+        || in.pacePaused)
+        return;
+    if (m_lastAdvance.isValid() && m_lastAdvance.msecsTo(now) < qint64(*in.interval) * 1000)
+        return;
+    advance();
+}
+
+void PhotoSlideshow::tick(const QDateTime& now)
+{
+    maybeAutoAdvance(now);
+    if (m_chipUntil && now >= *m_chipUntil) {
+        m_chipUntil.reset();
+        emit changed();
+    }
+}
+
+void PhotoSlideshow::recomputeCaption()
+{
+    const Inputs in = m_inputs();
+    if (!in.live || m_state != PhotoFolderState::ready || m_index < 0 || m_index >= m_files.size())
+        return;
+    const QString path = m_files.at(m_index);
+    const QString mode = in.captionMode;
+    const int g = m_generation;
+    const Album album = m_album;
+    run<QString>(
+        kUtility, [album, path, mode] { return album.caption(path, mode); },
+        [this, g, path](QString&& caption) {
+            if (m_generation != g || !m_current || m_index < 0 || m_index >= m_files.size() || m_files.at(m_index) != path)
+                return;
+            // The same photo with a new caption: no cross-fade.
+            m_current->caption = caption;
+            emit changed();
+        });
+}
+
+} // namespace qv
