@@ -228,7 +228,7 @@ bool DesktopMenu::plainClick(const QUuid& id)
     const auto i = m_desktop.instance(id);
     if (!i)
         return false;
-    if (WidgetRegistry::traits(i->kind).takesTyping || i->kind == QLatin1String("textdiff"))
+    if (WidgetRegistry::traits(i->kind).takesTyping)
         return false;
     const auto action = WidgetAction::resolved(i->kind, i->settings);
     if (!action)

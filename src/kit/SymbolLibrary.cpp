@@ -127,6 +127,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"text.alignleft", 0xe236},                                     // format_align_left
     {"doc.on.clipboard", 0xe14f},                                   // content_paste
     {"doc.on.doc", 0xe14d},                                         // content_copy
+    {"text.badge.plus", 0xe89c},                                    // note_add
+    {"arrow.up.doc", 0xe9fc},                                       // upload_file
     {"tray.full", 0xe1a1}, {"shippingbox.fill", 0xe1a1},            // inventory_2
     {"folder", 0xe2c7}, {"folder.fill", 0xe2c7},                    // folder
     {"doc", 0xe24d}, {"doc.text", 0xe873},                          // insert_drive_file, description

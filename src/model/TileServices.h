@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class SpeedTestService;
 class ToolboxService;
+class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
@@ -56,6 +57,8 @@ struct TileServices {
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
+    // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
+    TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
 

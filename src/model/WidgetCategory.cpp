@@ -26,7 +26,7 @@ const QList<CategoryInfo>& infos()
           "trash"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"textdiff", "unitconverter", "currency", "stocks", "crypto",
+         {"unitconverter", "currency", "stocks", "crypto",
           "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},

@@ -31,7 +31,6 @@ const QList<PrivacyRow>& privacyRows()
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"gitstatus", PR::gitProject, PD::nowhere, PP::chosenFolder},
-        {"textdiff", PR::pastedText, PD::nowhere, PP::none},
         {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"apps", PR::chosenFiles, PD::nowhere, PP::none},
         {"shortcut", PR::typed, PD::nowhere, PP::none},

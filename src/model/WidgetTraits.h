@@ -83,6 +83,10 @@ struct WidgetTraits {
     bool noteLooks = false;
     // The tile is typed into: a click on it reaches the tile and never runs a click action.
     bool takesTyping = false;
+    // What the click-action choice says of such a tile; none: the note's wording.
+    std::optional<Text> typingNote;
+    // The tile keeps the clipboard history, which other tiles read only while one is placed.
+    bool recordsClipboard = false;
     // Settings keys that make the tile run a command. A shared board drops
     // them; a setup picked from outside keeps them with `commandHeldKey` set
     // to "1", and the tile runs nothing held until the user allows that exact

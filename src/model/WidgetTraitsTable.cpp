@@ -66,7 +66,6 @@ QHash<QString, WidgetTraits> buildTable()
     for (const char* kind : {"starfield",
                              "currency", "crypto", "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
-    at("textdiff").lockScreenNote = lockNote("lock.why.textdiff", "Shows the texts you compare.");
     // This build's own words: the fallback names no other system.
     at("apps").lockScreenNote = lockNote("lock.why.apps", "Shows which apps are on this computer.");
     at("shortcut").lockScreenNote = lockNote("lock.why.shortcut", "Shows the automations you run.");
@@ -78,7 +77,6 @@ QHash<QString, WidgetTraits> buildTable()
     // Stack cues.
 
     // The tile.
-    at("textdiff").fixedFrames.insert(WidgetSize::extraLarge, QSizeF(420, 312));
 
     // Places in the program's own pictures, tours and demo scenes.
     at("stocks").showcases = {

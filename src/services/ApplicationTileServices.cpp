@@ -21,6 +21,7 @@
 #include "services/speedtest/SpeedTestService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
+#include "services/textdiff/TextDiffSession.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
 #include "services/toolbox/ToolboxService.h"
@@ -73,6 +74,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.appUsage = &AppUsageService::shared();
     s.speedTest = &SpeedTestService::shared();
     s.toolbox = &ToolboxService::shared();
+    s.textCompare = [] { return &TextDiffSessions::shared(); };
     s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
     return s;

@@ -26,6 +26,19 @@ QString prefix(const QString& text, qsizetype n)
     return seen < n ? text : text.left(at);
 }
 
+QString suffix(const QString& text, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    qsizetype seen = 0;
+    qsizetype at = text.size();
+    while (seen < n && (at = finder.toPreviousBoundary()) != -1)
+        ++seen;
+    return seen < n ? text : text.mid(at);
+}
+
 Cut atMost(const QString& text, qsizetype n)
 {
     if (n <= 0)

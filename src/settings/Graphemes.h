@@ -9,6 +9,8 @@ namespace qv::Graphemes {
 qsizetype count(const QString& text);
 // The first `n` user-perceived characters of `text`.
 QString prefix(const QString& text, qsizetype n);
+// The last `n` user-perceived characters of `text`.
+QString suffix(const QString& text, qsizetype n);
 
 // The first `n` user-perceived characters of `text`, and whether it held
 // more. Only as much of the text is read as it takes to tell (a window that

@@ -12,6 +12,7 @@
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
+#include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
@@ -120,6 +121,7 @@ void installAll(bool views)
     r.add<StickyNoteWidget>();
     r.add<ReadingListWidget>();
     r.add<PasswordGeneratorWidget>();
+    r.add<TextDiffWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();

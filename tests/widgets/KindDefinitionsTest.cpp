@@ -31,6 +31,7 @@
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
+#include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
@@ -99,6 +100,7 @@ const QList<KindRow>& builtKinds()
                  StickyNoteWidget,
                  ReadingListWidget,
                  PasswordGeneratorWidget,
+                 TextDiffWidget,
                  PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,

@@ -39,12 +39,11 @@ QString placeholder(const QString& value)
 
 std::optional<QString> typingNote(const QString& kind)
 {
+    if (const auto& note = WidgetRegistry::traits(kind).typingNote)
+        return L(note->key, note->english);
     if (WidgetRegistry::traits(kind).takesTyping)
         return L(QStringLiteral("widget.action.notForTyping"),
                  QStringLiteral("This widget is typed into, so a click has to reach the note itself."));
-    if (kind == QLatin1String("textdiff"))
-        return L(QStringLiteral("widget.action.notForTyping.text"),
-                 QStringLiteral("This widget is typed into, so a click has to reach the text itself."));
     return std::nullopt;
 }
 

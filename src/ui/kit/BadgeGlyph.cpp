@@ -15,7 +15,6 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"textdiff", "plus.forwardslash.minus"},
             {"sports", "soccerball.inverse"},
             {"smarthome", "homekit"}, {"shortcut", "bolt.fill"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},

@@ -30,7 +30,6 @@ const QHash<QString, QColor>& paletteTable()
             {"quote", 0.72, 0.50, 0.95},
             {"apps", 0.35, 0.42, 0.94}, {"shortcut", 0.42, 0.62, 0.98}, {"web", 0.16, 0.58, 0.86},
             {"gitstatus", 0.85, 0.39, 0.24},
-            {"textdiff", 0.78, 0.32, 0.58},
             {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
             {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
             {"trash", 0.42, 0.50, 0.60}, {"sports", 0.16, 0.62, 0.36},

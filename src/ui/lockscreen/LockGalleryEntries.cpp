@@ -15,7 +15,7 @@ const QSet<QString>& excluded()
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
         QStringLiteral("web"),          QStringLiteral("smarthome"),
         QStringLiteral("companion"),    QStringLiteral("github"),
-        QStringLiteral("readinglist"),  QStringLiteral("textdiff")};
+        QStringLiteral("readinglist")};
     return kinds;
 }
 

@@ -93,7 +93,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "numbers, and the result copies as plain text. With the Clipboard widget on the desktop, one click compares the "
          "last two copied items. The texts stay in memory only and are gone when the app quits. It comes in the sizes 4×3 "
          "and 6×4.",
-         "updatepreview.openTextdiff226", "Open Text Compare", kindDestination("textdiff")},
+         "updatepreview.openTextdiff226", "Open Text Compare", openerDestination("textdiff226")},
         {Slide::favourites226, "favourites226", "updatepreview.favourites226", "Customer Favourites at the top",
          "updatepreview.favourites226.body",
          "The widget list in the sidebar starts with a new group: Customer Favourites. It holds the ten widgets customers "

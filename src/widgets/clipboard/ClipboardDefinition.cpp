@@ -35,6 +35,7 @@ WidgetTraits ClipboardWidget::traits()
     // Passwords end up on the clipboard: off the lock screen unless the user shows it.
     t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.clipboard"),
                                           QStringLiteral("Shows what you last copied, and that is where passwords end up.")};
+    t.recordsClipboard = true;
     t.catalogPlace = 440;
     t.badge = clipboardBadge();
     t.showcases = {

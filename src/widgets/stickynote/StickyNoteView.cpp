@@ -9,10 +9,10 @@
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TypingCatcher.h"
 #include "widgets/stickynote/StickyNoteOptions.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
@@ -29,30 +29,6 @@ const QString kTab = QStringLiteral("tab.");
 const QString kHint = QStringLiteral("hint");
 // A note shows at most thirteen lines: the rest of a long text never needs laying out.
 constexpr qsizetype kShownCharacters = 4000;
-
-// The catcher over the editor while the tile does not take typing.
-class ClickCatcher : public QWidget {
-public:
-    ClickCatcher(QWidget* parent, std::function<void(const QPointF&)> onClick)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setObjectName(QStringLiteral("sticky.catcher"));
-        setCursor(Qt::IBeamCursor);
-        ReceivesOwnClicks::receivesOwnClicks(this, true);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && m_onClick)
-            m_onClick(event->position());
-        event->accept();
-    }
-
-private:
-    std::function<void(const QPointF&)> m_onClick;
-};
 
 // The lines a note shows in a rectangle: shrunk down to `minScale` to fit
 // within `lineLimit` lines, then cut at the tail with an ellipsis.
@@ -533,7 +509,7 @@ void StickyNoteView::placeChildren()
 
     const bool catches = m_env.widgetKeyboardFocus.isAvailable && !takesTyping();
     if (catches && !m_catcher)
-        m_catcher = new stickyview::ClickCatcher(this, [this](const QPointF& at) { clickEditor(at); });
+        m_catcher = new TypingCatcher(this, QStringLiteral("sticky.catcher"), [this](const QPointF& at) { clickEditor(at); });
     if (m_catcher) {
         m_catcher->setGeometry(inner.toAlignedRect());
         m_catcher->setVisible(catches);

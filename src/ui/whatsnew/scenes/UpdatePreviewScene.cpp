@@ -123,7 +123,10 @@ UpdatePreviewScene::TileSpec UpdatePreviewScene::tileSpec(const QString& kind, W
 
 qreal UpdatePreviewScene::textCompareFit()
 {
-    const TileSpec spec = tileSpec(QStringLiteral("textdiff"), WidgetSize::grand, 1);
+    const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("textdiff226"));
+    if (cast.isEmpty())
+        return 1;
+    const TileSpec spec = tileSpec(cast.first().kind, cast.first().slot.size, 1);
     const qreal h = spec.base.height();
     if (h < 1)
         return 1;
@@ -361,8 +364,13 @@ View UpdatePreviewScene::build()
                            .spacing(8)})
             .alignment(VAlign::Bottom)
             .spacing(26);
-    case S::textdiff226:
-        return tile(kind("textdiff"), WidgetSize::grand, textCompareFit());
+    case S::textdiff226: {
+        // The one tile the page's kind declares, fitted to the stage's height.
+        const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("textdiff226"));
+        if (cast.isEmpty())
+            return View();
+        return tile(cast.first().kind, cast.first().slot.size, textCompareFit());
+    }
     case S::favourites226:
         return favouritesCard(WidgetRegistry::all());
     case S::revenue226:
