@@ -7,6 +7,8 @@
 #   general    the settings window on General
 #   detail     the settings window on a widget's page (Clock)
 #   weather    the settings window on the Weather page (its live preview)
+#   pane:NAME  the settings window on the page `--open-pane NAME` opens
+#              (general, appearance, lock or a kind's page), for an audit
 # After a warm-up that outlasts the start-up work, each case reads CPU seconds
 # per minute, wake-ups (voluntary context switches) and all context switches
 # per second over every thread (bench/process-cost.sh) and resident memory.
@@ -57,6 +59,7 @@ arguments() { # case
     general) echo --open-pane general ;;
     detail) echo --open-pane clock ;;
     weather) echo --open-pane weather ;;
+    pane:*) echo --open-pane "${1#pane:}" ;;
     esac
 }
 # The window that shows when the case is ready.

@@ -373,7 +373,10 @@ void TileContentShadow::draw(QPainter* painter)
         shape.fill(0);
         QPainter p(&shape);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawPixmap(offset(), content);
+        // A copy through the picture's scale: in short bands, or Qt hands it
+        // to its painting threads whenever the content changes.
+        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
+                              [&] { p.drawPixmap(offset(), content); }, 24);
         p.end();
 
         // New digits change a small part of the coverage: only the shadow
@@ -418,11 +421,32 @@ void TileContentShadow::draw(QPainter* painter)
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     // A piece moving above repaints a ragged region: blitted band by band,
-    // both stay on this thread.
-    kit::paintInBands(*painter, [&] {
+    // both stay on this thread. Where the pictures land one to one on device
+    // pixels smoothing changes nothing, but with it Qt copies them through its
+    // fills (handing tall ones to its threads) instead of blitting.
+    const QTransform device = painter->deviceTransform();
+    const QPointF corner = device.map(QPointF(at));
+    const qreal ratio = content.devicePixelRatio();
+    const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
+        && corner == QPointF(corner.toPoint());
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    if (oneToOne)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const auto lay = [&] {
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
-    }, 0);
+    };
+    // Through a scale, a copy is a fill of a few spans a line: short bands,
+    // over the pictures themselves where the painter has no clip to cut (a
+    // picture of the tile, whose painter scales even where the copy lands one
+    // to one), or Qt hands the whole copy to its pool.
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && !engine->systemClip().isEmpty())
+        kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
+    else
+        kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
+                              lay, 24);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

@@ -489,7 +489,48 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // painter has no region to cut, and may resample through a scale), would
     // otherwise hand the whole glass to Qt's painting threads in every frame.
     const QPointF topLeft = glass.topLeft() - QPointF(margin, margin);
-    const auto lay = [&] { painter.drawImage(topLeft, m_underlay); };
+    // Drawn through a scale (a picture at twice the screen's ratio, a
+    // preview), Qt resamples every pixel of the glass in every frame: the
+    // resampled pixels are kept for that scale and place within a pixel, and
+    // copied one to one. Laid on nothing they are exactly what the scaled
+    // drawing lays down.
+    const QTransform device = painter.deviceTransform();
+    const bool scaled = device.type() == QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0;
+    const QPointF corner = device.map(topLeft);
+    const QPoint cornerPixel(int(std::floor(corner.x())), int(std::floor(corner.y())));
+    const QPointF within = corner - QPointF(cornerPixel);
+    if (scaled) {
+        const qint64 source = m_underlay.cacheKey();
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+        if (m_resampledFor != std::make_tuple(source, device.m11(), within, smooth)) {
+            const QSizeF shown = QSizeF(m_underlay.size()) / m_underlay.devicePixelRatio() * device.m11();
+            QImage resampled(QSize(int(std::ceil(shown.width() + within.x())) + 1, int(std::ceil(shown.height() + within.y())) + 1),
+                             QImage::Format_ARGB32_Premultiplied);
+            resampled.fill(Qt::transparent);
+            QPainter rp(&resampled);
+            rp.setRenderHints(painter.renderHints());
+            rp.setTransform(QTransform::fromScale(device.m11(), device.m22()) * QTransform::fromTranslate(within.x(), within.y()));
+            kit::paintInBands(rp, QRegion(resampled.rect()), [&] { rp.drawImage(QPointF(), m_underlay); }, 24);
+            rp.end();
+            m_resampled = std::move(resampled);
+            m_resampledFor = {source, device.m11(), within, smooth};
+        }
+    }
+    // The world transform that leaves the painter's whole transform a move by
+    // whole device pixels.
+    const QTransform ownScale = painter.worldTransform().inverted() * device;
+    const QTransform onePixel = QTransform::fromTranslate(cornerPixel.x(), cornerPixel.y()) * ownScale.inverted();
+    const auto lay = [&] {
+        if (!scaled) {
+            painter.drawImage(topLeft, m_underlay);
+            return;
+        }
+        painter.save();
+        painter.setWorldTransform(onePixel);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPoint(), m_resampled);
+        painter.restore();
+    };
     const QPaintEngine* engine = painter.paintEngine();
     if (engine && !engine->systemClip().isEmpty())
         kit::paintInBands(painter, lay);

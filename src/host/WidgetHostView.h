@@ -7,6 +7,7 @@
 #include "model/WidgetInstance.h"
 
 #include <QImage>
+#include <tuple>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -126,6 +127,10 @@ private:
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
     QImage m_underlay;
+    // The underlay resampled through the painter's scale, and for what:
+    // the underlay's key, the scale, the place within a device pixel and smoothing.
+    QImage m_resampled;
+    std::tuple<qint64, double, QPointF, bool> m_resampledFor;
     std::optional<UnderlayKey> m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;

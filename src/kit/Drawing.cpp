@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -44,24 +45,42 @@ bool finiteRect(const QRectF& r)
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
-// Sliding box of radius `rr` over `n` samples spaced by `stride`.
+// Sliding box of radius `rr` over `n` samples spaced by `stride`, rounded to
+// the nearest level. The division by the window is a multiply and shift:
+// exact for every sum of up to 255 windows of 2 * 200 + 1 samples.
 void boxLine(uchar* data, int n, int stride, int rr, std::vector<uchar>& tmp)
 {
     tmp.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         tmp[size_t(i)] = data[i * stride];
-    const int window = 2 * rr + 1;
-    int sum = 0;
-    for (int i = -rr; i <= rr; ++i)
-        sum += (i >= 0 && i < n) ? tmp[size_t(i)] : 0;
+    const uint32_t window = uint32_t(2 * rr + 1);
+    const uint64_t inverse = ((uint64_t(1) << 32) + window - 1) / window;
+    uint32_t sum = window / 2;
+    for (int i = 0; i <= rr && i < n; ++i)
+        sum += tmp[size_t(i)];
     for (int i = 0; i < n; ++i) {
-        data[i * stride] = uchar((sum + window / 2) / window);
+        data[i * stride] = uchar((sum * inverse) >> 32);
         const int out = i - rr;
         const int in = i + rr + 1;
         if (out >= 0)
             sum -= tmp[size_t(out)];
         if (in < n)
             sum += tmp[size_t(in)];
+    }
+}
+
+// blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
+void blurAlphaIn(QImage& image, int rr, const QRect& area)
+{
+    const int w = area.width(), h = area.height();
+    const qsizetype bpl = image.bytesPerLine();
+    uchar* bits = image.bits() + area.y() * bpl + area.x();
+    thread_local std::vector<uchar> tmp;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxLine(bits + y * bpl, w, 1, rr, tmp);
+        for (int x = 0; x < w; ++x)
+            boxLine(bits + x, h, int(bpl), rr, tmp);
     }
 }
 
@@ -74,20 +93,48 @@ int boxRadius(qreal radius)
     return std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
 }
 
-QImage tint(const QImage& alpha, const QColor& color)
+// The shadow's colour over `alpha`; only `area` is coloured where it is
+// given, the rest is left transparent.
+QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
 {
     QImage out(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    if (area.isNull())
+        area = out.rect();
+    else
+        out.fill(Qt::transparent);
     const QRgb c = color.rgba();
     const int ca = qAlpha(c);
-    for (int y = 0; y < alpha.height(); ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* src = alpha.constScanLine(y);
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             const int a = src[x] * ca / 255;
             dst[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), a));
         }
     }
     return out;
+}
+
+// The pixels of a picture of `size` laid down at `origin` (painter
+// coordinates) that the painter can touch: within its device's clip and its
+// own, two pixels more for a scaled copy's filtering. The whole picture
+// where the painter has neither.
+QRect touchedPart(const QPainter& painter, const QPointF& origin, const QSize& size)
+{
+    const QRect whole(QPoint(0, 0), size);
+    std::optional<QRectF> reach;
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        bool invertible = false;
+        const QTransform toPainter = painter.deviceTransform().inverted(&invertible);
+        if (!invertible)
+            return whole;
+        reach = toPainter.mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    if (painter.hasClipping())
+        reach = reach ? (*reach & painter.clipBoundingRect()) : painter.clipBoundingRect();
+    if (!reach || !finiteRect(*reach))
+        return whole;
+    return reach->translated(-origin).toAlignedRect().adjusted(-2, -2, 2, 2) & whole;
 }
 
 struct ShadowKey {
@@ -171,16 +218,7 @@ void blurAlpha(QImage& image, qreal radius)
     const int rr = boxRadius(radius);
     if (rr <= 0 || image.isNull() || image.format() != QImage::Format_Alpha8)
         return;
-    const int w = image.width(), h = image.height();
-    const int bpl = int(image.bytesPerLine());
-    uchar* bits = image.bits();
-    thread_local std::vector<uchar> tmp;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y)
-            boxLine(bits + y * bpl, w, 1, rr, tmp);
-        for (int x = 0; x < w; ++x)
-            boxLine(bits + x, h, bpl, rr, tmp);
-    }
+    blurAlphaIn(image, rr, image.rect());
 }
 
 namespace {
@@ -329,22 +367,38 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     if (!finiteRect(b) || b.isEmpty() || color.alpha() == 0 || b.width() > 4096 || b.height() > 4096)
         return;
     const int margin = blurMargin(radius);
-    auto build = [&] {
-        QImage mask(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin,
-                    QImage::Format_Alpha8);
-        mask.fill(0);
+    const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
+    const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;
+    // `part` of the shadow, in its pixels: the mask is painted and blurred as
+    // far as the blur carries into it, and only `part` is coloured.
+    auto build = [&](const QRect& part) {
+        const QRect whole(QPoint(0, 0), size);
+        const int reach = 3 * boxRadius(radius);
+        const QRect source = part == whole ? whole : part.adjusted(-reach, -reach, reach, reach) & whole;
+        QImage mask(size, QImage::Format_Alpha8);
+        for (int y = source.top(); y <= source.bottom(); ++y)
+            std::fill_n(mask.scanLine(y) + source.left(), source.width(), uchar(0));
         {
             QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing);
+            if (source != whole)
+                p.setClipRect(source);
             p.translate(margin - b.x(), margin - b.y());
             paintMask(p);
         }
-        blurAlpha(mask, radius);
-        return tint(mask, color);
+        if (const int rr = boxRadius(radius); rr > 0)
+            blurAlphaIn(mask, rr, source);
+        return part == whole ? tint(mask, color) : tint(mask, color, part);
     };
-    const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;
+    // Laid down in bands of the device's clip: at a fraction of a pixel the
+    // copy is a soft-edged fill of up to three spans a line, and Qt hands one
+    // of 96 spans or more to its pool and waits.
+    const auto lay = [&](const QImage& image) { paintInBands(painter, [&] { painter.drawImage(origin, image); }, 24); };
     if (contentKey == 0) {
-        painter.drawImage(origin, build());
+        // Content that changes: only the part a partial repaint can touch.
+        const QRect part = touchedPart(painter, origin, size);
+        if (!part.isEmpty())
+            lay(build(part));
         return;
     }
     ShadowCache& cache = shadowCache();
@@ -352,7 +406,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
                         boxRadius(radius), color.rgba()};
     auto it = cache.map.find(key);
     if (it == cache.map.end()) {
-        QImage image = build();
+        QImage image = build(QRect(QPoint(0, 0), size));
         // Bounded by count and by memory, least recently drawn out first.
         while (!cache.order.empty() &&
                (cache.map.size() >= ShadowCache::kLimit || cache.bytes + image.sizeInBytes() > ShadowCache::kByteLimit)) {
@@ -362,7 +416,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
             cache.order.pop_back();
         }
         if (image.sizeInBytes() > ShadowCache::kByteLimit) {
-            painter.drawImage(origin, image);
+            lay(image);
             return;
         }
         cache.bytes += image.sizeInBytes();
@@ -371,7 +425,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     } else if (it->second.lru != cache.order.begin()) {
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
-    painter.drawImage(origin, it->second.image);
+    lay(it->second.image);
 }
 
 void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
@@ -435,6 +489,9 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         QPainter p(&job->picture);
         p.setRenderHints(hints);
         p.setFont(font);
+        // What the picture holds is all that can show: drawings that build only
+        // what can show (a soft shadow) see it as the painter's clip.
+        p.setClipRect(job->picture.rect());
         p.setTransform(device * QTransform::fromTranslate(-job->area.x(), -job->area.y()));
         draw(p);
         p.end();
@@ -486,8 +543,27 @@ void paintAreaInBands(QPainter& painter, const QRectF& area, const std::function
     paintInBands(painter, QRegion(painter.deviceTransform().mapRect(area).toAlignedRect()), draw, bandRows);
 }
 
+namespace {
+
+// Whether this thread is one of the global pool's: there Qt's raster engine
+// splits nothing, and cutting a drawing into bands would only repeat it.
+bool onPoolThread()
+{
+    thread_local const bool pooled = [] {
+        const QThreadPool* pool = QThreadPool::globalInstance();
+        return pool && pool->contains(QThread::currentThread());
+    }();
+    return pooled;
+}
+
+} // namespace
+
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
 {
+    if (onPoolThread()) {
+        draw();
+        return;
+    }
     const QTransform world = painter.worldTransform();
     bool invertible = false;
     const QTransform toWorld = world.inverted(&invertible) * painter.deviceTransform();

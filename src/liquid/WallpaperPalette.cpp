@@ -3,6 +3,7 @@
 #include "liquid/LiquidWallpaper.h"
 #include "look/PaletteFamily.h"
 #include "platform/DesktopPictureSource.h"
+#include "platform/OffMainThread.h"
 #include "settings/Localization.h"
 
 #include <QCoreApplication>
@@ -193,7 +194,7 @@ void WallpaperPalette::currentTheme(QObject* context, std::function<void(const R
         QMetaObject::invokeMethod(context, [deliver, result] { deliver(result); }, Qt::QueuedConnection);
         return;
     }
-    QThreadPool::globalInstance()->start([file, deliver] {
+    platform::blockingWorkPool()->start([file, deliver] {
         const Result result = fromFile(file);
         // Back on the main thread, where `deliver` checks the asker and the generation.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, result] { deliver(result); },

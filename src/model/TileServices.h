@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class SpeedTestService;
 class ToolboxService;
 class TextDiffSessions;
 class TerminalSessions;
@@ -58,6 +59,7 @@ struct TileServices {
     AppVolumeMixer* mixer = nullptr;                 // per-application levels; retain while shown
     AppUsageService* appUsage = nullptr;             // time each application is in front, counted while a tile shows it
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
+    SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;

@@ -233,7 +233,8 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         // hand, so it turns with it; only its offset stays put.
         // Drawn in place: a small turned picture costs less than a hand-off to
         // the thread pool and back on every frame.
-        // Band by band: a turned picture over 96 lines would go to the pool.
+        // Band by band: a turned picture's soft edges give several spans a
+        // line, and a fill of 96 spans would go to the pool.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         kit::paintInBands(p, [&] {
             if (!m_shadowPicture.isNull()) {
@@ -242,7 +243,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             }
             p.setTransform(t);
             p.drawImage(target, m_picture);
-        });
+        }, 12);
         // A frame painted later than planned may reach past what was repainted:
         // that part is asked for once a frame. Asked on every paint, a stage
         // that paints late (a preview) chased the moving hand without end.

@@ -20,6 +20,7 @@
 #include "services/homeassistant/HomeAssistantService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
@@ -77,6 +78,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.mixer = &AppVolumeMixer::shared();
     s.appUsage = &AppUsageService::shared();
     s.trash = [] { return &TrashService::shared(); };
+    s.speedTest = &SpeedTestService::shared();
     s.toolbox = &ToolboxService::shared();
     s.textCompare = [] { return &TextDiffSessions::shared(); };
     s.terminalSessions = &TerminalSessions::shared();

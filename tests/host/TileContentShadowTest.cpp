@@ -1,5 +1,7 @@
 #include "host/TileContentShadow.h"
 
+#include "support/PaintWithoutPool.h"
+
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
@@ -123,6 +125,31 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     card->update();
     draw(host);
     EXPECT_EQ(shadow->blurs(), made + 1);
+}
+
+TEST(TileContentShadow, APictureOfChangedContentStaysOffThePool)
+{
+    // A preview takes a picture of its tile in every frame of its own, at the
+    // scale it shows it: a content that changed is copied into the shadow's
+    // shape and both are laid down, each taller than the 96 lines at which
+    // Qt hands a copy to its painting threads and waits for them.
+    QWidget host;
+    Card* card = nullptr;
+    TileContentShadow* shadow = shadowedCard(host, card);
+    host.resize(260, 240);
+    card->setGeometry(10, 10, 220, 200);
+    for (const qreal ratio : {2.0, 1.46}) {
+        SCOPED_TRACE(ratio);
+        card->width += 20;
+        card->update();
+        const int blurs = shadow->blurs();
+        QImage image(QSize(int(host.width() * ratio), int(host.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        EXPECT_TRUE(test::runsWithoutPool([&] { host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); }));
+        EXPECT_EQ(shadow->blurs(), blurs + 1); // the shape was made again
+        EXPECT_GT(qAlpha(image.pixel(int(40 * ratio), int(63 * ratio))), 20); // and its shadow laid down
+    }
 }
 
 TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)

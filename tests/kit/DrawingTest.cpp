@@ -453,3 +453,77 @@ TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
         EXPECT_GT(split.pixelColor(2 * 80, 2 * 55).red(), 150) << turned;
     }
 }
+
+TEST(KitDrawing, ASoftShadowRepaintedInPartIsTheWholeOnesThereAndStaysOffThePool)
+{
+    // Content no key can name (a canvas), its shadow laid at a fraction of a
+    // pixel and tall enough that laid down in one piece Qt would hand it to
+    // its pool; the repaint covers a part of it, as a tile's new second does.
+    const View body = Canvas([](QPainter& p, const QRectF& r) {
+                          // Pieces short enough that each fill stays here.
+                          for (int i = 0; i < 6; ++i)
+                              p.fillRect(QRect(int(r.x()) + 20 + 15 * i, int(r.y()) + 10 + 40 * i, 150, 24), Qt::white);
+                      })
+                          .frame(220, 260)
+                          .shadow(QColor(0, 0, 0, 200), 6, 0.5, 3);
+    const auto paint = [&](QPainter& p) { render(p, body, QRectF(10.25, 7.5, 270, 285), Env()); };
+    QImage whole = canvas(300, 300);
+    {
+        QPainter p(&whole);
+        paint(p);
+    }
+    const QRegion part = QRegion(40, 30, 150, 200) + QRegion(150, 220, 120, 70);
+    const QImage repainted = qv::test::paintWithoutPool(part, paint);
+    ASSERT_FALSE(repainted.isNull());
+    int shaded = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (!part.contains(QPoint(x, y))) {
+                EXPECT_EQ(qAlpha(repainted.pixel(x, y)), 0);
+                continue;
+            }
+            ASSERT_EQ(repainted.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            shaded += qAlpha(whole.pixel(x, y)) > 0 && qAlpha(whole.pixel(x, y)) < 200;
+        }
+    EXPECT_GT(shaded, 500); // the part holds soft shadow, not only content
+}
+
+TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
+{
+    // Three passes of a box each way, zero beyond the edges, rounded to the
+    // nearest level: the reference the fast blur must match.
+    const auto reference = [](QImage image, int rr) {
+        const int w = image.width(), h = image.height();
+        const auto box = [&](auto at, int n) {
+            std::vector<int> in(static_cast<size_t>(n), 0);
+            for (int i = 0; i < n; ++i)
+                in[size_t(i)] = at(i);
+            for (int i = 0; i < n; ++i) {
+                int sum = 0;
+                for (int j = i - rr; j <= i + rr; ++j)
+                    sum += j >= 0 && j < n ? in[size_t(j)] : 0;
+                at(i) = uchar((sum + rr) / (2 * rr + 1));
+            }
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int y = 0; y < h; ++y)
+                box([&](int i) -> uchar& { return image.scanLine(y)[i]; }, w);
+            for (int x = 0; x < w; ++x)
+                box([&](int i) -> uchar& { return image.scanLine(i)[x]; }, h);
+        }
+        return image;
+    };
+    QImage mask(61, 47, QImage::Format_Alpha8);
+    quint32 seed = 12345;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            mask.scanLine(y)[x] = (x / 7 + y / 5) % 3 == 0 ? 255 : uchar(seed >> 24);
+        }
+    for (const double radius : {1.0, 2.0, 5.0, 17.0, 60.0, 400.0}) {
+        QImage fast = mask;
+        blurAlpha(fast, radius);
+        const int rr = std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
+        EXPECT_EQ(fast, reference(mask, rr)) << radius;
+    }
+}

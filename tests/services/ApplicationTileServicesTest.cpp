@@ -4,6 +4,7 @@
 #include "services/audio/AudioDeviceStore.h"
 #include "services/disks/DiskService.h"
 #include "services/reminders/RemindersService.h"
+#include "services/speedtest/SpeedTestService.h"
 #include "services/system/SystemDataService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
@@ -61,6 +62,7 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(preview.systemData, nullptr);
     EXPECT_EQ(preview.audio, nullptr);
     EXPECT_EQ(preview.mixer, nullptr);
+    EXPECT_EQ(preview.speedTest, nullptr);
     // No command of a preview reaches the desktop's Terminal sessions.
     EXPECT_EQ(preview.terminalSessions, nullptr);
 
@@ -76,5 +78,6 @@ TEST(ApplicationTileServices, PreviewsShareTheReadingServicesButNoLiveOnes)
     EXPECT_EQ(live.systemData, &SystemDataService::shared());
     EXPECT_EQ(live.audio, &AudioDeviceStore::shared());
     EXPECT_EQ(live.mixer, &AppVolumeMixer::shared());
+    EXPECT_EQ(live.speedTest, &SpeedTestService::shared());
     EXPECT_EQ(live.terminalSessions, &TerminalSessions::shared());
 }

@@ -25,9 +25,10 @@ QImage paintWithoutPool(const QRegion& region, const std::function<void(QPainter
     image.fill(Qt::transparent);
     QSemaphore done;
     std::thread painter([&] {
-        QPainter p(&image);
+        // Set before the painter begins, as a widget's repaint sets it.
         if (!region.isEmpty())
-            p.paintEngine()->setSystemClip(region);
+            image.paintEngine()->setSystemClip(region);
+        QPainter p(&image);
         paint(p);
         p.end();
         done.release();

@@ -364,6 +364,10 @@ TEST(DiskView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
     EXPECT_LT(view.drawnArc(), 0.6);
     ASSERT_TRUE(test::waitUntil([&] { return !view.isEasing(); }));
     EXPECT_NEAR(view.drawnArc(), 0.6, 1e-9);
+    // A change the arc cannot show (less than a pixel along the ring) starts no timeline.
+    next(399);
+    EXPECT_FALSE(view.isEasing());
+    EXPECT_NEAR(view.drawnArc(), 0.601, 1e-9);
 
     ViewEnvironment calm = served(liveEnv(WidgetSize::large), service);
     calm.reduceMotion = true;

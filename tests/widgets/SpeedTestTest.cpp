@@ -43,13 +43,13 @@ struct LiveSpeed {
     {
         prefs.setValue(QString::fromLatin1(SpeedTestService::hostKey), host);
         service = std::make_unique<SpeedTestService>(prefs, history);
-        SpeedTestView::useServiceForTesting(service.get());
     }
-    ~LiveSpeed() { SpeedTestView::useServiceForTesting(nullptr); }
-    static ViewEnvironment env(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
+    // A live tile's environment, the service handed in as the host hands it.
+    ViewEnvironment env(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {}) const
     {
         ViewEnvironment e;
         e.fetchesLiveData = true;
+        e.services.speedTest = service.get();
         e.widgetInstance = test::tileInstance(SpeedTestWidget::kind, size, settings);
         return e;
     }
@@ -166,12 +166,19 @@ TEST(SpeedTestWidget, LargeLayoutsCardsAndChart)
 TEST(SpeedTestWidget, LiveTileShowsTheServicesTest)
 {
     LiveSpeed empty({});
-    SpeedTestView fresh(WidgetSize::banner, LiveSpeed::env(WidgetSize::banner));
+    SpeedTestView fresh(WidgetSize::banner, empty.env(WidgetSize::banner));
     EXPECT_TRUE(fresh.live());
     EXPECT_EQ(speedShown(fresh, QStringLiteral("down")), QStringLiteral("\u2014"));
     EXPECT_EQ(fresh.fullLabel(), QStringLiteral("Start test"));
-    SpeedTestView freshLarge(WidgetSize::panorama, LiveSpeed::env(WidgetSize::panorama));
+    SpeedTestView freshLarge(WidgetSize::panorama, empty.env(WidgetSize::panorama));
     EXPECT_TRUE(freshLarge.chartValues().isEmpty());
+    // A tile its host hands no service runs the example, never a test of its own.
+    ViewEnvironment none = empty.env(WidgetSize::banner);
+    none.services.speedTest = nullptr;
+    SpeedTestView lone(WidgetSize::banner, none);
+    lone.press();
+    EXPECT_EQ(lone.values().phase, Phase::ping);
+    EXPECT_EQ(empty.service->phase(), Phase::idle);
     // A click starts the service's test; a refused host fails it at once.
     fresh.press();
     EXPECT_EQ(empty.service->phase(), Phase::failed);
@@ -183,11 +190,11 @@ TEST(SpeedTestWidget, LiveTileShowsTheServicesTest)
     for (int i = 0; i < 14; ++i)
         stored.append({QDateTime::currentDateTimeUtc().addSecs(-7300 + i), 100.0 + i, 20, 12});
     LiveSpeed with(stored);
-    SpeedTestView wide(WidgetSize::wide, LiveSpeed::env(WidgetSize::wide));
+    SpeedTestView wide(WidgetSize::wide, with.env(WidgetSize::wide));
     EXPECT_EQ(speedShown(wide, QStringLiteral("down")), QStringLiteral("113"));
     EXPECT_EQ(wide.values().needle, 113);
     EXPECT_EQ(speedShown(wide, QStringLiteral("start.label")), QStringLiteral("Start"));
-    SpeedTestView big(WidgetSize::wideTall, LiveSpeed::env(WidgetSize::wideTall));
+    SpeedTestView big(WidgetSize::wideTall, with.env(WidgetSize::wideTall));
     EXPECT_EQ(big.fullLabel(), QStringLiteral("Test again"));
     EXPECT_EQ(big.chartValues().size(), 12);
     EXPECT_EQ(big.chartValues().first(), 102);
@@ -221,8 +228,8 @@ TEST(SpeedTestWidget, TilesShareOneTestAndScheduleOnMinutes)
     ASSERT_TRUE(stalled.startOnOwnThread());
     {
         LiveSpeed live({}, stalled.origin().toString());
-        auto first = std::make_unique<SpeedTestView>(WidgetSize::wide, LiveSpeed::env(WidgetSize::wide));
-        SpeedTestView second(WidgetSize::small, LiveSpeed::env(WidgetSize::small));
+        auto first = std::make_unique<SpeedTestView>(WidgetSize::wide, live.env(WidgetSize::wide));
+        SpeedTestView second(WidgetSize::small, live.env(WidgetSize::small));
         first->press();
         EXPECT_EQ(second.values().phase, Phase::ping);
         EXPECT_EQ(second.visibleLabel(), std::nullopt); // compact and running: the stop icon alone
@@ -231,7 +238,7 @@ TEST(SpeedTestWidget, TilesShareOneTestAndScheduleOnMinutes)
         // Removing a tile does not stop the test; Stop on another tile does.
         first.reset();
         EXPECT_TRUE(live.service->running());
-        ViewEnvironment still = LiveSpeed::env(WidgetSize::small);
+        ViewEnvironment still = live.env(WidgetSize::small);
         still.reduceMotion = true;
         second.setEnvironment(still);
         EXPECT_FALSE(second.animated());
@@ -246,11 +253,11 @@ TEST(SpeedTestWidget, TilesShareOneTestAndScheduleOnMinutes)
     // Scheduled tests: at a minute boundary, when the schedule is due; never for other texts.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const char* schedule : {"off", "Hourly", "weekly"}) {
-        SpeedTestView view(WidgetSize::wide, LiveSpeed::env(WidgetSize::wide, {{"schedule", QString::fromLatin1(schedule)}}));
+        SpeedTestView view(WidgetSize::wide, live.env(WidgetSize::wide, {{"schedule", QString::fromLatin1(schedule)}}));
         emit Cadence::shared().minutes(now);
         EXPECT_EQ(live.service->phase(), Phase::idle) << schedule;
     }
-    SpeedTestView hourly(WidgetSize::wide, LiveSpeed::env(WidgetSize::wide, {{"schedule", QStringLiteral("hourly")}}));
+    SpeedTestView hourly(WidgetSize::wide, live.env(WidgetSize::wide, {{"schedule", QStringLiteral("hourly")}}));
     EXPECT_EQ(live.service->phase(), Phase::idle); // nothing starts when the tile appears
     emit Cadence::shared().minutes(now);
     EXPECT_EQ(live.service->phase(), Phase::ping);

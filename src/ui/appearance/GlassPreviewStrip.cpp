@@ -77,6 +77,11 @@ ViewEnvironment GlassPreviewStrip::environment() const
     env.fetchesLiveData = false;
     env.previewMotionHeld = m_held;
     env.liquidBackdrop = m_source;
+    // The tiles move at the pace the strip shows them: frames between its
+    // own would be drawn for nobody.
+    const double shown = 1000.0 / kFrameMs;
+    if (env.animationPace.kind() != AnimationPace::Kind::paused)
+        env.animationPace = AnimationPace::capped(std::min(env.animationPace.fps(shown), shown));
     return env;
 }
 

@@ -102,7 +102,12 @@ ViewEnvironment WidgetPreviewStage::environment() const
     ViewEnvironment env = m_base;
     env.isLiveSurface = true;
     env.showsDemoContent = true;
-    env.animationPace = pace();
+    // The tile moves at the pace the stage shows it: at one frame a second
+    // its own frames between would be drawn for nobody.
+    const AnimationPace shown = pace();
+    env.animationPace = shown.kind() == AnimationPace::Kind::efficient
+        ? AnimationPace::capped(1000.0 / kEfficientFrameMs)
+        : shown;
     env.glassLiquidOverride = true;
     env.glassClearOverride = false;
     env.glassStrengthOverride.reset();

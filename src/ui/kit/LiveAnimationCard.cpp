@@ -22,6 +22,8 @@ namespace {
 // Lines in a band of the border: its two sides, antialiased, stay under the
 // 96 spans a fill may have before Qt hands it to its threads.
 constexpr int edgeBandRows = 12;
+// Lines in a band of the turning border's colouring.
+constexpr int kEdgeBandRows = 24;
 
 // A symbol drawn in a square box, optionally on the card's gradient circle.
 class LiveCardSymbol : public QWidget {
@@ -230,7 +232,87 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
                             .arg(height());
     kit::paintInBands(
         p, [&] { kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
-    kit::paintInBands(p, [&] { paintEdge(p, r, edge); }, edgeBandRows);
+    const QTransform device = p.deviceTransform();
+    if (m_prominent && device.type() <= QTransform::TxScale && device.m11() == device.m22())
+        paintTurningEdge(p, r, edge);
+    else
+        kit::paintInBands(p, [&] { paintEdge(p, r, edge); }, edgeBandRows);
+}
+
+void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPainterPath& edge)
+{
+    // Stroking the whole border again in each band of its ring cost most of
+    // a step. Its coverage stays with the card's size: kept, and each step
+    // colours it with the turned gradient (source-in, the coverage as alpha),
+    // which is what a stroke with that gradient lays down.
+    // The scale the painter lays pixels down at (a picture of the card may
+    // be drawn at another ratio than the screen's).
+    const qreal dpr = p.deviceTransform().m11() > 0 ? p.deviceTransform().m11() : 1;
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_edgeCoverage.size() != pixels || m_edgeCoverage.devicePixelRatio() != dpr) {
+        m_edgeCoverage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_edgeCoverage.setDevicePixelRatio(dpr);
+        m_edgeCoverage.fill(Qt::transparent);
+        QPainter cp(&m_edgeCoverage);
+        cp.setRenderHint(QPainter::Antialiasing);
+        cp.setBrush(Qt::NoBrush);
+        cp.setPen(QPen(Qt::white, 1.8));
+        kit::paintInBands(cp, QRegion(m_edgeCoverage.rect()), [&] { cp.drawPath(edge); }, edgeBandRows);
+        cp.end();
+        m_edgeColoured = m_edgeCoverage;
+        // The runs of each line the border covers; elsewhere both pictures stay transparent.
+        m_edgePixels = QRegion();
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_edgeCoverage.constScanLine(y));
+            for (int x = 0; x < pixels.width();) {
+                if (!qAlpha(line[x])) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < pixels.width() && qAlpha(line[x]))
+                    ++x;
+                m_edgePixels += QRect(start, y, x - start, 1);
+            }
+        }
+        m_edgeBands.clear();
+        for (int top = 0; top < pixels.height(); top += kEdgeBandRows)
+            if (const QRegion band = m_edgePixels & QRect(0, top, pixels.width(), kEdgeBandRows); !band.isEmpty())
+                m_edgeBands.append(band);
+    }
+    const QRegion& ring = m_edgePixels;
+    for (const QRect& piece : ring)
+        for (int y = piece.top(); y <= piece.bottom(); ++y)
+            std::copy_n(m_edgeCoverage.constScanLine(y) + 4 * piece.left(), 4 * piece.width(),
+                        m_edgeColoured.scanLine(y) + 4 * piece.left());
+    {
+        QPainter cp(&m_edgeColoured);
+        cp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        const QBrush colours = turningBorder(r);
+        // One fill a band of lines, clipped to the border's runs in it: a few
+        // spans a line, under the 96 a fill may have before Qt hands it to
+        // its threads, and no call for each run.
+        const QTransform unscaled = QTransform::fromScale(1 / dpr, 1 / dpr);
+        for (const QRegion& band : std::as_const(m_edgeBands)) {
+            cp.setTransform(unscaled);
+            cp.setClipRegion(band);
+            cp.resetTransform();
+            cp.fillRect(QRectF(QPointF(), QSizeF(size())), colours);
+        }
+    }
+    kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_edgeColoured); }, 24);
+}
+
+QBrush LiveAnimationCard::turningBorder(const QRectF& r) const
+{
+    // The prominent card's border: violet and gold turning round its centre.
+    const QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
+                                  {0.25, UI::withAlpha(gold(), 0.9)},
+                                  {0.5, UI::withAlpha(violet(), 0.25)},
+                                  {0.75, UI::withAlpha(gold(), 0.35)},
+                                  {1, UI::withAlpha(violet(), 0.95)}};
+    const qreal turn = UI::animates() ? m_turn : stillTurn;
+    return QBrush(kit::conicGradient(r.center(), stops, turn * 360));
 }
 
 void LiveAnimationCard::paintCard(QPainter& p, const QRectF& r, const QPainterPath& card) const
@@ -252,13 +334,7 @@ void LiveAnimationCard::paintEdge(QPainter& p, const QRectF& r, const QPainterPa
 {
     p.setBrush(Qt::NoBrush);
     if (m_prominent) {
-        QGradientStops stops = {{0, UI::withAlpha(violet(), 0.95)},
-                                {0.25, UI::withAlpha(gold(), 0.9)},
-                                {0.5, UI::withAlpha(violet(), 0.25)},
-                                {0.75, UI::withAlpha(gold(), 0.35)},
-                                {1, UI::withAlpha(violet(), 0.95)}};
-        const qreal turn = UI::animates() ? m_turn : stillTurn;
-        p.setPen(QPen(QBrush(kit::conicGradient(r.center(), stops, turn * 360)), 1.8));
+        p.setPen(QPen(turningBorder(r), 1.8));
     } else {
         QLinearGradient gradient(r.topLeft(), r.topRight());
         gradient.setColorAt(0, UI::withAlpha(violet(), 0.7));

@@ -55,6 +55,9 @@ private:
     void stepTurn();
     void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
     void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
+    QBrush turningBorder(const QRectF& r) const;
+    // The turning border: its coverage kept, coloured with the turned gradient.
+    void paintTurningEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge);
 
     Binding<bool> m_isOn;
     bool m_prominent;
@@ -68,6 +71,12 @@ private:
     qreal m_turn = stillTurn;
     QTimer m_spin;
     QElapsedTimer m_turning;
+    // The border stroked in white at the device's pixels (its coverage), and
+    // the picture a step colours from it.
+    QImage m_edgeCoverage;
+    QImage m_edgeColoured;
+    QRegion m_edgePixels; // where the coverage is not empty, in device pixels
+    QList<QRegion> m_edgeBands; // the same cut into bands of lines
 };
 
 } // namespace qv

@@ -1,7 +1,9 @@
 #include "widgets/common/LaidOutTileView.h"
 
+#include "kit/Drawing.h"
 #include "parts/DialFamilyLayout.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace qv {
@@ -28,11 +30,17 @@ double LaidOutTileView::dialSide(const kit::View& column)
     return DialFamilyLayout::arrange(m_size, size(), {}, {}, columnHeight).side;
 }
 
-void LaidOutTileView::paintEvent(QPaintEvent*)
+void LaidOutTileView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (m_paintsInPool && m_env.isLiveSurface && !m_env.snapshotMode) {
+        // Every repaint, small ones too: the pool thread then keeps the
+        // drawings that stay (a ring between rolls of its number) itself.
+        kit::paintAsOnePicture(p, QRectF(event->rect()), [this](QPainter& q) { m_layout.paint(q); });
+        return;
+    }
     m_layout.paint(p);
 }
 

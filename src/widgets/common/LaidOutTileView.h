@@ -24,6 +24,12 @@ protected:
     // The dial's side on a dial tile (small, wide or large) whose column of
     // information and controls is `column`, as it lays out at the tile's width.
     double dialSide(const kit::View& column);
+    // A placed tile whose repaints are charts, rings and soft shadows (each a
+    // fill Qt would hand to its painting threads from this one) paints each
+    // repaint as one picture on a thread of the pool instead: one hand-off a
+    // repaint, whatever the content. The body must then paint with nothing
+    // but a painter (no pixmaps, no widgets). Pictures paint in place.
+    void setPaintsInPool(bool inPool) { m_paintsInPool = inPool; }
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -31,6 +37,7 @@ protected:
 
 private:
     kit::Layout m_measure;
+    bool m_paintsInPool = false;
 };
 
 } // namespace qv

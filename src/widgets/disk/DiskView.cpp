@@ -349,6 +349,7 @@ DiskView::DiskView(WidgetSize size, const ViewEnvironment& environment, QWidget*
     : LaidOutTileView(size, environment, parent)
     , m_opener([](const QString& path) { platform::FileManager::openFolder(path); })
 {
+    setPaintsInPool(true);
     setMouseTracking(true);
     m_refresh.setInterval(refreshMs);
     m_refresh.setTimerType(Qt::CoarseTimer);
@@ -497,6 +498,15 @@ void DiskView::easeArcTo(const QString& path, double target)
     }
     if (target == m_arcTo)
         return;
+    // A disk in use changes by a few bytes at every reading: an arc whose end
+    // would move less than a pixel stands at the reading with no timeline.
+    const auto ring = m_layout.frame(QStringLiteral("ring"));
+    const double circumference = ring ? M_PI * std::min(ring->width(), ring->height()) * devicePixelRatioF() : 0;
+    if (!isEasing() && std::abs(target - *m_arc) * circumference < 1) {
+        *m_arc = target;
+        m_arcTo = target;
+        return;
+    }
     m_arcFrom = *m_arc;
     m_arcTo = target;
     m_arcStart = QDateTime::currentDateTimeUtc();

@@ -54,7 +54,7 @@ struct NetLayout {
         const QString symbol = down ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up");
         const double dpr = scale;
         View icon = Canvas([=](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr}
+                        PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr, true}
                             .paint(p, r.size());
                         const double g = glyph * SymbolLibrary::kBoxPerPoint;
                         SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
@@ -198,6 +198,7 @@ NetworkView::NetworkView(WidgetSize size, const ViewEnvironment& environment, QW
     : LaidOutTileView(size, environment, parent)
 {
     setMouseTracking(true);
+    setPaintsInPool(true);
     readOptions();
     restartSampling();
     followClock();

@@ -392,12 +392,6 @@ struct SpeedLayout {
 
 } // namespace
 
-SpeedTestService* SpeedTestView::s_service = nullptr;
-
-void SpeedTestView::useServiceForTesting(SpeedTestService* service)
-{
-    s_service = service;
-}
 
 SpeedTestView::SpeedTestView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
@@ -428,7 +422,8 @@ bool SpeedTestView::live() const
 
 void SpeedTestView::followService()
 {
-    SpeedTestService* wanted = live() ? (s_service ? s_service : &SpeedTestService::shared()) : nullptr;
+    // The service comes from the host: a tile it hands none runs no test.
+    SpeedTestService* wanted = live() ? m_env.services.speedTest : nullptr;
     if (wanted == m_service)
         return;
     disconnect(m_serviceChange);

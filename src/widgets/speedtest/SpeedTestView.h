@@ -42,8 +42,6 @@ public:
     QRectF dialRect() const { return m_dialRect; }
     // The history chart's values, oldest first.
     QList<double> chartValues() const;
-    // Live tiles made from now on show this service's tests instead of the program's (tests).
-    static void useServiceForTesting(SpeedTestService* service);
     // Whether the header shows the last result's age, and its text.
     std::optional<QString> lastResultText() const;
 
@@ -57,7 +55,6 @@ private:
     void exampleStep();
     void minute(const QDateTime& date);
 
-    static SpeedTestService* s_service;
     QPointer<SpeedTestService> m_service;
     QMetaObject::Connection m_serviceChange;
     SpeedTestService::Phase m_examplePhase = SpeedTestService::Phase::idle;

@@ -730,6 +730,7 @@ SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWid
     , m_data(environment.services.systemData)
     , m_activity(environment.services.activity)
 {
+    setPaintsInPool(true);
     m_close = new DrawnButtonArea(this, QStringLiteral("systemInspectorClose"), [this] {
         m_model.closeInspection();
         relayout();

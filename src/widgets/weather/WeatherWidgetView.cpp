@@ -29,6 +29,7 @@ namespace qv {
 WeatherWidgetView::WeatherWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    setPaintsInPool(true);
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
     if (auto* hub = m_env.services.weatherChanges)
         connect(hub, &WeatherHub::changed, this, [this] { rebuild(); });
