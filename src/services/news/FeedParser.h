@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+
+namespace qv {
+
+// One entry of a news feed, its texts plain and on one line.
+struct FeedItem {
+    QString title;                 // never empty
+    std::optional<QString> link;   // trimmed, never empty
+    std::optional<QDateTime> date;
+    std::optional<QString> summary; // at most 400 user-perceived characters
+    std::optional<QString> image;  // a picture address as the document wrote it
+    QString source;                // the feed's title, possibly empty
+
+    // The link (empty without one), "|", the title.
+    QString id() const;
+    bool operator==(const FeedItem&) const = default;
+};
+
+struct ParsedFeed {
+    QString title;
+    QList<FeedItem> items; // document order
+
+    // {"title", "count", "items": [{"title", "source", "link"?, "date"?, "summary"?, "image"?}]}
+    nlohmann::ordered_json asJSONObject() const;
+    bool operator==(const ParsedFeed&) const = default;
+};
+
+// RSS 2.0, RSS 1.0 (RDF) and Atom documents into plain items. Pure: any
+// thread, any number at once. The XML reader expands no external entity and
+// keeps its entity-expansion limit; at its first error the items finished
+// before it are kept.
+namespace FeedParser {
+
+inline constexpr int summaryGraphemes = 400;
+
+// None when the bytes are no feed (HTML, JSON, binary, XML without a feed root).
+std::optional<ParsedFeed> parse(const QByteArray& bytes);
+// RFC 3339, RFC 822 with numeric or named zones, and a few common variants;
+// a zone-less "yyyy-MM-dd HH:mm:ss" is read in the local time zone.
+std::optional<QDateTime> date(const QString& text);
+// Tags to spaces, entities decoded, white space folded, trimmed.
+QString clean(const QString& text);
+// Numeric and 27 common named references (nbsp as a plain space); others stay as written.
+QString decodeEntities(const QString& text);
+
+} // namespace FeedParser
+} // namespace qv
