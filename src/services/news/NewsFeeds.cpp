@@ -209,24 +209,24 @@ QList<FeedItem> demoItems(const QDateTime& now)
     struct Row {
         const char* title;
         const char* english;
-        int source;
+        const char* source;
+        const char* sourceEnglish;
         const char* image;
     };
     static const Row rows[] = {
-        {"news.demo.1", "City council approves twelve new bike lanes", 1, "demo:bicycle"},
-        {"news.demo.2", "Night trains return on three routes this spring", 2, "demo:tram.fill"},
-        {"news.demo.3", "Local bakery wins regional bread award", 1, nullptr},
-        {"news.demo.4", "New study: short walks help you focus", 3, "demo:figure.walk"},
-        {"news.demo.5", "Library extends opening hours on weekends", 1, nullptr},
-        {"news.demo.6", "Clear skies expected for the meteor shower", 3, "demo:sparkles"},
+        {"news.demo.1", "City council approves twelve new bike lanes", "news.demo.source.1", "Daily Courier", "demo:bicycle"},
+        {"news.demo.2", "Night trains return on three routes this spring", "news.demo.source.2", "Rail Weekly", "demo:tram.fill"},
+        {"news.demo.3", "Local bakery wins regional bread award", "news.demo.source.1", "Daily Courier", nullptr},
+        {"news.demo.4", "New study: short walks help you focus", "news.demo.source.3", "Science Today", "demo:figure.walk"},
+        {"news.demo.5", "Library extends opening hours on weekends", "news.demo.source.1", "Daily Courier", nullptr},
+        {"news.demo.6", "Clear skies expected for the meteor shower", "news.demo.source.3", "Science Today", "demo:sparkles"},
     };
-    static const char* const sources[] = {"Daily Courier", "Rail Weekly", "Science Today"};
     QList<FeedItem> out;
     int i = 0;
     for (const Row& r : rows) {
         FeedItem item;
         item.title = L(QString::fromLatin1(r.title), QString::fromUtf8(r.english));
-        item.source = L(QStringLiteral("news.demo.source.%1").arg(r.source), QString::fromUtf8(sources[r.source - 1]));
+        item.source = L(QString::fromLatin1(r.source), QString::fromUtf8(r.sourceEnglish));
         item.date = now.addSecs(-60LL * (4 + 23 * i));
         if (r.image)
             item.image = QString::fromLatin1(r.image);
