@@ -183,3 +183,18 @@ TEST(NewsReadStore, MarksAreKeptOnceCappedAtFourHundredAndMergedWithOtherWriters
     EXPECT_TRUE(store.isRead(item(QStringLiteral("x"), std::nullopt, QStringLiteral("https://elsewhere.example/x"))));
     EXPECT_EQ(Preferences(path).stringList(NewsReadStore::preferenceKey).size(), 400);
 }
+
+TEST(NewsWidget, PicturesAndLinksFromAFeedAreCheckedBeforeUse)
+{
+    const QString feed = QStringLiteral("http://127.0.0.1:8080/a.xml");
+    EXPECT_TRUE(NewsWidget::pictureAllowed(QStringLiteral("https://cdn.example/p.jpg"), feed));
+    EXPECT_TRUE(NewsWidget::pictureAllowed(QStringLiteral("http://127.0.0.1:8080/p.jpg"), feed));
+    EXPECT_FALSE(NewsWidget::pictureAllowed(QStringLiteral("http://192.168.1.1/p.jpg"), QStringLiteral("https://n.example/rss")));
+    EXPECT_FALSE(NewsWidget::pictureAllowed(QStringLiteral("file:///etc/passwd"), feed));
+
+    EXPECT_EQ(NewsWidget::openable(QStringLiteral(" https://n.example/a?p=1 ")), QUrl(QStringLiteral("https://n.example/a?p=1")));
+    EXPECT_TRUE(NewsWidget::openable(QStringLiteral("http://n.example/a")));
+    for (const char* bad : {"javascript:x", "file:///etc/passwd", "data:,x", "ftp://h/x", "https://a.example/x\nb", ""})
+        EXPECT_FALSE(NewsWidget::openable(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(NewsWidget::openable(std::nullopt));
+}

@@ -236,6 +236,32 @@ QList<FeedItem> demoItems(const QDateTime& now)
     return out;
 }
 
+bool pictureAllowed(const QString& image, const QString& feedAddress)
+{
+    const QUrl url(image.trimmed());
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && url.host().compare(QUrl(feedAddress.trimmed()).host(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QUrl> openable(const std::optional<QString>& link)
+{
+    if (!link)
+        return std::nullopt;
+    const QString text = link->trimmed();
+    for (const QChar c : text)
+        if (c.isSpace())
+            return std::nullopt;
+    const QUrl url(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return std::nullopt;
+    return url;
+}
+
 bool redraws(const QDateTime& now, const QDateTime& shown, std::optional<int> tickerStep)
 {
     const qint64 a = now.toMSecsSinceEpoch() / 1000; // toward zero

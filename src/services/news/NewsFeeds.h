@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace qv::NewsWidget {
@@ -42,6 +43,13 @@ QList<FeedItem> filtered(const QList<FeedItem>& items, const QStringList& only, 
 QString age(const std::optional<QDateTime>& date, const QDateTime& now);
 // The six sample headlines of previews and pictures.
 QList<FeedItem> demoItems(const QDateTime& now);
+// A feed's picture is fetched only over https or from the feed's own host,
+// so that a feed cannot make the desktop call other hosts of this network.
+bool pictureAllowed(const QString& image, const QString& feedAddress);
+// The address a click opens: http or https with a host; none for anything
+// else (javascript:, file:, data:, ...), which is then neither opened nor marked.
+std::optional<QUrl> openable(const std::optional<QString>& link);
+
 // Whether a tick at `now` must redraw what was drawn at `shown`: a new
 // ticker step, or a new minute (for the ages).
 bool redraws(const QDateTime& now, const QDateTime& shown, std::optional<int> tickerStep);
