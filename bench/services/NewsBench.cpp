@@ -1,0 +1,104 @@
+// News: a 3 MiB feed of 5,000 RSS items with RFC 822 dates parsed (aim
+// < 0.5 s; it runs on a pool thread); 8 feeds × 30 items merged, filtered and
+// tested against 400 read marks (aim < 1 ms, it runs on every redraw); a
+// 4000 × 3000 JPEG decoded to 900 px (aim ~100 ms; its peak memory is not
+// measured here, as making the source picture already holds 48 MB).
+#include "services/images/RemoteImageCache.h"
+#include "services/news/FeedParser.h"
+#include "services/news/NewsFeeds.h"
+#include "services/news/NewsReadStore.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+static QByteArray bigFeed()
+{
+    QByteArray out = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Big - Feed</title>";
+    const QByteArray pad(420, 'x');
+    for (int i = 0; i < 5000; ++i)
+        out += "<item><title>Headline number " + QByteArray::number(i) + " &amp; more</title><link>https://n.example/a?p=" + QByteArray::number(i)
+            + "</link><pubDate>Mon, 05 Jan 2026 10:" + QByteArray::number(10 + i % 50) + ":00 +0100</pubDate><description><![CDATA[<p>"
+            + pad + "</p>]]></description></item>";
+    out += "</channel></rss>";
+    out.truncate(std::min<qsizetype>(out.size(), 3 * 1024 * 1024)); // a cut end is kept up to the error
+    return out;
+}
+
+static void BM_NewsParse3MiB(benchmark::State& state)
+{
+    const QByteArray feed = bigFeed();
+    qsizetype items = 0;
+    for (auto _ : state) {
+        const auto parsed = FeedParser::parse(feed);
+        items = parsed ? parsed->items.size() : 0;
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["MiB"] = double(feed.size()) / (1024 * 1024);
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_NewsParse3MiB)->Unit(benchmark::kMillisecond);
+
+static void BM_NewsMergeEightFeedsWith400Marks(benchmark::State& state)
+{
+    QList<ParsedFeed> feeds;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int f = 0; f < 8; ++f) {
+        ParsedFeed feed{QStringLiteral("Feed %1").arg(f), {}};
+        for (int i = 0; i < 30; ++i) {
+            FeedItem item;
+            item.title = QStringLiteral("Headline %1 of feed %2").arg(i).arg(f);
+            item.link = QStringLiteral("https://n%1.example/story?id=%2&utm_source=rss").arg(f).arg(i);
+            item.date = now.addSecs(-97 * (i * 8 + f));
+            item.summary = QStringLiteral("A summary of some length about the story, for the word filter to look through.");
+            feed.items << item;
+        }
+        feeds << feed;
+    }
+    QSet<QString> marks;
+    for (int i = 0; i < 400; ++i)
+        marks.insert(QStringLiteral("https://n%1.example/story?id=%2").arg(i % 8).arg(i));
+    const QStringList hide = NewsWidget::words(QStringLiteral("football, election"));
+    int read = 0;
+    for (auto _ : state) {
+        const QList<FeedItem> items = NewsWidget::filtered(NewsWidget::merged(feeds), {}, hide);
+        read = 0;
+        for (const FeedItem& item : items)
+            read += marks.contains(NewsReadStore::key(item));
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["read"] = read;
+}
+BENCHMARK(BM_NewsMergeEightFeedsWith400Marks)->Unit(benchmark::kMicrosecond);
+
+static void BM_RemoteImageDownsample4000x3000(benchmark::State& state)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(85);
+        writer.write(photo);
+    }
+    photo = QImage(); // only the encoded bytes stay, as after a download
+    QSize size;
+    for (auto _ : state) {
+        const auto picture = RemoteImageCache::downsampled(jpeg, 900);
+        size = picture ? picture->size() : QSize();
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+    state.counters["jpeg_MB"] = double(jpeg.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_RemoteImageDownsample4000x3000)->Unit(benchmark::kMillisecond);
