@@ -236,3 +236,16 @@ TEST(RemoteImageView, DrawsThePlaceholderUntilThePictureArrivesThenFitsIt)
     }
     EXPECT_EQ(out.pixelColor(50, 5), QColor(Qt::red));
 }
+
+TEST(RemoteImageCache, OldFailuresArePruned)
+{
+    RemoteImageCache cache;
+    qint64 clock = 0;
+    cache.setClockForTesting([&] { return clock; });
+    for (int i = 0; i < 70; ++i)
+        cache.image(QStringLiteral("http://public%1.example/a.png").arg(i)); // refused, so failed at once
+    EXPECT_EQ(cache.failedCount(), 70);
+    clock = RemoteImageCache::retryAfterSeconds;
+    cache.image(QStringLiteral("http://public-late.example/a.png"));
+    EXPECT_EQ(cache.failedCount(), 1);
+}
