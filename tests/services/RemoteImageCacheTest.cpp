@@ -139,12 +139,20 @@ TEST(RemoteImageCache, RefusedAddressesMakeNoRequestAndBadBodiesStayPlaceholders
     EXPECT_EQ(s.cache.failedCount(), 1);
 
     QByteArray jpeg = test::photos::jpeg(test::photos::picture({200, 100}, Qt::blue));
+    QImage noise(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7) & 255, (y * 13) & 255, (x * y) & 255));
+    const QByteArray photo = test::photos::jpeg(noise);
+    const QByteArray png = pngOf({300, 200});
     QByteArray fiveMiB = pngOf({30, 30}); // a good picture, past the cap only by its padding
     fiveMiB.append(QByteArray(5 * 1024 * 1024 - fiveMiB.size(), '\0'));
     struct Case { const char* path; QByteArray body; int status; QByteArray type; };
     const Case cases[] = {
         {"/text.png", "this is not a picture", 200, "image/png"},
         {"/truncated.jpg", jpeg.left(jpeg.size() / 3), 200, "image/jpeg"},
+        {"/half-a-photo.jpg", photo.left(photo.size() / 2), 200, "image/jpeg"},
+        {"/half-a-png.png", png.left(png.size() / 2), 200, "image/png"},
         {"/huge-claim.png", test::photos::pngHeaderOnly(60000, 60000), 200, "image/png"},
         {"/five-mib.png", fiveMiB, 200, "image/png"},
         {"/server-error.png", pngOf({4, 4}), 500, "image/png"},

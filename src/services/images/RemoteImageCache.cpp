@@ -177,6 +177,13 @@ std::optional<QImage> RemoteImageCache::downsampled(const QByteArray& bytes, int
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;
+    // A cut-off file decodes to a picture grey below the cut: keep the
+    // placeholder instead. The end marker may be followed by a few bytes.
+    const QByteArray format = reader.format();
+    if (format == "jpeg" && bytes.right(1024).lastIndexOf("\xFF\xD9") < 0)
+        return std::nullopt;
+    if (format == "png" && bytes.lastIndexOf("IEND") < 0)
+        return std::nullopt;
     QSize stored = reader.size();
     if (stored.isValid() && qint64(stored.width()) * stored.height() > maxDeclaredPixels)
         return std::nullopt;
