@@ -173,23 +173,29 @@ std::optional<DropWorkflow> DropToolsView::activeWorkflow() const
     return s ? s->selected() : std::nullopt;
 }
 
+bool DropToolsView::seeded() const
+{
+    // Scripted pictures set the seeds as well as interaction demos.
+    return m_env.interactionDemo || m_env.snapshotMode;
+}
+
 bool DropToolsView::working() const
 {
-    if (m_env.interactionDemo)
+    if (seeded())
         return !DropToolsWidget::workingSeed().text(instance()).isEmpty();
     return m_working;
 }
 
 bool DropToolsView::over() const
 {
-    if (m_env.interactionDemo)
+    if (seeded())
         return !DropToolsWidget::overSeed().text(instance()).isEmpty();
     return m_target;
 }
 
 std::optional<QString> DropToolsView::status() const
 {
-    if (m_env.interactionDemo)
+    if (seeded())
         return DropToolsWidget::savedSeed().text(instance()).isEmpty() ? std::nullopt
                                                                        : std::optional<QString>(L(QStringLiteral("droptools.saved"), QStringLiteral("Saved")));
     return m_status;

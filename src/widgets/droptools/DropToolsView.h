@@ -70,6 +70,7 @@ private:
     void finish(const LocalDropTools::Outcome& outcome);
     void clearOutcome();
     DropWorkflowStore* store() const;
+    bool seeded() const;
     void showMenu();
     void relayout();
 
