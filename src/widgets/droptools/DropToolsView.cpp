@@ -452,6 +452,7 @@ void DropToolsView::showMenu()
     for (LocalDropTool t : LocalDropTools::tools())
         menu.addAction(LocalDropTools::title(t), this, [this, t] { chooseTool(t); });
     const auto frame = m_layout.frame(QStringLiteral("menu"));
+    qCInfo(lcDropTools, "menu opened with %d workflows", store() ? int(store()->workflows().size()) : 0);
     menu.exec(mapToGlobal(frame ? frame->bottomLeft().toPoint() : QPoint()));
 }
 
@@ -529,6 +530,10 @@ void DropToolsView::relayout()
                                                       : L(QStringLiteral("droptools.choose"), QStringLiteral("Choose File…"));
     m_layout.run(l.body().frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());
     setAcceptDrops(l.live);
+    if (l.live && m_loggedMode != int(l.workflowMode)) {
+        m_loggedMode = int(l.workflowMode);
+        qCInfo(lcDropTools, "Drop Tools tile in %s mode", l.workflowMode ? "workflow" : "tool");
+    }
     const auto place = [this](DrawnButtonArea* area, const QString& id, bool on) {
         area->place(on ? m_layout.frame(id).value_or(QRectF()) : QRectF());
         area->raise();

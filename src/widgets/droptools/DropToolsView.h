@@ -78,6 +78,7 @@ private:
     std::optional<LocalDropTools::BatchResult> m_batch;
     bool m_working = false;
     bool m_target = false;
+    int m_loggedMode = -1;
     std::optional<QString> m_status;
     std::optional<QString> m_result;
     QMetaObject::Connection m_storeChanged;
