@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -175,6 +176,8 @@ TEST(DropWorkflow, FileStemsFollowThePrefixOrTheSourceName)
         {"  Trip ", "/p/a.jpg", 12, "Trip-012"},
         {"Trip", "/p/a.jpg", 1234, "Trip-1234"},
         {"a/b:c", "/p/a.jpg", 1, "a-b-c-001"},
+        {"../up", "/p/a.jpg", 2, "-up-002"},
+        {QString::fromUtf8("a\0b", 3), "/p/a.jpg", 3, "a-b-003"},
         {"", "/p/photo.heic", 3, "photo"},
         {"", "/p/my.trip.photo.jpg", 3, "my.trip.photo"},
         {"", QString::fromUtf8("/p/a\x01\x1f" "b.png"), 1, "a--b"},
@@ -254,6 +257,10 @@ TEST(LocalDropTools, PdfPagesBecomeUprightPicturesInANewFolder)
     EXPECT_EQ(LocalDropTools::apply(LocalDropTool::pdf, put(dir, "many.pdf", pdf(many)), DropImageFormat::png, 0, none.path()).problem, P::tooLarge);
     EXPECT_EQ(LocalDropTools::apply(LocalDropTool::pdf, put(dir, "junk.pdf", "%PDF-1.4 junk"), DropImageFormat::png, 0, none.path()).problem,
               P::unreadable);
+    // A PDF that needs a password is unreadable (qpdf locks a copy of the three pages).
+    const QString locked = dir.filePath("locked.pdf");
+    ASSERT_EQ(QProcess::execute("qpdf", {"--encrypt", "user", "owner", "256", "--", three, locked}), 0);
+    EXPECT_EQ(LocalDropTools::apply(LocalDropTool::pdf, locked, DropImageFormat::png, 0, none.path()).problem, P::unreadable);
     EXPECT_TRUE(entries(none.path()).isEmpty());
     // A huge media box stays within 2400 px; an empty one is read at the renderer's default size.
     const auto hugeRun = LocalDropTools::apply(LocalDropTool::pdf, put(dir, "huge.pdf", pdf({{100000, 50000, 0}})), DropImageFormat::png, 0, none.path());

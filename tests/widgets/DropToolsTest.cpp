@@ -128,6 +128,13 @@ TEST(DropToolsView, DropsRunTheToolOrTheSelectedWorkflowAndRefuseTheRest)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(tile.hintText(), QStringLiteral("The file exceeds the size or page limit."));
     EXPECT_FALSE(tile.acceptUrls({urls.first()})); // a file for a QR code: refused
+    // A dropped link becomes a QR code of its address.
+    saveTo = out.filePath("QR.png");
+    ASSERT_TRUE(tile.acceptUrls({QUrl("https://example.org/a?b=1")}));
+    ASSERT_TRUE(waitFor(tile));
+    EXPECT_EQ(tile.hintText(), QStringLiteral("Saved"));
+    EXPECT_EQ(LocalDropTools::apply(LocalDropTool::qrRead, out.filePath("QR.png"), DropImageFormat::png, 0, std::nullopt).text,
+              QStringLiteral("https://example.org/a?b=1"));
 
     // A selected workflow: the tile runs it under its name on every dropped file.
     DropWorkflow flow;
@@ -135,7 +142,7 @@ TEST(DropToolsView, DropsRunTheToolOrTheSelectedWorkflowAndRefuseTheRest)
     flow.prefix = "Web";
     ASSERT_TRUE(w.store.save(flow));
     EXPECT_EQ(tile.displayedTitle(), QStringLiteral("Web"));
-    EXPECT_EQ(tile.hintText(), QStringLiteral("The file exceeds the size or page limit.")); // stays until the next choice
+    EXPECT_EQ(tile.hintText(), QStringLiteral("Saved")); // stays until the next choice
     tile.select(flow.id);
     EXPECT_EQ(tile.hintText(), QStringLiteral("Drop images to run this workflow."));
     EXPECT_FALSE(tile.acceptTexts({"hello"}));
