@@ -137,6 +137,11 @@ constexpr SymbolEntry kSymbols[] = {
     {"qrcode", 0xef6b}, {"text.viewfinder", 0xe262},                // qr_code, text_fields
     {"arrow.down.right.and.arrow.up.left", 0xe94d},                 // compress
     {"photo.on.rectangle", 0xe3b6},                                 // collections
+    {"dot.radiowaves.left.and.right", 0xe0e5},                      // rss_feed
+    {"wifi.exclamationmark", 0xe648},                               // wifi_off
+    {"line.3.horizontal.decrease.circle", 0xe152},                  // filter_list
+    {"circle.dotted", 0xe836},                                      // radio_button_unchecked
+    {"bicycle", 0xe52f}, {"tram.fill", 0xe571},                     // directions_bike, tram
     {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
     {"plus.forwardslash.minus", 0xea5f},                            // calculate
     {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro

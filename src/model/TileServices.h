@@ -35,6 +35,8 @@ class TerminalApprovals;
 class SensorUseMonitor;
 class DropWorkflowStore;
 class RemoteImageCache;
+class FeedStore;
+class NewsReadStore;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -105,6 +107,10 @@ struct TileServices {
     TerminalApprovals* (*terminalApprovals)() = nullptr;
     // The saved drop workflows and their selection, made on first use.
     DropWorkflowStore* (*dropWorkflows)() = nullptr;
+    // The news feeds every News tile and its settings share, and the headlines
+    // opened (made on first use; only live tiles load or mark).
+    FeedStore* (*newsFeeds)() = nullptr;
+    NewsReadStore* (*newsRead)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.
     std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };

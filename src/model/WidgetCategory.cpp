@@ -28,7 +28,7 @@ const QList<CategoryInfo>& infos()
          {"unitconverter", "currency", "stocks", "crypto",
           "revenue"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "starfield"}},
+         {"sports", "quote", "companion", "starfield"}},
     };
     return list;
 }

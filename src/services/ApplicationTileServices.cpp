@@ -30,6 +30,8 @@
 #include "services/terminal/TerminalSessions.h"
 #include "services/toolbox/ToolboxService.h"
 #include "services/droptools/DropWorkflow.h"
+#include "services/news/FeedStore.h"
+#include "services/news/NewsReadStore.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -63,6 +65,8 @@ TileServices forPreviews()
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
     s.dropWorkflows = [] { return &DropWorkflowStore::shared(); };
+    s.newsFeeds = [] { return &FeedStore::shared(); };
+    s.newsRead = [] { return &NewsReadStore::shared(); };
     return s;
 }
 

@@ -23,6 +23,7 @@
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
 #include "widgets/droptools/DropToolsWidget.h"
+#include "widgets/news/NewsKind.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -141,6 +142,7 @@ void installAll(bool views)
     r.add<FolderWidget>();
     r.add<DropZoneWidget>();
     r.add<DropToolsWidget>();
+    r.add<NewsKind>();
     r.add<ToolboxWidget>();
 }
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "services/news/FeedParser.h"
+#include "widgets/common/LaidOutTileView.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace qv {
+
+class DrawnButtonArea;
+class FeedStore;
+class NewsReadStore;
+class RemoteImageCache;
+
+// The News tile: the merged, filtered headlines of the instance's feeds as a
+// ticker (wide, banner) or a header, a lead story with its picture and rows
+// (the other sizes). A click opens the article in the browser and marks it
+// read; scrolling moves through the headlines. Previews and pictures show the
+// six sample headlines and never load, open or mark anything.
+class NewsView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    using Opener = std::function<bool(const QUrl&)>;
+
+    NewsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    bool demo() const;
+    bool ticker() const;
+    // The headlines after merging, filtering and hiding read ones.
+    QList<FeedItem> visible() const;
+    // What the empty state says, when it shows (else empty).
+    QString emptyText() const { return m_emptyText; }
+    // The ticker's headline, or the list's lead story and rows, as drawn.
+    QList<FeedItem> shown() const { return m_shown; }
+    bool hasLead() const { return m_hasLead; }
+    QString headerTitle() const { return m_headerTitle; }
+    int offset() const { return m_offset; }
+    QDateTime drawnFor() const { return m_now; }
+
+    // What a click on a headline does: nothing in demo mode or for a link
+    // that is not a web link; else mark it read and, unless silenced, open it.
+    void open(const FeedItem& item);
+    void scrollBy(int steps);
+    // A tick of the application clock (tests drive it).
+    void tick(const QDateTime& time);
+
+    std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    QStringList textOf(const QString& id) const { return m_layout.textLines(id); }
+
+    // Links open through this from now on (tests); empty restores the desktop's opener.
+    static void setOpenerForTesting(Opener opener);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow();
+    void refresh(const QDateTime& now);
+    void relayout();
+    void placeButtons();
+    QStringList feedList() const;
+    int seedOffset() const;
+
+    static Opener s_opener;
+    QPointer<FeedStore> m_store;
+    QPointer<NewsReadStore> m_read;
+    RemoteImageCache* m_images = nullptr;
+    QList<QMetaObject::Connection> m_follows;
+    QDateTime m_now;
+    int m_offset = 0;
+    bool m_subscribed = false;
+    QStringList m_feeds;
+    bool m_feedsKnown = false;
+    QList<FeedItem> m_shown;
+    bool m_hasLead = false;
+    QString m_headerTitle;
+    QString m_emptyText;
+    QHash<QString, QPair<QString, DrawnButtonArea*>> m_areas; // by part: the item's identity and its button
+    QString m_logged;
+};
+
+} // namespace qv
