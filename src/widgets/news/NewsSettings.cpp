@@ -140,7 +140,7 @@ NewsSettings::NewsSettings(const WidgetInstanceBinding& instance, const Theme& c
     m_typing.setSingleShot(true);
     m_typing.setInterval(typingPauseMs);
     // Stored, and so fetched, once the typing pauses: a half-typed address is never asked for.
-    connect(&m_typing, &QTimer::timeout, this, &NewsSettings::commitTyping);
+    connect(&m_typing, &QTimer::timeout, this, &NewsSettings::storeTyped);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_writing)
             m_typing.start();
@@ -254,6 +254,11 @@ void NewsSettings::commitTyping()
     if (!m_typing.isActive())
         return;
     m_typing.stop();
+    storeTyped();
+}
+
+void NewsSettings::storeTyped()
+{
     bind(m_instance, NewsOptions::feeds()).set(m_editor->toPlainText());
     sync();
     if (m_store)

@@ -85,6 +85,7 @@ private:
     QStringList feeds() const;
     void sync();
     void showStatus();
+    void storeTyped();
 
     WidgetInstanceBinding m_instance;
     Theme m_chrome;
