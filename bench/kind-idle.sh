@@ -44,6 +44,21 @@ for named in "${kinds[@]}"; do
   for pace in rest smooth; do
     settings='{"seconds": "show"}'
     [[ $kind == clock ]] && settings='{"seconds": "show", "style": "analog"}'
+    # News reads a feed served here, never the default sites.
+    if [[ $kind == news ]]; then
+        if [[ -z "${news_origin:-}" ]]; then
+            source "$here/../tests/x11/answers-site.sh"
+            mkdir -p "$work/news"
+            { echo '<?xml version="1.0"?><rss version="2.0"><channel><title>Bench</title>'
+              for i in $(seq 12); do
+                  echo "<item><title>Headline $i</title><link>https://news.example/$i</link><pubDate>$(date -u -R -d "-$((i * 7)) minutes")</pubDate></item>"
+              done
+              echo '</channel></rss>'; } >"$work/news/feed.xml"
+            serve_site "$work/news"
+            news_origin="$origin"
+        fi
+        settings="{\"feeds\": \"$news_origin/feed.xml\"}"
+    fi
     place_one_tile "$grid" "$kind" "$size" "$settings"
     # This version seen already, so no What's New window opens over the desktop.
     python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$pace" "$version" <<'PY'
