@@ -265,8 +265,12 @@ void RevenueSettingsView::rebuild()
     refreshKeyBlock();
     // The rows below follow the provider, the period and the ticks: made afresh.
     while (QLayoutItem* item = m_restLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // A row may hold the button being clicked: it goes once the click is over.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     m_period = nullptr;
