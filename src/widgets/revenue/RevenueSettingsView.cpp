@@ -10,11 +10,16 @@
 #include "widgets/common/SettingsSymbol.h"
 
 #include <QComboBox>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// Where the key controls are and what the result line says, for the live check; off unless asked. Never the key.
+Q_LOGGING_CATEGORY(lcRevenueSettings, "quorvane.widgets.revenue.settings", QtWarningMsg)
 
 namespace qv {
 
@@ -144,6 +149,26 @@ void RevenueSettingsView::showMessage(const std::optional<QString>& text)
     m_messageText = text;
     m_message->setText(text.value_or(QString()));
     m_message->setVisible(text.has_value());
+    report();
+}
+
+void RevenueSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(300, this, &RevenueSettingsView::report);
+}
+
+void RevenueSettingsView::report() const
+{
+    if (!lcRevenueSettings().isInfoEnabled() || !isVisible())
+        return;
+    const auto at = [](const QWidget* w) {
+        const QPoint c = w->mapToGlobal(w->rect().center());
+        return QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+    };
+    qCInfo(lcRevenueSettings, "Revenue settings show the key field at %s (%s), save at %s, remove at %s, message \"%s\"", qPrintable(at(m_key)),
+           m_key->text().isEmpty() ? "empty" : "filled", qPrintable(at(m_save)), qPrintable(at(m_remove)),
+           qPrintable(m_messageText.value_or(QString())));
 }
 
 void RevenueSettingsView::saveKey()

@@ -47,7 +47,11 @@ public:
     void tick(RevenueMetric metric);
     void move(RevenueMetric metric, int by);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void report() const;
     void set(const QString& key, const std::optional<QString>& value);
     void rebuild();
     void showMessage(const std::optional<QString>& text);
