@@ -39,6 +39,7 @@
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/revenue/RevenueWidget.h"
 #include "widgets/trash/TrashWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -119,7 +120,8 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
-                 ToolboxWidget>();
+                 ToolboxWidget,
+                 RevenueWidget>();
     return rows;
 }
 
