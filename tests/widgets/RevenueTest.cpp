@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoro/QCoroTask>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -297,5 +298,47 @@ TEST(RevenueSettings, KeysPeriodsTicksAndLinks)
     emit link->textEdited(QString());
     EXPECT_FALSE(stored.settings->contains("revenueLink.sales"));
     EXPECT_TRUE(page.part("warning.sales")->isHidden());
+    gStore = nullptr;
+}
+
+namespace revenuetiles {
+
+// A provider that refuses every request with `failure`.
+class Refusing : public RevenueTransport {
+public:
+    RevenueError failure = RevenueError::of(RevenueError::Kind::unavailable);
+    QCoro::Task<RevenueOutcome<QByteArray>> data(RevenueProvider, RevenueEndpoint, RevenueQuery, QString, QPointer<RevenueCancel>) override
+    {
+        co_return RevenueOutcome<QByteArray>::fail(failure);
+    }
+};
+
+} // namespace revenuetiles
+
+TEST(RevenueSettings, TheKeysProblemIsTheSameWhicheverOrderTheStatusesAreIn)
+{
+    qputenv("QVX_NO_KEYCHAIN", "1");
+    SecretStore::set(QStringLiteral("rk_live_1"), RevenueStore::account(P::stripe));
+    Refusing provider;
+    RevenueStore store(&provider);
+    gStore = &store;
+    const auto load = [&](RevenuePeriod period, RevenueError e) {
+        provider.failure = e;
+        bool done = false;
+        store.refresh({P::stripe, period, {}}, [&done] { done = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    };
+    // Later periods first, and a transient failure that is never the key's problem.
+    load(RevenuePeriod::year, RevenueError::of(RevenueError::Kind::invalidResponse));
+    load(RevenuePeriod::month, RevenueError::of(RevenueError::Kind::offline));
+    load(RevenuePeriod::week, RevenueError::permission(RevenueEndpoint::sales));
+    WidgetInstance stored = test::tileInstance(RevenueWidget::kind, WidgetSize::wide, {});
+    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
+    binding.services.revenue = [] { return gStore; };
+    RevenueSettingsView page(binding);
+    EXPECT_EQ(page.problem(P::stripe), RevenueError::permission(RevenueEndpoint::sales)) << "the earliest period's lasting failure";
+    EXPECT_EQ(page.problemLabel()->text(), QStringLiteral("The key has no read access to Charges and Refunds."));
+    EXPECT_FALSE(page.problem(P::polar));
+    SecretStore::remove(RevenueStore::account(P::stripe));
     gStore = nullptr;
 }
