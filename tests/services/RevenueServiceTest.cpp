@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "RevenueTestSupport.h"
@@ -448,6 +449,23 @@ TEST_F(RevenueTransportTest, NoRedirectIsFollowedAndOversizedAnswersAreCutOff)
     server.serve("/v1/customers", QByteArray(RevenueTransport::capBytes, 'y'));
     const auto exact = get(RevenueProvider::stripe, RevenueEndpoint::customers);
     EXPECT_TRUE(exact) << "exactly 16 MiB is still read";
+}
+
+TEST_F(RevenueTransportTest, ASilentProviderEndsOfflineAndACancelledLoadStopsQuietly)
+{
+    BoundedReader::setTimeScaleForTesting(0.01);
+    server.serve("/v1/charges", test::LocalHttpServer::Answer{.hang = true});
+    const auto silent = get(RevenueProvider::stripe, RevenueEndpoint::sales);
+    BoundedReader::setTimeScaleForTesting(1);
+    ASSERT_TRUE(silent.error) << "an ended reply is no cancellation unless the load's own flag says so";
+    EXPECT_EQ(silent.error->kind, K::offline);
+    EXPECT_FALSE(silent.cancelled);
+
+    RevenueCancel cancel;
+    QTimer::singleShot(100, &cancel, [&cancel] { cancel.cancel(); });
+    const auto stopped = QCoro::waitFor(transport.data(RevenueProvider::stripe, RevenueEndpoint::sales, {}, QStringLiteral("k"), &cancel));
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.error);
 }
 
 TEST(RevenueHosts, OnlyHttpsOriginsOrLoopbackAreTaken)

@@ -244,6 +244,7 @@ TEST(RevenueSettings, KeysPeriodsTicksAndLinks)
     binding.services.revenue = [] { return gStore; };
     RevenueSettingsView page(binding);
 
+    EXPECT_EQ(page.keyField()->echoMode(), QLineEdit::Password);
     page.keyField()->setText("  sk_test_123 ");
     EXPECT_TRUE(page.saveButton()->isEnabled());
     page.saveKey();
