@@ -60,14 +60,23 @@ void boxLine(uchar* data, int n, int stride, int rr, std::vector<uchar>& tmp)
     uint32_t sum = window / 2;
     for (int i = 0; i <= rr && i < n; ++i)
         sum += tmp[size_t(i)];
-    for (int i = 0; i < n; ++i) {
-        data[i * stride] = uchar((sum * inverse) >> 32);
-        const int out = i - rr;
-        const int in = i + rr + 1;
-        if (out >= 0)
-            sum -= tmp[size_t(out)];
-        if (in < n)
-            sum += tmp[size_t(in)];
+    // Three stretches: the window only gains at the start, gains and loses
+    // in the middle, only loses at the end.
+    const auto level = [&](uint32_t s) { return uchar((uint64_t(s) * inverse) >> 32); };
+    int i = 0;
+    for (const int head = std::min(rr, n); i < head; ++i) {
+        data[i * stride] = level(sum);
+        if (i + rr + 1 < n)
+            sum += tmp[size_t(i + rr + 1)];
+    }
+    for (const int body = n - rr - 1; i < body; ++i) {
+        data[i * stride] = level(sum);
+        sum += uint32_t(tmp[size_t(i + rr + 1)]) - tmp[size_t(i - rr)];
+    }
+    for (; i < n; ++i) {
+        data[i * stride] = level(sum);
+        if (i - rr >= 0)
+            sum -= tmp[size_t(i - rr)];
     }
 }
 
