@@ -184,13 +184,8 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"stocks", "companion"});
-<<<<<<< HEAD
-        put(4, {"revenue", "crypto"});
-        put(3, {"quote", "sports", "currency"});
-=======
         put(4, {"crypto"});
-        put(3, {"quote", "sports", "currency", "news"});
->>>>>>> main
+        put(3, {"quote", "sports", "currency"});
         put(2, {"web"});
         return m;
     }();
