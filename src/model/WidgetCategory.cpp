@@ -28,7 +28,7 @@ const QList<CategoryInfo>& infos()
          {"unitconverter", "currency", "stocks", "crypto",
           "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "starfield"}},
+         {"news", "quote", "companion", "starfield"}},
     };
     return list;
 }
