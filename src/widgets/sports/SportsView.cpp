@@ -21,8 +21,12 @@
 #include "widgets/sports/SportsWidget.h"
 
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <algorithm>
+
+// What the tile shows, once per change, for the live check; off unless asked.
+Q_LOGGING_CATEGORY(lcSportsTile, "quorvane.widgets.sports", QtWarningMsg)
 
 namespace qv {
 
@@ -496,6 +500,14 @@ void SportsView::placeNotice(const QString& key, const std::function<void()>& ma
     m_notice->setGeometry(rect());
 }
 
+void SportsView::report(const QString& line)
+{
+    if (line != m_reported && asksService() && lcSportsTile().isInfoEnabled()) {
+        m_reported = line;
+        qCInfo(lcSportsTile, "Football tile shows %s", qPrintable(line));
+    }
+}
+
 void SportsView::relayout()
 {
     using namespace sportsview;
@@ -534,6 +546,7 @@ void SportsView::relayout()
                 m_notice->setObjectName(QStringLiteral("sportsNotice"));
                 m_notice->show();
             });
+            report(QStringLiteral("an empty round of ") + k.league.rawValue());
         } else if (m_service && m_service->failed().contains(k.league.rawValue())) {
             placeNotice(QStringLiteral("offline|") + k.primary.name(), [&] {
                 WidgetNotice::Content c;
@@ -553,6 +566,7 @@ void SportsView::relayout()
                 m_notice->setObjectName(QStringLiteral("sportsNotice"));
                 m_notice->show();
             });
+            report(QStringLiteral("the offline notice of ") + k.league.rawValue());
         } else {
             clearStates(false, true);
             if (!m_waiting) {
@@ -565,9 +579,17 @@ void SportsView::relayout()
                 m_waiting->show();
             }
             m_waiting->setGeometry(rect());
+            report(QStringLiteral("the waiting view of ") + k.league.rawValue());
         }
         update();
         return;
+    }
+    {
+        const int live = int(std::count_if(md->matches.cbegin(), md->matches.cend(),
+                                            [&t](const SportsMatch& m) { return SportsRules::isLive(m, t); }));
+        const std::optional<SportsTable> shownTable = table();
+        report(QStringLiteral("%1 matches of %2, %3 live, %4 table rows").arg(md->matches.size()).arg(k.league.rawValue()).arg(live)
+                   .arg(shownTable ? shownTable->rows.size() : 0));
     }
     clearStates(false, m_size == WidgetSize::wideTall && m_waiting && m_waitingRect.isValid());
 

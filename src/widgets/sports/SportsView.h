@@ -72,6 +72,7 @@ private:
     void relayout();
     void placeNotice(const QString& key, const std::function<void()>& make);
     void clearStates(bool keepNotice, bool keepWaiting);
+    void report(const QString& line);
 
     QPointer<SportsService> m_service;
     QMetaObject::Connection m_changed;
@@ -92,6 +93,7 @@ private:
     QString m_noticeKey;
     QPointer<WidgetWaiting> m_waiting;
     QRectF m_waitingRect;
+    QString m_reported;
 };
 
 } // namespace qv
