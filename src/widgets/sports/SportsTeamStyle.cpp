@@ -226,5 +226,31 @@ void paint(QPainter& p, const SportsTeam& team, double size, QPointF origin)
     p.restore();
 }
 
+void draw(QPainter& p, const SportsTeam& team, double size, QPointF origin)
+{
+    if (!(size > 0) || size > 200)
+        return paint(p, team, size, origin);
+    const SportsTeamStyle style = SportsTeamStyle::of(team);
+    const double scale = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    const QString key = style.code + QLatin1Char('|') + style.primary.name() + style.secondary.name() + QLatin1Char('|')
+                        + QString::number(size, 'f', 2) + QLatin1Char('|') + QString::number(scale, 'f', 2);
+    static QHash<QString, QImage> kept;
+    auto it = kept.find(key);
+    const double margin = std::ceil(size * 0.12);
+    if (it == kept.end()) {
+        if (kept.size() > 512)
+            kept.clear();
+        const QSizeF box(size * 0.86 + 2 * margin, size + 2 * margin);
+        QImage image((box * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        paint(ip, team, size, QPointF(margin, margin));
+        ip.end();
+        it = kept.insert(key, image);
+    }
+    p.drawImage(origin - QPointF(margin, margin), *it);
+}
+
 } // namespace SportsCrest
 } // namespace qv

@@ -35,6 +35,9 @@ QPainterPath shape(const QRectF& rect);
 // Paints the crest of `team` `size` points high into a box 0.86 × size wide
 // whose top left is `origin`; the shadow reaches a little beyond the box.
 void paint(QPainter& painter, const SportsTeam& team, double size, QPointF origin);
+// The same through a picture kept per style, size and display scale (a large
+// tile draws some thirty crests a frame); main thread only.
+void draw(QPainter& painter, const SportsTeam& team, double size, QPointF origin);
 // Crests under this height carry no code.
 inline constexpr double minCodeSize = 18;
 // The font size the code is drawn at after shrinking to fit.

@@ -54,7 +54,7 @@ View plate(const QColor& color)
 
 View crest(const SportsTeam& team, double size)
 {
-    return Canvas([team, size](QPainter& p, const QRectF& r) { SportsCrest::paint(p, team, size, r.topLeft()); })
+    return Canvas([team, size](QPainter& p, const QRectF& r) { SportsCrest::draw(p, team, size, r.topLeft()); })
         .frame(size * 0.86, size);
 }
 
