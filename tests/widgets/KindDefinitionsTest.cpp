@@ -47,6 +47,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/sports/SportsWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
@@ -119,7 +120,8 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
-                 ToolboxWidget>();
+                 ToolboxWidget,
+                 SportsWidget>();
     return rows;
 }
 
