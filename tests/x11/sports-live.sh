@@ -3,7 +3,7 @@
 # endpoint a small HTTP server on 127.0.0.1 that answers a recorded round (one
 # match running since half an hour ago) and a table. The tile shows the round
 # with one live match in a red capsule and the table behind it; the endpoint
-# is asked once for each. After the server stops the round stays. Started
+# is asked once for each, and a wheel notch turns to the table. After the server stops the round stays. Started
 # again with no endpoint set, the tile shows its offline notice and nothing is
 # asked. The tile logs what it shows (quorvane.widgets.sports). Every process
 # started here is stopped by its pid.
@@ -100,7 +100,7 @@ check "the football tile's window is mapped" yes "$([[ -n "$window" ]] && echo y
 check "it sits below other windows on every workspace" yes \
     "$(xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_BELOW' && xprop -id "$window" _NET_WM_DESKTOP | grep -q '4294967295' && echo yes || echo no)"
 check "the tile shows the served round with one live match and the table" yes \
-    "$(await_log 30 'Football tile shows 3 matches of bl1, 1 live, 4 table rows' && echo yes || echo no)"
+    "$(await_log 30 'Football tile shows 3 matches of bl1, 1 live, 4 table rows, page 1 of 2' && echo yes || echo no)"
 check "the round was asked for once, as JSON" 1 "$(grep -c '^GET /api/sports/matches/bl1 application/json$' "$work/http.log" || true)"
 season="$(python3 -c 'import datetime; n = datetime.datetime.now(datetime.timezone.utc); print(n.year if n.month > 6 else n.year - 1)')"
 check "the table of the season was asked for once" 1 "$(grep -c "^GET /api/sports/table/bl1/$season " "$work/http.log" || true)"
@@ -112,13 +112,19 @@ convert "$work/live.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/tile.png"
 red="$(convert "$work/tile.png" -fuzz 12% -fill black +opaque 'rgb(250,66,69)' -fill white -opaque 'rgb(250,66,69)' -format '%[fx:round(mean*w*h)]' info:)"
 check "the live score stands in a red capsule" yes "$([[ "$red" =~ ^[0-9]+$ && $red -gt 40 ]] && echo yes || echo "no ($red)")"
 
-# 2. The endpoint goes away: the round stays.
+# 2. A wheel notch over the tile turns to the table's page; a demo seed ("_page") is not read here.
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+sleep 0.3
+xdotool click 5
+check "a wheel notch turns to the table" yes "$(await_log 10 'page 2 of 2$' && echo yes || echo no)"
+
+# 3. The endpoint goes away: the round stays.
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 sleep 2
 check "after the server stops the tile still shows the round" "" "$(grep 'offline notice' "$log" || true)"
 
-# 3. No endpoint set: the offline notice, and no request at all.
+# 4. No endpoint set: the offline notice, and no request at all.
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 set_base ""

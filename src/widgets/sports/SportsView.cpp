@@ -584,13 +584,7 @@ void SportsView::relayout()
         update();
         return;
     }
-    {
-        const int live = int(std::count_if(md->matches.cbegin(), md->matches.cend(),
-                                            [&t](const SportsMatch& m) { return SportsRules::isLive(m, t); }));
-        const std::optional<SportsTable> shownTable = table();
-        report(QStringLiteral("%1 matches of %2, %3 live, %4 table rows").arg(md->matches.size()).arg(k.league.rawValue()).arg(live)
-                   .arg(shownTable ? shownTable->rows.size() : 0));
-    }
+
     clearStates(false, m_size == WidgetSize::wideTall && m_waiting && m_waitingRect.isValid());
 
     const QList<SportsMatch>& matches = md->matches;
@@ -654,6 +648,7 @@ void SportsView::relayout()
                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
         }
         m_layout.run(body.frame(w, h), size());
+        report(QStringLiteral("%1 matches of %2, match %3").arg(matches.size()).arg(k.league.rawValue()).arg(index + 1));
         update();
         return;
     }
@@ -774,6 +769,13 @@ void SportsView::relayout()
             delete m_waiting;
         }
     }
+    const int live = int(std::count_if(matches.cbegin(), matches.cend(), [&t](const SportsMatch& m) { return SportsRules::isLive(m, t); }));
+    const std::optional<SportsTable> shownTable = table();
+    QString line = QStringLiteral("%1 matches of %2, %3 live, %4 table rows").arg(matches.size()).arg(k.league.rawValue()).arg(live)
+                       .arg(shownTable ? shownTable->rows.size() : 0);
+    if (!small && !wide)
+        line += QStringLiteral(", page %1 of %2").arg(m_shownPage + 1).arg(m_pageCount);
+    report(line);
     update();
 }
 
