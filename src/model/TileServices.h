@@ -28,6 +28,7 @@ class AppUsageService;
 class TrashService;
 class HomeAssistantService;
 class SportsService;
+class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
 class TextDiffSessions;
@@ -102,6 +103,9 @@ struct TileServices {
     HomeAssistantService* (*homeAssistant)() = nullptr;
     // The football results, made on first use; tiles ask it only while live, settings list its teams.
     SportsService* (*sports)() = nullptr;
+    // The user's sales figures and provider keys (made on first use; tiles ask
+    // it to load only while live, settings views store keys through it).
+    RevenueStore* (*revenue)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.
