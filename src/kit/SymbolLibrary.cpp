@@ -69,6 +69,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"network", 0xeb2f},                                            // lan
     {"wifi", 0xe63e},                                               // wifi
     {"wifi.slash", 0xe648},                                         // wifi_off
+    {"wifi.exclamationmark", 0xe8a9},                               // perm_scan_wifi
     {"wave.3.right.circle.fill", 0xe1a7},                           // bluetooth
     {"laptopcomputer", 0xe31e},                                     // laptop
     {"desktopcomputer", 0xe30a},                                    // computer

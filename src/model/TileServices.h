@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class SportsService;
 class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
@@ -100,6 +101,8 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // The football results, made on first use; tiles ask it only while live, settings list its teams.
+    SportsService* (*sports)() = nullptr;
     // The user's sales figures and provider keys (made on first use; tiles ask
     // it to load only while live, settings views store keys through it).
     RevenueStore* (*revenue)() = nullptr;

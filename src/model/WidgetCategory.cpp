@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
         {"tools", "Tools", "wrench.and.screwdriver",
          {"unitconverter", "currency", "stocks", "crypto"}},
         {"ambient", "Ambient", "sparkles",
-         {"news", "sports", "quote", "companion", "starfield"}},
+         {"news", "quote", "companion", "starfield"}},
     };
     return list;
 }

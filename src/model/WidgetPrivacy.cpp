@@ -28,7 +28,6 @@ const QList<PrivacyRow>& privacyRows()
         {"quote", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
-        {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
@@ -213,6 +212,15 @@ QString WidgetPrivacy::text(Reads reads) { return looked(sentence(reads)); }
 QString WidgetPrivacy::text(Destination destination, const Hosts& hosts)
 {
     const Sentence s = sentence(destination);
+    if (destination == Destination::ourSite) {
+        if (hosts.sportsResults.isEmpty())
+            return L(QStringLiteral("privacy.goes.ourSite.none"),
+                     QStringLiteral("Nowhere yet: no results address is set, so nothing is asked."));
+        return L(QStringLiteral("privacy.goes.ourSite.host"),
+                 QStringLiteral("The league to the results service at %@, which fetches the results from OpenLigaDB for "
+                                "everyone. This computer contacts no one else"),
+                 hosts.sportsResults);
+    }
     if (destination != Destination::openMeteo && destination != Destination::dwd)
         return looked(s);
     QStringList ip = hosts.ipLocation;

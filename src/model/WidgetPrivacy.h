@@ -47,6 +47,7 @@ struct WidgetPrivacy {
         QString dwdRadar;
         QString noaaRadar;
         QString baseMap;
+        QString sportsResults; // the football results endpoint's host; empty when none is set
     };
 
     static QString text(Reads reads);

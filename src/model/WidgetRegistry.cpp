@@ -185,7 +185,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"stocks", "companion"});
         put(4, {"crypto"});
-        put(3, {"quote", "sports", "currency", "news"});
+        put(3, {"quote", "currency", "news"});
         put(2, {"web"});
         return m;
     }();

@@ -60,7 +60,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield",
-                             "currency", "crypto", "sports", "unitconverter"})
+                             "currency", "crypto", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 

@@ -23,6 +23,7 @@
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
+#include "services/sports/SportsService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
@@ -60,6 +61,7 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.sports = [] { return &SportsService::shared(); };
     s.revenue = [] { return &RevenueStore::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };

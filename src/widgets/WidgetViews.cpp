@@ -41,6 +41,7 @@
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/sports/SportsWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -116,6 +117,7 @@ void installAll(bool views)
     r.add<FansWidget>();
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
+    r.add<SportsWidget>();
     r.add<BTDevicesWidget>();
     r.add<CalendarWidget>();
     r.add<AudioWidget>();

@@ -49,6 +49,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/sports/SportsWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
@@ -123,6 +124,7 @@ const QList<KindRow>& builtKinds()
                  DropZoneWidget,
                  DropToolsWidget,
                  ToolboxWidget,
+                 SportsWidget,
                  RevenueWidget>();
     return rows;
 }

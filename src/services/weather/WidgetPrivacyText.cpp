@@ -1,5 +1,6 @@
 #include "services/weather/WidgetPrivacyText.h"
 
+#include "services/sports/SportsService.h"
 #include "services/weather/WeatherHosts.h"
 
 namespace qv::WidgetPrivacyText {
@@ -19,7 +20,8 @@ WidgetPrivacy::Hosts hosts(const Preferences& preferences)
 {
     using Host = WeatherHosts::Host;
     return {ipLocationHosts(preferences), WeatherHosts::origin(Host::dwd, preferences).host(),
-            WeatherHosts::origin(Host::noaaRadar, preferences).host(), WeatherHosts::origin(Host::baseMap, preferences).host()};
+            WeatherHosts::origin(Host::noaaRadar, preferences).host(), WeatherHosts::origin(Host::baseMap, preferences).host(),
+            SportsService::configuredBase(preferences).host()};
 }
 
 QString goesTo(WidgetPrivacy::Destination destination, const Preferences& preferences)

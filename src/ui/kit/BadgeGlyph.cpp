@@ -15,7 +15,6 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"sports", "soccerball.inverse"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
             {"currency", "eurosign.circle.fill"},
         };

@@ -31,7 +31,6 @@ const QHash<QString, QColor>& paletteTable()
             {"web", 0.16, 0.58, 0.86},
             {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
             {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
-            {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
             {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
             {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
