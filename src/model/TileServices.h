@@ -33,6 +33,8 @@ class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
+class CurrencyService;
+class CryptoService;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -73,6 +75,8 @@ struct TileServices {
     AirQualityService* airQuality = nullptr;
     RainRadarService* rainRadar = nullptr;
     WeatherWarningService* warnings = nullptr;
+    CurrencyService* currency = nullptr;             // exchange rates; tiles ask only while live
+    CryptoService* crypto = nullptr;                 // coin prices and weeks; tiles ask only while live
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
     // Made on first use, as each subscribes on the session bus: most desktops
     // never ask for them.

@@ -55,12 +55,10 @@ QHash<QString, WidgetTraits> buildTable()
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
     at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
-    at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
-    at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield",
-                             "currency", "crypto", "sports", "unitconverter"})
+                             "sports", "unitconverter"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
@@ -74,14 +72,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
         {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
-    at("crypto").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-        {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-    };
-    at("currency").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
-        {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
     };
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},

@@ -27,6 +27,8 @@
 #include "services/trash/TrashService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
+#include "services/markets/CryptoService.h"
+#include "services/markets/CurrencyService.h"
 #include "services/toolbox/ToolboxService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -44,6 +46,8 @@ TileServices forPreviews()
     s.airQuality = &AirQualityService::shared();
     s.rainRadar = &RainRadarService::shared();
     s.warnings = &WeatherWarningService::shared();
+    s.currency = &CurrencyService::shared();
+    s.crypto = &CryptoService::shared();
     s.notices = &NoticeHub::shared();
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };

@@ -17,7 +17,6 @@ const QHash<QString, QString>& glyphTable()
             {"web", "safari.fill"},
             {"sports", "soccerball.inverse"},
             {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)

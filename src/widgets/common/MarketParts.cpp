@@ -1,0 +1,32 @@
+#include "widgets/common/MarketParts.h"
+
+#include "host/ViewEnvironment.h"
+#include "look/ThemeStore.h"
+#include "parts/PlateMaterial.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace qv::MarketParts {
+
+kit::View plate(const InsettableShape& shape, const QColor& fill, double depth, double strength)
+{
+    return kit::Canvas([shape, fill, depth, strength](QPainter& p, const QRectF& r) {
+        if (r.isEmpty())
+            return;
+        p.save();
+        p.translate(r.topLeft());
+        PlateMaterial{shape, QBrush(fill), depth > 0, depth, strength, p.device()->devicePixelRatioF(), true}.paint(p, r.size());
+        p.restore();
+    });
+}
+
+QColor tint(const ViewEnvironment& environment, const QColor& color, int shade)
+{
+    if (!environment.themeStore)
+        return color;
+    const Theme* theme = environment.widgetTheme ? &*environment.widgetTheme : nullptr;
+    return environment.themeStore->tint(color, shade, theme);
+}
+
+} // namespace qv::MarketParts
