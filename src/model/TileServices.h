@@ -35,6 +35,7 @@ class TerminalApprovals;
 class SensorUseMonitor;
 class CurrencyService;
 class CryptoService;
+class StockService;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -77,6 +78,7 @@ struct TileServices {
     WeatherWarningService* warnings = nullptr;
     CurrencyService* currency = nullptr;             // exchange rates; tiles ask only while live
     CryptoService* crypto = nullptr;                 // coin prices and weeks; tiles ask only while live
+    StockService* stocks = nullptr;                  // share quotes; tiles ask only while live, settings when told
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
     // Made on first use, as each subscribes on the session bus: most desktops
     // never ask for them.

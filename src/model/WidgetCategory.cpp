@@ -25,7 +25,7 @@ const QList<CategoryInfo>& infos()
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"unitconverter", "stocks",
+         {"unitconverter",
           "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},

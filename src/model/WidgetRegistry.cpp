@@ -183,7 +183,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
             for (const char* k : kinds)
                 m.insert(QString::fromLatin1(k), limit);
         };
-        put(6, {"stocks", "companion"});
+        put(6, {"companion"});
         put(4, {"revenue"});
         put(3, {"quote", "sports", "news"});
         put(2, {"web"});

@@ -54,7 +54,6 @@ QHash<QString, WidgetTraits> buildTable()
         const QString host = url.isValid() ? url.host() : QString();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
-    at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield",
@@ -67,12 +66,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("stocks").showcases = {
-        {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
-        {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
-        {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-        {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
     };

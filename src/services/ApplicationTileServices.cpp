@@ -29,6 +29,7 @@
 #include "services/terminal/TerminalSessions.h"
 #include "services/markets/CryptoService.h"
 #include "services/markets/CurrencyService.h"
+#include "services/markets/StockService.h"
 #include "services/toolbox/ToolboxService.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
@@ -48,6 +49,7 @@ TileServices forPreviews()
     s.warnings = &WeatherWarningService::shared();
     s.currency = &CurrencyService::shared();
     s.crypto = &CryptoService::shared();
+    s.stocks = &StockService::shared();
     s.notices = &NoticeHub::shared();
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };

@@ -49,6 +49,7 @@
 #include "widgets/trash/TrashWidget.h"
 #include "widgets/currency/CurrencyWidget.h"
 #include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -136,6 +137,7 @@ void installAll(bool views)
     r.add<TrashWidget>();
     r.add<CurrencyWidget>();
     r.add<CryptoWidget>();
+    r.add<StocksWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();

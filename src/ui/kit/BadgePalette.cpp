@@ -30,7 +30,6 @@ const QHash<QString, QColor>& paletteTable()
             {"quote", 0.72, 0.50, 0.95},
             {"web", 0.16, 0.58, 0.86},
             {"unitconverter", 0.12, 0.66, 0.71},
-            {"stocks", 0.14, 0.72, 0.46},
             {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
             {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
