@@ -80,6 +80,13 @@ std::optional<int> Sparkline::hoverIndex(double x, QSizeF size) const
     return best;
 }
 
+std::optional<int> Sparkline::hoverAt(const std::optional<Sparkline>& line, const std::optional<QRectF>& frame, QPointF pointer)
+{
+    if (!line || !frame || !frame->contains(pointer))
+        return std::nullopt;
+    return line->hoverIndex(pointer.x() - frame->left(), frame->size());
+}
+
 double Sparkline::labelCentre(double x, double width)
 {
     return std::min(std::max(x, 40.0), width - 40);

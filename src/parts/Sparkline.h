@@ -39,6 +39,8 @@ struct Sparkline {
     // The point nearest the pointer's x (a tie keeps the earlier one); none
     // without a currency or with fewer than two values.
     std::optional<int> hoverIndex(double x, QSizeF size) const;
+    // The hovered index for a pointer over a chart laid out at `frame`; none off the chart.
+    static std::optional<int> hoverAt(const std::optional<Sparkline>& line, const std::optional<QRectF>& frame, QPointF pointer);
     // The scrub label's centre: the point's x held within [40, w − 40].
     static double labelCentre(double x, double width);
     QString priceText(double value) const;

@@ -25,9 +25,9 @@ QByteArray fxAnswer(const char* base, const char* date, const char* rates)
     return QStringLiteral(R"({"base":"%1","date":"%2","rates":{%3}})").arg(base, date, rates).toUtf8();
 }
 
-CurrencyRates fxRates(const char* date, std::initializer_list<std::pair<const char*, double>> rates)
+ReferenceRates fxRates(const char* date, std::initializer_list<std::pair<const char*, double>> rates)
 {
-    CurrencyRates r;
+    ReferenceRates r;
     r.base = QStringLiteral("EUR");
     for (const auto& [k, v] : rates)
         r.rates.insert(QString::fromLatin1(k), v);
@@ -137,9 +137,9 @@ TEST(CurrencyService, FetchesAKeyOncePerHourAndRetriesAFailure180sLater)
 TEST(CurrencyService, AnswersOfOneDayMergeAndAnOlderDayIsKeptOut)
 {
     CurrencyService service(QUrl(QStringLiteral("http://127.0.0.1:9")));
-    std::optional<CurrencyRates> next;
-    service.setFetch([&next](QString, QStringList) -> QCoro::Task<std::optional<CurrencyRates>> { co_return next; });
-    auto ask = [&](std::optional<CurrencyRates> answer, const QStringList& symbols) {
+    std::optional<ReferenceRates> next;
+    service.setFetch([&next](QString, QStringList) -> QCoro::Task<std::optional<ReferenceRates>> { co_return next; });
+    auto ask = [&](std::optional<ReferenceRates> answer, const QStringList& symbols) {
         next = std::move(answer);
         service.refreshIfStale(QStringLiteral("EUR"), symbols, kFxNow, true);
         fxSpinUntil([&] { return service.inFlightCount() == 0; });

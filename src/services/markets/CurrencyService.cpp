@@ -14,7 +14,7 @@ namespace qv {
 
 namespace CurrencyParser {
 
-std::optional<CurrencyRates> parse(const QByteArray& body, const QString& expecting, const QDateTime& now)
+std::optional<ReferenceRates> parse(const QByteArray& body, const QString& expecting, const QDateTime& now)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
@@ -30,7 +30,7 @@ std::optional<CurrencyRates> parse(const QByteArray& body, const QString& expect
     for (auto it = table.begin(); it != table.end(); ++it)
         if (!it.value().isDouble())
             return std::nullopt;
-    CurrencyRates out;
+    ReferenceRates out;
     out.base = base.toString().toUpper();
     if (out.base != expecting.toUpper())
         return std::nullopt;
@@ -75,10 +75,10 @@ CurrencyService& CurrencyService::shared()
     return *service;
 }
 
-std::optional<CurrencyRates> CurrencyService::rates(const QString& base) const
+std::optional<ReferenceRates> CurrencyService::rates(const QString& base) const
 {
     const auto it = m_latest.constFind(base.toUpper());
-    return it == m_latest.constEnd() ? std::nullopt : std::optional<CurrencyRates>(*it);
+    return it == m_latest.constEnd() ? std::nullopt : std::optional<ReferenceRates>(*it);
 }
 
 QStringList CurrencyService::normalised(const QString& base, const QStringList& symbols)
@@ -128,7 +128,7 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
 {
     QPointer<CurrencyService> self(this);
     Fetch fetcher = m_fetch ? m_fetch : Fetch([this](QString b, QStringList s) { return fetch(std::move(b), std::move(s)); });
-    const std::optional<CurrencyRates> result = co_await fetcher(base, symbols);
+    const std::optional<ReferenceRates> result = co_await fetcher(base, symbols);
     if (!self)
         co_return;
     m_inFlight.remove(key);
@@ -152,7 +152,7 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
     emit changed();
 }
 
-QCoro::Task<std::optional<CurrencyRates>> CurrencyService::fetch(QString base, QStringList symbols)
+QCoro::Task<std::optional<ReferenceRates>> CurrencyService::fetch(QString base, QStringList symbols)
 {
     if (!m_manager)
         m_manager = makeMarketManager(this);

@@ -16,18 +16,19 @@ class QNetworkAccessManager;
 namespace qv {
 
 // The reference rates of one base currency: units of each target for one unit of the base.
-struct CurrencyRates {
+// (Named apart from the converter's CurrencyRates, the plainer record it reads.)
+struct ReferenceRates {
     QString base;               // upper case, as the answer names it
     QMap<QString, double> rates; // only finite rates above 0
     QDateTime day;              // 00:00 UTC of the day the rates are valid for
     QDateTime fetched;
-    bool operator==(const CurrencyRates&) const = default;
+    bool operator==(const ReferenceRates&) const = default;
 };
 
 namespace CurrencyParser {
 // One answer checked: the expected base, at least one usable rate and a
 // canonical "yyyy-MM-dd" date; none otherwise.
-std::optional<CurrencyRates> parse(const QByteArray& body, const QString& expecting, const QDateTime& now);
+std::optional<ReferenceRates> parse(const QByteArray& body, const QString& expecting, const QDateTime& now);
 // A rate for display: 0 fraction digits from 1000, 2 from 100, 4 from 0.01, else 6; grouped.
 QString format(double rate);
 } // namespace CurrencyParser
@@ -38,15 +39,15 @@ QString format(double rate);
 class CurrencyService : public QObject {
     Q_OBJECT
 public:
-    using Fetch = std::function<QCoro::Task<std::optional<CurrencyRates>>(QString base, QStringList symbols)>;
+    using Fetch = std::function<QCoro::Task<std::optional<ReferenceRates>>(QString base, QStringList symbols)>;
 
     // `origin` empty: the "quorvane.currency.host" preference, read at each request.
     explicit CurrencyService(QUrl origin = {}, QObject* parent = nullptr);
     static CurrencyService& shared();
 
-    const QHash<QString, CurrencyRates>& latest() const { return m_latest; }
+    const QHash<QString, ReferenceRates>& latest() const { return m_latest; }
     const QSet<QString>& failed() const { return m_failed; }
-    std::optional<CurrencyRates> rates(const QString& base) const;
+    std::optional<ReferenceRates> rates(const QString& base) const;
 
     void refreshIfStale(const QString& base, const QStringList& symbols, const QDateTime& now, bool force = false);
 
@@ -64,14 +65,14 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<std::optional<CurrencyRates>> fetch(QString base, QStringList symbols);
+    QCoro::Task<std::optional<ReferenceRates>> fetch(QString base, QStringList symbols);
     QCoro::Task<> run(QString key, QString base, QStringList symbols, QDateTime now);
 
     QUrl m_origin;
     QNetworkAccessManager* m_manager = nullptr;
     Fetch m_fetch;
     std::function<QDateTime()> m_clock;
-    QHash<QString, CurrencyRates> m_latest;
+    QHash<QString, ReferenceRates> m_latest;
     QSet<QString> m_failed;
     QHash<QString, QDateTime> m_lastFetch;
     QSet<QString> m_inFlight;

@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
+#include "widgets/common/MarketParts.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/crypto/CryptoOptions.h"
@@ -20,12 +21,7 @@ CryptoSettingsView::CryptoSettingsView(const WidgetInstanceBinding& instance, co
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     const WidgetOption& coin = CryptoOptions::coin();
-    auto* title = new QLabel(L(coin.labelKey, coin.label), this);
-    QFont f = title->font();
-    f.setPointSizeF(13);
-    title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name(QColor::HexArgb)));
-    stack->addWidget(title);
+    stack->addWidget(MarketParts::settingsTitle(L(coin.labelKey, coin.label), chrome, this));
     stack->addSpacing(6);
     m_coin = new QComboBox(this);
     m_coin->setObjectName(coin.key);

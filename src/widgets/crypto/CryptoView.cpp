@@ -141,11 +141,7 @@ void CryptoView::resizeEvent(QResizeEvent* event)
 
 void CryptoView::mouseMoveEvent(QMouseEvent* event)
 {
-    const auto frame = m_layout.frame(QStringLiteral("week"));
-    const auto line = weekLine();
-    std::optional<int> index;
-    if (frame && line && frame->contains(event->position()))
-        index = line->hoverIndex(event->position().x() - frame->left(), frame->size());
+    const auto index = Sparkline::hoverAt(weekLine(), m_layout.frame(QStringLiteral("week")), event->position());
     if (index != m_hover) {
         m_hover = index;
         relayout();

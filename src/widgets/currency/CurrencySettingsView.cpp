@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
+#include "widgets/common/MarketParts.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/currency/CurrencyOptions.h"
 #include "widgets/currency/CurrencyWidget.h"
@@ -15,16 +16,6 @@
 namespace qv {
 
 namespace {
-
-QLabel* rowTitle(const QString& text, const Theme& chrome, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPointSizeF(13);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name(QColor::HexArgb)));
-    return label;
-}
 
 WidgetSettings settingsOf(const WidgetInstanceBinding& instance)
 {
@@ -41,7 +32,7 @@ CurrencySettingsView::CurrencySettingsView(const WidgetInstanceBinding& instance
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(5);
-    stack->addWidget(rowTitle(L(CurrencyOptions::base().labelKey, CurrencyOptions::base().label), chrome, this));
+    stack->addWidget(MarketParts::settingsTitle(L(CurrencyOptions::base().labelKey, CurrencyOptions::base().label), chrome, this));
     m_base = new QComboBox(this);
     m_base->setObjectName(QStringLiteral("base"));
     m_base->setFixedWidth(110);
@@ -56,7 +47,7 @@ CurrencySettingsView::CurrencySettingsView(const WidgetInstanceBinding& instance
     });
     stack->addWidget(m_base);
     stack->addSpacing(OptionStack::rowGap - 5);
-    stack->addWidget(rowTitle(L(CurrencyOptions::targets().labelKey, CurrencyOptions::targets().label), chrome, this));
+    stack->addWidget(MarketParts::settingsTitle(L(CurrencyOptions::targets().labelKey, CurrencyOptions::targets().label), chrome, this));
     m_chipBox = new QWidget(this);
     m_chips = new QGridLayout(m_chipBox);
     m_chips->setContentsMargins(0, 0, 0, 0);
@@ -99,9 +90,6 @@ void CurrencySettingsView::rebuildChips()
     const QString base = CurrencyWidget::base(&s);
     const QStringList selected = CurrencyWidget::targets(&s);
     const QColor accent = m_chrome.accent.toQColor(), text = m_chrome.textPrimary.toQColor();
-    auto rgba = [](const QColor& c, double a) {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(a * 255));
-    };
     int n = 0;
     for (const QString& code : CurrencyWidget::supported()) {
         if (code == base)
@@ -115,7 +103,7 @@ void CurrencySettingsView::rebuildChips()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 4px 0; font-weight: 600; "
                                            "color: %1; background: %2; }")
-                                .arg(on ? QStringLiteral("white") : rgba(text, 0.75), on ? rgba(accent, 0.85) : rgba(text, 0.08)));
+                                .arg(on ? QStringLiteral("white") : MarketParts::cssColor(text, 0.75), on ? MarketParts::cssColor(accent, 0.85) : MarketParts::cssColor(text, 0.08)));
         connect(chip, &QPushButton::clicked, this, [this, code] { toggle(code); });
         m_chips->addWidget(chip, n / 5, n % 5);
         ++n;

@@ -4,6 +4,7 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "ui/kit/OptionStack.h"
+#include "widgets/common/MarketParts.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/stocks/StocksOptions.h"
@@ -17,25 +18,6 @@
 
 namespace qv {
 
-namespace {
-
-QLabel* stocksTitle(const QString& text, const Theme& chrome, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPointSizeF(13);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(chrome.textPrimary.toQColor().name(QColor::HexArgb)));
-    return label;
-}
-
-QString stocksRgba(const QColor& c, double a)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(a * 255));
-}
-
-} // namespace
-
 StocksSettingsView::StocksSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
     , m_instance(instance)
@@ -46,7 +28,7 @@ StocksSettingsView::StocksSettingsView(const WidgetInstanceBinding& instance, co
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     const WidgetOption& option = StocksOptions::symbol();
-    stack->addWidget(stocksTitle(L(option.labelKey, option.label), chrome, this));
+    stack->addWidget(MarketParts::settingsTitle(L(option.labelKey, option.label), chrome, this));
     stack->addSpacing(6);
     m_field = new QLineEdit(this);
     m_field->setObjectName(option.key);
@@ -69,7 +51,7 @@ StocksSettingsView::StocksSettingsView(const WidgetInstanceBinding& instance, co
     stack->addSpacing(4);
     stack->addWidget(m_warning);
     stack->addSpacing(OptionStack::rowGap);
-    stack->addWidget(stocksTitle(L(QStringLiteral("stocks.presets"), QStringLiteral("Or pick one")), chrome, this));
+    stack->addWidget(MarketParts::settingsTitle(L(QStringLiteral("stocks.presets"), QStringLiteral("Or pick one")), chrome, this));
     stack->addSpacing(6);
     auto* grid = new QGridLayout;
     grid->setSpacing(6);
@@ -136,7 +118,7 @@ void StocksSettingsView::refreshMarks()
         b->setProperty("selected", on);
         b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 7px; padding: 5px 0; color: %1; background: %2; }")
                              .arg(m_chrome.textPrimary.toQColor().name(QColor::HexArgb),
-                                  on ? stocksRgba(m_chrome.accent.toQColor(), 0.22) : stocksRgba(m_chrome.textSecondary.toQColor(), 0.12)));
+                                  on ? MarketParts::cssColor(m_chrome.accent.toQColor(), 0.22) : MarketParts::cssColor(m_chrome.textSecondary.toQColor(), 0.12)));
     }
 }
 

@@ -100,12 +100,8 @@ void StocksView::resizeEvent(QResizeEvent* event)
 
 void StocksView::mouseMoveEvent(QMouseEvent* event)
 {
-    const auto frame = m_layout.frame(QStringLiteral("chart"));
     const auto quote = shownQuote();
-    const auto line = quote ? chart(*quote) : std::nullopt;
-    std::optional<int> index;
-    if (frame && line && frame->contains(event->position()))
-        index = line->hoverIndex(event->position().x() - frame->left(), frame->size());
+    const auto index = Sparkline::hoverAt(quote ? chart(*quote) : std::nullopt, m_layout.frame(QStringLiteral("chart")), event->position());
     if (index != m_hover) {
         m_hover = index;
         relayout();
