@@ -50,6 +50,9 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/currency/CurrencyWidget.h"
+#include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -119,7 +122,10 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
-                 ToolboxWidget>();
+                 ToolboxWidget,
+                 CurrencyWidget,
+                 CryptoWidget,
+                 StocksWidget>();
     return rows;
 }
 
