@@ -32,6 +32,7 @@
 #include "services/markets/CurrencyService.h"
 #include "services/markets/StockService.h"
 #include "services/toolbox/ToolboxService.h"
+#include "services/droptools/DropWorkflow.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -67,6 +68,7 @@ TileServices forPreviews()
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
+    s.dropWorkflows = [] { return &DropWorkflowStore::shared(); };
     return s;
 }
 
