@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -133,5 +134,40 @@ void BM_TextShadowRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextShadowRepaint)->Unit(benchmark::kMicrosecond);
+
+// A large tile's body of text and a chart under one soft shadow, as the
+// Network tile draws it each second: a canvas names no content, so every
+// paint masks and blurs the shadow afresh.
+void BM_ChartShadowRepaint(benchmark::State& state)
+{
+    QImage image(344, 344, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    int second = 0;
+    for (auto _ : state) {
+        ++second;
+        layout.run(VStack({Text("Wired").font(Font::system(11, Weight::Semibold)),
+                           HStack({Text(QString::number(second % 97) + " KB/s").font(Font::system(20, Weight::Bold)),
+                                   Text("3 KB/s").font(Font::system(20, Weight::Bold))})
+                               .spacing(10),
+                           Canvas([second](QPainter& p, const QRectF& r) {
+                               QPainterPath line(r.bottomLeft());
+                               for (int i = 0; i <= 60; ++i)
+                                   line.lineTo(r.left() + r.width() * i / 60,
+                                               r.bottom() - r.height() * (0.5 + 0.4 * std::sin((i + second) / 5.0)));
+                               p.setRenderHint(QPainter::Antialiasing);
+                               p.setPen(QPen(Qt::white, 1.8));
+                               p.drawPath(line);
+                           }).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+                       .spacing(8)
+                       .padding(16)
+                       .foreground(QColor(Qt::white))
+                       .shadow(QColor(0, 0, 0, 56), 2, 0, 1),
+                   QSizeF(344, 344));
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_ChartShadowRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -43,8 +43,8 @@ static void BM_ActivitySample1000(benchmark::State& state)
     for (int pid = 1; pid <= 1000; ++pid) {
         const QString folder = QString::number(pid);
         write(folder + "/stat", QByteArray::number(pid) + " (proc" + QByteArray::number(pid % 300)
-                                    + ") S 1 1 1 0 -1 0 0 0 0 0 " + QByteArray::number(pid * 3) + " 7 0 0 20 0 1 0 1 1 1\n");
-        write(folder + "/statm", "1000 " + QByteArray::number(pid * 10) + " 10 1 0 50 0\n");
+                                    + ") S 1 1 1 0 -1 0 0 0 0 0 " + QByteArray::number(pid * 3) + " 7 0 0 20 0 1 0 1 4096000 "
+                                    + QByteArray::number(pid * 10) + " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3\n");
     }
     ActivitySampler sampler(dir.path());
     QDateTime now = QDateTime::currentDateTimeUtc();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -58,14 +60,55 @@ void boxLine(uchar* data, int n, int stride, int rr, std::vector<uchar>& tmp)
     uint32_t sum = window / 2;
     for (int i = 0; i <= rr && i < n; ++i)
         sum += tmp[size_t(i)];
-    for (int i = 0; i < n; ++i) {
-        data[i * stride] = uchar((sum * inverse) >> 32);
-        const int out = i - rr;
-        const int in = i + rr + 1;
-        if (out >= 0)
-            sum -= tmp[size_t(out)];
-        if (in < n)
-            sum += tmp[size_t(in)];
+    // Three stretches: the window only gains at the start, gains and loses
+    // in the middle, only loses at the end.
+    const auto level = [&](uint32_t s) { return uchar((uint64_t(s) * inverse) >> 32); };
+    int i = 0;
+    for (const int head = std::min(rr, n); i < head; ++i) {
+        data[i * stride] = level(sum);
+        if (i + rr + 1 < n)
+            sum += tmp[size_t(i + rr + 1)];
+    }
+    for (const int body = n - rr - 1; i < body; ++i) {
+        data[i * stride] = level(sum);
+        sum += uint32_t(tmp[size_t(i + rr + 1)]) - tmp[size_t(i - rr)];
+    }
+    for (; i < n; ++i) {
+        data[i * stride] = level(sum);
+        if (i - rr >= 0)
+            sum -= tmp[size_t(i - rr)];
+    }
+}
+
+// The vertical pass of boxLine over `w` columns at once, a line at a time,
+// with the same sums and rounding: down a column every sample is a cache miss.
+void boxColumns(uchar* bits, qsizetype bpl, int w, int h, int rr, std::vector<uchar>& copy, std::vector<uint32_t>& sums)
+{
+    copy.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * bpl, size_t(w));
+    const uint32_t window = uint32_t(2 * rr + 1);
+    const uint64_t inverse = ((uint64_t(1) << 32) + window - 1) / window;
+    sums.assign(size_t(w), window / 2);
+    for (int i = 0; i <= rr && i < h; ++i) {
+        const uchar* row = copy.data() + size_t(i) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* out = bits + y * bpl;
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar((sums[size_t(x)] * inverse) >> 32);
+        if (const int gone = y - rr; gone >= 0) {
+            const uchar* row = copy.data() + size_t(gone) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)] -= row[x];
+        }
+        if (const int next = y + rr + 1; next < h) {
+            const uchar* row = copy.data() + size_t(next) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)] += row[x];
+        }
     }
 }
 
@@ -76,11 +119,11 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
     const qsizetype bpl = image.bytesPerLine();
     uchar* bits = image.bits() + area.y() * bpl + area.x();
     thread_local std::vector<uchar> tmp;
+    thread_local std::vector<uint32_t> sums;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y)
             boxLine(bits + y * bpl, w, 1, rr, tmp);
-        for (int x = 0; x < w; ++x)
-            boxLine(bits + x, h, int(bpl), rr, tmp);
+        boxColumns(bits, bpl, w, h, rr, tmp, sums);
     }
 }
 

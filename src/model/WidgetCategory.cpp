@@ -25,8 +25,7 @@ const QList<CategoryInfo>& infos()
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"unitconverter",
-          "revenue"}},
+         {"unitconverter"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

@@ -32,7 +32,6 @@ const QList<PrivacyRow>& privacyRows()
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };
     return rows;
 }

@@ -184,7 +184,6 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"companion"});
-        put(4, {"revenue"});
         put(3, {"quote", "sports", "news"});
         put(2, {"web"});
         return m;

@@ -129,32 +129,30 @@ QList<Process> processes(const QString& proc)
     if (!folder)
         return list;
     char statBuffer[1024];
-    char statmBuffer[1024];
     while (const dirent* entry = ::readdir(folder)) {
         bool ok = false;
         const int pid = QByteArray::fromRawData(entry->d_name, int(strnlen(entry->d_name, sizeof entry->d_name))).toInt(&ok);
         if (!ok || pid <= 0)
             continue;
-        const QByteArray base = root + '/' + entry->d_name;
-        const QByteArray stat = readTiny(base + "/stat", statBuffer);
+        // One file a process: stat holds the resident pages too (as statm's
+        // second field), and each open costs more than the reading.
+        const QByteArray stat = readTiny(root + '/' + entry->d_name + "/stat", statBuffer);
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const int open = stat.indexOf('(');
         const int close = stat.lastIndexOf(')');
         if (open < 0 || close < open)
             continue;
         const QList<QByteArray> f = stat.mid(close + 2).split(' ');
-        // utime and stime are the 14th and 15th fields, 12th and 13th after the state.
-        if (f.size() < 13)
-            continue;
-        const QList<QByteArray> statm = readTiny(base + "/statm", statmBuffer).split(' ');
-        if (statm.size() < 2)
+        // utime and stime are the 14th and 15th fields, rss the 24th: 12th,
+        // 13th and 22nd after the state.
+        if (f.size() < 22)
             continue;
         Process p;
         p.pid = pid;
         p.name = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
         const quint64 ticks = number(f[11]) + number(f[12]);
         p.cpuNanoseconds = ticks * (1000000000ULL / quint64(clockTicks()));
-        p.residentBytes = qint64(number(statm[1])) * pageSize();
+        p.residentBytes = qint64(number(f[21])) * pageSize();
         list.append(p);
     }
     ::closedir(folder);

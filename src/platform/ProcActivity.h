@@ -33,8 +33,8 @@ struct Process {
     quint64 cpuNanoseconds = 0; // user + system
     qint64 residentBytes = 0;
 };
-// Every process whose stat and statm can be read; one that ended meanwhile
-// is skipped.
+// Every process whose stat can be read; one that ended meanwhile is
+// skipped.
 QList<Process> processes(const QString& proc);
 
 } // namespace ProcActivity

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -40,9 +41,11 @@ struct ProcTree {
     void process(int pid, const QByteArray& name, quint64 utime, quint64 stime, quint64 rssPages) const
     {
         const QString folder = QString::number(pid);
+        // The resident pages sit between the virtual size (in bytes) and the
+        // resident limit, as the kernel writes them; no statm is read.
         write(folder + "/stat", QByteArray::number(pid) + " (" + name + ") S 1 1 1 0 -1 4194560 1 0 0 0 "
-                                    + QByteArray::number(utime) + ' ' + QByteArray::number(stime) + " 0 0 20 0 1 0 1 1 1\n");
-        write(folder + "/statm", "100 " + QByteArray::number(rssPages) + " 10 1 0 50 0\n");
+                                    + QByteArray::number(utime) + ' ' + QByteArray::number(stime) + " 0 0 20 0 1 0 1 409600 "
+                                    + QByteArray::number(rssPages) + " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3\n");
     }
     void remove(int pid) const { QDir(dir.filePath(QString::number(pid))).removeRecursively(); }
 };
@@ -101,6 +104,21 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byCPU[0].name, QStringLiteral("worker"));
     EXPECT_NEAR(second.byCPU[0].cpu, 100.0 / hz / 2.0, 1e-9);
     EXPECT_EQ(second.byMemory.size(), 2);
+}
+
+// The kernel's own stat: this process is listed with the resident size
+// statm gives (read just after, so it may have grown by a few pages).
+TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
+{
+    const QList<platform::ProcActivity::Process> listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
+    const auto self = std::find_if(listed.cbegin(), listed.cend(), [](const auto& p) { return p.pid == getpid(); });
+    ASSERT_NE(self, listed.cend());
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 resident = statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    ASSERT_GT(resident, 0);
+    EXPECT_NEAR(double(self->residentBytes), double(resident), 0.1 * double(resident));
+    EXPECT_EQ(self->name, QStringLiteral("test_services").left(15));
 }
 
 TEST(ActivitySampler, MemoryAndPressure)

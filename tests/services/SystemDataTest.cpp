@@ -1,4 +1,5 @@
 #include "platform/SystemLoad.h"
+#include "services/activity/ActivityService.h"
 #include "services/system/SystemDataService.h"
 #include "services/system/SystemReader.h"
 #include "support/TestEnv.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -180,4 +183,54 @@ TEST(SystemDataService, CachesTwoSecondsAndSharesOneReading)
         ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 1; })) << s.name;
         EXPECT_EQ(samples - before, s.samples ? 1 : 0) << s.name;
     }
+}
+
+// A System tile that shows the leaders asks the reading threads once: the
+// activity reading is taken in the system reading's job, on its thread, and
+// is published first; one fresh or under way is never taken again.
+TEST(SystemDataService, TakesADueActivityReadingInTheSameJob)
+{
+    std::atomic<int> systemReads = 0, activityReads = 0;
+    std::atomic<Qt::HANDLE> systemThread = nullptr, activityThread = nullptr;
+    SystemDataService system([&](const QDateTime& at) {
+        ++systemReads;
+        systemThread = QThread::currentThreadId();
+        SystemSnapshot s;
+        s.sampledAt = at;
+        return s;
+    });
+    ActivityService activity([&](const QDateTime& at) {
+        ++activityReads;
+        activityThread = QThread::currentThreadId();
+        ActivitySnapshot s;
+        s.sampledAt = at;
+        return s;
+    });
+    QList<QString> order;
+    QObject::connect(&activity, &ActivityService::snapshotChanged, [&] { order << QStringLiteral("activity"); });
+    const auto done = [&](const SystemSnapshot&) { order << QStringLiteral("system"); };
+
+    system.snapshot(dataT0, done, &activity);
+    EXPECT_TRUE(activity.isReading());
+    ASSERT_TRUE(test::waitUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QList<QString>{QStringLiteral("activity"), QStringLiteral("system")}));
+    EXPECT_EQ(systemReads, 1);
+    EXPECT_EQ(activityReads, 1);
+    EXPECT_EQ(systemThread.load(), activityThread.load());
+    EXPECT_FALSE(activity.isReading());
+    EXPECT_EQ(activity.snapshot().sampledAt, dataT0);
+
+    // Fresh: handed over at once, nothing read.
+    bool handed = false;
+    activity.latestSnapshot(dataT0.addMSecs(500), [&](const ActivitySnapshot&) { handed = true; });
+    EXPECT_TRUE(handed);
+
+    // 3 s on, the activity reading under way already: only the system is read here.
+    activity.refreshIfStale(dataT0.addSecs(3));
+    ASSERT_TRUE(activity.isReading());
+    order.clear();
+    system.snapshot(dataT0.addSecs(3), done, &activity);
+    ASSERT_TRUE(test::waitUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(systemReads, 2);
+    EXPECT_EQ(activityReads, 2);
 }

@@ -40,6 +40,7 @@
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/revenue/RevenueWidget.h"
 #include "widgets/trash/TrashWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -125,6 +126,7 @@ const QList<KindRow>& builtKinds()
                  DropZoneWidget,
                  DropToolsWidget,
                  ToolboxWidget,
+                 RevenueWidget,
                  CurrencyWidget,
                  CryptoWidget,
                  StocksWidget>();

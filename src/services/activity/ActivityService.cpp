@@ -49,6 +49,20 @@ void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(co
         start(now);
 }
 
+ActivityService::Sampler ActivityService::claimReading(const QDateTime& now)
+{
+    if (m_inFlight || isFresh(now))
+        return {};
+    m_inFlight = true;
+    return m_sampler;
+}
+
+void ActivityService::deliverClaimed(const ActivitySnapshot& snapshot)
+{
+    if (m_inFlight)
+        publish(snapshot);
+}
+
 void ActivityService::start(const QDateTime& now)
 {
     m_inFlight = true;

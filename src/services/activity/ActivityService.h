@@ -33,6 +33,12 @@ public:
     void refreshIfStale(const QDateTime& now);
     // Hands over the reading under way, else a fresh one, else a new one.
     void latestSnapshot(const QDateTime& now, std::function<void(const ActivitySnapshot&)> done);
+    // A reading taken inside another service's job, so that one hand-off to
+    // the reading threads serves both: the sampler to run there, stamped
+    // `now`, or none when a reading is under way or fresh. A claimed reading
+    // counts as under way until `deliverClaimed` publishes it (main thread).
+    Sampler claimReading(const QDateTime& now);
+    void deliverClaimed(const ActivitySnapshot& snapshot);
 
 signals:
     void snapshotChanged();

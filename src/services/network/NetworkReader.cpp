@@ -157,6 +157,10 @@ struct Shared {
     NetSample sample;
     std::optional<QString> address;
     bool hasAddress = false;
+    // The list and route the sample was read from, kept for the address
+    // asked for next: one reading of each serves both.
+    std::optional<QList<Entry>> entries;
+    std::optional<QString> route;
 };
 
 QHash<QString, Shared>& shared()
@@ -171,7 +175,11 @@ Shared& sharedFor(const std::optional<QString>& interface, qint64 maxAgeMs)
     Shared& s = shared()[interface.value_or(QStringLiteral("\n"))];
     const qint64 now = monotonicMs();
     if (!s.sample.time.isValid() || now - s.at > maxAgeMs || now < s.at) {
-        s.sample = sample(interface);
+        const System standard = System::standard();
+        s.entries = standard.entries();
+        s.route = standard.defaultRoute();
+        const System kept{[&s] { return s.entries; }, [&s] { return s.route; }, standard.kindName};
+        s.sample = sample(interface, kept);
         s.at = now;
         s.hasAddress = false;
     }
@@ -189,7 +197,7 @@ std::optional<QString> sharedLocalIPv4(const std::optional<QString>& interface, 
 {
     Shared& s = sharedFor(interface, maxAgeMs);
     if (!s.hasAddress) {
-        s.address = localIPv4(interface);
+        s.address = localIPv4(interface, {[&s] { return s.entries; }, [&s] { return s.route; }, {}});
         s.hasAddress = true;
     }
     return s.address;

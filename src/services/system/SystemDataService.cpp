@@ -1,9 +1,11 @@
 #include "services/system/SystemDataService.h"
 
 #include "platform/OffMainThread.h"
+#include "services/activity/ActivityService.h"
 #include "services/system/SystemReader.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <chrono>
 #include <memory>
 
@@ -48,21 +50,51 @@ bool SystemDataService::isFresh(const QDateTime& at) const
 
 void SystemDataService::snapshot(const QDateTime& at, Done done)
 {
+    snapshot(at, std::move(done), nullptr);
+}
+
+void SystemDataService::snapshot(const QDateTime& at, Done done, ActivityService* activity)
+{
     if (!m_inFlight && isFresh(at)) {
         done(*m_cached);
         return;
     }
     m_waiting.append(std::move(done));
-    if (m_inFlight)
-        return;
+    if (!m_inFlight)
+        start(at, activity);
+}
+
+void SystemDataService::start(const QDateTime& at, ActivityService* activity)
+{
     m_inFlight = true;
     ++m_readings;
     qCDebug(lcSystemData) << "system reading" << m_readings;
     const qint64 started = m_monotonicMs();
     Sampler sampler = m_sampler;
-    platform::runOffMainThread(
-        this, [sampler, at] { return sampler(at); },
-        [started](SystemDataService& self, const SystemSnapshot& reading) { self.publish(reading, started); });
+    ActivityService::Sampler alongside = activity ? activity->claimReading(at) : ActivityService::Sampler();
+    if (!alongside) {
+        platform::runOffMainThread(
+            this, [sampler, at] { return sampler(at); },
+            [started](SystemDataService& self, const SystemSnapshot& reading) { self.publish(reading, started); });
+        return;
+    }
+    // Each service is handed its reading if it still exists: one gone
+    // never leaves the other waiting.
+    QPointer<SystemDataService> self(this);
+    QPointer<ActivityService> claimed(activity);
+    platform::blockingWorkPool()->start([self, claimed, sampler, alongside, at, started] {
+        SystemSnapshot reading = sampler(at);
+        ActivitySnapshot other = alongside(at);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, claimed, started, reading = std::move(reading), other = std::move(other)] {
+                if (claimed)
+                    claimed->deliverClaimed(other);
+                if (self)
+                    self->publish(reading, started);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SystemDataService::publish(const SystemSnapshot& snapshot, qint64 startedMs)

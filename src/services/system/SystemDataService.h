@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class ActivityService;
+
 // The shared source of system readings for every System tile. No timer:
 // callers ask on their own pace; the last reading is answered again for 2 s
 // (on the monotonic clock, and only to a caller at or after its time), and
@@ -28,6 +30,10 @@ public:
     // Hands `done` the cached reading when it is fresh for `at`, else the
     // reading under way, else a new one stamped `at`; always on the main thread.
     void snapshot(const QDateTime& at, Done done);
+    // The same, with `activity`'s reading taken in the same job when one is
+    // due, published before `done` runs: a tile that shows both asks the
+    // reading threads once.
+    void snapshot(const QDateTime& at, Done done, ActivityService* activity);
 
     const std::optional<SystemSnapshot>& cached() const { return m_cached; }
     bool isReading() const { return m_inFlight; }
@@ -36,6 +42,7 @@ public:
 private:
     bool isFresh(const QDateTime& at) const;
     void publish(const SystemSnapshot& snapshot, qint64 startedMs);
+    void start(const QDateTime& at, ActivityService* activity);
 
     Sampler m_sampler;
     std::function<qint64()> m_monotonicMs;
