@@ -212,6 +212,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up", 0xe5d8}, {"arrow.down", 0xe5db},                   // arrow_upward, arrow_downward
     {"arrow.right", 0xe5c8}, {"arrow.left", 0xe5c4},                // arrow_forward, arrow_back
     {"arrow.up.right", 0xf1e1},                                     // north_east
+    {"arrow.down.right", 0xf1e3}, {"questionmark.circle", 0xe8fd},  // south_east, help_outline
     {"arrow.up.right.circle", 0xe89e},                              // open_in_new
     {"hand.raised", 0xe925},                                        // pan_tool
     {"hand.raised.fill", 0xe925},                                   // pan_tool

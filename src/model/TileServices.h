@@ -35,6 +35,9 @@ class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
+class CurrencyService;
+class CryptoService;
+class StockService;
 class DropWorkflowStore;
 class RemoteImageCache;
 namespace platform {
@@ -79,6 +82,9 @@ struct TileServices {
     AirQualityService* airQuality = nullptr;
     RainRadarService* rainRadar = nullptr;
     WeatherWarningService* warnings = nullptr;
+    CurrencyService* currency = nullptr;             // exchange rates; tiles ask only while live
+    CryptoService* crypto = nullptr;                 // coin prices and weeks; tiles ask only while live
+    StockService* stocks = nullptr;                  // share quotes; tiles ask only while live, settings when told
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
     // Made on first use, as each subscribes on the session bus: most desktops
     // never ask for them.

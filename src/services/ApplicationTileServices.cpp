@@ -30,6 +30,9 @@
 #include "services/trash/TrashService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
+#include "services/markets/CryptoService.h"
+#include "services/markets/CurrencyService.h"
+#include "services/markets/StockService.h"
 #include "services/toolbox/ToolboxService.h"
 #include "services/droptools/DropWorkflow.h"
 #include "services/weather/AirQualityService.h"
@@ -48,6 +51,9 @@ TileServices forPreviews()
     s.airQuality = &AirQualityService::shared();
     s.rainRadar = &RainRadarService::shared();
     s.warnings = &WeatherWarningService::shared();
+    s.currency = &CurrencyService::shared();
+    s.crypto = &CryptoService::shared();
+    s.stocks = &StockService::shared();
     s.notices = &NoticeHub::shared();
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };

@@ -50,6 +50,9 @@
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/trash/TrashWidget.h"
+#include "widgets/currency/CurrencyWidget.h"
+#include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -137,6 +140,9 @@ void installAll(bool views)
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
     r.add<RevenueWidget>();
+    r.add<CurrencyWidget>();
+    r.add<CryptoWidget>();
+    r.add<StocksWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();

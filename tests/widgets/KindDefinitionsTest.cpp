@@ -53,6 +53,9 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/currency/CurrencyWidget.h"
+#include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -125,7 +128,10 @@ const QList<KindRow>& builtKinds()
                  DropToolsWidget,
                  ToolboxWidget,
                  SportsWidget,
-                 RevenueWidget>();
+                 RevenueWidget,
+                 CurrencyWidget,
+                 CryptoWidget,
+                 StocksWidget>();
     return rows;
 }
 

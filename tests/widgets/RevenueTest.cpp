@@ -1,4 +1,5 @@
 #include "widgets/revenue/RevenueSettingsView.h"
+#include "ui/kit/SegmentedSelector.h"
 #include "widgets/revenue/RevenueView.h"
 #include "widgets/revenue/RevenueWidget.h"
 

@@ -2,6 +2,7 @@
 
 #include "JsonSkim.h"
 
+#include "services/markets/MarketHosts.h"
 #include "services/agentlink/AgentLink.h"
 #include "BackupDialogs.h"
 #include "model/LockScreenPolicy.h"
@@ -310,7 +311,7 @@ bool LayoutBackup::isPortableDefault(const QString& key)
 bool LayoutBackup::isPortableFromOutside(const QString& key)
 {
     return isPortableDefault(key) && key != QLatin1String("quorvane.allowURLValues")
-           && !key.startsWith(QLatin1String("quorvane.weather.host."));
+           && !key.startsWith(QLatin1String("quorvane.weather.host.")) && !MarketHosts::isHostKey(key);
 }
 
 std::optional<LayoutBackup::Snapshot> LayoutBackup::makeSnapshot(bool includeWallpapers, QString* why)
