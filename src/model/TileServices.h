@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class GitHubService;
 class SpeedTestService;
 class ToolboxService;
 class TextDiffSessions;
@@ -95,6 +96,8 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // The signed-in GitHub user's figures (made on first use; tiles ask only while live).
+    GitHubService* (*github)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.

@@ -83,9 +83,6 @@ QHash<QString, WidgetTraits> buildTable()
         {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
         {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
     };
-    at("github").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
-    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };

@@ -18,6 +18,7 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
+#include "services/github/GitHubService.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
@@ -57,6 +58,7 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.github = [] { return &GitHubService::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;

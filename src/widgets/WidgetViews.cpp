@@ -33,6 +33,7 @@
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/github/GitHubWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
 #include "widgets/sensoruse/SensorUseWidget.h"
@@ -132,6 +133,7 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<GitHubWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
