@@ -14,7 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QStackedWidget>
+
+Q_DECLARE_LOGGING_CATEGORY(lcGitHubTile)
 
 namespace qv {
 
@@ -115,10 +118,31 @@ void GitHubSettingsView::save()
     m_token->clear();
 }
 
+void GitHubSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    report();
+}
+
+void GitHubSettingsView::report()
+{
+    // Where the token row's control is, for the live check.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!isVisible())
+            return;
+        QWidget* control = showsSavedToken() ? static_cast<QWidget*>(m_remove) : m_token;
+        const QPoint at = control->mapTo(window(), control->rect().center());
+        qCInfo(lcGitHubTile, "GitHub settings show the %s at %d,%d of its window", showsSavedToken() ? "remove button" : "token field", at.x(), at.y());
+    }, Qt::QueuedConnection);
+}
+
 void GitHubSettingsView::refresh()
 {
     const bool has = m_service && m_service->hasToken();
+    const bool changedRow = m_tokenRow->currentIndex() != (has ? 1 : 0);
     m_tokenRow->setCurrentIndex(has ? 1 : 0);
+    if (changedRow)
+        report();
     m_save->setEnabled(!m_token->text().isEmpty());
     m_token->setEnabled(m_service != nullptr);
     const bool failed = m_service && m_service->state().kind == GitHubService::State::Kind::failed;

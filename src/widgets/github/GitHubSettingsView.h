@@ -32,8 +32,12 @@ public:
 
     void save();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    void report();
 
     WidgetInstanceBinding m_instance;
     QPointer<GitHubService> m_service;

@@ -258,10 +258,12 @@ void GitHubView::placeStateViews(Shown shown)
             delete m_notice;
             m_noticeTitle = c.title.value_or(QString());
             m_noticeMessage = c.message;
+            m_reported.clear();
             m_notice = new WidgetNotice(c, this);
             m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_notice->show();
-            qCInfo(lcGitHubTile).noquote() << "GitHub tile shows the notice:" << (m_noticeTitle.isEmpty() ? m_noticeMessage : m_noticeTitle);
+            if (live())
+                qCInfo(lcGitHubTile).noquote() << "GitHub tile shows the notice:" << (m_noticeTitle.isEmpty() ? m_noticeMessage : m_noticeTitle);
         }
         m_notice->setGeometry(rect().adjusted(8, 8, -8, -8));
     } else if (shown == Shown::waiting) {
@@ -270,7 +272,8 @@ void GitHubView::placeStateViews(Shown shown)
                                           m_env, this);
             m_waiting->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_waiting->show();
-            qCInfo(lcGitHubTile) << "GitHub tile shows the waiting view";
+            if (live())
+                qCInfo(lcGitHubTile) << "GitHub tile shows the waiting view";
         }
         m_waiting->setEnvironment(m_env);
         m_waiting->setGeometry(rect());
@@ -501,6 +504,13 @@ void GitHubView::relayout()
     }
     }
     m_layout.run(body.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).frame(std::max(0, width()), std::max(0, height())), size());
+    if (live() && lcGitHubTile().isInfoEnabled()) {
+        const QString report = QStringLiteral("%1 %2 %3 %4").arg(r.reviewRequests).arg(r.assigned).arg(r.openPRs).arg(r.notifications.value_or(0));
+        if (report != m_reported) {
+            m_reported = report;
+            qCInfo(lcGitHubTile).noquote() << "GitHub tile shows counts" << report;
+        }
+    }
     placeAreas(paths, tips);
     followRounds();
     update();

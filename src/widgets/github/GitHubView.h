@@ -70,6 +70,7 @@ private:
     std::optional<Shown> m_stateShown;
     QString m_noticeTitle;
     QString m_noticeMessage;
+    QString m_reported;
     QHash<QString, DrawnButtonArea*> m_areas;
 };
 
