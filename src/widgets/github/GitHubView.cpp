@@ -366,37 +366,13 @@ void GitHubView::relayout()
     };
     const auto heatmap = [&](int weeks, bool caption) {
         const QList<QList<int>> shownWeeks = r.weeks.mid(std::max<qsizetype>(0, r.weeks.size() - weeks));
-        int most = 0;
-        for (const QList<int>& w : shownWeeks)
-            for (int c : w)
-                most = std::max(most, c);
         const QColor heatTint = tint(GitHubWidget::green(), 1);
         const QColor heatInk = ink(heatTint);
         const QColor cell = QColor::fromRgbF((heatTint.redF() + heatInk.redF()) / 2, (heatTint.greenF() + heatInk.greenF()) / 2,
                                              (heatTint.blueF() + heatInk.blueF()) / 2, 1.0);
         const QColor empty = TileTheme::withOpacity(primary, 0.09);
         const int n = int(shownWeeks.size());
-        Views column{Canvas([shownWeeks, most, cell, empty, n](QPainter& p, const QRectF& area) {
-                         const double side = GitHubWidget::heatCell(area.size(), n);
-                         p.save();
-                         p.setRenderHint(QPainter::Antialiasing);
-                         p.setPen(Qt::NoPen);
-                         for (int col = 0; col < n; ++col) {
-                             const QList<int>& week = shownWeeks.at(col);
-                             for (int row = 0; row < std::min<qsizetype>(7, week.size()); ++row) {
-                                 const int level = GitHubWidget::heatLevel(week.at(row), most);
-                                 QColor fill = cell;
-                                 if (level == 0)
-                                     fill = empty;
-                                 else
-                                     fill.setAlphaF(GitHubWidget::heatOpacity(level));
-                                 p.setBrush(fill);
-                                 const QRectF r(area.x() + (side + 2) * col, area.y() + (side + 2) * row, side, side);
-                                 p.drawPath(continuousRoundedRect(r, 2));
-                             }
-                         }
-                         p.restore();
-                     })
+        Views column{Canvas([shownWeeks, cell, empty](QPainter& p, const QRectF& area) { GitHubWidget::paintHeatmap(p, area, shownWeeks, cell, empty); })
                          .aspectRatio(double(std::max(n, 1)) / 7.0)
                          .id(QStringLiteral("heatmap"))};
         if (caption && !total.isEmpty())

@@ -5,6 +5,7 @@
 #include "widgets/github/GitHubSettingsView.h"
 #include "widgets/github/GitHubView.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -93,6 +94,34 @@ double GitHubWidget::heatCell(const QSizeF& area, int weeks)
 {
     const int n = std::max(weeks, 1);
     return std::max(std::min((area.height() - 12.0) / 7.0, (area.width() - 2.0 * (n - 1)) / n), 2.0);
+}
+
+void GitHubWidget::paintHeatmap(QPainter& p, const QRectF& area, const QList<QList<int>>& weeks, const QColor& cell, const QColor& empty)
+{
+    int most = 0;
+    for (const QList<int>& week : weeks)
+        for (int c : week)
+            most = std::max(most, c);
+    const int n = int(weeks.size());
+    const double side = heatCell(area.size(), n);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int col = 0; col < n; ++col) {
+        const QList<int>& week = weeks.at(col);
+        for (int row = 0; row < std::min<qsizetype>(7, week.size()); ++row) {
+            const int level = heatLevel(week.at(row), most);
+            QColor fill = cell;
+            if (level == 0)
+                fill = empty;
+            else
+                fill.setAlphaF(heatOpacity(level));
+            p.setBrush(fill);
+            // At a 2-point radius a continuous corner is not told from a circular one; this is the cheap path.
+            p.drawRoundedRect(QRectF(area.x() + (side + 2) * col, area.y() + (side + 2) * row, side, side), 2, 2);
+        }
+    }
+    p.restore();
 }
 
 } // namespace qv

@@ -5,6 +5,9 @@
 #include "services/github/GitHubService.h"
 
 #include <QColor>
+#include <QSizeF>
+
+class QPainter;
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -44,6 +47,8 @@ struct GitHubWidget {
     static double heatOpacity(int level) { return 0.28 + 0.18 * level; }
     // The side of one day's cell in a grid area of `area` for `weeks` columns (at least 2 points).
     static double heatCell(const QSizeF& area, int weeks);
+    // The grid of `weeks` (oldest at the left) in `area`: each day in `cell` at its level's opacity, or `empty`.
+    static void paintHeatmap(QPainter& painter, const QRectF& area, const QList<QList<int>>& weeks, const QColor& cell, const QColor& empty);
 };
 
 } // namespace qv
