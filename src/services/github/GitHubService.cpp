@@ -2,6 +2,7 @@
 
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
+#include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -23,16 +24,6 @@ Q_LOGGING_CATEGORY(lcGitHub, "quorvane.github")
 namespace qv {
 
 namespace {
-
-QNetworkAccessManager& manager()
-{
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager; // lives as long as the process
-        m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-        return m;
-    }();
-    return *nam;
-}
 
 std::optional<int> intOf(const QJsonValue& v)
 {
@@ -113,9 +104,9 @@ private:
         QNetworkReply* reply = nullptr;
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            reply = manager().post(request, *body);
+            reply = WeatherFetch::manager().post(request, *body);
         } else {
-            reply = manager().get(request);
+            reply = WeatherFetch::manager().get(request);
         }
         BoundedReader* reader = BoundedReader::attach(reply, {GitHubService::capBytes, GitHubService::timeoutMs, GitHubService::timeoutMs});
         m_replies << reply;
