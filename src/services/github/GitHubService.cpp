@@ -445,9 +445,12 @@ void GitHubService::saveToken(const QString& raw)
         return;
     }
     SecretStore::setLater(this, token, SecretStore::githubAccount, [this, token](bool stored) {
-        if (!stored)
+        if (!stored) {
+            // Nothing else keeps a token: the one stored before, if any, stays in use.
             qCWarning(lcGitHub, "The GitHub token could not be stored in the secret store.");
-        // Without a store the token still serves this run; nothing else keeps it.
+            setState({State::Kind::failed, L(QStringLiteral("github.token.notSaved"), QStringLiteral("The token could not be saved: no keyring answered."))});
+            return;
+        }
         setToken(token);
         dropFetch();
         m_reading.reset();
