@@ -26,6 +26,7 @@
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/droptools/DropToolsWidget.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -121,6 +122,7 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
+                 DropToolsWidget,
                  ToolboxWidget>();
     return rows;
 }
