@@ -28,6 +28,7 @@ class AppUsageService;
 class TrashService;
 class HomeAssistantService;
 class GitHubService;
+class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
 class TextDiffSessions;
@@ -102,6 +103,9 @@ struct TileServices {
     HomeAssistantService* (*homeAssistant)() = nullptr;
     // The signed-in GitHub user's figures (made on first use; tiles ask only while live).
     GitHubService* (*github)() = nullptr;
+    // The user's sales figures and provider keys (made on first use; tiles ask
+    // it to load only while live, settings views store keys through it).
+    RevenueStore* (*revenue)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.

@@ -34,7 +34,6 @@ const QList<PrivacyRow>& privacyRows()
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
-        {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };
     return rows;
 }

@@ -20,6 +20,7 @@
 #include "services/homeassistant/HomeAssistantService.h"
 #include "services/github/GitHubService.h"
 #include "services/images/RemoteImageCache.h"
+#include "services/revenue/RevenueStore.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
@@ -61,6 +62,7 @@ TileServices forPreviews()
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
     s.github = [] { return &GitHubService::shared(); };
+    s.revenue = [] { return &RevenueStore::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;

@@ -33,6 +33,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
+#include "widgets/revenue/RevenueWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/github/GitHubWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
@@ -135,6 +136,7 @@ void installAll(bool views)
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
     r.add<GitHubWidget>();
+    r.add<RevenueWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
