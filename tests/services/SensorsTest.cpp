@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
-using K = SensorReading::Kind;
+using SensorKind = SensorReading::Kind;
 
 namespace {
 
@@ -54,7 +54,7 @@ SensorSnapshot readFrom(const QString& root)
     QList<SensorSnapshot::Raw> values;
     using G = platform::HwmonSensors::Group;
     for (const auto& t : raw.temperatures)
-        values.push_back({t.group == G::soc ? K::soc : t.group == G::battery ? K::battery : K::storage, t.celsius});
+        values.push_back({t.group == G::soc ? SensorKind::soc : t.group == G::battery ? SensorKind::battery : SensorKind::storage, t.celsius});
     s.setTemperatures(values);
     for (const auto& fan : raw.fans) {
         s.fanReadings.push_back({fan.id, fan.rpm, fan.maximum});
@@ -69,7 +69,7 @@ SensorSnapshot withSoc(double c)
 {
     SensorSnapshot s;
     s.sampledAt = QDateTime::currentDateTimeUtc();
-    s.temperatures = {{K::soc, c, 1}};
+    s.temperatures = {{SensorKind::soc, c, 1}};
     s.hottestCelsius = c;
     return s;
 }
@@ -113,13 +113,13 @@ struct FakeHardware {
 TEST(SensorReadings, GroupsKeepTheHottestChipAndAverageTheRestCountingRejectedValues)
 {
     SensorSnapshot s;
-    s.setTemperatures({{K::soc, 45}, {K::battery, 30}, {K::soc, 52.5}, {K::soc, 200}, {K::battery, 31},
-                       {K::storage, 0}, {K::storage, 150}, {K::storage, -5}});
+    s.setTemperatures({{SensorKind::soc, 45}, {SensorKind::battery, 30}, {SensorKind::soc, 52.5}, {SensorKind::soc, 200}, {SensorKind::battery, 31},
+                       {SensorKind::storage, 0}, {SensorKind::storage, 150}, {SensorKind::storage, -5}});
     ASSERT_EQ(s.temperatures.size(), 2); // storage: every value rejected
-    EXPECT_EQ(s.temperatures[0], (SensorReading{K::soc, 52.5, 3}));
-    EXPECT_EQ(s.temperatures[1], (SensorReading{K::battery, 30.5, 2}));
+    EXPECT_EQ(s.temperatures[0], (SensorReading{SensorKind::soc, 52.5, 3}));
+    EXPECT_EQ(s.temperatures[1], (SensorReading{SensorKind::battery, 30.5, 2}));
     EXPECT_EQ(s.hottestCelsius, 52.5);
-    s.setTemperatures({{K::soc, std::nan("")}});
+    s.setTemperatures({{SensorKind::soc, std::nan("")}});
     EXPECT_TRUE(s.temperatures.isEmpty());
     EXPECT_FALSE(s.hottestCelsius);
 }
@@ -141,7 +141,7 @@ TEST(SensorReadings, ShowsSameComparesWhatATileWouldShow)
         {"only the time differs", changed([](auto& s) { s.sampledAt = s.sampledAt.addSecs(60); }), true},
         {"40.1 is another eighth", changed([](auto& s) { s.temperatures[0].celsius = 40.1; }), false},
         {"another source count", changed([](auto& s) { s.temperatures[0].sources = 2; }), false},
-        {"one more reading", changed([](auto& s) { s.temperatures.push_back({K::storage, 30, 1}); }), false},
+        {"one more reading", changed([](auto& s) { s.temperatures.push_back({SensorKind::storage, 30, 1}); }), false},
         {"never sampled", changed([](auto& s) { s.sampledAt = {}; }), false},
         {"fan known", changed([](auto& s) { s.fanHardwareKnown = true; }), false},
         {"hottest gone", changed([](auto& s) { s.hottestCelsius.reset(); }), false},
@@ -205,7 +205,7 @@ TEST(SensorReadings, BadFilesAreAbsentNeverZero)
     f.write("class/hwmon/hwmon1/fan5_max", "5000");
     const SensorSnapshot s = readFrom(f.root());
     ASSERT_EQ(s.temperatures.size(), 1); // the marked-up name is no storage chip
-    EXPECT_EQ(s.temperatures[0], (SensorReading{K::soc, 61, 3}));
+    EXPECT_EQ(s.temperatures[0], (SensorReading{SensorKind::soc, 61, 3}));
     EXPECT_EQ(s.fanReadings, (QList<FanReading>{{2, 2000, std::nullopt}, {3, 2500, std::nullopt}, {4, 2500, 5000}}));
     EXPECT_TRUE(s.fanHardwareKnown);
 
