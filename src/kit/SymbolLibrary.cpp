@@ -203,6 +203,13 @@ constexpr SymbolEntry kSymbols[] = {
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
     {"bell.slash.fill", 0xe7f6},                                    // notifications_off
+    {"bell.fill", 0xe7f4},                                          // notifications
+    {"circle.dotted", 0xe39e},                                      // adjust
+    {"arrow.triangle.pull", 0xe0b3},                                // call_merge
+    {"xmark.octagon.fill", 0xe160},                                 // report
+    {"arrow.triangle.2.circlepath.circle.fill", 0xe627},            // sync
+    {"slash.circle.fill", 0xe14b},                                  // block
+    {"questionmark.circle", 0xe8fd},                                // help_outline
     {"forward.fill", 0xe044}, {"backward.fill", 0xe045},            // skip_next, skip_previous
     {"arrow.clockwise", 0xe5d5},                                    // refresh
     {"arrow.counterclockwise", 0xe042},                             // replay

@@ -28,6 +28,7 @@ class AppUsageService;
 class TrashService;
 class HomeAssistantService;
 class SportsService;
+class GitHubService;
 class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
@@ -109,6 +110,8 @@ struct TileServices {
     HomeAssistantService* (*homeAssistant)() = nullptr;
     // The football results, made on first use; tiles ask it only while live, settings list its teams.
     SportsService* (*sports)() = nullptr;
+    // The signed-in GitHub user's figures (made on first use; tiles ask only while live).
+    GitHubService* (*github)() = nullptr;
     // The user's sales figures and provider keys (made on first use; tiles ask
     // it to load only while live, settings views store keys through it).
     RevenueStore* (*revenue)() = nullptr;

@@ -20,7 +20,7 @@ const QList<CategoryInfo>& infos()
         {"essentials", "Essentials", "star",
          {}},
         {"system", "System", "cpu",
-         {"github"}},
+         {}},
         {"workspace", "Workspace", "tray.full",
          {"web"}},
         {"time", "Time", "clock", {}},

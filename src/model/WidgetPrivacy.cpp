@@ -30,7 +30,6 @@ const QList<PrivacyRow>& privacyRows()
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
-        {"github", PR::github, PD::github, PP::keychain},
     };
     return rows;
 }

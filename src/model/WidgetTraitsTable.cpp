@@ -66,9 +66,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("github").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
-    };
     at("unitconverter").showcases = {
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };

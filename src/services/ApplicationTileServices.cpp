@@ -18,6 +18,7 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
+#include "services/github/GitHubService.h"
 #include "services/images/RemoteImageCache.h"
 #include "services/revenue/RevenueStore.h"
 #include "services/media/MediaNowPlayingService.h"
@@ -68,6 +69,7 @@ TileServices forPreviews()
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
     s.sports = [] { return &SportsService::shared(); };
+    s.github = [] { return &GitHubService::shared(); };
     s.revenue = [] { return &RevenueStore::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };

@@ -35,6 +35,7 @@
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/revenue/RevenueWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/github/GitHubWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
 #include "widgets/sensoruse/SensorUseWidget.h"
@@ -139,6 +140,7 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<GitHubWidget>();
     r.add<RevenueWidget>();
     r.add<CurrencyWidget>();
     r.add<CryptoWidget>();

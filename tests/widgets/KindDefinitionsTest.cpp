@@ -20,6 +20,7 @@
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
+#include "widgets/github/GitHubWidget.h"
 #include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -117,6 +118,7 @@ const QList<KindRow>& builtKinds()
                  ShortcutsWidget,
                  SmartHomeWidget,
                  TrashWidget,
+                 GitHubWidget,
                  PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,

@@ -302,7 +302,8 @@ bool LayoutBackup::isPortableDefault(const QString& key)
     if (!key.startsWith(QLatin1String("quorvane.")) && key != QLatin1String("qvn_active_wallpaper"))
         return false;
     for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent",
-                             ".terminal.approved", ".sports.base"})
+                             ".terminal.approved", ".sports.base",
+                             ".github.host"})
         if (key.contains(QLatin1String(kept)))
             return false;
     return true;

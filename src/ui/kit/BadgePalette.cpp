@@ -31,7 +31,7 @@ const QHash<QString, QColor>& paletteTable()
             {"web", 0.16, 0.58, 0.86},
             {"unitconverter", 0.12, 0.66, 0.71},
             {"news", 0.90, 0.36, 0.32},
-            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
+            {"companion", 0.96, 0.62, 0.34},
             {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };
