@@ -29,6 +29,7 @@ class TrashService;
 class HomeAssistantService;
 class SpeedTestService;
 class ToolboxService;
+class CurrencyRatesSource;
 class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
@@ -61,6 +62,7 @@ struct TileServices {
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
+    CurrencyRatesSource* currencyRates = nullptr;    // exchange rates by base; none: money shows "—"
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
