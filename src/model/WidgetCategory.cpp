@@ -25,7 +25,7 @@ const QList<CategoryInfo>& infos()
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"unitconverter", "currency", "stocks", "crypto",
+         {"currency", "stocks", "crypto",
           "droptools", "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},

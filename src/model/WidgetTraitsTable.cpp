@@ -60,7 +60,7 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield",
-                             "currency", "crypto", "sports", "unitconverter"})
+                             "currency", "crypto", "sports"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
@@ -85,9 +85,6 @@ QHash<QString, WidgetTraits> buildTable()
     };
     at("github").showcases = {
         {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
-    };
-    at("unitconverter").showcases = {
-        {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},

@@ -48,6 +48,7 @@
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/trash/TrashWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -140,6 +141,7 @@ void installAll(bool views)
     r.add<FolderWidget>();
     r.add<DropZoneWidget>();
     r.add<ToolboxWidget>();
+    r.add<UnitConverterWidget>();
 }
 
 } // namespace

@@ -50,6 +50,7 @@
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -119,7 +120,8 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
-                 ToolboxWidget>();
+                 ToolboxWidget,
+                 UnitConverterWidget>();
     return rows;
 }
 

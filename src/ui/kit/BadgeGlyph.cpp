@@ -16,7 +16,7 @@ const QHash<QString, QString>& glyphTable()
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
             {"sports", "soccerball.inverse"},
-            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
+            {"quote", "text.quote"},
             {"currency", "eurosign.circle.fill"},
         };
         QHash<QString, QString> out;

@@ -29,7 +29,7 @@ const QHash<QString, QColor>& paletteTable()
             {"custom", 0.58, 0.40, 0.95},
             {"quote", 0.72, 0.50, 0.95},
             {"web", 0.16, 0.58, 0.86},
-            {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
+            {"currency", 0.18, 0.62, 0.44},
             {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
             {"sports", 0.16, 0.62, 0.36},
             {"news", 0.90, 0.36, 0.32},
