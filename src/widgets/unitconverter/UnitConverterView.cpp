@@ -14,11 +14,14 @@
 #include "widgets/unitconverter/UnitConverterOptions.h"
 
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcUnitConverter, "quorvane.widgets.unitconverter", QtWarningMsg)
 
 namespace qv {
 
@@ -645,6 +648,19 @@ void UnitConverterView::relayout()
     m_layout.run(body.padding(2).frame(std::max(0, width()), std::max(0, height())), size());
     placeAreas();
     update();
+    // Where the live checks find the parts; never the amount or the units.
+    if (lcUnitConverter().isInfoEnabled() && isVisible()) {
+        QString line = QStringLiteral("Unit converter tile shows %1").arg(UC::rawValue(m_model.category));
+        for (const QString& id : {kAmount, QStringLiteral("tab-Temp"), QStringLiteral("swap")})
+            if (const auto f = m_layout.frame(id)) {
+                const QPoint at = mapTo(window(), f->center().toPoint());
+                line += QStringLiteral(", %1 at %2,%3").arg(id).arg(at.x()).arg(at.y());
+            }
+        if (line != m_logged) {
+            m_logged = line;
+            qCInfo(lcUnitConverter, "%s", qPrintable(line));
+        }
+    }
 }
 
 DrawnButtonArea* UnitConverterView::area(const QString& id, std::function<void()> action, const QString& name)

@@ -92,6 +92,7 @@ private:
     QWidget* m_amountArea = nullptr;
     QLineEdit* m_field = nullptr;
     QPointer<QMenu> m_menu;
+    QString m_logged;
 };
 
 } // namespace qv
