@@ -124,7 +124,13 @@ bool isPlainNumber(QStringView s)
     return i == n;
 }
 
-QString cutGraphemes(QStringView text, qsizetype n) { return Graphemes::atMost(text.toString(), n).text; }
+QString cutGraphemes(QStringView text, qsizetype n)
+{
+    // No more code units than the limit: no more characters either.
+    if (text.size() <= n)
+        return text.toString();
+    return Graphemes::atMost(text.toString(), n).text;
+}
 
 } // namespace
 
