@@ -34,6 +34,7 @@ class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
+class RemoteImageCache;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -67,6 +68,8 @@ struct TileServices {
     TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
+    // Pictures named by web addresses (news, avatars, crests), kept in memory for all tiles; made on first use.
+    RemoteImageCache* (*remoteImages)() = nullptr;
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

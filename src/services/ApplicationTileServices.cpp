@@ -18,6 +18,7 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
+#include "services/images/RemoteImageCache.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
@@ -83,6 +84,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.textCompare = [] { return &TextDiffSessions::shared(); };
     s.terminalSessions = &TerminalSessions::shared();
     s.sensorUse = &SensorUseMonitor::shared();
+    s.remoteImages = [] { return &RemoteImageCache::shared(); };
     return s;
 }
 
