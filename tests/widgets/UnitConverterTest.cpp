@@ -509,18 +509,23 @@ TEST(UnitConverterTile, AScrubIsSavedOnceAfterItsLastStepAndComesBackAfterAResta
         EXPECT_EQ(saves, 2);
         view->chooseUnit(true, 2); // the same unit again: nothing to write
         EXPECT_EQ(saves, 2);
+        // A tile hidden before its amount was remembered writes it at once, not never.
+        view->step(1);
+        view->hide();
+        EXPECT_EQ(saves, 3);
+        EXPECT_FALSE(view->saving());
     }
     QFile file(f.path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray json = file.readAll();
-    for (const char* entry : {"\"cat\":\"Length\"", "\"from\":\"mi\"", "\"to\":\"km\"", "\"value\":\"51.0\""})
+    for (const char* entry : {"\"cat\":\"Length\"", "\"from\":\"mi\"", "\"to\":\"km\"", "\"value\":\"52.0\""})
         EXPECT_TRUE(json.contains(entry)) << entry << "\n" << json.constData();
 
     f.store = std::make_unique<GridStore>(f.path);
     auto again = f.show();
-    EXPECT_DOUBLE_EQ(again->model().ownValue, 51);
+    EXPECT_DOUBLE_EQ(again->model().ownValue, 52);
     EXPECT_EQ(again->model().fromUnit, 2);
-    EXPECT_EQ(again->model().resultText(), QStringLiteral("82.08"));
+    EXPECT_EQ(again->model().resultText(), QStringLiteral("83.69"));
 }
 
 TEST(UnitConverterTile, MoneyAsksForEuroRatesWhenShownAndFollowsTheirPublication)

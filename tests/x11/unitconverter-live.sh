@@ -34,19 +34,20 @@ read -r ax ay < <(part amount)
 # The first showing remembers the starting state once.
 wait_setting value 1.0
 check "the tile remembers its starting state" "Length m km 1.0" "$(setting cat) $(setting from) $(setting to) $(setting value)"
-# Counts the saves of grid.json (each an atomic replace: a new file) for a few seconds.
+# Counts the saves of grid.json (each an atomic replace: a new file) until told to stop.
 count_saves() {
-    python3 - "$desk/grid.json" "$1" >"$work/saves" <<'PY' &
+    python3 - "$desk/grid.json" "$work/stop-counting" "$work/counting" >"$work/saves" <<'PY' &
 import os, sys, time
-path, seconds = sys.argv[1], float(sys.argv[2])
+path, stop, ready = sys.argv[1:4]
 def mark():
     try:
         st = os.stat(path)
         return (st.st_ino, st.st_mtime_ns, open(path, "rb").read())
     except FileNotFoundError:
         return None
-last, n, end = mark(), 0, time.time() + seconds
-while time.time() < end:
+last, n = mark(), 0
+open(ready, "w").close()
+while not os.path.exists(stop):
     m = mark()
     if m is not None and m != last:
         n, last = n + 1, m
@@ -55,7 +56,8 @@ print(n)
 PY
     counter=$!
 }
-count_saves 8
+count_saves
+for _ in $(seq 100); do [[ -e "$work/counting" ]] && break; sleep 0.05; done
 during=""
 # 40 points to the right in small steps: the amount moves by half a unit a point.
 xdotool mousemove "$((x + ax - 20))" "$((y + ay))" mousedown 1
@@ -67,6 +69,8 @@ xdotool mouseup 1
 check "nothing is written while the drag goes on" yes "$([[ "$during" =~ ^(1\.0 )+$ ]] && echo yes || echo "no: $during")"
 wait_setting value 21.0
 check "the drag is written once it rests" 21.0 "$(setting value)"
+sleep 0.8
+touch "$work/stop-counting"
 wait "$counter"
 check "and saved only once" 1 "$(cat "$work/saves")"
 
