@@ -134,6 +134,9 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc", 0xe24d}, {"doc.text", 0xe873},                          // insert_drive_file, description
     {"film", 0xe02c}, {"shippingbox", 0xe149},                      // movie, archive
     {"arrow.down.doc", 0xe2c4}, {"doc.richtext", 0xe415},           // file_download, picture_as_pdf
+    {"qrcode", 0xef6b}, {"text.viewfinder", 0xe262},                // qr_code, text_fields
+    {"arrow.down.right.and.arrow.up.left", 0xe94d},                 // compress
+    {"photo.on.rectangle", 0xe3b6},                                 // collections
     {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
     {"plus.forwardslash.minus", 0xea5f},                            // calculate
     {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro

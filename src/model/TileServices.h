@@ -34,6 +34,7 @@ class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
+class DropWorkflowStore;
 class RemoteImageCache;
 namespace platform {
 class CameraBackend;
@@ -104,6 +105,8 @@ struct TileServices {
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.
     TerminalApprovals* (*terminalApprovals)() = nullptr;
+    // The saved drop workflows and their selection, made on first use.
+    DropWorkflowStore* (*dropWorkflows)() = nullptr;
     // The system camera a mirror asks for, made when it first starts.
     std::unique_ptr<platform::CameraBackend> (*cameraBackend)() = nullptr;
 };

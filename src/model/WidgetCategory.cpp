@@ -26,7 +26,7 @@ const QList<CategoryInfo>& infos()
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {"currency", "stocks", "crypto",
-          "droptools", "revenue"}},
+          "revenue"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

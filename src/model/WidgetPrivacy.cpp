@@ -29,7 +29,6 @@ const QList<PrivacyRow>& privacyRows()
         {"companion", PR::nothing, PD::nowhere, PP::none},
         {"sports", PR::league, PD::ourSite, PP::none},
         {"news", PR::newsSites, PD::newsSites, PP::none},
-        {"droptools", PR::chosenFiles, PD::nowhere, PP::chosenFolder},
         {"web", PR::webPage, PD::webPage, PP::none},
         {"crypto", PR::prices, PD::coingecko, PP::none},
         {"currency", PR::prices, PD::frankfurter, PP::none},

@@ -97,11 +97,49 @@ QByteArray exifBlock(const QByteArray& bytes)
     return block.mid(qsizetype(4 + offset));
 }
 
+std::optional<QByteArray> encode(const QImage& picture, int quality)
+{
+    if (picture.isNull() || heif_have_encoder_for_format(heif_compression_HEVC) == 0)
+        return std::nullopt;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image* image = nullptr;
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_image, void (*)(const heif_image*)> ownedImage(image, heif_image_release);
+    if (heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code != heif_error_Ok)
+        return std::nullopt;
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    if (!plane)
+        return std::nullopt;
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    const std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
+    heif_encoder* encoder = nullptr;
+    if (heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &encoder).code != heif_error_Ok || !encoder)
+        return std::nullopt;
+    const std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> ownedEncoder(encoder, heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder, quality);
+    if (heif_context_encode_image(ctx.get(), image, encoder, nullptr, nullptr).code != heif_error_Ok)
+        return std::nullopt;
+    QByteArray out;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+        static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (heif_context_write(ctx.get(), &writer, &out).code != heif_error_Ok || out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
 #else
 
 bool available() { return false; }
 QImage decode(const QByteArray&, int, qint64) { return {}; }
 QByteArray exifBlock(const QByteArray&) { return {}; }
+std::optional<QByteArray> encode(const QImage&, int) { return std::nullopt; }
 
 #endif
 

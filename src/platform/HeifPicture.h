@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <optional>
 
 namespace qv::platform::HeifPicture {
 
@@ -17,5 +18,9 @@ QImage decode(const QByteArray& bytes, int longest, qint64 maxBytes);
 // The primary picture's Exif block as stored after its offset word (a TIFF
 // header first); empty without one.
 QByteArray exifBlock(const QByteArray& bytes);
+
+// The picture as a HEIC file (HEVC at `quality` 0 to 100); none when this
+// build has no HEVC encoder or encoding fails.
+std::optional<QByteArray> encode(const QImage& picture, int quality);
 
 } // namespace qv::platform::HeifPicture

@@ -29,6 +29,7 @@
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
 #include "services/toolbox/ToolboxService.h"
+#include "services/droptools/DropWorkflow.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/RainRadarService.h"
 #include "services/weather/WeatherHub.h"
@@ -61,6 +62,7 @@ TileServices forPreviews()
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;
+    s.dropWorkflows = [] { return &DropWorkflowStore::shared(); };
     return s;
 }
 

@@ -22,6 +22,7 @@
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/droptools/DropToolsWidget.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/flipclock/FlipClockWidget.h"
 #include "widgets/moon/MoonWidget.h"
@@ -140,6 +141,7 @@ void installAll(bool views)
     r.add<MirrorWidget>();
     r.add<FolderWidget>();
     r.add<DropZoneWidget>();
+    r.add<DropToolsWidget>();
     r.add<ToolboxWidget>();
     r.add<UnitConverterWidget>();
 }

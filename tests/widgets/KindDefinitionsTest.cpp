@@ -25,6 +25,7 @@
 #include "widgets/calculator/CalculatorWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
+#include "widgets/droptools/DropToolsWidget.h"
 #include "widgets/folder/FolderWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/nowplaying/NowPlayingWidget.h"
@@ -120,6 +121,7 @@ const QList<KindRow>& builtKinds()
                  TerminalWidget,
                  FolderWidget,
                  DropZoneWidget,
+                 DropToolsWidget,
                  ToolboxWidget,
                  UnitConverterWidget>();
     return rows;
