@@ -279,6 +279,12 @@ constexpr SymbolEntry kSymbols[] = {
     {"door.garage.closed", 0xf011},                                 // garage
     {"blinds.horizontal.closed", 0xec1f},                           // blinds_closed
     {"xmark.bin", 0xe92b},                                          // delete_forever
+    // Revenue figures
+    {"banknote", 0xef63},                                           // payments
+    {"sum", 0xe24a},                                                // functions
+    {"building.columns", 0xe84f},                                   // account_balance
+    {"person.2", 0xe7fb},                                           // people
+    {"creditcard", 0xe870},                                         // credit_card
     {"text.quote", 0xe244},                                         // format_quote
     {"person.crop.square.fill", 0xe416},                            // portrait
     {"ruler.fill", 0xe41c},                                         // straighten

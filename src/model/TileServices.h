@@ -27,6 +27,7 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
 class CurrencyRatesSource;
@@ -101,6 +102,9 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // The user's sales figures and provider keys (made on first use; tiles ask
+    // it to load only while live, settings views store keys through it).
+    RevenueStore* (*revenue)() = nullptr;
     // The toolbox's service, made on first use: settings ask it which tools this desktop can do.
     ToolboxService* (*toolboxTools)() = nullptr;
     // Monitor commands the user allowed here (preferences), made on first use.

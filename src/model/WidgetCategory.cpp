@@ -25,8 +25,7 @@ const QList<CategoryInfo>& infos()
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"currency", "stocks", "crypto",
-          "revenue"}},
+         {"currency", "stocks", "crypto"}},
         {"ambient", "Ambient", "sparkles",
          {"news", "sports", "quote", "companion", "starfield"}},
     };

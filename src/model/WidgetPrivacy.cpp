@@ -34,7 +34,6 @@ const QList<PrivacyRow>& privacyRows()
         {"currency", PR::prices, PD::frankfurter, PP::none},
         {"stocks", PR::prices, PD::yahoo, PP::none},
         {"github", PR::github, PD::github, PP::keychain},
-        {"revenue", PR::salesKey, PD::revenue, PP::keychain},
     };
     return rows;
 }

@@ -184,7 +184,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"stocks", "companion"});
-        put(4, {"revenue", "crypto"});
+        put(4, {"crypto"});
         put(3, {"quote", "sports", "currency", "news"});
         put(2, {"web"});
         return m;

@@ -19,6 +19,7 @@
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
 #include "services/images/RemoteImageCache.h"
+#include "services/revenue/RevenueStore.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
@@ -59,6 +60,7 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.revenue = [] { return &RevenueStore::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };
     s.cameraBackend = &platform::makeSystemCameraBackend;

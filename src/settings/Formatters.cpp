@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QTimeZone>
 #include <cmath>
 #include <unicode/datefmt.h>
@@ -17,6 +18,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <unicode/ucurr.h>
+#include <unicode/uenum.h>
 
 namespace qv {
 
@@ -296,6 +299,53 @@ std::shared_ptr<const NumberFormatter> currency(const QString& code, int decimal
     auto f = makeNumber(std::move(format));
     c.currencies.insert(key, f);
     return f;
+}
+
+QString money(const QString& decimalText, const QString& code, MoneyForm form)
+{
+    if (!isCurrencyCode(code))
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CurrencyUnit unit(toIcu(code).getTerminatedBuffer(), status);
+    if (U_FAILURE(status))
+        return {};
+    auto f = icu::number::NumberFormatter::with().unit(unit);
+    if (form == MoneyForm::whole)
+        f = f.precision(icu::number::Precision::integer());
+    else if (form == MoneyForm::compact)
+        f = f.notation(icu::number::Notation::compactShort()).precision(icu::number::Precision::minMaxFraction(0, 2));
+    const QByteArray text = decimalText.toLatin1();
+    const icu::UnicodeString out = f.locale(interfaceLocale()).formatDecimal(icu::StringPiece(text.constData(), int32_t(text.size())), status).toString(status);
+    if (U_FAILURE(status))
+        return {};
+    return fromIcu(out);
+}
+
+bool isCurrencyCode(const QString& code)
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> out;
+        UErrorCode status = U_ZERO_ERROR;
+        UEnumeration* all = ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+        if (U_FAILURE(status))
+            return out;
+        const char* next = nullptr;
+        while ((next = uenum_next(all, nullptr, &status)) && U_SUCCESS(status))
+            out.insert(QString::fromLatin1(next));
+        uenum_close(all);
+        return out;
+    }();
+    return code.size() == 3 && codes.contains(code);
+}
+
+int currencyDigits(const QString& code)
+{
+    if (!isCurrencyCode(code))
+        return 2;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = toIcu(code);
+    const int32_t digits = ucurr_getDefaultFractionDigits(u.getTerminatedBuffer(), &status);
+    return U_SUCCESS(status) ? int(digits) : 2;
 }
 
 QString duration(qint64 hours, qint64 minutes)

@@ -63,6 +63,17 @@ std::shared_ptr<const NumberFormatter> number(int decimals, bool grouping);
 // At most 32 are kept; the cache starts afresh when it is full.
 std::shared_ptr<const NumberFormatter> currency(const QString& code, int decimals);
 
+// Money in the currency's own format of the interface locale, from exact
+// decimal text ("-1486.20"): `usual` with the currency's fraction digits,
+// `whole` without any, `compact` abbreviated ("€1.2M") with 0 to 2 of them.
+// A null text for a code ICU does not know or unreadable text.
+enum class MoneyForm { usual, whole, compact };
+QString money(const QString& decimalText, const QString& code, MoneyForm form);
+// Whether `code` is a current ISO 4217 currency code (upper case, three letters).
+bool isCurrencyCode(const QString& code);
+// The fraction digits the currency is usually written with (2 when unknown).
+int currencyDigits(const QString& code);
+
 // The value with `decimals` fraction digits.
 QString decimal(double value, int decimals, bool grouping = true);
 // The value with at most `maxDecimals` fraction digits, trailing zeros dropped.

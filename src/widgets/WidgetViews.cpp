@@ -33,6 +33,7 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/rainradar/RainRadarWidget.h"
 #include "widgets/readinglist/ReadingListWidget.h"
+#include "widgets/revenue/RevenueWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
@@ -134,6 +135,7 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<RevenueWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();

@@ -40,6 +40,7 @@
 #include "widgets/sensors/SensorsWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
+#include "widgets/revenue/RevenueWidget.h"
 #include "widgets/trash/TrashWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -123,7 +124,8 @@ const QList<KindRow>& builtKinds()
                  DropZoneWidget,
                  DropToolsWidget,
                  ToolboxWidget,
-                 UnitConverterWidget>();
+                 UnitConverterWidget,
+                 RevenueWidget>();
     return rows;
 }
 
