@@ -70,7 +70,7 @@ public:
     }
 };
 
-void typeInto(QWidget* w, const QString& text)
+void typeAmount(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -78,19 +78,10 @@ void typeInto(QWidget* w, const QString& text)
     }
 }
 
-void press(QWidget* w, Qt::Key key)
+void pressAmountKey(QWidget* w, Qt::Key key)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 // A converter placed in a grid store of its own, shown as a desktop panel shows it.
@@ -494,7 +485,7 @@ TEST(UnitConverterTile, AScrubIsSavedOnceAfterItsLastStepAndComesBackAfterAResta
     ConverterFixture f;
     {
         auto view = f.show();
-        ASSERT_TRUE(waitFor([&] { return !view->saving(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !view->saving(); }));
         int saves = 0;
         QObject::connect(f.store.get(), &GridStore::layoutChanged, [&] { ++saves; });
         for (int i = 1; i <= 200; ++i)
@@ -502,7 +493,7 @@ TEST(UnitConverterTile, AScrubIsSavedOnceAfterItsLastStepAndComesBackAfterAResta
         view->endScrub();
         EXPECT_EQ(saves, 0);
         EXPECT_DOUBLE_EQ(view->model().ownValue, 51);
-        ASSERT_TRUE(waitFor([&] { return saves > 0; }));
+        ASSERT_TRUE(test::waitUntil([&] { return saves > 0; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(saves, 1);
         view->chooseUnit(true, 2);
@@ -560,18 +551,18 @@ TEST(UnitConverterTile, TypingFollowsEachKeystrokeAndEndsByReturnEscapeOrFocusLo
     EXPECT_EQ(field->text(), QStringLiteral("1234.5"));
     EXPECT_EQ(field->selectedText(), QStringLiteral("1234.5"));
     EXPECT_EQ(f.begins, 1);
-    typeInto(field, QStringLiteral("7"));
+    typeAmount(field, QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(view->model().ownValue, 7);
     field->setText(QString());
-    typeInto(field, QStringLiteral("-5"));
-    press(field, Qt::Key_Escape);
+    typeAmount(field, QStringLiteral("-5"));
+    pressAmountKey(field, Qt::Key_Escape);
     EXPECT_FALSE(view->editing());
     EXPECT_DOUBLE_EQ(view->model().ownValue, -5);
     EXPECT_EQ(f.ends, 1);
 
     view->beginEdit();
     field->setText(QStringLiteral("abc"));
-    press(field, Qt::Key_Return);
+    pressAmountKey(field, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(view->model().ownValue, -5);
     view->beginEdit();
     field->setText(QStringLiteral("2 000 000"));
@@ -612,7 +603,7 @@ TEST(UnitConverterTile, OwnUnitsRemovedWhileShownFallBackAndSeededPicturesNeverW
     shown->step(1);
     QElapsedTimer t;
     t.start();
-    waitFor([&] { return t.elapsed() > UnitConverterView::rememberDelayMs + 100; });
+    test::waitUntil([&] { return t.elapsed() > UnitConverterView::rememberDelayMs + 100; });
     EXPECT_EQ(seeded.setting("cat"), QStringLiteral("<none>"));
     EXPECT_DOUBLE_EQ(shown->swapRotation(), 180);
 }
