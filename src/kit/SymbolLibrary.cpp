@@ -264,6 +264,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.badge.ellipsis", 0xe8f4},                                 // visibility
     {"sparkles.tv", 0xe333},                                        // tv
     {"camera.viewfinder", 0xe3b0},                                  // camera_alt
+    {"ruler", 0xe41c},                                              // straighten
+    {"scalemass", 0xeb5f},                                          // scale
+    {"coloncurrencysign.circle", 0xeb70},                           // currency_exchange
+    {"percent", 0xeb58},                                            // percent
     {"arrow.up.forward.app", 0xe89e},                               // open_in_new
     {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
     {"doc.on.clipboard.fill", 0xe14f},                              // content_paste

@@ -32,6 +32,7 @@ class GitHubService;
 class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
+class CurrencyRatesSource;
 class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
@@ -69,6 +70,7 @@ struct TileServices {
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
+    CurrencyRatesSource* currencyRates = nullptr;    // exchange rates by base; none: money shows "—"
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process

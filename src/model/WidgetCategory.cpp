@@ -25,7 +25,7 @@ const QList<CategoryInfo>& infos()
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"unitconverter"}},
+         {}},
         {"ambient", "Ambient", "sparkles",
          {"news", "quote", "companion", "starfield"}},
     };

@@ -24,7 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"quote", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},

@@ -56,8 +56,7 @@ QHash<QString, WidgetTraits> buildTable()
     };
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield",
-                             "unitconverter"})
+    for (const char* kind : {"starfield"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
@@ -66,9 +65,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("unitconverter").showcases = {
-        {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
-    };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
     };

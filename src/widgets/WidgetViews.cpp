@@ -55,6 +55,7 @@
 #include "widgets/crypto/CryptoWidget.h"
 #include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -154,6 +155,7 @@ void installAll(bool views)
     r.add<DropZoneWidget>();
     r.add<DropToolsWidget>();
     r.add<ToolboxWidget>();
+    r.add<UnitConverterWidget>();
 }
 
 } // namespace

@@ -57,6 +57,7 @@
 #include "widgets/currency/CurrencyWidget.h"
 #include "widgets/crypto/CryptoWidget.h"
 #include "widgets/stocks/StocksWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -133,7 +134,8 @@ const QList<KindRow>& builtKinds()
                  RevenueWidget,
                  CurrencyWidget,
                  CryptoWidget,
-                 StocksWidget>();
+                 StocksWidget,
+                 UnitConverterWidget>();
     return rows;
 }
 

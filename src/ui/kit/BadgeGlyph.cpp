@@ -15,7 +15,7 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
+            {"quote", "text.quote"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)

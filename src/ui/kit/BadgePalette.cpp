@@ -29,7 +29,6 @@ const QHash<QString, QColor>& paletteTable()
             {"custom", 0.58, 0.40, 0.95},
             {"quote", 0.72, 0.50, 0.95},
             {"web", 0.16, 0.58, 0.86},
-            {"unitconverter", 0.12, 0.66, 0.71},
             {"news", 0.90, 0.36, 0.32},
             {"companion", 0.96, 0.62, 0.34},
             {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
