@@ -53,6 +53,7 @@ TileServices forPreviews()
     s.rainRadar = &RainRadarService::shared();
     s.warnings = &WeatherWarningService::shared();
     s.currency = &CurrencyService::shared();
+    s.currencyRates = &CurrencyService::shared();
     s.crypto = &CryptoService::shared();
     s.stocks = &StockService::shared();
     s.notices = &NoticeHub::shared();

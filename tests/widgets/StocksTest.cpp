@@ -17,7 +17,7 @@ using namespace qv;
 
 namespace {
 
-using SW = StocksWidget;
+using StocksW = StocksWidget;
 
 QString stockText(const StocksView& v, const QString& id) { return v.textOf(id).join(u' '); }
 
@@ -47,22 +47,22 @@ TEST(StocksWidget, ChangeTextsAndPrices)
                  {5, -2, "+7.00 (+0.00 %)", "+0.00 %"}};
     for (const auto& c : cases) {
         const StockQuote q = stockQuote(c.price, c.previous);
-        EXPECT_EQ(SW::changeText(q), QString::fromUtf8(c.change)) << c.price;
-        EXPECT_EQ(SW::percentText(q), QString::fromUtf8(c.percent)) << c.price;
+        EXPECT_EQ(StocksW::changeText(q), QString::fromUtf8(c.change)) << c.price;
+        EXPECT_EQ(StocksW::percentText(q), QString::fromUtf8(c.percent)) << c.price;
     }
-    EXPECT_TRUE(SW::isUp(stockQuote(100, 100)));
-    EXPECT_EQ(SW::priceText(stockQuote(1000, 1)), QStringLiteral("$1,000"));
-    EXPECT_EQ(SW::priceText(stockQuote(999.99, 1)), QStringLiteral("$999.99"));
-    EXPECT_EQ(SW::priceText(stockQuote(999.99, 1, "EUR")), QStringLiteral("€999.99"));
-    EXPECT_EQ(SW::priceText(stockQuote(std::nan(""), 1)), QStringLiteral("\u2014"));
+    EXPECT_TRUE(StocksW::isUp(stockQuote(100, 100)));
+    EXPECT_EQ(StocksW::priceText(stockQuote(1000, 1)), QStringLiteral("$1,000"));
+    EXPECT_EQ(StocksW::priceText(stockQuote(999.99, 1)), QStringLiteral("$999.99"));
+    EXPECT_EQ(StocksW::priceText(stockQuote(999.99, 1, "EUR")), QStringLiteral("€999.99"));
+    EXPECT_EQ(StocksW::priceText(stockQuote(std::nan(""), 1)), QStringLiteral("\u2014"));
 
-    const StockQuote still = SW::demo(QStringLiteral("AAPL"), std::nullopt);
+    const StockQuote still = StocksW::demo(QStringLiteral("AAPL"), std::nullopt);
     EXPECT_EQ(still.series.size(), 27);
     EXPECT_EQ(still.price, still.series.last());
     EXPECT_EQ(still.name, QStringLiteral("Apple Inc."));
-    EXPECT_EQ(SW::demo(QStringLiteral("MSFT"), std::nullopt).name, QString());
-    EXPECT_EQ(SW::demo(QStringLiteral("AAPL"), 10.0), SW::liveDemo(QStringLiteral("AAPL"), 10.0));
-    EXPECT_EQ(SW::presets().size(), 8);
+    EXPECT_EQ(StocksW::demo(QStringLiteral("MSFT"), std::nullopt).name, QString());
+    EXPECT_EQ(StocksW::demo(QStringLiteral("AAPL"), 10.0), StocksW::liveDemo(QStringLiteral("AAPL"), 10.0));
+    EXPECT_EQ(StocksW::presets().size(), 8);
 }
 
 TEST(StocksView, DemoSparkAndLiveStates)
@@ -76,15 +76,15 @@ TEST(StocksView, DemoSparkAndLiveStates)
     ViewEnvironment env;
     env.services.stocks = &service;
     env.snapshotMode = true;
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::large, {{"spark", "hide"}});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::large, {{"spark", "hide"}});
     StocksView hidden(WidgetSize::large, env);
     hidden.resize(344, 344);
     hidden.show();
     EXPECT_EQ(stockText(hidden, QStringLiteral("demo")), QStringLiteral("DEMO"));
     EXPECT_FALSE(hidden.bodyLayout().frame(QStringLiteral("chart")));
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::large, {{"spark", "Show"}});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::large, {{"spark", "Show"}});
     EXPECT_FALSE(StocksView(WidgetSize::large, env).showsSpark());
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::large, {});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::large, {});
     StocksView shown(WidgetSize::large, env);
     shown.resize(344, 344);
     shown.show();
@@ -93,7 +93,7 @@ TEST(StocksView, DemoSparkAndLiveStates)
     EXPECT_TRUE(server.targets().isEmpty()) << "a picture asks nothing";
 
     env.snapshotMode = false;
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::wide, {{"symbol", "  msft "}});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", "  msft "}});
     StocksView live(WidgetSize::wide, env);
     live.resize(344, 164);
     live.show();
@@ -104,7 +104,7 @@ TEST(StocksView, DemoSparkAndLiveStates)
     EXPECT_FALSE(live.bodyLayout().frame(QStringLiteral("demo")));
     EXPECT_EQ(server.targets().value(0), QStringLiteral("/v8/finance/chart/MSFT?range=1d&interval=15m"));
 
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::wide, {{"symbol", "NOPE"}});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", "NOPE"}});
     StocksView unknown(WidgetSize::wide, env);
     unknown.resize(344, 164);
     unknown.show();
@@ -112,7 +112,7 @@ TEST(StocksView, DemoSparkAndLiveStates)
     EXPECT_EQ(stockText(unknown, QStringLiteral("notice")), QStringLiteral("NOPE"));
     EXPECT_FALSE(unknown.waiting());
 
-    env.widgetInstance = test::tileInstance(SW::kind, WidgetSize::wide, {{"symbol", QString(13, u'A')}});
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", QString(13, u'A')}});
     StocksView overlong(WidgetSize::wide, env);
     overlong.show();
     EXPECT_TRUE(overlong.waiting());
@@ -124,7 +124,7 @@ TEST(StocksSettingsView, FieldPresetsAndTheUnknownWarning)
     test::LocalHttpServer server;
     ASSERT_TRUE(server.start());
     StockService service(server.origin());
-    WidgetInstance stored = test::tileInstance(SW::kind, WidgetSize::wide, {});
+    WidgetInstance stored = test::tileInstance(StocksW::kind, WidgetSize::wide, {});
     stored.settings.reset();
     WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     binding.services.stocks = &service;

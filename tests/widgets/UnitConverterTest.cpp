@@ -7,8 +7,10 @@
 #include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "services/currency/CurrencyRatesSource.h"
+#include "services/markets/CurrencyService.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -539,6 +541,24 @@ TEST(UnitConverterTile, MoneyAsksForEuroRatesWhenShownAndFollowsTheirPublication
     UnitConverterView lone(WidgetSize::wide, bare);
     lone.show();
     EXPECT_EQ(lone.model().resultText(), QString::fromUtf8("—"));
+}
+
+TEST(UnitConverterTile, MoneyConvertsThroughTheProgramsExchangeRateService)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/v1/latest"),
+                 QByteArray(R"({"base":"EUR","date":"2026-12-18","rates":{"USD":1.25,"GBP":0.8,"CHF":0.95}})"));
+    CurrencyService service(server.origin());
+    ConverterFixture f({{"cat", "Currency"}, {"from", "USD"}, {"to", "GBP"}, {"value", "125"}});
+    ViewEnvironment env = f.live();
+    env.services.currencyRates = &service;
+    UnitConverterView view(WidgetSize::large, env);
+    view.resize(354, 354);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.model().resultText() == QStringLiteral("80.00"); }))
+        << view.model().resultText().toStdString();
+    EXPECT_EQ(server.count(QStringLiteral("/v1/latest")), 1);
 }
 
 TEST(UnitConverterTile, TypingFollowsEachKeystrokeAndEndsByReturnEscapeOrFocusLoss)

@@ -63,10 +63,11 @@ QString format(double rate)
 } // namespace CurrencyParser
 
 CurrencyService::CurrencyService(QUrl origin, QObject* parent)
-    : QObject(parent)
+    : CurrencyRatesSource(parent)
     , m_origin(std::move(origin))
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
+    connect(this, &CurrencyService::changed, this, &CurrencyRatesSource::ratesChanged);
 }
 
 CurrencyService& CurrencyService::shared()
@@ -79,6 +80,17 @@ std::optional<ReferenceRates> CurrencyService::rates(const QString& base) const
 {
     const auto it = m_latest.constFind(base.toUpper());
     return it == m_latest.constEnd() ? std::nullopt : std::optional<ReferenceRates>(*it);
+}
+
+std::optional<CurrencyRates> CurrencyService::latest(const QString& base) const
+{
+    const auto found = rates(base);
+    if (!found)
+        return std::nullopt;
+    CurrencyRates out{found->base, found->day.toUTC().date(), {}};
+    for (auto r = found->rates.cbegin(); r != found->rates.cend(); ++r)
+        out.rates.insert(r.key(), r.value());
+    return out;
 }
 
 QStringList CurrencyService::normalised(const QString& base, const QStringList& symbols)

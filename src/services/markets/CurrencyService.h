@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/currency/CurrencyRatesSource.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -35,8 +37,9 @@ QString format(double rate);
 
 // The shared source of exchange rates: the last good answer per base, kept in
 // memory. No timer: tiles call refreshIfStale and the service fetches a key at
-// most once an hour, 180 s after a failure, never twice at once.
-class CurrencyService : public QObject {
+// most once an hour, 180 s after a failure, never twice at once. The Unit
+// Converter reads it through CurrencyRatesSource.
+class CurrencyService : public CurrencyRatesSource {
     Q_OBJECT
 public:
     using Fetch = std::function<QCoro::Task<std::optional<ReferenceRates>>(QString base, QStringList symbols)>;
@@ -49,7 +52,10 @@ public:
     const QSet<QString>& failed() const { return m_failed; }
     std::optional<ReferenceRates> rates(const QString& base) const;
 
-    void refreshIfStale(const QString& base, const QStringList& symbols, const QDateTime& now, bool force = false);
+    // The converter's plainer record of the rates for `base`.
+    std::optional<CurrencyRates> latest(const QString& base) const override;
+    void refreshIfStale(const QString& base, const QStringList& symbols, const QDateTime& now,
+                        bool force = false) override;
 
     // Upper case, without empty codes and the base, sorted (repeats kept).
     static QStringList normalised(const QString& base, const QStringList& symbols);
