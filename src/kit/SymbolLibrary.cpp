@@ -69,6 +69,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"network", 0xeb2f},                                            // lan
     {"wifi", 0xe63e},                                               // wifi
     {"wifi.slash", 0xe648},                                         // wifi_off
+    {"wifi.exclamationmark", 0xe8a9},                               // perm_scan_wifi
     {"wave.3.right.circle.fill", 0xe1a7},                           // bluetooth
     {"laptopcomputer", 0xe31e},                                     // laptop
     {"desktopcomputer", 0xe30a},                                    // computer
@@ -207,6 +208,13 @@ constexpr SymbolEntry kSymbols[] = {
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
     {"bell.slash.fill", 0xe7f6},                                    // notifications_off
+    {"bell.fill", 0xe7f4},                                          // notifications
+    {"circle.dotted", 0xe39e},                                      // adjust
+    {"arrow.triangle.pull", 0xe0b3},                                // call_merge
+    {"xmark.octagon.fill", 0xe160},                                 // report
+    {"arrow.triangle.2.circlepath.circle.fill", 0xe627},            // sync
+    {"slash.circle.fill", 0xe14b},                                  // block
+    {"questionmark.circle", 0xe8fd},                                // help_outline
     {"forward.fill", 0xe044}, {"backward.fill", 0xe045},            // skip_next, skip_previous
     {"arrow.clockwise", 0xe5d5},                                    // refresh
     {"arrow.counterclockwise", 0xe042},                             // replay
@@ -216,6 +224,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"arrow.up", 0xe5d8}, {"arrow.down", 0xe5db},                   // arrow_upward, arrow_downward
     {"arrow.right", 0xe5c8}, {"arrow.left", 0xe5c4},                // arrow_forward, arrow_back
     {"arrow.up.right", 0xf1e1},                                     // north_east
+    {"arrow.down.right", 0xf1e3}, {"questionmark.circle", 0xe8fd},  // south_east, help_outline
     {"arrow.up.right.circle", 0xe89e},                              // open_in_new
     {"hand.raised", 0xe925},                                        // pan_tool
     {"hand.raised.fill", 0xe925},                                   // pan_tool
@@ -260,6 +269,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.badge.ellipsis", 0xe8f4},                                 // visibility
     {"sparkles.tv", 0xe333},                                        // tv
     {"camera.viewfinder", 0xe3b0},                                  // camera_alt
+    {"ruler", 0xe41c},                                              // straighten
+    {"scalemass", 0xeb5f},                                          // scale
+    {"coloncurrencysign.circle", 0xeb70},                           // currency_exchange
+    {"percent", 0xeb58},                                            // percent
     {"arrow.up.forward.app", 0xe89e},                               // open_in_new
     {"rectangle.split.2x1.fill", 0xf06d},                           // splitscreen
     {"doc.on.clipboard.fill", 0xe14f},                              // content_paste

@@ -27,13 +27,19 @@ class ClipboardHistory;
 class AppUsageService;
 class TrashService;
 class HomeAssistantService;
+class SportsService;
+class GitHubService;
 class RevenueStore;
 class SpeedTestService;
 class ToolboxService;
+class CurrencyRatesSource;
 class TextDiffSessions;
 class TerminalSessions;
 class TerminalApprovals;
 class SensorUseMonitor;
+class CurrencyService;
+class CryptoService;
+class StockService;
 class DropWorkflowStore;
 class RemoteImageCache;
 class FeedStore;
@@ -66,6 +72,7 @@ struct TileServices {
     TrashService* (*trash)() = nullptr;              // the home Trash's count, size and emptying; made on first use
     SpeedTestService* speedTest = nullptr;           // the one speed test and its history, for every tile
     ToolboxService* toolbox = nullptr;               // the system tools and keeping awake; retain while shown
+    CurrencyRatesSource* currencyRates = nullptr;    // exchange rates by base; none: money shows "—"
     // Made on first use: the texts of the placed Text Compare tiles, one session per instance, in memory only.
     TextDiffSessions* (*textCompare)() = nullptr;
     TerminalSessions* terminalSessions = nullptr;    // the Terminal widgets' sessions of the desktop's process
@@ -80,6 +87,9 @@ struct TileServices {
     AirQualityService* airQuality = nullptr;
     RainRadarService* rainRadar = nullptr;
     WeatherWarningService* warnings = nullptr;
+    CurrencyService* currency = nullptr;             // exchange rates; tiles ask only while live
+    CryptoService* crypto = nullptr;                 // coin prices and weeks; tiles ask only while live
+    StockService* stocks = nullptr;                  // share quotes; tiles ask only while live, settings when told
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
     // Made on first use, as each subscribes on the session bus: most desktops
     // never ask for them.
@@ -102,6 +112,10 @@ struct TileServices {
     // The user's Home Assistant: address, token, entity states (made on first
     // use; tiles send requests only while live, settings views configure it).
     HomeAssistantService* (*homeAssistant)() = nullptr;
+    // The football results, made on first use; tiles ask it only while live, settings list its teams.
+    SportsService* (*sports)() = nullptr;
+    // The signed-in GitHub user's figures (made on first use; tiles ask only while live).
+    GitHubService* (*github)() = nullptr;
     // The user's sales figures and provider keys (made on first use; tiles ask
     // it to load only while live, settings views store keys through it).
     RevenueStore* (*revenue)() = nullptr;

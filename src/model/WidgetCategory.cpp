@@ -20,14 +20,14 @@ const QList<CategoryInfo>& infos()
         {"essentials", "Essentials", "star",
          {}},
         {"system", "System", "cpu",
-         {"github"}},
+         {}},
         {"workspace", "Workspace", "tray.full",
          {"web"}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
-         {"unitconverter", "currency", "stocks", "crypto"}},
+         {}},
         {"ambient", "Ambient", "sparkles",
-         {"sports", "quote", "companion", "starfield"}},
+         {"quote", "companion", "starfield"}},
     };
     return list;
 }

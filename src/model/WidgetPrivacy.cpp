@@ -24,16 +24,10 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"unitconverter", PR::typed, PD::nowhere, PP::none},
         {"quote", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
-        {"sports", PR::league, PD::ourSite, PP::none},
         {"web", PR::webPage, PD::webPage, PP::none},
-        {"crypto", PR::prices, PD::coingecko, PP::none},
-        {"currency", PR::prices, PD::frankfurter, PP::none},
-        {"stocks", PR::prices, PD::yahoo, PP::none},
-        {"github", PR::github, PD::github, PP::keychain},
     };
     return rows;
 }
@@ -113,9 +107,10 @@ Sentence sentence(PD destination)
         return {"privacy.goes.openMeteo",
                 "The place's coordinates to Open-Meteo for the forecast. Without location access, your IP address to "
                 "%@ for an approximate place"};
-    case PD::coingecko: return {"privacy.goes.coingecko", "The coins you follow to CoinGecko"};
-    case PD::frankfurter: return {"privacy.goes.frankfurter", "The currencies you pick to Frankfurter (ECB rates)"};
-    case PD::yahoo: return {"privacy.goes.yahoo", "The symbols you follow to Yahoo Finance"};
+    case PD::coingecko: return {"privacy.goes.coingecko", "The coins you follow, from this computer to %@ (CoinGecko)"};
+    case PD::frankfurter:
+        return {"privacy.goes.frankfurter", "The currencies you pick, from this computer to %@ (Frankfurter, ECB rates)"};
+    case PD::yahoo: return {"privacy.goes.yahoo", "The symbols you follow, from this computer to %@ (Yahoo Finance)"};
     case PD::github: return {"privacy.goes.github", "Requests to GitHub, with your token"};
     case PD::cloudflare: return {"privacy.goes.cloudflare", "Test traffic to Cloudflare's speed test servers"};
     case PD::artwork: return {"privacy.goes.artwork", "Song title and artist, to find the cover"};
@@ -212,6 +207,22 @@ QString WidgetPrivacy::text(Reads reads) { return looked(sentence(reads)); }
 QString WidgetPrivacy::text(Destination destination, const Hosts& hosts)
 {
     const Sentence s = sentence(destination);
+    if (destination == Destination::ourSite) {
+        if (hosts.sportsResults.isEmpty())
+            return L(QStringLiteral("privacy.goes.ourSite.none"),
+                     QStringLiteral("Nowhere yet: no results address is set, so nothing is asked."));
+        return L(QStringLiteral("privacy.goes.ourSite.host"),
+                 QStringLiteral("The league to the results service at %@, which fetches the results from OpenLigaDB for "
+                                "everyone. This computer contacts no one else"),
+                 hosts.sportsResults);
+    }
+    const QString key = QString::fromLatin1(s.key), english = QString::fromUtf8(s.english);
+    if (destination == Destination::coingecko)
+        return L(key, english, hosts.crypto);
+    if (destination == Destination::frankfurter)
+        return L(key, english, hosts.currency);
+    if (destination == Destination::yahoo)
+        return L(key, english, hosts.stocks);
     if (destination != Destination::openMeteo && destination != Destination::dwd)
         return looked(s);
     QStringList ip = hosts.ipLocation;

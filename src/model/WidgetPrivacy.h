@@ -47,6 +47,11 @@ struct WidgetPrivacy {
         QString dwdRadar;
         QString noaaRadar;
         QString baseMap;
+        QString sportsResults; // the football results endpoint's host; empty when none is set
+        // The market services' hosts (their defaults unless the preferences name others).
+        QString crypto = QStringLiteral("api.coingecko.com");
+        QString currency = QStringLiteral("api.frankfurter.app");
+        QString stocks = QStringLiteral("query1.finance.yahoo.com");
     };
 
     static QString text(Reads reads);

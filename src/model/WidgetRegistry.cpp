@@ -183,9 +183,8 @@ int WidgetRegistry::maxInstances(const QString& kind)
             for (const char* k : kinds)
                 m.insert(QString::fromLatin1(k), limit);
         };
-        put(6, {"stocks", "companion"});
-        put(4, {"crypto"});
-        put(3, {"quote", "sports", "currency"});
+        put(6, {"companion"});
+        put(3, {"quote"});
         put(2, {"web"});
         return m;
     }();

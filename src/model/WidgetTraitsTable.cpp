@@ -54,13 +54,9 @@ QHash<QString, WidgetTraits> buildTable()
         const QString host = url.isValid() ? url.host() : QString();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     };
-    at("stocks").copyLabel = WidgetTraits::storedText(QStringLiteral("symbol"));
-    at("crypto").copyLabel = WidgetTraits::storedText(QStringLiteral("coin"));
-    at("currency").copyLabel = WidgetTraits::storedText(QStringLiteral("to"));
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield",
-                             "currency", "crypto", "sports", "unitconverter"})
+    for (const char* kind : {"starfield"})
         at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
@@ -69,26 +65,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("stocks").showcases = {
-        {.showcase = Showcase::glassBoard, .order = 5, .size = WidgetSize::wide, .at = {720, 400}},
-        {.showcase = Showcase::glassHeroBig, .order = 4, .size = WidgetSize::wide, .at = {7, 2}},
-        {.showcase = Showcase::glassHeroBest, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-        {.showcase = Showcase::glassHero, .order = 3, .size = WidgetSize::wide, .at = {7, 0}},
-    };
-    at("crypto").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-        {.showcase = Showcase::glassHero, .order = 4, .size = WidgetSize::wide, .at = {7, 1}},
-    };
-    at("currency").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 22, .size = WidgetSize::wide, .at = {4, 5}},
-        {.showcase = Showcase::glassHero, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
-    };
-    at("github").showcases = {
-        {.showcase = Showcase::glassHeroBest, .order = 24, .size = WidgetSize::wide, .at = {6, 5}},
-    };
-    at("unitconverter").showcases = {
-        {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
-    };
     at("quote").showcases = {
         {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
     };

@@ -18,17 +18,22 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/disks/DiskService.h"
 #include "services/homeassistant/HomeAssistantService.h"
+#include "services/github/GitHubService.h"
 #include "services/images/RemoteImageCache.h"
 #include "services/revenue/RevenueStore.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/reminders/RemindersService.h"
 #include "services/speedtest/SpeedTestService.h"
+#include "services/sports/SportsService.h"
 #include "services/sensoruse/SensorUseMonitor.h"
 #include "services/system/SystemDataService.h"
 #include "services/textdiff/TextDiffSession.h"
 #include "services/trash/TrashService.h"
 #include "services/terminal/TerminalApprovals.h"
 #include "services/terminal/TerminalSessions.h"
+#include "services/markets/CryptoService.h"
+#include "services/markets/CurrencyService.h"
+#include "services/markets/StockService.h"
 #include "services/toolbox/ToolboxService.h"
 #include "services/droptools/DropWorkflow.h"
 #include "services/news/FeedStore.h"
@@ -49,6 +54,10 @@ TileServices forPreviews()
     s.airQuality = &AirQualityService::shared();
     s.rainRadar = &RainRadarService::shared();
     s.warnings = &WeatherWarningService::shared();
+    s.currency = &CurrencyService::shared();
+    s.currencyRates = &CurrencyService::shared();
+    s.crypto = &CryptoService::shared();
+    s.stocks = &StockService::shared();
     s.notices = &NoticeHub::shared();
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
@@ -62,6 +71,8 @@ TileServices forPreviews()
     s.applications = [] { return &platform::DesktopEntryIndex::shared(); };
     s.appIcons = [] { return &platform::AppIconCache::shared(); };
     s.homeAssistant = [] { return &HomeAssistantService::shared(); };
+    s.sports = [] { return &SportsService::shared(); };
+    s.github = [] { return &GitHubService::shared(); };
     s.revenue = [] { return &RevenueStore::shared(); };
     s.toolboxTools = [] { return &ToolboxService::shared(); };
     s.terminalApprovals = [] { return &TerminalApprovals::shared(); };

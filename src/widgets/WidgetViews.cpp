@@ -36,12 +36,14 @@
 #include "widgets/readinglist/ReadingListWidget.h"
 #include "widgets/revenue/RevenueWidget.h"
 #include "widgets/sensors/SensorsWidget.h"
+#include "widgets/github/GitHubWidget.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
 #include "widgets/sensoruse/SensorUseWidget.h"
 #include "widgets/fans/FansWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/sports/SportsWidget.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/sun/SunWidget.h"
@@ -50,7 +52,11 @@
 #include "widgets/timemachine/TimeMachineWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/trash/TrashWidget.h"
+#include "widgets/currency/CurrencyWidget.h"
+#include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
@@ -117,6 +123,7 @@ void installAll(bool views)
     r.add<FansWidget>();
     r.add<NetworkWidget>();
     r.add<SpeedTestWidget>();
+    r.add<SportsWidget>();
     r.add<BTDevicesWidget>();
     r.add<CalendarWidget>();
     r.add<AudioWidget>();
@@ -135,7 +142,11 @@ void installAll(bool views)
     r.add<ShortcutsWidget>();
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
+    r.add<GitHubWidget>();
     r.add<RevenueWidget>();
+    r.add<CurrencyWidget>();
+    r.add<CryptoWidget>();
+    r.add<StocksWidget>();
     r.add<PhotosWidget>();
     r.add<TerminalWidget>();
     r.add<AmbientSoundWidget>();
@@ -146,6 +157,7 @@ void installAll(bool views)
     r.add<DropToolsWidget>();
     r.add<NewsKind>();
     r.add<ToolboxWidget>();
+    r.add<UnitConverterWidget>();
 }
 
 } // namespace

@@ -24,3 +24,24 @@ TEST(WidgetPrivacyText, WeatherSentencesNameTheHostsTheWeatherServiceAsks)
               (QStringList{"geo.example.org", "ipwho.is", "ipinfo.io"}));
     Preferences::resetStandard();
 }
+
+TEST(WidgetPrivacyText, MarketSentencesNameTheConfiguredHostsAndRefuseOthers)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    Preferences& preferences = Preferences::standard();
+    using D = WidgetPrivacy::Destination;
+    EXPECT_EQ(WidgetPrivacyText::goesTo(D::coingecko, preferences),
+              QStringLiteral("The coins you follow, from this computer to api.coingecko.com (CoinGecko)"));
+    preferences.setValue("quorvane.stocks.host", "http://127.0.0.1:8123");
+    EXPECT_EQ(WidgetPrivacyText::goesTo(D::yahoo, preferences),
+              QStringLiteral("The symbols you follow, from this computer to 127.0.0.1 (Yahoo Finance)"));
+    // Not https, http off loopback, or with a user: the default host, named and asked.
+    for (const char* refused : {"http://10.0.0.1", "ftp://127.0.0.1", "https://u:p@host.example", "https://h.example/path"}) {
+        preferences.setValue("quorvane.currency.host", refused);
+        EXPECT_EQ(WidgetPrivacyText::goesTo(D::frankfurter, preferences),
+                  QStringLiteral("The currencies you pick, from this computer to api.frankfurter.app (Frankfurter, ECB rates)"))
+            << refused;
+    }
+    Preferences::resetStandard();
+}

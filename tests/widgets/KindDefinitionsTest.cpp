@@ -20,6 +20,7 @@
 #include "widgets/reminders/RemindersWidget.h"
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
+#include "widgets/github/GitHubWidget.h"
 #include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -50,9 +51,14 @@
 #include "widgets/pomodoro/PomodoroWidget.h"
 #include "widgets/simpleclock/SimpleClockWidget.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
+#include "widgets/sports/SportsWidget.h"
 #include "widgets/stopwatch/StopwatchWidget.h"
 #include "widgets/timer/TimerWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
+#include "widgets/currency/CurrencyWidget.h"
+#include "widgets/crypto/CryptoWidget.h"
+#include "widgets/stocks/StocksWidget.h"
+#include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -114,6 +120,7 @@ const QList<KindRow>& builtKinds()
                  ShortcutsWidget,
                  SmartHomeWidget,
                  TrashWidget,
+                 GitHubWidget,
                  PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,
@@ -125,7 +132,12 @@ const QList<KindRow>& builtKinds()
                  DropToolsWidget,
                  NewsKind,
                  ToolboxWidget,
-                 RevenueWidget>();
+                 SportsWidget,
+                 RevenueWidget,
+                 CurrencyWidget,
+                 CryptoWidget,
+                 StocksWidget,
+                 UnitConverterWidget>();
     return rows;
 }
 

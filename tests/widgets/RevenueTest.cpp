@@ -7,6 +7,7 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "support/TestEnv.h"
+#include "ui/kit/SegmentedSelector.h"
 #include "widgets/TileInstance.h"
 
 #include <QLabel>

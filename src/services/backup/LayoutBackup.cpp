@@ -2,6 +2,7 @@
 
 #include "JsonSkim.h"
 
+#include "services/markets/MarketHosts.h"
 #include "services/agentlink/AgentLink.h"
 #include "BackupDialogs.h"
 #include "model/LockScreenPolicy.h"
@@ -301,7 +302,8 @@ bool LayoutBackup::isPortableDefault(const QString& key)
     if (!key.startsWith(QLatin1String("quorvane.")) && key != QLatin1String("qvn_active_wallpaper"))
         return false;
     for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent",
-                             ".terminal.approved"})
+                             ".terminal.approved", ".sports.base",
+                             ".github.host"})
         if (key.contains(QLatin1String(kept)))
             return false;
     return true;
@@ -310,7 +312,7 @@ bool LayoutBackup::isPortableDefault(const QString& key)
 bool LayoutBackup::isPortableFromOutside(const QString& key)
 {
     return isPortableDefault(key) && key != QLatin1String("quorvane.allowURLValues")
-           && !key.startsWith(QLatin1String("quorvane.weather.host."));
+           && !key.startsWith(QLatin1String("quorvane.weather.host.")) && !MarketHosts::isHostKey(key);
 }
 
 std::optional<LayoutBackup::Snapshot> LayoutBackup::makeSnapshot(bool includeWallpapers, QString* why)

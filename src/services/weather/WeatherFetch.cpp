@@ -56,7 +56,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
     for (const auto& [name, value] : request.headers)
         nr.setRawHeader(name, value);
 
-    QNetworkReply* reply = manager().get(nr);
+    QNetworkReply* reply = (request.manager ? request.manager : &manager())->get(nr);
     BoundedReader* reader = BoundedReader::attach(reply, {request.capBytes, request.timeoutMs, 0});
 
     QPointer<QNetworkReply> guard(reply);

@@ -21,6 +21,7 @@ struct WeatherRequest {
     qint64 capBytes = 256 * 1024;
     bool exactly200 = false; // else any 2xx
     QList<QPair<QByteArray, QByteArray>> headers;
+    QNetworkAccessManager* manager = nullptr; // a service's own; else the weather services' one
 };
 
 struct WeatherReply {

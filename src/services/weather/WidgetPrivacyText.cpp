@@ -1,5 +1,7 @@
 #include "services/weather/WidgetPrivacyText.h"
 
+#include "services/sports/SportsService.h"
+#include "services/markets/MarketHosts.h"
 #include "services/weather/WeatherHosts.h"
 
 namespace qv::WidgetPrivacyText {
@@ -18,8 +20,15 @@ QStringList ipLocationHosts(const Preferences& preferences)
 WidgetPrivacy::Hosts hosts(const Preferences& preferences)
 {
     using Host = WeatherHosts::Host;
-    return {ipLocationHosts(preferences), WeatherHosts::origin(Host::dwd, preferences).host(),
-            WeatherHosts::origin(Host::noaaRadar, preferences).host(), WeatherHosts::origin(Host::baseMap, preferences).host()};
+    using Market = MarketHosts::Host;
+    return {ipLocationHosts(preferences),
+            WeatherHosts::origin(Host::dwd, preferences).host(),
+            WeatherHosts::origin(Host::noaaRadar, preferences).host(),
+            WeatherHosts::origin(Host::baseMap, preferences).host(),
+            SportsService::configuredBase(preferences).host(),
+            MarketHosts::origin(Market::crypto, preferences).host(),
+            MarketHosts::origin(Market::currency, preferences).host(),
+            MarketHosts::origin(Market::stocks, preferences).host()};
 }
 
 QString goesTo(WidgetPrivacy::Destination destination, const Preferences& preferences)

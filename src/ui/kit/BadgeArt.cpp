@@ -163,14 +163,6 @@ void skyArt(QPainter& p, qreal s, const QColor&, const QDateTime&)
 
 
 
-void bars(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    static constexpr double heights[] = {0.22, 0.32, 0.3, 0.46, 0.58};
-    const qreal frame = 0.62 * s, w = 0.085 * s, gap = 0.045 * s;
-    qreal x = -frame / 2;
-    for (int i = 0; i < 5; ++i, x += w + gap)
-        fillRounded(p, QRectF(x, frame / 2 - heights[i] * s, w, heights[i] * s), 0.03 * s, white(i == 4 ? 1 : 0.55));
-}
 
 struct Entry {
     Drawing draw;
@@ -181,7 +173,6 @@ struct Entry {
 const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
-        {"stocks", {bars}},
         {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
     };
     return table;

@@ -15,9 +15,7 @@ const QHash<QString, QString>& glyphTable()
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
             {"web", "safari.fill"},
-            {"sports", "soccerball.inverse"},
-            {"quote", "text.quote"}, {"unitconverter", "ruler.fill"},
-            {"currency", "eurosign.circle.fill"},
+            {"quote", "text.quote"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
@@ -30,7 +28,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"stocks", "companion", "starfield"};
+    static const QStringList kinds = {"companion", "starfield"};
     return kinds;
 }
 

@@ -29,10 +29,7 @@ const QHash<QString, QColor>& paletteTable()
             {"custom", 0.58, 0.40, 0.95},
             {"quote", 0.72, 0.50, 0.95},
             {"web", 0.16, 0.58, 0.86},
-            {"unitconverter", 0.12, 0.66, 0.71}, {"currency", 0.18, 0.62, 0.44},
-            {"stocks", 0.14, 0.72, 0.46}, {"crypto", 0.94, 0.64, 0.16},
-            {"sports", 0.16, 0.62, 0.36},
-            {"companion", 0.96, 0.62, 0.34}, {"github", 0.62, 0.45, 0.95},
+            {"companion", 0.96, 0.62, 0.34},
             {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };

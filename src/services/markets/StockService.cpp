@@ -1,0 +1,211 @@
+#include "services/markets/StockService.h"
+
+#include "services/markets/MarketHosts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <cmath>
+
+namespace qv {
+
+StockService::StockService(QUrl origin, QObject* parent)
+    : QObject(parent)
+    , m_origin(std::move(origin))
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+}
+
+StockService& StockService::shared()
+{
+    static StockService* service = new StockService(); // lives as long as the process
+    return *service;
+}
+
+std::optional<QString> StockService::normalised(const QString& symbol)
+{
+    const QString s = symbol.trimmed().toUpper();
+    if (s.isEmpty())
+        return std::nullopt;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1)
+        if (++count > 12)
+            return std::nullopt;
+    return s;
+}
+
+std::optional<StockQuote> StockService::quote(const QString& symbol) const
+{
+    const auto key = normalised(symbol);
+    if (!key)
+        return std::nullopt;
+    const auto it = m_quotes.constFind(*key);
+    return it == m_quotes.constEnd() ? std::nullopt : std::optional<StockQuote>(*it);
+}
+
+bool StockService::isUnknown(const QString& symbol) const
+{
+    const auto key = normalised(symbol);
+    return key && m_unknown.contains(*key);
+}
+
+bool StockService::isUnreachable(const QString& symbol) const
+{
+    const auto key = normalised(symbol);
+    return key && m_unreachable.contains(*key);
+}
+
+void StockService::refreshIfStale(const QString& symbol, const QDateTime& now, bool force)
+{
+    const auto key = normalised(symbol);
+    if (!key || m_inFlight.contains(*key))
+        return;
+    if (!force)
+        if (const auto it = m_lastFetch.constFind(*key); it != m_lastFetch.constEnd() && it->secsTo(now) < 60)
+            return;
+    m_lastFetch.insert(*key, now);
+    m_inFlight.insert(*key);
+    run(*key);
+}
+
+QCoro::Task<> StockService::run(QString symbol)
+{
+    QPointer<StockService> self(this);
+    const Answer answer = co_await fetch(symbol);
+    if (!self)
+        co_return;
+    m_inFlight.remove(symbol);
+    switch (answer.outcome) {
+    case Outcome::failed:
+        if (!m_quotes.contains(symbol))
+            m_unreachable.insert(symbol);
+        break;
+    case Outcome::unknown:
+        m_unknown.insert(symbol);
+        qCInfo(lcStocks) << "stocks:" << symbol << "is not a known symbol";
+        break;
+    case Outcome::quoted:
+        m_quotes.insert(symbol, *answer.quote);
+        m_unknown.remove(symbol);
+        m_unreachable.remove(symbol);
+        qCInfo(lcStocks) << "stocks:" << symbol << "at" << answer.quote->price;
+        break;
+    }
+    emit changed();
+}
+
+namespace {
+
+std::optional<double> stockNumber(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+QString stockText(const QJsonObject& o, const char* key, const QString& fallback)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? v.toString() : fallback;
+}
+
+} // namespace
+
+std::optional<StockQuote> StockService::parse(const QByteArray& body, const QString& symbol, const QDateTime& now)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonValue chart = doc.object().value(QLatin1String("chart"));
+    if (!chart.isObject())
+        return std::nullopt;
+    const QJsonValue results = chart.toObject().value(QLatin1String("result"));
+    if (!results.isArray() || results.toArray().isEmpty() || !results.toArray().first().isObject())
+        return std::nullopt;
+    const QJsonObject result = results.toArray().first().toObject();
+    const QJsonValue metaValue = result.value(QLatin1String("meta"));
+    if (!metaValue.isObject())
+        return std::nullopt;
+    const QJsonObject meta = metaValue.toObject();
+    StockQuote q;
+    const auto price = stockNumber(meta.value(QLatin1String("regularMarketPrice")));
+    if (!price)
+        return std::nullopt;
+    q.price = *price;
+    q.previousClose = stockNumber(meta.value(QLatin1String("chartPreviousClose")))
+                          .value_or(stockNumber(meta.value(QLatin1String("previousClose"))).value_or(*price));
+    const QJsonValue indicators = result.value(QLatin1String("indicators"));
+    if (indicators.isObject()) {
+        const QJsonValue quotes = indicators.toObject().value(QLatin1String("quote"));
+        if (quotes.isArray() && !quotes.toArray().isEmpty() && quotes.toArray().first().isObject()) {
+            const QJsonValue close = quotes.toArray().first().toObject().value(QLatin1String("close"));
+            if (close.isArray()) {
+                for (const QJsonValue& v : close.toArray()) {
+                    if (const auto n = stockNumber(v))
+                        q.series << *n;
+                    else if (!q.series.isEmpty())
+                        q.series << q.series.last(); // a gap repeats the value before it
+                }
+            }
+        }
+    }
+    q.name = stockText(meta, "shortName", stockText(meta, "longName", symbol));
+    q.symbol = stockText(meta, "symbol", symbol);
+    q.currency = stockText(meta, "currency", QStringLiteral("USD"));
+    q.updated = now;
+    return q;
+}
+
+QUrl StockService::address(const QUrl& origin, const QString& symbol)
+{
+    const auto segment = pathSegment(symbol);
+    if (!segment || origin.isEmpty())
+        return QUrl();
+    QUrl url = WeatherFetch::address(origin, QString(), {{QStringLiteral("range"), QStringLiteral("1d")}, {QStringLiteral("interval"), QStringLiteral("15m")}});
+    url.setPath(QStringLiteral("/v8/finance/chart/") + QString::fromLatin1(*segment), QUrl::StrictMode);
+    return url;
+}
+
+StockService::Answer StockService::judge(int status, bool transportError, const QByteArray& body, const QString& symbol,
+                                         const QDateTime& now)
+{
+    if (transportError)
+        return {Outcome::failed, std::nullopt};
+    if (status == 404)
+        return {Outcome::unknown, std::nullopt};
+    if (status != 200)
+        return {Outcome::failed, std::nullopt};
+    QJsonParseError error{};
+    QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {Outcome::failed, std::nullopt};
+    if (auto q = parse(body, symbol, now))
+        return {Outcome::quoted, std::move(q)};
+    return {Outcome::unknown, std::nullopt};
+}
+
+QCoro::Task<StockService::Answer> StockService::fetch(QString symbol)
+{
+    if (!m_manager)
+        m_manager = makeMarketManager(this);
+    const QUrl url = address(m_origin.isEmpty() ? MarketHosts::origin(MarketHosts::Host::stocks) : m_origin, symbol);
+    // "." and ".." name no symbol: nothing is sent.
+    if (!url.isValid() || url.isEmpty())
+        co_return Answer{Outcome::failed, std::nullopt};
+    // Named before the await: GCC 12 mishandles temporaries in co_await operands.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    headers.append({QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Mozilla/5.0 (X11; Linux x86_64)")});
+    const WeatherReply reply = co_await marketGet(m_manager, url, 15000, 1024 * 1024, headers);
+    if (reply.error && *reply.error != WxFetchError::badStatus) {
+        qCWarning(lcStocks) << "stock fetch failed:" << reply.detail;
+        co_return Answer{Outcome::failed, std::nullopt};
+    }
+    co_return judge(reply.status, false, reply.body, symbol, m_clock());
+}
+
+} // namespace qv

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "model/WidgetBadge.h"
+
+namespace qv {
+
+WidgetBadge cryptoBadge();
+
+} // namespace qv

@@ -1,0 +1,55 @@
+// What the "sports" kind is: its catalogue metadata and its traits.
+
+#include "widgets/sports/SportsWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/sports/SportsBadge.h"
+#include "widgets/sports/SportsOptions.h"
+#include "widgets/sports/SportsSettingsView.h"
+#include "widgets/sports/SportsView.h"
+
+namespace qv {
+
+const QString SportsWidget::kind = QStringLiteral("sports");
+
+const WidgetMetadata& SportsWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Football")),
+        .symbol = QStringLiteral("soccerball"),
+        .allowedSizes = {S::small, S::wide, S::large, S::wideTall},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+WidgetTraits SportsWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::ambient;
+    t.privacy = P{P::Reads::league, P::Destination::ourSite, P::Permission::none};
+    t.maxInstances = 3;
+    t.showsOnLockScreen = true;
+    t.catalogPlace = 620;
+    t.badge = sportsBadge();
+    t.options = SportsOptions::declared();
+    return t;
+}
+
+const WidgetDefinition& SportsWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SportsView(size, environment); },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SportsSettingsView(instance); },
+    };
+    return definition;
+}
+
+} // namespace qv

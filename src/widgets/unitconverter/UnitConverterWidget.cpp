@@ -1,0 +1,60 @@
+// What the "unitconverter" kind is: its metadata, traits and views.
+
+#include "widgets/unitconverter/UnitConverterWidget.h"
+
+#include "settings/Localization.h"
+#include "widgets/unitconverter/UnitConverterBadge.h"
+#include "widgets/unitconverter/UnitConverterOptions.h"
+#include "widgets/unitconverter/UnitConverterSettingsView.h"
+#include "widgets/unitconverter/UnitConverterView.h"
+
+namespace qv {
+
+const QString UnitConverterWidget::kind = QStringLiteral("unitconverter");
+
+const WidgetMetadata& UnitConverterWidget::metadata()
+{
+    using S = WidgetSize;
+    static const WidgetMetadata metadata{
+        .kind = kind,
+        .displayName = L(WidgetMetadata::nameKey(kind), QStringLiteral("Unit Converter")),
+        .symbol = QStringLiteral("arrow.left.arrow.right"),
+        .allowedSizes = {S::wide, S::large, S::banner, S::wideTall},
+        .defaultSize = S::large,
+        .refresh = RefreshCadence::never(),
+        .permissions = {},
+        // Its own units and quick reference are edited there.
+        .hasSettings = true,
+    };
+    return metadata;
+}
+
+const WidgetDefinition& UnitConverterWidget::definition()
+{
+    static const WidgetDefinition definition{
+        metadata(),
+        [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
+            return new UnitConverterView(size, environment);
+        },
+        [](const WidgetInstanceBinding& instance) -> QWidget* { return new UnitConverterSettingsView(instance); },
+    };
+    return definition;
+}
+
+WidgetTraits UnitConverterWidget::traits()
+{
+    using P = WidgetPrivacy;
+    WidgetTraits t;
+    t.category = WidgetCategory::tools;
+    t.privacy = P{P::Reads::typed, P::Destination::nowhere, P::Permission::none};
+    t.catalogPlace = 500;
+    t.showsOnLockScreen = true;
+    t.badge = unitConverterBadge();
+    t.showcases = {
+        {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
+    };
+    t.options = UnitConverterOptions::declared();
+    return t;
+}
+
+} // namespace qv
