@@ -2,6 +2,7 @@
 #include "support/ScopedZone.h"
 
 #include <nlohmann/json.hpp>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace qv;

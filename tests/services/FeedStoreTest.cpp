@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTimer>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace qv;

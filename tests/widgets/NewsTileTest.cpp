@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace qv;
