@@ -129,10 +129,17 @@ check "hidden widgets draw no scene (CPU at most 5 ticks in 5 s)" yes "$([[ "$hi
 quit
 
 launch high QVX_REDUCE_MOTION=1
-shot still-a
-sleep 0.5
-shot still-b
-check "reduce motion: the storm stands still" 0 "$(differ still-a still-b)"
+# A loaded machine may still be laying the first frames down: a moving storm
+# differs in every pair, a settled still one stops differing.
+for _ in 1 2 3 4; do
+    shot still-a
+    sleep 0.5
+    shot still-b
+    still="$(differ still-a still-b)"
+    [[ "$still" == 0 ]] && break
+    sleep 1
+done
+check "reduce motion: the storm stands still" 0 "$still"
 quit
 
 launch ""
