@@ -5,6 +5,7 @@
 #include "scenes/UpdatePreviewScene.h"
 #include "ui/guide/GuideMotion.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace qv {
@@ -30,9 +31,16 @@ WhatsNewStage::WhatsNewStage(const Theme& theme, const ViewEnvironment& environm
     setFixedSize(stageWidth, stageHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        if (m_leaving && progress() >= 1)
+        if (m_leaving && progress() >= 1) {
             m_leaving.reset();
-        update();
+            if (m_scene)
+                m_scene->keepPictures(true);
+            m_composeAll = true;
+        }
+        if (m_leaving || m_composeAll || m_composed.isNull())
+            update();
+        else
+            refreshTiles();
         updateTimer();
     });
 }
@@ -48,11 +56,15 @@ void WhatsNewStage::showPage(int page, UpdatePreviewSlide slide, int direction)
     m_direction = direction > 0 ? 1 : -1;
     if (animate) {
         m_leaving = std::move(m_scene);
+        m_leaving->keepPictures(false);
         m_move.start();
     } else {
         m_leaving.reset();
     }
     m_scene = std::make_unique<UpdatePreviewScene>(slide, m_theme, m_environment);
+    // Moving, every frame draws the tiles afresh; at rest they are kept.
+    m_scene->keepPictures(!m_leaving);
+    m_composeAll = true;
     update();
     updateTimer();
 }
@@ -86,22 +98,9 @@ void WhatsNewStage::updateTimer()
         m_frames.start(interval);
 }
 
-void WhatsNewStage::paintEvent(QPaintEvent*)
+void WhatsNewStage::compose(QPainter& painter, const QRegion& deviceRegion, double u)
 {
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QSizeF size(stageWidth, stageHeight);
-    const double dpr = painter.device()->devicePixelRatioF();
-    const QSize pixels = (size * dpr).toSize();
-    if (m_wallpaper.size() != pixels) {
-        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_wallpaper.setDevicePixelRatio(dpr);
-        m_wallpaper.fill(Qt::black);
-        QPainter wallpaper(&m_wallpaper);
-        wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        PreviewWallpaper::paint(wallpaper, size);
-    }
-    const double u = progress();
     QLinearGradient shade(QPointF(0, stageHeight - 110), QPointF(0, stageHeight));
     shade.setColorAt(0, Qt::transparent);
     shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.4f));
@@ -109,10 +108,10 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
     for (UpdatePreviewScene* scene : {m_scene.get(), m_leaving.get()})
         if (scene)
             scene->holdPictures(true);
-    // The stage repaints many times a second: in short bands of lines, none of
-    // its fills is handed to Qt's painting threads, which would wake each time.
+    // In short bands of lines, none of the stage's fills is handed to Qt's
+    // painting threads, which would wake each time.
     kit::paintInBands(
-        painter,
+        painter, deviceRegion,
         [&] {
             painter.drawImage(QPointF(0, 0), m_wallpaper);
             if (m_leaving && u < 1) {
@@ -140,9 +139,90 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
             scene->holdPictures(false);
 }
 
+void WhatsNewStage::refreshTiles()
+{
+    if (!m_scene)
+        return;
+    const QList<QRectF> changed = m_scene->retakePictures();
+    if (changed.isEmpty())
+        return;
+    QRegion dirty;
+    for (const QRectF& frame : changed)
+        dirty += frame.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    QPainter painter(&m_composed);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipRegion(dirty);
+    QRegion device;
+    for (const QRect& r : dirty)
+        device += painter.deviceTransform().mapRect(QRectF(r)).toAlignedRect();
+    compose(painter, device, 1);
+    painter.end();
+    update(dirty);
+}
+
+void WhatsNewStage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QSizeF size(stageWidth, stageHeight);
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QSize pixels = (size * dpr).toSize();
+    if (m_wallpaper.size() != pixels) {
+        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.setDevicePixelRatio(dpr);
+        m_wallpaper.fill(Qt::black);
+        QPainter wallpaper(&m_wallpaper);
+        wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        PreviewWallpaper::paint(wallpaper, size);
+    }
+    const double u = progress();
+    QPaintEngine* engine = painter.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    // At rest the stage is laid down from its kept picture, one to one on the
+    // device's pixels, made in the device's own format so that it shows the
+    // same pixels as drawn in place. Through another transform, and while a
+    // move runs, it is drawn in place.
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    const QPointF origin = device.map(QPointF(0, 0));
+    const bool oneToOne = device.type() <= QTransform::TxScale && scale > 0 && device.m22() == scale
+        && origin == QPointF(origin.toPoint());
+    if (!oneToOne || (m_leaving && u < 1)) {
+        compose(painter, clip, u);
+        return;
+    }
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (painter.device()->devType() == QInternal::Image) {
+        const QImage::Format own = static_cast<const QImage*>(painter.device())->format();
+        if (own == QImage::Format_RGB32)
+            format = own;
+    }
+    const QSize composedPixels = (size * scale).toSize();
+    if (m_composeAll || m_composed.size() != composedPixels || m_composed.devicePixelRatio() != scale
+        || m_composed.format() != format) {
+        m_composed = QImage(composedPixels, format);
+        m_composed.setDevicePixelRatio(scale);
+        m_composed.fill(Qt::black);
+        QPainter whole(&m_composed);
+        whole.setRenderHints(painter.renderHints());
+        compose(whole, QRegion(m_composed.rect()), u);
+        whole.end();
+        m_composeAll = false;
+    }
+    const QImage pixelsOnly(m_composed.constBits(), m_composed.width(), m_composed.height(), m_composed.bytesPerLine(),
+                            m_composed.format());
+    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    kit::paintInBands(painter, clip.isEmpty() ? QRegion(QRect(origin.toPoint(), composedPixels)) : clip,
+                      [&] { painter.drawImage(QPoint(0, 0), pixelsOnly); });
+}
+
 void WhatsNewStage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Tiles moved on while the stage was hidden.
+    m_composeAll = true;
     updateTimer();
 }
 

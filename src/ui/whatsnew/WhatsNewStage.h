@@ -18,7 +18,10 @@ class UpdatePreviewScene;
 // scene and a darkening gradient over the bottom edge. A new page's scene is
 // built once and slides in from the side of the move with a fade (a fade
 // alone with reduce motion; a swap in pictures); the old one leaves the other
-// way and is dropped when the move ends. Repaints only while visible.
+// way and is dropped when the move ends. Repaints only while visible. At
+// rest the stage keeps its whole picture and each tile's: a frame draws the
+// tiles again, and only a tile that changed is laid down again, in its own
+// rectangle.
 class WhatsNewStage : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +50,11 @@ protected:
 private:
     void updateTimer();
     double progress() const;
+    // A frame at rest: the tiles that changed are laid down again.
+    void refreshTiles();
+    // Draws the stage's wallpaper, scene and shade inside `deviceRegion`
+    // (device pixels), `progress` into a move.
+    void compose(QPainter& painter, const QRegion& deviceRegion, double progress);
 
     Theme m_theme;
     ViewEnvironment m_environment;
@@ -59,6 +67,10 @@ private:
     QElapsedTimer m_move;
     QTimer m_frames;
     QImage m_wallpaper;
+    // The stage as last laid down at rest, in the painted device's format;
+    // null or stale (m_composeAll) until the next paint lays it down whole.
+    QImage m_composed;
+    bool m_composeAll = true;
 };
 
 } // namespace qv

@@ -156,3 +156,43 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     EXPECT_FALSE(show.isBuilt());
     EXPECT_EQ(paintScene(show).pixelColor(320, 165), QColor(Qt::black));
 }
+
+TEST(UpdatePreviewScene, KeptPicturesAreRetakenAndOnlyAChangedTileIsLaidDownAgain)
+{
+    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    ViewEnvironment env;
+    env.themeStore = &store;
+    env.snapshotMode = true;
+    env.showsDemoContent = true;
+    UpdatePreviewScene rest(UpdatePreviewSlide::rest226, Theme::defaultTheme(), env);
+    const QList<WidgetHostView*> hosts = rest.hosts();
+    ASSERT_EQ(hosts.size(), 3);
+    auto paintScene = [&] {
+        QImage image(640, 330, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        rest.paint(p);
+        return image;
+    };
+    // Nothing is kept until asked: nothing to retake.
+    EXPECT_TRUE(rest.retakePictures().isEmpty());
+    rest.keepPictures(true);
+    const QImage first = paintScene();
+    EXPECT_TRUE(rest.retakePictures().isEmpty()); // still tiles draw the same pixels
+    // One tile changes: only its place comes back, and the next paint shows it.
+    hosts[1]->setFocused(true);
+    const QList<QRectF> changed = rest.retakePictures();
+    ASSERT_EQ(changed.size(), 1);
+    kit::Layout stage;
+    stage.run(rest.body(), QSizeF(640, 330));
+    const QRectF tile = stage.frame(QStringLiteral("tile.1")).value_or(QRectF());
+    EXPECT_EQ(changed.first(), tile);
+    const QImage second = paintScene();
+    EXPECT_NE(second.copy(tile.toAlignedRect()), first.copy(tile.toAlignedRect()));
+    EXPECT_EQ(second.copy(0, 0, 640, int(tile.top())), first.copy(0, 0, 640, int(tile.top())));
+    // Released, the pictures go: the tiles are drawn afresh by the next paint.
+    rest.keepPictures(false);
+    EXPECT_TRUE(rest.retakePictures().isEmpty());
+    hosts[1]->setFocused(false);
+    EXPECT_EQ(paintScene(), first);
+}

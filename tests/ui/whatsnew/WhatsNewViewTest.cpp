@@ -167,21 +167,28 @@ TEST(WhatsNewView, TheStageDrawsItsTilesOnceAFrameAndNowhereElse)
     ASSERT_TRUE(stage->scene());
     const QList<WidgetHostView*> hosts = stage->scene()->hosts();
     ASSERT_FALSE(hosts.isEmpty());
-    // The first frame makes the wallpaper the stage keeps.
-    QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
-    stage->render(&frame);
-    QTest::qWait(50);
     test::PaintCounter counter;
     for (WidgetHostView* host : hosts)
         host->installEventFilter(&counter);
-    // A tile that changes is not drawn where nobody sees it...
+    // The first paint lays the stage down whole: each tile drawn once,
+    // however many bands the stage is painted in.
+    QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
+    stage->render(&frame);
+    EXPECT_EQ(counter.paints, hosts.size());
+    EXPECT_EQ(qAlpha(frame.pixel(stage->width() / 2, stage->height() / 2)), 255);
+    // A tile that changes is not drawn where nobody sees it, and a paint at
+    // rest lays down the kept stage: the same pixels, no tile drawn.
+    counter.paints = 0;
     for (WidgetHostView* host : hosts)
         host->update();
     QTest::qWait(100);
     EXPECT_EQ(counter.paints, 0);
-    // ...but once in each frame of the stage, however many bands it is painted in.
-    frame.fill(Qt::transparent);
-    stage->render(&frame);
-    EXPECT_EQ(counter.paints, hosts.size());
-    EXPECT_EQ(qAlpha(frame.pixel(stage->width() / 2, stage->height() / 2)), 255);
+    QImage again(stage->size(), QImage::Format_ARGB32_Premultiplied);
+    stage->render(&again);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(again, frame);
+    // A frame of the stage (once a second with reduce motion) draws each tile once.
+    QTest::qWait(1200);
+    EXPECT_GE(counter.paints, hosts.size());
+    EXPECT_LE(counter.paints, 2 * hosts.size());
 }

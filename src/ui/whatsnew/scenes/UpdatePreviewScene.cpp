@@ -74,9 +74,11 @@ bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
     }
 }
 
-// The tiles' pictures of one frame, by host, with the ratio they were drawn at.
+// The tiles' pictures of one frame (held) or of every frame until retaken
+// (kept), by host, with the ratio they were drawn at.
 struct UpdatePreviewScene::Pictures {
     bool held = false;
+    bool kept = false;
     std::unordered_map<const QObject*, std::pair<double, QImage>> made;
 };
 
@@ -155,7 +157,7 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
                // their own at whole ratios and go wrong below that.
                const double ratio = std::clamp(device * rect.width() / guard->width(), 1.0, 8.0);
                QImage picture;
-               if (pictures->held) {
+               if (pictures->held || pictures->kept) {
                    auto& made = pictures->made[guard.data()];
                    if (made.second.isNull() || made.first != ratio)
                        made = {ratio, guard->picture(ratio)};
@@ -408,8 +410,35 @@ void UpdatePreviewScene::placeHosts()
 void UpdatePreviewScene::holdPictures(bool held)
 {
     m_pictures->held = held;
-    if (!held)
+    if (!held && !m_pictures->kept)
         m_pictures->made.clear();
+}
+
+void UpdatePreviewScene::keepPictures(bool kept)
+{
+    m_pictures->kept = kept;
+    if (!kept && !m_pictures->held)
+        m_pictures->made.clear();
+}
+
+QList<QRectF> UpdatePreviewScene::retakePictures()
+{
+    QList<QRectF> changed;
+    if (!m_pictures->kept)
+        return changed;
+    for (const Host& h : m_hosts) {
+        auto made = m_pictures->made.find(h.view.data());
+        if (!h.view || made == m_pictures->made.end())
+            continue;
+        // A tile that drew the same pixels leaves the stage as it is.
+        QImage picture = h.view->picture(made->second.first);
+        if (picture == made->second.second)
+            continue;
+        made->second.second = std::move(picture);
+        if (const auto frame = m_layout.frame(h.id))
+            changed.append(*frame);
+    }
+    return changed;
 }
 
 void UpdatePreviewScene::paint(QPainter& painter, const QSizeF& size)

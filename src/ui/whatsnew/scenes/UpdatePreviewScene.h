@@ -51,6 +51,12 @@ public:
     // scene is painted (a stage painted in bands of lines); released, the
     // pictures go and the next paint draws the tiles anew.
     void holdPictures(bool held);
+    // While kept, each tile's last picture is drawn in every paint, and only
+    // retakePictures draws the tiles again; released, the pictures go.
+    void keepPictures(bool kept);
+    // Draws every kept tile again and keeps the pictures that changed: their
+    // places on the stage, as laid out by the last paint.
+    QList<QRectF> retakePictures();
     // The hosts of the scene's tiles, in the order they were built.
     QList<WidgetHostView*> hosts() const;
     // Scenes built in this process (a page change builds only the new one).
