@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,6 +69,28 @@ void TileContentShadow::updateContent(QWidget* content)
     effect->m_contentOnly = true;
     content->update();
     effect->m_contentOnly = false;
+}
+
+void TileContentShadow::updateContent(QWidget* content, const QRect& part)
+{
+    if (!content)
+        return;
+    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    const QRect inside = part & content->rect();
+    // Seen only through pictures (a preview stage's hidden holder), the
+    // content needs no repaint from Qt: its kept pixels are brought up to date
+    // in that part at the next picture, while Qt still tells of any other
+    // change by dropping the watch.
+    bool unseen = effect && effect->isEnabled() && content->isVisible() && !inside.isEmpty()
+        && content->window()->testAttribute(Qt::WA_DontShowOnScreen) && !effect->m_source.isNull()
+        && !(effect->m_watch.isNull() ? effect->m_source : effect->m_watch).isDetached();
+    for (QWidget* above = content->parentWidget(); unseen && above; above = above->parentWidget())
+        unseen = !above->graphicsEffect(); // an effect there keeps a copy of its own
+    if (!unseen) {
+        content->update(part);
+        return;
+    }
+    effect->m_markedParts += inside;
 }
 
 QImage TileContentShadow::keptContent() const
@@ -301,6 +324,40 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }
 
+std::optional<QRect> TileContentShadow::renderMarkedParts(QPainter* painter, QPixmap& content, QPoint at,
+                                                          const QRegion& marked)
+{
+    // Into the kept pixels where they were drawn, through the same transform
+    // and at whole device pixels.
+    if (!m_widget || content.isNull() || !painter->device())
+        return std::nullopt;
+    const QTransform transform = painter->worldTransform();
+    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const int scale = int(dpr);
+    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
+        return std::nullopt;
+    const QRect widgetRect = m_widget->rect();
+    const QRect placed = transform.mapRect(QRectF(widgetRect)).toAlignedRect();
+    if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
+        return std::nullopt;
+    const QRegion changed = marked & widgetRect;
+    if (changed.isEmpty())
+        return std::nullopt;
+    const QPoint inPixmap = placed.topLeft() - at;
+    {
+        QPainter clear(&content);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : changed)
+            clear.fillRect(r.translated(inPixmap), Qt::transparent);
+    }
+    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    ++m_partRenders;
+    const QRect bounds = changed.boundingRect().translated(inPixmap);
+    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
+}
+
 void TileContentShadow::watchForChange()
 {
     // Made in another mode than the content's pixels, so that a whole render
@@ -335,13 +392,22 @@ void TileContentShadow::draw(QPainter* painter)
     // While the kept pixels are brought up to date in parts, a blank pixmap
     // Qt keeps in their place tells of the next change.
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
-    const bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
+    bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
         && painter->device()->devicePixelRatio() == m_source.devicePixelRatio();
     QPoint at = m_sourceAt;
     QPixmap content = std::move(m_source);
     m_source = QPixmap();
     std::optional<QRect> part;
+    const QRegion marked = std::exchange(m_markedParts, QRegion());
+    if (kept && !marked.isEmpty()) {
+        // Only the marked parts changed since the kept pixels were drawn.
+        part = renderMarkedParts(painter, content, at, marked);
+        if (part)
+            watchForChange();
+        else
+            kept = false;
+    }
     if (!kept) {
         part = renderChangedPart(painter, content, at);
         if (part) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTransform>
 
 #include <optional>
@@ -43,6 +44,11 @@ public:
     // tile. When its shadow then changes beyond it, that ring is repainted
     // from the kept pixels. A widget without this effect is simply updated.
     static void updateContent(QWidget* content);
+    // Marks `part` of a content widget changed (a dial's moving hands). Where
+    // the content is seen only through pictures (a hidden holder's), the next
+    // picture renders that part alone; a change marked any other way in
+    // between has it render the content whole.
+    static void updateContent(QWidget* content, const QRect& part);
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
@@ -77,6 +83,9 @@ private:
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
     std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at);
+    // The same for the parts marked through updateContent(content, part),
+    // wherever the painter draws.
+    std::optional<QRect> renderMarkedParts(QPainter* painter, QPixmap& content, QPoint at, const QRegion& marked);
     // Has Qt keep a blank pixmap of the content, made with its paint events
     // passed over: Qt drops it when the content is next marked changed.
     void watchForChange();
@@ -106,6 +115,9 @@ private:
     // to date here in parts; null while Qt keeps the pixels themselves.
     QPixmap m_watch;
     bool m_passingPaints = false; // while the watch is made
+    // The parts marked through updateContent(content, part) since the kept
+    // pixels were drawn, while no other change was marked.
+    QRegion m_markedParts;
 };
 
 } // namespace qv
