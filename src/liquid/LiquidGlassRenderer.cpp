@@ -427,13 +427,39 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
         for (Scratch channel : { red, green, blue })
             std::fill(row(channel), row(channel) + pw, 0.f);
 
+    // Deeper inside than every edge term, the table and the corner reach,
+    // with a point to spare for rounding, a pixel is fully covered, unbent
+    // and lit by the row's lift alone: those spans are filled, not shaded.
+    const int lastEntry = table->size - 2;
+    const bool flatInside = table->rim[lastEntry] == 0 && table->fall[lastEntry] == 0 && table->bump[lastEntry] == 0
+        && table->band[lastEntry] == 0;
+    const double flatDepth = std::max({ bevel, double(table->origin) + lastEntry * double(LiquidEdgeTable::step), corner,
+                                        0.5 / scale }) + 1;
+    // Columns whose centre lies that deep from the left and right edges.
+    const int flatFirst = std::clamp(int(std::ceil(flatDepth * scale - 0.5)), 0, pw);
+    const int flatEnd = std::clamp(int(std::floor((w - flatDepth) * scale - 0.5)) + 1, flatFirst, pw);
+    const auto shadeSpan = [&](int from, int to, float qy, float ny, float lift) {
+        if (to > from)
+            shadeRow(k, to - from, row(colQ) + from, row(colN) + from, qy, ny, lift, row(coverage) + from,
+                     row(high) + from, row(low) + from, row(shift) + from, row(gx) + from, row(gy) + from);
+    };
+
     for (int j = 0; j < ph; ++j) {
         const double y = (j + 0.5) / scale;
         const double ay = std::abs(y - cy);
         const double ey = std::clamp(cy - ay, 0.5, kFarthest);
         const double lift = (params.focused ? 0.05 : 0.0) + recipe.topLift * (1 - y / h);
-        shadeRow(k, pw, row(colQ), row(colN), float(ay - (cy - corner)), float((y < cy ? -1.0 : 1.0) / (ey * ey * ey)),
-                 float(lift), row(coverage), row(high), row(low), row(shift), row(gx), row(gy));
+        const float qy = float(ay - (cy - corner)), ny = float((y < cy ? -1.0 : 1.0) / (ey * ey * ey));
+        if (flatInside && cy - ay >= flatDepth && flatEnd > flatFirst) {
+            shadeSpan(0, flatFirst, qy, ny, float(lift));
+            std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+            std::fill(row(high) + flatFirst, row(high) + flatEnd, atMost(float(lift), 1.f));
+            for (Scratch zero : { low, shift, gx, gy })
+                std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
+            shadeSpan(flatEnd, pw, qy, ny, float(lift));
+        } else {
+            shadeSpan(0, pw, qy, ny, float(lift));
+        }
         if (sampled) {
             const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
             // The unbent middle of the row: one span, as the slab is convex.

@@ -299,9 +299,11 @@ std::array<int, 4> referencePixel(const LiquidGlassParams& p, LiquidRecipe rc, i
 
 TEST(LiquidGlassRenderer, BareShadingMatchesTheDefinition)
 {
+    // A small tile is all edge; a large one has a flat inside, filled rather than shaded.
+    for (const QSizeF size : { QSizeF(40, 30), QSizeF(240, 150) })
     for (bool light : { true, false }) {
         for (bool focused : { false, true }) {
-            LiquidGlassParams p = params(40, 30, 2, 0.7, 9);
+            LiquidGlassParams p = params(size.width(), size.height(), 2, 0.7, 9);
             p.lightGlass = light;
             p.focused = focused;
             const QImage image = LiquidGlassRenderer::render({}, {}, p);
@@ -314,7 +316,7 @@ TEST(LiquidGlassRenderer, BareShadingMatchesTheDefinition)
                     for (int c = 0; c < 4; ++c)
                         worst = std::max(worst, std::abs(int(got[c]) - want[c]));
                 }
-            EXPECT_LE(worst, 1) << "light " << light << " focused " << focused;
+            EXPECT_LE(worst, 1) << size.width() << " light " << light << " focused " << focused;
         }
     }
 }
