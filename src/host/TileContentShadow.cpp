@@ -259,6 +259,41 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     return keep(where);
 }
 
+std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixmap& content, QPoint at) const
+{
+    // Through the transform the kept pixels were drawn with, at whole device pixels.
+    if (!m_widget || content.isNull() || !painter->device())
+        return std::nullopt;
+    const QTransform transform = painter->worldTransform();
+    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const int scale = int(dpr);
+    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
+        return std::nullopt;
+    const QRect placed = transform.mapRect(QRectF(m_widget->rect())).toAlignedRect();
+    if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
+        return std::nullopt;
+    return placed;
+}
+
+QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
+{
+    const QPoint inPixmap = placed.topLeft() - at;
+    {
+        QPainter clear(&content);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : changed)
+            clear.fillRect(r.translated(inPixmap), Qt::transparent);
+    }
+    // Qt places the region's bounding rectangle, not the widget, at the offset.
+    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    ++m_partRenders;
+    const int scale = int(content.devicePixelRatio());
+    const QRect bounds = changed.boundingRect().translated(inPixmap);
+    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
+}
+
 std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at)
 {
     // Only while the window's own backing store is painted: there Qt repaints
@@ -270,24 +305,18 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     QBackingStore* store = m_widget->window()->backingStore();
     if (!store || painter->device() != store->paintDevice())
         return std::nullopt;
-    const QTransform transform = painter->worldTransform();
-    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
+    const std::optional<QRect> placed = placedIn(painter, content, at);
+    if (!placed)
         return std::nullopt;
-    const qreal dpr = painter->device()->devicePixelRatio();
-    const int scale = int(dpr);
-    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
-        return std::nullopt;
+    const int scale = int(content.devicePixelRatio());
     const QRect widgetRect = m_widget->rect();
-    const QRect placed = transform.mapRect(QRectF(widgetRect)).toAlignedRect();
-    if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
-        return std::nullopt;
     const QRegion clip = painter->paintEngine()->systemClip();
     if (clip.isEmpty())
         return std::nullopt;
     QRegion changed;
     for (const QRect& r : clip)
         changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
-    changed = changed.translated(-placed.topLeft()) & widgetRect;
+    changed = changed.translated(-placed->topLeft()) & widgetRect;
     if (changed.isEmpty())
         return std::nullopt;
     // A change over most of the content is rendered whole: Qt then keeps it
@@ -310,52 +339,7 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
                 return std::nullopt;
         }
     }
-    const QPoint inPixmap = placed.topLeft() - at;
-    {
-        QPainter clear(&content);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed)
-            clear.fillRect(r.translated(inPixmap), Qt::transparent);
-    }
-    // Qt places the region's bounding rectangle, not the widget, at the offset.
-    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
-    ++m_partRenders;
-    const QRect bounds = changed.boundingRect().translated(inPixmap);
-    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
-}
-
-std::optional<QRect> TileContentShadow::renderMarkedParts(QPainter* painter, QPixmap& content, QPoint at,
-                                                          const QRegion& marked)
-{
-    // Into the kept pixels where they were drawn, through the same transform
-    // and at whole device pixels.
-    if (!m_widget || content.isNull() || !painter->device())
-        return std::nullopt;
-    const QTransform transform = painter->worldTransform();
-    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
-        return std::nullopt;
-    const qreal dpr = painter->device()->devicePixelRatio();
-    const int scale = int(dpr);
-    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
-        return std::nullopt;
-    const QRect widgetRect = m_widget->rect();
-    const QRect placed = transform.mapRect(QRectF(widgetRect)).toAlignedRect();
-    if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
-        return std::nullopt;
-    const QRegion changed = marked & widgetRect;
-    if (changed.isEmpty())
-        return std::nullopt;
-    const QPoint inPixmap = placed.topLeft() - at;
-    {
-        QPainter clear(&content);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed)
-            clear.fillRect(r.translated(inPixmap), Qt::transparent);
-    }
-    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
-    ++m_partRenders;
-    const QRect bounds = changed.boundingRect().translated(inPixmap);
-    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
+    return renderPart(content, at, *placed, changed);
 }
 
 void TileContentShadow::watchForChange()
@@ -402,7 +386,10 @@ void TileContentShadow::draw(QPainter* painter)
     const QRegion marked = std::exchange(m_markedParts, QRegion());
     if (kept && !marked.isEmpty()) {
         // Only the marked parts changed since the kept pixels were drawn.
-        part = renderMarkedParts(painter, content, at, marked);
+        const std::optional<QRect> placed = placedIn(painter, content, at);
+        const QRegion changed = m_widget ? marked & m_widget->rect() : QRegion();
+        if (placed && !changed.isEmpty())
+            part = renderPart(content, at, *placed, changed);
         if (part)
             watchForChange();
         else

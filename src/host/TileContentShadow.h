@@ -83,9 +83,12 @@ private:
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
     std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at);
-    // The same for the parts marked through updateContent(content, part),
-    // wherever the painter draws.
-    std::optional<QRect> renderMarkedParts(QPainter* painter, QPixmap& content, QPoint at, const QRegion& marked);
+    // Where the content lies in the painter's device when its kept pixels at
+    // `at` can be brought up to date in place; nothing else.
+    std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
+    // Renders `changed` (content coordinates) into the kept pixels; the
+    // pixels changed, in `content`'s device pixels.
+    QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
     // Has Qt keep a blank pixmap of the content, made with its paint events
     // passed over: Qt drops it when the content is next marked changed.
     void watchForChange();
