@@ -69,3 +69,22 @@ TEST(DrawnButtonAreas, HidesOrDropsTheAreasALayoutNoLongerPlaces)
     EXPECT_FALSE(a.isNull());
     EXPECT_NE(areas.area(QStringLiteral("b"), {}), nullptr) << "a dropped part is made anew when placed again";
 }
+
+TEST(DrawnButtonAreas, AnAreaStandsForOneItemUntilItsPartShowsAnother)
+{
+    QWidget owner;
+    DrawnButtonAreas areas(&owner);
+    QStringList opened;
+    const QPointer<DrawnButtonArea> first = areas.area(QStringLiteral("row.0"), QStringLiteral("x"), [&] { opened << QStringLiteral("x"); });
+    EXPECT_EQ(areas.area(QStringLiteral("row.0"), QStringLiteral("x"), [&] { opened << QStringLiteral("x again"); }), first.data());
+    press(first);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("x")}) << "the same item keeps the action it was made with";
+
+    const QPointer<DrawnButtonArea> second = areas.area(QStringLiteral("row.0"), QStringLiteral("y"), [&] { opened << QStringLiteral("y"); });
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_TRUE(first->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    press(second);
+    EXPECT_EQ(opened.last(), QStringLiteral("y"));
+}

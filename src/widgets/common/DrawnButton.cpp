@@ -45,6 +45,21 @@ DrawnButtonArea* DrawnButtonAreas::area(const QString& id, std::function<void()>
     return a;
 }
 
+DrawnButtonArea* DrawnButtonAreas::area(const QString& id, const QString& identity, std::function<void()> action)
+{
+    DrawnButtonArea*& a = m_areas[id];
+    QString& standsFor = m_identities[id];
+    if (a && standsFor != identity) {
+        a->hide();
+        a->deleteLater();
+        a = nullptr;
+    }
+    if (!a)
+        a = new DrawnButtonArea(m_owner, id, std::move(action));
+    standsFor = identity;
+    return a;
+}
+
 void DrawnButtonAreas::hideOthers(const QSet<QString>& placed)
 {
     for (auto it = m_areas.cbegin(); it != m_areas.cend(); ++it)
@@ -61,6 +76,7 @@ void DrawnButtonAreas::dropOthers(const QSet<QString>& placed)
         }
         it.value()->hide();
         it.value()->deleteLater();
+        m_identities.remove(it.key());
         it = m_areas.erase(it);
     }
 }

@@ -41,6 +41,9 @@ public:
 
     // The area of `id` (also its object name): made with `action`, or the kept one handed it.
     DrawnButtonArea* area(const QString& id, std::function<void()> action);
+    // The area of `id` while it stands for `identity` (an item, a link), keeping the action it was
+    // made with; one that stood for another is dropped and made anew with `action`.
+    DrawnButtonArea* area(const QString& id, const QString& identity, std::function<void()> action);
     DrawnButtonArea* value(const QString& id) const { return m_areas.value(id); }
     // Hides the kept areas that are not in `placed`.
     void hideOthers(const QSet<QString>& placed);
@@ -50,6 +53,7 @@ public:
 private:
     QWidget* m_owner;
     QHash<QString, DrawnButtonArea*> m_areas;
+    QHash<QString, QString> m_identities;
 };
 
 // A round control: a symbol at `iconShare` of the side on a raised circular plate.
