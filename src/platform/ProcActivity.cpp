@@ -3,6 +3,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,15 +24,37 @@ QByteArray readSmall(const QString& path)
 
 // A per-process file below `folder`, read with one system call into the
 // caller's buffer: thousands of these make a reading, so no QFile for each,
-// and the name is looked up from the open folder, not from the root.
-QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024])
+// and the name is looked up from the open folder, not from the root. Where
+// `keep` is given, the file stays open there for the next reading.
+QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* keep = nullptr)
 {
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
+    if (keep && n > 0)
+        *keep = fd;
+    else
+        ::close(fd);
     return n > 0 ? QByteArray::fromRawData(buffer, int(n)) : QByteArray();
+}
+
+// The stat files of the machine's processes, kept open from one reading to
+// the next: read again from the start, a file costs one system call instead
+// of three. One that fails (its process ended; a new one with that pid is
+// opened afresh) is closed, and so is one whose process is no longer listed.
+// Bounded, so that the program's other files always find room.
+struct KeptStats {
+    static constexpr size_t kMax = 256;
+    std::mutex lock;
+    std::unordered_map<int, int> fds; // pid -> open stat file
+    std::unordered_map<int, int> seen; // this reading's
+};
+
+KeptStats& keptStats()
+{
+    static KeptStats* kept = new KeptStats; // the files close with the process
+    return *kept;
 }
 
 // A whole field of decimal digits (white space around it allowed); 0 for
@@ -154,6 +178,14 @@ QList<Process> processes(const QString& proc)
     DIR* folder = ::opendir(root.constData());
     if (!folder)
         return list;
+    // Only the kernel's own files are kept open: a folder of others (tests)
+    // may be written anew between readings.
+    KeptStats* kept = root == "/proc" ? &keptStats() : nullptr;
+    std::unique_lock<std::mutex> holding;
+    if (kept) {
+        holding = std::unique_lock<std::mutex>(kept->lock);
+        kept->seen.clear();
+    }
     char statBuffer[1024];
     const int at = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
@@ -163,9 +195,28 @@ QList<Process> processes(const QString& proc)
             continue;
         // One file a process: stat holds the resident pages too (as statm's
         // second field), and each open costs more than the reading.
-        char name[sizeof entry->d_name + 8];
-        std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
-        const QByteArray stat = readTinyAt(at, name, statBuffer);
+        QByteArray stat;
+        if (kept) {
+            if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
+                const ssize_t n = ::pread(open->second, statBuffer, sizeof statBuffer, 0);
+                if (n > 0) {
+                    stat = QByteArray::fromRawData(statBuffer, int(n));
+                    kept->seen.emplace(pid, open->second);
+                } else {
+                    ::close(open->second);
+                }
+                kept->fds.erase(open);
+            }
+        }
+        if (stat.isEmpty()) {
+            char name[sizeof entry->d_name + 8];
+            std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
+            int keep = -1;
+            const bool room = kept && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
+            stat = readTinyAt(at, name, statBuffer, room ? &keep : nullptr);
+            if (keep >= 0)
+                kept->seen.emplace(pid, keep);
+        }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const int open = stat.indexOf('(');
         const int close = stat.lastIndexOf(')');
@@ -201,6 +252,13 @@ QList<Process> processes(const QString& proc)
         list.append(p);
     }
     ::closedir(folder);
+    if (kept) {
+        // Those left were not listed: their processes ended.
+        for (const auto& [pid, fd] : kept->fds)
+            ::close(fd);
+        kept->fds.swap(kept->seen);
+        kept->seen.clear();
+    }
     return list;
 }
 

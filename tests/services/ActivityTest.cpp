@@ -6,6 +6,8 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -155,6 +157,37 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
     ASSERT_GT(resident, 0);
     EXPECT_NEAR(double(self->residentBytes), double(resident), 0.1 * double(resident));
     EXPECT_EQ(self->name, QStringLiteral("test_services").left(15));
+}
+
+// The kernel's stat files stay open between readings: a process that ends
+// is no longer listed, one that starts is, and no file is left open for
+// either.
+TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehind)
+{
+    const auto listed = [](qint64 pid) {
+        const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
+    };
+    // How many of this process's open files are a stat file of `pid`.
+    const auto statsOpen = [](qint64 pid) {
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+        int n = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            n += fd.symLinkTarget() == stat ? 1 : 0;
+        return n;
+    };
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    EXPECT_TRUE(listed(pid));
+    EXPECT_TRUE(listed(pid));
+    EXPECT_LE(statsOpen(pid), 1);
+    child.kill();
+    child.waitForFinished();
+    EXPECT_FALSE(listed(pid));
+    EXPECT_EQ(statsOpen(pid), 0);
+    EXPECT_TRUE(listed(getpid()));
 }
 
 TEST(ActivitySampler, MemoryAndPressure)
