@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QSemaphore>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariant>
@@ -540,9 +541,17 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         p.end();
         job->done.release();
     };
-    // A pool with no thread free paints here rather than wait behind others.
-    if (!pool->tryStart(paint))
-        paint();
+    // The thread that painted the last picture may not be back in the pool
+    // yet (it lets go of that picture first): it is given half a millisecond.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (pool->tryStart(paint))
+            return;
+        QThread::yieldCurrentThread();
+    } while (waited.nsecsElapsed() < 500'000);
+    // A pool busy with other work is not waited for.
+    paint();
 }
 
 PictureInPool::~PictureInPool() { lay(); }

@@ -1,6 +1,10 @@
 #include "ProcActivity.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,16 +22,62 @@ QByteArray readSmall(const QString& path)
     return f.read(1 << 20);
 }
 
-// A per-process file, read with one system call into the caller's buffer:
-// thousands of these make a reading, so no QFile for each.
-QByteArray readTiny(const QByteArray& path, char (&buffer)[1024])
+// A per-process file below `folder`, read with one system call into the
+// caller's buffer: thousands of these make a reading, so no QFile for each,
+// and the name is looked up from the open folder, not from the root. Where
+// `keep` is given, the file stays open there for the next reading.
+QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* keep = nullptr)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
+    if (keep && n > 0)
+        *keep = fd;
+    else
+        ::close(fd);
     return n > 0 ? QByteArray::fromRawData(buffer, int(n)) : QByteArray();
+}
+
+// The stat files of the machine's processes, kept open from one reading to
+// the next: read again from the start, a file costs one system call instead
+// of three. One that fails (its process ended; a new one with that pid is
+// opened afresh) is closed, and so is one whose process is no longer listed.
+// Bounded, so that the program's other files always find room.
+struct KeptStats {
+    static constexpr size_t kMax = 256;
+    std::mutex lock;
+    std::unordered_map<int, int> fds; // pid -> open stat file
+    std::unordered_map<int, int> seen; // this reading's
+};
+
+KeptStats& keptStats()
+{
+    static KeptStats* kept = new KeptStats; // the files close with the process
+    return *kept;
+}
+
+// A whole field of decimal digits (white space around it allowed); 0 for
+// anything else, as toULongLong gives.
+quint64 digits(const char* from, const char* to)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (from < to && blank(*from))
+        ++from;
+    while (to > from && blank(to[-1]))
+        --to;
+    if (from == to)
+        return 0;
+    quint64 v = 0;
+    for (const char* c = from; c < to; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        const quint64 next = v * 10 + quint64(*c - '0');
+        if (next / 10 != v)
+            return 0; // overflow
+        v = next;
+    }
+    return v;
 }
 
 quint64 number(const QByteArray& field, bool* ok = nullptr)
@@ -128,7 +178,16 @@ QList<Process> processes(const QString& proc)
     DIR* folder = ::opendir(root.constData());
     if (!folder)
         return list;
+    // Only the kernel's own files are kept open: a folder of others (tests)
+    // may be written anew between readings.
+    KeptStats* kept = root == "/proc" ? &keptStats() : nullptr;
+    std::unique_lock<std::mutex> holding;
+    if (kept) {
+        holding = std::unique_lock<std::mutex>(kept->lock);
+        kept->seen.clear();
+    }
     char statBuffer[1024];
+    const int at = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
         bool ok = false;
         const int pid = QByteArray::fromRawData(entry->d_name, int(strnlen(entry->d_name, sizeof entry->d_name))).toInt(&ok);
@@ -136,26 +195,70 @@ QList<Process> processes(const QString& proc)
             continue;
         // One file a process: stat holds the resident pages too (as statm's
         // second field), and each open costs more than the reading.
-        const QByteArray stat = readTiny(root + '/' + entry->d_name + "/stat", statBuffer);
+        QByteArray stat;
+        if (kept) {
+            if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
+                const ssize_t n = ::pread(open->second, statBuffer, sizeof statBuffer, 0);
+                if (n > 0) {
+                    stat = QByteArray::fromRawData(statBuffer, int(n));
+                    kept->seen.emplace(pid, open->second);
+                } else {
+                    ::close(open->second);
+                }
+                kept->fds.erase(open);
+            }
+        }
+        if (stat.isEmpty()) {
+            char name[sizeof entry->d_name + 8];
+            std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
+            int keep = -1;
+            const bool room = kept && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
+            stat = readTinyAt(at, name, statBuffer, room ? &keep : nullptr);
+            if (keep >= 0)
+                kept->seen.emplace(pid, keep);
+        }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const int open = stat.indexOf('(');
         const int close = stat.lastIndexOf(')');
         if (open < 0 || close < open)
             continue;
-        const QList<QByteArray> f = stat.mid(close + 2).split(' ');
         // utime and stime are the 14th and 15th fields, rss the 24th: 12th,
-        // 13th and 22nd after the state.
-        if (f.size() < 22)
+        // 13th and 22nd after the state. Found by scanning: no list of
+        // fields is made for each process.
+        const char* const end = stat.constData() + stat.size();
+        const char* field = std::min(stat.constData() + close + 2, end);
+        const char* bounds[22][2] = {};
+        int fields = 0;
+        for (const char* c = field;; ++c) {
+            if (c == end || *c == ' ') {
+                if (fields < 22) {
+                    bounds[fields][0] = field;
+                    bounds[fields][1] = c;
+                }
+                ++fields;
+                if (c == end || fields == 22)
+                    break;
+                field = c + 1;
+            }
+        }
+        if (fields < 22)
             continue;
         Process p;
         p.pid = pid;
-        p.name = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
-        const quint64 ticks = number(f[11]) + number(f[12]);
+        p.name = QString::fromUtf8(stat.constData() + open + 1, close - open - 1);
+        const quint64 ticks = digits(bounds[11][0], bounds[11][1]) + digits(bounds[12][0], bounds[12][1]);
         p.cpuNanoseconds = ticks * (1000000000ULL / quint64(clockTicks()));
-        p.residentBytes = qint64(number(f[21])) * pageSize();
+        p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
         list.append(p);
     }
     ::closedir(folder);
+    if (kept) {
+        // Those left were not listed: their processes ended.
+        for (const auto& [pid, fd] : kept->fds)
+            ::close(fd);
+        kept->fds.swap(kept->seen);
+        kept->seen.clear();
+    }
     return list;
 }
 

@@ -118,14 +118,11 @@ void PulseSourceOutputs::query() { deliver({}); }
 PulseSourceOutputs::PulseSourceOutputs(QObject* parent)
     : QObject(parent)
     , m_session(new PulseSession(QStringLiteral("sensors"), this))
-{
-    m_retry.setInterval(10000);
-    m_retry.setSingleShot(true);
-    m_retry.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_retry, &QTimer::timeout, this, [this] {
+    , m_retry(10000, 60000, [this] {
         if (m_started)
             query();
-    });
+    })
+{
     connect(m_session, &PulseSession::changed, this, [this] {
         if (m_started)
             query();
@@ -156,9 +153,12 @@ void PulseSourceOutputs::deliver(const Snapshot& snapshot)
 {
     if (!m_started && snapshot.connected)
         return; // a late answer after stopping
-    // No server: the next look comes in 10 s, whatever happens meanwhile.
-    if (m_started && !snapshot.connected && !m_retry.isActive())
-        m_retry.start();
+    // No server: the next look comes when its socket appears, else in 10 s
+    // (longer each time), whatever happens meanwhile.
+    if (m_started && !snapshot.connected)
+        m_retry.schedule();
+    else if (snapshot.connected)
+        m_retry.stop();
     if (snapshot == m_snapshot)
         return;
     m_snapshot = snapshot;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/SoundServerRetry.h"
+
 namespace qv::platform {
 
 class PulseSession;
@@ -37,7 +39,8 @@ public:
     explicit PulseSourceOutputs(QObject* parent = nullptr);
     ~PulseSourceOutputs() override;
 
-    // Listens and reads; while no server answers, tries again every 10 s.
+    // Listens and reads; while no server answers, tries again when its
+    // socket appears, else after 10 s, each wait twice the last up to a minute.
     void start();
     // Stops listening; the snapshot empties.
     void stop();
@@ -53,7 +56,7 @@ private:
 
     PulseSession* m_session;
     Snapshot m_snapshot;
-    QTimer m_retry;
+    SoundServerRetry m_retry;
     bool m_started = false;
     bool m_querying = false;
     bool m_again = false;

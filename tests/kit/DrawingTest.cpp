@@ -454,6 +454,32 @@ TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
     }
 }
 
+// Pictures asked for one after another, as the tiles of a desktop repaint
+// in one pass: each goes to the pool's one thread, even while that thread
+// is still on its way back from the last one.
+TEST(KitDrawing, PicturesOneAfterAnotherAllGoToThePool)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int limit = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QImage image = canvas(120, 120);
+    int here = 0;
+    const QThread* self = QThread::currentThread();
+    for (int i = 0; i < 400; ++i) { // a few in a hundred went astray before
+        QPainter p(&image);
+        paintAsOnePicture(p, QRectF(0, 0, 120, 120), [&](QPainter& q) {
+            if (QThread::currentThread() == self)
+                ++here;
+            q.fillRect(QRectF(10, 10, 20, 20), Qt::red);
+        });
+    }
+    pool->waitForDone();
+    pool->setMaxThreadCount(limit);
+    // Each painted here would hand its tall fills to that one thread, a
+    // wake-up each; a loaded machine may keep the thread away now and then.
+    EXPECT_LE(here, 12);
+}
+
 TEST(KitDrawing, ASoftShadowRepaintedInPartIsTheWholeOnesThereAndStaysOffThePool)
 {
     // Content no key can name (a canvas), its shadow laid at a fraction of a

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qv;
 
@@ -106,6 +109,41 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Stat lines the field scan must take apart as the kernel means them.
+TEST(ActivitySampler, StatLinesAreReadFieldByField)
+{
+    ProcTree proc;
+    const QByteArray tail = " 0 0 20 0 1 0 1 409600 7 18446744073709551615 1 1\n";
+    struct Case {
+        int pid;
+        QByteArray stat;
+        std::optional<std::pair<quint64, qint64>> read; // ticks, resident pages; none: skipped
+    };
+    const Case cases[] = {
+        {20, "20 (a) (b c) S 1 1 1 0 -1 4194560 1 0 0 0 3 4" + tail, std::pair<quint64, qint64>{7, 7}},
+        {21, "21 (odd) S 1 1 1 0 -1 4194560 1 0 0 0 x 4" + tail, std::pair<quint64, qint64>{4, 7}},
+        {22, "22 (short) S 1 1 1 0 -1 4194560 1 0 0 0 3 4 0 0 20 0 1 0 1 409600", std::nullopt},
+        {23, "23 (last) S 1 1 1 0 -1 4194560 1 0 0 0 3 4 0 0 20 0 1 0 1 409600 9\n", std::pair<quint64, qint64>{7, 9}},
+        {24, "24 (none", std::nullopt},
+        {25, "25 (end)", std::nullopt},
+    };
+    for (const Case& c : cases)
+        proc.write(QString::number(c.pid) + QStringLiteral("/stat"), c.stat);
+    const QList<platform::ProcActivity::Process> listed = platform::ProcActivity::processes(proc.path());
+    const quint64 tick = 1000000000ULL / quint64(sysconf(_SC_CLK_TCK));
+    for (const Case& c : cases) {
+        const auto found = std::find_if(listed.cbegin(), listed.cend(), [&](const auto& p) { return p.pid == c.pid; });
+        ASSERT_EQ(found != listed.cend(), c.read.has_value()) << c.pid;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(found->cpuNanoseconds, c.read->first * tick) << c.pid;
+        EXPECT_EQ(found->residentBytes, c.read->second * sysconf(_SC_PAGESIZE)) << c.pid;
+    }
+    const auto named = std::find_if(listed.cbegin(), listed.cend(), [](const auto& p) { return p.pid == 20; });
+    ASSERT_NE(named, listed.cend());
+    EXPECT_EQ(named->name, QStringLiteral("a) (b c"));
+}
+
 // The kernel's own stat: this process is listed with the resident size
 // statm gives (read just after, so it may have grown by a few pages).
 TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
@@ -119,6 +157,37 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
     ASSERT_GT(resident, 0);
     EXPECT_NEAR(double(self->residentBytes), double(resident), 0.1 * double(resident));
     EXPECT_EQ(self->name, QStringLiteral("test_services").left(15));
+}
+
+// The kernel's stat files stay open between readings: a process that ends
+// is no longer listed, one that starts is, and no file is left open for
+// either.
+TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehind)
+{
+    const auto listed = [](qint64 pid) {
+        const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
+    };
+    // How many of this process's open files are a stat file of `pid`.
+    const auto statsOpen = [](qint64 pid) {
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+        int n = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            n += fd.symLinkTarget() == stat ? 1 : 0;
+        return n;
+    };
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    EXPECT_TRUE(listed(pid));
+    EXPECT_TRUE(listed(pid));
+    EXPECT_LE(statsOpen(pid), 1);
+    child.kill();
+    child.waitForFinished();
+    EXPECT_FALSE(listed(pid));
+    EXPECT_EQ(statsOpen(pid), 0);
+    EXPECT_TRUE(listed(getpid()));
 }
 
 TEST(ActivitySampler, MemoryAndPressure)

@@ -250,6 +250,7 @@ TEST_F(Mixer, StoredLevelsAreReadWithBadEntriesDroppedOrClampedAndTheFileLeftAsI
     QFile f(home.filePath("defaults.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), file);
+    use.reset(); // given back before the mixer it holds is made again
 
     for (const QByteArray& odd : {QByteArray(R"({"quorvane.mixer.levels": [0.5]})"),
                                   QByteArray(R"({"quorvane.mixer.levels": "loud"})")}) {

@@ -24,6 +24,7 @@ namespace {
 // A failed change, or a listing without a server, is tried again after this
 // long, once per failure.
 constexpr int mixerRetryMs = 2000;
+constexpr int mixerServerRetryCapMs = 30000;
 // A stream within this of its target gain is left alone.
 constexpr double gainTolerance = 0.002;
 // The last words at quitting wait at most this long.
@@ -112,6 +113,7 @@ AppVolumeMixer::AppVolumeMixer(std::unique_ptr<platform::AppStreamBackend> backe
     , m_backend(std::move(backend))
     , m_preferences(preferences)
     , m_system(std::move(system))
+    , m_serverRetry(mixerRetryMs, mixerServerRetryCapMs, [this] { reconcile(); })
 {
     if (m_preferences)
         m_levels = levelsFrom(m_preferences->object(QString::fromLatin1(levelsKey)));
@@ -166,6 +168,7 @@ void AppVolumeMixer::release()
         return;
     m_backend->listen(false);
     m_retry.stop();
+    m_serverRetry.stop();
     restoreAll();
 }
 
@@ -173,6 +176,7 @@ void AppVolumeMixer::sleep()
 {
     m_asleep = true;
     m_retry.stop();
+    m_serverRetry.stop();
     restoreAll();
 }
 
@@ -186,6 +190,7 @@ void AppVolumeMixer::wake()
 void AppVolumeMixer::quit()
 {
     m_retry.stop();
+    m_serverRetry.stop();
     if (m_save.isActive()) {
         m_save.stop();
         if (m_preferences)
@@ -324,10 +329,12 @@ void AppVolumeMixer::listingDone(bool ok, const QList<platform::AppStream>& stre
         emit changed();
     }
     if (!ok && m_users > 0) {
-        // No sound server: looked for again now and then while in use.
-        m_retry.start();
+        // No sound server: looked for again while in use.
+        m_serverRetry.schedule();
         return;
     }
+    if (ok)
+        m_serverRetry.stop();
     if (!ok || m_users <= 0)
         return;
     if (m_system.consent && m_system.consent() == Consent::denied && !m_levels.isEmpty()) {

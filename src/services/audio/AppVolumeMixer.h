@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppStreams.h"
+#include "platform/SoundServerRetry.h"
 #include "services/audio/UserToken.h"
 
 #include <QHash>
@@ -151,6 +152,9 @@ private:
     QSet<QString> m_changeAgain;
     // A failed change is tried again once after a while.
     QTimer m_retry;
+    // Without a server: looked for again when its socket appears, else now
+    // and then, less often the longer it stays away.
+    platform::SoundServerRetry m_serverRetry;
     QTimer m_save;
 };
 

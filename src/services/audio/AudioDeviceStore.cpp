@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 // While a live view waits for a sound server that is not there.
 constexpr int serverRetryMs = 3000;
+constexpr int serverRetryCapMs = 30000;
 } // namespace
 
 AudioDeviceStore& AudioDeviceStore::shared()
@@ -24,11 +25,9 @@ AudioDeviceStore& AudioDeviceStore::shared()
 AudioDeviceStore::AudioDeviceStore(std::unique_ptr<platform::AudioDeviceBackend> backend, QObject* parent)
     : QObject(parent)
     , m_backend(std::move(backend))
+    , m_retry(serverRetryMs, serverRetryCapMs, [this] { refresh(); })
 {
     connect(m_backend.get(), &platform::AudioDeviceBackend::changed, this, &AudioDeviceStore::refresh);
-    m_retry.setInterval(serverRetryMs);
-    m_retry.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_retry, &QTimer::timeout, this, &AudioDeviceStore::refresh);
 }
 
 AudioDeviceStore::~AudioDeviceStore() = default;
@@ -132,8 +131,7 @@ void AudioDeviceStore::readLevels(const QString& uid, const platform::AudioLevel
 void AudioDeviceStore::followServer()
 {
     if (m_users > 0 && !m_reachable) {
-        if (!m_retry.isActive())
-            m_retry.start();
+        m_retry.schedule();
     } else {
         m_retry.stop();
     }

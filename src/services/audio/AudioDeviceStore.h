@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioDevices.h"
+#include "platform/SoundServerRetry.h"
 #include "services/audio/UserToken.h"
 
 #include <QHash>
@@ -98,9 +99,9 @@ private:
 
     bool m_volumeUnderWay = false;
     std::optional<float> m_waitingVolume;
-    // While in use and no server answers, a reading now and then finds it
-    // again.
-    QTimer m_retry;
+    // While in use and no server answers, a reading finds it again when its
+    // socket appears, else now and then, less often the longer it stays away.
+    platform::SoundServerRetry m_retry;
 };
 
 } // namespace qv
