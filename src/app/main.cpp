@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/BadgePictures.h"
 #include "widgets/WidgetViews.h"
+#include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     }
     qv::registerBuiltInWidgetViews();
     qv::installDesktopPorts();
+    qv::WebEngine::installPanes();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);
