@@ -81,7 +81,7 @@ WebSettingsView::WebSettingsView(const WidgetInstanceBinding& instance, const Th
 
 QString WebSettingsView::percent(double zoom)
 {
-    return L(QStringLiteral("web.zoom.percent"), QStringLiteral("%1 %"), QString::number(qint64(std::round(zoom * 100))));
+    return L(QStringLiteral("web.zoom.percent"), QStringLiteral("%d %%"), int(std::round(zoom * 100)));
 }
 
 void WebSettingsView::commitAddress()
