@@ -46,7 +46,9 @@ public:
                 qCWarning(lcWeb, "web: %s", qPrintable(info.errorString()));
         });
         QWebEngineSettings* s = settings();
-        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        // Every scheme reaches the policy below, which refuses (and notes) all
+        // but http(s): none is ever handed to another program.
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
         s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
         s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -72,8 +74,17 @@ protected:
     void javaScriptAlert(const QUrl&, const QString&) override {}
     bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-    // The page's own messages are its content: never in the log.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    // The page's own messages are its content: never in the log. The engine
+    // stops a web page's file: links before any navigation and says so only here.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int, const QString&) override
+    {
+        static const QString blocked = QStringLiteral("Not allowed to load local resource: ");
+        if (level == ErrorMessageLevel && message.startsWith(blocked)) {
+            const QUrl target(message.mid(blocked.size()).trimmed());
+            if (!target.scheme().isEmpty())
+                qCInfo(lcWeb, "web: refused %s navigation", qPrintable(target.scheme().toLower()));
+        }
+    }
 };
 
 QWebEngineProfile* memoryProfile(QObject* parent)
@@ -136,6 +147,7 @@ public:
     }
 
     int reloads() const override { return m_reloads; }
+    QWebEngineView* view() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -197,6 +209,18 @@ void wait(int ms)
 WebPaneView* makePane(QWidget* parent)
 {
     return new EnginePane(parent);
+}
+
+QWebEngineView* viewOf(WebPaneView* pane)
+{
+    auto* engine = dynamic_cast<EnginePane*>(pane);
+    return engine ? engine->view() : nullptr;
+}
+
+QWebEnginePage* pageOf(WebPaneView* pane)
+{
+    QWebEngineView* view = viewOf(pane);
+    return view ? view->page() : nullptr;
 }
 
 void installPanes()

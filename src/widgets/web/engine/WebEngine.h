@@ -3,7 +3,9 @@
 #include <QSize>
 #include <QString>
 
-class QWebEngineProfile;
+class QWebEnginePage;
+class QWebEngineView;
+class QWidget;
 
 namespace qv {
 
@@ -18,6 +20,9 @@ void installPanes();
 // A pane on a profile of its own (off the record: cookies, storage and
 // cache in memory, gone with the pane).
 WebPaneView* makePane(QWidget* parent);
+// The engine's view and page of a pane made here (tests), none for another.
+QWebEngineView* viewOf(WebPaneView* pane);
+QWebEnginePage* pageOf(WebPaneView* pane);
 
 struct ProbeLimits {
     int loadMs = 25000;  // the longest wait for the load to end
