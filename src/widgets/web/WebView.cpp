@@ -93,7 +93,10 @@ void WebView::refresh()
     if (shown == Shown::page) {
         const bool clickable = WebWidget::interactive(instance) && !m_env.showsDemoContent;
         const std::optional<int> seconds = WebWidget::intervalSeconds(WebWidget::reload(instance));
-        m_inputs = {*page, WebWidget::zoom(instance), seconds ? std::optional<int>(*seconds * 1000) : std::nullopt, clickable};
+        // QVX_WEB_RELOAD_MS shortens every chosen interval, for the live check.
+        static const int shortened = qEnvironmentVariableIntValue("QVX_WEB_RELOAD_MS");
+        const std::optional<int> ms = seconds ? std::optional<int>(shortened > 0 ? shortened : *seconds * 1000) : std::nullopt;
+        m_inputs = {*page, WebWidget::zoom(instance), ms, clickable};
         // The clickable and the still page are two panes: switching starts afresh.
         if (m_pane && m_clickable != clickable)
             dropPane();

@@ -20,6 +20,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcWeb, "quorvane.web")
@@ -176,6 +177,8 @@ private:
     {
         QWidget* top = window();
         if (!isVisible() || !top || top->isMinimized() || SurfaceCover::isCovered(top))
+            return;
+        if (const QWindow* handle = top->windowHandle(); handle && !handle->isExposed())
             return;
         ++m_reloads;
         m_view->reload();
