@@ -21,13 +21,7 @@ export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 mkdir -p "$work/site"
 printf '<!doctype html><html><body style="font:16px sans-serif"><h1>A static page</h1><p>%s</p></body></html>' \
     "$(printf 'Some words of text. %.0s' $(seq 200))" >"$work/site/index.html"
-python3 -u -c 'import http.server, socketserver, sys, os
-os.chdir(sys.argv[1])
-class H(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *a): pass
-s = socketserver.ThreadingTCPServer(("127.0.0.1", 0), H)
-print("port", s.server_address[1], flush=True)
-s.serve_forever()' "$work/site" >"$work/site.log" 2>&1 &
+python3 -u "$here/../tests/x11/static-site.py" "$work/site" >"$work/site.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^port ' "$work/site.log" 2>/dev/null && break; sleep 0.05; done
 page="http://127.0.0.1:$(sed -n 's/^port //p' "$work/site.log")/"
@@ -77,6 +71,7 @@ times=()
 for i in 1 2 3 4 5; do
     start=$(date +%s%N)
     "$app" --web "$work/probe.png" "$page" >/dev/null 2>&1
-    times+=($(( ($(date +%s%N) - start) / 1000000 )))
+    end=$(date +%s%N)
+    times+=("$(((end - start) / 1000000))")
 done
 printf 'web probe: median %d ms over 5 runs (%s)\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)" "${times[*]}"

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWheelEvent>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +38,12 @@ struct Site {
         html("/popup", "<p>popup</p>");
         html("/cookie", "<script>document.cookie = 'who=first; max-age=3600';</script>");
         html("/echo", "<p>echo</p>");
+        html("/download", R"(<a id="get" href="/file.bin" download="file.bin">get</a>)");
+        test::LocalHttpServer::Answer file;
+        file.body = "0123456789";
+        file.contentType = "application/octet-stream";
+        file.headers = {{"Content-Disposition", "attachment; filename=file.bin"}};
+        server.serve(QStringLiteral("/file.bin"), file);
     }
     void html(const QString& path, const QByteArray& body)
     {
@@ -160,6 +168,26 @@ TEST(WebEnginePane, OnlyANewAddressLoadsAndTheEngineDefaultsAreSafe)
     EXPECT_TRUE(test::waitUntil([&] { return p.run(QStringLiteral("window.asked")).toString() == QLatin1String("denied"); }, 10000));
     p.run(QStringLiteral("window.full = ''; document.documentElement.requestFullscreen().then(() => window.full = 'yes', () => window.full = 'no')"));
     EXPECT_TRUE(test::waitUntil([&] { return p.run(QStringLiteral("window.full")).toString() == QLatin1String("no"); }, 10000));
+}
+
+TEST(WebEnginePane, ADownloadIsCancelledAndCtrlWheelLeavesTheZoom)
+{
+    Site site;
+    Pane p({site.at("/download"), 1.25, std::nullopt, true});
+    const QString folder = p.page()->profile()->downloadPath();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    p.run(QStringLiteral("document.getElementById('get').click()"));
+    EXPECT_TRUE(test::waitUntil([&] { return site.count("/file.bin") >= 1; }, 10000));
+    settle(800);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+
+    QWidget* target = WebEngine::viewOf(p.pane.get())->focusProxy();
+    ASSERT_NE(target, nullptr);
+    QWheelEvent wheel(QPointF(100, 100), target->mapToGlobal(QPointF(100, 100)), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    settle(400);
+    EXPECT_DOUBLE_EQ(p.page()->zoomFactor(), 1.25);
 }
 
 TEST(WebEnginePane, TheReloadTimerReloadsOnlyWhileThePaneIsShownAndUncovered)

@@ -198,13 +198,7 @@ row 'quorvane --speedtest-cli        # one speed test: progress on standard erro
 # A page on this machine's own server: the engine without GPU, and as root without its sandbox.
 mkdir -p "$work/site"
 printf '<!doctype html><html><body><h1>Probe page</h1></body></html>' >"$work/site/index.html"
-python3 -u -c 'import http.server, socketserver, sys, os
-os.chdir(sys.argv[1])
-class H(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *a): pass
-s = socketserver.TCPServer(("127.0.0.1", 0), H)
-print("port", s.server_address[1], flush=True)
-s.serve_forever()' "$work/site" >"$work/site.log" 2>&1 &
+python3 -u "$here/static-site.py" "$work/site" >"$work/site.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^port ' "$work/site.log" 2>/dev/null && break; sleep 0.05; done
 site_port="$(sed -n 's/^port //p' "$work/site.log")"

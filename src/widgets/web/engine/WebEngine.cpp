@@ -20,6 +20,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 
@@ -115,6 +116,8 @@ public:
         layout->addWidget(m_view);
         m_timer.setTimerType(Qt::VeryCoarseTimer);
         connect(&m_timer, &QTimer::timeout, this, &EnginePane::fire);
+        // The engine draws into a child it makes later: watch for it.
+        m_view->installEventFilter(this);
     }
 
     ~EnginePane() override
@@ -151,6 +154,20 @@ public:
     QWebEngineView* view() const { return m_view; }
 
 protected:
+    // The zoom comes only from the setting: no Ctrl+wheel and no pinch.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched == m_view) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Wheel) {
+            return static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
+        } else if (event->type() == QEvent::NativeGesture) {
+            return static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture;
+        }
+        return WebPaneView::eventFilter(watched, event);
+    }
+
     void showEvent(QShowEvent* event) override
     {
         WebPaneView::showEvent(event);
