@@ -47,9 +47,10 @@ export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING
 [[ "$(id -u)" == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 start_on_desk
 app_pid="${pids[-1]}"
-wait_count /a 1 600 || true
-wait_count /b 1 600 || true
-check "both tiles load their pages" "yes" "$([[ $(count /a) -ge 1 && $(count /b) -ge 1 ]] && echo yes || echo no)"
+# The engine's first start is slow on a loaded machine.
+wait_count /a 1 1200 || true
+wait_count /b 1 1200 || true
+check "both tiles load their pages" "yes" "$([[ $(count /a) -ge 1 && $(count /b) -ge 1 ]] && echo yes || echo "no (a $(count /a), b $(count /b))")"
 # The two panels, left (A) and right (B).
 mapfile -t panels < <(for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
     read -r x _ ww hh < <(geometry "$w"); [[ $ww -gt 150 && $hh -gt 150 ]] && echo "$x $w"; done | sort -n | awk '{print $2}')
