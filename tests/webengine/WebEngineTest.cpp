@@ -215,6 +215,22 @@ TEST(WebEnginePane, TheReloadTimerReloadsOnlyWhileThePaneIsShownAndUncovered)
     EXPECT_EQ(p.pane->reloads(), stopped);
 }
 
+TEST(WebEnginePane, AReloadNeverRestartsALoadStillRunning)
+{
+    Site site;
+    test::LocalHttpServer::Answer hang;
+    hang.hang = true;
+    site.server.serve(QStringLiteral("/slow"), hang);
+    std::unique_ptr<WebPaneView> pane(WebEngine::makePane(nullptr));
+    pane->resize(300, 200);
+    pane->show();
+    pane->update({site.at("/slow"), 1.0, 150, false});
+    EXPECT_TRUE(test::waitUntil([&] { return site.count("/slow") == 1; }, 10000));
+    settle(900);
+    EXPECT_EQ(site.count("/slow"), 1);
+    EXPECT_EQ(pane->reloads(), 0);
+}
+
 QStringList filesUnder(const QString& root)
 {
     QStringList files;

@@ -197,6 +197,9 @@ private:
             return;
         if (const QWindow* handle = top->windowHandle(); handle && !handle->isExposed())
             return;
+        // A load still running is never started again.
+        if (m_page->isLoading())
+            return;
         ++m_reloads;
         m_view->reload();
     }
