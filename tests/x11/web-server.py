@@ -1,6 +1,8 @@
 # The Web Page live check's site on 127.0.0.1 (port 0): prints "port N", then
 # one line per request: "request PATH cookie=COOKIE".
-import http.server, socketserver, sys
+import http.server, socketserver, sys, threading
+
+LOCK = threading.Lock()
 
 PAGES = {
     # Tile A: its own cookie, and a link over the whole page.
@@ -18,7 +20,10 @@ PAGES = {
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        print("request", self.path, "cookie=" + (self.headers.get("Cookie") or ""), flush=True)
+        # One write per line: the threads never interleave their lines.
+        with LOCK:
+            sys.stdout.write("request %s cookie=%s\n" % (self.path, self.headers.get("Cookie") or ""))
+            sys.stdout.flush()
         body = PAGES.get(self.path)
         if body is None:
             self.send_response(404)
