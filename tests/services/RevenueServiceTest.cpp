@@ -192,6 +192,9 @@ TEST(RevenueSales, UnreadableOrContradictoryAnswersShowNothing)
         {"no paid member in Polar", RevenueProvider::polar,
          {R"({"items":[{"id":"p","created_at":"2026-12-18T10:00:00Z","currency":"usd","total_amount":1,"refunded_amount":0,"status":"paid"}],"pagination":{"max_page":1}})"}},
         {"an unsuccessful summary", RevenueProvider::gumroad, {R"({"success":false,"net_cents":1,"currency":"usd"})"}},
+        {"a text for an optional flag", RevenueProvider::lemon,
+         {lemonHead + R"({"created_at":"2026-12-18T10:00:00Z","currency":"USD","total":1,"status":"paid","test_mode":"no"}}]})"}},
+        {"a list that is an object", RevenueProvider::stripe, {("{\"data\":{\"a\":" + charge("a", t) + "},\"has_more\":false}").toUtf8()}},
     };
     for (const Case& c : cases) {
         Script s;

@@ -1,5 +1,6 @@
 #include "services/calendar/CalendarService.h"
 
+#include "services/FilterReadings.h"
 #include "services/calendar/CalendarLog.h"
 #include "services/calendar/CalendarSources.h"
 #include "settings/Preferences.h"
@@ -343,28 +344,8 @@ void CalendarService::allowAccess()
 
 void CalendarService::discardPrivateData()
 {
-    const QDateTime t = now();
-    QList<Filter> filters = m_book.keys();
-    for (auto it = m_readings.cbegin(); it != m_readings.cend(); ++it)
-        if (!m_book.contains(it.key()))
-            filters << it.key();
-    bool changed = false;
-    for (const Filter& f : filters) {
-        const Reading denied{State{State::Kind::denied, {}, {}}, std::nullopt};
-        const auto r = m_readings.constFind(f);
-        if (r == m_readings.constEnd() || !(*r == denied)) {
-            m_readings.insert(f, denied);
-            changed = true;
-        }
-        const auto b = m_book.find(f);
-        if (b != m_book.end()) {
-            b->generation = 0;
-            b->fetching = false;
-            b->refreshPending = false;
-            b->lastFetch = t;
-        }
-    }
-    if (changed)
+    const Reading denied{State{State::Kind::denied, {}, {}}, std::nullopt};
+    if (filterreadings::denyAll(m_readings, m_book, denied, now()))
         emit readingsChanged();
     if (!m_calendars.isEmpty()) {
         m_calendars.clear();
@@ -383,18 +364,7 @@ void CalendarService::forceRefreshAll()
         discardPrivateData();
         return;
     }
-    const QList<Filter> filters = m_book.keys();
-    for (const Filter& f : filters) {
-        const auto it = m_book.find(f);
-        if (it == m_book.end())
-            continue;
-        if (it->fetching) {
-            it->refreshPending = true;
-            continue;
-        }
-        it->lastFetch.reset();
-        beginFetch(f);
-    }
+    filterreadings::refetchAll(m_book, [this](const Filter& f) { beginFetch(f); });
 }
 
 void CalendarService::refreshCalendarList()

@@ -1,5 +1,6 @@
 #include "services/reminders/RemindersService.h"
 
+#include "services/FilterReadings.h"
 #include "services/reminders/FolderReminderStore.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -357,26 +358,8 @@ void RemindersService::recordUnavailableList(const Filter& filter)
 
 void RemindersService::discardPrivateData()
 {
-    const QDateTime now = currentTime();
-    QList<Filter> filters = m_book.keys();
-    for (auto it = m_readings.cbegin(); it != m_readings.cend(); ++it)
-        if (!m_book.contains(it.key()))
-            filters.append(it.key());
     const Reading denied{State::of(State::Kind::denied), std::nullopt};
-    bool changed = false;
-    for (const Filter& f : filters) {
-        auto r = m_readings.find(f);
-        if (r == m_readings.end() || *r != denied) {
-            m_readings.insert(f, denied);
-            changed = true;
-        }
-        if (auto b = m_book.find(f); b != m_book.end()) {
-            b->generation = 0;
-            b->fetching = false;
-            b->refreshPending = false;
-            b->lastFetch = now;
-        }
-    }
+    const bool changed = filterreadings::denyAll(m_readings, m_book, denied, currentTime());
     // A list reading still under way is dropped too.
     ++m_listsGeneration;
     if (changed)
@@ -397,18 +380,7 @@ void RemindersService::forceRefreshAll()
         discardPrivateData();
         return;
     }
-    const QList<Filter> filters = m_book.keys();
-    for (const Filter& f : filters) {
-        auto it = m_book.find(f);
-        if (it == m_book.end())
-            continue;
-        if (it->fetching) {
-            it->refreshPending = true;
-            continue;
-        }
-        it->lastFetch.reset();
-        beginFetch(f);
-    }
+    filterreadings::refetchAll(m_book, [this](const Filter& f) { beginFetch(f); });
 }
 
 void RemindersService::allowAccess()

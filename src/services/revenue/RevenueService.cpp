@@ -54,14 +54,42 @@ struct Reader {
             ok = false;
         return v;
     }
-    QString text(const Json& object, const char* name)
+    // A required member as `as` reads it (nullopt for the wrong type): a missing one fails the answer too.
+    template <class As>
+    auto required(const Json& object, const char* name, As as)
     {
         const Json* v = need(object, name);
-        if (!v || !v->is_string()) {
+        const auto got = v ? as(*v) : decltype(as(object))();
+        if (!got)
             ok = false;
-            return {};
+        return got.value_or(typename decltype(got)::value_type());
+    }
+    // An optional member: absent is nullopt, the wrong type fails the answer.
+    template <class As>
+    auto ifPresent(const Json& object, const char* name, As as) -> decltype(as(object))
+    {
+        const Json* v = find(object, name);
+        if (!v)
+            return std::nullopt;
+        const auto got = as(*v);
+        if (!got)
+            ok = false;
+        return got;
+    }
+    // A required object or array; an empty one stands in when it is not there.
+    const Json& nested(const Json& parent, const char* name, bool (Json::*is)() const noexcept, const Json& empty)
+    {
+        const Json* v = need(parent, name);
+        if (!v || !(v->*is)()) {
+            ok = false;
+            return empty;
         }
-        return QString::fromStdString(v->get<std::string>());
+        return *v;
+    }
+
+    static std::optional<QString> asText(const Json& v)
+    {
+        return v.is_string() ? std::optional(QString::fromStdString(v.get<std::string>())) : std::nullopt;
     }
     static std::optional<qint64> integer(const Json& v)
     {
@@ -75,44 +103,13 @@ struct Reader {
             return qint64(v.get<std::int64_t>());
         return std::nullopt;
     }
-    qint64 int64(const Json& object, const char* name)
-    {
-        const Json* v = need(object, name);
-        const auto i = v ? integer(*v) : std::nullopt;
-        if (!i)
-            ok = false;
-        return i.value_or(0);
-    }
-    std::optional<qint64> optionalInt64(const Json& object, const char* name)
-    {
-        const Json* v = find(object, name);
-        if (!v)
-            return std::nullopt;
-        const auto i = integer(*v);
-        if (!i)
-            ok = false;
-        return i;
-    }
-    bool boolean(const Json& object, const char* name)
-    {
-        const Json* v = need(object, name);
-        if (!v || !v->is_boolean()) {
-            ok = false;
-            return false;
-        }
-        return v->get<bool>();
-    }
-    std::optional<bool> optionalBoolean(const Json& object, const char* name)
-    {
-        const Json* v = find(object, name);
-        if (!v)
-            return std::nullopt;
-        if (!v->is_boolean()) {
-            ok = false;
-            return std::nullopt;
-        }
-        return v->get<bool>();
-    }
+    static std::optional<bool> asBoolean(const Json& v) { return v.is_boolean() ? std::optional(v.get<bool>()) : std::nullopt; }
+
+    QString text(const Json& object, const char* name) { return required(object, name, asText); }
+    qint64 int64(const Json& object, const char* name) { return required(object, name, integer); }
+    std::optional<qint64> optionalInt64(const Json& object, const char* name) { return ifPresent(object, name, integer); }
+    bool boolean(const Json& object, const char* name) { return required(object, name, asBoolean); }
+    std::optional<bool> optionalBoolean(const Json& object, const char* name) { return ifPresent(object, name, asBoolean); }
     QDateTime when(const Json& object, const char* name)
     {
         const QDateTime d = date(text(object, name));
@@ -123,22 +120,12 @@ struct Reader {
     const Json& list(const Json& object, const char* name)
     {
         static const Json empty = Json::array();
-        const Json* v = need(object, name);
-        if (!v || !v->is_array()) {
-            ok = false;
-            return empty;
-        }
-        return *v;
+        return nested(object, name, &Json::is_array, empty);
     }
     const Json& object(const Json& parent, const char* name)
     {
         static const Json empty = Json::object();
-        const Json* v = need(parent, name);
-        if (!v || !v->is_object()) {
-            ok = false;
-            return empty;
-        }
-        return *v;
+        return nested(parent, name, &Json::is_object, empty);
     }
 };
 

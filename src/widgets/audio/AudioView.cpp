@@ -393,10 +393,7 @@ void AudioView::relayout()
 
 void AudioView::placeButton(const QString& id, bool enabled, std::function<void()> action, const QString& name)
 {
-    DrawnButtonArea*& area = m_buttons[id];
-    if (!area)
-        area = new DrawnButtonArea(this, id, {});
-    area->setAction(std::move(action));
+    DrawnButtonArea* area = m_buttons.area(id, std::move(action));
     area->setAccessibleName(name);
     area->place(enabled ? m_layout.frame(id).value_or(QRectF()) : QRectF());
 }
@@ -425,16 +422,7 @@ void AudioView::placeControls()
         if (m_size == WidgetSize::wideTall)
             rows(inputs(), true, limit);
     }
-    for (auto it = m_buttons.begin(); it != m_buttons.end();) {
-        if (placed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Later: the button may be the one whose click is being handled.
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_buttons.erase(it);
-    }
+    m_buttons.dropOthers(placed);
 }
 
 } // namespace qv

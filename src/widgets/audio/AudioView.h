@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/audio/AudioDeviceStore.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/common/LiveStoreUse.h"
 
@@ -10,7 +11,6 @@
 
 namespace qv {
 
-class DrawnButtonArea;
 class LevelSlider;
 
 // The Audio tile: the current output with its symbol and volume (a ring on
@@ -69,7 +69,7 @@ private:
     bool m_exampleMuted = false;
 
     LiveStoreUse<AudioDeviceStore> m_live;
-    QHash<QString, DrawnButtonArea*> m_buttons;
+    DrawnButtonAreas m_buttons{this};
     LevelSlider* m_slider = nullptr;
 };
 

@@ -593,27 +593,15 @@ void BTDevicesView::placeButtons(const QList<BTDevice>& shown)
         const auto frame = m_layout.frame(kButton + d.address);
         if (!frame)
             continue;
-        DrawnButtonArea*& area = m_buttons[d.address];
-        if (!area) {
-            const QString address = d.address;
-            area = new DrawnButtonArea(this, kButton + address, [this, address] { pressButton(address); });
-        }
+        const QString address = d.address;
+        DrawnButtonArea* area = m_buttons.area(kButton + address, [this, address] { pressButton(address); });
         // Disabled while its attempt runs.
         area->place(busyKnown && store()->connecting().contains(d.address) ? QRectF() : *frame);
         area->setToolTip(radioOff() && !d.isConnected ? L(QStringLiteral("bt.connect.radioHelp"), QStringLiteral("Turns Bluetooth on and connects"))
                                                       : QString());
-        placed.insert(d.address);
+        placed.insert(kButton + d.address);
     }
-    for (auto it = m_buttons.begin(); it != m_buttons.end();) {
-        if (placed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Later: the button may be the one whose click is being handled.
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_buttons.erase(it);
-    }
+    m_buttons.dropOthers(placed);
 }
 
 } // namespace qv

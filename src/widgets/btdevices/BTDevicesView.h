@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/bluetooth/BluetoothDeviceStore.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace qv {
-
-class DrawnButtonArea;
 
 // The Bluetooth Devices tile: the paired devices, connected first, with a
 // battery bar (a ring in the small size), a Connect or Disconnect button on
@@ -56,7 +55,7 @@ private:
     QList<BTDevice> m_samples;
     std::optional<QString> m_hovered;
     QPointer<BluetoothDeviceStore> m_followed;
-    QHash<QString, DrawnButtonArea*> m_buttons;
+    DrawnButtonAreas m_buttons{this};
     DrawnButtonArea* m_turnOn = nullptr;
     QMetaObject::Connection m_tick;
     QList<BTDevice> m_shown;

@@ -35,6 +35,52 @@ void DrawnButtonArea::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+DrawnButtonArea* DrawnButtonAreas::area(const QString& id, std::function<void()> action)
+{
+    DrawnButtonArea*& a = m_areas[id];
+    if (!a)
+        a = new DrawnButtonArea(m_owner, id, std::move(action));
+    else
+        a->setAction(std::move(action));
+    return a;
+}
+
+DrawnButtonArea* DrawnButtonAreas::area(const QString& id, const QString& identity, std::function<void()> action)
+{
+    DrawnButtonArea*& a = m_areas[id];
+    QString& standsFor = m_identities[id];
+    if (a && standsFor != identity) {
+        a->hide();
+        a->deleteLater();
+        a = nullptr;
+    }
+    if (!a)
+        a = new DrawnButtonArea(m_owner, id, std::move(action));
+    standsFor = identity;
+    return a;
+}
+
+void DrawnButtonAreas::hideOthers(const QSet<QString>& placed)
+{
+    for (auto it = m_areas.cbegin(); it != m_areas.cend(); ++it)
+        if (!placed.contains(it.key()))
+            it.value()->place(QRectF());
+}
+
+void DrawnButtonAreas::dropOthers(const QSet<QString>& placed)
+{
+    for (auto it = m_areas.begin(); it != m_areas.end();) {
+        if (placed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        m_identities.remove(it.key());
+        it = m_areas.erase(it);
+    }
+}
+
 void paintDrawnCircleButton(QPainter& p, const QRectF& r, const QString& symbol, const QColor& fg, const QColor& plate,
                             double iconShare, double opacity)
 {

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,6 +27,33 @@ protected:
 
 private:
     std::function<void()> m_action;
+};
+
+// A tile's button areas by part id. An area is made the first time its part is
+// placed and kept after, so its accessible object, place in the focus chain and
+// tooltip last from one layout to the next.
+class DrawnButtonAreas {
+public:
+    explicit DrawnButtonAreas(QWidget* owner)
+        : m_owner(owner)
+    {
+    }
+
+    // The area of `id` (also its object name): made with `action`, or the kept one handed it.
+    DrawnButtonArea* area(const QString& id, std::function<void()> action);
+    // The area of `id` while it stands for `identity` (an item, a link), keeping the action it was
+    // made with; one that stood for another is dropped and made anew with `action`.
+    DrawnButtonArea* area(const QString& id, const QString& identity, std::function<void()> action);
+    DrawnButtonArea* value(const QString& id) const { return m_areas.value(id); }
+    // Hides the kept areas that are not in `placed`.
+    void hideOthers(const QSet<QString>& placed);
+    // Drops them instead, later: one may be the area whose click is being handled.
+    void dropOthers(const QSet<QString>& placed);
+
+private:
+    QWidget* m_owner;
+    QHash<QString, DrawnButtonArea*> m_areas;
+    QHash<QString, QString> m_identities;
 };
 
 // A round control: a symbol at `iconShare` of the side on a raised circular plate.

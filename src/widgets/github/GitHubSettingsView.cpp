@@ -2,42 +2,26 @@
 
 #include "services/github/GitHubService.h"
 #include "settings/Localization.h"
-#include "ui/kit/KitButton.h"
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/common/SettingsField.h"
-#include "widgets/common/SettingsSymbol.h"
+#include "widgets/common/SettingsTokenRow.h"
 #include "widgets/github/GitHubOptions.h"
 #include "widgets/github/GitHubWidget.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QStackedWidget>
 
 Q_DECLARE_LOGGING_CATEGORY(lcGitHubTile)
 
 namespace qv {
 
-namespace githubsettings {
-
-QHBoxLayout* line(QWidget* owner, int spacing)
-{
-    auto* l = new QHBoxLayout(owner);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
-}
-
-} // namespace githubsettings
-
 GitHubSettingsView::GitHubSettingsView(const WidgetInstanceBinding& instance, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
     , m_instance(instance)
 {
-    using namespace githubsettings;
     if (instance.services.github)
         m_service = instance.services.github();
     const QColor primary = UI::color(chrome.textPrimary);
@@ -45,34 +29,18 @@ GitHubSettingsView::GitHubSettingsView(const WidgetInstanceBinding& instance, co
     stack->setContentsMargins(0, 0, 0, 0);
 
     stack->addWidget(UI::label(L(QStringLiteral("github.token"), QStringLiteral("Access token")), UI::font(11, QFont::DemiBold), primary, this));
-    m_tokenRow = new QStackedWidget(this);
-    auto* entry = new QWidget(m_tokenRow);
-    QHBoxLayout* entryLine = line(entry, 6);
-    m_token = settingsField(chrome, QStringLiteral("github_pat_\u2026"), entry, 11);
-    m_token->setObjectName(QStringLiteral("github.token"));
-    m_token->setEchoMode(QLineEdit::Password);
-    entryLine->addWidget(m_token, 1);
-    m_save = new KitButton(L(QStringLiteral("github.token.save"), QStringLiteral("Save")), SettingsButtonStyle{false}, chrome, entry);
-    m_save->setObjectName(QStringLiteral("github.save"));
-    entryLine->addWidget(m_save);
-    connect(m_token, &QLineEdit::textChanged, this, [this] { m_save->setEnabled(!m_token->text().isEmpty()); });
+    m_tokenRow = new SettingsTokenRow({QStringLiteral("github"), QStringLiteral("github_pat_\u2026"), 11,
+                                       L(QStringLiteral("github.token.saved"), QStringLiteral("A token is saved in your keyring."))},
+                                      chrome, this);
+    m_token = m_tokenRow->field();
+    m_save = m_tokenRow->saveButton();
+    m_remove = m_tokenRow->removeButton();
     connect(m_token, &QLineEdit::returnPressed, this, &GitHubSettingsView::save);
     connect(m_save, &QPushButton::clicked, this, &GitHubSettingsView::save);
-    m_tokenRow->addWidget(entry);
-    auto* saved = new QWidget(m_tokenRow);
-    QHBoxLayout* savedLine = line(saved, 6);
-    auto* check = new QLabel(saved);
-    check->setPixmap(settingsSymbolIcon(QStringLiteral("checkmark.circle.fill"), QColor::fromRgbF(0.2f, 0.78f, 0.35f), 11).pixmap(11, 11));
-    savedLine->addWidget(check);
-    savedLine->addWidget(optionHint(L(QStringLiteral("github.token.saved"), QStringLiteral("A token is saved in your keyring.")), chrome, saved), 1);
-    m_remove = new KitButton(L(QStringLiteral("github.token.remove"), QStringLiteral("Remove")), SettingsButtonStyle{false}, chrome, saved);
-    m_remove->setObjectName(QStringLiteral("github.remove"));
-    savedLine->addWidget(m_remove);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         if (m_service)
             m_service->removeToken();
     });
-    m_tokenRow->addWidget(saved);
     stack->addWidget(m_tokenRow);
     // The narrowest token that serves: read-only, no write scope.
     stack->addWidget(optionHint(L(QStringLiteral("github.token.note"),
@@ -107,7 +75,7 @@ GitHubSettingsView::GitHubSettingsView(const WidgetInstanceBinding& instance, co
 
 bool GitHubSettingsView::showsSavedToken() const
 {
-    return m_tokenRow->currentIndex() == 1;
+    return m_tokenRow->showsSaved();
 }
 
 void GitHubSettingsView::save()
@@ -139,8 +107,8 @@ void GitHubSettingsView::report()
 void GitHubSettingsView::refresh()
 {
     const bool has = m_service && m_service->hasToken();
-    const bool changedRow = m_tokenRow->currentIndex() != (has ? 1 : 0);
-    m_tokenRow->setCurrentIndex(has ? 1 : 0);
+    const bool changedRow = m_tokenRow->showsSaved() != has;
+    m_tokenRow->showSaved(has);
     if (changedRow)
         report();
     m_save->setEnabled(!m_token->text().isEmpty());

@@ -9,11 +9,11 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace qv {
 
 class GitHubService;
+class SettingsTokenRow;
 
 // GitHub settings: the access token (kept in the secret store, never shown
 // back; Save or Return stores it, Remove deletes it) with the service's
@@ -41,7 +41,7 @@ private:
 
     WidgetInstanceBinding m_instance;
     QPointer<GitHubService> m_service;
-    QStackedWidget* m_tokenRow = nullptr;
+    SettingsTokenRow* m_tokenRow = nullptr;
     QLineEdit* m_token = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_remove = nullptr;

@@ -494,19 +494,16 @@ void GitHubView::relayout()
 
 void GitHubView::placeAreas(const QHash<QString, QString>& paths, const QHash<QString, QString>& tips)
 {
+    QSet<QString> placed;
     for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
-        DrawnButtonArea*& a = m_areas[it.key()];
         const QString path = it.value();
-        if (!a)
-            a = new DrawnButtonArea(this, it.key(), {});
-        a->setAction([this, path] { open(path); });
+        DrawnButtonArea* a = m_areas.area(it.key(), [this, path] { open(path); });
         // Titles and names are plain text, also as a tooltip.
         a->setToolTip(tips.value(it.key()).toHtmlEscaped());
         a->place(live() ? m_layout.frame(it.key()).value_or(QRectF()) : QRectF());
+        placed.insert(it.key());
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!paths.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/github/GitHubService.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
@@ -11,7 +12,6 @@
 
 namespace qv {
 
-class DrawnButtonArea;
 class WidgetNotice;
 class WidgetWaiting;
 
@@ -71,7 +71,7 @@ private:
     QString m_noticeTitle;
     QString m_noticeMessage;
     QString m_reported;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
 };
 
 } // namespace qv

@@ -493,15 +493,7 @@ void NewsView::placeButtons()
         const auto frame = m_layout.frame(id);
         if (!frame)
             continue;
-        auto& [identity, a] = m_areas[id];
-        if (a && identity != item.id()) {
-            a->hide();
-            a->deleteLater();
-            a = nullptr;
-        }
-        if (!a)
-            a = new DrawnButtonArea(this, id, [this, item] { open(item); });
-        identity = item.id();
+        DrawnButtonArea* a = m_areas.area(id, item.id(), [this, item] { open(item); });
         a->setAccessibleName(item.title);
         a->setAccessibleDescription(L(QStringLiteral("news.openHint"), QStringLiteral("Opens the article in your browser")));
         a->setToolTip(item.title.toHtmlEscaped());
@@ -509,17 +501,7 @@ void NewsView::placeButtons()
         a->show();
         placed.insert(id);
     }
-    for (auto it = m_areas.begin(); it != m_areas.end();) {
-        if (placed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (DrawnButtonArea* a = it.value().second) {
-            a->hide();
-            a->deleteLater();
-        }
-        it = m_areas.erase(it);
-    }
+    m_areas.dropOthers(placed);
 }
 
 void NewsView::resizeEvent(QResizeEvent* event)

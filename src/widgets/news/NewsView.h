@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/news/FeedParser.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 
 namespace qv {
 
-class DrawnButtonArea;
 class FeedStore;
 class NewsReadStore;
 class RemoteImageCache;
@@ -83,7 +83,7 @@ private:
     bool m_hasLead = false;
     QString m_headerTitle;
     QString m_emptyText;
-    QHash<QString, QPair<QString, DrawnButtonArea*>> m_areas; // by part: the item's identity and its button
+    DrawnButtonAreas m_areas{this}; // by part, each standing for an item
     QString m_logged;
 };
 

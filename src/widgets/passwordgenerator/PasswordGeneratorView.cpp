@@ -500,11 +500,10 @@ void PasswordGeneratorView::placeControls()
     using namespace passwordview;
     QSet<QString> placed;
     const auto put = [&](const QString& id, std::function<void()> action, const QString& label, bool enabled = true) {
-        DrawnButtonArea*& a = m_areas[id];
-        if (!a) {
-            a = new DrawnButtonArea(this, id, std::move(action));
+        const bool made = !m_areas.value(id);
+        DrawnButtonArea* a = m_areas.area(id, std::move(action));
+        if (made)
             a->setAccessibleName(label);
-        }
         const auto frame = m_layout.frame(id);
         a->place(frame && enabled ? *frame : QRectF());
         if (!label.isEmpty())
@@ -527,9 +526,7 @@ void PasswordGeneratorView::placeControls()
                     chipEnabled(i));
         }
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
 
     const auto trackFrame = m_size == WidgetSize::small || m_size == WidgetSize::wide ? std::nullopt : m_layout.frame(QStringLiteral("track"));
     if (trackFrame && !m_track)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/password/PasswordEngine.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace qv {
-
-class DrawnButtonArea;
 
 // The Password Generator tile: a fresh password, its strength, the length
 // and the sets it is made from, Generate and Copy; the small tile makes and
@@ -64,7 +63,7 @@ private:
     bool m_copied = false;
     bool m_loggedCopied = false;
     std::optional<WidgetSettings> m_seededFrom;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QWidget* m_track = nullptr;
 };
 

@@ -291,17 +291,9 @@ void ReadingListView::placeButtons(const QList<ReadingLink>& shown)
         const auto frame = m_layout.frame(id);
         if (!frame)
             return;
-        auto& [address, a] = m_areas[id];
         // A button keeps its action while it stands for the same link.
-        if (a && address != link.address) {
-            a->hide();
-            a->deleteLater();
-            a = nullptr;
-        }
-        if (!a)
-            a = new DrawnButtonArea(this, id, opens ? std::function<void()>([this, link] { open(link); })
-                                                    : std::function<void()>([this, link] { finish(link); }));
-        address = link.address;
+        DrawnButtonArea* a = m_areas.area(id, link.address, opens ? std::function<void()>([this, link] { open(link); })
+                                                                  : std::function<void()>([this, link] { finish(link); }));
         if (opens) {
             a->setAccessibleName(L(QStringLiteral("reading.open"), QStringLiteral("Open %@"), link.title()));
             a->setToolTip(link.address.toHtmlEscaped());
@@ -321,18 +313,7 @@ void ReadingListView::placeButtons(const QList<ReadingLink>& shown)
         for (int r = 1; r < std::min<qsizetype>(shown.size(), 3); ++r)
             put(kRow + QString::number(r), shown.at(r), true);
     }
-    for (auto it = m_areas.begin(); it != m_areas.end();) {
-        if (placed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (DrawnButtonArea* a = it.value().second) {
-            // Later: the button may be the one whose click is being handled.
-            a->hide();
-            a->deleteLater();
-        }
-        it = m_areas.erase(it);
-    }
+    m_areas.dropOthers(placed);
 }
 
 void ReadingListView::resizeEvent(QResizeEvent* event)

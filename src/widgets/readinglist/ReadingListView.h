@@ -2,6 +2,7 @@
 
 #include "model/WidgetOption.h"
 #include "services/readinglist/ReadingList.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace qv {
-
-class DrawnButtonArea;
 
 // The Reading List tile: the next link to read with a way to open it and a
 // check button that marks it read, on the larger sizes the two after it and
@@ -63,7 +62,7 @@ private:
     bool seeded(const WidgetOption& seed) const;
 
     static Opener s_opener;
-    QHash<QString, QPair<QString, DrawnButtonArea*>> m_areas; // by part: the link's address and its button
+    DrawnButtonAreas m_areas{this}; // by part, each standing for a link's address
     std::optional<QString> m_feedback;
     QTimer m_feedbackTimer;
     bool m_targeted = false;

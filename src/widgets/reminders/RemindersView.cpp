@@ -690,9 +690,7 @@ void RemindersView::placeButtons(const QList<ReminderItem>& shown)
     const auto put = [&](const QString& name, std::optional<QRectF> frame, std::function<void()> action, const QString& label) {
         if (!frame)
             return;
-        DrawnButtonArea*& area = m_buttons[name];
-        if (!area)
-            area = new DrawnButtonArea(this, name, std::move(action));
+        DrawnButtonArea* area = m_buttons.area(name, std::move(action));
         area->place(*frame);
         area->setAccessibleName(label);
         area->setToolTip(label.toHtmlEscaped());
@@ -730,16 +728,7 @@ void RemindersView::placeButtons(const QList<ReminderItem>& shown)
             qCInfo(lcRemindersTile).noquote() << "Reminders tile controls" << line;
         }
     }
-    for (auto it = m_buttons.begin(); it != m_buttons.end();) {
-        if (placed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Later: the button may be the one whose click is being handled.
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_buttons.erase(it);
-    }
+    m_buttons.dropOthers(placed);
 }
 
 void RemindersView::setEditError(const std::optional<QString>& text)

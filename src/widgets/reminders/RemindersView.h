@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/reminders/RemindersService.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/reminders/RemindersWidget.h"
 
@@ -11,7 +12,6 @@
 
 namespace qv {
 
-class DrawnButtonArea;
 class WidgetNotice;
 class WidgetWaiting;
 
@@ -83,7 +83,7 @@ private:
     QTimer m_noticeExpiry;
     QPointer<RemindersService> m_followed;
     QMetaObject::Connection m_tick;
-    QHash<QString, DrawnButtonArea*> m_buttons;
+    DrawnButtonAreas m_buttons{this};
     QPointer<WidgetNotice> m_notice;
     QPointer<WidgetWaiting> m_waiting;
     QString m_noticeKey;

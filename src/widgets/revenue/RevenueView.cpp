@@ -377,11 +377,8 @@ void RevenueView::placeAreas()
     if (clickable) {
         for (const RevenueFigure& f : std::as_const(m_figures)) {
             const QString id = revenueview::areaId(f);
-            DrawnButtonArea*& a = m_areas[id];
-            if (!a)
-                a = new DrawnButtonArea(this, id, {});
             const RevenueFigure figure = f;
-            a->setAction([this, figure] { open(figure); });
+            DrawnButtonArea* a = m_areas.area(id, [this, figure] { open(figure); });
             a->setAccessibleName(f.title + QStringLiteral(": ") + (f.metric == m_figures.first().metric ? f.value : f.shortText));
             // Titles and notes are the program's own words, drawn as plain text.
             a->setToolTip((f.note ? f.title + QStringLiteral(". ") + *f.note : f.title).toHtmlEscaped());
@@ -393,9 +390,7 @@ void RevenueView::placeAreas()
             }
         }
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
     if (lcRevenueTile().isInfoEnabled() && m_env.isLiveSurface) {
         const QString report = m_face + QLatin1Char(' ') + (m_notice ? m_notice->content().title.value_or(QString()) : QString()) + QLatin1Char(' ')
                                + shown.join(QStringLiteral("; "));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace qv {
-
-class DrawnButtonArea;
 
 // The Revenue tile: a waiting mark while the report loads, a notice asking
 // for the provider's key or explaining a failure, or the figure board (the
@@ -75,7 +74,7 @@ private:
     QString m_noticeKey;
     QPointer<WidgetNotice> m_notice;
     QPointer<WidgetWaiting> m_waiting;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QString m_reported;
 };
 

@@ -271,9 +271,7 @@ void ShortcutsView::placeAreas()
 {
     QSet<QString> placed;
     const auto put = [&](const QString& id, std::function<void()> action, const QString& label) {
-        DrawnButtonArea*& a = m_areas[id];
-        if (!a)
-            a = new DrawnButtonArea(this, id, std::move(action));
+        DrawnButtonArea* a = m_areas.area(id, std::move(action));
         a->setAccessibleName(label);
         a->place(m_layout.frame(id).value_or(QRectF()));
         placed.insert(id);
@@ -293,14 +291,13 @@ void ShortcutsView::placeAreas()
             }
         }
     }
+    m_areas.hideOthers(placed);
     QStringList centres;
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it) {
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
-        else if (lcShortcutTile().isInfoEnabled() && it.value()->isVisible())
-            centres << it.key() + u' ' + QString::number(mapTo(window(), it.value()->geometry().center()).x()) + u','
-                           + QString::number(mapTo(window(), it.value()->geometry().center()).y());
-    }
+    if (lcShortcutTile().isInfoEnabled())
+        for (const QString& id : std::as_const(placed))
+            if (DrawnButtonArea* a = m_areas.value(id); a->isVisible())
+                centres << id + u' ' + QString::number(mapTo(window(), a->geometry().center()).x()) + u','
+                               + QString::number(mapTo(window(), a->geometry().center()).y());
     centres.sort();
     const QString where = centres.join(QStringLiteral("; "));
     if (!where.isEmpty() && where != m_reportedPlaces) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
 
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace qv {
-
-class DrawnButtonArea;
 
 // The Shortcuts tile: one big button for the main shortcut, or a grid of
 // buttons once there are further ones; unconfigured it invites to set up.
@@ -60,7 +59,7 @@ private:
     std::optional<int> m_index;
     Mark m_indexMark = Mark::none;
     quint64 m_indexToken = 0;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QString m_reportedPlaces;
 };
 

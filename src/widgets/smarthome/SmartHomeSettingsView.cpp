@@ -12,7 +12,7 @@
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/common/SettingsField.h"
-#include "widgets/common/SettingsSymbol.h"
+#include "widgets/common/SettingsTokenRow.h"
 #include "widgets/smarthome/SmartHomeOptions.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
 
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,34 +88,18 @@ SmartHomeSettingsView::SmartHomeSettingsView(const WidgetInstanceBinding& instan
     m_addressNote->setObjectName(QStringLiteral("ha.addressNote"));
     stack->addWidget(m_addressNote);
 
-    m_tokenRow = new QStackedWidget(this);
-    auto* entry = new QWidget(m_tokenRow);
-    QHBoxLayout* entryLine = line(entry, 6);
-    m_token = settingsField(chrome, L(QStringLiteral("smarthome.token.placeholder"), QStringLiteral("Long-lived access token")), entry, 11.5);
-    m_token->setObjectName(QStringLiteral("ha.token"));
-    m_token->setEchoMode(QLineEdit::Password);
-    entryLine->addWidget(m_token, 1);
-    m_save = new KitButton(L(QStringLiteral("github.token.save"), QStringLiteral("Save")), SettingsButtonStyle{false}, chrome, entry);
-    m_save->setObjectName(QStringLiteral("ha.save"));
-    entryLine->addWidget(m_save);
-    connect(m_token, &QLineEdit::textChanged, this, [this] { m_save->setEnabled(!m_token->text().isEmpty()); });
+    m_tokenRow = new SettingsTokenRow({QStringLiteral("ha"), L(QStringLiteral("smarthome.token.placeholder"), QStringLiteral("Long-lived access token")),
+                                       11.5, L(QStringLiteral("smarthome.token.saved"), QStringLiteral("A token is saved in your keyring."))},
+                                      chrome, this);
+    m_token = m_tokenRow->field();
+    m_save = m_tokenRow->saveButton();
+    m_remove = m_tokenRow->removeButton();
     connect(m_token, &QLineEdit::returnPressed, this, &SmartHomeSettingsView::saveToken);
     connect(m_save, &QPushButton::clicked, this, &SmartHomeSettingsView::saveToken);
-    m_tokenRow->addWidget(entry);
-    auto* saved = new QWidget(m_tokenRow);
-    QHBoxLayout* savedLine = line(saved, 6);
-    auto* check = new QLabel(saved);
-    check->setPixmap(settingsSymbolIcon(QStringLiteral("checkmark.circle.fill"), kGreen, 11).pixmap(11, 11));
-    savedLine->addWidget(check);
-    savedLine->addWidget(optionHint(L(QStringLiteral("smarthome.token.saved"), QStringLiteral("A token is saved in your keyring.")), chrome, saved), 1);
-    m_remove = new KitButton(L(QStringLiteral("github.token.remove"), QStringLiteral("Remove")), SettingsButtonStyle{false}, chrome, saved);
-    m_remove->setObjectName(QStringLiteral("ha.remove"));
-    savedLine->addWidget(m_remove);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         if (m_service)
             m_service->removeToken();
     });
-    m_tokenRow->addWidget(saved);
     stack->addWidget(m_tokenRow);
 
     auto* testRow = new QWidget(this);
@@ -205,7 +188,7 @@ void SmartHomeSettingsView::refreshSlot(int n)
 
 bool SmartHomeSettingsView::showsSavedToken() const
 {
-    return m_tokenRow->currentIndex() == 1;
+    return m_tokenRow->showsSaved();
 }
 
 void SmartHomeSettingsView::saveToken()
@@ -229,7 +212,7 @@ void SmartHomeSettingsView::refreshConnection()
     using namespace smarthomesettings;
     using Link = HomeAssistantService::Link;
     const bool hasToken = m_service && m_service->hasToken();
-    m_tokenRow->setCurrentIndex(hasToken ? 1 : 0);
+    m_tokenRow->showSaved(hasToken);
     m_save->setEnabled(!m_token->text().isEmpty());
     m_test->setEnabled(m_service && hasToken && !Blanks::trimmed(m_address->text()).isEmpty());
     m_remove->setEnabled(m_service != nullptr);

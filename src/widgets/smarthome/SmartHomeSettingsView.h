@@ -10,12 +10,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace qv {
 
 class HomeAssistantService;
 class SegmentedSelector;
+class SettingsTokenRow;
 class WidgetWaiting;
 
 // Smart Home settings: the six buttons of this widget (kind, symbol, target
@@ -62,7 +62,7 @@ private:
     QList<SegmentedSelector*> m_kinds;
     QLineEdit* m_address = nullptr;
     QLabel* m_addressNote = nullptr;
-    QStackedWidget* m_tokenRow = nullptr;
+    SettingsTokenRow* m_tokenRow = nullptr;
     QLineEdit* m_token = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_remove = nullptr;

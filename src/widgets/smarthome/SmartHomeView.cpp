@@ -459,10 +459,8 @@ void SmartHomeView::placeAreas()
     if (live()) {
         for (const Slot& slot : shownSlots()) {
             const QString id = QStringLiteral("slot.") + QString::number(slot.index);
-            DrawnButtonArea*& a = m_areas[id];
             const int index = slot.index;
-            if (!a)
-                a = new DrawnButtonArea(this, id, [this, index] { press(index); });
+            DrawnButtonArea* a = m_areas.area(id, [this, index] { press(index); });
             a->setAccessibleName(SmartHomeWidget::caption(slot));
             a->setAccessibleDescription(stateText(slot));
             // The entity or the shortcut's name, drawn as plain text.
@@ -482,9 +480,7 @@ void SmartHomeView::placeAreas()
         m_reported = report;
         qCInfo(lcSmartHomeTile, "Smart Home tile shows %s", qPrintable(report));
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
 
@@ -13,7 +14,6 @@ class QTimer;
 
 namespace qv {
 
-class DrawnButtonArea;
 class HomeAssistantService;
 
 // The Smart Home tile: a grid of buttons that run a shortcut or switch a
@@ -86,7 +86,7 @@ private:
     quint64 m_armToken = 0;
     std::optional<int> m_failed;
     quint64 m_failToken = 0;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QString m_reported;
 };
 

@@ -490,17 +490,6 @@ void ToolboxView::relayout()
     update();
 }
 
-DrawnButtonArea* ToolboxView::area(const QString& id, std::function<void()> action, const QString& name)
-{
-    DrawnButtonArea*& a = m_areas[id];
-    if (!a)
-        a = new DrawnButtonArea(this, id, action);
-    else
-        a->setAction(std::move(action));
-    a->setAccessibleName(name);
-    return a;
-}
-
 void ToolboxView::placeAreas()
 {
     QSet<QString> placed;
@@ -508,7 +497,8 @@ void ToolboxView::placeAreas()
         const auto frame = m_layout.frame(id);
         if (!frame)
             return;
-        DrawnButtonArea* a = area(id, std::move(action), name);
+        DrawnButtonArea* a = m_areas.area(id, std::move(action));
+        a->setAccessibleName(name);
         a->setToolTip(help);
         a->place(*frame);
         placed.insert(id);
@@ -522,9 +512,7 @@ void ToolboxView::placeAreas()
         const ToolboxTool t = m_shownTools.at(i);
         put(toolPart(i), [this, t] { pressTool(t); }, ToolboxTools::title(t), ToolboxTools::detail(t));
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
 }
 
 } // namespace qv

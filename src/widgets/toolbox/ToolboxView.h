@@ -3,6 +3,7 @@
 #include "services/toolbox/ToolboxService.h"
 #include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/common/LiveStoreUse.h"
 #include "widgets/toolbox/ToolboxWidget.h"
@@ -14,7 +15,6 @@
 
 namespace qv {
 
-class DrawnButtonArea;
 class TimeSource;
 
 // The Toolbox tile: keeping awake as a ring around a steaming cup (or a row
@@ -65,7 +65,6 @@ private:
     void relayout();
     void updatePacing();
     void placeAreas();
-    DrawnButtonArea* area(const QString& id, std::function<void()> action, const QString& name);
 
     std::optional<QString> m_chosenDuration;
     LiveStoreUse<ToolboxService> m_live;
@@ -73,7 +72,7 @@ private:
     QPointer<PacedTimelineView> m_paced;
     SceneClock m_clock{137};
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QList<ToolboxTool> m_shownTools;
 };
 

@@ -663,17 +663,6 @@ void UnitConverterView::relayout()
     }
 }
 
-DrawnButtonArea* UnitConverterView::area(const QString& id, std::function<void()> action, const QString& name)
-{
-    DrawnButtonArea*& a = m_areas[id];
-    if (!a)
-        a = new DrawnButtonArea(this, id, action);
-    else
-        a->setAction(std::move(action));
-    a->setAccessibleName(name);
-    return a;
-}
-
 void UnitConverterView::placeAreas()
 {
     QSet<QString> placed;
@@ -681,7 +670,8 @@ void UnitConverterView::placeAreas()
         const auto frame = m_layout.frame(id);
         if (!frame)
             return;
-        DrawnButtonArea* a = area(id, std::move(action), name);
+        DrawnButtonArea* a = m_areas.area(id, std::move(action));
+        a->setAccessibleName(name);
         a->setToolTip(name);
         a->place(enabled ? *frame : QRectF());
         placed.insert(id);
@@ -701,9 +691,7 @@ void UnitConverterView::placeAreas()
         const double v = presets[i];
         put(chipPart(i), [this, v] { choosePreset(v); }, Formatters::trimmed(v, 4, true));
     }
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (!placed.contains(it.key()))
-            it.value()->place(QRectF());
+    m_areas.hideOthers(placed);
 
     const auto box = m_layout.frame(kAmount);
     m_amountArea->setVisible(box && !m_editing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/unitconverter/UnitConversion.h"
 
@@ -15,7 +16,6 @@ class QLineEdit;
 namespace qv {
 
 class CurrencyRatesSource;
-class DrawnButtonArea;
 
 // The Unit Converter tile: an amount in a source unit and its conversion in a
 // target unit of one category. Wide and banner show two compact rows; large
@@ -76,7 +76,6 @@ private:
     void relayout();
     void placeAreas();
     void endEditing();
-    DrawnButtonArea* area(const QString& id, std::function<void()> action, const QString& name);
 
     UnitConverterModel m_model;
     std::optional<QUuid> m_restoredFor;
@@ -88,7 +87,7 @@ private:
     QTimer m_save;
     QPointer<CurrencyRatesSource> m_rates;
     QMetaObject::Connection m_ratesConnection;
-    QHash<QString, DrawnButtonArea*> m_areas;
+    DrawnButtonAreas m_areas{this};
     QWidget* m_amountArea = nullptr;
     QLineEdit* m_field = nullptr;
     QPointer<QMenu> m_menu;
