@@ -37,6 +37,7 @@
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
 #include "widgets/WidgetViews.h"
+#include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
 
 #include <QHash>
@@ -158,6 +159,12 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--snapshot-livebg"),
          {Application::widgets,
           [](const ModeRequest& r) { return captured(Snapshot::renderLiveBackdrop(r.options.value(QStringLiteral("path")).toString(), 1)); }}},
+        // The page as a Web Page tile would load it, off screen.
+        {QStringLiteral("--web"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return Outcome{WebEngine::probe(r.options.value(QStringLiteral("address")).toString(), r.options.value(QStringLiteral("path")).toString()), {}, {}};
+          }}},
         {QStringLiteral("--icon"),
          {Application::widgets,
           [](const ModeRequest& r) { return captured(Snapshot::renderAppIcon(r.options.value(QStringLiteral("path")).toString())); }}},

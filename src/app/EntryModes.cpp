@@ -128,6 +128,7 @@ const std::vector<ModeRow>& rows()
              r.options[QStringLiteral("path")] = arg(cl, "--web", 1);
              r.options[QStringLiteral("address")] = arg(cl, "--web", 2);
              r.fields = {{QStringLiteral("path"), arg(cl, "--web", 1)}};
+             r.needsWindowSystem = true; // the engine draws on the display
          }},
         {"--render-symbols", 2, "", ModeOutput::StatusOnly,
          [](const CommandLine& cl, ModeRequest& r) {

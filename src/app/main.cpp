@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/BadgePictures.h"
 #include "widgets/WidgetViews.h"
+#include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
 
 #include <QApplication>
@@ -122,7 +123,8 @@ int main(int argc, char** argv)
     if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
         // A captured desktop's live weather tile notes only what fails.
-        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false\nquorvane.weather.info=false"));
+        // The web engine's start-up note is no line of the mode's.
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false\nquorvane.weather.info=false\nqt.webenginecontext.info=false"));
     }
 
     // The interface language is settled before any text is looked up.
@@ -157,6 +159,7 @@ int main(int argc, char** argv)
     }
     qv::registerBuiltInWidgetViews();
     qv::installDesktopPorts();
+    qv::WebEngine::installPanes();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();
     qv::AppDelegate delegate(launchArguments);

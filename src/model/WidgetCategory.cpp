@@ -22,7 +22,7 @@ const QList<CategoryInfo>& infos()
         {"system", "System", "cpu",
          {}},
         {"workspace", "Workspace", "tray.full",
-         {"web"}},
+         {}},
         {"time", "Time", "clock", {}},
         {"tools", "Tools", "wrench.and.screwdriver",
          {}},

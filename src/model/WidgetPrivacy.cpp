@@ -27,7 +27,6 @@ const QList<PrivacyRow>& privacyRows()
         {"quote", PR::nothing, PD::nowhere, PP::none},
         {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
-        {"web", PR::webPage, PD::webPage, PP::none},
     };
     return rows;
 }

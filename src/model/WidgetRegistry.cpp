@@ -185,7 +185,6 @@ int WidgetRegistry::maxInstances(const QString& kind)
         };
         put(6, {"companion"});
         put(3, {"quote"});
-        put(2, {"web"});
         return m;
     }();
     return limits.value(kind, 1);

@@ -43,17 +43,6 @@ QHash<QString, WidgetTraits> buildTable()
 
     // Content keys.
     at("quote").contentKeys = keys({"own"});
-    at("web").contentKeys = keys({"url"});
-
-    // Copy labels.
-    at("web").copyLabel = [](const WidgetInstance& instance) -> std::optional<QString> {
-        const auto text = instance.setting(QStringLiteral("url"));
-        if (!text)
-            return std::nullopt;
-        const QUrl url(*text, QUrl::StrictMode);
-        const QString host = url.isValid() ? url.host() : QString();
-        return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
-    };
 
     // Over the locked screen: shown by default, or off for a reason.
     for (const char* kind : {"starfield"})

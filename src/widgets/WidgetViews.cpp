@@ -58,6 +58,7 @@
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
+#include "widgets/web/WebWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
@@ -143,6 +144,7 @@ void installAll(bool views)
     r.add<SmartHomeWidget>();
     r.add<TrashWidget>();
     r.add<GitHubWidget>();
+    r.add<WebWidget>();
     r.add<RevenueWidget>();
     r.add<CurrencyWidget>();
     r.add<CryptoWidget>();

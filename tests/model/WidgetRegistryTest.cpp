@@ -130,7 +130,8 @@ TEST(WidgetRegistry, CopyLabels)
         {withSettings("worldclock", {{"zone", "America/New_York"}}), QStringLiteral("New_York")},
         {withSettings("worldclock", {{"zone", ""}}), QString()},
         {withSettings("worldclock", {}), std::nullopt},
-        {withSettings("web", {{"url", "example.com/page"}}), std::nullopt},
+        {withSettings("web", {{"url", "example.com/page"}}), QStringLiteral("example.com")}, // the page's host, as the tile loads it
+        {withSettings("web", {{"url", "ftp://files.example.org"}}), std::nullopt},
         {withSettings("web", {{"url", "https://news.example.org/a"}}), QStringLiteral("news.example.org")},
         {withSettings("countdown", {{"title", ""}}), QString()},
         {withSettings("stocks", {{"symbol", "ACME"}}), QStringLiteral("ACME")},
@@ -147,17 +148,17 @@ TEST(WidgetRegistry, CopyLabels)
 TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
 {
     // The table's traits answer until the kind's own widget installs its own.
-    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("web")).contentKeys, QSet<QString>{QStringLiteral("url")});
+    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("quote")).contentKeys, QSet<QString>{QStringLiteral("own")});
     EXPECT_FALSE(WidgetRegistry::traits(QStringLiteral("nosuchkind")).showsOnLockScreen);
     EXPECT_FALSE(WidgetRegistry::installTraits(QStringLiteral("nosuchkind"), {}));
 
     WidgetTraits own;
     own.contentKeys = {QStringLiteral("links")};
     own.copyLabel = WidgetTraits::storedText(QStringLiteral("first"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("web"), own));
-    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("web")), QSet<QString>{QStringLiteral("links")});
-    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("web", {{"first", "a"}})), QStringLiteral("a"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("web"), *WidgetTraits::fallback("web")));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("quote"), own));
+    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("quote")), QSet<QString>{QStringLiteral("links")});
+    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("quote", {{"first", "a"}})), QStringLiteral("a"));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("quote"), *WidgetTraits::fallback("quote")));
 
     // "weatherdashboard" is weather: the same fixed frame.
     EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("weatherdashboard")).fixedFrames,

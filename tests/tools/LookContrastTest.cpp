@@ -120,8 +120,8 @@ TEST(LookContrast, EveryKindIsReadableOnEveryLook)
         if (const auto definition = WidgetRegistry::definition(entry->kind()); definition && definition->makeView)
             kinds << definition->kind();
     ASSERT_GE(kinds.size(), 17);
-    kinds << QStringLiteral("web"); // not built here: drawn as a placeholder
-    ASSERT_FALSE(WidgetRegistry::definition(QStringLiteral("web"))->makeView);
+    kinds << QStringLiteral("quote"); // not built here: drawn as a placeholder
+    ASSERT_FALSE(WidgetRegistry::definition(QStringLiteral("quote"))->makeView);
 
     for (const QString& kind : kinds) {
         for (GlassLook look : GlassLooks::all()) {

@@ -21,6 +21,7 @@
 #include "widgets/appusage/AppUsageWidget.h"
 #include "widgets/apps/AppsWidget.h"
 #include "widgets/github/GitHubWidget.h"
+#include "widgets/web/WebWidget.h"
 #include "widgets/gitstatus/GitStatusWidget.h"
 #include "widgets/photos/PhotosWidget.h"
 #include "widgets/calculator/CalculatorWidget.h"
@@ -121,6 +122,7 @@ const QList<KindRow>& builtKinds()
                  SmartHomeWidget,
                  TrashWidget,
                  GitHubWidget,
+                 WebWidget,
                  PhotosWidget,
                  NowPlayingWidget,
                  AmbientSoundWidget,

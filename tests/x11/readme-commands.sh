@@ -195,6 +195,19 @@ row 'quorvane --speedtest-cli        # one speed test: progress on standard erro
     '^phase=failed\("No connection to the test server"\) down=-1\.0 up=-1\.0 ping=-1\.0$' \
     'd="$(mktemp -d)"; mkdir -p "$d/quorvane"; printf "{\"quorvane.speedtest.host\": \"http://127.0.0.1:9\"}" >"$d/quorvane/defaults.json"; XDG_CONFIG_HOME="$d" quorvane --speedtest-cli 2>/dev/null; s=$?; rm -rf "$d"; exit $s'
 
+# A page on this machine's own server: the engine without GPU, and as root without its sandbox.
+mkdir -p "$work/site"
+printf '<!doctype html><html><body><h1>Probe page</h1></body></html>' >"$work/site/index.html"
+python3 -u "$here/static-site.py" "$work/site" >"$work/site.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q '^port ' "$work/site.log" 2>/dev/null && break; sleep 0.05; done
+site_port="$(sed -n 's/^port //p' "$work/site.log")"
+engine_env="QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"
+[[ "$(id -u)" == 0 ]] && engine_env="$engine_env QTWEBENGINE_DISABLE_SANDBOX=1"
+row 'quorvane --web out.png http://127.0.0.1:8080/   # the page as a Web Page tile loads it, 900 × 600 (X11)' 0 \
+    '^web ok=true path=out\.png png 900x600$' \
+    "env $engine_env quorvane --web out.png http://127.0.0.1:$site_port/ 2>&1 | grep '^web ' | tr '\\n' ' '; png out.png"
+
 # --- Review pictures, into a private folder in place of /tmp ------------------
 review() { # README line, the picture it must leave
     row "$1" 0 "^picture: png [1-9][0-9]*x[1-9][0-9]*$" "${1//\/tmp/$pics} >/dev/null && echo picture: \$(png $pics/$2)"

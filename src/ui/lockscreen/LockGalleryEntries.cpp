@@ -12,7 +12,7 @@ const QSet<QString>& excluded()
     static const QSet<QString> kinds{
         QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("web"),          QStringLiteral("companion"),
+        QStringLiteral("companion"),
         QStringLiteral("readinglist")};
     return kinds;
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+namespace qv {
+
+// What a tile hands its page pane; the pane loads only when the page changes.
+struct WebPaneInputs {
+    QUrl url;
+    double zoom = 1.0;
+    std::optional<int> reloadMs; // none: no automatic reload
+    bool interactive = false;
+    friend bool operator==(const WebPaneInputs&, const WebPaneInputs&) = default;
+};
+
+// The live page inside a Web Page tile. The web engine stays behind this
+// interface: only the program (and the engine's own tests) link it, so the
+// tile's folder compiles and links without it.
+class WebPaneView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void update(const WebPaneInputs& inputs) = 0;
+    // Reloads the timer made so far (tests, figures).
+    virtual int reloads() const = 0;
+};
+
+namespace WebPanes {
+using Factory = WebPaneView* (*)(QWidget* parent);
+// The program installs the engine's pane once at start-up.
+void install(Factory factory);
+// A new pane, or none in a program without the engine.
+WebPaneView* make(QWidget* parent);
+} // namespace WebPanes
+
+} // namespace qv
