@@ -4,8 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -30,16 +29,32 @@ public:
     int enabled = 1;
 };
 
+// A bus of the test's own: the program's status follows whoever owns the
+// accessibility bus's name, and other test programs on the shared session bus
+// would meet this fake as their accessibility bus.
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+    PrivateBus()
+    {
+        daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
+        if (daemon.waitForStarted() && daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+};
+
 struct A11yBus {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-a11y"));
-    explicit A11yBus(QObject* status)
+    QDBusConnection bus;
+    A11yBus(const PrivateBus& on, QObject* status) : bus(on.connect(QStringLiteral("fake-a11y")))
     {
         bus.registerObject(QStringLiteral("/org/a11y/bus"), status, QDBusConnection::ExportAllProperties);
-        // Test programs run side by side on one bus: wait for the name.
-        QElapsedTimer waited;
-        waited.start();
-        while (!bus.registerService(QStringLiteral("org.a11y.Bus")) && waited.elapsed() < 10000)
-            QThread::msleep(20);
+        bus.registerService(QStringLiteral("org.a11y.Bus"));
     }
     ~A11yBus()
     {
@@ -61,12 +76,12 @@ struct A11yBus {
 
 TEST(ScreenReaderStatus, ReadsTheStatusAndFollowsItsChanges)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
     FakeA11yStatus on;
     on.enabled = true;
-    A11yBus fake(&on);
-    platform::ScreenReaderStatus status;
+    A11yBus fake(bus, &on);
+    platform::ScreenReaderStatus status(bus.connect(QStringLiteral("reader")));
     QList<bool> seen;
     QObject::connect(&status, &platform::ScreenReaderStatus::changed, [&](bool on) { seen << on; });
     EXPECT_TRUE(test::waitUntil([&] { return status.enabled(); }));
@@ -82,16 +97,16 @@ TEST(ScreenReaderStatus, ReadsTheStatusAndFollowsItsChanges)
 
 TEST(ScreenReaderStatus, OffWithoutAnAccessibilityBusAndWithAWrongType)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
     {
-        platform::ScreenReaderStatus status; // nobody answers
+        platform::ScreenReaderStatus status(bus.connect(QStringLiteral("reader"))); // nobody answers
         test::waitUntil([] { return false; }, 300);
         EXPECT_FALSE(status.enabled());
     }
     FakeA11yNumber number;
-    A11yBus fake(&number);
-    platform::ScreenReaderStatus status;
+    A11yBus fake(bus, &number);
+    platform::ScreenReaderStatus status(bus.connect(QStringLiteral("reader")));
     test::waitUntil([] { return false; }, 300);
     EXPECT_FALSE(status.enabled());
 }
