@@ -116,6 +116,11 @@ public:
         layout->addWidget(m_view);
         m_timer.setTimerType(Qt::VeryCoarseTimer);
         connect(&m_timer, &QTimer::timeout, this, &EnginePane::fire);
+        // The engine tells of a load only once it has begun one, which takes a
+        // while on a busy machine: a load counts as running from our asking.
+        connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+        connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_busy = false; });
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
         // The engine draws into a child it makes later: watch for it.
         m_view->installEventFilter(this);
     }
@@ -139,6 +144,7 @@ public:
         // followed stay until the address changes.
         if (!m_loaded || *m_loaded != inputs.url) {
             m_loaded = inputs.url;
+            m_busy = true;
             m_view->load(inputs.url);
         }
         if (inputs.reloadMs != m_interval) {
@@ -198,9 +204,10 @@ private:
         if (const QWindow* handle = top->windowHandle(); handle && !handle->isExposed())
             return;
         // A load still running is never started again.
-        if (m_page->isLoading())
+        if (m_busy || m_page->isLoading())
             return;
         ++m_reloads;
+        m_busy = true;
         m_view->reload();
     }
 
@@ -211,6 +218,7 @@ private:
     std::optional<int> m_interval;
     QTimer m_timer;
     int m_reloads = 0;
+    bool m_busy = false;
 };
 
 void say(const QString& text)
