@@ -94,11 +94,11 @@ void later(QObject* context, Work work)
     const bool hasContext = context != nullptr;
     worker().start([guard, hasContext, work = std::move(work)]() mutable {
         auto answer = work.run();
-        QObject* target = hasContext ? guard.data() : QCoreApplication::instance();
-        if (!target)
-            return;
+        // Posted to the application, never to the context: the context may go
+        // between a look at the guard here and the post, and an event posted to
+        // a deleted object crashes the GUI thread. The guard is read there.
         QMetaObject::invokeMethod(
-            target,
+            QCoreApplication::instance(),
             [guard, hasContext, done = std::move(work.done), answer = std::move(answer)]() mutable {
                 if ((hasContext && !guard) || !done)
                     return;
