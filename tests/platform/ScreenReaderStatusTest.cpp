@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -38,29 +39,45 @@ struct PrivateBus {
     PrivateBus()
     {
         daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-        if (daemon.waitForStarted() && daemon.waitForReadyRead(5000))
+        if (!daemon.waitForStarted())
+            return;
+        // The address is one line; a loaded machine may hand it over in parts.
+        QElapsedTimer waited;
+        waited.start();
+        while (!daemon.canReadLine() && waited.elapsed() < 10000)
+            daemon.waitForReadyRead(200);
+        if (daemon.canReadLine())
             address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
     ~PrivateBus()
     {
+        for (const QString& name : std::as_const(names))
+            QDBusConnection::disconnectFromBus(name);
         daemon.kill();
         daemon.waitForFinished();
     }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+    // Connections are named per daemon: Qt hands out an open connection of
+    // the same name whatever address is asked for.
+    QDBusConnection connect(const QString& name)
+    {
+        names << name + QLatin1Char('@') + address;
+        return QDBusConnection::connectToBus(address, names.constLast());
+    }
+    QStringList names;
 };
 
 struct A11yBus {
     QDBusConnection bus;
-    A11yBus(const PrivateBus& on, QObject* status) : bus(on.connect(QStringLiteral("fake-a11y")))
+    bool serving = false;
+    A11yBus(PrivateBus& on, QObject* status) : bus(on.connect(QStringLiteral("fake-a11y")))
     {
-        bus.registerObject(QStringLiteral("/org/a11y/bus"), status, QDBusConnection::ExportAllProperties);
-        bus.registerService(QStringLiteral("org.a11y.Bus"));
+        serving = bus.registerObject(QStringLiteral("/org/a11y/bus"), status, QDBusConnection::ExportAllProperties)
+                  && bus.registerService(QStringLiteral("org.a11y.Bus"));
     }
     ~A11yBus()
     {
         bus.unregisterService(QStringLiteral("org.a11y.Bus"));
         bus.unregisterObject(QStringLiteral("/org/a11y/bus"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-a11y"));
     }
     void changed(const QString& interface, const QVariant& value)
     {
@@ -81,6 +98,7 @@ TEST(ScreenReaderStatus, ReadsTheStatusAndFollowsItsChanges)
     FakeA11yStatus on;
     on.enabled = true;
     A11yBus fake(bus, &on);
+    ASSERT_TRUE(fake.serving) << fake.bus.lastError().message().toStdString();
     platform::ScreenReaderStatus status(bus.connect(QStringLiteral("reader")));
     QList<bool> seen;
     QObject::connect(&status, &platform::ScreenReaderStatus::changed, [&](bool on) { seen << on; });
@@ -106,6 +124,7 @@ TEST(ScreenReaderStatus, OffWithoutAnAccessibilityBusAndWithAWrongType)
     }
     FakeA11yNumber number;
     A11yBus fake(bus, &number);
+    ASSERT_TRUE(fake.serving) << fake.bus.lastError().message().toStdString();
     platform::ScreenReaderStatus status(bus.connect(QStringLiteral("reader")));
     test::waitUntil([] { return false; }, 300);
     EXPECT_FALSE(status.enabled());
