@@ -19,8 +19,8 @@ namespace qv {
 // The blocking calls talk to the Secret Service over the session bus and may
 // wait for the desktop's unlock prompt: call them off the GUI thread, or use
 // the `…Later` forms, which run them on the store's own worker (one at a
-// time, in the order asked) and answer on the context's thread unless the
-// context is gone by then.
+// time, in the order asked) and answer on the GUI thread, where every context
+// lives, unless the context is gone by then.
 namespace SecretStore {
 
 // Accounts the program uses.
