@@ -5,6 +5,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QCoro/QCoroTask>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -446,8 +447,21 @@ TEST_F(RevenueTransportTest, NoRedirectIsFollowedAndOversizedAnswersAreCutOff)
     const auto big = get(RevenueProvider::stripe, RevenueEndpoint::balance);
     ASSERT_TRUE(big.error);
     EXPECT_EQ(big.error->kind, K::unavailable);
-    EXPECT_TRUE(test::waitUntil([&] { return server.bodyBytesSent() > 0; }));
-    EXPECT_LT(server.bodyBytesSent(), 24 * 1024 * 1024) << "the answer is aborted while it arrives, not read to its end";
+    // Once the client gives up the server's writes end; what the socket
+    // buffers took beyond the cap depends on the machine, so the bound is the
+    // answer's own end, which a client reading on would reach.
+    qint64 settled = -1;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const qint64 now = server.bodyBytesSent();
+        if (now != settled) {
+            settled = now;
+            unchanged.restart();
+        }
+        return settled > 0 && unchanged.elapsed() >= 300;
+    }, 10000));
+    EXPECT_LT(settled, huge.endlessLimit) << "the answer is aborted while it arrives, not read to its end";
 
     server.serve("/v1/customers", QByteArray(RevenueTransport::capBytes, 'y'));
     const auto exact = get(RevenueProvider::stripe, RevenueEndpoint::customers);
