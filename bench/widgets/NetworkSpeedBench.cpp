@@ -1,4 +1,8 @@
+#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "look/ThemeStore.h"
+#include "widgets/WidgetViews.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
 #include "widgets/network/NetworkView.h"
@@ -9,7 +13,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 using namespace qv;
 
@@ -47,6 +54,85 @@ void BM_NetworkTick(benchmark::State& state)
         / double(view.width() * view.height());
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
+
+ThemeStore& benchThemes()
+{
+    static QTemporaryDir home;
+    static bool once = [] {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("QVX_APP_SUPPORT_DIR", home.path().toUtf8());
+        return true;
+    }();
+    (void)once;
+    static ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    return store;
+}
+
+// One second of a live large Network tile hosted as on the desktop: a sample
+// (a fixed pattern of traffic, so that every run draws the same, or with
+// range 1 a quiet network), the body
+// laid out again, and the window's repaint through the content's shadow.
+// The chart is full (60 pairs) before the measure starts. The seconds are
+// half a second apart or more, as the shadow paces a content that changes
+// faster than that.
+void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = NetworkWidget::kind;
+    instance.size = WidgetSize::large;
+    ViewEnvironment env = kindEnvironment(NetworkWidget::kind, true, &ticker);
+    env.isLiveSurface = true;
+    env.themeStore = &benchThemes();
+    env.glassStrengthOverride = 0.5;
+    env.glassLiquidOverride = false;
+    env.widgetInstance = instance;
+    WidgetHostView host(instance, false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    QCoreApplication::processEvents();
+    auto* view = qobject_cast<NetworkView*>(host.contentView());
+    auto* shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
+    if (!view || !shadow) {
+        state.SkipWithError("no hosted network view with a content shadow");
+        return;
+    }
+    NetSample sample;
+    sample.time = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    int step = 0;
+    const auto second = [&] {
+        ++step;
+        if (state.range(0) == 0) {
+            sample.rx += quint64(40'000 + 30'000 * std::sin(step * 0.7) + 9'000 * (step % 7));
+            sample.tx += quint64(6'000 + 4'000 * std::cos(step * 1.3));
+        }
+        sample.time = sample.time.addSecs(1);
+        sample.monotonicMs += 1000;
+        sample.each[QStringLiteral("eth0")] = {sample.rx, sample.tx};
+        view->tick(sample);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i <= NetworkWidget::historyLength; ++i)
+        second();
+    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(510);
+        state.ResumeTiming();
+        second();
+    }
+    const double n = double(state.iterations());
+    state.counters["whole_renders"] = (shadow->renders() - renders) / n;
+    state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
+    state.counters["blurs"] = (shadow->blurs() - blurs) / n;
+    state.counters["repainted_share"] = double(view->tickArea().width() * view->tickArea().height())
+        / double(view->width() * view->height());
+}
+BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The 60-pair chart of a large tile, painted alone.
 void BM_NetworkChartPaint(benchmark::State& state)

@@ -252,8 +252,15 @@ void NetworkView::tick()
 {
     if (!live() || m_choice.kind == NetworkWidget::Choice::Kind::refused)
         return;
+    tick(NetworkReader::sharedSample(m_choice.readerArgument()));
+}
+
+void NetworkView::tick(const NetSample& sample)
+{
+    if (!live() || m_choice.kind == NetworkWidget::Choice::Kind::refused)
+        return;
     ++m_samples;
-    m_rates.take(NetworkReader::sharedSample(m_choice.readerArgument()));
+    m_rates.take(sample);
     m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
     const QRect before = changingArea();
     relayout();

@@ -30,6 +30,8 @@ public:
     void hoverAt(std::optional<double> chartX);
     // One sampling step (the clock's ticks call it while live).
     void tick();
+    // The same step with a given sample (benchmarks).
+    void tick(const NetSample& sample);
     // How many ticks took a sample (tests and benchmarks).
     int samples() const { return m_samples; }
     // What the last tick asked to repaint.
