@@ -9,7 +9,9 @@
 #include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include "ui/kit/InlineMenu.h"
 #include <gtest/gtest.h>
 
@@ -216,9 +218,6 @@ TEST(NetworkWidget, LiveTileSamplesOnTheClockOnly)
     const int before = view.samples();
     clock.fire();
     EXPECT_EQ(view.samples(), before + 1);
-    // A tick repaints the rates and the chart, not the whole tile.
-    EXPECT_FALSE(view.tickArea().isEmpty());
-    EXPECT_FALSE(view.tickArea().contains(view.rect()));
 
     // A refused interface reads nothing and stays at zero.
     env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::wide, {{"interface", QStringLiteral("../../etc")}});
@@ -228,6 +227,57 @@ TEST(NetworkWidget, LiveTileSamplesOnTheClockOnly)
     EXPECT_EQ(view.shownRates(), Pair{});
     EXPECT_TRUE(view.shownHistory().isEmpty());
     EXPECT_EQ(view.shownAddress(), std::nullopt);
+}
+
+// A tick repaints the parts whose texts or chart changed, never the header,
+// and nothing at all while the minute stays quiet.
+TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.tickerReference = &clock;
+    env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::large);
+    NetworkView view(WidgetSize::large, env);
+    view.resize(view.sizeHint());
+    NetSample sample;
+    sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
+    const auto second = [&](quint64 received) {
+        sample.rx += received;
+        sample.monotonicMs += 1000;
+        sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx}; // shares no counter with the machine's
+        view.tick(sample);
+        return view.tickArea();
+    };
+    const QRect title = view.bodyLayout().frame(QStringLiteral("title"))->toAlignedRect();
+    const QRect chart = view.bodyLayout().frame(QStringLiteral("chart"))->toAlignedRect();
+    const QRect down = view.bodyLayout().frame(QStringLiteral("down"))->toAlignedRect();
+    EXPECT_TRUE(second(0).isEmpty()); // one quiet pair (after the view's first sample) draws no chart
+    EXPECT_TRUE(second(0).contains(chart)); // two do
+    EXPECT_TRUE(second(0).isEmpty());
+    EXPECT_TRUE(second(0).isEmpty());
+    const QRect busy = second(200'000);
+    EXPECT_TRUE(busy.contains(chart) && busy.contains(down));
+    EXPECT_FALSE(busy.intersects(title));
+    EXPECT_FALSE(second(200'000).isEmpty()); // the same rate, the chart moves on
+}
+
+// A quiet minute draws the same however many pairs it holds (a tick may then
+// leave it as it is).
+TEST(NetworkWidget, QuietChartsDrawTheSameWhateverTheirLength)
+{
+    const NetworkChart::Colors colors{Qt::gray, Qt::white, Qt::green, Qt::blue, Qt::darkGreen, Qt::darkBlue};
+    const auto drawn = [&](int pairs) {
+        QImage image(180, 90, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        NetworkChart::paint(p, QRectF(4.5, 3.25, 170, 80), QVector<Pair>(pairs), colors, std::nullopt, false);
+        return image;
+    };
+    const QImage two = drawn(2);
+    for (int pairs : {3, 7, 31, NetworkWidget::historyLength})
+        EXPECT_EQ(drawn(pairs), two) << pairs;
 }
 
 TEST(NetworkSettingsView, InterfaceMenuLabelAndNote)

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace qv {
@@ -260,12 +261,57 @@ void NetworkView::tick(const NetSample& sample)
     if (!live() || m_choice.kind == NetworkWidget::Choice::Kind::refused)
         return;
     ++m_samples;
+    const Shown before = shown();
+    std::array<QRect, kTickParts> was;
+    for (int i = 0; i < kTickParts; ++i)
+        was[size_t(i)] = partArea(i);
     m_rates.take(sample);
     m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
-    const QRect before = changingArea();
+    const Shown now = shown();
+    // A quiet second (no traffic, the same peaks) lays out and repaints nothing.
+    if (now == before) {
+        m_tickArea = QRect();
+        return;
+    }
     relayout();
-    m_tickArea = before | changingArea();
-    update(m_tickArea);
+    // Only the parts whose texts, chart or place changed.
+    QRegion changed;
+    if (before.address != now.address) {
+        changed = rect(); // the header's texts may take other widths
+    } else {
+        const bool differs[kTickParts] = {before.rates != now.rates, before.chart != now.chart || before.ago != now.ago,
+                                          false, before.peaks != now.peaks};
+        for (int i = 0; i < kTickParts; ++i) {
+            const QRect area = partArea(i);
+            if (differs[i] || area != was[size_t(i)])
+                changed += area | was[size_t(i)];
+        }
+    }
+    m_tickArea = changed.boundingRect();
+    if (!changed.isEmpty())
+        update(changed.boundingRect());
+}
+
+NetworkView::Shown NetworkView::shown() const
+{
+    const NetworkWidget::Pair rates = shownRates(), peaks = NetworkWidget::peaks(shownHistory());
+    const auto& history = shownHistory();
+    const std::optional<int> ago = readoutAgo();
+    // Fewer than two pairs draw no chart, and a quiet minute (every pair
+    // zero) the same flat lines however many pairs it has, unless a readout
+    // stands over one of them.
+    QVector<NetworkWidget::Pair> chart;
+    if (history.size() < 2)
+        chart = {};
+    else if (!ago && std::all_of(history.begin(), history.end(), [](const auto& p) { return p.d == 0 && p.u == 0; }))
+        chart = {NetworkWidget::Pair{}, NetworkWidget::Pair{}};
+    else
+        chart = history;
+    return {{NetworkWidget::formatJoined(rates.d, m_bits), NetworkWidget::formatJoined(rates.u, m_bits)},
+            chart,
+            ago,
+            shownAddress(),
+            {NetworkWidget::formatJoined(peaks.d, m_bits), NetworkWidget::formatJoined(peaks.u, m_bits)}};
 }
 
 const QVector<NetworkWidget::Pair>& NetworkView::shownHistory() const
@@ -334,13 +380,18 @@ void NetworkView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-QRect NetworkView::changingArea() const
+QRect NetworkView::partArea(int part) const
 {
+    static const QStringList ids[kTickParts] = {{QStringLiteral("down"), QStringLiteral("up")},
+                                                {kNetChart},
+                                                {QStringLiteral("ip")},
+                                                {QStringLiteral("peak.down"), QStringLiteral("peak.up")}};
     QRectF area;
-    for (const QString& id : {QStringLiteral("down"), QStringLiteral("up"), kNetChart, QStringLiteral("ip"),
-                              QStringLiteral("peak.down"), QStringLiteral("peak.up")})
+    for (const QString& id : ids[part])
         if (const auto f = m_layout.frame(id))
             area |= *f;
+    if (area.isEmpty())
+        return {};
     // The chart's well and the text shadows reach a little past their frames.
     return area.adjusted(-ChartWell::outset - 3, -ChartWell::outset - 3, ChartWell::outset + 3, ChartWell::outset + 3)
         .toAlignedRect();

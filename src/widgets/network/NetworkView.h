@@ -47,8 +47,20 @@ private:
     void restartSampling();
     void followClock();
     void relayout();
-    // The area a tick changes: rates, chart, peaks and the address.
-    QRect changingArea() const;
+    // What a tick may change, as the tile draws it.
+    struct Shown {
+        std::pair<QString, QString> rates;
+        QVector<NetworkWidget::Pair> chart;
+        std::optional<int> ago;
+        std::optional<QString> address;
+        std::pair<QString, QString> peaks;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shown() const;
+    // The area of one part a tick may change (rates, chart, address, peaks),
+    // with what its shadows and well reach past it; empty where not shown.
+    static constexpr int kTickParts = 4;
+    QRect partArea(int part) const;
 
     NetworkWidget::Rates m_rates;
     NetworkWidget::Choice m_choice;
