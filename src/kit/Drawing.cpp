@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv::kit {
 
 namespace {
@@ -113,6 +117,122 @@ void boxColumns(uchar* bits, qsizetype bpl, int w, int h, int rr, std::vector<uc
     }
 }
 
+#if defined(__SSE2__)
+// The box's rounded mean as a 16-bit multiply and shift, (s * m) >> (16 + shift),
+// equal to boxLine's level for every sum a window of 2 * rr + 1 samples can
+// reach, where such a pair exists and those sums fit in 16 bits; else none.
+struct Level16 {
+    uint16_t m = 0;
+    int shift = -1;
+};
+Level16 level16(int rr)
+{
+    thread_local std::vector<Level16> known;
+    if (rr < 0 || rr > 200)
+        return {};
+    if (known.empty())
+        known.resize(201);
+    Level16& level = known[size_t(rr)];
+    if (level.shift != -1 || level.m == 1)
+        return level;
+    level.m = 1; // looked for: none unless found below
+    const uint32_t window = uint32_t(2 * rr + 1);
+    const uint32_t top = 255 * window + window / 2;
+    if (top > 0xffff)
+        return {};
+    const uint64_t inverse = ((uint64_t(1) << 32) + window - 1) / window;
+    for (int shift = 0; shift < 16; ++shift) {
+        const uint64_t m = ((uint64_t(1) << (16 + shift)) + window - 1) / window;
+        if (m > 0xffff)
+            break;
+        bool exact = true;
+        for (uint32_t sum = 0; sum <= top && exact; ++sum)
+            exact = ((sum * m) >> (16 + shift)) == ((uint64_t(sum) * inverse) >> 32);
+        if (exact) {
+            level = {uint16_t(m), shift};
+            return level;
+        }
+    }
+    return {};
+}
+
+inline __m128i levels16(__m128i sums, __m128i m, __m128i shift)
+{
+    return _mm_srl_epi16(_mm_mulhi_epu16(sums, m), shift);
+}
+
+// boxLine along a line (stride 1) with 16-bit sums: the window's sum is the
+// difference of two running totals, which wrap but differ by at most 16 bits.
+void boxLine16(uchar* data, int n, int rr, Level16 level, std::vector<uint16_t>& totals)
+{
+    totals.resize(size_t(n) + 1);
+    uint16_t running = 0;
+    totals[0] = 0;
+    for (int i = 0; i < n; ++i)
+        totals[size_t(i) + 1] = running = uint16_t(running + data[i]);
+    const uint16_t bias = uint16_t(rr); // half the window, as boxLine's first sum
+    const auto one = [&](int i) {
+        const uint16_t s = uint16_t(totals[size_t(std::min(i + rr + 1, n))] - totals[size_t(std::max(i - rr, 0))] + bias);
+        data[i] = uchar((uint32_t(s) * level.m) >> (16 + level.shift));
+    };
+    int i = 0;
+    for (; i < rr && i < n; ++i)
+        one(i);
+    const __m128i m = _mm_set1_epi16(short(level.m)), shift = _mm_cvtsi32_si128(level.shift);
+    const __m128i biases = _mm_set1_epi16(short(bias)), zero = _mm_setzero_si128();
+    for (; i + 8 <= n - rr - 1; i += 8) {
+        const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i*>(totals.data() + i + rr + 1));
+        const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(totals.data() + i - rr));
+        const __m128i out = levels16(_mm_add_epi16(_mm_sub_epi16(ahead, behind), biases), m, shift);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(data + i), _mm_packus_epi16(out, zero));
+    }
+    for (; i < n; ++i)
+        one(i);
+}
+
+// boxColumns with 16-bit sums, sixteen columns a step.
+void boxColumns16(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 level, std::vector<uchar>& copy,
+                  std::vector<uint16_t>& sums)
+{
+    copy.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * bpl, size_t(w));
+    sums.assign(size_t(w), uint16_t(rr));
+    const auto add = [&](const uchar* row, bool gain) {
+        int x = 0;
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= w; x += 16) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            auto* at = reinterpret_cast<__m128i*>(sums.data() + x);
+            const __m128i lo = _mm_unpacklo_epi8(in, zero), hi = _mm_unpackhi_epi8(in, zero);
+            const __m128i s0 = _mm_loadu_si128(at), s1 = _mm_loadu_si128(at + 1);
+            _mm_storeu_si128(at, gain ? _mm_add_epi16(s0, lo) : _mm_sub_epi16(s0, lo));
+            _mm_storeu_si128(at + 1, gain ? _mm_add_epi16(s1, hi) : _mm_sub_epi16(s1, hi));
+        }
+        for (; x < w; ++x)
+            sums[size_t(x)] = uint16_t(gain ? sums[size_t(x)] + row[x] : sums[size_t(x)] - row[x]);
+    };
+    for (int i = 0; i <= rr && i < h; ++i)
+        add(copy.data() + size_t(i) * size_t(w), true);
+    const __m128i m = _mm_set1_epi16(short(level.m)), shift = _mm_cvtsi32_si128(level.shift);
+    for (int y = 0; y < h; ++y) {
+        uchar* out = bits + y * bpl;
+        int x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(sums.data() + x);
+            const __m128i lo = levels16(_mm_loadu_si128(at), m, shift), hi = levels16(_mm_loadu_si128(at + 1), m, shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+        }
+        for (; x < w; ++x)
+            out[x] = uchar((uint32_t(sums[size_t(x)]) * level.m) >> (16 + level.shift));
+        if (const int gone = y - rr; gone >= 0)
+            add(copy.data() + size_t(gone) * size_t(w), false);
+        if (const int next = y + rr + 1; next < h)
+            add(copy.data() + size_t(next) * size_t(w), true);
+    }
+}
+#endif
+
 // blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
 void blurAlphaIn(QImage& image, int rr, const QRect& area)
 {
@@ -120,6 +240,18 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
     const qsizetype bpl = image.bytesPerLine();
     uchar* bits = image.bits() + area.y() * bpl + area.x();
     thread_local std::vector<uchar> tmp;
+#if defined(__SSE2__)
+    // The common small radii with 16-bit sums, the same levels.
+    if (const Level16 level = level16(rr); level.shift >= 0) {
+        thread_local std::vector<uint16_t> sums16;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int y = 0; y < h; ++y)
+                boxLine16(bits + y * bpl, w, rr, level, sums16);
+            boxColumns16(bits, bpl, w, h, rr, level, tmp, sums16);
+        }
+        return;
+    }
+#endif
     thread_local std::vector<uint32_t> sums;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y)
@@ -148,13 +280,15 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
         out.fill(Qt::transparent);
     const QRgb c = color.rgba();
     const int ca = qAlpha(c);
+    // One colour for each of the mask's 256 levels.
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* src = alpha.constScanLine(y);
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int a = src[x] * ca / 255;
-            dst[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), a));
-        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            dst[x] = levels[src[x]];
     }
     return out;
 }
