@@ -128,6 +128,32 @@ void BM_LargeTileNewSecond(benchmark::State& state)
     state.counters["part_renders"] = double(shadow->partRenders() - parts) / double(state.iterations());
 }
 
+// A second's new digits (a 60 x 30 rectangle of a large tile's content)
+// shadowed again as the tiles' content shadow does (radius 3 doubled, at 1x).
+void BM_ReshadowNewDigits(benchmark::State& state)
+{
+    QImage shape(300, 300, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(0);
+    {
+        QPainter p(&shape);
+        p.fillRect(QRect(40, 40, 220, 220), QColor(255, 255, 255, 90));
+    }
+    const QColor color(0, 0, 0, 89);
+    const QRect digits(120, 135, 60, 30);
+    QImage shadow = TileContentShadow::shadowOf(shape, color, 6);
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(digits, lit ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
+        p.end();
+        shadow = TileContentShadow::reshadow(std::move(shadow), shape, digits, color, 6);
+        benchmark::DoNotOptimize(shadow.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);

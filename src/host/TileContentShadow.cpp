@@ -109,6 +109,11 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
+    return shadowOf(shape, color, blurRadius, QRect(QPoint(0, 0), shape.size()));
+}
+
+QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
+{
     // Qt's blur, then laid down as Qt lays it down (a larger blur is made at
     // half size and drawn back scaled), band by band: in one piece both the
     // scaled picture and the tint would go to Qt's thread pool.
@@ -119,7 +124,12 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    const QRegion all(blurred.rect());
+    const QRect whole(QPoint(0, 0), blurred.size());
+    const QRegion all(laid & whole);
+    if (laid != whole) {
+        const qreal dpr = blurred.devicePixelRatio();
+        p.setClipRect(QRectF(QPointF(laid.topLeft()) / dpr, QSizeF(laid.size()) / dpr));
+    }
     kit::paintInBands(p, all, [&] {
         p.save();
         const qreal scale = halved ? 2 : 1;
@@ -158,7 +168,8 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRe
     crop.setTop(crop.top() & ~1);
     QImage piece = shape.copy(crop);
     piece.setDevicePixelRatio(1);
-    const QImage part = shadowOf(piece, color, blurRadius);
+    // Blurred over the whole piece, laid down and tinted only where copied out.
+    const QImage part = shadowOf(piece, color, blurRadius, out.translated(-crop.topLeft()));
     const int dx = out.left() - crop.left();
     for (int y = out.top(); y <= out.bottom(); ++y)
         std::memcpy(shadow.scanLine(y) + out.left() * 4, part.constScanLine(y - crop.top()) + dx * 4, out.width() * 4);

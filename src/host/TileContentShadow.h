@@ -52,6 +52,8 @@ public:
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
+    // The same, laid down only over `laid` (device pixels); transparent elsewhere.
+    static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid);
     // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
     // whose coverage changed only inside `changed`: only the pixels the blur
     // carries that change to are made again.
