@@ -261,7 +261,7 @@ void NetworkView::tick(const NetSample& sample)
     if (!live() || m_choice.kind == NetworkWidget::Choice::Kind::refused)
         return;
     ++m_samples;
-    const Shown before = shown();
+    const Shown before = m_shown ? *m_shown : shown();
     std::array<QRect, kTickParts> was;
     for (int i = 0; i < kTickParts; ++i)
         was[size_t(i)] = partArea(i);
@@ -271,9 +271,11 @@ void NetworkView::tick(const NetSample& sample)
     // A quiet second (no traffic, the same peaks) lays out and repaints nothing.
     if (now == before) {
         m_tickArea = QRect();
+        m_shown = now;
         return;
     }
     relayout();
+    m_shown = now;
     // Only the parts whose texts, chart or place changed.
     QRegion changed;
     if (before.address != now.address) {
@@ -399,6 +401,7 @@ QRect NetworkView::partArea(int part) const
 
 void NetworkView::relayout()
 {
+    m_shown.reset();
     NetLayout l;
     l.size = m_size;
     l.theme = TileTheme::resolve(m_env);

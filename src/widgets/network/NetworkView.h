@@ -74,6 +74,8 @@ private:
     QMetaObject::Connection m_tick;
     int m_samples = 0;
     QRect m_tickArea;
+    // What the last tick found shown; dropped whenever the body is laid out otherwise.
+    std::optional<Shown> m_shown;
 };
 
 } // namespace qv
