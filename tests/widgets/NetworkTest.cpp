@@ -203,14 +203,21 @@ TEST(NetworkWidget, LayoutsShowRatesPeaksAndAddress)
     EXPECT_EQ(netShown(bytes, QStringLiteral("down.unit")), QStringLiteral("MB/s"));
 }
 
+// A live tile of `size` on `clock`'s ticks.
+ViewEnvironment netLive(TickCoordinator& clock, WidgetSize size)
+{
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.tickerReference = &clock;
+    env.widgetInstance = test::tileInstance(NetworkWidget::kind, size);
+    return env;
+}
+
 TEST(NetworkWidget, LiveTileSamplesOnTheClockOnly)
 {
     Cadence cadence;
     TickCoordinator clock(cadence);
-    ViewEnvironment env;
-    env.fetchesLiveData = true;
-    env.tickerReference = &clock;
-    env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::wide);
+    ViewEnvironment env = netLive(clock, WidgetSize::wide);
     NetworkView view(WidgetSize::wide, env);
     EXPECT_TRUE(view.live());
     EXPECT_EQ(view.shownRates(), Pair{}); // the baseline only
@@ -235,11 +242,7 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
 {
     Cadence cadence;
     TickCoordinator clock(cadence);
-    ViewEnvironment env;
-    env.fetchesLiveData = true;
-    env.tickerReference = &clock;
-    env.widgetInstance = test::tileInstance(NetworkWidget::kind, WidgetSize::large);
-    NetworkView view(WidgetSize::large, env);
+    NetworkView view(WidgetSize::large, netLive(clock, WidgetSize::large));
     view.resize(view.sizeHint());
     NetSample sample;
     sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
