@@ -3,6 +3,7 @@
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
+#include "kit/TurnedPicture.h"
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
@@ -14,9 +15,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 #include <limits>
 
@@ -25,130 +23,6 @@ namespace qv {
 namespace {
 const QString kSweep = QStringLiteral("sweep");
 constexpr double kTau = 2 * M_PI;
-
-// A premultiplied pixel scaled by `a` of 255.
-inline quint32 scale255(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
-// The pixel between four (two of a line above two of the next), `dx` and
-// `dy` of 256 from the first.
-inline quint32 between(const quint32* top, const quint32* bottom, quint32 dx, quint32 dy)
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
-    // Down, then across: no lane passes 255 x 256.
-    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - dy))),
-                                                   _mm_mullo_epi16(b, _mm_set1_epi16(short(dy)))), 8);
-    const __m128i across = _mm_mullo_epi16(v, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - dx)), _mm_set1_epi16(short(dx))));
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
-    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-#else
-    const auto mix = [](quint32 x, quint32 a, quint32 y, quint32 b) {
-        quint32 t = (((x & 0xff00ff) * a + (y & 0xff00ff) * b) >> 8) & 0xff00ff;
-        return ((((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b) & 0xff00ff00) | t;
-    };
-    return mix(mix(top[0], 256 - dy, bottom[0], dy), 256 - dx, mix(top[1], 256 - dy, bottom[1], dy), dx);
-#endif
-}
-
-// Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
-void keepInside(double start, double step, double min, double max, double& lo, double& hi)
-{
-    if (step == 0) {
-        if (!(start > min && start < max))
-            hi = lo;
-        return;
-    }
-    double a = (min - start) / step, b = (max - start) / step;
-    if (a > b)
-        std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
-}
-
-// Lays `picture` (premultiplied) over `into` (premultiplied) through `toInto`,
-// which maps the picture's pixels onto `into`'s, each pixel sampled between
-// its four nearest. Laid down by QPainter a turned picture costs more: its
-// fills are set up band by band and go through the general path. Only pixels
-// whose four samples lie inside the picture are touched: the pictures here
-// have a clear pixel around their ink.
-void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
-{
-    bool invertible = false;
-    const QTransform back = toInto.inverted(&invertible);
-    const int w = picture.width(), h = picture.height();
-    if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
-        return;
-    const auto* source = picture.constBits();
-    const qsizetype stride = picture.bytesPerLine() / 4;
-    const int width = into.width();
-    auto* bits = reinterpret_cast<quint32*>(into.bits());
-    const qsizetype intoStride = into.bytesPerLine() / 4;
-    // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
-    const double du = back.m11(), dv = back.m12();
-    const auto fdx = int(du * 65536), fdy = int(dv * 65536);
-    for (int y = 0; y < into.height(); ++y) {
-        const QPointF first = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
-        double lo = 0, hi = width;
-        keepInside(first.x(), du, 0, w - 1, lo, hi);
-        keepInside(first.y(), dv, 0, h - 1, lo, hi);
-        const int x0 = int(std::clamp(lo, 0.0, double(width)));
-        const int x1 = std::min(width, int(std::clamp(hi, 0.0, double(width))) + 1);
-        if (x0 >= x1)
-            continue;
-        quint32* line = bits + y * intoStride;
-        int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
-        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
-            const int ix = fx >> 16, iy = fy >> 16;
-            if (unsigned(ix) >= unsigned(w - 1) || unsigned(iy) >= unsigned(h - 1))
-                continue;
-            const auto* top = reinterpret_cast<const quint32*>(source) + iy * stride + ix;
-            const quint32* bottom = top + stride;
-            if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
-                continue;
-            const quint32 pixel = between(top, bottom, quint32(fx & 0xffff) >> 8, quint32(fy & 0xffff) >> 8);
-            const quint32 alpha = pixel >> 24;
-            if (alpha == 255 || line[x] == 0)
-                line[x] = pixel;
-            else if (pixel)
-                line[x] = pixel + scale255(line[x], 255 - alpha);
-        }
-    }
-}
-
-// The smallest rectangle holding every pixel of `picture` that is not clear,
-// with a clear pixel around it, so that samples at its edge fade out as they
-// would in the whole picture.
-QRect inkedRect(const QImage& picture)
-{
-    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-        int first = 0;
-        while (first < picture.width() && line[first] == 0)
-            ++first;
-        if (first == picture.width())
-            continue;
-        int last = picture.width() - 1;
-        while (line[last] == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) & picture.rect();
-}
 
 } // namespace
 
@@ -355,8 +229,8 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
             // What is turned by hand: the inked pixels alone, the margins
             // left for the shadow's blur are mostly clear.
-            m_inked = inkedRect(m_picture);
-            m_shadowInked = m_shadowPicture.isNull() ? QRect() : inkedRect(m_shadowPicture);
+            m_inked = kit::inkedRect(m_picture);
+            m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
             m_inkedPicture = m_picture.copy(m_inked);
             m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
         }
@@ -386,10 +260,10 @@ void SecondHandView::paintEvent(QPaintEvent* event)
                 const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
                 const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
                 if (!m_inkedShadow.isNull())
-                    layTurned(m_turned, m_inkedShadow,
+                    kit::layTurned(m_turned, m_inkedShadow,
                               inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
                 if (!m_inkedPicture.isNull())
-                    layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
+                    kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
                 m_turned.setDevicePixelRatio(scale);
                 const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
                 // By the region's rectangles: one blit each, on this thread.
