@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -44,14 +45,22 @@ public:
     // Uses Lanczos-3 when `scaled`, else a plain (bilinear) shift. Only
     // `part` of that result is made (all of it when `part` is null); `out`
     // then holds just that part.
+    // `bands` threads share the work (each making whole rows, so the result
+    // does not depend on how many).
     static void cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                             int outW, int outH, RgbaBuffer& out, const QRect& part = QRect());
+                             int outW, int outH, RgbaBuffer& out, const QRect& part = QRect(), int bands = 1);
 
     // Separable Gaussian blur with edge clamp, then the saturation matrix.
     // Only pixels inside `needed` are written (the rest stay as they were);
     // pixels outside it still feed the blur.
     static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                             double saturation, const QRect& needed);
+                             double saturation, const QRect& needed, int bands = 1);
+
+    // Runs `work(first, end)` over [0, n) cut into `bands` runs of about the
+    // same length, all at once (the first on the calling thread), and returns
+    // when every run is done. One band, or a thread that cannot be had, runs
+    // the work here.
+    static void inBands(int bands, int n, const std::function<void(int, int)>& work);
 
     // The saturation matrix alone (luma-preserving), inside `needed` only.
     static void saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& needed);
