@@ -271,7 +271,11 @@ void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.drawImage(stage.topLeft(), m_wallpaper);
-    paintMockBar(painter, QRectF(stage.left(), stage.top(), stage.width(), kBarHeight));
+    // A band below the bar (a frame of the tile repaints only its rectangle)
+    // would shape and clip away the bar's texts for nothing.
+    const QRectF bar(stage.left(), stage.top(), stage.width(), kBarHeight);
+    if (painter.clipBoundingRect().intersects(bar))
+        paintMockBar(painter, bar);
     if (!tile.isNull())
         painter.drawImage(tileRect(), tile);
     painter.restore();
