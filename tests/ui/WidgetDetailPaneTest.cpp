@@ -265,11 +265,14 @@ TEST_F(DetailPaneTest, APartOfTheStagePaintedAloneHasThePixelsOfAWholePaint)
     QImage whole(stage->size(), QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
     stage->render(&whole);
-    // A frame's tile, a strip across the bar's lower edge, and one below the bar alone.
+    // A frame's tile; strips across the bar's lower edge and below the bar,
+    // over the card's edges and inside them.
     const QRect tile = stage->tileRect().toAlignedRect().adjusted(-1, -1, 1, 1);
     const int barBottom = int(WidgetPreviewStage::padding + WidgetDetailModel::mockBarHeight);
     for (const QRegion& part : { QRegion(tile), QRegion(0, barBottom - 6, stage->width(), 12),
-                                 QRegion(0, barBottom + 2, stage->width(), 20) }) {
+                                 QRegion(0, barBottom + 2, stage->width(), 20),
+                                 QRegion(40, barBottom - 6, stage->width() - 80, 12),
+                                 QRegion(40, stage->height() - 40, stage->width() - 80, 40) }) {
         QImage alone(stage->size(), QImage::Format_ARGB32_Premultiplied);
         alone.fill(Qt::transparent);
         stage->render(&alone, part.boundingRect().topLeft(), part);
