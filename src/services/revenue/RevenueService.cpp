@@ -142,6 +142,18 @@ RevenueError invalid()
     return RevenueError::of(K::invalidResponse);
 }
 
+// One page fetched and read; a body that is no JSON object is an invalid answer.
+QCoro::Task<RevenueOutcome<Json>> fetchJson(PageFetch fetch, RevenueQuery query)
+{
+    const RevenueOutcome<QByteArray> got = co_await fetch(std::move(query));
+    if (!got)
+        co_return RevenueOutcome<Json>::from(got);
+    auto json = parse(*got.value);
+    if (!json)
+        co_return RevenueOutcome<Json>::fail(invalid());
+    co_return RevenueOutcome<Json>::ok(std::move(*json));
+}
+
 // A window's slice of a currency with amounts and counts added; false on overflow.
 bool addTo(RevenueWindow& window, const QString& code, const Decimal& gross, const std::optional<Decimal>& net, bool payment)
 {
@@ -219,12 +231,10 @@ QCoro::Task<RevenueOutcome<QList<RevenueWindow>>> sales(RevenueProvider provider
 
     if (provider == RevenueProvider::gumroad) {
         const RevenueQuery none;
-        const RevenueOutcome<QByteArray> got = co_await fetch(none);
-        if (!got)
-            co_return Out::from(got);
-        const auto json = parse(*got.value);
-        if (!json)
-            co_return Out::fail(invalid());
+        const auto answer = co_await fetchJson(fetch, none);
+        if (!answer)
+            co_return Out::from(answer);
+        const auto& json = answer.value;
         Reader r;
         const bool success = r.boolean(*json, "success");
         const qint64 cents = r.int64(*json, "net_cents");
@@ -271,12 +281,10 @@ QCoro::Task<RevenueOutcome<QList<RevenueWindow>>> sales(RevenueProvider provider
         case RevenueProvider::gumroad:
             break;
         }
-        const RevenueOutcome<QByteArray> got = co_await fetch(query);
-        if (!got)
-            co_return Out::from(got);
-        const auto json = parse(*got.value);
-        if (!json)
-            co_return Out::fail(invalid());
+        const auto answer = co_await fetchJson(fetch, query);
+        if (!answer)
+            co_return Out::from(answer);
+        const auto& json = answer.value;
         Reader r;
         bool done = false;
 
@@ -441,12 +449,10 @@ QCoro::Task<RevenueOutcome<RevenueCount>> customers(QDateTime since, std::option
             query.insert(QStringLiteral("created[lt]"), seconds(*until));
         if (cursor)
             query.insert(QStringLiteral("starting_after"), *cursor);
-        const RevenueOutcome<QByteArray> got = co_await fetch(query);
-        if (!got)
-            co_return Out::from(got);
-        const auto json = parse(*got.value);
-        if (!json)
-            co_return Out::fail(invalid());
+        const auto answer = co_await fetchJson(fetch, query);
+        if (!answer)
+            co_return Out::from(answer);
+        const auto& json = answer.value;
         Reader r;
         QStringList ids;
         for (const Json& c : r.list(*json, "data")) {
@@ -473,12 +479,10 @@ QCoro::Task<RevenueOutcome<RevenueBalance>> balance(PageFetch fetch)
     using namespace revenuedecode;
     using Out = RevenueOutcome<RevenueBalance>;
     const RevenueQuery none;
-    const RevenueOutcome<QByteArray> got = co_await fetch(none);
-    if (!got)
-        co_return Out::from(got);
-    const auto json = parse(*got.value);
-    if (!json)
-        co_return Out::fail(invalid());
+    const auto answer = co_await fetchJson(fetch, none);
+    if (!answer)
+        co_return Out::from(answer);
+    const auto& json = answer.value;
     Reader r;
     struct Funds {
         qint64 amount;
