@@ -103,6 +103,40 @@ __attribute__((target_clones("avx2", "default"))) void storeRow(const float* __r
     }
 }
 
+// One source row through the horizontal taps: n output pixels, each the sum
+// over its taps of weight times pixel, in tap order. Two pixels share a
+// wide register where the CPU has one, each lane summing as alone.
+__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
+                                                                   const float* __restrict weights, int taps, int n,
+                                                                   v4f* __restrict dst)
+{
+    using v8f = float __attribute__((vector_size(32)));
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float* w0 = weights + size_t(i) * taps;
+        const float* w1 = w0 + taps;
+        const v4f* a = row + start[i];
+        const v4f* b = row + start[i + 1];
+        v8f acc = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            const v4f wa = {w0[k], w0[k], w0[k], w0[k]}, wb = {w1[k], w1[k], w1[k], w1[k]};
+            const v8f w = __builtin_shufflevector(wa, wb, 0, 1, 2, 3, 4, 5, 6, 7);
+            const v8f p = __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
+            acc += w * p;
+        }
+        dst[i] = __builtin_shufflevector(acc, acc, 0, 1, 2, 3);
+        dst[i + 1] = __builtin_shufflevector(acc, acc, 4, 5, 6, 7);
+    }
+    for (; i < n; ++i) {
+        const float* w = weights + size_t(i) * taps;
+        const v4f* a = row + start[i];
+        v4f acc = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k)
+            acc += w[k] * a[k];
+        dst[i] = acc;
+    }
+}
+
 __attribute__((target_clones("avx2", "default"))) void accumulate(float* __restrict acc, const float* __restrict a,
                                                                   float wk, int n)
 {
@@ -271,6 +305,10 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     // row is padded with its edge pixels, so taps off the picture need no clamp.
     const int pad = tx.stride + 4;
     const auto horiz = scratch<v4f>(size_t(subH) * partW);
+    // Where each output pixel's taps start in the padded row.
+    std::vector<int> tapStart(static_cast<size_t>(partW));
+    for (int i = 0; i < partW; ++i)
+        tapStart[size_t(i)] = pad + std::clamp(tx.first[i] - region.x(), -pad, subW);
     inBands(bands, subH, [&](int firstRow, int endRow) {
         const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
         for (int y = firstRow; y < endRow; ++y) {
@@ -282,15 +320,8 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
             }
             for (int x = 0; x < subW; ++x)
                 rowF[pad + x] = load(line + 4 * x);
-            v4f* dst = &horiz[size_t(y) * partW];
-            for (int i = 0; i < partW; ++i) {
-                const float* w = &tx.weights[size_t(i) * tx.stride];
-                const v4f* src = &rowF[pad + std::clamp(tx.first[i] - region.x(), -pad, subW)];
-                v4f acc = { 0, 0, 0, 0 };
-                for (int k = 0; k < tx.count[i]; ++k)
-                    acc += w[k] * src[k];
-                dst[i] = acc;
-            }
+            // Every output pixel has the same number of taps (the stride).
+            resampleRow(rowF.get(), tapStart.data(), tx.weights.data(), tx.stride, partW, &horiz[size_t(y) * partW]);
         }
     });
 
