@@ -87,7 +87,8 @@ void BM_LiquidRenderBare(benchmark::State& state)
         benchmark::DoNotOptimize(LiquidGlassRenderer::render({}, {}, params(w, h, 2, 1)));
 }
 
-// Two renders at once, as the gate allows.
+// Two one-thread renders at once, as the gate allows under `splitPixels` (an
+// extra-large render takes both places and two threads instead).
 void BM_LiquidRenderTwoAtOnce(benchmark::State& state)
 {
     const double w = state.range(0), h = state.range(1);

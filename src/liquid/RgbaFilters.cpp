@@ -242,6 +242,12 @@ void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>&
 }
 
 void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
+                               int outW, int outH, RgbaBuffer& out, const QRect& wanted)
+{
+    cropResample(picture, rect, scaled, outW, outH, out, wanted, 1);
+}
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
                                int outW, int outH, RgbaBuffer& out, const QRect& wanted, int bands)
 {
     const QRect whole(0, 0, std::max(outW, 0), std::max(outH, 0));
@@ -342,6 +348,12 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
             storeRow(accF, &out[size_t(j) * partW * 4], partW);
         }
     });
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
+                               double saturation, const QRect& neededRect)
+{
+    blurSaturate(buffer, w, h, sigma, saturation, neededRect, 1);
 }
 
 void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,

@@ -45,16 +45,21 @@ public:
     // Uses Lanczos-3 when `scaled`, else a plain (bilinear) shift. Only
     // `part` of that result is made (all of it when `part` is null); `out`
     // then holds just that part.
-    // `bands` threads share the work (each making whole rows, so the result
-    // does not depend on how many).
     static void cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                             int outW, int outH, RgbaBuffer& out, const QRect& part = QRect(), int bands = 1);
+                             int outW, int outH, RgbaBuffer& out, const QRect& part = QRect());
+    // The same on `bands` threads at once, each making whole rows, so the
+    // result does not depend on how many.
+    static void cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                             RgbaBuffer& out, const QRect& part, int bands);
 
     // Separable Gaussian blur with edge clamp, then the saturation matrix.
     // Only pixels inside `needed` are written (the rest stay as they were);
     // pixels outside it still feed the blur.
     static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                             double saturation, const QRect& needed, int bands = 1);
+                             double saturation, const QRect& needed);
+    // The same on `bands` threads at once; the same result for any count.
+    static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                             const QRect& needed, int bands);
 
     // Runs `work(first, end)` over [0, n) cut into `bands` runs of about the
     // same length, all at once (the first on the calling thread), and returns
