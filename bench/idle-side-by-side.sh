@@ -8,6 +8,8 @@
 #   starter-high      the same in the high energy mode (the second hand sweeps)
 #   time              one large tile of each of the eleven time kinds, seconds
 #                     shown, the screen set to 1920 x 1080 for this case
+#   time-pointer      the same, the pointer resting on the top-left tile (the
+#                     analogue clock: hovered, its second hand sweeps)
 #   busy              one tile of every built kind (the kinds the program
 #                     reports as built, bench/built-kinds.sh: large where the
 #                     kind has it), seconds shown, pointer away
@@ -197,7 +199,7 @@ run_case() { # program binary round name data tiles hidden pointer members...
     } | tee -a "$results"
 }
 
-cases=(starter starter-hidden starter-high time busy busy-pointer guide settings-general settings-detail
+cases=(starter starter-hidden starter-high time time-pointer busy busy-pointer guide settings-general settings-detail
     settings-weather)
 for round in $(seq "$rounds"); do
     starter="$work/starter$round" time="$work/time$round" busy="$work/busy$round"
@@ -215,6 +217,7 @@ for round in $(seq "$rounds"); do
     read -r full_w full_h <<<"$screen_w $screen_h"
     screen_size 1920 1080
     measure_case "$round" time "$time" 11 0 away
+    measure_case "$round" time-pointer "$time" 11 0 tile
     screen_size "$full_w" "$full_h"
     measure_case "$round" busy "$busy" "$busy_tiles" 0 away
     measure_case "$round" busy-pointer "$busy" "$busy_tiles" 0 tile

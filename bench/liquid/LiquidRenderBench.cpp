@@ -45,14 +45,28 @@ long peakRssKiB()
 
 // Args: width, height (points), scale, frost x 100. The source is the tile's
 // rectangle on a 1920 x 1080 picture at 1 px per point, so scale 2 resamples.
+// Rendered on as many threads as the desktop's runner gives it ("bands").
 void BM_LiquidRender(benchmark::State& state)
+{
+    const double w = state.range(0), h = state.range(1), scale = state.range(2), frost = state.range(3) / 100.0;
+    const QImage& picture = backdrop();
+    const QRectF source(300, 200, w, h);
+    const LiquidGlassParams p = params(w, h, scale, frost);
+    const int bands = LiquidGlassRenderer::bandsFor(p);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, source, p, std::nullopt, bands));
+    state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
+    state.counters["bands"] = bands;
+}
+
+// The same on one thread: the CPU a frame costs.
+void BM_LiquidRenderOneThread(benchmark::State& state)
 {
     const double w = state.range(0), h = state.range(1), scale = state.range(2), frost = state.range(3) / 100.0;
     const QImage& picture = backdrop();
     const QRectF source(300, 200, w, h);
     for (auto _ : state)
         benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, source, params(w, h, scale, frost)));
-    state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
 }
 
 // The same source already at the output resolution (no resampling), as a
@@ -73,7 +87,8 @@ void BM_LiquidRenderBare(benchmark::State& state)
         benchmark::DoNotOptimize(LiquidGlassRenderer::render({}, {}, params(w, h, 2, 1)));
 }
 
-// Two renders at once, as the gate allows.
+// Two one-thread renders at once, as the gate allows under `splitPixels` (an
+// extra-large render takes both places and two threads instead).
 void BM_LiquidRenderTwoAtOnce(benchmark::State& state)
 {
     const double w = state.range(0), h = state.range(1);
@@ -91,7 +106,8 @@ void BM_LiquidRenderTwoAtOnce(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LiquidRender)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
-    ->Args({ 204, 204, 2, 0 })->Args({ 204, 204, 1, 100 })->Unit(benchmark::kMillisecond);
+    ->Args({ 204, 204, 2, 0 })->Args({ 204, 204, 1, 100 })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiquidRenderOneThread)->Args({ 420, 312, 2, 100 })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiquidRenderNative)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiquidRenderBare)->Args({ 204, 204 })->Unit(benchmark::kMillisecond);

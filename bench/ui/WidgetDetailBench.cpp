@@ -70,3 +70,27 @@ static void BM_StageRedrawGrandAt2x(benchmark::State& state)
     state.counters["stageHeight"] = stage.height();
 }
 BENCHMARK(BM_StageRedrawGrandAt2x)->Unit(benchmark::kMillisecond);
+
+// One frame of the Weather page's stage at rest on a 1x screen: a frame
+// repaints the tile's rectangle alone, which the live tile is drawn into.
+static void BM_StageFrameWeather(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    qv::GridStore grid(folder.filePath(QStringLiteral("grid.json")));
+    qv::ThemeStore theme(qv::ThemeStore::Illustration{}, qv::Theme::defaultTheme());
+    qv::WidgetDetailModel model(grid, QStringLiteral("weather"));
+    qv::ViewEnvironment base;
+    base.themeStore = &theme;
+    qv::WidgetPreviewStage stage(model, base, nullptr);
+    stage.resize(920, stage.height());
+    stage.refresh();
+    QImage frame(stage.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    stage.render(&frame);
+    const QRegion tile(stage.tileRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    for (auto _ : state) {
+        stage.render(&frame, tile.boundingRect().topLeft(), tile);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_StageFrameWeather)->Unit(benchmark::kMillisecond);

@@ -61,12 +61,12 @@ struct PreparedBackdrop {
 // Resamples, blurs and saturates the backdrop under the tile into the
 // `reads` part of the padded picture (m x o pixels, `margin` on each side).
 PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
-                                 double saturation, const QRect& reads)
+                                 double saturation, const QRect& reads, int bands)
 {
     PreparedBackdrop out;
     const bool scaled = std::abs(m / widened.width() - 1) > 0.002 || std::abs(o / widened.height() - 1) > 0.002;
     if (sigma <= 0.3) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, reads);
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, reads, bands);
         RgbaFilters::saturate(out.pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
         out.area = reads;
         return out;
@@ -79,8 +79,8 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const double sourceSigma = sigma / std::sqrt(fx * fy);
     const bool near = std::abs(widened.x()) < 1e8 && std::abs(widened.y()) < 1e8; // whole-pixel crops stay in int
     if (!scaled || !near || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels);
-        RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads);
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, QRect(), bands);
+        RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads, bands);
         out.area = QRect(0, 0, m, o);
         return out;
     }
@@ -92,9 +92,10 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const QRect crop = taps.adjusted(-reach, -reach, reach, reach);
     RgbaBuffer source;
     RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source);
-    RgbaFilters::blurSaturate(source, crop.width(), crop.height(), sourceSigma, saturation, taps.translated(-crop.topLeft()));
+    RgbaFilters::blurSaturate(source, crop.width(), crop.height(), sourceSigma, saturation, taps.translated(-crop.topLeft()),
+                              bands);
     const QImage blurred(source.data(), crop.width(), crop.height(), crop.width() * 4, QImage::Format_RGBA8888_Premultiplied);
-    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels, reads);
+    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels, reads, bands);
     out.area = reads;
     return out;
 }
@@ -297,9 +298,21 @@ __attribute__((target_clones("avx2", "default"))) void composeRow(
 
 } // namespace
 
+int LiquidGlassRenderer::bandsFor(const LiquidGlassParams& params)
+{
+    const double pixels = params.size.width() * params.size.height() * params.scale * params.scale;
+    return std::isfinite(pixels) && pixels >= double(splitPixels) ? 2 : 1;
+}
+
 QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                                    const LiquidGlassParams& params,
                                    const std::optional<LiquidRecipe>& given)
+{
+    return render(backdrop, source, params, given, 1);
+}
+
+QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source, const LiquidGlassParams& params,
+                                   const std::optional<LiquidRecipe>& given, int bands)
 {
     const double w = params.size.width(), h = params.size.height();
     const double scale = params.scale;
@@ -339,7 +352,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
         const double dy = marginPt * source.height() / h;
         const QRectF widened = source.adjusted(-dx, -dy, dx, dy);
         const QRect reads = sampledRegion(params.size, scale, margin, recipe, m, o);
-        prepared = prepareBackdrop(backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads);
+        prepared = prepareBackdrop(backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads,
+                                   bands);
     }
     const bool sampled = prepared.ready();
     // A backdrop that cannot be prepared would leave a body of opacity 0 under
@@ -409,23 +423,20 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     }
 
     // Per-column terms, computed once; every row below works on them.
-    enum Scratch { colQ, colN, colX, coverage, high, low, shift, gx, gy, red, green, blue, rows };
-    const auto scratch = std::unique_ptr<float[]>(new float[size_t(rows) * pw]);
-    const auto row = [&](Scratch which) { return scratch.get() + size_t(which) * pw; };
+    enum Columns { colQ, colN, colX, columns };
+    const auto perColumn = std::unique_ptr<float[]>(new float[size_t(columns) * pw]);
+    const auto column = [&](Columns which) { return perColumn.get() + size_t(which) * pw; };
     // Far from an edge the normal's terms fall below float range; they no longer matter there.
     constexpr double kFarthest = 4096;
     for (int i = 0; i < pw; ++i) {
         const double x = (i + 0.5) / scale;
         const double ax = std::abs(x - cx);
         const double ex = std::clamp(cx - ax, 0.5, kFarthest);
-        row(colQ)[i] = float(ax - (cx - corner));
-        row(colN)[i] = float((x < cx ? -1.0 : 1.0) / (ex * ex * ex));
+        column(colQ)[i] = float(ax - (cx - corner));
+        column(colN)[i] = float((x < cx ? -1.0 : 1.0) / (ex * ex * ex));
         // Straight through lands on whole pixels: i + margin when nothing zooms.
-        row(colX)[i] = float(i + margin - prepared.area.left() - scale * recipe.lensZoom * (x - cx));
+        column(colX)[i] = float(i + margin - prepared.area.left() - scale * recipe.lensZoom * (x - cx));
     }
-    if (!sampled)
-        for (Scratch channel : { red, green, blue })
-            std::fill(row(channel), row(channel) + pw, 0.f);
 
     // Deeper inside than every edge term, the table and the corner reach,
     // with a point to spare for rounding, a pixel is fully covered, unbent
@@ -438,47 +449,61 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     // Columns whose centre lies that deep from the left and right edges.
     const int flatFirst = std::clamp(int(std::ceil(flatDepth * scale - 0.5)), 0, pw);
     const int flatEnd = std::clamp(int(std::floor((w - flatDepth) * scale - 0.5)) + 1, flatFirst, pw);
-    const auto shadeSpan = [&](int from, int to, float qy, float ny, float lift) {
-        if (to > from)
-            shadeRow(k, to - from, row(colQ) + from, row(colN) + from, qy, ny, lift, row(coverage) + from,
-                     row(high) + from, row(low) + from, row(shift) + from, row(gx) + from, row(gy) + from);
-    };
 
-    for (int j = 0; j < ph; ++j) {
-        const double y = (j + 0.5) / scale;
-        const double ay = std::abs(y - cy);
-        const double ey = std::clamp(cy - ay, 0.5, kFarthest);
-        const double lift = (params.focused ? 0.05 : 0.0) + recipe.topLift * (1 - y / h);
-        const float qy = float(ay - (cy - corner)), ny = float((y < cy ? -1.0 : 1.0) / (ey * ey * ey));
-        if (flatInside && cy - ay >= flatDepth && flatEnd > flatFirst) {
-            shadeSpan(0, flatFirst, qy, ny, float(lift));
-            std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
-            std::fill(row(high) + flatFirst, row(high) + flatEnd, atMost(float(lift), 1.f));
-            for (Scratch zero : { low, shift, gx, gy })
-                std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
-            shadeSpan(flatEnd, pw, qy, ny, float(lift));
-        } else {
-            shadeSpan(0, pw, qy, ny, float(lift));
-        }
-        if (sampled) {
-            const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
-            // The unbent middle of the row: one span, as the slab is convex.
-            int from = pw, to = pw;
-            if (recipe.lensZoom == 0) {
-                const float* bent = row(shift);
-                from = int(std::find(bent, bent + pw, 0.f) - bent);
-                to = from == pw ? pw : int(std::find_if(bent + from, bent + pw, [](float v) { return v != 0; }) - bent);
-                straightRow(sampler, from, to, row(colX), rowY, row(red), row(green), row(blue));
+    // Lines are found from the bits taken here: scanLine() may touch the
+    // image's shared state, which the bands must not do at once.
+    uchar* const bits = out.bits();
+    const qsizetype bytesPerLine = out.bytesPerLine();
+    // Each band of rows has its own per-row scratch.
+    RgbaFilters::inBands(bands, ph, [&](int firstRow, int endRow) {
+        enum Scratch { coverage, high, low, shift, gx, gy, red, green, blue, rows };
+        const auto scratch = std::unique_ptr<float[]>(new float[size_t(rows) * pw]);
+        const auto row = [&](Scratch which) { return scratch.get() + size_t(which) * pw; };
+        if (!sampled)
+            for (Scratch channel : { red, green, blue })
+                std::fill(row(channel), row(channel) + pw, 0.f);
+        const auto shadeSpan = [&](int from, int to, float qy, float ny, float lift) {
+            if (to > from)
+                shadeRow(k, to - from, column(colQ) + from, column(colN) + from, qy, ny, lift, row(coverage) + from,
+                         row(high) + from, row(low) + from, row(shift) + from, row(gx) + from, row(gy) + from);
+        };
+
+        for (int j = firstRow; j < endRow; ++j) {
+            const double y = (j + 0.5) / scale;
+            const double ay = std::abs(y - cy);
+            const double ey = std::clamp(cy - ay, 0.5, kFarthest);
+            const double lift = (params.focused ? 0.05 : 0.0) + recipe.topLift * (1 - y / h);
+            const float qy = float(ay - (cy - corner)), ny = float((y < cy ? -1.0 : 1.0) / (ey * ey * ey));
+            if (flatInside && cy - ay >= flatDepth && flatEnd > flatFirst) {
+                shadeSpan(0, flatFirst, qy, ny, float(lift));
+                std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+                std::fill(row(high) + flatFirst, row(high) + flatEnd, atMost(float(lift), 1.f));
+                for (Scratch zero : { low, shift, gx, gy })
+                    std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
+                shadeSpan(flatEnd, pw, qy, ny, float(lift));
+            } else {
+                shadeSpan(0, pw, qy, ny, float(lift));
             }
-            for (int channel = 0; channel < 3; ++channel) {
-                float* c = row(Scratch(red + channel));
-                sampleRow(sampler, channel, from, row(colX), rowY, row(gx), row(gy), c);
-                sampleRow(sampler, channel, pw - to, row(colX) + to, rowY, row(gx) + to, row(gy) + to, c + to);
+            if (sampled) {
+                const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
+                // The unbent middle of the row: one span, as the slab is convex.
+                int from = pw, to = pw;
+                if (recipe.lensZoom == 0) {
+                    const float* bent = row(shift);
+                    from = int(std::find(bent, bent + pw, 0.f) - bent);
+                    to = from == pw ? pw : int(std::find_if(bent + from, bent + pw, [](float v) { return v != 0; }) - bent);
+                    straightRow(sampler, from, to, column(colX), rowY, row(red), row(green), row(blue));
+                }
+                for (int channel = 0; channel < 3; ++channel) {
+                    float* c = row(Scratch(red + channel));
+                    sampleRow(sampler, channel, from, column(colX), rowY, row(gx), row(gy), c);
+                    sampleRow(sampler, channel, pw - to, column(colX) + to, rowY, row(gx) + to, row(gy) + to, c + to);
+                }
             }
+            composeRow(body, pw, row(coverage), row(high), row(low), row(shift), row(red), row(green), row(blue),
+                       bits + j * bytesPerLine);
         }
-        composeRow(body, pw, row(coverage), row(high), row(low), row(shift), row(red), row(green), row(blue),
-                   out.scanLine(j));
-    }
+    });
     return out;
 }
 

@@ -23,6 +23,17 @@ public:
     static QImage render(const QImage& backdrop, const QRectF& source,
                          const LiquidGlassParams& params,
                          const std::optional<LiquidRecipe>& recipe = std::nullopt);
+
+    // The same on `bands` threads at once (this one among them), each making
+    // whole rows: the pixels are the same for any count.
+    static QImage render(const QImage& backdrop, const QRectF& source, const LiquidGlassParams& params,
+                         const std::optional<LiquidRecipe>& recipe, int bands);
+
+    // Outputs of at least this many pixels are worth sharing between threads.
+    static constexpr qint64 splitPixels = 300'000;
+
+    // How many threads a render of `params` is worth: 2 from `splitPixels` on, else 1.
+    static int bandsFor(const LiquidGlassParams& params);
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "liquid/LiquidRenderGate.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <mutex>
 
 namespace qv {
@@ -11,14 +12,16 @@ struct LiquidRenderGate::Link {
     LiquidRenderGate* gate = nullptr;
 };
 
-LiquidRenderGate::Slot::Slot(LiquidRenderGate* gate)
+LiquidRenderGate::Slot::Slot(LiquidRenderGate* gate, int places)
     : m_gate(gate)
+    , m_places(places)
     , m_held(true)
 {
 }
 
 LiquidRenderGate::Slot::Slot(Slot&& other) noexcept
     : m_gate(other.m_gate)
+    , m_places(other.m_places)
     , m_held(std::exchange(other.m_held, false))
 {
 }
@@ -28,6 +31,7 @@ LiquidRenderGate::Slot& LiquidRenderGate::Slot::operator=(Slot&& other) noexcept
     if (this != &other) {
         release();
         m_gate = other.m_gate;
+        m_places = other.m_places;
         m_held = std::exchange(other.m_held, false);
     }
     return *this;
@@ -43,7 +47,7 @@ void LiquidRenderGate::Slot::release()
     if (!std::exchange(m_held, false))
         return;
     if (m_gate)
-        m_gate->release();
+        m_gate->release(m_places);
 }
 
 LiquidRenderGate::LiquidRenderGate(int limit, QObject* parent)
@@ -68,17 +72,24 @@ LiquidRenderGate& LiquidRenderGate::shared()
 
 void LiquidRenderGate::acquire(const LiquidCancelToken& token, Granted granted)
 {
+    acquire(token, std::move(granted), 1);
+}
+
+void LiquidRenderGate::acquire(const LiquidCancelToken& token, Granted granted, int places)
+{
+    places = std::clamp(places, 1, m_limit);
     if (token.isCancelled()) {
         granted(Slot());
         return;
     }
-    if (m_running < m_limit) {
-        ++m_running;
-        granted(Slot(this));
+    // First come, first served: nobody passes a waiter, however few places it needs.
+    if (m_waiters.empty() && m_running + places <= m_limit) {
+        m_running += places;
+        granted(Slot(this, places));
         return;
     }
     const quint64 id = m_nextID++;
-    m_waiters.push_back({ id, std::move(granted) });
+    m_waiters.push_back({ id, places, std::move(granted) });
     // The hook may run on any thread: it only posts the removal to the gate.
     token.onCancel([link = m_link, id] {
         std::lock_guard lock(link->mutex);
@@ -87,17 +98,22 @@ void LiquidRenderGate::acquire(const LiquidCancelToken& token, Granted granted)
     });
 }
 
-void LiquidRenderGate::release()
+void LiquidRenderGate::release(int places)
 {
-    if (!m_waiters.empty()) {
-        // The place passes straight to the oldest waiter; it is never free in between.
+    m_running = std::max(m_running - places, 0);
+    grantWaiters();
+}
+
+void LiquidRenderGate::grantWaiters()
+{
+    // Freed places pass straight to the oldest waiters that fit; a place the
+    // next one can use is never left free.
+    while (!m_waiters.empty() && m_running + m_waiters.front().places <= m_limit) {
         Waiter next = std::move(m_waiters.front());
         m_waiters.pop_front();
-        next.granted(Slot(this));
-        return;
+        m_running += next.places;
+        next.granted(Slot(this, next.places));
     }
-    if (m_running > 0)
-        --m_running;
 }
 
 void LiquidRenderGate::cancelWaiter(quint64 id)
@@ -105,8 +121,12 @@ void LiquidRenderGate::cancelWaiter(quint64 id)
     for (auto it = m_waiters.begin(); it != m_waiters.end(); ++it) {
         if (it->id == id) {
             Granted granted = std::move(it->granted);
+            const bool first = it == m_waiters.begin();
             m_waiters.erase(it);
             granted(Slot());
+            // A cancelled head that needed more places than were free may have held back the next.
+            if (first)
+                grantWaiters();
             return;
         }
     }

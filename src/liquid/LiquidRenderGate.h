@@ -32,8 +32,9 @@ public:
 
     private:
         friend class LiquidRenderGate;
-        explicit Slot(LiquidRenderGate* gate);
+        Slot(LiquidRenderGate* gate, int places);
         QPointer<LiquidRenderGate> m_gate;
+        int m_places = 1;
         bool m_held = false;
     };
 
@@ -47,6 +48,10 @@ public:
     // Calls `granted` with a held slot once a place is free (at once when one
     // is), or with an empty slot when `token` is cancelled before that.
     void acquire(const LiquidCancelToken& token, Granted granted);
+    // The same for a render that runs on `places` threads (at most the limit):
+    // its slot holds that many places at once, so two such renders never each
+    // hold one and wait for the other's.
+    void acquire(const LiquidCancelToken& token, Granted granted, int places);
 
     int limit() const { return m_limit; }
     int running() const { return m_running; }
@@ -55,11 +60,13 @@ public:
 private:
     struct Waiter {
         quint64 id;
+        int places;
         Granted granted;
     };
     struct Link;
 
-    void release();
+    void release(int places);
+    void grantWaiters();
     void cancelWaiter(quint64 id);
 
     int m_limit;

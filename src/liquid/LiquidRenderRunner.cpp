@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
 
 namespace qv {
 
@@ -51,16 +52,19 @@ void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, 
     LiquidCache* cache = services.cache ? services.cache : &LiquidCache::shared();
     QThreadPool* pool = services.pool ? services.pool : LiquidRenderRunner::pool();
     QPointer<QObject> guard(receiver);
+    // A render worth two threads holds two places, so the threads that render
+    // never outnumber the gate's places.
+    const int places = std::min(LiquidGlassRenderer::bandsFor(request.params), gate->limit());
 
     gate->acquire(token, [=, done = std::move(done)](LiquidRenderGate::Slot slot) mutable {
         if (!slot.isHeld() || token.isCancelled() || !guard)
             return; // the slot, if held, is released here
         auto* pending = new Pending { std::move(slot), guard, token, request, cache, std::move(done) };
-        pool->start([pending] {
+        pool->start([pending, places] {
             QImage image;
             if (!pending->token.isCancelled())
                 image = LiquidGlassRenderer::render(pending->request.backdrop, pending->request.source,
-                                                    pending->request.params);
+                                                    pending->request.params, std::nullopt, places);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [pending, image] {
@@ -73,7 +77,7 @@ void LiquidRenderRunner::start(const LiquidRequest& request, QObject* receiver, 
                 },
                 Qt::QueuedConnection);
         });
-    });
+    }, places);
 }
 
 } // namespace qv

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace qv {
 
@@ -100,6 +103,40 @@ __attribute__((target_clones("avx2", "default"))) void storeRow(const float* __r
     }
 }
 
+// One source row through the horizontal taps: n output pixels, each the sum
+// over its taps of weight times pixel, in tap order. Two pixels share a
+// wide register where the CPU has one, each lane summing as alone.
+__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
+                                                                   const float* __restrict weights, int taps, int n,
+                                                                   v4f* __restrict dst)
+{
+    using v8f = float __attribute__((vector_size(32)));
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float* w0 = weights + size_t(i) * taps;
+        const float* w1 = w0 + taps;
+        const v4f* a = row + start[i];
+        const v4f* b = row + start[i + 1];
+        v8f acc = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            const v4f wa = {w0[k], w0[k], w0[k], w0[k]}, wb = {w1[k], w1[k], w1[k], w1[k]};
+            const v8f w = __builtin_shufflevector(wa, wb, 0, 1, 2, 3, 4, 5, 6, 7);
+            const v8f p = __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
+            acc += w * p;
+        }
+        dst[i] = __builtin_shufflevector(acc, acc, 0, 1, 2, 3);
+        dst[i + 1] = __builtin_shufflevector(acc, acc, 4, 5, 6, 7);
+    }
+    for (; i < n; ++i) {
+        const float* w = weights + size_t(i) * taps;
+        const v4f* a = row + start[i];
+        v4f acc = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k)
+            acc += w[k] * a[k];
+        dst[i] = acc;
+    }
+}
+
 __attribute__((target_clones("avx2", "default"))) void accumulate(float* __restrict acc, const float* __restrict a,
                                                                   float wk, int n)
 {
@@ -179,8 +216,39 @@ std::unique_ptr<T[]> scratch(size_t n)
 
 } // namespace
 
+void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>& work)
+{
+    bands = std::clamp(bands, 1, std::max(n, 1));
+    if (bands == 1) {
+        work(0, n);
+        return;
+    }
+    const auto edge = [&](int band) { return int(qint64(n) * band / bands); };
+    std::vector<std::thread> helpers;
+    int ranHere = bands; // bands from here on run on this thread
+    for (int band = 1; band < bands; ++band) {
+        try {
+            helpers.emplace_back(work, edge(band), edge(band + 1));
+        } catch (const std::system_error&) {
+            ranHere = band;
+            break;
+        }
+    }
+    work(0, edge(1));
+    for (int band = ranHere; band < bands; ++band)
+        work(edge(band), edge(band + 1));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
                                int outW, int outH, RgbaBuffer& out, const QRect& wanted)
+{
+    cropResample(picture, rect, scaled, outW, outH, out, wanted, 1);
+}
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
+                               int outW, int outH, RgbaBuffer& out, const QRect& wanted, int bands)
 {
     const QRect whole(0, 0, std::max(outW, 0), std::max(outH, 0));
     const QRect part = wanted.isNull() ? whole : wanted.intersected(whole);
@@ -242,47 +310,54 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     // Horizontal pass: every touched source row to the part's columns. The
     // row is padded with its edge pixels, so taps off the picture need no clamp.
     const int pad = tx.stride + 4;
-    const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
     const auto horiz = scratch<v4f>(size_t(subH) * partW);
-    for (int y = 0; y < subH; ++y) {
-        const uint8_t* line = sub.constScanLine(y);
-        const v4f left = load(line), right = load(line + 4 * (subW - 1));
-        for (int x = 0; x < pad; ++x) {
-            rowF[x] = left;
-            rowF[pad + subW + x] = right;
+    // Where each output pixel's taps start in the padded row.
+    std::vector<int> tapStart(static_cast<size_t>(partW));
+    for (int i = 0; i < partW; ++i)
+        tapStart[size_t(i)] = pad + std::clamp(tx.first[i] - region.x(), -pad, subW);
+    inBands(bands, subH, [&](int firstRow, int endRow) {
+        const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
+        for (int y = firstRow; y < endRow; ++y) {
+            const uint8_t* line = sub.constScanLine(y);
+            const v4f left = load(line), right = load(line + 4 * (subW - 1));
+            for (int x = 0; x < pad; ++x) {
+                rowF[x] = left;
+                rowF[pad + subW + x] = right;
+            }
+            for (int x = 0; x < subW; ++x)
+                rowF[pad + x] = load(line + 4 * x);
+            // Every output pixel has the same number of taps (the stride).
+            resampleRow(rowF.get(), tapStart.data(), tx.weights.data(), tx.stride, partW, &horiz[size_t(y) * partW]);
         }
-        for (int x = 0; x < subW; ++x)
-            rowF[pad + x] = load(line + 4 * x);
-        v4f* dst = &horiz[size_t(y) * partW];
-        for (int i = 0; i < partW; ++i) {
-            const float* w = &tx.weights[size_t(i) * tx.stride];
-            const v4f* src = &rowF[pad + std::clamp(tx.first[i] - region.x(), -pad, subW)];
-            v4f acc = { 0, 0, 0, 0 };
-            for (int k = 0; k < tx.count[i]; ++k)
-                acc += w[k] * src[k];
-            dst[i] = acc;
-        }
-    }
+    });
 
     // Vertical pass into the output.
-    const auto acc = scratch<v4f>(size_t(partW));
-    float* accF = reinterpret_cast<float*>(acc.get());
-    for (int j = 0; j < partH; ++j) {
-        std::fill(accF, accF + size_t(partW) * 4, 0.f);
-        const float* w = &ty.weights[size_t(j) * ty.stride];
-        const int first = ty.first[j];
-        for (int k = 0; k < ty.count[j]; ++k) {
-            if (w[k] == 0)
-                continue;
-            const int sy = std::clamp(first + k, 0, H - 1) - region.y();
-            accumulate(accF, reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]), w[k], partW * 4);
+    inBands(bands, partH, [&](int firstRow, int endRow) {
+        const auto acc = scratch<v4f>(size_t(partW));
+        float* accF = reinterpret_cast<float*>(acc.get());
+        for (int j = firstRow; j < endRow; ++j) {
+            std::fill(accF, accF + size_t(partW) * 4, 0.f);
+            const float* w = &ty.weights[size_t(j) * ty.stride];
+            const int first = ty.first[j];
+            for (int k = 0; k < ty.count[j]; ++k) {
+                if (w[k] == 0)
+                    continue;
+                const int sy = std::clamp(first + k, 0, H - 1) - region.y();
+                accumulate(accF, reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]), w[k], partW * 4);
+            }
+            storeRow(accF, &out[size_t(j) * partW * 4], partW);
         }
-        storeRow(accF, &out[size_t(j) * partW * 4], partW);
-    }
+    });
 }
 
 void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
                                double saturation, const QRect& neededRect)
+{
+    blurSaturate(buffer, w, h, sigma, saturation, neededRect, 1);
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
+                               double saturation, const QRect& neededRect, int bands)
 {
     const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
     if (w <= 0 || h <= 0 || needed.isEmpty())
@@ -304,42 +379,47 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
 
     // Horizontal pass over the rows the vertical pass reads: each row padded
     // with its edge pixels, the symmetric kernel folded.
-    const auto padded = scratch<float>((size_t(w) + 2 * radius) * 4);
     const auto mid = scratch<float>(size_t(rowLast - rowFirst + 1) * stride);
-    for (int y = rowFirst; y <= rowLast; ++y) {
-        const uint8_t* line = &buffer[size_t(y) * stride];
-        float* p = padded.get();
-        for (int k = 0; k < radius; ++k, p += 4)
-            for (int c = 0; c < 4; ++c)
-                p[c] = line[c];
-        for (size_t i = 0; i < stride; ++i)
-            *p++ = line[i];
-        for (int k = 0; k < radius; ++k, p += 4)
-            for (int c = 0; c < 4; ++c)
-                p[c] = line[stride - 4 + c];
-        foldRow(padded.get() + size_t(radius + x0) * 4, &mid[size_t(y - rowFirst) * stride + size_t(x0) * 4],
-                (x1 - x0) * 4, kernel.data(), radius);
-    }
+    inBands(bands, rowLast - rowFirst + 1, [&](int firstRow, int endRow) {
+        const auto padded = scratch<float>((size_t(w) + 2 * radius) * 4);
+        for (int y = rowFirst + firstRow; y < rowFirst + endRow; ++y) {
+            const uint8_t* line = &buffer[size_t(y) * stride];
+            float* p = padded.get();
+            for (int k = 0; k < radius; ++k, p += 4)
+                for (int c = 0; c < 4; ++c)
+                    p[c] = line[c];
+            for (size_t i = 0; i < stride; ++i)
+                *p++ = line[i];
+            for (int k = 0; k < radius; ++k, p += 4)
+                for (int c = 0; c < 4; ++c)
+                    p[c] = line[stride - 4 + c];
+            foldRow(padded.get() + size_t(radius + x0) * 4, &mid[size_t(y - rowFirst) * stride + size_t(x0) * 4],
+                    (x1 - x0) * 4, kernel.data(), radius);
+        }
+    });
 
     // Vertical pass in narrow column strips, so the rows under the kernel
     // stay in the first-level cache.
     constexpr int kStrip = 64;
     const float s = float(saturation);
-    float acc[kStrip * 4];
     const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * stride]; };
-    for (int sx = x0; sx < x1; sx += kStrip) {
-        const int n = std::min(kStrip, x1 - sx);
-        const size_t offset = size_t(sx) * 4;
-        for (int y = needed.top(); y <= needed.bottom(); ++y) {
-            const float* centre = midRow(y) + offset;
-            for (int i = 0; i < n * 4; ++i)
-                acc[i] = kernel[0] * centre[i];
-            for (int k = 1; k <= radius; ++k)
-                accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
-            saturateRow(acc, n, s);
-            storeRow(acc, &buffer[size_t(y) * stride + offset], n);
+    const int strips = (x1 - x0 + kStrip - 1) / kStrip;
+    inBands(bands, strips, [&](int firstStrip, int endStrip) {
+        float acc[kStrip * 4];
+        for (int sx = x0 + firstStrip * kStrip; sx < std::min(x1, x0 + endStrip * kStrip); sx += kStrip) {
+            const int n = std::min(kStrip, x1 - sx);
+            const size_t offset = size_t(sx) * 4;
+            for (int y = needed.top(); y <= needed.bottom(); ++y) {
+                const float* centre = midRow(y) + offset;
+                for (int i = 0; i < n * 4; ++i)
+                    acc[i] = kernel[0] * centre[i];
+                for (int k = 1; k <= radius; ++k)
+                    accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
+                saturateRow(acc, n, s);
+                storeRow(acc, &buffer[size_t(y) * stride + offset], n);
+            }
         }
-    }
+    });
 }
 
 void RgbaFilters::saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& neededRect)

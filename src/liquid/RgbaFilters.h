@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -46,12 +47,25 @@ public:
     // then holds just that part.
     static void cropResample(const QImage& picture, const QRectF& rect, bool scaled,
                              int outW, int outH, RgbaBuffer& out, const QRect& part = QRect());
+    // The same on `bands` threads at once, each making whole rows, so the
+    // result does not depend on how many.
+    static void cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                             RgbaBuffer& out, const QRect& part, int bands);
 
     // Separable Gaussian blur with edge clamp, then the saturation matrix.
     // Only pixels inside `needed` are written (the rest stay as they were);
     // pixels outside it still feed the blur.
     static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
                              double saturation, const QRect& needed);
+    // The same on `bands` threads at once; the same result for any count.
+    static void blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                             const QRect& needed, int bands);
+
+    // Runs `work(first, end)` over [0, n) cut into `bands` runs of about the
+    // same length, all at once (the first on the calling thread), and returns
+    // when every run is done. One band, or a thread that cannot be had, runs
+    // the work here.
+    static void inBands(int bands, int n, const std::function<void(int, int)>& work);
 
     // The saturation matrix alone (luma-preserving), inside `needed` only.
     static void saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& needed);

@@ -3,12 +3,14 @@
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
+#include "kit/TurnedPicture.h"
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
 
 #include "time/TickCoordinator.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,6 +23,7 @@ namespace qv {
 namespace {
 const QString kSweep = QStringLiteral("sweep");
 constexpr double kTau = 2 * M_PI;
+
 } // namespace
 
 SecondHandView::SecondHandView(QWidget* parent)
@@ -224,6 +227,12 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             ip.end();
             m_picture = std::move(picture);
             m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
+            // What is turned by hand: the inked pixels alone, the margins
+            // left for the shadow's blur are mostly clear.
+            m_inked = kit::inkedRect(m_picture);
+            m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
+            m_inkedPicture = m_picture.copy(m_inked);
+            m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
         }
         const double turn = presentedAngle(media) * 180 / M_PI;
         const QTransform t = handTransform(turn);
@@ -231,19 +240,51 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         const QRect covered = handRect(turn);
         // The blur spreads the shadow in a straight frame around the upright
         // hand, so it turns with it; only its offset stays put.
-        // Drawn in place: a small turned picture costs less than a hand-off to
-        // the thread pool and back on every frame.
-        // Band by band: a turned picture's soft edges give several spans a
-        // line, and a fill of 96 spans would go to the pool.
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        kit::paintInBands(p, [&] {
-            if (!m_shadowPicture.isNull()) {
-                p.setTransform(handTransform(turn, m_shadow->offset));
-                p.drawImage(target, m_shadowPicture);
+        const QTransform device = p.deviceTransform();
+        const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
+            && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+        if (wholePixels) {
+            // Both turned here into a picture of the pixels the frame covers,
+            // only where they are inked, then laid down unturned: about half
+            // of what QPainter's turn of the whole pictures costs a frame.
+            QRect pixels = device.mapRect(QRectF(covered)).toAlignedRect();
+            if (const QRegion clip = p.paintEngine() ? p.paintEngine()->systemClip() : QRegion(); !clip.isEmpty())
+                pixels &= clip.boundingRect();
+            if (!pixels.isEmpty()) {
+                if (m_turned.size() != pixels.size())
+                    m_turned = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+                m_turned.setDevicePixelRatio(1);
+                m_turned.fill(0);
+                const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
+                    * QTransform::fromTranslate(target.x(), target.y());
+                const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+                const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+                if (!m_inkedShadow.isNull())
+                    kit::layTurned(m_turned, m_inkedShadow,
+                              inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
+                if (!m_inkedPicture.isNull())
+                    kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
+                m_turned.setDevicePixelRatio(scale);
+                const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
+                // By the region's rectangles: one blit each, on this thread.
+                kit::paintInBands(p, [&] { p.drawImage(at, m_turned); }, 0);
             }
-            p.setTransform(t);
-            p.drawImage(target, m_picture);
-        }, 12);
+        } else {
+            // Through a scale or turn (a magnified picture) QPainter turns them,
+            // drawn in place: a small turned picture costs less than a hand-off
+            // to the thread pool and back on every frame. Band by band: a turned
+            // picture's soft edges give several spans a line, and a fill of 96
+            // spans would go to the pool.
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            kit::paintInBands(p, [&] {
+                if (!m_shadowPicture.isNull()) {
+                    p.setTransform(handTransform(turn, m_shadow->offset));
+                    p.drawImage(target, m_shadowPicture);
+                }
+                p.setTransform(t);
+                p.drawImage(target, m_picture);
+            }, 12);
+        }
         // A frame painted later than planned may reach past what was repainted:
         // that part is asked for once a frame. Asked on every paint, a stage
         // that paints late (a preview) chased the moving hand without end.

@@ -103,6 +103,10 @@ private:
     // Over a tile's lifted overlay layer the hand casts the content's shadow.
     std::optional<GlassTileModifier::Shadow> m_shadow;
     QImage m_shadowPicture; // the picture's shadow, upright, not yet offset
+    // Their inked parts and where those lie in them (device pixels).
+    QImage m_inkedPicture, m_inkedShadow;
+    QRect m_inked, m_shadowInked;
+    QImage m_turned; // both turned, over the pixels a frame covers
     QRect m_paintedRect;
     // When a late paint last asked for what it left out (media time).
     double m_askedMissingAt = -1e9;

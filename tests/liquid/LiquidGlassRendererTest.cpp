@@ -400,3 +400,29 @@ TEST(LiquidGlassRenderer, FrostOnASmallerBackdropLooksAsIfTheEnlargedPictureWere
         }
     }
 }
+
+TEST(LiquidGlassRenderer, RowsSharedBetweenThreadsGiveTheSamePixels)
+{
+    // Each path of the backdrop's preparation: clear, frosted at the
+    // picture's resolution, and frosted while enlarged; and bare glass.
+    const QImage picture = detailedPicture(700, 500);
+    struct Case {
+        double w, h, scale, frost;
+        QRectF source;
+    } cases[] = {
+        { 300, 200, 2, 0, QRectF(40.5, 30.25, 300, 200) },
+        { 240, 160, 2, 1, QRectF(20, 20, 480, 320) },
+        { 330, 230, 2, 1, QRectF(100.3, 60.6, 330, 230) },
+        { 330, 230, 2, 0.6, QRectF() },
+    };
+    for (const Case& c : cases) {
+        const LiquidGlassParams p = params(c.w, c.h, c.scale, c.frost);
+        const QImage& backdrop = c.source.isNull() ? QImage() : picture;
+        const QImage alone = LiquidGlassRenderer::render(backdrop, c.source, p);
+        for (int bands : { 2, 3 })
+            EXPECT_EQ(LiquidGlassRenderer::render(backdrop, c.source, p, std::nullopt, bands), alone)
+                << c.w << "x" << c.h << " frost " << c.frost << " on " << bands << " threads";
+    }
+    EXPECT_EQ(LiquidGlassRenderer::bandsFor(params(420, 312, 2)), 2);
+    EXPECT_EQ(LiquidGlassRenderer::bandsFor(params(204, 204, 2)), 1);
+}

@@ -25,12 +25,15 @@ struct Acquirer {
     LiquidRenderGate::Slot slot;
     LiquidCancelToken token;
 
-    void acquire(LiquidRenderGate& gate)
+    void acquire(LiquidRenderGate& gate, int places = 1)
     {
-        gate.acquire(token, [this](LiquidRenderGate::Slot s) {
-            granted = s.isHeld();
-            slot = std::move(s);
-        });
+        gate.acquire(
+            token,
+            [this](LiquidRenderGate::Slot s) {
+                granted = s.isHeld();
+                slot = std::move(s);
+            },
+            places);
     }
 };
 
@@ -128,6 +131,47 @@ TEST(LiquidRenderGate, WaiterResumedBeforeItsCancelArrivesKeepsThePlace)
     QCoreApplication::processEvents(); // the late removal finds nothing
     EXPECT_EQ(gate.running(), 1);
     b.slot.release();
+    EXPECT_EQ(gate.running(), 0);
+}
+
+TEST(LiquidRenderGate, ARenderOnTwoThreadsHoldsBothPlacesAndKeepsItsTurn)
+{
+    LiquidRenderGate gate(2);
+    Acquirer one, wide, after, second;
+    one.acquire(gate);
+    wide.acquire(gate, 2);
+    after.acquire(gate); // a place is free, but the wide render came first
+    EXPECT_EQ(one.granted, true);
+    EXPECT_FALSE(wide.granted);
+    EXPECT_FALSE(after.granted);
+
+    one.slot.release();
+    EXPECT_EQ(wide.granted, true);
+    EXPECT_EQ(gate.running(), 2);
+    EXPECT_FALSE(after.granted);
+    second.acquire(gate);
+    wide.slot.release(); // both places come back, one for each waiter
+    EXPECT_EQ(after.granted, true);
+    EXPECT_EQ(second.granted, true);
+    after.slot = {};
+    second.slot = {};
+    EXPECT_EQ(gate.running(), 0);
+
+    // More places than the gate has is its limit; a cancelled wide waiter at
+    // the head lets the ones behind it in.
+    Acquirer huge, held, blocked, behind;
+    huge.acquire(gate, 5);
+    EXPECT_EQ(gate.running(), 2);
+    huge.slot = {};
+    held.acquire(gate);
+    blocked.acquire(gate, 2);
+    behind.acquire(gate);
+    blocked.token.cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return blocked.granted.has_value(); }, 2000));
+    EXPECT_EQ(blocked.granted, false);
+    EXPECT_EQ(behind.granted, true);
+    held.slot = {};
+    behind.slot = {};
     EXPECT_EQ(gate.running(), 0);
 }
 

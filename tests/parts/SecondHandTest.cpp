@@ -4,6 +4,7 @@
 #include "scene/MediaClock.h"
 #include "parts/SecondHandView.h"
 #include "host/SurfaceCover.h"
+#include "host/TileOverlayLayer.h"
 
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
@@ -199,4 +200,65 @@ TEST(SecondHand, FollowsTheClockOnlyWhileOnScreen)
     test::waitUntil([] { return false; }, 5);
     ticker.fire();
     EXPECT_DOUBLE_EQ(view.hand()->model.rotation, placed); // no longer followed
+}
+
+TEST(SecondHand, AFrameAtWholePixelsTurnsTheHandAsQPainterDoes)
+{
+    // Laid down at whole pixels the view turns the hand itself; through a
+    // quarter turn of the painter QPainter turns it. Both are compared on the
+    // same pixels, the second turned back (a quarter turn moves pixels only).
+    struct Case {
+        double scale;
+        double second;
+        bool shadow;
+    };
+    const Case cases[] = {{1, 7.3, true}, {2, 15, true}, {2, 22.7, false}, {1, 41.1, false}, {2, 53.9, true}};
+    for (const Case& c : cases) {
+        QWidget content;
+        content.resize(220, 220);
+        TileOverlayLayer layer(&content);
+        if (c.shadow)
+            layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
+        SecondHandView view(&layer);
+        view.setGeometry(10, 10, 200, 200);
+        SweepingSecondHand hand;
+        hand.diameter = 200;
+        hand.sweeping = false;
+        hand.color = QColor(255, 90, 40);
+        const int whole = int(c.second);
+        hand.now = at(10, 10, whole, int(std::lround((c.second - whole) * 1000)));
+        view.configure(hand, AnimationPace::smooth(), nullptr);
+        MediaClock::setOverride(0);
+        const int side = int(200 * c.scale);
+        QImage own(side, side, QImage::Format_ARGB32_Premultiplied);
+        own.setDevicePixelRatio(c.scale);
+        own.fill(Qt::transparent);
+        view.render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage byQt(side, side, QImage::Format_ARGB32_Premultiplied);
+        byQt.setDevicePixelRatio(c.scale);
+        byQt.fill(Qt::transparent);
+        {
+            QPainter p(&byQt);
+            p.translate(200, 0);
+            p.rotate(90);
+            view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        MediaClock::setOverride(std::nullopt);
+        const QImage back = byQt.transformed(QTransform().rotate(-90));
+        ASSERT_EQ(back.size(), own.size());
+        int largest = 0;
+        qint64 inkOwn = 0, inkQt = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb a = own.pixel(x, y), b = back.pixel(x, y);
+                const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+                inkOwn += qAlpha(a);
+                inkQt += qAlpha(b);
+            }
+        EXPECT_GT(inkOwn, 0);
+        EXPECT_NEAR(double(inkOwn) / double(inkQt), 1.0, 0.01) << c.second;
+        EXPECT_LE(largest, 8) << c.second;
+    }
 }

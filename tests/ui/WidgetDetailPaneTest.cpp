@@ -251,6 +251,36 @@ TEST_F(DetailPaneTest, TheStagesFramesPaintItsTileAloneNotTheCardAround)
                                                       << painted.region.boundingRect().height();
 }
 
+TEST_F(DetailPaneTest, APartOfTheStagePaintedAloneHasThePixelsOfAWholePaint)
+{
+    // Paused (the window counts as closed): the tile holds still between the paints.
+    AppSettings settings;
+    WidgetDetailPane::Context c = context();
+    c.settings = &settings;
+    WidgetDetailPane page(QStringLiteral("weather"), c);
+    page.resize(980, 940);
+    page.show();
+    WidgetPreviewStage* stage = page.stage();
+    ASSERT_TRUE(stage->host());
+    QImage whole(stage->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    stage->render(&whole);
+    // A frame's tile; strips across the bar's lower edge and below the bar,
+    // over the card's edges and inside them.
+    const QRect tile = stage->tileRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int barBottom = int(WidgetPreviewStage::padding + WidgetDetailModel::mockBarHeight);
+    for (const QRegion& part : { QRegion(tile), QRegion(0, barBottom - 6, stage->width(), 12),
+                                 QRegion(0, barBottom + 2, stage->width(), 20),
+                                 QRegion(40, barBottom - 6, stage->width() - 80, 12),
+                                 QRegion(40, stage->height() - 40, stage->width() - 80, 40) }) {
+        QImage alone(stage->size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        stage->render(&alone, part.boundingRect().topLeft(), part);
+        for (const QRect& r : part)
+            EXPECT_EQ(alone.copy(r), whole.copy(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+}
+
 // Behind a sheet of its window (the first-run guide, What's New) the stage
 // draws no frame; when the sheet goes it draws again.
 TEST_F(DetailPaneTest, TheStageHoldsStillBehindASheetOfItsWindow)

@@ -97,6 +97,37 @@ TEST(LiveAnimationCard, TheTurningBorderRepaintsItselfAloneAFewTimesASecond)
     EXPECT_LT(counter.largest, 420 * 160 / 4);
 }
 
+// The border's colours at a position are kept for the next turn: laid down
+// again they give the pixels a fresh colouring gives, at any picture scale.
+TEST(LiveAnimationCard, KeptBorderColoursLayDownTheSamePixels)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    bool on = true;
+    const auto picture = [](LiveAnimationCard& card, qreal dpr) {
+        QImage image((QSizeF(card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        card.render(&image, QPoint(), QRegion(card.rect()), QWidget::DrawWindowBackground);
+        return image;
+    };
+    // Each picture of a fresh card colours its border anew.
+    const auto first = [&](qreal dpr) {
+        LiveAnimationCard fresh(Binding<bool>::over(on), QStringLiteral("The sky moves."), true, settings,
+                                Theme::appChrome());
+        fresh.resize(420, 160);
+        return picture(fresh, dpr);
+    };
+    LiveAnimationCard kept(Binding<bool>::over(on), QStringLiteral("The sky moves."), true, settings, Theme::appChrome());
+    kept.resize(420, 160);
+    for (const qreal dpr : { 1.0, 2.0, 1.0 })
+        picture(kept, dpr);
+    EXPECT_EQ(picture(kept, 1), first(1));
+    picture(kept, 2);
+    EXPECT_EQ(picture(kept, 2), first(2));
+}
+
 // A step of the turning border repaints its ring on this thread: the ring's
 // tall sides, antialiased, cut in bands too deep, were handed to Qt's
 // painting threads eight times a second.

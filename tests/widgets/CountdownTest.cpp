@@ -239,6 +239,59 @@ TEST(CountdownBody, LayoutsShowTheCountOrTheReachedSeal)
     }
 }
 
+TEST(CountdownPulseDot, OverALiftedLayerEachStepOfTheBreathIsBlurredOnceAndShowsItsColour)
+{
+    // The dot and its shadow are kept by the breath's step: the same moment of
+    // a later breath shows the same pixels, drawn as the dot over its blurred
+    // shadow, and a new colour is never shown from the old one's steps.
+    QWidget content;
+    content.resize(60, 60);
+    TileOverlayLayer layer(&content);
+    const GlassTileModifier::Shadow shadow{QColor(0, 0, 0, 120), 3, QPointF(0, 1)};
+    layer.setShadow(shadow);
+    PulsingDotView view(&layer);
+    view.setGeometry(10, 10, 30, 30);
+    view.update(QColor(255, 0, 0), 0);
+    const auto frameAt = [&](double t) {
+        MediaClock::setOverride(t);
+        QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const auto direct = [&](double t) {
+        const QImage dot = view.renderImage(t, 1);
+        QImage img(dot.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.drawImage(shadow.offset, TileOverlayLayer::shadowOf(dot, shadow));
+        p.drawImage(QPointF(), dot);
+        return img;
+    };
+    const auto largestApart = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                    std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    const double start = MediaClock::now() + 10;
+    for (const double t : {0.0, 0.37, 0.9, 1.5}) {
+        const QImage first = frameAt(start + t);
+        EXPECT_LE(largestApart(first, direct(start + t)), 1) << t;
+        EXPECT_EQ(frameAt(start + t + 2), first) << t; // the next breath, from the kept step
+    }
+    view.update(QColor(0, 0, 255), 0);
+    const QImage blue = frameAt(start + 0.9);
+    EXPECT_LE(largestApart(blue, direct(start + 0.9)), 1);
+    const QRgb centre = blue.pixel(view.width() / 2, view.height() / 2);
+    EXPECT_GT(qBlue(centre), qRed(centre));
+    MediaClock::setOverride(std::nullopt);
+}
+
 TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
 {
     using R = CountdownPulseDot::Rendering;

@@ -5,11 +5,18 @@
 #include "widgets/dayprogress/DayProgressWidgetView.h"
 
 #include "../support/ScopedZone.h"
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
+#include "support/TestEnv.h"
+#include "host/TileContentShadow.h"
+#include "host/TileOverlayLayer.h"
+#include "host/WidgetHostView.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "parts/NightSky.h"
 #include "scene/CASceneHostView.h"
 #include "scene/Layer.h"
+#include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
@@ -416,6 +423,48 @@ TEST(DayProgressWidgetView, PacingFollowsPictureSurfaceAndPace)
     ASSERT_TRUE(tile.layerScene());
     EXPECT_TRUE(tile.layerScene()->controller().isPlaying());
     EXPECT_FALSE(tile.layerScene()->controller().root()->sublayers().empty());
+}
+
+TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutTheContentRenderedAgain)
+{
+    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+    const auto restore = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    test::LiveTile tile(QStringLiteral("dayprogress"), WidgetSize::large); // smooth pace: the scene moves
+    WidgetHostView& host = *tile.host;
+    auto* day = qobject_cast<DayProgressWidgetView*>(host.contentView());
+    ASSERT_TRUE(day);
+    auto* shadow = qobject_cast<TileContentShadow*>(day->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    LayerScene* scene = day->layerScene();
+    ASSERT_TRUE(scene);
+    TileOverlayLayer* layer = day->existingOverlayLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(scene->parentWidget(), layer);
+    EXPECT_EQ(layer->parentWidget(), &host);
+    ASSERT_TRUE(layer->shadow());
+
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return scene->isDriving(); }, 2000));
+    test::waitUntil([] { return false; }, 400); // the first layout settles
+    test::PaintCounter content, frames;
+    day->installEventFilter(&content);
+    scene->installEventFilter(&frames);
+    const int renders = shadow->renders() + shadow->partRenders();
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_GE(frames.paints, 4);
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->renders() + shadow->partRenders(), renders);
+
+    // What a frame lays down: the scene over its own blurred shadow.
+    QImage painted(scene->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    scene->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    qint64 shade = 0;
+    const QImage bare = scene->renderImage(MediaClock::now(), 1);
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            shade += qAlpha(painted.pixel(x, y)) - qAlpha(bare.pixel(x, y));
+    EXPECT_GT(shade, 0); // the shadow reaches past the scene's own ink
 }
 
 TEST(DayProgressSettingsView, SpanAndHoursWriteOnlyWhatIsChosen)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -240,6 +241,12 @@ void WidgetPreviewStage::paintEvent(QPaintEvent* event)
         QPainter wallpaper(&m_wallpaper);
         wallpaper.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         PreviewWallpaper::paint(wallpaper, stage.size());
+        wallpaper.end();
+        m_wallpaperOpaque = true;
+        for (int y = 0; y < m_wallpaper.height() && m_wallpaperOpaque; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_wallpaper.constScanLine(y));
+            m_wallpaperOpaque = std::all_of(line, line + m_wallpaper.width(), [](QRgb p) { return qAlpha(p) == 255; });
+        }
     }
     const QImage tile = tilePicture();
     // The stage repaints with every frame of its tile: in short bands of lines,
@@ -249,6 +256,23 @@ void WidgetPreviewStage::paintEvent(QPaintEvent* event)
 
 void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
 {
+    const QRectF stage = stageRect();
+    // A band of a frame wholly inside the stage, clear of its rounded corners
+    // and its edge, shows the opaque wallpaper over everything the card lays
+    // below it: only the wallpaper, the bar and the tile reach its pixels.
+    const QRectF band = painter.clipBoundingRect();
+    const double edge = 2, corner = kInnerRadius + 2;
+    if (m_wallpaperOpaque && painter.hasClipping() && !m_model.dragging()
+        && (stage.adjusted(corner, edge, -corner, -edge).contains(band)
+            || stage.adjusted(edge, corner, -edge, -corner).contains(band))) {
+        painter.drawImage(stage.topLeft(), m_wallpaper);
+        const QRectF bar(stage.left(), stage.top(), stage.width(), kBarHeight);
+        if (band.intersects(bar))
+            paintMockBar(painter, bar);
+        if (!tile.isNull())
+            painter.drawImage(tileRect(), tile);
+        return;
+    }
     // The card: a dark rounded frame with a soft shadow under it.
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -4.5);
     for (int i = 3; i >= 1; --i) {
@@ -264,14 +288,16 @@ void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(whiteAt(0.08), 1));
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kOuterRadius - 0.5, kOuterRadius - 0.5);
-
-    const QRectF stage = stageRect();
     QPainterPath clip;
     clip.addRoundedRect(stage, kInnerRadius, kInnerRadius);
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.drawImage(stage.topLeft(), m_wallpaper);
-    paintMockBar(painter, QRectF(stage.left(), stage.top(), stage.width(), kBarHeight));
+    // A band below the bar (a frame of the tile repaints only its rectangle)
+    // would shape and clip away the bar's texts for nothing.
+    const QRectF bar(stage.left(), stage.top(), stage.width(), kBarHeight);
+    if (painter.clipBoundingRect().intersects(bar))
+        paintMockBar(painter, bar);
     if (!tile.isNull())
         painter.drawImage(tileRect(), tile);
     painter.restore();

@@ -78,6 +78,7 @@ private:
     QPointer<WidgetHostView> m_host;
     QTimer m_frames;
     QImage m_wallpaper;
+    bool m_wallpaperOpaque = false; // every pixel of it covers what lies below
     double m_viewportHeight = 940;
     std::optional<QPointF> m_pressAt;
     QString m_barTime; // what the bar last showed

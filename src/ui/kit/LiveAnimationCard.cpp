@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -178,8 +179,14 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
 
 void LiveAnimationCard::stepTurn()
 {
-    const qreal turns = qreal(m_turning.elapsed() % turnPeriodMs) / turnPeriodMs;
-    m_turn = stillTurn + turns;
+    // At the step the time has reached (the nearest, as a timer may fire a
+    // little early), so a turn stands at the same positions every time and
+    // their colours are kept.
+    const qint64 step = (m_turning.elapsed() + turnFrameMs / 2) / turnFrameMs % turnSteps;
+    const qreal turn = stillTurn + qreal(step) / turnSteps;
+    if (turn == m_turn)
+        return;
+    m_turn = turn;
     const QRect outer = rect();
     update(QRegion(outer).subtracted(QRegion(outer.adjusted(4, 4, -4, -4))));
 }
@@ -209,6 +216,7 @@ void LiveAnimationCard::hideEvent(QHideEvent*)
     m_spin.stop();
     m_turning.invalidate();
     m_turn = stillTurn;
+    m_rings = {};
 }
 
 void LiveAnimationCard::paintEvent(QPaintEvent*)
@@ -279,8 +287,25 @@ void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPa
         for (int top = 0; top < pixels.height(); top += kEdgeBandRows)
             if (const QRegion band = m_edgePixels & QRect(0, top, pixels.width(), kEdgeBandRows); !band.isEmpty())
                 m_edgeBands.append(band);
+        m_rings.clear();
     }
     const QRegion& ring = m_edgePixels;
+    const qreal turn = UI::animates() ? m_turn : stillTurn;
+    const auto known = std::find_if(m_rings.begin(), m_rings.end(), [&](const ColouredRing& c) { return c.turn == turn; });
+    // Runs the ring's pixels, line by line, in one order for keeping and laying down.
+    const auto eachRun = [&](const auto& run) {
+        qsizetype at = 0;
+        for (const QRect& piece : ring)
+            for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                run(reinterpret_cast<QRgb*>(m_edgeColoured.scanLine(y)) + piece.left(), piece.width(), at);
+                at += piece.width();
+            }
+    };
+    if (known != m_rings.end()) {
+        eachRun([&](QRgb* line, int n, qsizetype at) { std::copy_n(known->pixels.data() + at, n, line); });
+        kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_edgeColoured); }, 24);
+        return;
+    }
     for (const QRect& piece : ring)
         for (int y = piece.top(); y <= piece.bottom(); ++y)
             std::copy_n(m_edgeCoverage.constScanLine(y) + 4 * piece.left(), 4 * piece.width(),
@@ -299,6 +324,14 @@ void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPa
             cp.resetTransform();
             cp.fillRect(QRectF(QPointF(), QSizeF(size())), colours);
         }
+    }
+    if (m_rings.size() <= size_t(turnSteps)) {
+        qsizetype count = 0;
+        for (const QRect& piece : ring)
+            count += qsizetype(piece.width()) * piece.height();
+        ColouredRing coloured{turn, std::vector<QRgb>(size_t(count))};
+        eachRun([&](QRgb* line, int n, qsizetype at) { std::copy_n(line, n, coloured.pixels.data() + at); });
+        m_rings.push_back(std::move(coloured));
     }
     kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_edgeColoured); }, 24);
 }

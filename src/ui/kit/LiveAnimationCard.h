@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -32,6 +33,8 @@ public:
     // and only the border is drawn again.
     static constexpr int turnPeriodMs = 6000;
     static constexpr int turnFrameMs = 125;
+    // The border's positions in a turn: it stands at one of them in each step.
+    static constexpr int turnSteps = turnPeriodMs / turnFrameMs;
 
     LiveAnimationCard(Binding<bool> isOn, const QString& detail, bool prominent, AppSettings& settings,
                       const Theme& chrome, QWidget* extras = nullptr, QWidget* parent = nullptr);
@@ -77,6 +80,13 @@ private:
     QImage m_edgeColoured;
     QRegion m_edgePixels; // where the coverage is not empty, in device pixels
     QList<QRegion> m_edgeBands; // the same cut into bands of lines
+    // The border's pixels coloured at each position it stood at, in the
+    // order of m_edgePixels' runs: a turn repeats them every six seconds.
+    struct ColouredRing {
+        qreal turn;
+        std::vector<QRgb> pixels;
+    };
+    std::vector<ColouredRing> m_rings;
 };
 
 } // namespace qv

@@ -39,6 +39,7 @@ void PulsingDotView::update(const QColor& color, double frameRate)
     m_dot->shadowColor = color;
     m_dot->shadowOffset = QPointF();
     m_dot->removeAllAnimations();
+    m_frames.clear();
 
     // Begun now at the wall clock's phase, so every dot, whenever made, breathes in step.
     const double begin = MediaClock::now();
@@ -74,11 +75,36 @@ void PulsingDotView::paintEvent(QPaintEvent* event)
         return;
     }
     // Above the content the dot is no part of the content's shadow: it casts
-    // its own, a few pixels blurred each frame.
-    const QImage dot = renderImage(MediaClock::now(), devicePixelRatioF());
+    // its own, a few pixels blurred. The breath repeats every 2 s, so each of
+    // its steps is drawn and blurred once and kept; a step lasts 1/64 of the
+    // breath (two levels of opacity).
+    const double now = MediaClock::now();
+    const double scale = devicePixelRatioF();
+    if (scale != m_framesScale || shadow->color != m_framesShadow || shadow->radius != m_framesRadius
+        || shadow->offset != m_framesOffset) {
+        m_frames.clear();
+        m_framesScale = scale;
+        m_framesShadow = shadow->color;
+        m_framesRadius = shadow->radius;
+        m_framesOffset = shadow->offset;
+    }
+    const auto opacity = m_dot->presentedValue(QStringLiteral("opacity"), now);
+    const int step = opacity ? int(std::lround(std::clamp((opacity->x - 0.35) / 0.5, 0.0, 1.0) * 64)) : -1;
+    QImage frame = step >= 0 ? m_frames.value(step) : QImage();
+    if (frame.isNull()) {
+        const QImage dot = renderImage(now, scale);
+        frame = QImage(dot.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(scale);
+        frame.fill(Qt::transparent);
+        QPainter fp(&frame);
+        fp.drawImage(shadow->offset, TileOverlayLayer::shadowOf(dot, *shadow));
+        fp.drawImage(QPointF(), dot);
+        fp.end();
+        if (step >= 0)
+            m_frames.insert(step, frame);
+    }
     QPainter p(this);
-    p.drawImage(shadow->offset, TileOverlayLayer::shadowOf(dot, *shadow));
-    p.drawImage(QPointF(), dot);
+    p.drawImage(QPointF(), frame);
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())
         scheduleFrames();

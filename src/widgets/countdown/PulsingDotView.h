@@ -3,6 +3,8 @@
 #include "scene/LayerView.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <optional>
 
 namespace qv {
@@ -29,6 +31,14 @@ protected:
 
 private:
     std::shared_ptr<Layer> m_dot;
+    // Over a lifted overlay layer: the dot with its shadow, kept by the
+    // breath's step (1/64), as drawn at a scale; a frame whose step was
+    // drawn before blurs nothing.
+    QHash<int, QImage> m_frames;
+    double m_framesScale = 0;
+    QColor m_framesShadow;
+    double m_framesRadius = 0;
+    QPointF m_framesOffset;
     std::optional<QColor> m_current;
     double m_currentRate = 0;
 };

@@ -10,9 +10,64 @@
 #include "widgets/dayprogress/DayProgressBody.h"
 #include "widgets/dayprogress/DayProgressScene.h"
 
+#include "host/TileOverlayLayer.h"
+#include "kit/Drawing.h"
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
+
+#include <QElapsedTimer>
 #include <QPainter>
 
 namespace qv {
+
+namespace {
+
+// The live scene on the tile's overlay layer: its frames repaint its own
+// pixels, not the tile, so the content is not rendered again for its shadow
+// on every frame. Lifted above the content it casts that shadow itself, made
+// again at most twice a second while it moves, as the content's own is.
+class LiftedScene : public LayerScene {
+public:
+    using LayerScene::LayerScene;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        const auto shadow = layer ? layer->shadow() : std::nullopt;
+        if (!shadow) {
+            m_shadow = QImage();
+            LayerScene::paintEvent(event);
+            return;
+        }
+        const QImage frame = renderImage(MediaClock::now(), devicePixelRatioF());
+        const bool same = !m_shadow.isNull() && m_shadow.size() == frame.size()
+            && m_shadow.devicePixelRatio() == frame.devicePixelRatio() && m_shadowColor == shadow->color
+            && m_shadowRadius == shadow->radius;
+        if (!same || m_age.elapsed() >= 500) {
+            m_shadow = TileOverlayLayer::shadowOf(frame, *shadow);
+            m_shadowColor = shadow->color;
+            m_shadowRadius = shadow->radius;
+            m_age.start();
+        }
+        QPainter p(this);
+        kit::paintInBands(p, [&] {
+            p.drawImage(shadow->offset, m_shadow);
+            p.drawImage(QPointF(), frame);
+        }, 0);
+        p.end();
+        if (!isDriving() && rootLayer()->isAnimating())
+            scheduleFrames();
+    }
+
+private:
+    QImage m_shadow;
+    QColor m_shadowColor;
+    double m_shadowRadius = 0;
+    QElapsedTimer m_age;
+};
+
+} // namespace
 
 DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
@@ -84,7 +139,7 @@ void DayProgressWidgetView::relayout()
     const QRectF place = m_layout.frame(QStringLiteral("scene")).value_or(QRectF(QPointF(), QSizeF(size())));
     if (pacing.live) {
         if (!m_scene)
-            m_scene = new LayerScene(this);
+            m_scene = new LiftedScene(overlayLayer());
         m_scene->setGeometry(place.toAlignedRect());
         const QSizeF s = place.size();
         const double fraction = body.fraction(), night = body.night();

@@ -1,0 +1,137 @@
+#include "kit/TurnedPicture.h"
+
+#include <QImage>
+#include <QTransform>
+
+#include <algorithm>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qv::kit {
+
+namespace {
+
+// A premultiplied pixel scaled by `a` of 255.
+inline quint32 scale255(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// The pixel between four (two of a line above two of the next), `dx` and
+// `dy` of 256 from the first.
+inline quint32 between(const quint32* top, const quint32* bottom, quint32 dx, quint32 dy)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+    // Down, then across: no lane passes 255 x 256.
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - dy))),
+                                                   _mm_mullo_epi16(b, _mm_set1_epi16(short(dy)))), 8);
+    const __m128i across = _mm_mullo_epi16(v, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - dx)), _mm_set1_epi16(short(dx))));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    const auto mix = [](quint32 x, quint32 a, quint32 y, quint32 b) {
+        quint32 t = (((x & 0xff00ff) * a + (y & 0xff00ff) * b) >> 8) & 0xff00ff;
+        return ((((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b) & 0xff00ff00) | t;
+    };
+    return mix(mix(top[0], 256 - dy, bottom[0], dy), 256 - dx, mix(top[1], 256 - dy, bottom[1], dy), dx);
+#endif
+}
+
+// Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
+void keepInside(double start, double step, double min, double max, double& lo, double& hi)
+{
+    if (step == 0) {
+        if (!(start > min && start < max))
+            hi = lo;
+        return;
+    }
+    double a = (min - start) / step, b = (max - start) / step;
+    if (a > b)
+        std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+} // namespace
+
+void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
+{
+    bool invertible = false;
+    const QTransform back = toInto.inverted(&invertible);
+    const int w = picture.width(), h = picture.height();
+    if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
+        return;
+    const auto* source = picture.constBits();
+    const qsizetype stride = picture.bytesPerLine() / 4;
+    const int width = into.width();
+    auto* bits = reinterpret_cast<quint32*>(into.bits());
+    const qsizetype intoStride = into.bytesPerLine() / 4;
+    // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
+    const double du = back.m11(), dv = back.m12();
+    const auto fdx = int(du * 65536), fdy = int(dv * 65536);
+    const int height = into.height();
+    // The sample for the centre of the row's first pixel, row by row.
+    QPointF first = back.map(QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
+    const QPointF down(back.m21(), back.m22());
+    for (int y = 0; y < height; ++y, first += down) {
+        double lo = 0, hi = width;
+        keepInside(first.x(), du, 0, w - 1, lo, hi);
+        keepInside(first.y(), dv, 0, h - 1, lo, hi);
+        const int x0 = int(std::clamp(lo, 0.0, double(width)));
+        const int x1 = std::min(width, int(std::clamp(hi, 0.0, double(width))) + 1);
+        if (x0 >= x1)
+            continue;
+        quint32* line = bits + y * intoStride;
+        int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
+        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
+            const int ix = fx >> 16, iy = fy >> 16;
+            if (unsigned(ix) >= unsigned(w - 1) || unsigned(iy) >= unsigned(h - 1))
+                continue;
+            const auto* top = reinterpret_cast<const quint32*>(source) + iy * stride + ix;
+            const quint32* bottom = top + stride;
+            if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
+                continue;
+            const quint32 pixel = between(top, bottom, quint32(fx & 0xffff) >> 8, quint32(fy & 0xffff) >> 8);
+            const quint32 alpha = pixel >> 24;
+            if (alpha == 255 || line[x] == 0)
+                line[x] = pixel;
+            else if (pixel)
+                line[x] = pixel + scale255(line[x], 255 - alpha);
+        }
+    }
+}
+
+QRect inkedRect(const QImage& picture)
+{
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        int first = 0;
+        while (first < picture.width() && line[first] == 0)
+            ++first;
+        if (first == picture.width())
+            continue;
+        int last = picture.width() - 1;
+        while (line[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) & picture.rect();
+}
+
+
+} // namespace qv::kit
