@@ -4,30 +4,17 @@
 #include "kit/Drawing.h"
 #include "host/WidgetWallpaper.h"
 #include "look/ThemeStore.h"
+#include "../BenchThemes.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace qv;
 
 namespace {
-
-ThemeStore& benchStore()
-{
-    static QTemporaryDir home;
-    static bool once = [] {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        qputenv("QVX_APP_SUPPORT_DIR", home.path().toUtf8());
-        return true;
-    }();
-    (void)once;
-    static ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
-    return store;
-}
 
 // One tile drawn into an image at scale 2, the way captures draw it.
 void drawTile(benchmark::State& state, WidgetSize size, bool liquid, double strength = 0.5)
@@ -39,7 +26,7 @@ void drawTile(benchmark::State& state, WidgetSize size, bool liquid, double stre
     space.resize(900, 700);
     ViewEnvironment env;
     env.snapshotMode = true;
-    env.themeStore = &benchStore();
+    env.themeStore = &bench::themes();
     env.glassStrengthOverride = strength;
     env.glassLiquidOverride = liquid;
     env.liquidBackdrop = WidgetWallpaper::liquidSource(QSizeF(900, 700), QStringLiteral("bench"), false);
@@ -99,7 +86,7 @@ void BM_LargeTileNewSecond(benchmark::State& state)
     } space;
     space.resize(900, 700);
     ViewEnvironment env;
-    env.themeStore = &benchStore();
+    env.themeStore = &bench::themes();
     env.glassStrengthOverride = 0.5;
     env.glassLiquidOverride = false;
     env.liquidBackdrop = WidgetWallpaper::liquidSource(QSizeF(900, 700), QStringLiteral("bench"), false);

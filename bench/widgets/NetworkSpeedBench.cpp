@@ -2,6 +2,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "look/ThemeStore.h"
+#include "../BenchThemes.h"
 #include "widgets/WidgetViews.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -55,19 +55,6 @@ void BM_NetworkTick(benchmark::State& state)
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
 
-ThemeStore& benchThemes()
-{
-    static QTemporaryDir home;
-    static bool once = [] {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        qputenv("QVX_APP_SUPPORT_DIR", home.path().toUtf8());
-        return true;
-    }();
-    (void)once;
-    static ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
-    return store;
-}
-
 // One second of a live large Network tile hosted as on the desktop: a sample
 // (a fixed pattern of traffic, so that every run draws the same, or with
 // range 1 a quiet network), the body
@@ -86,7 +73,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     instance.size = WidgetSize::large;
     ViewEnvironment env = kindEnvironment(NetworkWidget::kind, true, &ticker);
     env.isLiveSurface = true;
-    env.themeStore = &benchThemes();
+    env.themeStore = &bench::themes();
     env.glassStrengthOverride = 0.5;
     env.glassLiquidOverride = false;
     env.widgetInstance = instance;

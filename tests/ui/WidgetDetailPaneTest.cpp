@@ -47,6 +47,17 @@ protected:
 
     WidgetDetailPane::Context context() { return {&grid, &theme, nullptr, nullptr, false}; }
 
+    // A shown page of a kind whose stage follows the given preferences.
+    std::unique_ptr<WidgetDetailPane> shownPage(const QString& kind, AppSettings& settings)
+    {
+        WidgetDetailPane::Context c = context();
+        c.settings = &settings;
+        auto page = std::make_unique<WidgetDetailPane>(kind, c);
+        page->resize(980, 940);
+        page->show();
+        return page;
+    }
+
     void save(QWidget& page, const QString& name)
     {
         page.resize(980, 1500);
@@ -189,12 +200,8 @@ TEST_F(DetailPaneTest, TheStageDrawsItsWeatherTileOnlyInItsOwnFrames)
 {
     AppSettings settings;
     settings.setConfigWindowVisible(true);
-    WidgetDetailPane::Context c = context();
-    c.settings = &settings;
-    WidgetDetailPane page(QStringLiteral("weather"), c);
-    page.resize(980, 940);
-    page.show();
-    WidgetPreviewStage* stage = page.stage();
+    const auto page = shownPage(QStringLiteral("weather"), settings);
+    WidgetPreviewStage* stage = page->stage();
     ASSERT_TRUE(stage->host());
     // The first frame makes the wallpaper the stage keeps.
     QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
@@ -218,12 +225,8 @@ TEST_F(DetailPaneTest, TheStagesFramesPaintItsTileAloneNotTheCardAround)
     AppSettings settings;
     settings.setConfigWindowVisible(true);
     settings.setEnergyMode(EnergyMode::high); // a frame every 33 ms
-    WidgetDetailPane::Context c = context();
-    c.settings = &settings;
-    WidgetDetailPane page(QStringLiteral("clock"), c);
-    page.resize(980, 940);
-    page.show();
-    WidgetPreviewStage* stage = page.stage();
+    const auto page = shownPage(QStringLiteral("clock"), settings);
+    WidgetPreviewStage* stage = page->stage();
     ASSERT_TRUE(stage->host());
     QTest::qWait(200);
     struct Painted : QObject {
@@ -255,12 +258,8 @@ TEST_F(DetailPaneTest, APartOfTheStagePaintedAloneHasThePixelsOfAWholePaint)
 {
     // Paused (the window counts as closed): the tile holds still between the paints.
     AppSettings settings;
-    WidgetDetailPane::Context c = context();
-    c.settings = &settings;
-    WidgetDetailPane page(QStringLiteral("weather"), c);
-    page.resize(980, 940);
-    page.show();
-    WidgetPreviewStage* stage = page.stage();
+    const auto page = shownPage(QStringLiteral("weather"), settings);
+    WidgetPreviewStage* stage = page->stage();
     ASSERT_TRUE(stage->host());
     QImage whole(stage->size(), QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
