@@ -329,8 +329,9 @@ TEST(FlipClockView, CardsKeepTheirFlipAcrossTicks)
     }
 }
 
-// Within a minute a tick repaints the cards whose digit changed, not the tile;
-// a new minute (the date line may change) or new settings repaint it whole.
+// A tick repaints the cards whose digit changed, not the tile, a new minute
+// too; a new day or noon (the date and AM/PM lines change) or new settings
+// repaint it whole.
 TEST(FlipClockView, TickWithinAMinuteRepaintsOnlyTheChangedCard)
 {
     const QDateTime start(QDate(2026, 10, 18), QTime(9, 41, 7));
@@ -360,8 +361,13 @@ TEST(FlipClockView, TickWithinAMinuteRepaintsOnlyTheChangedCard)
     const int second = paintedAfter([&] { view.showTime(start.addSecs(1)); });
     EXPECT_GT(second, 0);
     EXPECT_LE(second, cardArea);
-    const int minute = paintedAfter([&] { view.showTime(start.addSecs(60)); });
-    EXPECT_EQ(minute, view.width() * view.height());
+    const int minute = paintedAfter([&] { view.showTime(start.addSecs(61)); });
+    EXPECT_GT(minute, 0);
+    EXPECT_LE(minute, cardArea);
+    const int day = paintedAfter([&] { view.showTime(start.addDays(1)); });
+    EXPECT_EQ(day, view.width() * view.height());
+    const int noon = paintedAfter([&] { view.showTime(start.addDays(1).addSecs(3 * 3600)); });
+    EXPECT_EQ(noon, view.width() * view.height());
     env.widgetInstance = flipInstance({{"seconds", "show"}});
     const int settings = paintedAfter([&] { view.setEnvironment(env); });
     EXPECT_EQ(settings, view.width() * view.height());

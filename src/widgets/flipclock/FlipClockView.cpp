@@ -1,6 +1,7 @@
 #include "widgets/flipclock/FlipClockView.h"
 
 #include "host/TileOverlayLayer.h"
+#include "kit/Drawing.h"
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
@@ -99,7 +100,12 @@ protected:
                     continue;
                 const QRectF r = m_clock->cardRect(g, d);
                 TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
-                    card->paint(cp, r, options.cardFace, accent, scale, options.pinnedFold);
+                    // In the pool: drawn here, the soft edges and digits of a
+                    // turning card are fills Qt hands to its pool one by one,
+                    // a few hundred hand-offs a flip.
+                    kit::paintAsOnePicture(cp, r, [&](QPainter& pp) {
+                        card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
+                    });
                 });
             }
         }
@@ -148,14 +154,14 @@ void FlipClockView::configure()
 
 void FlipClockView::showTime(const QDateTime& time)
 {
-    // The date and AM/PM lines change with the minute at most; within a minute
-    // each card that changes repaints its own place.
-    const bool sameMinute = m_now.isValid() && time.isValid()
-        && time.toSecsSinceEpoch() / 60 == m_now.toSecsSinceEpoch() / 60;
+    // The date and AM/PM lines change with the day and the noon at most; till
+    // then each card that changes repaints its own place.
+    const bool sameLines = m_now.isValid() && time.isValid() && time.date() == m_now.date()
+        && (time.time().hour() < 12) == (m_now.time().hour() < 12);
     m_now = time;
     const FlipClockOptions& options = m_options;
     const QStringList groups = FlipClockMetrics::groups(time, options.is24h, options.wantsSeconds(m_size));
-    bool same = sameMinute && !m_cardRects.isEmpty() && m_cards.size() == groups.size();
+    bool same = sameLines && !m_cardRects.isEmpty() && m_cards.size() == groups.size();
     for (int g = 0; same && g < groups.size(); ++g)
         same = m_cards[g].size() == groups[g].size();
     while (m_cards.size() > groups.size()) {
