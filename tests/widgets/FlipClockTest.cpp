@@ -408,6 +408,14 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     // paints and blurs, not one per frame of the flip.
     EXPECT_LE(content.paints, 4);
     EXPECT_LE(shadow->blurs() - blurs, 4);
+
+    // The next minute, the layer made: the content is not rendered whole for
+    // its shadow, only the card's place as it leaves and comes back.
+    const int renders = shadow->renders();
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 11)));
+    ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(shadow->renders(), renders);
 }
 
 TEST(FlipClockSettingsView, DefaultsAndWritesThroughTheStore)
