@@ -1,4 +1,8 @@
+#include "../BenchThemes.h"
+#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "widgets/WidgetViews.h"
 #include "widgets/flipclock/FlipCard.h"
 #include "widgets/flipclock/FlipClockView.h"
 #include "widgets/simpleclock/OutlineText.h"
@@ -6,6 +10,7 @@
 #include "widgets/simpleclock/SimpleClockOptions.h"
 #include "widgets/simpleclock/SimpleClockView.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -47,6 +52,72 @@ void BM_FlipClockFrameDuringFlip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlipClockFrameDuringFlip)->Unit(benchmark::kMillisecond);
+
+// A new minute on a live large Flip Clock hosted as on the desktop: the tick,
+// then every turning card stepped through its 0.38 s at 60 frames a second,
+// each frame painted through the window (the content's shadow, the turning
+// card on the tile's overlay layer), and the card settling back. The range
+// is the minutes an iteration shows: the difference of two ranges under
+// callgrind counts the minutes alone, the pool thread's part included.
+void BM_FlipClockLargeMinuteOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    WidgetInstance instance = faceInstance("flipclock", {});
+    instance.id = QUuid::createUuid();
+    instance.size = WidgetSize::large;
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.isLiveSurface = true;
+    env.themeStore = &bench::themes();
+    env.glassStrengthOverride = 0.5;
+    env.glassLiquidOverride = false;
+    env.widgetInstance = instance;
+    WidgetHostView host(instance, false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    auto* view = qobject_cast<FlipClockView*>(host.contentView());
+    auto* shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
+    if (!view || !shadow) {
+        state.SkipWithError("no hosted flip clock with a content shadow");
+        return;
+    }
+    QDateTime now(QDate(2026, 3, 16), QTime(10, 0));
+    int frames = 0;
+    const auto minute = [&] {
+        now = now.addSecs(60);
+        view->showTime(now);
+        QList<FlipCard*> turning;
+        for (int g = 0; g < view->groupCount(); ++g)
+            for (int d = 0; FlipCard* c = view->card(g, d); ++d)
+                if (c->animation()) {
+                    c->animation()->pause(); // stepped here, not by the clock
+                    turning << c;
+                }
+        for (int ms = 0; !turning.isEmpty(); ms += 16) {
+            for (FlipCard* c : turning)
+                if (c->animation())
+                    c->animation()->setCurrentTime(std::min(ms, FlipCard::flipMs));
+            turning.removeIf([](FlipCard* c) { return !c->animation() || c->progress() >= 1; });
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ++frames;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 2; ++i)
+        minute(); // the overlay layer made and lifted
+    frames = 0;
+    const int renders = shadow->renders(), parts = shadow->partRenders();
+    for (auto _ : state)
+        for (int i = 0; i < state.range(0); ++i)
+            minute();
+    const double n = double(state.iterations() * state.range(0));
+    state.counters["frames"] = frames / n;
+    state.counters["whole_renders"] = (shadow->renders() - renders) / n;
+    state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
+}
+BENCHMARK(BM_FlipClockLargeMinuteOnDesk)->Arg(1)->Arg(3)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A wideTall outline tile's paint at 2x, and how many outlines it built.
 void BM_SimpleClockOutlinePaint(benchmark::State& state)

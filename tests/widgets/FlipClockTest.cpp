@@ -278,6 +278,45 @@ TEST(FlipCard, PinnedFoldDrawsTheFlipFromThePrecedingDigit)
     }
 }
 
+// A turning card's frames, its still layer drawn once, match the card drawn
+// whole, frame after frame, at 1x and 2x and at a fraction of a pixel.
+TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndDrawTheSamePixels)
+{
+    struct Case {
+        double scale;
+        QPointF at;
+        FlipFace face;
+    };
+    for (const Case& c : {Case{1, {0, 0}, FlipFace::slate}, Case{2, {0, 0}, FlipFace::ivory},
+                          Case{1, {0.4, 0.7}, FlipFace::accent}, Case{2, {3.25, 0.5}, FlipFace::slate}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y());
+        const QRectF r(c.at, QSizeF(57, 83));
+        auto draw = [&](auto paint) {
+            QImage img(QSize(64, 90) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.scale);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p);
+            return img;
+        };
+        FlipCard card;
+        card.setValue(QStringLiteral("3"), true);
+        card.setValue(QStringLiteral("4"), true);
+        for (int ms : {0, 40, 120, 189, 190, 260, 379}) {
+            step(card, ms);
+            const QImage whole = draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); });
+            const QImage turning = draw([&](QPainter& p) { card.paintTurning(p, r, c.face, Qt::blue, c.scale); });
+            EXPECT_EQ(turning, whole) << ms << " ms";
+        }
+        // The next flip draws its own still layer, not the last one's.
+        card.setValue(QStringLiteral("5"), true);
+        step(card, 100);
+        EXPECT_EQ(draw([&](QPainter& p) { card.paintTurning(p, r, c.face, Qt::blue, c.scale); }),
+                  draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); }));
+    }
+}
+
 // The clock the views read first, pinned for one test: what they show then
 // never depends on the hour the test runs at.
 struct PinnedClock {

@@ -152,6 +152,7 @@ void FlipCard::setValue(const QString& value, bool animate)
     m_previous = m_shown;
     m_shown = value;
     m_progress = 0;
+    m_still = QImage();
     auto* a = new QVariantAnimation(this);
     a->setDuration(flipMs);
     a->setStartValue(0.0);
@@ -163,6 +164,7 @@ void FlipCard::setValue(const QString& value, bool animate)
     });
     connect(a, &QVariantAnimation::finished, this, [this] {
         m_progress = 1;
+        m_still = QImage();
         emit changed();
     });
     m_animation = a;
@@ -191,6 +193,45 @@ void FlipCard::paint(QPainter& p, const QRectF& rect, FlipFace face, const QColo
 void FlipCard::paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
                           FlipFace face, const QColor& accent, double scale)
 {
+    paintLayers(p, rect, progress, from, to, face, accent, scale, true, true);
+}
+
+void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale) const
+{
+    const QString& from = m_previous.isEmpty() ? m_shown : m_previous;
+    auto* picture = dynamic_cast<QImage*>(p.device());
+    const QTransform device = p.deviceTransform();
+    if (!picture || picture->format() != QImage::Format_ARGB32_Premultiplied || device.type() > QTransform::TxScale) {
+        paintFaces(p, rect, m_progress, from, m_shown, face, accent, scale);
+        return;
+    }
+    // The still layer (the new upper half, the seam, the old lower half) is
+    // the same all through a flip: copied from the first frame's, exactly,
+    // onto the picture still blank, then the flap drawn over it as before.
+    const StillKey key{from, m_shown, rect, device, picture->size(), face, accent.rgba(), scale,
+                       int(p.renderHints())};
+    if (m_still.isNull() || !(m_stillKey == key)) {
+        paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, true, false);
+        m_still = picture->copy();
+        m_still.setDevicePixelRatio(1); // laid down one to one
+        m_stillKey = key;
+    } else {
+        bool invertible = false;
+        const QTransform world = p.worldTransform().inverted(&invertible);
+        const QTransform unscaled = invertible ? (world * device).inverted(&invertible) : QTransform();
+        p.save();
+        p.setClipping(false);
+        p.setWorldTransform(unscaled);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), m_still);
+        p.restore();
+    }
+    paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true);
+}
+
+void FlipCard::paintLayers(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
+                           FlipFace face, const QColor& accent, double scale, bool still, bool flap)
+{
     const double w = rect.width();
     const double h = rect.height();
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
@@ -204,9 +245,15 @@ void FlipCard::paintFaces(QPainter& p, const QRectF& rect, double progress, cons
     p.translate(rect.topLeft());
     p.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
     // The still layer: the new upper half, the seam, the old lower half.
-    paintHalf(p, w, h, g, to, true, 0, colors, resting);
-    p.fillRect(QRectF(0, g.topHeight, w, g.seam), colors.seam);
-    paintHalf(p, w, h, g, from, false, 0, colors, resting);
+    if (still) {
+        paintHalf(p, w, h, g, to, true, 0, colors, resting);
+        p.fillRect(QRectF(0, g.topHeight, w, g.seam), colors.seam);
+        paintHalf(p, w, h, g, from, false, 0, colors, resting);
+    }
+    if (!flap) {
+        p.restore();
+        return;
+    }
     // The moving flap, turned about the seam.
     p.save();
     if (fold.showsTop) {

@@ -2,10 +2,12 @@
 
 #include "widgets/flipclock/FlipFace.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QString>
+#include <QTransform>
 #include <optional>
 
 class QPainter;
@@ -43,6 +45,10 @@ public:
     // A card drawn at any progress between two values.
     static void paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
                            FlipFace face, const QColor& accent, double scale);
+    // A frame of the running flip on a picture of its own, blank where the
+    // card goes (a turning card on the overlay layer): the same pixels as
+    // `paint`, the layer that stays still through the flip drawn once.
+    void paintTurning(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale) const;
     // The digit before a value (a text that is no number counts as 0).
     static QString precedingDigit(const QString& value);
 
@@ -50,10 +56,27 @@ signals:
     void changed();
 
 private:
+    static void paintLayers(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
+                            FlipFace face, const QColor& accent, double scale, bool still, bool flap);
+    struct StillKey {
+        QString from, to;
+        QRectF rect;
+        QTransform device;
+        QSize size;
+        FlipFace face{};
+        QRgb accent = 0;
+        double scale = 0;
+        int hints = 0;
+        friend bool operator==(const StillKey&, const StillKey&) = default;
+    };
+
     QString m_shown;
     QString m_previous;
     double m_progress = 1;
     QPointer<QVariantAnimation> m_animation;
+    // The running flip's still layer as its first frame drew it.
+    mutable QImage m_still;
+    mutable StillKey m_stillKey;
 };
 
 } // namespace qv

@@ -104,7 +104,10 @@ protected:
                     // turning card are fills Qt hands to its pool one by one,
                     // a few hundred hand-offs a flip.
                     kit::paintAsOnePicture(cp, r, [&](QPainter& pp) {
-                        card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
+                        if (options.pinnedFold)
+                            card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
+                        else
+                            card->paintTurning(pp, r, options.cardFace, accent, scale);
                     });
                 });
             }
