@@ -34,8 +34,12 @@
 # With BASELINE (another build's quorvane binary) every case runs it too, just
 # before the build's own, beside the same conky: "before" and "after" from one run.
 # The load average is printed with each reading: the machine may be shared.
-# With CASE names only those cases run.
-# Usage: idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
+# With CASE names only those cases run. SETTLE (seconds, 15 unless set) is the
+# warm-up before each reading: the issue's own measure is 40-s windows after
+# 20 s, `SETTLE=20 idle-side-by-side.sh build 40 3 "" time`; such windows
+# hold a new minute (the minute's tiles change, a Flip Clock card turns) in
+# two runs of three, 12-s ones in one of five.
+# Usage: [SETTLE=S] idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
 set -euo pipefail
 build="${1:-build}"
 span="${2:-20}"
@@ -46,7 +50,7 @@ only=("$@")
 if [[ -z "${QV_BENCH_INNER:-}" ]] && command -v dbus-run-session >/dev/null; then
     QV_BENCH_INNER=1 exec dbus-run-session -- bash "$0" "$build" "$span" "$rounds" "$baseline" "${only[@]}"
 fi
-warm=15
+warm="${SETTLE:-15}"
 here="$(cd "$(dirname "$0")" && pwd)"
 app="$build/src/app/quorvane"
 grid="$build/tests/desktop/desktop_starter_grid"
