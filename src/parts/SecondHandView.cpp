@@ -386,13 +386,13 @@ bool SecondHandView::presentFrame()
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (m_diameter <= 0 || m_picture.isNull() || !handle || !device || device->devType() != QInternal::Image)
         return false;
-    const auto& image = *static_cast<const QImage*>(device);
     const int scale = int(m_picture.devicePixelRatio());
     const QPoint offset = mapTo(top, QPoint());
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
-    if (scale != m_picture.devicePixelRatio() || image.devicePixelRatio() != scale || m_under.isNull()
-        || m_under.format() != image.format() || m_underOrigin != offset * scale
+    const auto* image = static_cast<const QImage*>(device);
+    if (scale != m_picture.devicePixelRatio() || image->devicePixelRatio() != scale || m_under.isNull()
+        || m_under.format() != image->format() || m_underOrigin != offset * scale
         || shadow.has_value() != m_shadow.has_value()
         || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
                        || shadow->offset != m_shadow->offset)))
@@ -450,6 +450,13 @@ bool SecondHandView::presentFrame()
         }
     }
     store->beginPaint(inTop);
+    // Where Qt scales the window the store may wrap its pixels anew here.
+    device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
+        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
+        store->endPaint();
+        return false;
+    }
     {
         QPainter p(device);
         p.translate(offset);
