@@ -77,6 +77,11 @@ void SecondHandView::configure(const SweepingSecondHand& value, const AnimationP
     m_hand->setBounds(QSizeF(value.diameter, value.diameter));
     m_hand->model.position = QPointF(width() / 2.0, height() / 2.0);
     m_sweeping = value.sweeping;
+    if (!m_sweeping) {
+        // A ticking hand is repainted by Qt: nothing kept below it.
+        m_under = QImage();
+        m_underKept = QRegion();
+    }
     QDateTime date = value.now;
     if (m_ticker && m_ticker->now().isValid() && (!date.isValid() || m_ticker->now() > date))
         date = m_ticker->now();
@@ -358,7 +363,8 @@ void SecondHandView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     if (m_diameter > 0) {
         // Before the hand: what Qt painted below it, for the frames to come.
-        keepUnder(p, event->region());
+        if (m_sweeping)
+            keepUnder(p, event->region());
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
