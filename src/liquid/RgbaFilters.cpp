@@ -3,8 +3,13 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -216,6 +221,134 @@ std::unique_ptr<T[]> scratch(size_t n)
 
 } // namespace
 
+namespace {
+
+// The one thread that shares a render's bands with its caller, kept for the
+// program's life: started when first needed, asleep on a condition between
+// renders, stopped and joined at exit. A stage's hand-off costs a wake-up
+// instead of a thread's start and join. One helper, so a render holding both
+// of the gate's places runs on exactly two threads; a caller that finds it
+// taken runs its bands itself.
+class BandHelper {
+public:
+    static BandHelper& shared()
+    {
+        static BandHelper helper;
+        return helper;
+    }
+
+    ~BandHelper()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Hands `work(first, end)` to the helper; false when it is taken or
+    // cannot be started. After true, `finish` must follow.
+    bool hand(const std::function<void(int, int)>& work, int first, int end)
+    {
+        if (m_claimed.exchange(true, std::memory_order_acquire))
+            return false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_thread.joinable()) {
+                try {
+                    m_thread = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    m_claimed.store(false, std::memory_order_release);
+                    return false;
+                }
+            }
+            m_work = &work;
+            m_first = first;
+            m_end = end;
+            m_pending.store(true, std::memory_order_release);
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    // Waits for the handed band and gives the helper back; rethrows what the band threw.
+    void finish()
+    {
+        spinUntil([this] { return !m_pending.load(std::memory_order_acquire); });
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, [this] { return !m_pending.load(std::memory_order_relaxed); });
+            error = std::exchange(m_error, nullptr);
+        }
+        m_claimed.store(false, std::memory_order_release);
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+private:
+    // A render's stages follow one another within tens of microseconds:
+    // waiting that long awake saves a sleep and a wake-up per stage.
+    template <typename Ready>
+    static void spinUntil(Ready ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150);
+        while (!ready()) {
+            for (int k = 0; k < 64 && !ready(); ++k) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return;
+        }
+    }
+
+    void run()
+    {
+        for (;;) {
+            spinUntil([this] { return m_pending.load(std::memory_order_acquire); });
+            const std::function<void(int, int)>* work;
+            int first, end;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending.load(std::memory_order_relaxed); });
+                if (!m_pending.load(std::memory_order_relaxed))
+                    return;
+                work = m_work;
+                first = m_first;
+                end = m_end;
+            }
+            std::exception_ptr error;
+            try {
+                (*work)(first, end);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_error = error;
+                m_pending.store(false, std::memory_order_release);
+            }
+            m_done.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::thread m_thread;
+    std::atomic<bool> m_claimed { false }; // a caller holds the helper
+    std::atomic<bool> m_pending { false }; // a band is handed and not done
+    bool m_stop = false;
+    const std::function<void(int, int)>* m_work = nullptr;
+    int m_first = 0, m_end = 0;
+    std::exception_ptr m_error;
+};
+
+} // namespace
+
 void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>& work)
 {
     bands = std::clamp(bands, 1, std::max(n, 1));
@@ -224,21 +357,19 @@ void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>&
         return;
     }
     const auto edge = [&](int band) { return int(qint64(n) * band / bands); };
-    std::vector<std::thread> helpers;
-    int ranHere = bands; // bands from here on run on this thread
-    for (int band = 1; band < bands; ++band) {
-        try {
-            helpers.emplace_back(work, edge(band), edge(band + 1));
-        } catch (const std::system_error&) {
-            ranHere = band;
-            break;
-        }
+    BandHelper& helper = BandHelper::shared();
+    const bool handed = helper.hand(work, edge(1), edge(2));
+    try {
+        work(0, edge(1));
+        for (int band = handed ? 2 : 1; band < bands; ++band)
+            work(edge(band), edge(band + 1));
+    } catch (...) {
+        if (handed)
+            helper.finish();
+        throw;
     }
-    work(0, edge(1));
-    for (int band = ranHere; band < bands; ++band)
-        work(edge(band), edge(band + 1));
-    for (std::thread& helper : helpers)
-        helper.join();
+    if (handed)
+        helper.finish();
 }
 
 void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,

@@ -62,9 +62,9 @@ public:
                              const QRect& needed, int bands);
 
     // Runs `work(first, end)` over [0, n) cut into `bands` runs of about the
-    // same length, all at once (the first on the calling thread), and returns
-    // when every run is done. One band, or a thread that cannot be had, runs
-    // the work here.
+    // same length and returns when every run is done: the second run on a
+    // helper thread kept for the program's life, at once with the rest here.
+    // One band, or a helper that is taken or cannot be had, runs it all here.
     static void inBands(int bands, int n, const std::function<void(int, int)>& work);
 
     // The saturation matrix alone (luma-preserving), inside `needed` only.
