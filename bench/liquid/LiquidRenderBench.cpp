@@ -131,11 +131,27 @@ void BM_LiquidRenderTwoAtOnce(benchmark::State& state)
     state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
 }
 
+// A desktop of liquid tiles of three sizes rendered in turn (one iteration is
+// all three), as a look change or a new wallpaper renders them.
+void BM_LiquidRenderThreeSizes(benchmark::State& state)
+{
+    const QImage& picture = backdrop();
+    const LiquidGlassParams sizes[] = { params(96, 96, 2, 1), params(204, 204, 2, 1), params(420, 312, 2, 1) };
+    const SystemCost cost;
+    for (auto _ : state)
+        for (const LiquidGlassParams& p : sizes)
+            benchmark::DoNotOptimize(LiquidGlassRenderer::render(picture, QRectF(QPointF(300, 200), p.size), p, std::nullopt,
+                                                                 LiquidGlassRenderer::bandsFor(p)));
+    cost.report(state);
+    state.counters["peakRSS_MiB"] = double(peakRssKiB()) / 1024;
+}
+
 } // namespace
 
 BENCHMARK(BM_LiquidRender)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
     ->Args({ 204, 204, 2, 0 })->Args({ 204, 204, 1, 100 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiquidRenderOneThread)->Args({ 420, 312, 2, 100 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiquidRenderThreeSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiquidRenderNative)->Args({ 96, 96, 2, 100 })->Args({ 204, 204, 2, 100 })->Args({ 420, 312, 2, 100 })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiquidRenderBare)->Args({ 204, 204 })->Unit(benchmark::kMillisecond);

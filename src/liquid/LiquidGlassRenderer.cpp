@@ -50,26 +50,35 @@ QImage transparentPixel()
 }
 
 // The backdrop as the shading reads it: `area` of the padded picture, held
-// row by row in `pixels`.
+// row by row in `pixels`, kept on the thread for the next render.
 struct PreparedBackdrop {
-    RgbaBuffer pixels;
+    std::optional<KeptBuffer> kept;
     QRect area;
 
-    bool ready() const { return !area.isEmpty() && pixels.size() == size_t(area.width()) * area.height() * 4; }
+    RgbaBuffer& pixels(const QRect& size)
+    {
+        kept.emplace(size_t(std::max(size.width(), 0)) * size_t(std::max(size.height(), 0)) * 4);
+        return kept->bytes();
+    }
+    bool ready() const
+    {
+        return kept && !area.isEmpty() && kept->bytes().size() == size_t(area.width()) * area.height() * 4;
+    }
+    const uint8_t* data() const { return kept->bytes().data(); }
 };
 
 // Resamples, blurs and saturates the backdrop under the tile into the
 // `reads` part of the padded picture (m x o pixels, `margin` on each side).
-PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
-                                 double saturation, const QRect& reads, int bands)
+void prepareBackdrop(PreparedBackdrop& out, const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
+                     double saturation, const QRect& reads, int bands)
 {
-    PreparedBackdrop out;
     const bool scaled = std::abs(m / widened.width() - 1) > 0.002 || std::abs(o / widened.height() - 1) > 0.002;
     if (sigma <= 0.3) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, reads, bands);
-        RgbaFilters::saturate(out.pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
+        RgbaBuffer& pixels = out.pixels(reads);
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, pixels, reads, bands);
+        RgbaFilters::saturate(pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
         out.area = reads;
-        return out;
+        return;
     }
     // Output pixels per source pixel. A backdrop with fewer pixels than the
     // tile is blurred before it is enlarged: the same picture for a fraction
@@ -79,10 +88,11 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const double sourceSigma = sigma / std::sqrt(fx * fy);
     const bool near = std::abs(widened.x()) < 1e8 && std::abs(widened.y()) < 1e8; // whole-pixel crops stay in int
     if (!scaled || !near || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, QRect(), bands);
-        RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads, bands);
+        RgbaBuffer& pixels = out.pixels(QRect(0, 0, m, o));
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, pixels, QRect(), bands);
+        RgbaFilters::blurSaturate(pixels, m, o, sigma, saturation, reads, bands);
         out.area = QRect(0, 0, m, o);
-        return out;
+        return;
     }
     // Source pixels that the enlargement's taps (three each side) read for `reads`.
     const double x0 = widened.x() + (reads.left() + 0.5) / fx - 0.5, x1 = widened.x() + (reads.right() + 0.5) / fx - 0.5;
@@ -90,14 +100,15 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const int reach = int(std::ceil(3 * sourceSigma)) + 1;
     const QRect taps(QPoint(int(std::floor(x0)) - 3, int(std::floor(y0)) - 3), QPoint(int(std::ceil(x1)) + 3, int(std::ceil(y1)) + 3));
     const QRect crop = taps.adjusted(-reach, -reach, reach, reach);
-    RgbaBuffer source;
-    RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source);
+    KeptBuffer kept(size_t(crop.width()) * crop.height() * 4);
+    RgbaBuffer& source = kept.bytes();
+    RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source, QRect(), 1);
     RgbaFilters::blurSaturate(source, crop.width(), crop.height(), sourceSigma, saturation, taps.translated(-crop.topLeft()),
                               bands);
     const QImage blurred(source.data(), crop.width(), crop.height(), crop.width() * 4, QImage::Format_RGBA8888_Premultiplied);
-    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels, reads, bands);
+    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels(reads), reads,
+                              bands);
     out.area = reads;
-    return out;
 }
 
 // |N| ^ 2.2 on [0, 1], read by linear interpolation.
@@ -352,8 +363,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
         const double dy = marginPt * source.height() / h;
         const QRectF widened = source.adjusted(-dx, -dy, dx, dy);
         const QRect reads = sampledRegion(params.size, scale, margin, recipe, m, o);
-        prepared = prepareBackdrop(backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads,
-                                   bands);
+        prepareBackdrop(prepared, backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads, bands);
     }
     const bool sampled = prepared.ready();
     // A backdrop that cannot be prepared would leave a body of opacity 0 under
@@ -414,7 +424,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
 
     RowSampler sampler {};
     if (sampled) {
-        sampler.pixels = reinterpret_cast<const uint32_t*>(prepared.pixels.data());
+        sampler.pixels = reinterpret_cast<const uint32_t*>(prepared.data());
         sampler.width = prepared.area.width();
         sampler.height = prepared.area.height();
         sampler.bends[0] = float(recipe.redBend);
@@ -424,8 +434,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
 
     // Per-column terms, computed once; every row below works on them.
     enum Columns { colQ, colN, colX, columns };
-    const auto perColumn = std::unique_ptr<float[]>(new float[size_t(columns) * pw]);
-    const auto column = [&](Columns which) { return perColumn.get() + size_t(which) * pw; };
+    KeptBuffer perColumn(size_t(columns) * pw * sizeof(float));
+    const auto column = [&](Columns which) { return perColumn.as<float>() + size_t(which) * pw; };
     // Far from an edge the normal's terms fall below float range; they no longer matter there.
     constexpr double kFarthest = 4096;
     for (int i = 0; i < pw; ++i) {
@@ -457,8 +467,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     // Each band of rows has its own per-row scratch.
     RgbaFilters::inBands(bands, ph, [&](int firstRow, int endRow) {
         enum Scratch { coverage, high, low, shift, gx, gy, red, green, blue, rows };
-        const auto scratch = std::unique_ptr<float[]>(new float[size_t(rows) * pw]);
-        const auto row = [&](Scratch which) { return scratch.get() + size_t(which) * pw; };
+        KeptBuffer scratch(size_t(rows) * pw * sizeof(float));
+        const auto row = [&](Scratch which) { return scratch.as<float>() + size_t(which) * pw; };
         if (!sampled)
             for (Scratch channel : { red, green, blue })
                 std::fill(row(channel), row(channel) + pw, 0.f);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -212,12 +213,38 @@ AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scal
     return t;
 }
 
-// Scratch floats that are written before they are read.
+// Scratch of n Ts, written before it is read: kept on the thread between
+// calls when `keep`, else fresh.
 template <typename T>
-std::unique_ptr<T[]> scratch(size_t n)
-{
-    return std::unique_ptr<T[]>(new T[n]);
-}
+class Scratch {
+public:
+    Scratch(size_t n, bool keep)
+    {
+        if (keep)
+            m_kept.emplace(n * sizeof(T));
+        else
+            m_fresh.reset(new T[n]);
+        m_data = keep ? m_kept->as<T>() : m_fresh.get();
+    }
+    T* get() const { return m_data; }
+    T& operator[](size_t i) const { return m_data[i]; }
+
+private:
+    std::optional<KeptBuffer> m_kept;
+    std::unique_ptr<T[]> m_fresh;
+    T* m_data;
+};
+
+// What a thread keeps: the buffers its last calls gave back, oldest first,
+// within a bound so renders of many sizes cannot pile them up.
+struct Shelf {
+    static constexpr size_t maxBuffers = 24;
+    static constexpr size_t maxBytes = size_t(32) << 20;
+    std::vector<RgbaBuffer> buffers;
+    size_t bytes = 0;
+};
+
+thread_local Shelf t_shelf;
 
 } // namespace
 
@@ -349,6 +376,32 @@ private:
 
 } // namespace
 
+KeptBuffer::KeptBuffer(size_t bytes)
+{
+    std::vector<RgbaBuffer>& kept = t_shelf.buffers;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->size() == bytes) {
+            m_buffer = std::move(*it);
+            t_shelf.bytes -= m_buffer.capacity();
+            kept.erase(std::next(it).base());
+            return;
+        }
+    m_buffer.resize(bytes);
+}
+
+KeptBuffer::~KeptBuffer()
+{
+    if (m_buffer.capacity() == 0 || m_buffer.capacity() > Shelf::maxBytes)
+        return;
+    Shelf& shelf = t_shelf;
+    shelf.bytes += m_buffer.capacity();
+    shelf.buffers.push_back(std::move(m_buffer));
+    size_t dropped = 0;
+    while (shelf.buffers.size() - dropped > Shelf::maxBuffers || shelf.bytes > Shelf::maxBytes)
+        shelf.bytes -= shelf.buffers[dropped++].capacity();
+    shelf.buffers.erase(shelf.buffers.begin(), shelf.buffers.begin() + std::ptrdiff_t(dropped));
+}
+
 void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>& work)
 {
     bands = std::clamp(bands, 1, std::max(n, 1));
@@ -372,14 +425,10 @@ void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>&
         helper.finish();
 }
 
-void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                               int outW, int outH, RgbaBuffer& out, const QRect& wanted)
-{
-    cropResample(picture, rect, scaled, outW, outH, out, wanted, 1);
-}
+namespace {
 
-void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                               int outW, int outH, RgbaBuffer& out, const QRect& wanted, int bands)
+void cropResampleOn(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH, RgbaBuffer& out,
+                    const QRect& wanted, int bands, bool keep)
 {
     const QRect whole(0, 0, std::max(outW, 0), std::max(outH, 0));
     const QRect part = wanted.isNull() ? whole : wanted.intersected(whole);
@@ -427,29 +476,32 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW);
     const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH);
 
-    // Only the part of the picture the taps touch is converted.
+    // Only the part of the picture the taps touch is read, in place when the
+    // picture has the buffers' format, else converted.
     const QRect region(tx.lo, ty.lo, tx.hi - tx.lo + 1, ty.hi - ty.lo + 1);
-    const QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied && region == picture.rect()
-        ? picture
-        : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (sub.isNull()) {
+    const bool direct = picture.format() == QImage::Format_RGBA8888_Premultiplied;
+    const QImage converted = direct ? QImage() : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (!direct && converted.isNull()) {
         std::fill(out.begin(), out.end(), uint8_t(0));
         return;
     }
-    const int subW = sub.width(), subH = sub.height();
+    const int subW = region.width(), subH = region.height();
+    const qsizetype subStride = direct ? picture.bytesPerLine() : converted.bytesPerLine();
+    const uint8_t* const subBits = direct ? picture.constBits() + region.y() * subStride + 4 * qsizetype(region.x())
+                                          : converted.constBits();
 
     // Horizontal pass: every touched source row to the part's columns. The
     // row is padded with its edge pixels, so taps off the picture need no clamp.
     const int pad = tx.stride + 4;
-    const auto horiz = scratch<v4f>(size_t(subH) * partW);
+    const Scratch<v4f> horiz(size_t(subH) * partW, keep);
     // Where each output pixel's taps start in the padded row.
     std::vector<int> tapStart(static_cast<size_t>(partW));
     for (int i = 0; i < partW; ++i)
         tapStart[size_t(i)] = pad + std::clamp(tx.first[i] - region.x(), -pad, subW);
-    inBands(bands, subH, [&](int firstRow, int endRow) {
-        const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
+    RgbaFilters::inBands(bands, subH, [&](int firstRow, int endRow) {
+        const Scratch<v4f> rowF(size_t(subW) + 2 * pad, keep);
         for (int y = firstRow; y < endRow; ++y) {
-            const uint8_t* line = sub.constScanLine(y);
+            const uint8_t* line = subBits + y * subStride;
             const v4f left = load(line), right = load(line + 4 * (subW - 1));
             for (int x = 0; x < pad; ++x) {
                 rowF[x] = left;
@@ -463,8 +515,8 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     });
 
     // Vertical pass into the output.
-    inBands(bands, partH, [&](int firstRow, int endRow) {
-        const auto acc = scratch<v4f>(size_t(partW));
+    RgbaFilters::inBands(bands, partH, [&](int firstRow, int endRow) {
+        const Scratch<v4f> acc(size_t(partW), keep);
         float* accF = reinterpret_cast<float*>(acc.get());
         for (int j = firstRow; j < endRow; ++j) {
             std::fill(accF, accF + size_t(partW) * 4, 0.f);
@@ -481,14 +533,8 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
     });
 }
 
-void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                               double saturation, const QRect& neededRect)
-{
-    blurSaturate(buffer, w, h, sigma, saturation, neededRect, 1);
-}
-
-void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                               double saturation, const QRect& neededRect, int bands)
+void blurSaturateOn(RgbaBuffer& buffer, int w, int h, double sigma, double saturation, const QRect& neededRect,
+                    int bands, bool keep)
 {
     const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
     if (w <= 0 || h <= 0 || needed.isEmpty())
@@ -510,9 +556,9 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
 
     // Horizontal pass over the rows the vertical pass reads: each row padded
     // with its edge pixels, the symmetric kernel folded.
-    const auto mid = scratch<float>(size_t(rowLast - rowFirst + 1) * stride);
-    inBands(bands, rowLast - rowFirst + 1, [&](int firstRow, int endRow) {
-        const auto padded = scratch<float>((size_t(w) + 2 * radius) * 4);
+    const Scratch<float> mid(size_t(rowLast - rowFirst + 1) * stride, keep);
+    RgbaFilters::inBands(bands, rowLast - rowFirst + 1, [&](int firstRow, int endRow) {
+        const Scratch<float> padded((size_t(w) + 2 * radius) * 4, keep);
         for (int y = rowFirst + firstRow; y < rowFirst + endRow; ++y) {
             const uint8_t* line = &buffer[size_t(y) * stride];
             float* p = padded.get();
@@ -535,7 +581,7 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
     const float s = float(saturation);
     const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * stride]; };
     const int strips = (x1 - x0 + kStrip - 1) / kStrip;
-    inBands(bands, strips, [&](int firstStrip, int endStrip) {
+    RgbaFilters::inBands(bands, strips, [&](int firstStrip, int endStrip) {
         float acc[kStrip * 4];
         for (int sx = x0 + firstStrip * kStrip; sx < std::min(x1, x0 + endStrip * kStrip); sx += kStrip) {
             const int n = std::min(kStrip, x1 - sx);
@@ -551,6 +597,32 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
             }
         }
     });
+}
+
+} // namespace
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                               RgbaBuffer& out, const QRect& wanted)
+{
+    cropResampleOn(picture, rect, scaled, outW, outH, out, wanted, 1, false);
+}
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                               RgbaBuffer& out, const QRect& wanted, int bands)
+{
+    cropResampleOn(picture, rect, scaled, outW, outH, out, wanted, bands, true);
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                               const QRect& neededRect)
+{
+    blurSaturateOn(buffer, w, h, sigma, saturation, neededRect, 1, false);
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                               const QRect& neededRect, int bands)
+{
+    blurSaturateOn(buffer, w, h, sigma, saturation, neededRect, bands, true);
 }
 
 void RgbaFilters::saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& neededRect)

@@ -209,3 +209,23 @@ TEST(RgbaFilters, ABandThatThrowsReachesTheCallerAndLeavesTheHelperWorking)
     RgbaFilters::inBands(2, 10, [&](int first, int end) { rows += end - first; });
     EXPECT_EQ(rows, 10);
 }
+
+TEST(RgbaFilters, AKeptBufferComesBackForItsSizeOnItsOwnThread)
+{
+    const uint8_t* kept = nullptr;
+    {
+        KeptBuffer a(4096);
+        ASSERT_EQ(a.bytes().size(), 4096u);
+        kept = a.bytes().data();
+    }
+    const uint8_t* elsewhere = nullptr;
+    std::thread([&] {
+        KeptBuffer b(4096);
+        elsewhere = b.bytes().data();
+    }).join();
+    EXPECT_NE(elsewhere, kept); // still on this thread's shelf, so not handed out
+    KeptBuffer other(2048);
+    EXPECT_NE(other.bytes().data(), kept);
+    KeptBuffer again(4096);
+    EXPECT_EQ(again.bytes().data(), kept);
+}
