@@ -71,11 +71,39 @@ __attribute__((target_clones("avx2", "default"))) void foldRow(const float* __re
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void accumulatePair(float* __restrict acc, const float* a,
-                                                                      const float* b, float wk, int n)
+// The blur's vertical taps for one row: out = kernel[0] * centre, then
+// kernel[k] * (above[k - 1] + below[k - 1]) added for k = 1...radius in
+// order, kept in registers across the taps.
+__attribute__((target_clones("avx2", "default"))) void foldRows(const float* __restrict centre,
+                                                                const float* const* __restrict above,
+                                                                const float* const* __restrict below,
+                                                                const float* __restrict kernel, int radius, int n,
+                                                                float* __restrict out)
 {
-    for (int i = 0; i < n; ++i)
-        acc[i] += wk * (a[i] + b[i]);
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    constexpr int kBlock = 8;
+    int i = 0;
+    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+        v8f sum[kBlock];
+        for (int b = 0; b < kBlock; ++b)
+            sum[b] = kernel[0] * *reinterpret_cast<const v8fu*>(centre + i + 8 * b);
+        for (int k = 1; k <= radius; ++k) {
+            const float w = kernel[k];
+            const float* a = above[k - 1] + i;
+            const float* c = below[k - 1] + i;
+            for (int b = 0; b < kBlock; ++b)
+                sum[b] += w * (*reinterpret_cast<const v8fu*>(a + 8 * b) + *reinterpret_cast<const v8fu*>(c + 8 * b));
+        }
+        for (int b = 0; b < kBlock; ++b)
+            *reinterpret_cast<v8fu*>(out + i + 8 * b) = sum[b];
+    }
+    for (; i < n; ++i) {
+        float sum = kernel[0] * centre[i];
+        for (int k = 1; k <= radius; ++k)
+            sum += kernel[k] * (above[k - 1][i] + below[k - 1][i]);
+        out[i] = sum;
+    }
 }
 
 // The saturation matrix over a row of float pixels.
@@ -143,11 +171,42 @@ __attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void accumulate(float* __restrict acc, const float* __restrict a,
-                                                                  float wk, int n)
+// One output row of a vertical pass: out = sum over the taps, in tap order,
+// of weight times that source row, kept in registers across the taps (the
+// same additions as a row of zeros summed into tap by tap).
+__attribute__((target_clones("avx2", "default"))) void sumRows(const float* const* __restrict rows,
+                                                               const float* __restrict weights, int taps, int n,
+                                                               float* __restrict out)
 {
-    for (int i = 0; i < n; ++i)
-        acc[i] += wk * a[i];
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    constexpr int kBlock = 8; // registers of 8 floats summed at once, each over every tap
+    int i = 0;
+    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+        v8f sum[kBlock];
+        for (int b = 0; b < kBlock; ++b)
+            sum[b] = weights[0] * *reinterpret_cast<const v8fu*>(rows[0] + i + 8 * b);
+        for (int t = 1; t < taps; ++t) {
+            const float w = weights[t];
+            const float* row = rows[t] + i;
+            for (int b = 0; b < kBlock; ++b)
+                sum[b] += w * *reinterpret_cast<const v8fu*>(row + 8 * b);
+        }
+        for (int b = 0; b < kBlock; ++b)
+            *reinterpret_cast<v8fu*>(out + i + 8 * b) = sum[b];
+    }
+    for (; i + 8 <= n; i += 8) {
+        v8f sum = weights[0] * *reinterpret_cast<const v8fu*>(rows[0] + i);
+        for (int t = 1; t < taps; ++t)
+            sum += weights[t] * *reinterpret_cast<const v8fu*>(rows[t] + i);
+        *reinterpret_cast<v8fu*>(out + i) = sum;
+    }
+    for (; i < n; ++i) {
+        float sum = weights[0] * rows[0][i];
+        for (int t = 1; t < taps; ++t)
+            sum += weights[t] * rows[t][i];
+        out[i] = sum;
+    }
 }
 
 double lanczos3(double x)
@@ -518,16 +577,23 @@ void cropResampleOn(const QImage& picture, const QRectF& rect, bool scaled, int 
     RgbaFilters::inBands(bands, partH, [&](int firstRow, int endRow) {
         const Scratch<v4f> acc(size_t(partW), keep);
         float* accF = reinterpret_cast<float*>(acc.get());
+        std::vector<const float*> rows(size_t(ty.stride));
+        std::vector<float> weights(size_t(ty.stride));
         for (int j = firstRow; j < endRow; ++j) {
-            std::fill(accF, accF + size_t(partW) * 4, 0.f);
             const float* w = &ty.weights[size_t(j) * ty.stride];
             const int first = ty.first[j];
+            int taps = 0;
             for (int k = 0; k < ty.count[j]; ++k) {
                 if (w[k] == 0)
                     continue;
                 const int sy = std::clamp(first + k, 0, H - 1) - region.y();
-                accumulate(accF, reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]), w[k], partW * 4);
+                rows[size_t(taps)] = reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]);
+                weights[size_t(taps++)] = w[k];
             }
+            if (taps > 0)
+                sumRows(rows.data(), weights.data(), taps, partW * 4, accF);
+            else
+                std::fill(accF, accF + size_t(partW) * 4, 0.f);
             storeRow(accF, &out[size_t(j) * partW * 4], partW);
         }
     });
@@ -583,15 +649,16 @@ void blurSaturateOn(RgbaBuffer& buffer, int w, int h, double sigma, double satur
     const int strips = (x1 - x0 + kStrip - 1) / kStrip;
     RgbaFilters::inBands(bands, strips, [&](int firstStrip, int endStrip) {
         float acc[kStrip * 4];
+        std::vector<const float*> above(static_cast<size_t>(radius)), below(static_cast<size_t>(radius));
         for (int sx = x0 + firstStrip * kStrip; sx < std::min(x1, x0 + endStrip * kStrip); sx += kStrip) {
             const int n = std::min(kStrip, x1 - sx);
             const size_t offset = size_t(sx) * 4;
             for (int y = needed.top(); y <= needed.bottom(); ++y) {
-                const float* centre = midRow(y) + offset;
-                for (int i = 0; i < n * 4; ++i)
-                    acc[i] = kernel[0] * centre[i];
-                for (int k = 1; k <= radius; ++k)
-                    accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
+                for (int k = 1; k <= radius; ++k) {
+                    above[size_t(k - 1)] = midRow(y - k) + offset;
+                    below[size_t(k - 1)] = midRow(y + k) + offset;
+                }
+                foldRows(midRow(y) + offset, above.data(), below.data(), kernel.data(), radius, n * 4, acc);
                 saturateRow(acc, n, s);
                 storeRow(acc, &buffer[size_t(y) * stride + offset], n);
             }
