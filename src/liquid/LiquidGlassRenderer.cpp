@@ -478,6 +478,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                          row(high) + from, row(low) + from, row(shift) + from, row(gx) + from, row(gy) + from);
         };
 
+        bool flatFilled = false; // the flat span's constant rows hold their values
         for (int j = firstRow; j < endRow; ++j) {
             const double y = (j + 0.5) / scale;
             const double ay = std::abs(y - cy);
@@ -486,13 +487,18 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
             const float qy = float(ay - (cy - corner)), ny = float((y < cy ? -1.0 : 1.0) / (ey * ey * ey));
             if (flatInside && cy - ay >= flatDepth && flatEnd > flatFirst) {
                 shadeSpan(0, flatFirst, qy, ny, float(lift));
-                std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+                // Only the highlight changes from one flat row to the next.
+                if (!flatFilled) {
+                    std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+                    for (Scratch zero : { low, shift, gx, gy })
+                        std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
+                    flatFilled = true;
+                }
                 std::fill(row(high) + flatFirst, row(high) + flatEnd, atMost(float(lift), 1.f));
-                for (Scratch zero : { low, shift, gx, gy })
-                    std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
                 shadeSpan(flatEnd, pw, qy, ny, float(lift));
             } else {
                 shadeSpan(0, pw, qy, ny, float(lift));
+                flatFilled = false;
             }
             if (sampled) {
                 const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
