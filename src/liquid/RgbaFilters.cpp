@@ -138,30 +138,44 @@ __attribute__((target_clones("avx2", "default"))) void storeRow(const float* __r
 }
 
 // One source row through the horizontal taps: n output pixels, each the sum
-// over its taps of weight times pixel, in tap order. Two pixels share a
-// wide register where the CPU has one, each lane summing as alone.
-__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
-                                                                   const float* __restrict weights, int taps, int n,
-                                                                   v4f* __restrict dst)
+// over its taps of weight times pixel, in tap order, from zero. Two pixels
+// share a wide register, each lane summing as alone; `pairs` holds each
+// pair's weights per tap as the register takes them (four copies of the
+// first pixel's, four of the second's), `weights` a last odd pixel's.
+template <int fixedTaps>
+inline void resamplePairs(const v4f* __restrict row, const int* __restrict start, const float* __restrict pairs,
+                          int taps, int n, v4f* __restrict dst)
 {
     using v8f = float __attribute__((vector_size(32)));
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const float* w0 = weights + size_t(i) * taps;
-        const float* w1 = w0 + taps;
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    if constexpr (fixedTaps > 0)
+        taps = fixedTaps;
+    for (int i = 0; i + 2 <= n; i += 2) {
+        const v8fu* w = reinterpret_cast<const v8fu*>(pairs) + size_t(i / 2) * taps;
         const v4f* a = row + start[i];
         const v4f* b = row + start[i + 1];
         v8f acc = {0, 0, 0, 0, 0, 0, 0, 0};
-        for (int k = 0; k < taps; ++k) {
-            const v4f wa = {w0[k], w0[k], w0[k], w0[k]}, wb = {w1[k], w1[k], w1[k], w1[k]};
-            const v8f w = __builtin_shufflevector(wa, wb, 0, 1, 2, 3, 4, 5, 6, 7);
-            const v8f p = __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
-            acc += w * p;
-        }
+        for (int k = 0; k < taps; ++k)
+            acc += w[k] * __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
         dst[i] = __builtin_shufflevector(acc, acc, 0, 1, 2, 3);
         dst[i + 1] = __builtin_shufflevector(acc, acc, 4, 5, 6, 7);
     }
-    for (; i < n; ++i) {
+}
+
+__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
+                                                                   const float* __restrict pairs,
+                                                                   const float* __restrict weights, int taps, int n,
+                                                                   v4f* __restrict dst)
+{
+    // The taps of a plain shift (3) and of an enlargement (7) unrolled.
+    if (taps == 7)
+        resamplePairs<7>(row, start, pairs, taps, n, dst);
+    else if (taps == 3)
+        resamplePairs<3>(row, start, pairs, taps, n, dst);
+    else
+        resamplePairs<0>(row, start, pairs, taps, n, dst);
+    if (n % 2) {
+        const int i = n - 1;
         const float* w = weights + size_t(i) * taps;
         const v4f* a = row + start[i];
         v4f acc = {0, 0, 0, 0};
@@ -225,12 +239,14 @@ struct AxisTaps {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights; // count[i] weights from i * stride
+    std::vector<float> pairs; // for resampleRow, when asked for
     int stride = 0;
     int lo = 0, hi = 0; // source index range touched (already clamped)
 };
 
-// Taps of the output indices from `from` on, `n` of them.
-AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled, int from, int n)
+// Taps of the output indices from `from` on, `n` of them; with `pairs`, also
+// laid out for resampleRow.
+AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled, int from, int n, bool pairs)
 {
     AxisTaps t;
     const double step = length / outN; // source pixels per output pixel
@@ -269,7 +285,42 @@ AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scal
         t.lo = std::min(t.lo, std::clamp(start, 0, sourceN - 1));
         t.hi = std::max(t.hi, std::clamp(start + count - 1, 0, sourceN - 1));
     }
+    if (pairs) {
+        t.pairs.resize(size_t(n / 2) * t.stride * 8);
+        for (int j = 0; j + 2 <= n; j += 2)
+            for (int k = 0; k < t.stride; ++k)
+                for (int lane = 0; lane < 8; ++lane)
+                    t.pairs[(size_t(j / 2) * t.stride + k) * 8 + lane] = t.weights[size_t(j + lane / 4) * t.stride + k];
+    }
     return t;
+}
+
+// The taps of the last calls on this thread, kept: a tile rendered again at
+// its size and place asks for the same ones.
+std::shared_ptr<const AxisTaps> keptTaps(double origin, double length, int outN, int sourceN, bool scaled, int from,
+                                         int n, bool pairs)
+{
+    struct Entry {
+        double origin, length;
+        int outN, sourceN, from, n;
+        bool scaled, pairs;
+        std::shared_ptr<const AxisTaps> taps;
+    };
+    thread_local std::vector<Entry> kept; // most recent last
+    constexpr size_t kKept = 8;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->origin == origin && it->length == length && it->outN == outN && it->sourceN == sourceN
+            && it->from == from && it->n == n && it->scaled == scaled && it->pairs == pairs) {
+            Entry entry = std::move(*it);
+            kept.erase(it);
+            kept.push_back(std::move(entry));
+            return kept.back().taps;
+        }
+    if (kept.size() >= kKept)
+        kept.erase(kept.begin());
+    kept.push_back({ origin, length, outN, sourceN, from, n, scaled, pairs,
+                     std::make_shared<const AxisTaps>(makeTaps(origin, length, outN, sourceN, scaled, from, n, pairs)) });
+    return kept.back().taps;
 }
 
 // Scratch of n Ts, written before it is read: kept on the thread between
@@ -532,8 +583,14 @@ void cropResampleOn(const QImage& picture, const QRectF& rect, bool scaled, int 
         return;
     }
 
-    const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW);
-    const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH);
+    const auto keptX = keep ? keptTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW, true) : nullptr;
+    const auto keptY = keep ? keptTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH, false) : nullptr;
+    const std::optional<AxisTaps> freshX = keep ? std::nullopt
+                                                : std::optional(makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW, true));
+    const std::optional<AxisTaps> freshY = keep ? std::nullopt
+                                                : std::optional(makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH, false));
+    const AxisTaps& tx = keep ? *keptX : *freshX;
+    const AxisTaps& ty = keep ? *keptY : *freshY;
 
     // Only the part of the picture the taps touch is read, in place when the
     // picture has the buffers' format, else converted.
@@ -569,7 +626,8 @@ void cropResampleOn(const QImage& picture, const QRectF& rect, bool scaled, int 
             for (int x = 0; x < subW; ++x)
                 rowF[pad + x] = load(line + 4 * x);
             // Every output pixel has the same number of taps (the stride).
-            resampleRow(rowF.get(), tapStart.data(), tx.weights.data(), tx.stride, partW, &horiz[size_t(y) * partW]);
+            resampleRow(rowF.get(), tapStart.data(), tx.pairs.data(), tx.weights.data(), tx.stride, partW,
+                        &horiz[size_t(y) * partW]);
         }
     });
 
