@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace qv {
@@ -242,9 +243,51 @@ __attribute__((target_clones("avx2", "default"))) void sampleRow(
 
 // Pixels deep enough that nothing bends read the backdrop straight below
 // them (whole pixels when nothing zooms): the bilinear read's result without its work.
+// Index of the first value in [from, n) that is zero (`zero`) or not zero;
+// n when there is none. Eight values are looked at at once.
+__attribute__((target_clones("avx2", "default"))) int findZero(const float* __restrict v, int from, int n, bool zero)
+{
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    using v4u = uint64_t __attribute__((vector_size(32)));
+    const v8f none = {};
+    int i = from;
+    for (; i + 8 <= n; i += 8) {
+        const auto hits = zero ? (*reinterpret_cast<const v8fu*>(v + i) == none) : (*reinterpret_cast<const v8fu*>(v + i) != none);
+        v4u bits;
+        std::memcpy(&bits, &hits, sizeof bits);
+        if (bits[0] | bits[1] | bits[2] | bits[3])
+            break;
+    }
+    for (; i < n; ++i)
+        if ((v[i] == 0) == zero)
+            return i;
+    return n;
+}
+
+__attribute__((target_clones("avx2", "default"))) void splitChannels(const uint32_t* __restrict pixels, int n,
+                                                                     float* __restrict c0, float* __restrict c1,
+                                                                     float* __restrict c2)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = pixels[i];
+        c0[i] = float(p & 255u);
+        c1[i] = float((p >> 8) & 255u);
+        c2[i] = float((p >> 16) & 255u);
+    }
+}
+
 void straightRow(const RowSampler& r, int from, int to, const float* colX, float rowY, float* c0, float* c1, float* c2)
 {
     const uint32_t* line = r.pixels + size_t(std::clamp(int(rowY), 0, r.height - 1)) * r.width;
+    // Columns one pixel apart inside the picture (nothing zooms) read a run of it.
+    if (to > from) {
+        const int first = int(colX[from]), last = int(colX[to - 1]);
+        if (first >= 0 && last < r.width && last - first == to - 1 - from) {
+            splitChannels(line + first, to - from, c0 + from, c1 + from, c2 + from);
+            return;
+        }
+    }
     for (int i = from; i < to; ++i) {
         const uint32_t p = line[std::clamp(int(colX[i]), 0, r.width - 1)];
         c0[i] = float(p & 255u);
@@ -506,8 +549,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                 int from = pw, to = pw;
                 if (recipe.lensZoom == 0) {
                     const float* bent = row(shift);
-                    from = int(std::find(bent, bent + pw, 0.f) - bent);
-                    to = from == pw ? pw : int(std::find_if(bent + from, bent + pw, [](float v) { return v != 0; }) - bent);
+                    from = findZero(bent, 0, pw, true);
+                    to = findZero(bent, from, pw, false);
                     straightRow(sampler, from, to, column(colX), rowY, row(red), row(green), row(blue));
                 }
                 for (int channel = 0; channel < 3; ++channel) {
