@@ -56,9 +56,9 @@ struct PreparedBackdrop {
     std::optional<KeptBuffer> kept;
     QRect area;
 
-    RgbaBuffer& pixels(const QRect& size)
+    RgbaBuffer& pixels(const QRect& of)
     {
-        kept.emplace(size_t(std::max(size.width(), 0)) * size_t(std::max(size.height(), 0)) * 4);
+        kept.emplace(size_t(std::max(of.width(), 0)) * size_t(std::max(of.height(), 0)) * 4);
         return kept->bytes();
     }
     bool ready() const
@@ -241,8 +241,6 @@ __attribute__((target_clones("avx2", "default"))) void sampleRow(
     }
 }
 
-// Pixels deep enough that nothing bends read the backdrop straight below
-// them (whole pixels when nothing zooms): the bilinear read's result without its work.
 // Index of the first value in [from, n) that is zero (`zero`) or not zero;
 // n when there is none. Eight values are looked at at once.
 __attribute__((target_clones("avx2", "default"))) int findZero(const float* __restrict v, int from, int n, bool zero)
@@ -277,6 +275,8 @@ __attribute__((target_clones("avx2", "default"))) void splitChannels(const uint3
     }
 }
 
+// Pixels deep enough that nothing bends read the backdrop straight below
+// them (whole pixels when nothing zooms): the bilinear read's result without its work.
 void straightRow(const RowSampler& r, int from, int to, const float* colX, float rowY, float* c0, float* c1, float* c2)
 {
     const uint32_t* line = r.pixels + size_t(std::clamp(int(rowY), 0, r.height - 1)) * r.width;
