@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace qv {
@@ -50,26 +51,35 @@ QImage transparentPixel()
 }
 
 // The backdrop as the shading reads it: `area` of the padded picture, held
-// row by row in `pixels`.
+// row by row in `pixels`, kept on the thread for the next render.
 struct PreparedBackdrop {
-    RgbaBuffer pixels;
+    std::optional<KeptBuffer> kept;
     QRect area;
 
-    bool ready() const { return !area.isEmpty() && pixels.size() == size_t(area.width()) * area.height() * 4; }
+    RgbaBuffer& pixels(const QRect& of)
+    {
+        kept.emplace(size_t(std::max(of.width(), 0)) * size_t(std::max(of.height(), 0)) * 4);
+        return kept->bytes();
+    }
+    bool ready() const
+    {
+        return kept && !area.isEmpty() && kept->bytes().size() == size_t(area.width()) * area.height() * 4;
+    }
+    const uint8_t* data() const { return kept->bytes().data(); }
 };
 
 // Resamples, blurs and saturates the backdrop under the tile into the
 // `reads` part of the padded picture (m x o pixels, `margin` on each side).
-PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
-                                 double saturation, const QRect& reads, int bands)
+void prepareBackdrop(PreparedBackdrop& out, const QImage& backdrop, const QRectF& widened, int m, int o, double sigma,
+                     double saturation, const QRect& reads, int bands)
 {
-    PreparedBackdrop out;
     const bool scaled = std::abs(m / widened.width() - 1) > 0.002 || std::abs(o / widened.height() - 1) > 0.002;
     if (sigma <= 0.3) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, reads, bands);
-        RgbaFilters::saturate(out.pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
+        RgbaBuffer& pixels = out.pixels(reads);
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, pixels, reads, bands);
+        RgbaFilters::saturate(pixels, reads.width(), reads.height(), saturation, QRect(QPoint(0, 0), reads.size()));
         out.area = reads;
-        return out;
+        return;
     }
     // Output pixels per source pixel. A backdrop with fewer pixels than the
     // tile is blurred before it is enlarged: the same picture for a fraction
@@ -79,10 +89,11 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const double sourceSigma = sigma / std::sqrt(fx * fy);
     const bool near = std::abs(widened.x()) < 1e8 && std::abs(widened.y()) < 1e8; // whole-pixel crops stay in int
     if (!scaled || !near || fx < 1.25 || fy < 1.25 || std::abs(fx / fy - 1) > 0.02 || sourceSigma < 1.75) {
-        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, out.pixels, QRect(), bands);
-        RgbaFilters::blurSaturate(out.pixels, m, o, sigma, saturation, reads, bands);
+        RgbaBuffer& pixels = out.pixels(QRect(0, 0, m, o));
+        RgbaFilters::cropResample(backdrop, widened, scaled, m, o, pixels, QRect(), bands);
+        RgbaFilters::blurSaturate(pixels, m, o, sigma, saturation, reads, bands);
         out.area = QRect(0, 0, m, o);
-        return out;
+        return;
     }
     // Source pixels that the enlargement's taps (three each side) read for `reads`.
     const double x0 = widened.x() + (reads.left() + 0.5) / fx - 0.5, x1 = widened.x() + (reads.right() + 0.5) / fx - 0.5;
@@ -90,14 +101,15 @@ PreparedBackdrop prepareBackdrop(const QImage& backdrop, const QRectF& widened, 
     const int reach = int(std::ceil(3 * sourceSigma)) + 1;
     const QRect taps(QPoint(int(std::floor(x0)) - 3, int(std::floor(y0)) - 3), QPoint(int(std::ceil(x1)) + 3, int(std::ceil(y1)) + 3));
     const QRect crop = taps.adjusted(-reach, -reach, reach, reach);
-    RgbaBuffer source;
-    RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source);
+    KeptBuffer kept(size_t(crop.width()) * crop.height() * 4);
+    RgbaBuffer& source = kept.bytes();
+    RgbaFilters::cropResample(backdrop, QRectF(crop), false, crop.width(), crop.height(), source, QRect(), 1);
     RgbaFilters::blurSaturate(source, crop.width(), crop.height(), sourceSigma, saturation, taps.translated(-crop.topLeft()),
                               bands);
     const QImage blurred(source.data(), crop.width(), crop.height(), crop.width() * 4, QImage::Format_RGBA8888_Premultiplied);
-    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels, reads, bands);
+    RgbaFilters::cropResample(blurred, widened.translated(-QPointF(crop.topLeft())), true, m, o, out.pixels(reads), reads,
+                              bands);
     out.area = reads;
-    return out;
 }
 
 // |N| ^ 2.2 on [0, 1], read by linear interpolation.
@@ -229,11 +241,53 @@ __attribute__((target_clones("avx2", "default"))) void sampleRow(
     }
 }
 
+// Index of the first value in [from, n) that is zero (`zero`) or not zero;
+// n when there is none. Eight values are looked at at once.
+__attribute__((target_clones("avx2", "default"))) int findZero(const float* __restrict v, int from, int n, bool zero)
+{
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    using v4u = uint64_t __attribute__((vector_size(32)));
+    const v8f none = {};
+    int i = from;
+    for (; i + 8 <= n; i += 8) {
+        const auto hits = zero ? (*reinterpret_cast<const v8fu*>(v + i) == none) : (*reinterpret_cast<const v8fu*>(v + i) != none);
+        v4u bits;
+        std::memcpy(&bits, &hits, sizeof bits);
+        if (bits[0] | bits[1] | bits[2] | bits[3])
+            break;
+    }
+    for (; i < n; ++i)
+        if ((v[i] == 0) == zero)
+            return i;
+    return n;
+}
+
+__attribute__((target_clones("avx2", "default"))) void splitChannels(const uint32_t* __restrict pixels, int n,
+                                                                     float* __restrict c0, float* __restrict c1,
+                                                                     float* __restrict c2)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = pixels[i];
+        c0[i] = float(p & 255u);
+        c1[i] = float((p >> 8) & 255u);
+        c2[i] = float((p >> 16) & 255u);
+    }
+}
+
 // Pixels deep enough that nothing bends read the backdrop straight below
 // them (whole pixels when nothing zooms): the bilinear read's result without its work.
 void straightRow(const RowSampler& r, int from, int to, const float* colX, float rowY, float* c0, float* c1, float* c2)
 {
     const uint32_t* line = r.pixels + size_t(std::clamp(int(rowY), 0, r.height - 1)) * r.width;
+    // Columns one pixel apart inside the picture (nothing zooms) read a run of it.
+    if (to > from) {
+        const int first = int(colX[from]), last = int(colX[to - 1]);
+        if (first >= 0 && last < r.width && last - first == to - 1 - from) {
+            splitChannels(line + first, to - from, c0 + from, c1 + from, c2 + from);
+            return;
+        }
+    }
     for (int i = from; i < to; ++i) {
         const uint32_t p = line[std::clamp(int(colX[i]), 0, r.width - 1)];
         c0[i] = float(p & 255u);
@@ -352,8 +406,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
         const double dy = marginPt * source.height() / h;
         const QRectF widened = source.adjusted(-dx, -dy, dx, dy);
         const QRect reads = sampledRegion(params.size, scale, margin, recipe, m, o);
-        prepared = prepareBackdrop(backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads,
-                                   bands);
+        prepareBackdrop(prepared, backdrop, widened, m, o, 0.5 * scale * blurRadius, recipe.saturationBoost, reads, bands);
     }
     const bool sampled = prepared.ready();
     // A backdrop that cannot be prepared would leave a body of opacity 0 under
@@ -414,7 +467,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
 
     RowSampler sampler {};
     if (sampled) {
-        sampler.pixels = reinterpret_cast<const uint32_t*>(prepared.pixels.data());
+        sampler.pixels = reinterpret_cast<const uint32_t*>(prepared.data());
         sampler.width = prepared.area.width();
         sampler.height = prepared.area.height();
         sampler.bends[0] = float(recipe.redBend);
@@ -424,8 +477,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
 
     // Per-column terms, computed once; every row below works on them.
     enum Columns { colQ, colN, colX, columns };
-    const auto perColumn = std::unique_ptr<float[]>(new float[size_t(columns) * pw]);
-    const auto column = [&](Columns which) { return perColumn.get() + size_t(which) * pw; };
+    KeptBuffer perColumn(size_t(columns) * pw * sizeof(float));
+    const auto column = [&](Columns which) { return perColumn.as<float>() + size_t(which) * pw; };
     // Far from an edge the normal's terms fall below float range; they no longer matter there.
     constexpr double kFarthest = 4096;
     for (int i = 0; i < pw; ++i) {
@@ -457,8 +510,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
     // Each band of rows has its own per-row scratch.
     RgbaFilters::inBands(bands, ph, [&](int firstRow, int endRow) {
         enum Scratch { coverage, high, low, shift, gx, gy, red, green, blue, rows };
-        const auto scratch = std::unique_ptr<float[]>(new float[size_t(rows) * pw]);
-        const auto row = [&](Scratch which) { return scratch.get() + size_t(which) * pw; };
+        KeptBuffer scratch(size_t(rows) * pw * sizeof(float));
+        const auto row = [&](Scratch which) { return scratch.as<float>() + size_t(which) * pw; };
         if (!sampled)
             for (Scratch channel : { red, green, blue })
                 std::fill(row(channel), row(channel) + pw, 0.f);
@@ -468,6 +521,7 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                          row(high) + from, row(low) + from, row(shift) + from, row(gx) + from, row(gy) + from);
         };
 
+        bool flatFilled = false; // the flat span's constant rows hold their values
         for (int j = firstRow; j < endRow; ++j) {
             const double y = (j + 0.5) / scale;
             const double ay = std::abs(y - cy);
@@ -476,13 +530,18 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
             const float qy = float(ay - (cy - corner)), ny = float((y < cy ? -1.0 : 1.0) / (ey * ey * ey));
             if (flatInside && cy - ay >= flatDepth && flatEnd > flatFirst) {
                 shadeSpan(0, flatFirst, qy, ny, float(lift));
-                std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+                // Only the highlight changes from one flat row to the next.
+                if (!flatFilled) {
+                    std::fill(row(coverage) + flatFirst, row(coverage) + flatEnd, 1.f);
+                    for (Scratch zero : { low, shift, gx, gy })
+                        std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
+                    flatFilled = true;
+                }
                 std::fill(row(high) + flatFirst, row(high) + flatEnd, atMost(float(lift), 1.f));
-                for (Scratch zero : { low, shift, gx, gy })
-                    std::fill(row(zero) + flatFirst, row(zero) + flatEnd, 0.f);
                 shadeSpan(flatEnd, pw, qy, ny, float(lift));
             } else {
                 shadeSpan(0, pw, qy, ny, float(lift));
+                flatFilled = false;
             }
             if (sampled) {
                 const float rowY = float(j + margin - prepared.area.top() - scale * recipe.lensZoom * (y - cy));
@@ -490,8 +549,8 @@ QImage LiquidGlassRenderer::render(const QImage& backdrop, const QRectF& source,
                 int from = pw, to = pw;
                 if (recipe.lensZoom == 0) {
                     const float* bent = row(shift);
-                    from = int(std::find(bent, bent + pw, 0.f) - bent);
-                    to = from == pw ? pw : int(std::find_if(bent + from, bent + pw, [](float v) { return v != 0; }) - bent);
+                    from = findZero(bent, 0, pw, true);
+                    to = findZero(bent, from, pw, false);
                     straightRow(sampler, from, to, column(colX), rowY, row(red), row(green), row(blue));
                 }
                 for (int channel = 0; channel < 3; ++channel) {

@@ -3,8 +3,14 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -65,11 +71,39 @@ __attribute__((target_clones("avx2", "default"))) void foldRow(const float* __re
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void accumulatePair(float* __restrict acc, const float* a,
-                                                                      const float* b, float wk, int n)
+// The blur's vertical taps for one row: out = kernel[0] * centre, then
+// kernel[k] * (above[k - 1] + below[k - 1]) added for k = 1...radius in
+// order, kept in registers across the taps.
+__attribute__((target_clones("avx2", "default"))) void foldRows(const float* __restrict centre,
+                                                                const float* const* __restrict above,
+                                                                const float* const* __restrict below,
+                                                                const float* __restrict kernel, int radius, int n,
+                                                                float* __restrict out)
 {
-    for (int i = 0; i < n; ++i)
-        acc[i] += wk * (a[i] + b[i]);
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    constexpr int kBlock = 8;
+    int i = 0;
+    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+        v8f sum[kBlock];
+        for (int b = 0; b < kBlock; ++b)
+            sum[b] = kernel[0] * *reinterpret_cast<const v8fu*>(centre + i + 8 * b);
+        for (int k = 1; k <= radius; ++k) {
+            const float w = kernel[k];
+            const float* a = above[k - 1] + i;
+            const float* c = below[k - 1] + i;
+            for (int b = 0; b < kBlock; ++b)
+                sum[b] += w * (*reinterpret_cast<const v8fu*>(a + 8 * b) + *reinterpret_cast<const v8fu*>(c + 8 * b));
+        }
+        for (int b = 0; b < kBlock; ++b)
+            *reinterpret_cast<v8fu*>(out + i + 8 * b) = sum[b];
+    }
+    for (; i < n; ++i) {
+        float sum = kernel[0] * centre[i];
+        for (int k = 1; k <= radius; ++k)
+            sum += kernel[k] * (above[k - 1][i] + below[k - 1][i]);
+        out[i] = sum;
+    }
 }
 
 // The saturation matrix over a row of float pixels.
@@ -104,30 +138,44 @@ __attribute__((target_clones("avx2", "default"))) void storeRow(const float* __r
 }
 
 // One source row through the horizontal taps: n output pixels, each the sum
-// over its taps of weight times pixel, in tap order. Two pixels share a
-// wide register where the CPU has one, each lane summing as alone.
-__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
-                                                                   const float* __restrict weights, int taps, int n,
-                                                                   v4f* __restrict dst)
+// over its taps of weight times pixel, in tap order, from zero. Two pixels
+// share a wide register, each lane summing as alone; `pairs` holds each
+// pair's weights per tap as the register takes them (four copies of the
+// first pixel's, four of the second's), `weights` a last odd pixel's.
+template <int fixedTaps>
+inline void resamplePairs(const v4f* __restrict row, const int* __restrict start, const float* __restrict pairs,
+                          int taps, int n, v4f* __restrict dst)
 {
     using v8f = float __attribute__((vector_size(32)));
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const float* w0 = weights + size_t(i) * taps;
-        const float* w1 = w0 + taps;
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    if constexpr (fixedTaps > 0)
+        taps = fixedTaps;
+    for (int i = 0; i + 2 <= n; i += 2) {
+        const v8fu* w = reinterpret_cast<const v8fu*>(pairs) + size_t(i / 2) * taps;
         const v4f* a = row + start[i];
         const v4f* b = row + start[i + 1];
         v8f acc = {0, 0, 0, 0, 0, 0, 0, 0};
-        for (int k = 0; k < taps; ++k) {
-            const v4f wa = {w0[k], w0[k], w0[k], w0[k]}, wb = {w1[k], w1[k], w1[k], w1[k]};
-            const v8f w = __builtin_shufflevector(wa, wb, 0, 1, 2, 3, 4, 5, 6, 7);
-            const v8f p = __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
-            acc += w * p;
-        }
+        for (int k = 0; k < taps; ++k)
+            acc += w[k] * __builtin_shufflevector(a[k], b[k], 0, 1, 2, 3, 4, 5, 6, 7);
         dst[i] = __builtin_shufflevector(acc, acc, 0, 1, 2, 3);
         dst[i + 1] = __builtin_shufflevector(acc, acc, 4, 5, 6, 7);
     }
-    for (; i < n; ++i) {
+}
+
+__attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __restrict row, const int* __restrict start,
+                                                                   const float* __restrict pairs,
+                                                                   const float* __restrict weights, int taps, int n,
+                                                                   v4f* __restrict dst)
+{
+    // The taps of a plain shift (3) and of an enlargement (7) unrolled.
+    if (taps == 7)
+        resamplePairs<7>(row, start, pairs, taps, n, dst);
+    else if (taps == 3)
+        resamplePairs<3>(row, start, pairs, taps, n, dst);
+    else
+        resamplePairs<0>(row, start, pairs, taps, n, dst);
+    if (n % 2) {
+        const int i = n - 1;
         const float* w = weights + size_t(i) * taps;
         const v4f* a = row + start[i];
         v4f acc = {0, 0, 0, 0};
@@ -137,11 +185,42 @@ __attribute__((target_clones("avx2", "default"))) void resampleRow(const v4f* __
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void accumulate(float* __restrict acc, const float* __restrict a,
-                                                                  float wk, int n)
+// One output row of a vertical pass: out = sum over the taps, in tap order,
+// of weight times that source row, kept in registers across the taps (the
+// same additions as a row of zeros summed into tap by tap).
+__attribute__((target_clones("avx2", "default"))) void sumRows(const float* const* __restrict rows,
+                                                               const float* __restrict weights, int taps, int n,
+                                                               float* __restrict out)
 {
-    for (int i = 0; i < n; ++i)
-        acc[i] += wk * a[i];
+    using v8f = float __attribute__((vector_size(32)));
+    using v8fu = float __attribute__((vector_size(32), aligned(4)));
+    constexpr int kBlock = 8; // registers of 8 floats summed at once, each over every tap
+    int i = 0;
+    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+        v8f sum[kBlock];
+        for (int b = 0; b < kBlock; ++b)
+            sum[b] = weights[0] * *reinterpret_cast<const v8fu*>(rows[0] + i + 8 * b);
+        for (int t = 1; t < taps; ++t) {
+            const float w = weights[t];
+            const float* row = rows[t] + i;
+            for (int b = 0; b < kBlock; ++b)
+                sum[b] += w * *reinterpret_cast<const v8fu*>(row + 8 * b);
+        }
+        for (int b = 0; b < kBlock; ++b)
+            *reinterpret_cast<v8fu*>(out + i + 8 * b) = sum[b];
+    }
+    for (; i + 8 <= n; i += 8) {
+        v8f sum = weights[0] * *reinterpret_cast<const v8fu*>(rows[0] + i);
+        for (int t = 1; t < taps; ++t)
+            sum += weights[t] * *reinterpret_cast<const v8fu*>(rows[t] + i);
+        *reinterpret_cast<v8fu*>(out + i) = sum;
+    }
+    for (; i < n; ++i) {
+        float sum = weights[0] * rows[0][i];
+        for (int t = 1; t < taps; ++t)
+            sum += weights[t] * rows[t][i];
+        out[i] = sum;
+    }
 }
 
 double lanczos3(double x)
@@ -160,12 +239,14 @@ struct AxisTaps {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights; // count[i] weights from i * stride
+    std::vector<float> pairs; // for resampleRow, when asked for
     int stride = 0;
     int lo = 0, hi = 0; // source index range touched (already clamped)
 };
 
-// Taps of the output indices from `from` on, `n` of them.
-AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled, int from, int n)
+// Taps of the output indices from `from` on, `n` of them; with `pairs`, also
+// laid out for resampleRow.
+AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scaled, int from, int n, bool pairs)
 {
     AxisTaps t;
     const double step = length / outN; // source pixels per output pixel
@@ -204,17 +285,232 @@ AxisTaps makeTaps(double origin, double length, int outN, int sourceN, bool scal
         t.lo = std::min(t.lo, std::clamp(start, 0, sourceN - 1));
         t.hi = std::max(t.hi, std::clamp(start + count - 1, 0, sourceN - 1));
     }
+    if (pairs) {
+        t.pairs.resize(size_t(n / 2) * t.stride * 8);
+        for (int j = 0; j + 2 <= n; j += 2)
+            for (int k = 0; k < t.stride; ++k)
+                for (int lane = 0; lane < 8; ++lane)
+                    t.pairs[(size_t(j / 2) * t.stride + k) * 8 + lane] = t.weights[size_t(j + lane / 4) * t.stride + k];
+    }
     return t;
 }
 
-// Scratch floats that are written before they are read.
-template <typename T>
-std::unique_ptr<T[]> scratch(size_t n)
+// The taps of the last calls on this thread, kept: a tile rendered again at
+// its size and place asks for the same ones.
+std::shared_ptr<const AxisTaps> keptTaps(double origin, double length, int outN, int sourceN, bool scaled, int from,
+                                         int n, bool pairs)
 {
-    return std::unique_ptr<T[]>(new T[n]);
+    struct Entry {
+        double origin, length;
+        int outN, sourceN, from, n;
+        bool scaled, pairs;
+        std::shared_ptr<const AxisTaps> taps;
+    };
+    thread_local std::vector<Entry> kept; // most recent last
+    constexpr size_t kKept = 8;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->origin == origin && it->length == length && it->outN == outN && it->sourceN == sourceN
+            && it->from == from && it->n == n && it->scaled == scaled && it->pairs == pairs) {
+            Entry entry = std::move(*it);
+            kept.erase(it);
+            kept.push_back(std::move(entry));
+            return kept.back().taps;
+        }
+    if (kept.size() >= kKept)
+        kept.erase(kept.begin());
+    kept.push_back({ origin, length, outN, sourceN, from, n, scaled, pairs,
+                     std::make_shared<const AxisTaps>(makeTaps(origin, length, outN, sourceN, scaled, from, n, pairs)) });
+    return kept.back().taps;
 }
 
+// Scratch of n Ts, written before it is read: kept on the thread between
+// calls when `keep`, else fresh.
+template <typename T>
+class Scratch {
+public:
+    Scratch(size_t n, bool keep)
+    {
+        if (keep)
+            m_kept.emplace(n * sizeof(T));
+        else
+            m_fresh.reset(new T[n]);
+        m_data = keep ? m_kept->as<T>() : m_fresh.get();
+    }
+    T* get() const { return m_data; }
+    T& operator[](size_t i) const { return m_data[i]; }
+
+private:
+    std::optional<KeptBuffer> m_kept;
+    std::unique_ptr<T[]> m_fresh;
+    T* m_data;
+};
+
+// What a thread keeps: the buffers its last calls gave back, oldest first,
+// within a bound so renders of many sizes cannot pile them up.
+struct Shelf {
+    static constexpr size_t maxBuffers = 24;
+    static constexpr size_t maxBytes = size_t(32) << 20;
+    std::vector<RgbaBuffer> buffers;
+    size_t bytes = 0;
+};
+
+thread_local Shelf t_shelf;
+
 } // namespace
+
+namespace {
+
+// The one thread that shares a render's bands with its caller, kept for the
+// program's life: started when first needed, asleep on a condition between
+// renders, stopped and joined at exit. A stage's hand-off costs a wake-up
+// instead of a thread's start and join. One helper, so a render holding both
+// of the gate's places runs on exactly two threads; a caller that finds it
+// taken runs its bands itself.
+class BandHelper {
+public:
+    static BandHelper& shared()
+    {
+        static BandHelper helper;
+        return helper;
+    }
+
+    ~BandHelper()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Hands `work(first, end)` to the helper; false when it is taken or
+    // cannot be started. After true, `finish` must follow.
+    bool hand(const std::function<void(int, int)>& work, int first, int end)
+    {
+        if (m_claimed.exchange(true, std::memory_order_acquire))
+            return false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_thread.joinable()) {
+                try {
+                    m_thread = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    m_claimed.store(false, std::memory_order_release);
+                    return false;
+                }
+            }
+            m_work = &work;
+            m_first = first;
+            m_end = end;
+            m_pending.store(true, std::memory_order_release);
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    // Waits for the handed band and gives the helper back; rethrows what the band threw.
+    void finish()
+    {
+        spinUntil([this] { return !m_pending.load(std::memory_order_acquire); });
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, [this] { return !m_pending.load(std::memory_order_relaxed); });
+            error = std::exchange(m_error, nullptr);
+        }
+        m_claimed.store(false, std::memory_order_release);
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+private:
+    // A render's stages follow one another within tens of microseconds:
+    // waiting that long awake saves a sleep and a wake-up per stage.
+    template <typename Ready>
+    static void spinUntil(Ready ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150);
+        while (!ready()) {
+            for (int k = 0; k < 64 && !ready(); ++k) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return;
+        }
+    }
+
+    void run()
+    {
+        for (;;) {
+            spinUntil([this] { return m_pending.load(std::memory_order_acquire); });
+            const std::function<void(int, int)>* work;
+            int first, end;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending.load(std::memory_order_relaxed); });
+                if (!m_pending.load(std::memory_order_relaxed))
+                    return;
+                work = m_work;
+                first = m_first;
+                end = m_end;
+            }
+            std::exception_ptr error;
+            try {
+                (*work)(first, end);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_error = error;
+                m_pending.store(false, std::memory_order_release);
+            }
+            m_done.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::thread m_thread;
+    std::atomic<bool> m_claimed { false }; // a caller holds the helper
+    std::atomic<bool> m_pending { false }; // a band is handed and not done
+    bool m_stop = false;
+    const std::function<void(int, int)>* m_work = nullptr;
+    int m_first = 0, m_end = 0;
+    std::exception_ptr m_error;
+};
+
+} // namespace
+
+KeptBuffer::KeptBuffer(size_t bytes)
+{
+    std::vector<RgbaBuffer>& kept = t_shelf.buffers;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->size() == bytes) {
+            m_buffer = std::move(*it);
+            t_shelf.bytes -= m_buffer.capacity();
+            kept.erase(std::next(it).base());
+            return;
+        }
+    m_buffer.resize(bytes);
+}
+
+KeptBuffer::~KeptBuffer()
+{
+    if (m_buffer.capacity() == 0 || m_buffer.capacity() > Shelf::maxBytes)
+        return;
+    Shelf& shelf = t_shelf;
+    shelf.bytes += m_buffer.capacity();
+    shelf.buffers.push_back(std::move(m_buffer));
+    size_t dropped = 0;
+    while (shelf.buffers.size() - dropped > Shelf::maxBuffers || shelf.bytes > Shelf::maxBytes)
+        shelf.bytes -= shelf.buffers[dropped++].capacity();
+    shelf.buffers.erase(shelf.buffers.begin(), shelf.buffers.begin() + std::ptrdiff_t(dropped));
+}
 
 void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>& work)
 {
@@ -224,31 +520,25 @@ void RgbaFilters::inBands(int bands, int n, const std::function<void(int, int)>&
         return;
     }
     const auto edge = [&](int band) { return int(qint64(n) * band / bands); };
-    std::vector<std::thread> helpers;
-    int ranHere = bands; // bands from here on run on this thread
-    for (int band = 1; band < bands; ++band) {
-        try {
-            helpers.emplace_back(work, edge(band), edge(band + 1));
-        } catch (const std::system_error&) {
-            ranHere = band;
-            break;
-        }
+    BandHelper& helper = BandHelper::shared();
+    const bool handed = helper.hand(work, edge(1), edge(2));
+    try {
+        work(0, edge(1));
+        for (int band = handed ? 2 : 1; band < bands; ++band)
+            work(edge(band), edge(band + 1));
+    } catch (...) {
+        if (handed)
+            helper.finish();
+        throw;
     }
-    work(0, edge(1));
-    for (int band = ranHere; band < bands; ++band)
-        work(edge(band), edge(band + 1));
-    for (std::thread& helper : helpers)
-        helper.join();
+    if (handed)
+        helper.finish();
 }
 
-void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                               int outW, int outH, RgbaBuffer& out, const QRect& wanted)
-{
-    cropResample(picture, rect, scaled, outW, outH, out, wanted, 1);
-}
+namespace {
 
-void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled,
-                               int outW, int outH, RgbaBuffer& out, const QRect& wanted, int bands)
+void cropResampleOn(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH, RgbaBuffer& out,
+                    const QRect& wanted, int bands, bool keep)
 {
     const QRect whole(0, 0, std::max(outW, 0), std::max(outH, 0));
     const QRect part = wanted.isNull() ? whole : wanted.intersected(whole);
@@ -293,32 +583,41 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
         return;
     }
 
-    const AxisTaps tx = makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW);
-    const AxisTaps ty = makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH);
+    const auto keptX = keep ? keptTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW, true) : nullptr;
+    const auto keptY = keep ? keptTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH, false) : nullptr;
+    const std::optional<AxisTaps> freshX = keep ? std::nullopt
+                                                : std::optional(makeTaps(rect.x(), rect.width(), outW, W, scaled, part.x(), partW, true));
+    const std::optional<AxisTaps> freshY = keep ? std::nullopt
+                                                : std::optional(makeTaps(rect.y(), rect.height(), outH, H, scaled, part.y(), partH, false));
+    const AxisTaps& tx = keep ? *keptX : *freshX;
+    const AxisTaps& ty = keep ? *keptY : *freshY;
 
-    // Only the part of the picture the taps touch is converted.
+    // Only the part of the picture the taps touch is read, in place when the
+    // picture has the buffers' format, else converted.
     const QRect region(tx.lo, ty.lo, tx.hi - tx.lo + 1, ty.hi - ty.lo + 1);
-    const QImage sub = picture.format() == QImage::Format_RGBA8888_Premultiplied && region == picture.rect()
-        ? picture
-        : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (sub.isNull()) {
+    const bool direct = picture.format() == QImage::Format_RGBA8888_Premultiplied;
+    const QImage converted = direct ? QImage() : picture.copy(region).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (!direct && converted.isNull()) {
         std::fill(out.begin(), out.end(), uint8_t(0));
         return;
     }
-    const int subW = sub.width(), subH = sub.height();
+    const int subW = region.width(), subH = region.height();
+    const qsizetype subStride = direct ? picture.bytesPerLine() : converted.bytesPerLine();
+    const uint8_t* const subBits = direct ? picture.constBits() + region.y() * subStride + 4 * qsizetype(region.x())
+                                          : converted.constBits();
 
     // Horizontal pass: every touched source row to the part's columns. The
     // row is padded with its edge pixels, so taps off the picture need no clamp.
     const int pad = tx.stride + 4;
-    const auto horiz = scratch<v4f>(size_t(subH) * partW);
+    const Scratch<v4f> horiz(size_t(subH) * partW, keep);
     // Where each output pixel's taps start in the padded row.
     std::vector<int> tapStart(static_cast<size_t>(partW));
     for (int i = 0; i < partW; ++i)
         tapStart[size_t(i)] = pad + std::clamp(tx.first[i] - region.x(), -pad, subW);
-    inBands(bands, subH, [&](int firstRow, int endRow) {
-        const auto rowF = scratch<v4f>(size_t(subW) + 2 * pad);
+    RgbaFilters::inBands(bands, subH, [&](int firstRow, int endRow) {
+        const Scratch<v4f> rowF(size_t(subW) + 2 * pad, keep);
         for (int y = firstRow; y < endRow; ++y) {
-            const uint8_t* line = sub.constScanLine(y);
+            const uint8_t* line = subBits + y * subStride;
             const v4f left = load(line), right = load(line + 4 * (subW - 1));
             for (int x = 0; x < pad; ++x) {
                 rowF[x] = left;
@@ -327,37 +626,39 @@ void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool s
             for (int x = 0; x < subW; ++x)
                 rowF[pad + x] = load(line + 4 * x);
             // Every output pixel has the same number of taps (the stride).
-            resampleRow(rowF.get(), tapStart.data(), tx.weights.data(), tx.stride, partW, &horiz[size_t(y) * partW]);
+            resampleRow(rowF.get(), tapStart.data(), tx.pairs.data(), tx.weights.data(), tx.stride, partW,
+                        &horiz[size_t(y) * partW]);
         }
     });
 
     // Vertical pass into the output.
-    inBands(bands, partH, [&](int firstRow, int endRow) {
-        const auto acc = scratch<v4f>(size_t(partW));
+    RgbaFilters::inBands(bands, partH, [&](int firstRow, int endRow) {
+        const Scratch<v4f> acc(size_t(partW), keep);
         float* accF = reinterpret_cast<float*>(acc.get());
+        std::vector<const float*> rows(size_t(ty.stride));
+        std::vector<float> weights(size_t(ty.stride));
         for (int j = firstRow; j < endRow; ++j) {
-            std::fill(accF, accF + size_t(partW) * 4, 0.f);
             const float* w = &ty.weights[size_t(j) * ty.stride];
             const int first = ty.first[j];
+            int taps = 0;
             for (int k = 0; k < ty.count[j]; ++k) {
                 if (w[k] == 0)
                     continue;
                 const int sy = std::clamp(first + k, 0, H - 1) - region.y();
-                accumulate(accF, reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]), w[k], partW * 4);
+                rows[size_t(taps)] = reinterpret_cast<const float*>(&horiz[size_t(sy) * partW]);
+                weights[size_t(taps++)] = w[k];
             }
+            if (taps > 0)
+                sumRows(rows.data(), weights.data(), taps, partW * 4, accF);
+            else
+                std::fill(accF, accF + size_t(partW) * 4, 0.f);
             storeRow(accF, &out[size_t(j) * partW * 4], partW);
         }
     });
 }
 
-void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                               double saturation, const QRect& neededRect)
-{
-    blurSaturate(buffer, w, h, sigma, saturation, neededRect, 1);
-}
-
-void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
-                               double saturation, const QRect& neededRect, int bands)
+void blurSaturateOn(RgbaBuffer& buffer, int w, int h, double sigma, double saturation, const QRect& neededRect,
+                    int bands, bool keep)
 {
     const QRect needed = neededRect.intersected(QRect(0, 0, w, h));
     if (w <= 0 || h <= 0 || needed.isEmpty())
@@ -379,9 +680,9 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
 
     // Horizontal pass over the rows the vertical pass reads: each row padded
     // with its edge pixels, the symmetric kernel folded.
-    const auto mid = scratch<float>(size_t(rowLast - rowFirst + 1) * stride);
-    inBands(bands, rowLast - rowFirst + 1, [&](int firstRow, int endRow) {
-        const auto padded = scratch<float>((size_t(w) + 2 * radius) * 4);
+    const Scratch<float> mid(size_t(rowLast - rowFirst + 1) * stride, keep);
+    RgbaFilters::inBands(bands, rowLast - rowFirst + 1, [&](int firstRow, int endRow) {
+        const Scratch<float> padded((size_t(w) + 2 * radius) * 4, keep);
         for (int y = rowFirst + firstRow; y < rowFirst + endRow; ++y) {
             const uint8_t* line = &buffer[size_t(y) * stride];
             float* p = padded.get();
@@ -404,22 +705,49 @@ void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma,
     const float s = float(saturation);
     const auto midRow = [&](int y) { return &mid[size_t(std::clamp(y, 0, h - 1) - rowFirst) * stride]; };
     const int strips = (x1 - x0 + kStrip - 1) / kStrip;
-    inBands(bands, strips, [&](int firstStrip, int endStrip) {
+    RgbaFilters::inBands(bands, strips, [&](int firstStrip, int endStrip) {
         float acc[kStrip * 4];
+        std::vector<const float*> above(static_cast<size_t>(radius)), below(static_cast<size_t>(radius));
         for (int sx = x0 + firstStrip * kStrip; sx < std::min(x1, x0 + endStrip * kStrip); sx += kStrip) {
             const int n = std::min(kStrip, x1 - sx);
             const size_t offset = size_t(sx) * 4;
             for (int y = needed.top(); y <= needed.bottom(); ++y) {
-                const float* centre = midRow(y) + offset;
-                for (int i = 0; i < n * 4; ++i)
-                    acc[i] = kernel[0] * centre[i];
-                for (int k = 1; k <= radius; ++k)
-                    accumulatePair(acc, midRow(y - k) + offset, midRow(y + k) + offset, kernel[k], n * 4);
+                for (int k = 1; k <= radius; ++k) {
+                    above[size_t(k - 1)] = midRow(y - k) + offset;
+                    below[size_t(k - 1)] = midRow(y + k) + offset;
+                }
+                foldRows(midRow(y) + offset, above.data(), below.data(), kernel.data(), radius, n * 4, acc);
                 saturateRow(acc, n, s);
                 storeRow(acc, &buffer[size_t(y) * stride + offset], n);
             }
         }
     });
+}
+
+} // namespace
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                               RgbaBuffer& out, const QRect& wanted)
+{
+    cropResampleOn(picture, rect, scaled, outW, outH, out, wanted, 1, false);
+}
+
+void RgbaFilters::cropResample(const QImage& picture, const QRectF& rect, bool scaled, int outW, int outH,
+                               RgbaBuffer& out, const QRect& wanted, int bands)
+{
+    cropResampleOn(picture, rect, scaled, outW, outH, out, wanted, bands, true);
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                               const QRect& neededRect)
+{
+    blurSaturateOn(buffer, w, h, sigma, saturation, neededRect, 1, false);
+}
+
+void RgbaFilters::blurSaturate(RgbaBuffer& buffer, int w, int h, double sigma, double saturation,
+                               const QRect& neededRect, int bands)
+{
+    blurSaturateOn(buffer, w, h, sigma, saturation, neededRect, bands, true);
 }
 
 void RgbaFilters::saturate(RgbaBuffer& buffer, int w, int h, double saturation, const QRect& neededRect)

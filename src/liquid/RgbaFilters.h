@@ -37,7 +37,34 @@ struct UninitialisedAllocator : std::allocator<T> {
 // first, no padding).
 using RgbaBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
-// Image filters of the liquid renderer on RgbaBuffers.
+// Scratch memory taken from the calling thread's shelf and put back there
+// when it ends: a render the size of the last ones finds its buffers again
+// instead of asking the system for fresh pages. A thread keeps what its
+// last calls gave back, within a bound, the oldest dropped first. Made and
+// ended on one thread.
+class KeptBuffer {
+public:
+    explicit KeptBuffer(size_t bytes);
+    ~KeptBuffer();
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+    // Holds `bytes` bytes as it was made; may be resized while held.
+    RgbaBuffer& bytes() { return m_buffer; }
+    const RgbaBuffer& bytes() const { return m_buffer; }
+    template <typename T>
+    T* as()
+    {
+        return reinterpret_cast<T*>(m_buffer.data());
+    }
+
+private:
+    RgbaBuffer m_buffer;
+};
+
+// Image filters of the liquid renderer on RgbaBuffers. The forms that take
+// `bands` keep their scratch on each thread between calls (KeptBuffer); the
+// others free it.
 class RgbaFilters {
 public:
     // Cuts `rect` (picture pixels, may reach outside the picture, whose edge
@@ -62,9 +89,9 @@ public:
                              const QRect& needed, int bands);
 
     // Runs `work(first, end)` over [0, n) cut into `bands` runs of about the
-    // same length, all at once (the first on the calling thread), and returns
-    // when every run is done. One band, or a thread that cannot be had, runs
-    // the work here.
+    // same length and returns when every run is done: the second run on a
+    // helper thread kept for the program's life, at once with the rest here.
+    // One band, or a helper that is taken or cannot be had, runs it all here.
     static void inBands(int bands, int n, const std::function<void(int, int)>& work);
 
     // The saturation matrix alone (luma-preserving), inside `needed` only.

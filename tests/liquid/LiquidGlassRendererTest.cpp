@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace qv;
 
@@ -425,4 +426,32 @@ TEST(LiquidGlassRenderer, RowsSharedBetweenThreadsGiveTheSamePixels)
     }
     EXPECT_EQ(LiquidGlassRenderer::bandsFor(params(420, 312, 2)), 2);
     EXPECT_EQ(LiquidGlassRenderer::bandsFor(params(204, 204, 2)), 1);
+}
+
+TEST(LiquidGlassRenderer, ScratchKeptBetweenRendersCarriesNothingOver)
+{
+    // Renders of one size over different pictures (another format among them)
+    // take the buffers the last one gave back; each must equal its render on
+    // a fresh thread, whose shelf is empty.
+    const QImage first = detailedPicture(700, 500);
+    const QImage second = detailedPicture(700, 500).mirrored(true, false);
+    const QImage third = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    struct Case {
+        LiquidGlassParams p;
+        QRectF source;
+    } const cases[] = {
+        { params(300, 200, 2, 0), QRectF(40.5, 30.25, 300, 200) },
+        { params(240, 160, 2, 1), QRectF(20, 20, 480, 320) },
+        { params(330, 230, 2, 1), QRectF(100.3, 60.6, 330, 230) },
+        { params(330, 230, 2, 1), QRectF(10, 60, 330, 230) },
+    };
+    for (const Case& c : cases)
+        for (const QImage* picture : { &first, &second, &third, &first })
+            for (int bands : { 1, 2 }) {
+                QImage fresh;
+                std::thread([&] { fresh = LiquidGlassRenderer::render(*picture, c.source, c.p, std::nullopt, bands); })
+                    .join();
+                EXPECT_EQ(LiquidGlassRenderer::render(*picture, c.source, c.p, std::nullopt, bands), fresh)
+                    << c.p.size.width() << "x" << c.p.size.height() << " frost " << c.p.frost << " on " << bands;
+            }
 }

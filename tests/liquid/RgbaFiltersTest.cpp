@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace qv;
 
@@ -142,4 +148,84 @@ TEST(RgbaFilters, APartOfTheResultIsThatPartOfTheWhole)
                       0)
                 << c.rect.x() << " row " << y;
     }
+}
+
+TEST(RgbaFilters, BandsCoverEveryRowOnceAndShareOneKeptHelper)
+{
+    const auto run = [](int bands, int n, std::set<std::thread::id>* threads) {
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(n));
+        std::mutex mutex;
+        RgbaFilters::inBands(bands, n, [&](int first, int end) {
+            for (int i = first; i < end; ++i)
+                ++visits[size_t(i)];
+            const std::lock_guard lock(mutex);
+            if (threads)
+                threads->insert(std::this_thread::get_id());
+        });
+        for (int i = 0; i < n; ++i)
+            if (visits[size_t(i)] != 1)
+                return false;
+        return true;
+    };
+    for (int bands : { 1, 2, 3, 5 })
+        for (int n : { 0, 1, 2, 7, 100 })
+            EXPECT_TRUE(run(bands, n, nullptr)) << bands << " bands over " << n;
+
+    // The second band runs on another thread, the same one render after render.
+    std::set<std::thread::id> first, again;
+    ASSERT_TRUE(run(2, 64, &first));
+    ASSERT_TRUE(run(3, 64, &again));
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(first, again);
+    EXPECT_TRUE(first.count(std::this_thread::get_id()));
+
+    // Callers at once: one has the helper, the others run their bands themselves.
+    std::atomic<int> good { 0 };
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 4; ++c)
+        callers.emplace_back([&] {
+            for (int k = 0; k < 50; ++k)
+                good += run(2, 33, nullptr);
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(good, 200);
+}
+
+TEST(RgbaFilters, ABandThatThrowsReachesTheCallerAndLeavesTheHelperWorking)
+{
+    for (int failing : { 0, 1 }) {
+        std::atomic<int> rows { 0 };
+        EXPECT_THROW(RgbaFilters::inBands(2, 10, [&](int first, int end) {
+            if (first == failing * 5)
+                throw std::runtime_error("band");
+            rows += end - first;
+        }),
+                     std::runtime_error)
+            << "band " << failing;
+        EXPECT_EQ(rows, 5);
+    }
+    std::atomic<int> rows { 0 };
+    RgbaFilters::inBands(2, 10, [&](int first, int end) { rows += end - first; });
+    EXPECT_EQ(rows, 10);
+}
+
+TEST(RgbaFilters, AKeptBufferComesBackForItsSizeOnItsOwnThread)
+{
+    const uint8_t* kept = nullptr;
+    {
+        KeptBuffer a(4096);
+        ASSERT_EQ(a.bytes().size(), 4096u);
+        kept = a.bytes().data();
+    }
+    const uint8_t* elsewhere = nullptr;
+    std::thread([&] {
+        KeptBuffer b(4096);
+        elsewhere = b.bytes().data();
+    }).join();
+    EXPECT_NE(elsewhere, kept); // still on this thread's shelf, so not handed out
+    KeptBuffer other(2048);
+    EXPECT_NE(other.bytes().data(), kept);
+    KeptBuffer again(4096);
+    EXPECT_EQ(again.bytes().data(), kept);
 }
