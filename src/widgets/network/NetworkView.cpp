@@ -1,5 +1,6 @@
 #include "widgets/network/NetworkView.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -458,9 +459,9 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
         QPen pen(down ? c.downLine : c.upLine, down ? 1.8 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         if (!down)
             pen.setDashPattern({4 / 1.5, 3 / 1.5});
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(line);
+        // The body's shadow paints the chart into its mask first: the line is
+        // stroked once for both.
+        kit::strokeKept(p, line, pen);
         const QPointF last = line.currentPosition();
         if (down) {
             p.setPen(Qt::NoPen);
