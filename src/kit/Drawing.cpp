@@ -874,6 +874,20 @@ constexpr size_t kKeptStrokes = 4;
 constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
 thread_local int keptStrokeHitCount = 0;
 
+// Exactly the same elements: QPainterPath's own comparison lets coordinates
+// differ by a trace, which could still land a stroke elsewhere.
+bool samePath(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element e = a.elementAt(i), f = b.elementAt(i);
+        if (e.type != f.type || e.x != f.x || e.y != f.y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
@@ -906,7 +920,7 @@ void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
     thread_local std::vector<KeptStroke> kept;
     auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptStroke& k) {
         return k.pixels.size() == pixels.size() && k.toPicture == toPicture && k.hints == p.renderHints() && k.pen == pen
-            && k.path == path;
+            && samePath(k.path, path);
     });
     if (found == kept.end()) {
         KeptStroke made{path, pen, toPicture, pixels, p.renderHints(), QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
