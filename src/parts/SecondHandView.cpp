@@ -10,11 +10,15 @@
 
 #include "time/TickCoordinator.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +77,11 @@ void SecondHandView::configure(const SweepingSecondHand& value, const AnimationP
     m_hand->setBounds(QSizeF(value.diameter, value.diameter));
     m_hand->model.position = QPointF(width() / 2.0, height() / 2.0);
     m_sweeping = value.sweeping;
+    if (!m_sweeping) {
+        // A ticking hand is repainted by Qt: nothing kept below it.
+        m_under = QImage();
+        m_underKept = QRegion();
+    }
     QDateTime date = value.now;
     if (m_ticker && m_ticker->now().isValid() && (!date.isValid() || m_ticker->now() > date))
         date = m_ticker->now();
@@ -196,95 +205,170 @@ QRegion SecondHandView::frameRegion() const
         | handRect(presentedAngle(media + frameInterval()) * 180 / M_PI);
 }
 
+void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModifier::Shadow>& shadow, double media)
+{
+    const bool shadowChanged = shadow.has_value() != m_shadow.has_value()
+        || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
+                       || shadow->offset != m_shadow->offset));
+    if (!m_picture.isNull() && m_picture.devicePixelRatio() == scale && !shadowChanged)
+        return;
+    // The hand's parts and their glow, upright in the hand's own square,
+    // with room for the shadow's blur.
+    m_shadow = shadow;
+    QRectF box;
+    for (const auto& layer : {m_forward, m_tail, m_weight})
+        box |= layer->path.boundingRect();
+    const double glow = std::ceil(3 * m_style.glowRadius) + 2 + (m_shadow ? std::ceil(2 * m_shadow->radius) + 1 : 0);
+    m_pictureBox = box.adjusted(-glow, -glow, glow, glow);
+    QImage picture((m_pictureBox.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    picture.setDevicePixelRatio(scale);
+    QPainter ip(&picture);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.translate(-m_pictureBox.topLeft());
+    for (const auto& layer : {m_forward, m_tail, m_weight})
+        LayerRenderer::render(ip, *layer, media);
+    ip.end();
+    m_picture = std::move(picture);
+    m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
+    // What is turned by hand: the inked pixels alone, the margins
+    // left for the shadow's blur are mostly clear.
+    m_inked = kit::inkedRect(m_picture);
+    m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
+    m_inkedPicture = m_picture.copy(m_inked);
+    m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
+}
+
+QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
+{
+    const double turn = presentedAngle(media) * 180 / M_PI;
+    const QTransform t = handTransform(turn);
+    const QRectF target(m_pictureBox.topLeft(), QSizeF(m_picture.size()) / scale);
+    const QRect covered = handRect(turn);
+    // The blur spreads the shadow in a straight frame around the upright
+    // hand, so it turns with it; only its offset stays put.
+    const QTransform device = p.deviceTransform();
+    const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
+        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    if (wholePixels) {
+        // Both turned here into a picture of the pixels the frame covers,
+        // only where they are inked, then laid down unturned: about half
+        // of what QPainter's turn of the whole pictures costs a frame.
+        QRect pixels = device.mapRect(QRectF(covered)).toAlignedRect();
+        if (const QRegion clip = p.paintEngine() ? p.paintEngine()->systemClip() : QRegion(); !clip.isEmpty())
+            pixels &= clip.boundingRect();
+        if (!pixels.isEmpty()) {
+            if (m_turned.size() != pixels.size())
+                m_turned = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            m_turned.setDevicePixelRatio(1);
+            m_turned.fill(0);
+            const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
+                * QTransform::fromTranslate(target.x(), target.y());
+            const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+            const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+            if (!m_inkedShadow.isNull())
+                kit::layTurned(m_turned, m_inkedShadow,
+                          inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
+            if (!m_inkedPicture.isNull())
+                kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
+            m_turned.setDevicePixelRatio(scale);
+            const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
+            // By the region's rectangles: one blit each, on this thread.
+            kit::paintInBands(p, [&] { p.drawImage(at, m_turned); }, 0);
+        }
+    } else {
+        // Through a scale or turn (a magnified picture) QPainter turns them,
+        // drawn in place: a small turned picture costs less than a hand-off
+        // to the thread pool and back on every frame. Band by band: a turned
+        // picture's soft edges give several spans a line, and a fill of 96
+        // spans would go to the pool.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        kit::paintInBands(p, [&] {
+            if (!m_shadowPicture.isNull()) {
+                p.setTransform(handTransform(turn, m_shadow->offset));
+                p.drawImage(target, m_shadowPicture);
+            }
+            p.setTransform(t);
+            p.drawImage(target, m_picture);
+        }, 12);
+    }
+    return covered;
+}
+
+namespace {
+
+// The device pixels of `points` at a whole `scale`.
+QRegion devicePixels(const QRegion& points, int scale)
+{
+    if (scale == 1)
+        return points;
+    QRegion pixels;
+    for (const QRect& r : points)
+        pixels += QRect(r.topLeft() * scale, r.size() * scale);
+    return pixels;
+}
+
+// The scale of a painter that paints at whole device pixels of a whole scale; 0 otherwise.
+int wholeScale(const QTransform& device)
+{
+    const double s = device.m11();
+    if (device.type() > QTransform::TxScale || s != device.m22() || s != std::round(s) || s < 1
+        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return 0;
+    return int(s);
+}
+
+} // namespace
+
+void SecondHandView::keepUnder(const QPainter& p, const QRegion& region)
+{
+    // Only Qt's own paint into the window: a picture of the view (a capture)
+    // has nothing below it.
+    QWidget* top = window();
+    QBackingStore* store = top ? top->backingStore() : nullptr;
+    const QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image)
+        return;
+    const auto& image = *static_cast<const QImage*>(device);
+    const QTransform t = p.deviceTransform();
+    const int scale = wholeScale(t);
+    if (scale == 0 || image.depth() != 32)
+        return;
+    const QPoint origin(int(t.dx()), int(t.dy()));
+    const QSize pixels = size() * scale;
+    if (m_under.size() != pixels || m_under.format() != image.format() || m_underOrigin != origin
+        || m_under.devicePixelRatio() != scale) {
+        m_under = QImage(pixels, image.format());
+        m_under.setDevicePixelRatio(scale);
+        m_underOrigin = origin;
+        m_underKept = QRegion();
+    }
+    const QRect inStore = image.rect().translated(-origin) & m_under.rect();
+    for (const QRect& r : devicePixels(region, scale)) {
+        const QRect part = r & inStore;
+        if (part.isEmpty())
+            continue;
+        const qsizetype bytes = qsizetype(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(m_under.scanLine(y) + qsizetype(part.left()) * 4,
+                        image.constScanLine(y + origin.y()) + qsizetype(part.left() + origin.x()) * 4, bytes);
+        m_underKept += part;
+    }
+}
+
 void SecondHandView::paintEvent(QPaintEvent* event)
 {
     const double media = MediaClock::now();
     QPainter p(this);
     if (m_diameter > 0) {
+        // Before the hand: what Qt painted below it, for the frames to come.
+        if (m_sweeping)
+            keepUnder(p, event->region());
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
-        const auto shadow = layer ? layer->shadow() : std::nullopt;
-        const bool shadowChanged = shadow.has_value() != m_shadow.has_value()
-            || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
-                           || shadow->offset != m_shadow->offset));
-        if (m_picture.isNull() || m_picture.devicePixelRatio() != scale || shadowChanged) {
-            // The hand's parts and their glow, upright in the hand's own square,
-            // with room for the shadow's blur.
-            m_shadow = shadow;
-            QRectF box;
-            for (const auto& layer : {m_forward, m_tail, m_weight})
-                box |= layer->path.boundingRect();
-            const double glow = std::ceil(3 * m_style.glowRadius) + 2 + (m_shadow ? std::ceil(2 * m_shadow->radius) + 1 : 0);
-            m_pictureBox = box.adjusted(-glow, -glow, glow, glow);
-            QImage picture((m_pictureBox.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            picture.setDevicePixelRatio(scale);
-            QPainter ip(&picture);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.translate(-m_pictureBox.topLeft());
-            for (const auto& layer : {m_forward, m_tail, m_weight})
-                LayerRenderer::render(ip, *layer, media);
-            ip.end();
-            m_picture = std::move(picture);
-            m_shadowPicture = m_shadow ? TileOverlayLayer::shadowOf(m_picture, *m_shadow) : QImage();
-            // What is turned by hand: the inked pixels alone, the margins
-            // left for the shadow's blur are mostly clear.
-            m_inked = kit::inkedRect(m_picture);
-            m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
-            m_inkedPicture = m_picture.copy(m_inked);
-            m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
-        }
-        const double turn = presentedAngle(media) * 180 / M_PI;
-        const QTransform t = handTransform(turn);
-        const QRectF target(m_pictureBox.topLeft(), QSizeF(m_picture.size()) / scale);
-        const QRect covered = handRect(turn);
-        // The blur spreads the shadow in a straight frame around the upright
-        // hand, so it turns with it; only its offset stays put.
-        const QTransform device = p.deviceTransform();
-        const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
-            && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-        if (wholePixels) {
-            // Both turned here into a picture of the pixels the frame covers,
-            // only where they are inked, then laid down unturned: about half
-            // of what QPainter's turn of the whole pictures costs a frame.
-            QRect pixels = device.mapRect(QRectF(covered)).toAlignedRect();
-            if (const QRegion clip = p.paintEngine() ? p.paintEngine()->systemClip() : QRegion(); !clip.isEmpty())
-                pixels &= clip.boundingRect();
-            if (!pixels.isEmpty()) {
-                if (m_turned.size() != pixels.size())
-                    m_turned = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-                m_turned.setDevicePixelRatio(1);
-                m_turned.fill(0);
-                const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
-                    * QTransform::fromTranslate(target.x(), target.y());
-                const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-                const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
-                if (!m_inkedShadow.isNull())
-                    kit::layTurned(m_turned, m_inkedShadow,
-                              inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
-                if (!m_inkedPicture.isNull())
-                    kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
-                m_turned.setDevicePixelRatio(scale);
-                const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
-                // By the region's rectangles: one blit each, on this thread.
-                kit::paintInBands(p, [&] { p.drawImage(at, m_turned); }, 0);
-            }
-        } else {
-            // Through a scale or turn (a magnified picture) QPainter turns them,
-            // drawn in place: a small turned picture costs less than a hand-off
-            // to the thread pool and back on every frame. Band by band: a turned
-            // picture's soft edges give several spans a line, and a fill of 96
-            // spans would go to the pool.
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            kit::paintInBands(p, [&] {
-                if (!m_shadowPicture.isNull()) {
-                    p.setTransform(handTransform(turn, m_shadow->offset));
-                    p.drawImage(target, m_shadowPicture);
-                }
-                p.setTransform(t);
-                p.drawImage(target, m_picture);
-            }, 12);
-        }
+        keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
+        const QRect covered = paintHand(p, scale, media);
         // A frame painted later than planned may reach past what was repainted:
         // that part is asked for once a frame. Asked on every paint, a stage
         // that paints late (a preview) chased the moving hand without end.
@@ -298,6 +382,110 @@ void SecondHandView::paintEvent(QPaintEvent* event)
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())
         scheduleFrames();
+}
+
+bool SecondHandView::presentFrame()
+{
+    QWidget* top = window();
+    QBackingStore* store = top ? top->backingStore() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (m_diameter <= 0 || m_picture.isNull() || !handle || !device || device->devType() != QInternal::Image)
+        return false;
+    const int scale = int(m_picture.devicePixelRatio());
+    const QPoint offset = mapTo(top, QPoint());
+    const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+    const auto shadow = layer ? layer->shadow() : std::nullopt;
+    const auto* image = static_cast<const QImage*>(device);
+    if (scale != m_picture.devicePixelRatio() || image->devicePixelRatio() != scale || m_under.isNull()
+        || m_under.format() != image->format() || m_underOrigin != offset * scale
+        || shadow.has_value() != m_shadow.has_value()
+        || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
+                       || shadow->offset != m_shadow->offset)))
+        return false;
+    // Between the view and its window: an effect or a window of its own
+    // changes what reaches the screen.
+    for (const QWidget* w = this; w != top; w = w->parentWidget())
+        if (w->graphicsEffect() || w->internalWinId())
+            return false;
+    const double media = MediaClock::now();
+    const QRect covered = handRect(presentedAngle(media) * 180 / M_PI);
+    const QRegion region = QRegion(m_paintedRect | covered) & visibleRegion();
+    if (region.isEmpty())
+        return false;
+    if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
+        // Not all kept yet (a new place, size or scale): Qt repaints the
+        // whole view once, and every frame after it finds its pixels.
+        if (media - m_askedUnderAt >= 10) {
+            m_askedUnderAt = media;
+            update();
+        }
+        return false;
+    }
+    // What is drawn above the view where the frame goes, drawn again over
+    // it. Another hand below it would leave its old place in these pixels.
+    struct Above {
+        QWidget* widget;
+        QPoint at; // in the view's points
+        QRegion region; // in the widget's points
+    };
+    QVarLengthArray<Above, 4> above;
+    const QRegion inTop = region.translated(offset);
+    for (const QWidget* w = this; w != top; w = w->parentWidget()) {
+        bool later = false;
+        for (QObject* child : w->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (sibling == w) {
+                later = true;
+                continue;
+            }
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QPoint at = sibling->mapTo(top, QPoint());
+            const QRegion part = inTop & QRect(at, sibling->size());
+            if (part.isEmpty())
+                continue;
+            if (!later) {
+                if (w == this && qobject_cast<const SecondHandView*>(sibling))
+                    return false;
+                continue;
+            }
+            if (sibling->graphicsEffect() || sibling->internalWinId())
+                return false;
+            above.append({sibling, at - offset, part.translated(-at)});
+        }
+    }
+    store->beginPaint(inTop);
+    // Where Qt scales the window the store may wrap its pixels anew here.
+    device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
+        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
+        store->endPaint();
+        return false;
+    }
+    {
+        QPainter p(device);
+        p.translate(offset);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region)
+            p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (region.rectCount() > 1 || region.boundingRect() != (m_paintedRect | covered))
+            p.setClipRegion(region);
+        m_paintedRect = paintHand(p, scale, media);
+        for (const Above& a : above)
+            a.widget->render(&p, a.at, a.region, QWidget::DrawChildren);
+    }
+    store->endPaint();
+    store->flush(inTop, handle);
+    return true;
+}
+
+void SecondHandView::hideEvent(QHideEvent* event)
+{
+    m_under = QImage();
+    m_underKept = QRegion();
+    LayerView::hideEvent(event);
 }
 
 void SecondHandView::place(const QDateTime& now)

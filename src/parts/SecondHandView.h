@@ -81,9 +81,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Where the hand was painted and where it goes until the next frame.
     QRegion frameRegion() const override;
+    // Lays the kept pixels below the hand and the hand straight into the
+    // window's backing store and shows that rectangle: nothing Qt repaints
+    // below it. False (Qt repaints the frame) until those pixels are kept.
+    bool presentFrame() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
+    // Makes the kept upright pictures again where scale or shadow changed.
+    void keepPicture(double scale, const std::optional<GlassTileModifier::Shadow>& shadow, double media);
+    // Draws the hand turned for `media`; the view pixels it covers.
+    QRect paintHand(QPainter& p, double scale, double media);
+    // Keeps what Qt has just painted below the view in `region`, where `p`
+    // paints into the window's backing store.
+    void keepUnder(const QPainter& p, const QRegion& region);
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
@@ -110,6 +122,14 @@ private:
     QRect m_paintedRect;
     // When a late paint last asked for what it left out (media time).
     double m_askedMissingAt = -1e9;
+    // The backing store's pixels below the view, in its format, as Qt last
+    // painted them there (every repaint below reaches this see-through view
+    // too); which of them are kept, in the view's device pixels; where the
+    // view's top-left lies in the store.
+    QImage m_under;
+    QRegion m_underKept;
+    QPoint m_underOrigin;
+    double m_askedUnderAt = -1e9;
 };
 
 } // namespace qv

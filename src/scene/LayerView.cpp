@@ -84,7 +84,8 @@ void LayerView::frame()
         update(); // one last frame shows the resting state
         return;
     }
-    update(frameRegion());
+    if (!presentFrame())
+        update(frameRegion());
 }
 
 void LayerView::watchWindow()

@@ -46,6 +46,9 @@ protected:
     // What an animation frame repaints: all of the view unless a view knows
     // where its moving pixels were and go.
     virtual QRegion frameRegion() const { return rect(); }
+    // Shows an animation frame at once, without Qt repainting what lies below;
+    // false: the frame is asked of Qt (`frameRegion`).
+    virtual bool presentFrame() { return false; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

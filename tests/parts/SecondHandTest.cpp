@@ -11,6 +11,7 @@
 #include "time/TickCoordinator.h"
 
 
+#include <QBackingStore>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -261,4 +262,97 @@ TEST(SecondHand, AFrameAtWholePixelsTurnsTheHandAsQPainterDoes)
         EXPECT_NEAR(double(inkOwn) / double(inkQt), 1.0, 0.01) << c.second;
         EXPECT_LE(largest, 8) << c.second;
     }
+}
+
+namespace {
+
+// A piece that counts its paints, in one colour with a ring.
+class CountedPiece : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor color = QColor(40, 90, 160);
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), color);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawEllipse(QRectF(rect()).adjusted(15, 15, -15, -15));
+    }
+};
+
+struct FrameProbe : SecondHandView {
+    using SecondHandView::SecondHandView;
+    using SecondHandView::presentFrame;
+};
+
+QImage storePixels(QWidget& window) { return static_cast<QImage*>(window.backingStore()->paintDevice())->copy(); }
+
+} // namespace
+
+TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
+{
+    MediaClock::setOverride(100);
+    QWidget window;
+    window.resize(240, 240);
+    CountedPiece content(&window);
+    content.setGeometry(0, 0, 240, 240);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
+    FrameProbe view(&layer);
+    view.setGeometry(20, 20, 200, 200);
+    CountedPiece hub(&layer); // above the hand
+    hub.setGeometry(110, 110, 20, 20);
+    hub.color = QColor(250, 160, 20);
+    view.systemNow = [] { return at(10, 10, 7); };
+    SweepingSecondHand hand;
+    hand.diameter = 200;
+    hand.color = QColor(255, 90, 40);
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
+    test::waitUntil([] { return false; }, 20);
+
+    // The hand moves on: the frame repaints nothing below it, draws the hub
+    // over it again and leaves what a repaint of everything by Qt leaves.
+    const auto frameMatchesQt = [&](double media, const char* what) {
+        const QImage before = storePixels(window);
+        MediaClock::setOverride(media);
+        const int below = content.paints;
+        const int above = hub.paints;
+        ASSERT_TRUE(view.presentFrame()) << what;
+        EXPECT_EQ(content.paints, below) << what;
+        EXPECT_EQ(hub.paints, above + 1) << what;
+        const QImage framed = storePixels(window);
+        EXPECT_NE(framed, before) << what;
+        window.repaint();
+        EXPECT_GT(content.paints, below);
+        EXPECT_EQ(framed, storePixels(window)) << what;
+    };
+    frameMatchesQt(103, "a still content");
+    // What Qt repaints below reaches the hand's kept pixels: a frame after a
+    // change below shows the new content, not the old one.
+    content.color = QColor(20, 140, 60);
+    content.update();
+    test::waitUntil([] { return false; }, 20);
+    frameMatchesQt(106.5, "a changed content");
+
+    // Moved in its window, it has nothing kept at the new place until Qt repaints it there.
+    view.move(10, 10);
+    EXPECT_FALSE(view.presentFrame());
+    window.repaint();
+    EXPECT_TRUE(view.presentFrame());
+    // Over another hand the kept pixels would hold that hand's old place.
+    FrameProbe other(&layer);
+    other.setGeometry(0, 0, 120, 120);
+    other.configure(hand, AnimationPace::smooth(), nullptr);
+    other.stackUnder(&view);
+    other.show();
+    window.repaint();
+    EXPECT_FALSE(view.presentFrame());
+    MediaClock::setOverride(std::nullopt);
 }

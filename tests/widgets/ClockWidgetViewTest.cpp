@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPaintEvent>
+#include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <memory>
@@ -533,12 +534,14 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     hand->installEventFilter(&frames);
     const int blurs = shadow->blurs();
     const int renders = shadow->renders();
+    const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    const QImage first = shown();
     test::waitUntil([] { return false; }, 500);
-    // The hand repaints only where it was and goes; the content under it is
-    // neither drawn again nor is its shadow blurred again.
-    EXPECT_GE(frames.paints, 4);
-    // One rectangle a frame: a diagonal hand's covers about 60 % of the square.
-    EXPECT_LT(frames.largest, hand->width() * hand->height() * 3 / 4);
+    // The hand's frames go straight to the window over the pixels kept below
+    // it: Qt repaints neither the hand nor the content under it, and the
+    // content's shadow is not blurred again.
+    EXPECT_NE(shown(), first);
+    EXPECT_EQ(frames.paints, 0);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);
