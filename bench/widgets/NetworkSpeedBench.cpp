@@ -56,8 +56,8 @@ void BM_NetworkTick(benchmark::State& state)
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
 
 // One second of a live large Network tile hosted as on the desktop: a sample
-// (a fixed pattern of traffic, so that every run draws the same, or with
-// range 1 a quiet network), the body
+// (a fixed pattern of traffic, so that every run draws the same, with
+// range 1 a quiet network, with range 2 a few packets every fourth second), the body
 // laid out again, and the window's repaint through the content's shadow.
 // The chart is full (60 pairs) before the measure starts. The seconds are
 // half a second apart or more, as the shadow paces a content that changes
@@ -95,6 +95,9 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         if (state.range(0) == 0) {
             sample.rx += quint64(40'000 + 30'000 * std::sin(step * 0.7) + 9'000 * (step % 7));
             sample.tx += quint64(6'000 + 4'000 * std::cos(step * 1.3));
+        } else if (state.range(0) == 2 && step % 4 == 0) {
+            sample.rx += quint64(300 + 40 * (step % 3)); // a few packets now and then
+            sample.tx += 120;
         }
         sample.time = sample.time.addSecs(1);
         sample.monotonicMs += 1000;
@@ -119,7 +122,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     state.counters["repainted_share"] = double(view->tickArea().width() * view->tickArea().height())
         / double(view->width() * view->height());
 }
-BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Arg(2)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The 60-pair chart of a large tile, painted alone.
 void BM_NetworkChartPaint(benchmark::State& state)

@@ -859,6 +859,115 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
     p.restore();
 }
 
+namespace {
+
+struct KeptStroke {
+    QPainterPath path;
+    QPen pen;
+    QTransform toPicture; // the device transform less the picture's whole-pixel place
+    QRect pixels;         // where the picture lies on the device
+    QPainter::RenderHints hints;
+    QImage picture;
+};
+
+constexpr size_t kKeptStrokes = 4;
+constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
+thread_local int keptStrokeHitCount = 0;
+
+// Exactly the same elements: QPainterPath's own comparison lets coordinates
+// differ by a trace, which could still land a stroke elsewhere.
+bool samePath(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element e = a.elementAt(i), f = b.elementAt(i);
+        if (e.type != f.type || e.x != f.x || e.y != f.y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
+{
+    const QTransform device = p.deviceTransform();
+    const qreal width = pen.widthF();
+    const bool plain = pen.style() != Qt::NoPen && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
+        && width > 0 && std::isfinite(width) && pen.brush().transform().isIdentity();
+    if (!plain || path.isEmpty() || device.type() > QTransform::TxScale || !device.isInvertible()
+        || !p.worldTransform().isInvertible() || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        p.strokePath(path, pen);
+        return;
+    }
+    // Everything the stroke may touch: half its width past the points, a
+    // miter's reach at sharp joins, and a pixel of antialiasing.
+    const bool miter = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const qreal reach = width / 2 * (miter ? std::max(pen.miterLimit(), qreal(1)) : qreal(1.5));
+    const QRectF bounds = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    if (!finiteRect(bounds)) {
+        p.strokePath(path, pen);
+        return;
+    }
+    const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptPixelsMax) {
+        p.strokePath(path, pen);
+        return;
+    }
+    const QTransform toPicture = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    thread_local std::vector<KeptStroke> kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptStroke& k) {
+        return k.pixels.size() == pixels.size() && k.toPicture == toPicture && k.hints == p.renderHints() && k.pen == pen
+            && samePath(k.path, path);
+    });
+    if (found == kept.end()) {
+        KeptStroke made{path, pen, toPicture, pixels, p.renderHints(), QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
+        made.picture.fill(Qt::transparent);
+        QPainter cp(&made.picture);
+        cp.setRenderHints(p.renderHints());
+        cp.setTransform(toPicture);
+        cp.strokePath(path, pen);
+        cp.end();
+        kept.insert(kept.begin(), std::move(made));
+        qint64 bytes = 0;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            bytes += it->picture.sizeInBytes();
+            if (it != kept.begin() && (size_t(it - kept.begin()) >= kKeptStrokes || bytes > kKeptStrokeBytesMax)) {
+                kept.erase(it, kept.end());
+                break;
+            }
+        }
+        found = kept.begin();
+    } else {
+        ++keptStrokeHitCount;
+        std::rotate(kept.begin(), found, found + 1);
+        found = kept.begin();
+    }
+    found->pixels = pixels;
+    // Copied one to one onto the device's pixels.
+    const QTransform base = p.worldTransform().inverted() * device;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    const QTransform laid = p.deviceTransform();
+    if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
+        || laid.dx() != pixels.x() || laid.dy() != pixels.y()) {
+        // The device's scale does not undo exactly: stroked in place.
+        p.restore();
+        p.strokePath(path, pen);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), found->picture); });
+    p.restore();
+}
+
+int keptStrokeHits()
+{
+    return keptStrokeHitCount;
+}
+
 int shadowCacheSize()
 {
     return int(shadowCache().map.size());

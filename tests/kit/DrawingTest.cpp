@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -557,4 +558,82 @@ TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
             EXPECT_EQ(fast, reference(mask, rr)) << radius << " on " << size.width() << " x " << size.height();
         }
     }
+}
+
+TEST(KitDrawing, AKeptStrokeLandsOnTheSameLevelsAsOneStrokedInPlace)
+{
+    // A zigzag like a chart's line, on translucent ground (a chart's fill and
+    // well), into a colour picture and into a shadow's alpha mask.
+    QPainterPath line;
+    for (int i = 0; i < 40; ++i)
+        i == 0 ? line.moveTo(0, 30) : line.lineTo(i * 5.37, 30 + 24 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.3));
+    QPen solid(QColor(40, 200, 120), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(250, 140, 30, 220), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    QPen miter(QColor(255, 255, 255), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const auto ground = [](QImage::Format format, qreal scale) {
+        QImage image(260, 90, format);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QLinearGradient fade(0, 0, 0, 90 / scale);
+        fade.setColorAt(0, QColor(20, 90, 230, 97));
+        fade.setColorAt(1, QColor(20, 90, 230, 0));
+        p.fillRect(QRectF(0, 0, 260 / scale, 90 / scale), fade);
+        return image;
+    };
+    struct Case {
+        QImage::Format format;
+        qreal scale;
+        QPointF at;
+        const QPen* pen;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32_Premultiplied, 1, {3, 4}, &solid, false},
+        {QImage::Format_ARGB32_Premultiplied, 1, {3.5, 4.25}, &solid, false},
+        {QImage::Format_ARGB32_Premultiplied, 1, {1.3, 2.7}, &dashed, false},
+        {QImage::Format_ARGB32_Premultiplied, 2, {2.75, 3.1}, &solid, false},
+        {QImage::Format_ARGB32_Premultiplied, 1, {6.6, 1}, &miter, true},
+        {QImage::Format_Alpha8, 1, {3.5, 4.25}, &solid, false},
+        {QImage::Format_Alpha8, 1, {1.3, 2.7}, &dashed, true},
+        {QImage::Format_Alpha8, 2, {0.4, 0.9}, &dashed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " scale " << c.scale << " at " << c.at.x()
+                                        << "," << c.at.y() << " width " << c.pen->widthF() << " clipped " << c.clipped);
+        const auto paint = [&](bool kept) {
+            QImage image = ground(c.format, c.scale);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (c.clipped)
+                p.setClipRect(QRect(30, 10, 120, 40));
+            p.translate(c.at);
+            kept ? strokeKept(p, line, *c.pen) : p.strokePath(line, *c.pen);
+            return image;
+        };
+        const QImage inPlace = paint(false);
+        const QImage first = paint(true);
+        const int hits = keptStrokeHits();
+        const QImage second = paint(true);
+        EXPECT_EQ(keptStrokeHits(), hits + 1); // the second from the kept picture
+        EXPECT_EQ(first, inPlace);
+        EXPECT_EQ(second, inPlace);
+    }
+    // Another pen, path or place within a pixel strokes anew; a move by whole
+    // device pixels finds the kept one.
+    QImage image = ground(QImage::Format_ARGB32_Premultiplied, 1);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(3.5, 4.125);
+    const int before = keptStrokeHits();
+    strokeKept(p, line, solid);
+    p.translate(2, 1);
+    strokeKept(p, line, solid);
+    EXPECT_EQ(keptStrokeHits(), before + 1);
+    p.translate(0.5, 0);
+    strokeKept(p, line, solid);
+    strokeKept(p, line, dashed);
+    strokeKept(p, line.translated(1, 0), dashed);
+    EXPECT_EQ(keptStrokeHits(), before + 1);
 }

@@ -264,6 +264,27 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_TRUE(busy.contains(chart) && busy.contains(down));
     EXPECT_FALSE(busy.intersects(title));
     EXPECT_FALSE(second(200'000).isEmpty()); // the same rate, the chart moves on
+
+    // After the traffic the rates and peaks stay while the chart moves on:
+    // it is drawn from the new pairs without a layout, as a layout draws it.
+    second(0);
+    const auto picture = [&] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    const QImage before = picture();
+    const int layouts = view.layouts();
+    const QRect area = second(0);
+    EXPECT_TRUE(area.contains(chart));
+    EXPECT_FALSE(area.intersects(title));
+    EXPECT_EQ(view.layouts(), layouts);
+    const QImage moved = picture();
+    EXPECT_NE(moved, before);
+    view.setEnvironment(netLive(clock, WidgetSize::large)); // laid out again
+    EXPECT_GT(view.layouts(), layouts);
+    EXPECT_EQ(picture(), moved);
 }
 
 // A quiet minute draws the same however many pairs it holds (a tick may then

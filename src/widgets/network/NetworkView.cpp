@@ -1,5 +1,6 @@
 #include "widgets/network/NetworkView.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -38,6 +39,9 @@ struct NetLayout {
     std::optional<QString> address; // drawn when set
     std::optional<int> ago;
     double scale = 2;
+    // The pairs the chart draws, read as it paints: a tick that changes only
+    // them sets them without laying the body out again.
+    std::shared_ptr<QVector<NetworkWidget::Pair>> series;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -131,7 +135,7 @@ struct NetLayout {
 
     View chart(double corner) const
     {
-        const auto series = history;
+        const auto pairs = series ? series : std::make_shared<QVector<NetworkWidget::Pair>>(history);
         const QColor sec = secondary(), prim = primary();
         const QColor dTint = downTint, uTint = upTint;
         const QColor dLine = TileTheme::mix(ink(downTint), downTint, 0.65);
@@ -142,7 +146,7 @@ struct NetLayout {
         // Inset by the well's outset, so that the well stays inside the tile's content.
         return Canvas([=](QPainter& p, const QRectF& frame) {
                    ChartWell{corner, dpr}.paint(p, ChartWell::wellRect(frame));
-                   NetworkChart::paint(p, frame, series, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+                   NetworkChart::paint(p, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
                })
             .id(kNetChart)
             .padding(ChartWell::outset);
@@ -272,6 +276,16 @@ void NetworkView::tick(const NetSample& sample)
     if (now == before) {
         m_tickArea = QRect();
         m_shown = now;
+        return;
+    }
+    if (before.address == now.address && before.rates == now.rates && before.peaks == now.peaks && before.ago == now.ago) {
+        // Only the chart moved on: its frame stays, so it is drawn from the
+        // new pairs without laying the body out.
+        *m_chartSeries = shownHistory();
+        m_shown = now;
+        m_tickArea = partArea(1);
+        if (!m_tickArea.isEmpty())
+            update(m_tickArea);
         return;
     }
     relayout();
@@ -417,6 +431,10 @@ void NetworkView::relayout()
     l.address = shownAddress();
     l.ago = readoutAgo();
     l.scale = devicePixelRatioF();
+    // A new one: a body laid out before (a picture of it) keeps its own.
+    m_chartSeries = std::make_shared<QVector<NetworkWidget::Pair>>(l.history);
+    l.series = m_chartSeries;
+    ++m_layouts;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().frame(w, h), size());
 }
@@ -458,9 +476,9 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
         QPen pen(down ? c.downLine : c.upLine, down ? 1.8 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         if (!down)
             pen.setDashPattern({4 / 1.5, 3 / 1.5});
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(line);
+        // The body's shadow paints the chart into its mask first: the line is
+        // stroked once for both.
+        kit::strokeKept(p, line, pen);
         const QPointF last = line.currentPosition();
         if (down) {
             p.setPen(Qt::NoPen);

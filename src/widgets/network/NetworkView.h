@@ -4,6 +4,7 @@
 #include "widgets/network/NetworkWidget.h"
 
 #include <QMetaObject>
+#include <memory>
 #include <optional>
 
 namespace qv {
@@ -36,6 +37,8 @@ public:
     int samples() const { return m_samples; }
     // What the last tick asked to repaint.
     QRect tickArea() const { return m_tickArea; }
+    // How many times the body was laid out (tests).
+    int layouts() const { return m_layouts; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +79,9 @@ private:
     QRect m_tickArea;
     // What the last tick found shown; dropped whenever the body is laid out otherwise.
     std::optional<Shown> m_shown;
+    // The pairs the laid-out chart draws.
+    std::shared_ptr<QVector<NetworkWidget::Pair>> m_chartSeries;
+    int m_layouts = 0;
 };
 
 } // namespace qv
