@@ -1,4 +1,4 @@
-#include "../BenchThemes.h"
+#include "../BenchDesk.h"
 #include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
@@ -67,15 +67,8 @@ void BM_FlipClockLargeMinuteOnDesk(benchmark::State& state)
     instance.size = WidgetSize::large;
     ViewEnvironment env;
     env.fetchesLiveData = true;
-    env.isLiveSurface = true;
-    env.themeStore = &bench::themes();
-    env.glassStrengthOverride = 0.5;
-    env.glassLiquidOverride = false;
-    env.widgetInstance = instance;
-    WidgetHostView host(instance, false, env);
-    host.resize(host.sizeHint());
-    host.show();
-    auto* view = qobject_cast<FlipClockView*>(host.contentView());
+    const auto host = bench::deskHost(instance, env);
+    auto* view = qobject_cast<FlipClockView*>(host->contentView());
     auto* shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
     if (!view || !shadow) {
         state.SkipWithError("no hosted flip clock with a content shadow");

@@ -2,7 +2,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "look/ThemeStore.h"
-#include "../BenchThemes.h"
+#include "../BenchDesk.h"
 #include "widgets/WidgetViews.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
@@ -72,16 +72,9 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     instance.kind = NetworkWidget::kind;
     instance.size = WidgetSize::large;
     ViewEnvironment env = kindEnvironment(NetworkWidget::kind, true, &ticker);
-    env.isLiveSurface = true;
-    env.themeStore = &bench::themes();
-    env.glassStrengthOverride = 0.5;
-    env.glassLiquidOverride = false;
-    env.widgetInstance = instance;
-    WidgetHostView host(instance, false, env);
-    host.resize(host.sizeHint());
-    host.show();
+    const auto host = bench::deskHost(instance, env);
     QCoreApplication::processEvents();
-    auto* view = qobject_cast<NetworkView*>(host.contentView());
+    auto* view = qobject_cast<NetworkView*>(host->contentView());
     auto* shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
     if (!view || !shadow) {
         state.SkipWithError("no hosted network view with a content shadow");
