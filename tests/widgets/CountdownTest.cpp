@@ -251,6 +251,9 @@ TEST(CountdownPulseDot, OverALiftedLayerEachStepOfTheBreathIsBlurredOnceAndShows
     layer.setShadow(shadow);
     PulsingDotView view(&layer);
     view.setGeometry(10, 10, 30, 30);
+    // The breath begins at the wall clock's phase: pinned to the start of a
+    // breath, so that the moments below fall on steps of their own.
+    SnapshotClock::setSystemSource([] { return QDateTime::fromMSecsSinceEpoch(1780000000000LL); });
     view.update(QColor(255, 0, 0), 0);
     const auto frameAt = [&](double t) {
         MediaClock::setOverride(t);
@@ -290,6 +293,7 @@ TEST(CountdownPulseDot, OverALiftedLayerEachStepOfTheBreathIsBlurredOnceAndShows
     const QRgb centre = blue.pixel(view.width() / 2, view.height() / 2);
     EXPECT_GT(qBlue(centre), qRed(centre));
     MediaClock::setOverride(std::nullopt);
+    SnapshotClock::setSystemSource({});
 }
 
 TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
