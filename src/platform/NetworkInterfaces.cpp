@@ -2,7 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ifaddrs.h>
 #include <linux/if_link.h>
 #include <net/if.h>
@@ -73,6 +80,119 @@ std::optional<QString> kindName(const QString& name, const QString& classFolder)
     if (type.open(QIODevice::ReadOnly) && type.read(16).trimmed() == "1" && QFileInfo::exists(folder + QStringLiteral("/device")))
         return QStringLiteral("Ethernet");
     return std::nullopt;
+}
+
+CounterFile::CounterFile(const QString& path)
+    : m_path(QFile::encodeName(path))
+{
+}
+
+CounterFile::~CounterFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<QHash<QString, Counters32>> CounterFile::read()
+{
+    if (m_fd < 0)
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return std::nullopt;
+    if (m_buffer.isEmpty())
+        m_buffer.resize(16384);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == m_buffer.size())
+            m_buffer.resize(m_buffer.size() * 2);
+        const ssize_t n = ::pread(m_fd, m_buffer.data() + size, size_t(m_buffer.size() - size), off_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return std::nullopt;
+        }
+        size += n;
+        // A short reading is the end: the kernel's list fills what it is asked for.
+        if (n == 0 || size < m_buffer.size())
+            break;
+    }
+    QHash<QString, Counters32> counters;
+    const char* c = m_buffer.constData();
+    const char* const end = c + size;
+    // Two heading lines, then "  name: rx_bytes packets … (8 fields) tx_bytes …".
+    for (int line = 0; c < end; ++line) {
+        const char* const eol = std::find(c, end, '\n');
+        const char* const colon = std::find(c, eol, ':');
+        if (line >= 2 && colon != eol) {
+            const char* from = c;
+            while (from < colon && *from == ' ')
+                ++from;
+            // Decimal fields within the line only.
+            const char* at = colon + 1;
+            quint64 field[9] = {};
+            int read = 0;
+            for (; read < 9; ++read) {
+                while (at < eol && (*at == ' ' || *at == '\t'))
+                    ++at;
+                if (at == eol || *at < '0' || *at > '9')
+                    break;
+                for (; at < eol && *at >= '0' && *at <= '9'; ++at)
+                    field[read] = field[read] * 10 + quint64(*at - '0');
+            }
+            if (read == 9 && from < colon)
+                counters.insert(QString::fromLocal8Bit(from, colon - from), {quint32(field[0]), quint32(field[8])});
+        }
+        c = eol == end ? end : eol + 1;
+    }
+    return counters;
+}
+
+ChangeWatch::ChangeWatch()
+{
+    m_fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (m_fd < 0)
+        return;
+    sockaddr_nl address = {};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
+    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+ChangeWatch::~ChangeWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ChangeWatch::changed()
+{
+    if (m_fd < 0)
+        return true;
+    bool any = false;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return any;
+        // Announcements lost (ENOBUFS): read anew. Any other failure ends
+        // the watch, and every reading after reads everything.
+        if (!(n < 0 && errno == ENOBUFS)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        return true;
+    }
 }
 
 } // namespace qv::platform::NetworkInterfaces

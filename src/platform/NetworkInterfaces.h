@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,6 +20,7 @@ struct Entry {
     std::optional<quint32> rx32, tx32;
     // IPv4 entries: the numeric address.
     QString address;
+    friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // None when the list cannot be read.
@@ -30,6 +33,45 @@ std::optional<QString> defaultRoute(const QString& routeTable = QStringLiteral("
 // "Wi-Fi" for a wireless interface, "Ethernet" for a wired one, else none,
 // as a net class folder (/sys/class/net) tells.
 std::optional<QString> kindName(const QString& name, const QString& classFolder = QStringLiteral("/sys/class/net"));
+
+// Each interface's byte counters from a device list in /proc/net/dev's form,
+// cut to 32 bits as the address list gives them (the same figures). The file
+// stays open from one reading to the next: a reading is one system call.
+struct Counters32 {
+    quint32 rx = 0, tx = 0;
+};
+class CounterFile {
+public:
+    explicit CounterFile(const QString& path = QStringLiteral("/proc/net/dev"));
+    ~CounterFile();
+    CounterFile(const CounterFile&) = delete;
+    CounterFile& operator=(const CounterFile&) = delete;
+    // None when the file cannot be read.
+    std::optional<QHash<QString, Counters32>> read();
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
+
+// Tells whether the machine's interfaces, their addresses or its routes may
+// have changed since the last ask: the kernel announces each such change on a
+// netlink socket, so a list read before stays right while none came.
+class ChangeWatch {
+public:
+    ChangeWatch();
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+    bool watching() const { return m_fd >= 0; }
+    // True when a change came (or announcements were lost) since the last
+    // call, and always when not watching.
+    bool changed();
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace NetworkInterfaces
 

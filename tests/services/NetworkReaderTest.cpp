@@ -95,3 +95,135 @@ TEST(NetworkInterfaces, DefaultRouteAndThisMachine)
     for (const NetInterface& i : NetworkReader::interfaces())
         EXPECT_NE(i.bsdName, QStringLiteral("lo"));
 }
+
+TEST(NetworkInterfaces, CounterFileReadsTheDeviceListsBytesCutTo32Bits)
+{
+    QTemporaryDir dir;
+    QFile dev(dir.filePath("dev"));
+    ASSERT_TRUE(dev.open(QIODevice::WriteOnly));
+    const QByteArray heading = "Inter-|   Receive                                                |  Transmit\n"
+                               " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop "
+                               "fifo colls carrier compressed\n";
+    dev.write(heading + "    lo: 62777000669 5554452    0    0    0     0          0         0 62777000669 5554452    0    0    0     0       0          0\n"
+                        "  eth0: 243509038    8466    0    0    0     0          0         0   450170    5735    0    0    0     0       0          0\n"
+                        " short: 12 3\n"
+                        "wlp2s0:4294967297 1 0 0 0 0 0 0 7 1 0 0 0 0 0 0");
+    dev.close();
+    platform::NetworkInterfaces::CounterFile file(dev.fileName());
+    auto read = file.read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 3); // the line with too few fields is left out
+    EXPECT_EQ(read->value(QStringLiteral("lo")).rx, quint32(62777000669ull));
+    EXPECT_EQ(read->value(QStringLiteral("eth0")).rx, 243509038u);
+    EXPECT_EQ(read->value(QStringLiteral("eth0")).tx, 450170u);
+    EXPECT_EQ(read->value(QStringLiteral("wlp2s0")).rx, 1u);
+    EXPECT_EQ(read->value(QStringLiteral("wlp2s0")).tx, 7u);
+    // The file kept open is read from its start again, past the first buffer's size too.
+    ASSERT_TRUE(dev.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray many = heading;
+    for (int i = 0; i < 400; ++i)
+        many += "  veth" + QByteArray::number(i) + ": " + QByteArray::number(i) + " 0 0 0 0 0 0 0 " + QByteArray::number(2 * i)
+            + " 0 0 0 0 0 0 0\n";
+    dev.write(many);
+    dev.close();
+    read = file.read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 400);
+    EXPECT_EQ(read->value(QStringLiteral("veth399")).tx, 798u);
+    EXPECT_FALSE(platform::NetworkInterfaces::CounterFile(dir.filePath("none")).read());
+}
+
+TEST(NetworkReader, AKeptListReadsTheCountersOnlyUntilAChangeComes)
+{
+    QList<Entry> entries = {link("eth0", 100, 10), ipv4("eth0", "10.0.0.2"), link("wlp2s0", 5, 5)};
+    int listed = 0, routed = 0;
+    bool changed = false, watching = true;
+    std::optional<QHash<QString, platform::NetworkInterfaces::Counters32>> counters =
+        QHash<QString, platform::NetworkInterfaces::Counters32>{{QStringLiteral("eth0"), {150, 20}},
+                                                                {QStringLiteral("wlp2s0"), {6, 7}}};
+    NetworkReader::KeptList list({[&] {
+                                      ++listed;
+                                      return std::optional<QList<Entry>>(entries);
+                                  },
+                                  [&] {
+                                      ++routed;
+                                      return std::optional<QString>(QStringLiteral("eth0"));
+                                  },
+                                  [&] { return std::exchange(changed, false) || !watching; }, [&] { return counters; }});
+    std::optional<QList<Entry>> got;
+    std::optional<QString> route;
+    list.read(got, route);
+    EXPECT_EQ(got, entries);
+    EXPECT_EQ(route, QStringLiteral("eth0"));
+    // Nothing announced: the counters alone, on the list kept.
+    list.read(got, route);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(routed, 1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)[0].rx32, 150u);
+    EXPECT_EQ((*got)[0].tx32, 20u);
+    EXPECT_EQ((*got)[1].address, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ((*got)[2].tx32, 7u);
+    NetworkReader::resetWidening();
+    EXPECT_EQ(NetworkReader::sample(std::nullopt, {[&got] { return got; }, [] { return std::nullopt; }, {}}).rx, 156u);
+    // Each of these reads everything again, once.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a change announced", [&] { changed = true; }},
+        {"no watch", [&] { watching = false; }},
+        {"counters unreadable", [&] { counters.reset(); }},
+        {"a counted interface not in the counters", [&] { counters->remove(QStringLiteral("wlp2s0")); }},
+    };
+    for (const Case& c : cases) {
+        watching = true;
+        counters = QHash<QString, platform::NetworkInterfaces::Counters32>{{QStringLiteral("eth0"), {1, 1}},
+                                                                           {QStringLiteral("wlp2s0"), {1, 1}}};
+        entries[2].up = !entries[2].up; // the list read anew shows it
+        c.make();
+        const int before = listed;
+        list.read(got, route);
+        EXPECT_EQ(listed, before + 1) << c.what;
+        EXPECT_EQ(got, entries) << c.what;
+    }
+    watching = true;
+    counters = QHash<QString, platform::NetworkInterfaces::Counters32>{{QStringLiteral("eth0"), {1, 1}},
+                                                                       {QStringLiteral("wlp2s0"), {1, 1}}};
+    list.read(got, route);
+    EXPECT_EQ(listed, 1 + int(cases.size()));
+    EXPECT_EQ(list.listReadings(), listed);
+}
+
+TEST(NetworkReader, TheMachinesKeptCountersLieBetweenTwoFullReadings)
+{
+    NetworkReader::KeptList list;
+    std::optional<QList<Entry>> kept;
+    std::optional<QString> route;
+    list.read(kept, route);
+    const auto before = platform::NetworkInterfaces::list();
+    list.read(kept, route);
+    const auto after = platform::NetworkInterfaces::list();
+    ASSERT_TRUE(before && after && kept);
+    platform::NetworkInterfaces::ChangeWatch watch;
+    EXPECT_TRUE(watch.watching());
+    const auto linkOf = [](const QList<Entry>& list, const QString& name) {
+        for (const Entry& e : list)
+            if (e.family == Family::link && e.name == name)
+                return std::optional<Entry>(e);
+        return std::optional<Entry>();
+    };
+    int compared = 0;
+    for (const Entry& e : *kept) {
+        const auto b = linkOf(*before, e.name), a = linkOf(*after, e.name);
+        if (e.family != Family::link || !e.rx32 || !b || !a || !b->rx32 || !a->rx32)
+            continue;
+        // Counters only grow here (32-bit differences, so a wrap between the readings still holds).
+        EXPECT_LE(quint32(*e.rx32 - *b->rx32), quint32(*a->rx32 - *b->rx32)) << e.name.toStdString();
+        EXPECT_LE(quint32(*e.tx32 - *b->tx32), quint32(*a->tx32 - *b->tx32)) << e.name.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(route, platform::NetworkInterfaces::defaultRoute());
+}

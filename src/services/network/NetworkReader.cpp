@@ -140,6 +140,48 @@ QList<NetInterface> interfaces(const System& system)
     return list;
 }
 
+KeptList::Source KeptList::Source::standard()
+{
+    auto watch = std::make_shared<platform::NetworkInterfaces::ChangeWatch>();
+    auto file = std::make_shared<platform::NetworkInterfaces::CounterFile>();
+    const System system = System::standard();
+    return {system.entries, system.defaultRoute, [watch] { return watch->changed(); }, [file] { return file->read(); }};
+}
+
+KeptList::KeptList(Source source)
+    : m_source(std::move(source))
+{
+}
+
+void KeptList::read(std::optional<QList<Entry>>& entries, std::optional<QString>& route)
+{
+    // Asked every time, so that announcements never pile up.
+    bool all = !m_source.changed || m_source.changed() || !m_entries;
+    if (!all) {
+        const auto counters = m_source.counters ? m_source.counters() : std::nullopt;
+        all = !counters;
+        for (qsizetype i = 0; !all && i < m_entries->size(); ++i) {
+            Entry& e = (*m_entries)[i];
+            if (e.family != Entry::Family::link || !e.rx32)
+                continue;
+            const auto now = counters->constFind(e.name);
+            if (now == counters->cend()) {
+                all = true;
+                break;
+            }
+            e.rx32 = now->rx;
+            e.tx32 = now->tx;
+        }
+    }
+    if (all) {
+        m_entries = m_source.entries ? m_source.entries() : std::nullopt;
+        m_route = m_source.defaultRoute ? m_source.defaultRoute() : std::nullopt;
+        ++m_listReadings;
+    }
+    entries = m_entries;
+    route = m_route;
+}
+
 qint64 monotonicMs()
 {
     static QElapsedTimer clock = [] {
@@ -175,10 +217,10 @@ Shared& sharedFor(const std::optional<QString>& interface, qint64 maxAgeMs)
     Shared& s = shared()[interface.value_or(QStringLiteral("\n"))];
     const qint64 now = monotonicMs();
     if (!s.sample.time.isValid() || now - s.at > maxAgeMs || now < s.at) {
-        const System standard = System::standard();
-        s.entries = standard.entries();
-        s.route = standard.defaultRoute();
-        const System kept{[&s] { return s.entries; }, [&s] { return s.route; }, standard.kindName};
+        // One kept list for every interface asked for.
+        static KeptList list;
+        list.read(s.entries, s.route);
+        const System kept{[&s] { return s.entries; }, [&s] { return s.route; }, {}};
         s.sample = sample(interface, kept);
         s.at = now;
         s.hasAddress = false;

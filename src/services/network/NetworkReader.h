@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv {
@@ -54,6 +55,33 @@ struct System {
 NetSample sample(const std::optional<QString>& interface, const System& system = System::standard());
 std::optional<QString> localIPv4(const std::optional<QString>& interface, const System& system = System::standard());
 QList<NetInterface> interfaces(const System& system = System::standard());
+
+// The interface list and route, read once and kept while the kernel announces
+// no change of interfaces, addresses or routes: a reading after that takes
+// only the counters. Where changes cannot be watched, or a counted interface
+// is not in the counters, every reading reads everything again.
+class KeptList {
+public:
+    using Counters = std::function<std::optional<QHash<QString, platform::NetworkInterfaces::Counters32>>()>;
+    struct Source {
+        Entries entries;
+        std::function<std::optional<QString>()> defaultRoute;
+        std::function<bool()> changed; // true: the list may be another
+        Counters counters;
+        // The machine's: a netlink watch opened before the first reading, /proc/net/dev.
+        static Source standard();
+    };
+    explicit KeptList(Source source = Source::standard());
+    void read(std::optional<QList<platform::NetworkInterfaces::Entry>>& entries, std::optional<QString>& route);
+    // How many readings read the list and route (tests, benches).
+    int listReadings() const { return m_listReadings; }
+
+private:
+    Source m_source;
+    std::optional<QList<platform::NetworkInterfaces::Entry>> m_entries;
+    std::optional<QString> m_route;
+    int m_listReadings = 0;
+};
 
 // A sample shared by every tile that asks within `maxAgeMs` of the last one
 // for the same interface, so tiles ticking together read the kernel's list once.
