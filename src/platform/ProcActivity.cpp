@@ -44,11 +44,18 @@ QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* k
 // of three. One that fails (its process ended; a new one with that pid is
 // opened afresh) is closed, and so is one whose process is no longer listed.
 // Bounded, so that the program's other files always find room.
+// With each file its process's name as last read, so that an unchanged name
+// is not decoded again.
+struct KeptStat {
+    int fd = -1;
+    QByteArray comm;
+    QString name;
+};
 struct KeptStats {
     static constexpr size_t kMax = 256;
     std::mutex lock;
-    std::unordered_map<int, int> fds; // pid -> open stat file
-    std::unordered_map<int, int> seen; // this reading's
+    std::unordered_map<int, KeptStat> fds; // pid -> open stat file
+    std::unordered_map<int, KeptStat> seen; // this reading's
 };
 
 KeptStats& keptStats()
@@ -196,14 +203,15 @@ QList<Process> processes(const QString& proc)
         // One file a process: stat holds the resident pages too (as statm's
         // second field), and each open costs more than the reading.
         QByteArray stat;
+        KeptStat* known = nullptr;
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
-                const ssize_t n = ::pread(open->second, statBuffer, sizeof statBuffer, 0);
+                const ssize_t n = ::pread(open->second.fd, statBuffer, sizeof statBuffer, 0);
                 if (n > 0) {
                     stat = QByteArray::fromRawData(statBuffer, int(n));
-                    kept->seen.emplace(pid, open->second);
+                    known = &kept->seen.emplace(pid, std::move(open->second)).first->second;
                 } else {
-                    ::close(open->second);
+                    ::close(open->second.fd);
                 }
                 kept->fds.erase(open);
             }
@@ -215,7 +223,7 @@ QList<Process> processes(const QString& proc)
             const bool room = kept && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
             stat = readTinyAt(at, name, statBuffer, room ? &keep : nullptr);
             if (keep >= 0)
-                kept->seen.emplace(pid, keep);
+                known = &kept->seen.emplace(pid, KeptStat{keep, {}, {}}).first->second;
         }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const int open = stat.indexOf('(');
@@ -245,7 +253,16 @@ QList<Process> processes(const QString& proc)
             continue;
         Process p;
         p.pid = pid;
-        p.name = QString::fromUtf8(stat.constData() + open + 1, close - open - 1);
+        const QByteArrayView comm(stat.constData() + open + 1, close - open - 1);
+        if (!known) {
+            p.name = QString::fromUtf8(comm);
+        } else {
+            if (known->comm != comm) {
+                known->comm = comm.toByteArray();
+                known->name = QString::fromUtf8(comm);
+            }
+            p.name = known->name;
+        }
         const quint64 ticks = digits(bounds[11][0], bounds[11][1]) + digits(bounds[12][0], bounds[12][1]);
         p.cpuNanoseconds = ticks * (1000000000ULL / quint64(clockTicks()));
         p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
@@ -254,8 +271,8 @@ QList<Process> processes(const QString& proc)
     ::closedir(folder);
     if (kept) {
         // Those left were not listed: their processes ended.
-        for (const auto& [pid, fd] : kept->fds)
-            ::close(fd);
+        for (const auto& [pid, file] : kept->fds)
+            ::close(file.fd);
         kept->fds.swap(kept->seen);
         kept->seen.clear();
     }

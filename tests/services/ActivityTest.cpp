@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -157,6 +158,20 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
     ASSERT_GT(resident, 0);
     EXPECT_NEAR(double(self->residentBytes), double(resident), 0.1 * double(resident));
     EXPECT_EQ(self->name, QStringLiteral("test_services").left(15));
+    // A name kept from the reading before gives way to a new one (the kept
+    // file's name is compared with what the kernel writes each time).
+    const auto nameNow = [] {
+        const QList<platform::ProcActivity::Process> again = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        const auto me = std::find_if(again.cbegin(), again.cend(), [](const auto& p) { return p.pid == getpid(); });
+        return me == again.cend() ? QStringLiteral("(none)") : me->name;
+    };
+    char was[16] = {};
+    ASSERT_EQ(::prctl(PR_GET_NAME, was), 0);
+    ASSERT_EQ(::prctl(PR_SET_NAME, "renamed (x) \xc3\xa9"), 0);
+    EXPECT_EQ(nameNow(), QStringLiteral("renamed (x) \u00e9"));
+    EXPECT_EQ(nameNow(), QStringLiteral("renamed (x) \u00e9"));
+    ::prctl(PR_SET_NAME, was);
+    EXPECT_EQ(nameNow(), QStringLiteral("test_services").left(15));
 }
 
 // The kernel's stat files stay open between readings: a process that ends
