@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,31 +40,6 @@ QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* k
     return n > 0 ? QByteArray::fromRawData(buffer, int(n)) : QByteArray();
 }
 
-// The stat files of the machine's processes, kept open from one reading to
-// the next: read again from the start, a file costs one system call instead
-// of three. One that fails (its process ended; a new one with that pid is
-// opened afresh) is closed, and so is one whose process is no longer listed.
-// Bounded, so that the program's other files always find room.
-// With each file its process's name as last read, so that an unchanged name
-// is not decoded again.
-struct KeptStat {
-    int fd = -1;
-    QByteArray comm;
-    QString name;
-};
-struct KeptStats {
-    static constexpr size_t kMax = 256;
-    std::mutex lock;
-    std::unordered_map<int, KeptStat> fds; // pid -> open stat file
-    std::unordered_map<int, KeptStat> seen; // this reading's
-};
-
-KeptStats& keptStats()
-{
-    static KeptStats* kept = new KeptStats; // the files close with the process
-    return *kept;
-}
-
 // A whole field of decimal digits (white space around it allowed); 0 for
 // anything else, as toULongLong gives.
 quint64 digits(const char* from, const char* to)
@@ -85,6 +61,75 @@ quint64 digits(const char* from, const char* to)
         v = next;
     }
     return v;
+}
+
+// The stat files of the machine's processes, kept open from one reading to
+// the next: read again from the start, a file costs one system call instead
+// of three. One that fails (its process ended; a new one with that pid is
+// opened afresh) is closed, and so is one whose process is no longer listed.
+// Bounded, so that the program's other files always find room.
+// With each file its process's name as last read, so that an unchanged name
+// is not decoded again. A kernel thread keeps its schedstat file instead:
+// the kernel writes it for a fraction of a stat file's work, and while its
+// run time and run count stand still the thread has not run, so its stat
+// figures are the last ones (its resident memory is none, always). One that
+// runs keeps its stat file too until it rests again.
+struct KeptStat {
+    int fd = -1;
+    QByteArray comm;
+    QString name;
+    bool schedstat = false;
+    bool noSchedstat = false; // its run time tells nothing (none yet)
+    int statFd = -1;          // beside a schedstat file, while it runs
+    quint64 ranNs = 0, runs = 0;
+    Process last;
+};
+
+void closeKept(const KeptStat& k)
+{
+    ::close(k.fd);
+    if (k.statFd >= 0)
+        ::close(k.statFd);
+}
+
+// "run-time-ns wait-ns run-count": false unless both counts are read and the
+// run time is above 0 (the kernel writes zeros where it keeps no such figures).
+bool ranFrom(const char* text, ssize_t size, quint64& ranNs, quint64& runs)
+{
+    if (size <= 0)
+        return false;
+    const char* const end = text + size;
+    quint64 v[3] = {};
+    const char* c = text;
+    for (int i = 0; i < 3; ++i) {
+        while (c < end && *c == ' ')
+            ++c;
+        const char* from = c;
+        while (c < end && *c >= '0' && *c <= '9')
+            ++c;
+        if (c == from)
+            return false;
+        v[i] = digits(from, c);
+    }
+    ranNs = v[0];
+    runs = v[2];
+    return ranNs > 0;
+}
+
+constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
+struct KeptStats {
+    static constexpr size_t kMax = 256;
+    static constexpr int kMaxBeside = 64;
+    int beside = 0; // stat files kept beside schedstat ones
+    std::mutex lock;
+    std::unordered_map<int, KeptStat> fds; // pid -> open stat file
+    std::unordered_map<int, KeptStat> seen; // this reading's
+};
+
+KeptStats& keptStats()
+{
+    static KeptStats* kept = new KeptStats; // the files close with the process
+    return *kept;
 }
 
 quint64 number(const QByteArray& field, bool* ok = nullptr)
@@ -201,29 +246,63 @@ QList<Process> processes(const QString& proc)
         if (!ok || pid <= 0)
             continue;
         // One file a process: stat holds the resident pages too (as statm's
-        // second field), and each open costs more than the reading.
+        // second field), and each open costs more than the reading. A kernel
+        // thread that has not run since is listed as it was.
         QByteArray stat;
         KeptStat* known = nullptr;
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 const ssize_t n = ::pread(open->second.fd, statBuffer, sizeof statBuffer, 0);
-                if (n > 0) {
+                quint64 ranNs = 0, runs = 0;
+                if (open->second.schedstat && n > 0) {
+                    known = &kept->seen.emplace(pid, std::move(open->second)).first->second;
+                    kept->fds.erase(open);
+                    const bool read = ranFrom(statBuffer, n, ranNs, runs);
+                    if (read && ranNs == known->ranNs && runs == known->runs) {
+                        if (known->statFd >= 0) {
+                            ::close(std::exchange(known->statFd, -1));
+                            --kept->beside;
+                        }
+                        list.append(known->last);
+                        continue;
+                    }
+                    // It ran (or cannot tell): its stat is read below.
+                    known->ranNs = read ? ranNs : 0;
+                    known->runs = runs;
+                    if (known->statFd >= 0) {
+                        const ssize_t m = ::pread(known->statFd, statBuffer, sizeof statBuffer, 0);
+                        if (m > 0) {
+                            stat = QByteArray::fromRawData(statBuffer, int(m));
+                        } else {
+                            ::close(std::exchange(known->statFd, -1));
+                            --kept->beside;
+                        }
+                    }
+                } else if (n > 0) {
                     stat = QByteArray::fromRawData(statBuffer, int(n));
                     known = &kept->seen.emplace(pid, std::move(open->second)).first->second;
+                    kept->fds.erase(open);
                 } else {
-                    ::close(open->second.fd);
+                    if (open->second.statFd >= 0)
+                        --kept->beside;
+                    closeKept(open->second);
+                    kept->fds.erase(open);
                 }
-                kept->fds.erase(open);
             }
         }
         if (stat.isEmpty()) {
             char name[sizeof entry->d_name + 8];
             std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
             int keep = -1;
-            const bool room = kept && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
-            stat = readTinyAt(at, name, statBuffer, room ? &keep : nullptr);
-            if (keep >= 0)
+            const bool beside = known && kept->beside < KeptStats::kMaxBeside;
+            const bool room = kept && !known && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
+            stat = readTinyAt(at, name, statBuffer, room || beside ? &keep : nullptr);
+            if (keep >= 0 && known) {
+                known->statFd = keep;
+                ++kept->beside;
+            } else if (keep >= 0) {
                 known = &kept->seen.emplace(pid, KeptStat{keep, {}, {}}).first->second;
+            }
         }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const int open = stat.indexOf('(');
@@ -267,12 +346,38 @@ QList<Process> processes(const QString& proc)
         p.cpuNanoseconds = ticks * (1000000000ULL / quint64(clockTicks()));
         p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
         list.append(p);
+        if (!known)
+            continue;
+        known->last = p;
+        // Flags are the 7th field after the state.
+        if (!known->schedstat && !known->noSchedstat && (digits(bounds[6][0], bounds[6][1]) & kKernelThread)
+            && p.residentBytes == 0) {
+            char name[sizeof entry->d_name + 16];
+            std::snprintf(name, sizeof name, "%s/schedstat", entry->d_name);
+            const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
+            quint64 ranNs = 0, runs = 0;
+            // Read after the stat: a run between the two only makes the next reading read the stat again.
+            if (fd >= 0 && ranFrom(statBuffer, ::pread(fd, statBuffer, sizeof statBuffer, 0), ranNs, runs)) {
+                ::close(known->fd);
+                known->fd = fd;
+                known->schedstat = true;
+                known->ranNs = ranNs;
+                known->runs = runs;
+            } else {
+                if (fd >= 0)
+                    ::close(fd);
+                known->noSchedstat = true;
+            }
+        }
     }
     ::closedir(folder);
     if (kept) {
         // Those left were not listed: their processes ended.
-        for (const auto& [pid, file] : kept->fds)
-            ::close(file.fd);
+        for (const auto& [pid, file] : kept->fds) {
+            if (file.statFd >= 0)
+                --kept->beside;
+            closeKept(file);
+        }
         kept->fds.swap(kept->seen);
         kept->seen.clear();
     }

@@ -174,6 +174,42 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
     EXPECT_EQ(nameNow(), QStringLiteral("test_services").left(15));
 }
 
+// A kernel thread that has not run since the reading before is listed from
+// its schedstat file with the figures its stat file gave: every process reads
+// between a reading before and a fresh one of every stat file (a folder linked
+// to /proc is read keeping nothing), and a name stays as the stat file has it.
+TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh));
+    const auto byPid = [](const QList<Process>& list) {
+        QHash<qint32, Process> table;
+        for (const Process& p : list)
+            table.insert(p.pid, p);
+        return table;
+    };
+    const auto first = byPid(platform::ProcActivity::processes(QStringLiteral("/proc")));
+    const QList<Process> kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
+    const auto after = byPid(platform::ProcActivity::processes(fresh));
+    int compared = 0;
+    for (const Process& p : kept) {
+        const auto before = first.constFind(p.pid), now = after.constFind(p.pid);
+        if (before == first.cend() || now == after.cend())
+            continue;
+        ++compared;
+        EXPECT_LE(before->cpuNanoseconds, p.cpuNanoseconds) << p.pid;
+        EXPECT_LE(p.cpuNanoseconds, now->cpuNanoseconds) << p.pid;
+        // Names of the kernel's workers carry what they work on.
+        if (before->name == now->name && p.cpuNanoseconds == now->cpuNanoseconds)
+            EXPECT_EQ(p.name, now->name) << p.pid;
+        if (before->residentBytes == 0 && now->residentBytes == 0)
+            EXPECT_EQ(p.residentBytes, 0) << p.pid;
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // The kernel's stat files stay open between readings: a process that ends
 // is no longer listed, one that starts is, and no file is left open for
 // either.
