@@ -350,8 +350,20 @@ QList<Process> processes(const QString& proc)
             continue;
         known->last = p;
         // Flags are the 7th field after the state.
-        if (!known->schedstat && !known->noSchedstat && (digits(bounds[6][0], bounds[6][1]) & kKernelThread)
-            && p.residentBytes == 0) {
+        const bool kernelThread = (digits(bounds[6][0], bounds[6][1]) & kKernelThread) && p.residentBytes == 0;
+        if (known->schedstat && !kernelThread) {
+            // No longer a kernel thread (a helper that ran a program): its stat file is kept again.
+            ::close(known->fd);
+            known->schedstat = false;
+            known->noSchedstat = true;
+            if (known->statFd < 0) {
+                kept->seen.erase(pid);
+                continue;
+            }
+            known->fd = std::exchange(known->statFd, -1);
+            --kept->beside;
+        }
+        if (!known->schedstat && !known->noSchedstat && kernelThread) {
             char name[sizeof entry->d_name + 16];
             std::snprintf(name, sizeof name, "%s/schedstat", entry->d_name);
             const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
