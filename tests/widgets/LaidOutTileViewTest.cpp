@@ -83,8 +83,8 @@ namespace {
 // A tile that shows a reading; each layout ends by repainting only what changed.
 class ReadingTile : public LaidOutTileView {
 public:
-    ReadingTile()
-        : LaidOutTileView(WidgetSize::large, ViewEnvironment())
+    explicit ReadingTile(const ViewEnvironment& environment = placed())
+        : LaidOutTileView(WidgetSize::large, environment)
     {
         resize(200, 200);
     }
@@ -104,6 +104,12 @@ public:
         updateIfChanged();
     }
     void setEnvironment(const ViewEnvironment& environment) override { m_env = environment; }
+    static ViewEnvironment placed()
+    {
+        ViewEnvironment live;
+        live.isLiveSurface = true;
+        return live;
+    }
 };
 
 } // namespace
@@ -133,4 +139,13 @@ TEST(LaidOutTileView, ALayoutThatPaintsTheSameRepaintsNothing)
     fresh.show("43 W", QColor(255, 250, 250), 0.31);
     for (int paint = 0; paint < 2; ++paint)
         EXPECT_EQ(rendered(tile, QRegion(0, 0, 200, 200)), rendered(fresh, QRegion(0, 0, 200, 200)));
+    // Pictures and previews paint once: each layout repaints, nothing is recorded.
+    ViewEnvironment still = ReadingTile::placed();
+    still.snapshotMode = true;
+    for (const ViewEnvironment& environment : {still, ViewEnvironment()}) {
+        ReadingTile picture(environment);
+        picture.show("43 W", white, 0.3);
+        picture.show("43 W", white, 0.3);
+        EXPECT_EQ(picture.changedUpdates(), 0);
+    }
 }

@@ -33,6 +33,14 @@ double LaidOutTileView::dialSide(const kit::View& column)
 
 void LaidOutTileView::updateIfChanged()
 {
+    // Only a placed tile repaints on its own often enough to gain; pictures
+    // paint once, and text shaped for a recording at another scale can
+    // leave Qt's glyphs for the picture's scale other than they were.
+    if (!m_env.isLiveSurface || m_env.snapshotMode) {
+        m_lastDrawn.clear();
+        update();
+        return;
+    }
     // The painting recorded, not rasterized: the same commands in the same
     // states paint the same pixels.
     QPicture picture;
