@@ -4,6 +4,8 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,17 +63,18 @@ void keepInside(double start, double step, double min, double max, double& lo, d
     hi = std::min(hi, b);
 }
 
-} // namespace
-
-void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
+// Walks the rows of `into` that a picture of w x h laid through `toInto`
+// covers, and on each the span of pixels whose four samples lie inside it:
+// `span(line, x0, x1, fx, fy, fdx, fdy)` with the sample of x0 in 16.16 fixed
+// point and its step. Inside a span no pixel needs a check of its own: the
+// samples move in a straight line, so those inside are one run.
+template <typename Span>
+void eachSpan(QImage& into, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
-    const int w = picture.width(), h = picture.height();
     if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
         return;
-    const auto* source = picture.constBits();
-    const qsizetype stride = picture.bytesPerLine() / 4;
     const int width = into.width();
     auto* bits = reinterpret_cast<quint32*>(into.bits());
     const qsizetype intoStride = into.bytesPerLine() / 4;
@@ -79,6 +82,9 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
     const double du = back.m11(), dv = back.m12();
     const auto fdx = int(du * 65536), fdy = int(dv * 65536);
     const int height = into.height();
+    const auto inside = [w, h](qint64 fx, qint64 fy) {
+        return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
+    };
     // The sample for the centre of the row's first pixel, row by row.
     QPointF first = back.map(QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
     const QPointF down(back.m21(), back.m22());
@@ -86,17 +92,35 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
         double lo = 0, hi = width;
         keepInside(first.x(), du, 0, w - 1, lo, hi);
         keepInside(first.y(), dv, 0, h - 1, lo, hi);
-        const int x0 = int(std::clamp(lo, 0.0, double(width)));
-        const int x1 = std::min(width, int(std::clamp(hi, 0.0, double(width))) + 1);
+        if (!(lo < hi + 1))
+            continue;
+        int x0 = int(std::clamp(std::floor(lo) - 1, 0.0, double(width)));
+        int x1 = int(std::clamp(std::ceil(hi) + 1, 0.0, double(width)));
         if (x0 >= x1)
             continue;
-        quint32* line = bits + y * intoStride;
         int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
+        while (x0 < x1 && !inside(fx, fy)) {
+            ++x0;
+            fx += fdx;
+            fy += fdy;
+        }
+        while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
+            --x1;
+        if (x0 < x1)
+            span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
+    }
+}
+
+} // namespace
+
+void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
+{
+    const auto* source = reinterpret_cast<const quint32*>(picture.constBits());
+    const qsizetype stride = picture.bytesPerLine() / 4;
+    eachSpan(into, picture.width(), picture.height(), toInto,
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
-            const int ix = fx >> 16, iy = fy >> 16;
-            if (unsigned(ix) >= unsigned(w - 1) || unsigned(iy) >= unsigned(h - 1))
-                continue;
-            const auto* top = reinterpret_cast<const quint32*>(source) + iy * stride + ix;
+            const quint32* top = source + (fy >> 16) * stride + (fx >> 16);
             const quint32* bottom = top + stride;
             if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
                 continue;
@@ -107,7 +131,69 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
             else if (pixel)
                 line[x] = pixel + scale255(line[x], 255 - alpha);
         }
+    });
+}
+
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto)
+{
+    const QImage& coverage = picture.coverage;
+    if (coverage.format() != QImage::Format_Alpha8)
+        return;
+    const uchar* source = coverage.constBits();
+    const qsizetype stride = coverage.bytesPerLine();
+    const auto& colourAt = picture.colourAt;
+    eachSpan(into, coverage.width(), coverage.height(), toInto,
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
+        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
+            const uchar* top = source + (fy >> 16) * stride + (fx >> 16);
+            const quint32 t0 = top[0], t1 = top[1], b0 = top[stride], b1 = top[stride + 1];
+            if ((t0 | t1 | b0 | b1) == 0)
+                continue;
+            // As the four channels are mixed: down, then across.
+            const quint32 dx = quint32(fx >> 8) & 0xff, dy = quint32(fy >> 8) & 0xff;
+            const quint32 left = (t0 * (256 - dy) + b0 * dy) >> 8, right = (t1 * (256 - dy) + b1 * dy) >> 8;
+            const quint32 alpha = (left * (256 - dx) + right * dx) >> 8;
+            if (alpha == 0)
+                continue;
+            if (alpha == 255 || line[x] == 0)
+                line[x] = colourAt[alpha];
+            else
+                line[x] = colourAt[alpha] + scale255(line[x], 255 - alpha);
+        }
+    });
+}
+
+OneColourPicture oneColour(const QImage& picture, int tolerance)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull())
+        return {};
+    // The colour where it is most opaque, where rounding changed it least.
+    QRgb most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) > qAlpha(most))
+                most = line[x];
     }
+    if (qAlpha(most) == 0)
+        return {};
+    const QRgb colour = qUnpremultiply(most);
+    OneColourPicture one;
+    for (int a = 0; a < 256; ++a)
+        one.colourAt[a] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
+    one.coverage = QImage(picture.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* out = one.coverage.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb want = one.colourAt[qAlpha(line[x])], have = line[x];
+            if (std::abs(qRed(want) - qRed(have)) > tolerance || std::abs(qGreen(want) - qGreen(have)) > tolerance
+                || std::abs(qBlue(want) - qBlue(have)) > tolerance)
+                return {};
+            out[x] = uchar(qAlpha(have));
+        }
+    }
+    return one;
 }
 
 QRect inkedRect(const QImage& picture)

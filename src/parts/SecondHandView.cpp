@@ -237,6 +237,10 @@ void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModi
     m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
     m_inkedPicture = m_picture.copy(m_inked);
     m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
+    // Hand and glow are one colour, and so is the shadow: turned through
+    // their coverage alone.
+    m_oneColourPicture = kit::oneColour(m_inkedPicture);
+    m_oneColourShadow = kit::oneColour(m_inkedShadow);
 }
 
 QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
@@ -266,11 +270,16 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
                 * QTransform::fromTranslate(target.x(), target.y());
             const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
             const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+            const auto lay = [&](const QImage& picture, const kit::OneColourPicture& one, const QTransform& to) {
+                if (!one.isNull())
+                    kit::layTurned(m_turned, one, to);
+                else if (!picture.isNull())
+                    kit::layTurned(m_turned, picture, to);
+            };
             if (!m_inkedShadow.isNull())
-                kit::layTurned(m_turned, m_inkedShadow,
-                          inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
-            if (!m_inkedPicture.isNull())
-                kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
+                lay(m_inkedShadow, m_oneColourShadow,
+                    inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
+            lay(m_inkedPicture, m_oneColourPicture, inked(m_inked) * fromPicture * t * toTurned);
             m_turned.setDevicePixelRatio(scale);
             const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
             // By the region's rectangles: one blit each, on this thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/GlassTileModifier.h"
+#include "kit/TurnedPicture.h"
 #include "scene/LayerView.h"
 
 #include "settings/AnimationPace.h"
@@ -118,6 +119,7 @@ private:
     // Their inked parts and where those lie in them (device pixels).
     QImage m_inkedPicture, m_inkedShadow;
     QRect m_inked, m_shadowInked;
+    kit::OneColourPicture m_oneColourPicture, m_oneColourShadow; // null: more than one colour
     QImage m_turned; // both turned, over the pixels a frame covers
     QRect m_paintedRect;
     // When a late paint last asked for what it left out (media time).
