@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,6 +49,74 @@ inline quint32 between(const quint32* top, const quint32* bottom, quint32 dx, qu
 #endif
 }
 
+#if defined(__SSE2__)
+// The one-colour turn four pixels at a time, the same sums as one by one
+// (a clear sample lays nothing: the colour at 0 over a pixel leaves it as it
+// was). Returns where it stopped: fewer than four pixels are left.
+int layFour(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy, const uchar* source, int stride,
+            const std::array<quint32, 256>& colourAt)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low16 = _mm_set1_epi32(0xffff), low8 = _mm_set1_epi32(0xff);
+    const __m128i across = _mm_set1_epi32((stride << 16) | 1); // x + y * stride, from (x, y) pairs
+    const __m128i full = _mm_set1_epi32(256), opaque = _mm_set1_epi32(255), half = _mm_set1_epi16(0x80);
+    __m128i fxs = _mm_set_epi32(fx + 3 * fdx, fx + 2 * fdx, fx + fdx, fx);
+    __m128i fys = _mm_set_epi32(fy + 3 * fdy, fy + 2 * fdy, fy + fdy, fy);
+    const __m128i stepX = _mm_set1_epi32(4 * fdx), stepY = _mm_set1_epi32(4 * fdy);
+    alignas(16) int at[4];
+    int x = x0;
+    for (; x + 4 <= x1; x += 4, fxs = _mm_add_epi32(fxs, stepX), fys = _mm_add_epi32(fys, stepY)) {
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(fxs, 16), low16),
+                                           _mm_slli_epi32(_mm_srai_epi32(fys, 16), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pairs, across));
+        const auto two = [&](int offset) {
+            quint16 v;
+            std::memcpy(&v, source + offset, 2);
+            return int(v);
+        };
+        __m128i top = zero, bottom = zero;
+        top = _mm_insert_epi16(top, two(at[0]), 0);
+        bottom = _mm_insert_epi16(bottom, two(at[0] + stride), 0);
+        top = _mm_insert_epi16(top, two(at[1]), 1);
+        bottom = _mm_insert_epi16(bottom, two(at[1] + stride), 1);
+        top = _mm_insert_epi16(top, two(at[2]), 2);
+        bottom = _mm_insert_epi16(bottom, two(at[2] + stride), 2);
+        top = _mm_insert_epi16(top, two(at[3]), 3);
+        bottom = _mm_insert_epi16(bottom, two(at[3] + stride), 3);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff)
+            continue;
+        // Down: left and right of each pixel in 16-bit lanes, each weight
+        // given to both.
+        const __m128i dy = _mm_and_si128(_mm_srli_epi32(fys, 8), low8), dx = _mm_and_si128(_mm_srli_epi32(fxs, 8), low8);
+        const __m128i dyBoth = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        const __m128i upBoth = _mm_sub_epi16(_mm_set1_epi16(256), dyBoth);
+        const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), upBoth),
+                                                          _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), dyBoth)),
+                                            8);
+        // Across: left x (256 - dx) + right x dx.
+        const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, dx), _mm_slli_epi32(dx, 16));
+        const __m128i alpha = _mm_srli_epi32(_mm_madd_epi16(down, weights), 8);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), alpha);
+        const __m128i colour = _mm_set_epi32(int(colourAt[at[3]]), int(colourAt[at[2]]), int(colourAt[at[1]]),
+                                             int(colourAt[at[0]]));
+        // Over what is there: each channel of it x (255 - alpha) / 255, rounded.
+        __m128i keep = _mm_sub_epi32(opaque, alpha);
+        keep = _mm_packs_epi32(keep, keep);
+        keep = _mm_unpacklo_epi16(keep, keep);
+        auto* out = reinterpret_cast<__m128i*>(line + x);
+        const __m128i there = _mm_loadu_si128(out);
+        const auto scaled = [&](__m128i channels, __m128i by) {
+            const __m128i t = _mm_mullo_epi16(channels, by);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        const __m128i lo = scaled(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep));
+        const __m128i hi = scaled(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep));
+        _mm_storeu_si128(out, _mm_add_epi8(colour, _mm_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+#endif
+
 // Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
 void keepInside(double start, double step, double min, double max, double& lo, double& hi)
 {
@@ -85,10 +154,14 @@ void eachSpan(QImage& into, int w, int h, const QTransform& toInto, Span&& span)
     const auto inside = [w, h](qint64 fx, qint64 fy) {
         return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
     };
-    // The sample for the centre of the row's first pixel, row by row.
-    QPointF first = back.map(QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
+    // Only the rows the picture reaches; on each the sample for the centre
+    // of its first pixel.
+    const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
+    const int top = int(std::clamp(std::floor(reach.top()) - 1, 0.0, double(height)));
+    const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, 0.0, double(height)));
+    QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
     const QPointF down(back.m21(), back.m22());
-    for (int y = 0; y < height; ++y, first += down) {
+    for (int y = top; y < bottom; ++y, first += down) {
         double lo = 0, hi = width;
         keepInside(first.x(), du, 0, w - 1, lo, hi);
         keepInside(first.y(), dv, 0, h - 1, lo, hi);
@@ -144,7 +217,14 @@ void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& 
     const auto& colourAt = picture.colourAt;
     eachSpan(into, coverage.width(), coverage.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
-        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
+        int x = x0;
+#if defined(__SSE2__)
+        if (stride <= 16384 && x1 - x0 >= 4)
+            x = layFour(line, x0, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
+        fx += (x - x0) * fdx;
+        fy += (x - x0) * fdy;
+#endif
+        for (; x < x1; ++x, fx += fdx, fy += fdy) {
             const uchar* top = source + (fy >> 16) * stride + (fx >> 16);
             const quint32 t0 = top[0], t1 = top[1], b0 = top[stride], b1 = top[stride + 1];
             if ((t0 | t1 | b0 | b1) == 0)
