@@ -138,37 +138,38 @@ void keepInside(double start, double step, double min, double max, double& lo, d
 // point and its step. Inside a span no pixel needs a check of its own: the
 // samples move in a straight line, so those inside are one run.
 template <typename Span>
-void eachSpan(QImage& into, int w, int h, const QTransform& toInto, Span&& span)
+void eachSpan(QImage& into, const QRect& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
     if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
         return;
-    const int width = into.width();
+    const QRect area = within & into.rect();
+    if (area.isEmpty())
+        return;
     auto* bits = reinterpret_cast<quint32*>(into.bits());
     const qsizetype intoStride = into.bytesPerLine() / 4;
     // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
     const double du = back.m11(), dv = back.m12();
     const auto fdx = int(du * 65536), fdy = int(dv * 65536);
-    const int height = into.height();
     const auto inside = [w, h](qint64 fx, qint64 fy) {
         return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
     };
     // Only the rows the picture reaches; on each the sample for the centre
     // of its first pixel.
     const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
-    const int top = int(std::clamp(std::floor(reach.top()) - 1, 0.0, double(height)));
-    const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, 0.0, double(height)));
+    const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
+    const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
     QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
     const QPointF down(back.m21(), back.m22());
     for (int y = top; y < bottom; ++y, first += down) {
-        double lo = 0, hi = width;
+        double lo = area.left(), hi = area.right() + 1;
         keepInside(first.x(), du, 0, w - 1, lo, hi);
         keepInside(first.y(), dv, 0, h - 1, lo, hi);
         if (!(lo < hi + 1))
             continue;
-        int x0 = int(std::clamp(std::floor(lo) - 1, 0.0, double(width)));
-        int x1 = int(std::clamp(std::ceil(hi) + 1, 0.0, double(width)));
+        int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
+        int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
         if (x0 >= x1)
             continue;
         int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
@@ -188,9 +189,11 @@ void eachSpan(QImage& into, int w, int h, const QTransform& toInto, Span&& span)
 
 void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
 {
+    if (into.depth() != 32 || picture.depth() != 32)
+        return;
     const auto* source = reinterpret_cast<const quint32*>(picture.constBits());
     const qsizetype stride = picture.bytesPerLine() / 4;
-    eachSpan(into, picture.width(), picture.height(), toInto,
+    eachSpan(into, into.rect(), picture.width(), picture.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
             const quint32* top = source + (fy >> 16) * stride + (fx >> 16);
@@ -209,13 +212,18 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
 
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto)
 {
+    layTurned(into, picture, toInto, into.rect());
+}
+
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRect& within)
+{
     const QImage& coverage = picture.coverage;
-    if (coverage.format() != QImage::Format_Alpha8)
+    if (coverage.format() != QImage::Format_Alpha8 || into.depth() != 32)
         return;
     const uchar* source = coverage.constBits();
     const qsizetype stride = coverage.bytesPerLine();
     const auto& colourAt = picture.colourAt;
-    eachSpan(into, coverage.width(), coverage.height(), toInto,
+    eachSpan(into, within, coverage.width(), coverage.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         int x = x0;
 #if defined(__SSE2__)

@@ -36,7 +36,10 @@ struct OneColourPicture {
 // more than one colour or no ink.
 OneColourPicture oneColour(const QImage& picture, int tolerance = 2);
 
-// layTurned for a picture of one colour.
+// layTurned for a picture of one colour; the second touches only the pixels
+// `within`. `into` may be the picture a painter paints (RGB32 or
+// premultiplied) where it is not shared: laid in place, between its paints.
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto);
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRect& within);
 
 } // namespace qv::kit

@@ -243,6 +243,26 @@ void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModi
     m_oneColourShadow = kit::oneColour(m_inkedShadow);
 }
 
+namespace {
+
+// The picture `p` paints into where a turn may be laid straight into it:
+// Qt's raster engine over a picture of its own, laying over at full opacity.
+QImage* straightInto(QPainter& p)
+{
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
 QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
 {
     const double turn = presentedAngle(media) * 180 / M_PI;
@@ -254,7 +274,28 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
     const QTransform device = p.deviceTransform();
     const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
         && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    if (wholePixels) {
+    QImage* straight = wholePixels ? straightInto(p) : nullptr;
+    if (straight && (m_inkedShadow.isNull() || !m_oneColourShadow.isNull()) && !m_oneColourPicture.isNull()) {
+        // Both of one colour, turned straight into the painter's pixels
+        // over what it painted: no picture between them, nothing blended twice.
+        QRegion pixels(device.mapRect(QRectF(covered)).toAlignedRect());
+        if (const QRegion clip = p.paintEngine()->systemClip(); !clip.isEmpty())
+            pixels &= clip;
+        if (p.hasClipping())
+            pixels &= device.map(p.clipRegion());
+        const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
+            * QTransform::fromTranslate(target.x(), target.y());
+        const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+        const QTransform shadowTo = m_inkedShadow.isNull()
+            ? QTransform()
+            : inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * device;
+        const QTransform handTo = inked(m_inked) * fromPicture * t * device;
+        for (const QRect& r : pixels) {
+            if (!m_inkedShadow.isNull())
+                kit::layTurned(*straight, m_oneColourShadow, shadowTo, r);
+            kit::layTurned(*straight, m_oneColourPicture, handTo, r);
+        }
+    } else if (wholePixels) {
         // Both turned here into a picture of the pixels the frame covers,
         // only where they are inked, then laid down unturned: about half
         // of what QPainter's turn of the whole pictures costs a frame.
