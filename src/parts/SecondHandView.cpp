@@ -14,7 +14,6 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 #include <QWindow>
 
 #include <algorithm>
@@ -413,8 +412,10 @@ void SecondHandView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     if (m_diameter > 0) {
         // Before the hand: what Qt painted below it, for the frames to come.
+        // What lies above may have changed too: kept again at the next frame.
         if (m_sweeping)
             keepUnder(p, event->region());
+        m_aboveKept = false;
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
@@ -472,15 +473,53 @@ bool SecondHandView::presentFrame()
         }
         return false;
     }
-    // What is drawn above the view where the frame goes, drawn again over
-    // it. Another hand below it would leave its old place in these pixels.
-    struct Above {
-        QWidget* widget;
-        QPoint at; // in the view's points
-        QRegion region; // in the widget's points
-    };
-    QVarLengthArray<Above, 4> above;
+    // What is drawn above the view, kept since Qt last painted the view
+    // (a change above repaints it too) and laid over the frame.
+    if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(top, offset, scale))
+        return false;
     const QRegion inTop = region.translated(offset);
+    store->beginPaint(inTop);
+    // Where Qt scales the window the store may wrap its pixels anew here.
+    device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
+        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
+        store->endPaint();
+        return false;
+    }
+    {
+        QPainter p(device);
+        p.translate(offset);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region)
+            p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (region.rectCount() > 1 || region.boundingRect() != (m_paintedRect | covered))
+            p.setClipRegion(region);
+        m_paintedRect = paintHand(p, scale, media);
+        if (!m_above.isNull()) {
+            const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
+            for (const QRect& r : region)
+                if (const QRect part = r & inked; !part.isEmpty())
+                    p.drawImage(QRectF(part), m_above,
+                                QRectF(QRect(part.topLeft() * scale - m_aboveInk.topLeft(), part.size() * scale)));
+        }
+    }
+    store->endPaint();
+    store->flush(inTop, handle);
+    return true;
+}
+
+bool SecondHandView::keepAbove(QWidget* top, QPoint offset, int scale)
+{
+    m_aboveKept = false;
+    m_above = QImage();
+    // Drawn over the view in one picture of the view's pixels, kept where
+    // it is not clear. Another hand below the view would leave its old
+    // place in the kept pixels below; an effect or a window of its own
+    // above changes what reaches the screen.
+    const QRegion inTop(rect().translated(offset));
+    QImage above;
+    QPainter p;
     for (const QWidget* w = this; w != top; w = w->parentWidget()) {
         bool later = false;
         for (QObject* child : w->parentWidget()->children()) {
@@ -502,32 +541,28 @@ bool SecondHandView::presentFrame()
             }
             if (sibling->graphicsEffect() || sibling->internalWinId())
                 return false;
-            above.append({sibling, at - offset, part.translated(-at)});
+            if (above.isNull()) {
+                above = QImage(size() * scale, QImage::Format_ARGB32_Premultiplied);
+                above.setDevicePixelRatio(scale);
+                above.fill(Qt::transparent);
+                p.begin(&above);
+            }
+            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
         }
     }
-    store->beginPaint(inTop);
-    // Where Qt scales the window the store may wrap its pixels anew here.
-    device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
-        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
-        store->endPaint();
-        return false;
+    if (p.isActive())
+        p.end();
+    // Its inked part alone, at whole points.
+    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
+        const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
+        const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
+        m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
+        m_above = above.copy(m_aboveInk);
+        m_above.setDevicePixelRatio(scale);
     }
-    {
-        QPainter p(device);
-        p.translate(offset);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : region)
-            p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (region.rectCount() > 1 || region.boundingRect() != (m_paintedRect | covered))
-            p.setClipRegion(region);
-        m_paintedRect = paintHand(p, scale, media);
-        for (const Above& a : above)
-            a.widget->render(&p, a.at, a.region, QWidget::DrawChildren);
-    }
-    store->endPaint();
-    store->flush(inTop, handle);
+    m_aboveOrigin = offset;
+    m_aboveScale = scale;
+    m_aboveKept = true;
     return true;
 }
 
@@ -535,6 +570,8 @@ void SecondHandView::hideEvent(QHideEvent* event)
 {
     m_under = QImage();
     m_underKept = QRegion();
+    m_above = QImage();
+    m_aboveKept = false;
     LayerView::hideEvent(event);
 }
 

@@ -97,6 +97,9 @@ private:
     // Keeps what Qt has just painted below the view in `region`, where `p`
     // paints into the window's backing store.
     void keepUnder(const QPainter& p, const QRegion& region);
+    // Keeps what the widgets above the view draw over it for the frames to
+    // come; false where a frame cannot be shown straight.
+    bool keepAbove(QWidget* top, QPoint offset, int scale);
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
@@ -132,6 +135,13 @@ private:
     QRegion m_underKept;
     QPoint m_underOrigin;
     double m_askedUnderAt = -1e9;
+    // What the widgets above draw over the view, its inked part (device
+    // pixels of the view, whole points); valid until Qt paints the view again.
+    QImage m_above;
+    QRect m_aboveInk;
+    QPoint m_aboveOrigin;
+    int m_aboveScale = 0;
+    bool m_aboveKept = false;
 };
 
 } // namespace qv
