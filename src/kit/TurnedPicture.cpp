@@ -138,14 +138,11 @@ void keepInside(double start, double step, double min, double max, double& lo, d
 // point and its step. Inside a span no pixel needs a check of its own: the
 // samples move in a straight line, so those inside are one run.
 template <typename Span>
-void eachSpan(QImage& into, const QRect& within, int w, int h, const QTransform& toInto, Span&& span)
+void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
     if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
-        return;
-    const QRect area = within & into.rect();
-    if (area.isEmpty())
         return;
     auto* bits = reinterpret_cast<quint32*>(into.bits());
     const qsizetype intoStride = into.bytesPerLine() / 4;
@@ -155,33 +152,38 @@ void eachSpan(QImage& into, const QRect& within, int w, int h, const QTransform&
     const auto inside = [w, h](qint64 fx, qint64 fy) {
         return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
     };
-    // Only the rows the picture reaches; on each the sample for the centre
-    // of its first pixel.
     const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
-    const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
-    const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
-    QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
-    const QPointF down(back.m21(), back.m22());
-    for (int y = top; y < bottom; ++y, first += down) {
-        double lo = area.left(), hi = area.right() + 1;
-        keepInside(first.x(), du, 0, w - 1, lo, hi);
-        keepInside(first.y(), dv, 0, h - 1, lo, hi);
-        if (!(lo < hi + 1))
+    for (const QRect& rect : within) {
+        const QRect area = rect & into.rect();
+        if (area.isEmpty())
             continue;
-        int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
-        int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
-        if (x0 >= x1)
-            continue;
-        int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
-        while (x0 < x1 && !inside(fx, fy)) {
-            ++x0;
-            fx += fdx;
-            fy += fdy;
+        // Only the rows the picture reaches; on each the sample for the centre
+        // of its first pixel.
+        const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
+        const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
+        QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
+        const QPointF down(back.m21(), back.m22());
+        for (int y = top; y < bottom; ++y, first += down) {
+            double lo = area.left(), hi = area.right() + 1;
+            keepInside(first.x(), du, 0, w - 1, lo, hi);
+            keepInside(first.y(), dv, 0, h - 1, lo, hi);
+            if (!(lo < hi + 1))
+                continue;
+            int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
+            int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
+            if (x0 >= x1)
+                continue;
+            int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
+            while (x0 < x1 && !inside(fx, fy)) {
+                ++x0;
+                fx += fdx;
+                fy += fdy;
+            }
+            while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
+                --x1;
+            if (x0 < x1)
+                span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
         }
-        while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
-            --x1;
-        if (x0 < x1)
-            span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
     }
 }
 
@@ -193,7 +195,7 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
         return;
     const auto* source = reinterpret_cast<const quint32*>(picture.constBits());
     const qsizetype stride = picture.bytesPerLine() / 4;
-    eachSpan(into, into.rect(), picture.width(), picture.height(), toInto,
+    eachSpan(into, QRegion(into.rect()), picture.width(), picture.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
             const quint32* top = source + (fy >> 16) * stride + (fx >> 16);
@@ -212,10 +214,10 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
 
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto)
 {
-    layTurned(into, picture, toInto, into.rect());
+    layTurned(into, picture, toInto, QRegion(into.rect()));
 }
 
-void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRect& within)
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRegion& within)
 {
     const QImage& coverage = picture.coverage;
     if (coverage.format() != QImage::Format_Alpha8 || into.depth() != 32)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <array>
 
@@ -40,6 +41,6 @@ OneColourPicture oneColour(const QImage& picture, int tolerance = 2);
 // `within`. `into` may be the picture a painter paints (RGB32 or
 // premultiplied) where it is not shared: laid in place, between its paints.
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto);
-void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRect& within);
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRegion& within);
 
 } // namespace qv::kit

@@ -13,6 +13,7 @@
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QVarLengthArray>
 #include <QPainter>
 #include <QWindow>
 
@@ -182,6 +183,66 @@ QRect SecondHandView::handRect(double turn) const
     return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
+QRegion SecondHandView::handBands(double turn) const
+{
+    if (m_diameter <= 0 || m_pictureBox.isEmpty() || m_inked.isEmpty())
+        return handRect(turn);
+    // Across a slanted hand its square is mostly clear: bands of a few rows,
+    // each as wide as the turned picture (and its shadow) reaches in it.
+    // Only the pictures' inked parts are turned: nothing reaches past them.
+    // Rows of a fixed grid, so that the bands of two frames share theirs.
+    constexpr int band = 16;
+    const double scale = m_picture.devicePixelRatio();
+    const auto inked = [&](const QRect& r) {
+        return QRectF(m_pictureBox.topLeft() + QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale);
+    };
+    // The turned corners of each, closed.
+    QPointF shapes[2][5];
+    const int count = m_shadow && !m_shadowInked.isEmpty() ? 2 : 1;
+    QRectF reach;
+    for (int i = 0; i < count; ++i) {
+        const QTransform t = handTransform(turn, i ? m_shadow->offset : QPointF());
+        const QRectF box = inked(i ? m_shadowInked : m_inked);
+        const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        for (int k = 0; k < 4; ++k)
+            shapes[i][k] = t.map(corners[k]);
+        shapes[i][4] = shapes[i][0];
+        reach |= t.mapRect(box);
+    }
+    const QRect bounds = reach.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    QVarLengthArray<QRect, 16> rows;
+    for (int y0 = bounds.top() - bounds.top() % band; y0 <= bounds.bottom(); y0 += band) {
+        const double top = y0 - 2, bottom = y0 + band + 2;
+        double left = std::numeric_limits<double>::infinity(), right = -left;
+        for (int i = 0; i < count; ++i) {
+            const QPointF* shape = shapes[i];
+            for (int k = 0; k < 4; ++k) {
+                // The part of each edge inside the band's rows.
+                QPointF a = shape[k], b = shape[k + 1];
+                if (a.y() > b.y())
+                    std::swap(a, b);
+                if (b.y() < top || a.y() > bottom)
+                    continue;
+                const auto xAt = [&](double y) {
+                    return b.y() == a.y() ? a.x() : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+                };
+                const double from = xAt(std::max(a.y(), top)), to = xAt(std::min(b.y(), bottom));
+                left = std::min({left, from, to});
+                right = std::max({right, from, to});
+            }
+        }
+        if (left <= right)
+            if (const QRect r = QRect(QPoint(int(std::floor(left)) - 2, y0), QPoint(int(std::ceil(right)) + 2, y0 + band - 1))
+                    & bounds;
+                !r.isEmpty())
+                rows.append(r);
+    }
+    // Sorted by rows and apart: made in one step, not merged band by band.
+    QRegion bands;
+    bands.setRects(rows.constData(), int(rows.size()));
+    return bands;
+}
+
 double SecondHandView::visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale)
 {
     if (!(diameter > 0) || !(scale > 0))
@@ -262,7 +323,7 @@ QImage* straightInto(QPainter& p)
 
 } // namespace
 
-QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
+QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const QRegion* within)
 {
     const double turn = presentedAngle(media) * 180 / M_PI;
     const QTransform t = handTransform(turn);
@@ -280,7 +341,9 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
         QRegion pixels(device.mapRect(QRectF(covered)).toAlignedRect());
         if (const QRegion clip = p.paintEngine()->systemClip(); !clip.isEmpty())
             pixels &= clip;
-        if (p.hasClipping())
+        if (within)
+            pixels &= device.map(*within);
+        else if (p.hasClipping())
             pixels &= device.map(p.clipRegion());
         const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
             * QTransform::fromTranslate(target.x(), target.y());
@@ -289,11 +352,15 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
             ? QTransform()
             : inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * device;
         const QTransform handTo = inked(m_inked) * fromPicture * t * device;
-        for (const QRect& r : pixels) {
-            if (!m_inkedShadow.isNull())
-                kit::layTurned(*straight, m_oneColourShadow, shadowTo, r);
-            kit::layTurned(*straight, m_oneColourPicture, handTo, r);
-        }
+        if (!m_inkedShadow.isNull())
+            kit::layTurned(*straight, m_oneColourShadow, shadowTo, pixels);
+        kit::layTurned(*straight, m_oneColourPicture, handTo, pixels);
+    } else if (within) {
+        // The same, cut by the frame's clip.
+        p.save();
+        p.setClipRegion(*within);
+        paintHand(p, scale, media);
+        p.restore();
     } else if (wholePixels) {
         // Both turned here into a picture of the pixels the frame covers,
         // only where they are inked, then laid down unturned: about half
@@ -429,6 +496,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             update(missing);
         }
         m_paintedRect = covered;
+        m_paintedBands = handBands(presentedAngle(media) * 180 / M_PI);
     }
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())
@@ -460,8 +528,9 @@ bool SecondHandView::presentFrame()
         if (w->graphicsEffect() || w->internalWinId())
             return false;
     const double media = MediaClock::now();
-    const QRect covered = handRect(presentedAngle(media) * 180 / M_PI);
-    const QRegion region = QRegion(m_paintedRect | covered) & visibleRegion();
+    const double turn = presentedAngle(media) * 180 / M_PI;
+    const QRegion bands = handBands(turn);
+    const QRegion region = (m_paintedBands | bands) & visibleRegion();
     if (region.isEmpty())
         return false;
     if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
@@ -487,16 +556,36 @@ bool SecondHandView::presentFrame()
         return false;
     }
     {
-        QPainter p(device);
-        p.translate(offset);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : region)
-            p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (region.rectCount() > 1 || region.boundingRect() != (m_paintedRect | covered))
-            p.setClipRegion(region);
-        m_paintedRect = paintHand(p, scale, media);
+        auto* pixels = static_cast<QImage*>(device);
+        QPainter p;
+        if (pixels->isDetached()) {
+            // The kept pixels copied back row by row: a blit a band would cost more.
+            const QPoint at = offset * scale;
+            const QRect inStore = pixels->rect().translated(-at);
+            uchar* into = pixels->bits();
+            const uchar* from = m_under.constBits();
+            const qsizetype intoLine = pixels->bytesPerLine(), fromLine = m_under.bytesPerLine();
+            for (const QRect& r : devicePixels(region, scale)) {
+                const QRect part = r & inStore & m_under.rect();
+                const qsizetype bytes = qsizetype(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
+                                from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+            }
+            p.begin(device);
+            p.translate(offset);
+        } else {
+            p.begin(device);
+            p.translate(offset);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region)
+                p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        m_paintedRect = paintHand(p, scale, media, &region);
+        m_paintedBands = bands;
         if (!m_above.isNull()) {
+            // Unclipped blits where the frame reaches it: a clipped one costs more than a few.
             const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
             for (const QRect& r : region)
                 if (const QRect part = r & inked; !part.isEmpty())
