@@ -140,7 +140,37 @@ void BM_ReshadowNewDigits(benchmark::State& state)
     }
 }
 
+// A reading's two changes far apart on a large tile's content (a value at the
+// top, a chart's newest point at the bottom right), shadowed again over the
+// rectangle spanning both (arg 0) or each on its own (arg 1).
+void BM_ReshadowFarApart(benchmark::State& state)
+{
+    QImage shape(184, 184, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(0);
+    {
+        QPainter p(&shape);
+        p.fillRect(QRect(12, 40, 160, 120), QColor(255, 255, 255, 40));
+    }
+    const QColor color(0, 0, 0, 89);
+    const QList<QRect> parts{QRect(14, 12, 50, 20), QRect(150, 130, 20, 30)};
+    const QRect spanning = parts[0] | parts[1];
+    QImage shadow = TileContentShadow::shadowOf(shape, color, 6);
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : parts)
+            p.fillRect(r, lit ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
+        p.end();
+        shadow = state.range(0) == 0 ? TileContentShadow::reshadow(std::move(shadow), shape, spanning, color, 6)
+                                     : TileContentShadow::reshadow(std::move(shadow), shape, parts, color, 6);
+        benchmark::DoNotOptimize(shadow.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ReshadowFarApart)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);

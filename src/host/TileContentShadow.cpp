@@ -49,6 +49,30 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
     return differs != 0;
 }
 
+// What blurring `part` again costs: its crop, two reaches around it, within `all`.
+qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
+{
+    const QRect crop = part.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
+    return qint64(crop.width()) * crop.height();
+}
+
+// Adds `part` to `clusters`, joined with one where blurring both together
+// costs no more than apart; joined clusters are looked at again.
+void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
+{
+    for (qsizetype i = 0; i < clusters.size();) {
+        const QRect both = clusters[i] | part;
+        if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
+            part = both;
+            clusters.removeAt(i);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    clusters.append(part);
+}
+
 } // namespace
 
 TileContentShadow::TileContentShadow(QObject* parent)
@@ -176,6 +200,19 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRe
     return shadow;
 }
 
+QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QList<QRect>& changed, const QColor& color,
+                                   qreal blurRadius)
+{
+    const int reach = int(std::ceil(3 * blurRadius)) + 4;
+    QList<QRect> clusters;
+    for (const QRect& part : changed)
+        if (!part.isEmpty())
+            addToClusters(clusters, part, reach, shape.rect());
+    for (const QRect& part : clusters)
+        shadow = reshadow(std::move(shadow), shape, part, color, blurRadius);
+    return shadow;
+}
+
 std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
@@ -197,12 +234,14 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         m_coverageAge.start();
         return changed;
     };
+    m_changedParts.clear();
     if (argb.size() != m_coverageSize || m_coverage.size() != count) {
         m_coverage = QByteArray(count, 0);
         m_coverageSize = argb.size();
         m_coverageMass = 0;
         m_moving = false;
         m_deferred = false;
+        m_changedParts = {argb.rect()};
         return keep(argb.rect());
     }
     // Compared with the coverage the shadow was made from, so that small
@@ -214,7 +253,11 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const QRect looked = whole ? argb.rect() : (*within & argb.rect());
     if (looked.isEmpty())
         return std::nullopt;
-    const auto lineChange = [&](int y, QRect& where) -> qint64 {
+    // Changes far apart on a content (a chart's new point, a gauge's value)
+    // are told apart, so that each is shadowed again on its own.
+    const int reach = int(std::ceil(3 * blurRadius())) + 4;
+    QList<QRect> clusters;
+    const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
         const int span = looked.width();
@@ -227,8 +270,20 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             --right;
         where |= QRect(looked.left() + left, y, right - left + 1, 1);
         qint64 sum = 0;
-        for (int x = left; x <= right; ++x)
-            sum += std::abs(int(line[x] >> 24) - int(was[x]));
+        int run = left, last = left;
+        for (int x = left; x <= right; ++x) {
+            const int d = std::abs(int(line[x] >> 24) - int(was[x]));
+            if (d == 0)
+                continue;
+            sum += d;
+            if (parts && x - last > 2 * reach) {
+                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                run = x;
+            }
+            last = x;
+        }
+        if (parts)
+            addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
         return sum;
     };
     const bool settled = m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
@@ -241,7 +296,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         QRect ignored;
         qint64 sampled = 0;
         for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
-            sampled += lineChange(y, ignored);
+            sampled += lineChange(y, ignored, false);
         if (sampled * 4 * 40 <= m_coverageMass) {
             m_deferred = true;
             return std::nullopt;
@@ -250,7 +305,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     qint64 changed = 0;
     QRect where;
     for (int y = looked.top(); y <= looked.bottom(); ++y)
-        changed += lineChange(y, where);
+        changed += lineChange(y, where, true);
     if (whole)
         m_deferred = false;
     if (changed == 0) {
@@ -267,6 +322,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         m_deferred = true;
         return std::nullopt;
     }
+    m_changedParts = clusters;
     return keep(where);
 }
 
@@ -449,15 +505,22 @@ void TileContentShadow::draw(QPainter* painter)
         before.revision = key.revision;
         const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
         // Where the shadow may have changed, in the content's device pixels.
-        QRect shadowChanged(QPoint(0, 0), content.size());
+        QRegion shadowChanged(QRect(QPoint(0, 0), content.size()));
         if (changed && !m_shadow.isNull() && before == key) {
-            m_shadow = reshadow(std::move(m_shadow), shape, changed->translated(shift), color(), blurRadius());
+            QList<QRect> parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
+            for (QRect& r : parts)
+                r.translate(shift);
             // Made whole again where its size in points is not whole (see reshadow).
             const qreal scale = content.devicePixelRatio();
             const int unit = 2 * int(scale);
             if (scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0)) {
+                m_shadow = reshadow(std::move(m_shadow), shape, parts, color(), blurRadius());
                 const int reach = int(std::ceil(3 * blurRadius())) + 4;
-                shadowChanged = changed->translated(shift).adjusted(-reach, -reach, reach, reach);
+                shadowChanged = QRegion();
+                for (const QRect& r : parts)
+                    shadowChanged += r.adjusted(-reach, -reach, reach, reach);
+            } else {
+                m_shadow = shadowOf(shape, color(), blurRadius());
             }
         } else {
             m_shadow = shadowOf(shape, color(), blurRadius());
@@ -472,7 +535,7 @@ void TileContentShadow::draw(QPainter* painter)
         if (!clip.isEmpty() && parent && painter->device()) {
             const qreal dpr = painter->device()->devicePixelRatio();
             const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-            const QRegion stale = QRegion(shadowChanged.translated(device.topLeft()) & device) - clip;
+            const QRegion stale = (shadowChanged.translated(device.topLeft()) & device) - clip;
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
             for (const QRect& r : stale)

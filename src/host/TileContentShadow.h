@@ -60,6 +60,11 @@ public:
     static QImage reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
                            qreal blurRadius);
 
+    // The same for changes in several places: each group of changes lying
+    // close together is made again on its own, groups far apart apart.
+    static QImage reshadow(QImage shadow, const QImage& shape, const QList<QRect>& changed, const QColor& color,
+                           qreal blurRadius);
+
 protected:
     void draw(QPainter* painter) override;
     QRectF boundingRectFor(const QRectF& rect) const override;
@@ -123,6 +128,8 @@ private:
     // The parts marked through updateContent(content, part) since the kept
     // pixels were drawn, while no other change was marked.
     QRegion m_markedParts;
+    // Where keepCoverage found the coverage changed, in groups far apart.
+    QList<QRect> m_changedParts;
 };
 
 } // namespace qv

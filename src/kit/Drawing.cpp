@@ -630,6 +630,13 @@ struct PictureInPool::Job {
     QSemaphore done;
 };
 
+namespace {
+// A painter recording commands (a QPicture) draws them as they come: kept
+// pictures and pool jobs would leave pixels in its stream and change what
+// the next real paint finds kept.
+bool recorded(const QPainter& p) { return p.device() && p.device()->devType() == QInternal::Picture; }
+} // namespace
+
 PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
     : m_painter(painter)
     , m_draw(std::move(draw))
@@ -639,7 +646,7 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     // Only scaled and moved pictures can be laid down unscaled; inside the pool
     // the raster engine already paints on one thread.
     if (device.type() > QTransform::TxScale || !finiteRect(bounds) || !pool
-        || pool->contains(QThread::currentThread()))
+        || pool->contains(QThread::currentThread()) || recorded(painter))
         return;
     // The world transform that makes the painter's whole transform the identity
     // (the painter may add a device-pixel scale and an offset of its own).
@@ -796,7 +803,7 @@ constexpr size_t kSeenCount = 48;
 void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
     const QTransform device = p.deviceTransform();
-    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
+    if (recorded(p) || device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
         || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || !finiteRect(bounds)) {
         draw(p);
         return;
@@ -896,7 +903,7 @@ void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
     const qreal width = pen.widthF();
     const bool plain = pen.style() != Qt::NoPen && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
         && width > 0 && std::isfinite(width) && pen.brush().transform().isIdentity();
-    if (!plain || path.isEmpty() || device.type() > QTransform::TxScale || !device.isInvertible()
+    if (!plain || recorded(p) || path.isEmpty() || device.type() > QTransform::TxScale || !device.isInvertible()
         || !p.worldTransform().isInvertible() || p.opacity() != 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
         p.strokePath(path, pen);

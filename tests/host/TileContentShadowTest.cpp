@@ -414,3 +414,89 @@ TEST(TileContentShadow, APictureOfAHiddenHolderRendersOnlyTheMarkedParts)
         }
     }
 }
+
+namespace {
+
+// Two marks in opposite corners of a large content, as a gauge's value and a
+// chart's newest point: both change at once.
+class TwoMarks : public QWidget {
+public:
+    int left = 20, right = 20;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(8, 8, left, 18.5), 4, 4);
+        p.drawEllipse(QRectF(width() - 12 - right, height() - 30, right, right));
+    }
+};
+
+int worstLevel(const QImage& a, const QImage& b)
+{
+    int worst = a.size() == b.size() ? 0 : 255;
+    for (int y = 0; worst < 255 && y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
+{
+    // Shadowed again as two groups, not over the rectangle spanning both: the
+    // shadow then equals one made whole (within a level, as a single group's).
+    const auto shape = [](int left, int right, qreal scale) {
+        QImage image(QSize(300, 260) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(0);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(8, 8, left, 18.5), 4, 4);
+        p.drawEllipse(QRectF(300 - 12 - right, 260 - 30, right, right));
+        return image;
+    };
+    const QColor color(20, 30, 60, 150);
+    for (const qreal scale : {1.0, 2.0}) {
+        const QImage before = shape(30, 14, scale), after = shape(44, 17, scale);
+        QList<QRect> changed{QRect(QPoint(0, 0), QSize(60, 34) * scale),
+                             QRect(QPoint(300 - 34, 260 - 34) * scale, QSize(34, 34) * scale)};
+        const QImage whole = TileContentShadow::shadowOf(after, color, 6);
+        const QImage patched = TileContentShadow::reshadow(TileContentShadow::shadowOf(before, color, 6), after, changed, color, 6);
+        EXPECT_LE(worstLevel(patched, whole), 1) << "scale " << scale;
+    }
+
+    // On a tile: the content's coverage, told apart into its two places, gives
+    // the shadow a tile drawn afresh in the new state has.
+    QWidget host, fresh;
+    for (QWidget* h : {&host, &fresh}) {
+        h->resize(340, 300);
+        auto* marks = new TwoMarks;
+        marks->setParent(h);
+        marks->setGeometry(20, 20, 300, 260);
+        auto* shadow = new TileContentShadow;
+        shadow->setColor(QColor(0, 0, 0, 160));
+        shadow->setBlurRadius(6);
+        shadow->setOffset(0, 2);
+        shadow->setContentWidget(marks);
+        marks->setGraphicsEffect(shadow);
+    }
+    draw(host);
+    auto* marks = static_cast<TwoMarks*>(host.children().first());
+    auto* other = static_cast<TwoMarks*>(fresh.children().first());
+    marks->left = other->left = 44;
+    marks->right = other->right = 26;
+    marks->update();
+    const QImage patched = draw(host);
+    EXPECT_EQ(static_cast<TileContentShadow*>(marks->graphicsEffect())->blurs(), 2);
+    EXPECT_LE(worstLevel(patched, draw(fresh)), 1);
+}

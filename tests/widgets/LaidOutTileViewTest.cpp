@@ -77,3 +77,75 @@ TEST(LaidOutTileView, APlacedTileThatAsksPaintsEachRepaintAsOnePictureInThePool)
     rendered(shown, QRegion(0, 0, 300, 300));
     EXPECT_EQ(shown.painter.load(), QThread::currentThread());
 }
+
+namespace {
+
+// A tile that shows a reading; each layout ends by repainting only what changed.
+class ReadingTile : public LaidOutTileView {
+public:
+    explicit ReadingTile(const ViewEnvironment& environment = placed())
+        : LaidOutTileView(WidgetSize::large, environment)
+    {
+        resize(200, 200);
+    }
+    void show(const QString& text, const QColor& ink, double ring)
+    {
+        const auto gauge = kit::Canvas([ring](QPainter& p, const QRectF& r) {
+            p.fillRect(r, QColor(20, 40, 90, 140));
+            kit::drawKept(p, QStringLiteral("ring|%1").arg(ring), r, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing);
+                q.setPen(QPen(QColor(250, 180, 60, 200), 6));
+                q.drawArc(r.adjusted(8, 8, -8, -8), 90 * 16, int(-ring * 360 * 16));
+            });
+        });
+        m_layout.run(kit::VStack({kit::Text(text).font(kit::Font::system(18)).foreground(ink), gauge.frame(150, 150)})
+                         .frame(200, 200),
+                     size());
+        updateIfChanged();
+    }
+    void setEnvironment(const ViewEnvironment& environment) override { m_env = environment; }
+    static ViewEnvironment placed()
+    {
+        ViewEnvironment live;
+        live.isLiveSurface = true;
+        return live;
+    }
+};
+
+} // namespace
+
+TEST(LaidOutTileView, ALayoutThatPaintsTheSameRepaintsNothing)
+{
+    struct Step {
+        QString text;
+        QColor ink;
+        double ring;
+        bool repaints;
+    };
+    ReadingTile tile;
+    const QColor white(Qt::white);
+    int repaints = tile.changedUpdates();
+    for (const Step& step : {Step{"42 W", white, 0.3, true}, Step{"42 W", white, 0.3, false}, Step{"43 W", white, 0.3, true},
+                             Step{"43 W", QColor(255, 250, 250), 0.3, true}, Step{"43 W", QColor(255, 250, 250), 0.31, true},
+                             Step{"43 W", QColor(255, 250, 250), 0.31, false}}) {
+        SCOPED_TRACE(testing::Message() << step.text.toStdString() << " " << step.ring);
+        tile.show(step.text, step.ink, step.ring);
+        EXPECT_EQ(tile.changedUpdates() - repaints, step.repaints ? 1 : 0);
+        repaints = tile.changedUpdates();
+    }
+    // What the comparison recorded leaves the real paint as it was: the same
+    // pixels as a tile that never compared (the kept ring drawn on its second paint).
+    ReadingTile fresh;
+    fresh.show("43 W", QColor(255, 250, 250), 0.31);
+    for (int paint = 0; paint < 2; ++paint)
+        EXPECT_EQ(rendered(tile, QRegion(0, 0, 200, 200)), rendered(fresh, QRegion(0, 0, 200, 200)));
+    // Pictures and previews paint once: each layout repaints, nothing is recorded.
+    ViewEnvironment still = ReadingTile::placed();
+    still.snapshotMode = true;
+    for (const ViewEnvironment& environment : {still, ViewEnvironment()}) {
+        ReadingTile picture(environment);
+        picture.show("43 W", white, 0.3);
+        picture.show("43 W", white, 0.3);
+        EXPECT_EQ(picture.changedUpdates(), 0);
+    }
+}

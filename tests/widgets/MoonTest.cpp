@@ -12,6 +12,7 @@
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
+#include "scene/Sprite.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/PlaceSettingsView.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
+
+#include <cmath>
 
 using namespace qv;
 
@@ -509,3 +512,61 @@ TEST(MoonDisc, PicturesAtThePrincipalPhasesForAReviewer)
     EXPECT_GT(brightness(2, 30), 150);
 }
 
+
+TEST(MoonDisc, TheKeptFaceAndTheHaloPaintedApartLandOnTheSameLevelsAsInPlace)
+{
+    // The kept face and the layer halo are painted as one picture in the pool
+    // and laid on a clear image: every pixel as painted in place there.
+    struct Case {
+        double phase;
+        bool southern;
+        double scale;
+        QPointF fraction; // where the face lies within a device pixel
+    };
+    for (const Case& c : {Case{0.1, false, 1, {0, 0}}, Case{0.43, true, 1, {0.25, 0.6}}, Case{0.62, false, 2, {0.5, 0}},
+                          Case{0.9, true, 2, {0.3, 0.7}}}) {
+        SCOPED_TRACE(testing::Message() << c.phase << " scale " << c.scale);
+        MoonDisc d;
+        d.phase = c.phase;
+        d.southern = c.southern;
+        d.tint = MoonDisc::moonTint();
+        d.liveHalo = true; // the cache then lays the face alone
+        const QSizeF side(150, 150);
+        const QSize pixels(int(std::ceil(side.width() * c.scale + c.fraction.x())),
+                           int(std::ceil(side.height() * c.scale + c.fraction.y())));
+        const auto clear = [&] {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(c.scale);
+            return image;
+        };
+        QImage inPlace = clear();
+        {
+            QPainter p(&inPlace);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(c.fraction / c.scale);
+            d.paintFace(p, QRectF(QPointF(), side));
+        }
+        QImage kept = clear();
+        {
+            QPainter p(&kept);
+            p.setRenderHint(QPainter::Antialiasing);
+            MoonFaceCache cache;
+            cache.paint(d, p, QRectF(c.fraction / c.scale, side));
+        }
+        EXPECT_EQ(kept, inPlace);
+
+        const auto root = Layer::create();
+        d.buildHalo(*root, side, c.scale);
+        ASSERT_EQ(root->sublayers().size(), 1u);
+        ASSERT_EQ(root->sublayers()[0]->sublayers().size(), 1u);
+        const QImage halo = root->sublayers()[0]->sublayers()[0]->contents;
+        const double R = side.width() / 2;
+        const QImage haloInPlace = Sprite::image(side, c.scale, [&](QPainter& p, QSizeF) {
+            p.setPen(Qt::NoPen);
+            d.paintHalo(p, QPointF(R, R), MoonDisc::faceRadius(side), 0.94 * R);
+        });
+        ASSERT_FALSE(halo.isNull());
+        EXPECT_EQ(halo, haloInPlace);
+    }
+}

@@ -1069,7 +1069,7 @@ void CalendarWidgetView::relayout()
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body(w, h).frame(w, h), size());
     placeButtons();
-    update();
+    updateIfChanged();
 }
 
 } // namespace qv

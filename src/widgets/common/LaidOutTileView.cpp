@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
 
 namespace qv {
 
@@ -28,6 +29,33 @@ double LaidOutTileView::dialSide(const kit::View& column)
         columnHeight = m_measure.rootRect().height();
     }
     return DialFamilyLayout::arrange(m_size, size(), {}, {}, columnHeight).side;
+}
+
+void LaidOutTileView::updateIfChanged()
+{
+    // Only a placed tile repaints on its own often enough to gain; pictures
+    // paint once, and text shaped for a recording at another scale can
+    // leave Qt's glyphs for the picture's scale other than they were.
+    if (!m_env.isLiveSurface || m_env.snapshotMode) {
+        m_lastDrawn.clear();
+        update();
+        return;
+    }
+    // The painting recorded, not rasterized: the same commands in the same
+    // states paint the same pixels.
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    }
+    QByteArray drawn(picture.data(), qsizetype(picture.size()));
+    if (!drawn.isEmpty() && drawn == m_lastDrawn)
+        return;
+    m_lastDrawn = std::move(drawn);
+    ++m_changedUpdates;
+    update();
 }
 
 void LaidOutTileView::paintEvent(QPaintEvent* event)

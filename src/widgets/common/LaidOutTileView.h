@@ -5,6 +5,8 @@
 #include "kit/Layout.h"
 #include "model/WidgetSize.h"
 
+#include <QByteArray>
+
 namespace qv {
 
 // A tile that draws one laid-out kit body: it keeps its size, its
@@ -17,6 +19,8 @@ public:
     QSize sizeHint() const override;
     WidgetSize widgetSize() const { return m_size; }
     const kit::Layout& bodyLayout() const { return m_layout; }
+    // How many calls of updateIfChanged repainted (tests).
+    int changedUpdates() const { return m_changedUpdates; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +34,11 @@ protected:
     // repaint, whatever the content. The body must then paint with nothing
     // but a painter (no pixmaps, no widgets). Pictures paint in place.
     void setPaintsInPool(bool inPool) { m_paintsInPool = inPool; }
+    // Repaints the tile only where the layout now paints other than when this
+    // was last called (a minute that moves nothing shown costs no render of
+    // the content and its shadow). For a kind whose every layout ends here:
+    // a plain update() in between would leave the comparison stale.
+    void updateIfChanged();
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -38,6 +47,8 @@ protected:
 private:
     kit::Layout m_measure;
     bool m_paintsInPool = false;
+    QByteArray m_lastDrawn; // what the layout painted, as recorded by updateIfChanged
+    int m_changedUpdates = 0;
 };
 
 } // namespace qv

@@ -171,7 +171,7 @@ void EnergyView::relayout()
         break;
     }
     m_layout.run(body.frame(w, h), size());
-    update();
+    updateIfChanged();
 }
 
 } // namespace qv

@@ -227,7 +227,11 @@ void MoonFaceCache::paint(const MoonDisc& disc, QPainter& p, const QRectF& rect)
         QPainter q(&m_face);
         q.setRenderHints(p.renderHints());
         q.translate(fraction / scale);
-        disc.paintFace(q, QRectF(QPointF(), rect.size()));
+        // Painted on a thread of the pool, where Qt does not hand the face's
+        // tall gradient fills to its pool one by one and wait for each; laid
+        // on the clear picture it lands on the same levels.
+        kit::paintAsOnePicture(q, q.deviceTransform().inverted().mapRect(QRectF(m_face.rect())),
+                               [&](QPainter& pp) { disc.paintFace(pp, QRectF(QPointF(), rect.size())); });
         q.end();
         m_size = rect.size();
         m_fraction = fraction;
@@ -259,9 +263,13 @@ void MoonDisc::buildHalo(Layer& root, QSizeF size, double scale) const
         return;
     const QPointF c(W / 2, H / 2);
     const double r = faceRadius(size);
+    // As the face: one picture painted in the pool, on a clear sprite.
     const QImage picture = Sprite::image(size, scale, [&](QPainter& p, QSizeF) {
-        p.setPen(Qt::NoPen);
-        paintHalo(p, c, r, 0.94 * R);
+        kit::paintAsOnePicture(p, p.deviceTransform().inverted().mapRect(QRectF(QPointF(), QSizeF(p.device()->width(), p.device()->height()))),
+                               [&](QPainter& pp) {
+                                   pp.setPen(Qt::NoPen);
+                                   paintHalo(pp, c, r, 0.94 * R);
+                               });
     });
     if (picture.isNull())
         return;

@@ -457,7 +457,7 @@ void NewsView::relayout()
                      .frame(W, H, Alignment::TopLeading),
                  size());
     placeButtons();
-    update();
+    updateIfChanged();
     if (lcNewsTile().isInfoEnabled() && isVisible()) {
         QString line = QStringLiteral("News tile shows %1 headlines").arg(n);
         const QString first = ticker() ? kTicker : kRow + QStringLiteral("0");

@@ -557,7 +557,7 @@ void RemindersView::relayout()
     if (st) {
         m_layout.run(View(), size());
         placeButtons({});
-        update();
+        updateIfChanged();
         return;
     }
 
@@ -606,7 +606,7 @@ void RemindersView::relayout()
         if (m_layout.frame(kRow + i.id))
             shown.append(i);
     placeButtons(shown);
-    update();
+    updateIfChanged();
 }
 
 void RemindersView::placeStateView(const std::optional<Status>& st, const Theme& theme)

@@ -375,7 +375,7 @@ void SensorUseView::relayout()
         m_pulse = new PacedTimelineView(1.0 / 12, true, {}, this, [this](const PacedContext&) { pulseFrame(); });
     if (m_pulse)
         m_pulse->setPaused(!pulsing);
-    update();
+    updateIfChanged();
 }
 
 void SensorUseView::pulseFrame()

@@ -581,7 +581,7 @@ void SportsView::relayout()
             m_waiting->setGeometry(rect());
             report(QStringLiteral("the waiting view of ") + k.league.rawValue());
         }
-        update();
+        updateIfChanged();
         return;
     }
 
@@ -649,7 +649,7 @@ void SportsView::relayout()
         }
         m_layout.run(body.frame(w, h), size());
         report(QStringLiteral("%1 matches of %2, match %3").arg(matches.size()).arg(k.league.rawValue()).arg(index + 1));
-        update();
+        updateIfChanged();
         return;
     }
 
@@ -776,7 +776,7 @@ void SportsView::relayout()
     if (!small && !wide)
         line += QStringLiteral(", page %1 of %2").arg(m_shownPage + 1).arg(m_pageCount);
     report(line);
-    update();
+    updateIfChanged();
 }
 
 } // namespace qv

@@ -307,7 +307,7 @@ void TimeMachineView::relayout()
         body = ZStack({body.padding(Edge::Trailing, 76), dial().frame({.maxWidth = kInfinity, .maxHeight = kInfinity,
                                                                       .alignment = Alignment::Trailing})});
     m_layout.run(body.frame(w, h), size());
-    update();
+    updateIfChanged();
 }
 
 } // namespace qv
