@@ -31,7 +31,7 @@ void Layout::paint(QPainter& painter) const
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setBrush(Qt::NoBrush);
-    PaintCtx ctx{painter, *d};
+    PaintCtx ctx{painter, *d, m_cullMargin};
     ctx.one(0, m_env);
     painter.restore();
 }

@@ -34,6 +34,12 @@ public:
     void run(const View& root, const QSizeF& size, const Env& env = Env());
     // Paints the laid-out tree with the tile's top-left corner at the painter's origin.
     void paint(QPainter& painter) const;
+    // Has `paint` skip the texts, images, shapes and canvases lying wholly
+    // outside what the painter may touch (its clip, its device's clip region)
+    // grown by `margin` points: a repaint of a tile's part then draws only
+    // what reaches it. For bodies whose leaves draw within `margin` of their
+    // frames; 0 (the default) paints every leaf.
+    void setCullMargin(qreal margin) { m_cullMargin = margin; }
 
     QRectF rootRect() const;
     // The rectangles of nodes with an id, in paint order (later ones on top).
@@ -49,6 +55,7 @@ private:
     std::unique_ptr<LayoutData> d;
     View m_root;
     Env m_env;
+    qreal m_cullMargin = 0;
 };
 
 // One-shot layout and paint of `view` into `bounds`.

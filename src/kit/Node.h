@@ -67,6 +67,9 @@ private:
 struct PaintCtx {
     QPainter& painter;
     const LayoutData& data;
+    // Leaves (texts, images, shapes, canvases) that lie this far or more
+    // outside what the painter may touch are skipped; 0 paints every one.
+    qreal cullMargin = 0;
     void children(int rec, const Env& env);
     void one(int rec, const Env& env);
 };

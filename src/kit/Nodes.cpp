@@ -4,6 +4,7 @@
 #include "kit/SymbolLibrary.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -189,13 +190,37 @@ void PaintCtx::children(int rec, const Env& env)
         one(c, env);
 }
 
+namespace {
+
+// Whether a leaf of `size` at the painter's origin, grown by `margin`, lies
+// wholly outside what the painter may touch.
+bool outsidePainted(const QPainter& painter, const QSizeF& size, qreal margin)
+{
+    const QRectF reach = QRectF(QPointF(0, 0), size).adjusted(-margin, -margin, margin, margin);
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(reach))
+        return true;
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->systemClip().isEmpty())
+        return false;
+    return !engine->systemClip().boundingRect().intersects(painter.deviceTransform().mapRect(reach).toAlignedRect());
+}
+
+bool isLeaf(Node::Kind kind)
+{
+    return kind == Node::Kind::Text || kind == Node::Kind::Image || kind == Node::Kind::Shape
+        || kind == Node::Kind::Canvas;
+}
+
+} // namespace
+
 void PaintCtx::one(int rec, const Env& env)
 {
     const Record& r = data.recs[size_t(rec)];
     const bool moved = !r.pos.isNull();
     if (moved)
         painter.translate(r.pos);
-    r.node->paint(*this, rec, env);
+    if (!(cullMargin > 0 && isLeaf(r.node->kind) && outsidePainted(painter, r.size, cullMargin)))
+        r.node->paint(*this, rec, env);
     if (moved)
         painter.translate(-r.pos);
 }

@@ -4,6 +4,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +49,74 @@ inline quint32 between(const quint32* top, const quint32* bottom, quint32 dx, qu
 #endif
 }
 
+#if defined(__SSE2__)
+// The one-colour turn four pixels at a time, the same sums as one by one
+// (a clear sample lays nothing: the colour at 0 over a pixel leaves it as it
+// was). Returns where it stopped: fewer than four pixels are left.
+int layFour(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy, const uchar* source, int stride,
+            const std::array<quint32, 256>& colourAt)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low16 = _mm_set1_epi32(0xffff), low8 = _mm_set1_epi32(0xff);
+    const __m128i across = _mm_set1_epi32((stride << 16) | 1); // x + y * stride, from (x, y) pairs
+    const __m128i full = _mm_set1_epi32(256), opaque = _mm_set1_epi32(255), half = _mm_set1_epi16(0x80);
+    __m128i fxs = _mm_set_epi32(fx + 3 * fdx, fx + 2 * fdx, fx + fdx, fx);
+    __m128i fys = _mm_set_epi32(fy + 3 * fdy, fy + 2 * fdy, fy + fdy, fy);
+    const __m128i stepX = _mm_set1_epi32(4 * fdx), stepY = _mm_set1_epi32(4 * fdy);
+    alignas(16) int at[4];
+    int x = x0;
+    for (; x + 4 <= x1; x += 4, fxs = _mm_add_epi32(fxs, stepX), fys = _mm_add_epi32(fys, stepY)) {
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(fxs, 16), low16),
+                                           _mm_slli_epi32(_mm_srai_epi32(fys, 16), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pairs, across));
+        const auto two = [&](int offset) {
+            quint16 v;
+            std::memcpy(&v, source + offset, 2);
+            return int(v);
+        };
+        __m128i top = zero, bottom = zero;
+        top = _mm_insert_epi16(top, two(at[0]), 0);
+        bottom = _mm_insert_epi16(bottom, two(at[0] + stride), 0);
+        top = _mm_insert_epi16(top, two(at[1]), 1);
+        bottom = _mm_insert_epi16(bottom, two(at[1] + stride), 1);
+        top = _mm_insert_epi16(top, two(at[2]), 2);
+        bottom = _mm_insert_epi16(bottom, two(at[2] + stride), 2);
+        top = _mm_insert_epi16(top, two(at[3]), 3);
+        bottom = _mm_insert_epi16(bottom, two(at[3] + stride), 3);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff)
+            continue;
+        // Down: left and right of each pixel in 16-bit lanes, each weight
+        // given to both.
+        const __m128i dy = _mm_and_si128(_mm_srli_epi32(fys, 8), low8), dx = _mm_and_si128(_mm_srli_epi32(fxs, 8), low8);
+        const __m128i dyBoth = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        const __m128i upBoth = _mm_sub_epi16(_mm_set1_epi16(256), dyBoth);
+        const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), upBoth),
+                                                          _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), dyBoth)),
+                                            8);
+        // Across: left x (256 - dx) + right x dx.
+        const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, dx), _mm_slli_epi32(dx, 16));
+        const __m128i alpha = _mm_srli_epi32(_mm_madd_epi16(down, weights), 8);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), alpha);
+        const __m128i colour = _mm_set_epi32(int(colourAt[at[3]]), int(colourAt[at[2]]), int(colourAt[at[1]]),
+                                             int(colourAt[at[0]]));
+        // Over what is there: each channel of it x (255 - alpha) / 255, rounded.
+        __m128i keep = _mm_sub_epi32(opaque, alpha);
+        keep = _mm_packs_epi32(keep, keep);
+        keep = _mm_unpacklo_epi16(keep, keep);
+        auto* out = reinterpret_cast<__m128i*>(line + x);
+        const __m128i there = _mm_loadu_si128(out);
+        const auto scaled = [&](__m128i channels, __m128i by) {
+            const __m128i t = _mm_mullo_epi16(channels, by);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        const __m128i lo = scaled(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep));
+        const __m128i hi = scaled(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep));
+        _mm_storeu_si128(out, _mm_add_epi8(colour, _mm_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+#endif
+
 // Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
 void keepInside(double start, double step, double min, double max, double& lo, double& hi)
 {
@@ -61,42 +132,73 @@ void keepInside(double start, double step, double min, double max, double& lo, d
     hi = std::min(hi, b);
 }
 
-} // namespace
-
-void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
+// Walks the rows of `into` that a picture of w x h laid through `toInto`
+// covers, and on each the span of pixels whose four samples lie inside it:
+// `span(line, x0, x1, fx, fy, fdx, fdy)` with the sample of x0 in 16.16 fixed
+// point and its step. Inside a span no pixel needs a check of its own: the
+// samples move in a straight line, so those inside are one run.
+template <typename Span>
+void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
-    const int w = picture.width(), h = picture.height();
     if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
         return;
-    const auto* source = picture.constBits();
-    const qsizetype stride = picture.bytesPerLine() / 4;
-    const int width = into.width();
     auto* bits = reinterpret_cast<quint32*>(into.bits());
     const qsizetype intoStride = into.bytesPerLine() / 4;
     // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
     const double du = back.m11(), dv = back.m12();
     const auto fdx = int(du * 65536), fdy = int(dv * 65536);
-    const int height = into.height();
-    // The sample for the centre of the row's first pixel, row by row.
-    QPointF first = back.map(QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
-    const QPointF down(back.m21(), back.m22());
-    for (int y = 0; y < height; ++y, first += down) {
-        double lo = 0, hi = width;
-        keepInside(first.x(), du, 0, w - 1, lo, hi);
-        keepInside(first.y(), dv, 0, h - 1, lo, hi);
-        const int x0 = int(std::clamp(lo, 0.0, double(width)));
-        const int x1 = std::min(width, int(std::clamp(hi, 0.0, double(width))) + 1);
-        if (x0 >= x1)
+    const auto inside = [w, h](qint64 fx, qint64 fy) {
+        return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
+    };
+    const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
+    for (const QRect& rect : within) {
+        const QRect area = rect & into.rect();
+        if (area.isEmpty())
             continue;
-        quint32* line = bits + y * intoStride;
-        int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
-        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
-            const int ix = fx >> 16, iy = fy >> 16;
-            if (unsigned(ix) >= unsigned(w - 1) || unsigned(iy) >= unsigned(h - 1))
+        // Only the rows the picture reaches; on each the sample for the centre
+        // of its first pixel.
+        const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
+        const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
+        QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
+        const QPointF down(back.m21(), back.m22());
+        for (int y = top; y < bottom; ++y, first += down) {
+            double lo = area.left(), hi = area.right() + 1;
+            keepInside(first.x(), du, 0, w - 1, lo, hi);
+            keepInside(first.y(), dv, 0, h - 1, lo, hi);
+            if (!(lo < hi + 1))
                 continue;
-            const auto* top = reinterpret_cast<const quint32*>(source) + iy * stride + ix;
+            int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
+            int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
+            if (x0 >= x1)
+                continue;
+            int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
+            while (x0 < x1 && !inside(fx, fy)) {
+                ++x0;
+                fx += fdx;
+                fy += fdy;
+            }
+            while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
+                --x1;
+            if (x0 < x1)
+                span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
+        }
+    }
+}
+
+} // namespace
+
+void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
+{
+    if (into.depth() != 32 || picture.depth() != 32)
+        return;
+    const auto* source = reinterpret_cast<const quint32*>(picture.constBits());
+    const qsizetype stride = picture.bytesPerLine() / 4;
+    eachSpan(into, QRegion(into.rect()), picture.width(), picture.height(), toInto,
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
+        for (int x = x0; x < x1; ++x, fx += fdx, fy += fdy) {
+            const quint32* top = source + (fy >> 16) * stride + (fx >> 16);
             const quint32* bottom = top + stride;
             if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
                 continue;
@@ -107,7 +209,81 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto)
             else if (pixel)
                 line[x] = pixel + scale255(line[x], 255 - alpha);
         }
+    });
+}
+
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto)
+{
+    layTurned(into, picture, toInto, QRegion(into.rect()));
+}
+
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRegion& within)
+{
+    const QImage& coverage = picture.coverage;
+    if (coverage.format() != QImage::Format_Alpha8 || into.depth() != 32)
+        return;
+    const uchar* source = coverage.constBits();
+    const qsizetype stride = coverage.bytesPerLine();
+    const auto& colourAt = picture.colourAt;
+    eachSpan(into, within, coverage.width(), coverage.height(), toInto,
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
+        int x = x0;
+#if defined(__SSE2__)
+        if (stride <= 16384 && x1 - x0 >= 4)
+            x = layFour(line, x0, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
+        fx += (x - x0) * fdx;
+        fy += (x - x0) * fdy;
+#endif
+        for (; x < x1; ++x, fx += fdx, fy += fdy) {
+            const uchar* top = source + (fy >> 16) * stride + (fx >> 16);
+            const quint32 t0 = top[0], t1 = top[1], b0 = top[stride], b1 = top[stride + 1];
+            if ((t0 | t1 | b0 | b1) == 0)
+                continue;
+            // As the four channels are mixed: down, then across.
+            const quint32 dx = quint32(fx >> 8) & 0xff, dy = quint32(fy >> 8) & 0xff;
+            const quint32 left = (t0 * (256 - dy) + b0 * dy) >> 8, right = (t1 * (256 - dy) + b1 * dy) >> 8;
+            const quint32 alpha = (left * (256 - dx) + right * dx) >> 8;
+            if (alpha == 0)
+                continue;
+            if (alpha == 255 || line[x] == 0)
+                line[x] = colourAt[alpha];
+            else
+                line[x] = colourAt[alpha] + scale255(line[x], 255 - alpha);
+        }
+    });
+}
+
+OneColourPicture oneColour(const QImage& picture, int tolerance)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull())
+        return {};
+    // The colour where it is most opaque, where rounding changed it least.
+    QRgb most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) > qAlpha(most))
+                most = line[x];
     }
+    if (qAlpha(most) == 0)
+        return {};
+    const QRgb colour = qUnpremultiply(most);
+    OneColourPicture one;
+    for (int a = 0; a < 256; ++a)
+        one.colourAt[a] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
+    one.coverage = QImage(picture.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* out = one.coverage.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb want = one.colourAt[qAlpha(line[x])], have = line[x];
+            if (std::abs(qRed(want) - qRed(have)) > tolerance || std::abs(qGreen(want) - qGreen(have)) > tolerance
+                || std::abs(qBlue(want) - qBlue(have)) > tolerance)
+                return {};
+            out[x] = uchar(qAlpha(have));
+        }
+    }
+    return one;
 }
 
 QRect inkedRect(const QImage& picture)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
+#include <QRegion>
 
-class QImage;
+#include <array>
+
 class QTransform;
 
 namespace qv::kit {
@@ -19,5 +22,25 @@ void layTurned(QImage& into, const QImage& picture, const QTransform& toInto);
 // with a clear pixel around it where the picture has one, so that samples at
 // its edge fade out as they do in the whole picture.
 QRect inkedRect(const QImage& picture);
+
+// A picture of one colour at varying coverage (a hand and its glow, a
+// shadow), kept as its coverage alone: turned through one channel and the
+// colour looked up, it costs about a third of turning its four channels.
+struct OneColourPicture {
+    QImage coverage; // Format_Alpha8
+    std::array<quint32, 256> colourAt{}; // the colour, premultiplied, at each coverage
+    bool isNull() const { return coverage.isNull(); }
+};
+
+// `picture` (premultiplied) as one colour where each of its pixels lies
+// within `tolerance` of that colour at the pixel's alpha; null where it has
+// more than one colour or no ink.
+OneColourPicture oneColour(const QImage& picture, int tolerance = 2);
+
+// layTurned for a picture of one colour; the second touches only the pixels
+// `within`. `into` may be the picture a painter paints (RGB32 or
+// premultiplied) where it is not shared: laid in place, between its paints.
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto);
+void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRegion& within);
 
 } // namespace qv::kit

@@ -87,6 +87,37 @@ bool KeptFrame::show(QWidget& content, const std::function<void(QPainter&)>& pai
     return true;
 }
 
+bool KeptFrame::show(QWidget& content, const std::function<void(QPainter&)>& paint, const QRect& within)
+{
+    const qreal scale = content.devicePixelRatioF();
+    if (m_frame.isNull() || m_unserved || !content.isVisible() || !drawnOntoClearPixels(content)
+        || m_frame.devicePixelRatio() != scale || m_frame.size() != (QSizeF(content.size()) * scale).toSize())
+        return show(content, paint);
+    const int k = int(scale);
+    const QRect pixels = QRect(within.topLeft() * k, within.size() * k) & m_frame.rect();
+    if (pixels.isEmpty())
+        return true;
+    QImage next = m_frame.copy();
+    next.setDevicePixelRatio(scale);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::memset(next.scanLine(y) + size_t(pixels.left()) * 4, 0, size_t(pixels.width()) * 4);
+    QPaintEngine* engine = next.paintEngine();
+    if (engine)
+        engine->setSystemClip(QRegion(pixels));
+    {
+        QPainter p(&next);
+        paint(p);
+    }
+    if (engine)
+        engine->setSystemClip(QRegion());
+    ++m_drawn;
+    const QRegion region = changed(m_frame, next);
+    m_frame = std::move(next);
+    if (!region.isEmpty())
+        content.update(region);
+    return true;
+}
+
 bool KeptFrame::paint(QPainter& painter, const QWidget& content)
 {
     // Copied only onto clear pixels, at whole device pixels of the content's own scale.

@@ -22,6 +22,10 @@ public:
     // what changed since the kept one (all of it without one) for repaint.
     // False, marking nothing, where no frame is kept: the caller repaints.
     bool show(QWidget& content, const std::function<void(QPainter&)>& paint);
+    // The same where only `within` (points) can have changed since the kept
+    // frame: that part alone is drawn again, onto clear pixels, with the
+    // painter's device clipped to it. The whole frame where none is kept.
+    bool show(QWidget& content, const std::function<void(QPainter&)>& paint, const QRect& within);
     // Draws the kept frame with `painter` (on `content`) where it lands pixel
     // for pixel; false where the caller must draw the frame itself. A paint
     // the frame cannot serve (a preview drawing the tile scaled) stops the

@@ -13,8 +13,8 @@
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QVarLengthArray>
+#include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
@@ -183,6 +183,66 @@ QRect SecondHandView::handRect(double turn) const
     return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
+QRegion SecondHandView::handBands(double turn) const
+{
+    if (m_diameter <= 0 || m_pictureBox.isEmpty() || m_inked.isEmpty())
+        return handRect(turn);
+    // Across a slanted hand its square is mostly clear: bands of a few rows,
+    // each as wide as the turned picture (and its shadow) reaches in it.
+    // Only the pictures' inked parts are turned: nothing reaches past them.
+    // Rows of a fixed grid, so that the bands of two frames share theirs.
+    constexpr int band = 16;
+    const double scale = m_picture.devicePixelRatio();
+    const auto inked = [&](const QRect& r) {
+        return QRectF(m_pictureBox.topLeft() + QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale);
+    };
+    // The turned corners of each, closed.
+    QPointF shapes[2][5];
+    const int count = m_shadow && !m_shadowInked.isEmpty() ? 2 : 1;
+    QRectF reach;
+    for (int i = 0; i < count; ++i) {
+        const QTransform t = handTransform(turn, i ? m_shadow->offset : QPointF());
+        const QRectF box = inked(i ? m_shadowInked : m_inked);
+        const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        for (int k = 0; k < 4; ++k)
+            shapes[i][k] = t.map(corners[k]);
+        shapes[i][4] = shapes[i][0];
+        reach |= t.mapRect(box);
+    }
+    const QRect bounds = reach.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    QVarLengthArray<QRect, 16> rows;
+    for (int y0 = bounds.top() - bounds.top() % band; y0 <= bounds.bottom(); y0 += band) {
+        const double top = y0 - 2, bottom = y0 + band + 2;
+        double left = std::numeric_limits<double>::infinity(), right = -left;
+        for (int i = 0; i < count; ++i) {
+            const QPointF* shape = shapes[i];
+            for (int k = 0; k < 4; ++k) {
+                // The part of each edge inside the band's rows.
+                QPointF a = shape[k], b = shape[k + 1];
+                if (a.y() > b.y())
+                    std::swap(a, b);
+                if (b.y() < top || a.y() > bottom)
+                    continue;
+                const auto xAt = [&](double y) {
+                    return b.y() == a.y() ? a.x() : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+                };
+                const double from = xAt(std::max(a.y(), top)), to = xAt(std::min(b.y(), bottom));
+                left = std::min({left, from, to});
+                right = std::max({right, from, to});
+            }
+        }
+        if (left <= right)
+            if (const QRect r = QRect(QPoint(int(std::floor(left)) - 2, y0), QPoint(int(std::ceil(right)) + 2, y0 + band - 1))
+                    & bounds;
+                !r.isEmpty())
+                rows.append(r);
+    }
+    // Sorted by rows and apart: made in one step, not merged band by band.
+    QRegion bands;
+    bands.setRects(rows.constData(), int(rows.size()));
+    return bands;
+}
+
 double SecondHandView::visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale)
 {
     if (!(diameter > 0) || !(scale > 0))
@@ -237,9 +297,33 @@ void SecondHandView::keepPicture(double scale, const std::optional<GlassTileModi
     m_shadowInked = m_shadowPicture.isNull() ? QRect() : kit::inkedRect(m_shadowPicture);
     m_inkedPicture = m_picture.copy(m_inked);
     m_inkedShadow = m_shadowPicture.isNull() ? QImage() : m_shadowPicture.copy(m_shadowInked);
+    // Hand and glow are one colour, and so is the shadow: turned through
+    // their coverage alone.
+    m_oneColourPicture = kit::oneColour(m_inkedPicture);
+    m_oneColourShadow = kit::oneColour(m_inkedShadow);
 }
 
-QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
+namespace {
+
+// The picture `p` paints into where a turn may be laid straight into it:
+// Qt's raster engine over a picture of its own, laying over at full opacity.
+QImage* straightInto(QPainter& p)
+{
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
+QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const QRegion* within)
 {
     const double turn = presentedAngle(media) * 180 / M_PI;
     const QTransform t = handTransform(turn);
@@ -250,7 +334,34 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
     const QTransform device = p.deviceTransform();
     const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
         && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    if (wholePixels) {
+    QImage* straight = wholePixels ? straightInto(p) : nullptr;
+    if (straight && (m_inkedShadow.isNull() || !m_oneColourShadow.isNull()) && !m_oneColourPicture.isNull()) {
+        // Both of one colour, turned straight into the painter's pixels
+        // over what it painted: no picture between them, nothing blended twice.
+        QRegion pixels(device.mapRect(QRectF(covered)).toAlignedRect());
+        if (const QRegion clip = p.paintEngine()->systemClip(); !clip.isEmpty())
+            pixels &= clip;
+        if (within)
+            pixels &= device.map(*within);
+        else if (p.hasClipping())
+            pixels &= device.map(p.clipRegion());
+        const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
+            * QTransform::fromTranslate(target.x(), target.y());
+        const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+        const QTransform shadowTo = m_inkedShadow.isNull()
+            ? QTransform()
+            : inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * device;
+        const QTransform handTo = inked(m_inked) * fromPicture * t * device;
+        if (!m_inkedShadow.isNull())
+            kit::layTurned(*straight, m_oneColourShadow, shadowTo, pixels);
+        kit::layTurned(*straight, m_oneColourPicture, handTo, pixels);
+    } else if (within) {
+        // The same, cut by the frame's clip.
+        p.save();
+        p.setClipRegion(*within);
+        paintHand(p, scale, media);
+        p.restore();
+    } else if (wholePixels) {
         // Both turned here into a picture of the pixels the frame covers,
         // only where they are inked, then laid down unturned: about half
         // of what QPainter's turn of the whole pictures costs a frame.
@@ -266,11 +377,16 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media)
                 * QTransform::fromTranslate(target.x(), target.y());
             const QTransform toTurned = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
             const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+            const auto lay = [&](const QImage& picture, const kit::OneColourPicture& one, const QTransform& to) {
+                if (!one.isNull())
+                    kit::layTurned(m_turned, one, to);
+                else if (!picture.isNull())
+                    kit::layTurned(m_turned, picture, to);
+            };
             if (!m_inkedShadow.isNull())
-                kit::layTurned(m_turned, m_inkedShadow,
-                          inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
-            if (!m_inkedPicture.isNull())
-                kit::layTurned(m_turned, m_inkedPicture, inked(m_inked) * fromPicture * t * toTurned);
+                lay(m_inkedShadow, m_oneColourShadow,
+                    inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * toTurned);
+            lay(m_inkedPicture, m_oneColourPicture, inked(m_inked) * fromPicture * t * toTurned);
             m_turned.setDevicePixelRatio(scale);
             const QPointF at = device.inverted().map(QPointF(pixels.topLeft()));
             // By the region's rectangles: one blit each, on this thread.
@@ -363,8 +479,10 @@ void SecondHandView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     if (m_diameter > 0) {
         // Before the hand: what Qt painted below it, for the frames to come.
+        // What lies above may have changed too: kept again at the next frame.
         if (m_sweeping)
             keepUnder(p, event->region());
+        m_aboveKept = false;
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
@@ -378,6 +496,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
             update(missing);
         }
         m_paintedRect = covered;
+        m_paintedBands = handBands(presentedAngle(media) * 180 / M_PI);
     }
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())
@@ -409,8 +528,9 @@ bool SecondHandView::presentFrame()
         if (w->graphicsEffect() || w->internalWinId())
             return false;
     const double media = MediaClock::now();
-    const QRect covered = handRect(presentedAngle(media) * 180 / M_PI);
-    const QRegion region = QRegion(m_paintedRect | covered) & visibleRegion();
+    const double turn = presentedAngle(media) * 180 / M_PI;
+    const QRegion bands = handBands(turn);
+    const QRegion region = (m_paintedBands | bands) & visibleRegion();
     if (region.isEmpty())
         return false;
     if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
@@ -422,15 +542,73 @@ bool SecondHandView::presentFrame()
         }
         return false;
     }
-    // What is drawn above the view where the frame goes, drawn again over
-    // it. Another hand below it would leave its old place in these pixels.
-    struct Above {
-        QWidget* widget;
-        QPoint at; // in the view's points
-        QRegion region; // in the widget's points
-    };
-    QVarLengthArray<Above, 4> above;
+    // What is drawn above the view, kept since Qt last painted the view
+    // (a change above repaints it too) and laid over the frame.
+    if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(top, offset, scale))
+        return false;
     const QRegion inTop = region.translated(offset);
+    store->beginPaint(inTop);
+    // Where Qt scales the window the store may wrap its pixels anew here.
+    device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
+        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
+        store->endPaint();
+        return false;
+    }
+    {
+        auto* pixels = static_cast<QImage*>(device);
+        QPainter p;
+        if (pixels->isDetached()) {
+            // The kept pixels copied back row by row: a blit a band would cost more.
+            const QPoint at = offset * scale;
+            const QRect inStore = pixels->rect().translated(-at);
+            uchar* into = pixels->bits();
+            const uchar* from = m_under.constBits();
+            const qsizetype intoLine = pixels->bytesPerLine(), fromLine = m_under.bytesPerLine();
+            for (const QRect& r : devicePixels(region, scale)) {
+                const QRect part = r & inStore & m_under.rect();
+                const qsizetype bytes = qsizetype(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
+                                from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+            }
+            p.begin(device);
+            p.translate(offset);
+        } else {
+            p.begin(device);
+            p.translate(offset);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region)
+                p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        m_paintedRect = paintHand(p, scale, media, &region);
+        m_paintedBands = bands;
+        if (!m_above.isNull()) {
+            // Unclipped blits where the frame reaches it: a clipped one costs more than a few.
+            const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
+            for (const QRect& r : region)
+                if (const QRect part = r & inked; !part.isEmpty())
+                    p.drawImage(QRectF(part), m_above,
+                                QRectF(QRect(part.topLeft() * scale - m_aboveInk.topLeft(), part.size() * scale)));
+        }
+    }
+    store->endPaint();
+    store->flush(inTop, handle);
+    return true;
+}
+
+bool SecondHandView::keepAbove(QWidget* top, QPoint offset, int scale)
+{
+    m_aboveKept = false;
+    m_above = QImage();
+    // Drawn over the view in one picture of the view's pixels, kept where
+    // it is not clear. Another hand below the view would leave its old
+    // place in the kept pixels below; an effect or a window of its own
+    // above changes what reaches the screen.
+    const QRegion inTop(rect().translated(offset));
+    QImage above;
+    QPainter p;
     for (const QWidget* w = this; w != top; w = w->parentWidget()) {
         bool later = false;
         for (QObject* child : w->parentWidget()->children()) {
@@ -452,32 +630,28 @@ bool SecondHandView::presentFrame()
             }
             if (sibling->graphicsEffect() || sibling->internalWinId())
                 return false;
-            above.append({sibling, at - offset, part.translated(-at)});
+            if (above.isNull()) {
+                above = QImage(size() * scale, QImage::Format_ARGB32_Premultiplied);
+                above.setDevicePixelRatio(scale);
+                above.fill(Qt::transparent);
+                p.begin(&above);
+            }
+            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
         }
     }
-    store->beginPaint(inTop);
-    // Where Qt scales the window the store may wrap its pixels anew here.
-    device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
-        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
-        store->endPaint();
-        return false;
+    if (p.isActive())
+        p.end();
+    // Its inked part alone, at whole points.
+    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
+        const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
+        const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
+        m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
+        m_above = above.copy(m_aboveInk);
+        m_above.setDevicePixelRatio(scale);
     }
-    {
-        QPainter p(device);
-        p.translate(offset);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : region)
-            p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (region.rectCount() > 1 || region.boundingRect() != (m_paintedRect | covered))
-            p.setClipRegion(region);
-        m_paintedRect = paintHand(p, scale, media);
-        for (const Above& a : above)
-            a.widget->render(&p, a.at, a.region, QWidget::DrawChildren);
-    }
-    store->endPaint();
-    store->flush(inTop, handle);
+    m_aboveOrigin = offset;
+    m_aboveScale = scale;
+    m_aboveKept = true;
     return true;
 }
 
@@ -485,6 +659,8 @@ void SecondHandView::hideEvent(QHideEvent* event)
 {
     m_under = QImage();
     m_underKept = QRegion();
+    m_above = QImage();
+    m_aboveKept = false;
     LayerView::hideEvent(event);
 }
 

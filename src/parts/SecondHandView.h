@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/GlassTileModifier.h"
+#include "kit/TurnedPicture.h"
 #include "scene/LayerView.h"
 
 #include "settings/AnimationPace.h"
@@ -92,13 +93,19 @@ private:
     // Makes the kept upright pictures again where scale or shadow changed.
     void keepPicture(double scale, const std::optional<GlassTileModifier::Shadow>& shadow, double media);
     // Draws the hand turned for `media`; the view pixels it covers.
-    QRect paintHand(QPainter& p, double scale, double media);
+    // `within`: the frame's pixels (view points), where the painter has no clip of them.
+    QRect paintHand(QPainter& p, double scale, double media, const QRegion* within = nullptr);
     // Keeps what Qt has just painted below the view in `region`, where `p`
     // paints into the window's backing store.
     void keepUnder(const QPainter& p, const QRegion& region);
+    // Keeps what the widgets above the view draw over it for the frames to
+    // come; false where a frame cannot be shown straight.
+    bool keepAbove(QWidget* top, QPoint offset, int scale);
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
+    // The same pixels in bands of a few rows, each as wide as the hand reaches in it.
+    QRegion handBands(double turn) const;
     QTransform handTransform(double turn, QPointF shift = {}) const;
     // Seconds between two frames of the sweep.
     double frameInterval() const;
@@ -118,8 +125,10 @@ private:
     // Their inked parts and where those lie in them (device pixels).
     QImage m_inkedPicture, m_inkedShadow;
     QRect m_inked, m_shadowInked;
+    kit::OneColourPicture m_oneColourPicture, m_oneColourShadow; // null: more than one colour
     QImage m_turned; // both turned, over the pixels a frame covers
     QRect m_paintedRect;
+    QRegion m_paintedBands; // the same, in bands
     // When a late paint last asked for what it left out (media time).
     double m_askedMissingAt = -1e9;
     // The backing store's pixels below the view, in its format, as Qt last
@@ -130,6 +139,13 @@ private:
     QRegion m_underKept;
     QPoint m_underOrigin;
     double m_askedUnderAt = -1e9;
+    // What the widgets above draw over the view, its inked part (device
+    // pixels of the view, whole points); valid until Qt paints the view again.
+    QImage m_above;
+    QRect m_aboveInk;
+    QPoint m_aboveOrigin;
+    int m_aboveScale = 0;
+    bool m_aboveKept = false;
 };
 
 } // namespace qv

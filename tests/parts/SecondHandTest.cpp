@@ -317,16 +317,21 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
     test::waitUntil([] { return false; }, 20);
 
-    // The hand moves on: the frame repaints nothing below it, draws the hub
-    // over it again and leaves what a repaint of everything by Qt leaves.
+    // The hand moves on: the frames repaint nothing below it, draw the hub
+    // over it once after Qt painted the view and keep it for the frames
+    // after, and leave what a repaint of everything by Qt leaves.
     const auto frameMatchesQt = [&](double media, const char* what) {
         const QImage before = storePixels(window);
         MediaClock::setOverride(media);
         const int below = content.paints;
         const int above = hub.paints;
         ASSERT_TRUE(view.presentFrame()) << what;
+        const int kept = hub.paints;
+        EXPECT_LE(kept, above + 1) << what;
+        MediaClock::setOverride(media + 0.4);
+        ASSERT_TRUE(view.presentFrame()) << what;
         EXPECT_EQ(content.paints, below) << what;
-        EXPECT_EQ(hub.paints, above + 1) << what;
+        EXPECT_EQ(hub.paints, kept) << what;
         const QImage framed = storePixels(window);
         EXPECT_NE(framed, before) << what;
         window.repaint();
@@ -340,6 +345,11 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     content.update();
     test::waitUntil([] { return false; }, 20);
     frameMatchesQt(106.5, "a changed content");
+    // A change above repaints the view too: the next frame shows the new hub.
+    hub.color = QColor(120, 20, 200);
+    hub.update();
+    test::waitUntil([] { return false; }, 20);
+    frameMatchesQt(109, "a changed hub");
 
     // Moved in its window, it has nothing kept at the new place until Qt repaints it there.
     view.move(10, 10);

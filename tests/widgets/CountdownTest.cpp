@@ -606,3 +606,46 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage()) << name.toStdString();
     }
 }
+
+TEST(CountdownWidgetView, ARepaintOfAPartDrawsWhatItDrewWithEveryLeafPainted)
+{
+    // Each second repaints the changed digits alone, and the body then leaves
+    // out the leaves away from them: every cell of the tile repainted on its
+    // own must show what it shows with every leaf painted.
+    const QDateTime target = utc(2027, 1, 1);
+    for (WidgetSize size : {WidgetSize::small, WidgetSize::wide, WidgetSize::tall, WidgetSize::large,
+                            WidgetSize::banner, WidgetSize::wideTall}) {
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.widgetInstance = countdownWith({{"target", target.toString(Qt::ISODate)}});
+        TickCoordinator ticker;
+        env.tickerReference = &ticker;
+        CountdownWidgetView view(size, env);
+        view.show();
+        emit ticker.nowChanged(utc(2026, 12, 20, 10, 0, 5));
+        test::waitUntil([] { return false; }, 30);
+        auto& layout = const_cast<kit::Layout&>(view.bodyLayout());
+        for (const qreal scale : {1.0, 2.0}) {
+            int differing = 0;
+            constexpr int cell = 23;
+            for (int y = 0; y < view.height(); y += cell) {
+                for (int x = 0; x < view.width(); x += cell) {
+                    const QRect part = QRect(x, y, cell, cell) & view.rect();
+                    QImage pictures[2];
+                    for (int leaves = 0; leaves < 2; ++leaves) {
+                        layout.setCullMargin(leaves ? 0 : 8);
+                        QImage& img = pictures[leaves];
+                        img = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+                        img.setDevicePixelRatio(scale);
+                        img.fill(Qt::transparent);
+                        view.render(&img, part.topLeft(), QRegion(part));
+                    }
+                    layout.setCullMargin(8);
+                    const QRect pixels(part.topLeft() * scale, part.size() * scale);
+                    differing += pictures[0].copy(pixels) != pictures[1].copy(pixels);
+                }
+            }
+            EXPECT_EQ(differing, 0) << int(size) << " at " << scale;
+        }
+    }
+}

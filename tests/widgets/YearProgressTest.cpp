@@ -207,3 +207,40 @@ TEST(YearProgress, ANewMinuteRepaintsOnlyWhenTheBarOrItsTextsChange)
                                   Qt::Monday)
                      .shownKey());
 }
+
+TEST(YearProgress, AMinuteThatChangesOneSpanDrawsItsRowAloneAsTheWholeTileWould)
+{
+    // The large tile shows the four spans together; a minute that changes one
+    // of them draws its row again: the content then holds what a tile drawn
+    // whole at that minute holds.
+    SnapshotClock::setPinned(std::nullopt);
+    const auto keys = [](const QDateTime& t) {
+        return YearProgressBody(WidgetSize::large, t, nullptr, Theme::defaultTheme(), QTimeZone::systemTimeZone(),
+                                QLocale::system().firstDayOfWeek())
+            .spanKeys();
+    };
+    // Spans whose shown percentage changes from one minute to the next.
+    const auto changedSpans = [&](const QDateTime& a, const QDateTime& b) {
+        int n = 0;
+        for (int i = 0; i < keys(a)->size(); ++i)
+            n += keys(a)->at(i).section(u'|', 0, 0) != keys(b)->at(i).section(u'|', 0, 0);
+        return n;
+    };
+    QDateTime before = test::wholeMinute(QDateTime::currentDateTime()).addSecs(60);
+    ASSERT_TRUE(keys(before));
+    while (changedSpans(before, before.addSecs(60)) != 1)
+        before = before.addSecs(60);
+    const QDateTime step = before.addSecs(60);
+
+    test::ShownTile shown(YearProgressWidget::kind, WidgetSize::large);
+    ASSERT_TRUE(shown.shadow);
+    test::paintsAfterMinute(shown.content, before);
+    EXPECT_GE(test::paintsAfterMinute(shown.content, step), 1);
+
+    test::ShownTile fresh(YearProgressWidget::kind, WidgetSize::large);
+    ASSERT_TRUE(fresh.shadow);
+    ASSERT_EQ(qobject_cast<YearProgressView*>(fresh.content)->shownTime(), step);
+    const QImage drawn = shown.shadow->keptContent();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn, fresh.shadow->keptContent());
+}

@@ -20,6 +20,8 @@ CountdownWidgetView::CountdownWidgetView(WidgetSize size, const ViewEnvironment&
     : LaidOutTileView(size, environment, parent)
 {
     readSettings();
+    // Each second repaints the changed digits alone: the rest is not drawn for them.
+    m_layout.setCullMargin(8);
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();

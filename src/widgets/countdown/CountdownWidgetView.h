@@ -35,6 +35,7 @@ public:
     MotionOverlayView* rollingLayer() const;
     // How many seconds changed only the rolling numbers' digits, drawn without a new layout.
     int rolledInPlace() const { return m_rolledInPlace; }
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

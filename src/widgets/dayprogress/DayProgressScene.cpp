@@ -60,7 +60,32 @@ struct ArcPictureKey {
     bool operator==(const ArcPictureKey&) const = default;
 };
 
-// The arc through `fraction` with its glow, the dotted track, the horizon and the hour marks.
+struct TrackPictureKey {
+    QSizeF size;
+    WidgetSize widgetSize;
+    QRgb ink;
+    double scale;
+    bool operator==(const TrackPictureKey&) const = default;
+};
+
+// The dotted track of the whole arc, the first thing the arc's picture draws.
+void paintTrack(QPainter& p, QSizeF size, WidgetSize widgetSize, const QColor& ink)
+{
+    const DayProgressScene::Arc a = DayProgressScene::arcGeometry(size, widgetSize);
+    const double lw = DayProgressScene::lineWidth(size);
+    QPainterPath track;
+    track.moveTo(QPointF(a.cx - a.rx, a.cy));
+    for (int i = 1; i <= 80; ++i)
+        track.lineTo(a.point(i / 80.0));
+    QPen dotted(TileTheme::withOpacity(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+    dotted.setDashPattern({0.3 / 0.78, 2.6 / 0.78});
+    p.setPen(dotted);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(track);
+}
+
+// The arc through `fraction` with its glow, the horizon and the hour marks,
+// over the dotted track already drawn.
 void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgressScene::Moment& m, const QColor& ink)
 {
     p.setRenderHint(QPainter::Antialiasing);
@@ -70,22 +95,13 @@ void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgress
     const QPointF sun = a.point(fraction);
     const QPointF left(a.cx - a.rx, a.cy);
 
-    QPainterPath track, progress;
-    track.moveTo(left);
+    QPainterPath progress;
     progress.moveTo(left);
     for (int i = 1; i <= 80; ++i) {
-        const QPointF q = a.point(i / 80.0);
-        track.lineTo(q);
         if (i / 80.0 <= fraction)
-            progress.lineTo(q);
+            progress.lineTo(a.point(i / 80.0));
     }
     progress.lineTo(sun);
-
-    QPen dotted(TileTheme::withOpacity(ink, 0.39), 0.78 * lw, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
-    dotted.setDashPattern({0.3 / 0.78, 2.6 / 0.78});
-    p.setPen(dotted);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(track);
 
     QLinearGradient ramp(left, sun == left ? left + QPointF(1, 0) : sun);
     const int n = int(m.stops.size());
@@ -142,10 +158,27 @@ QImage arcPicture(QSizeF size, WidgetSize widgetSize, const DayProgressScene::Mo
     for (const auto& entry : kept)
         if (entry.first == key)
             return entry.second;
-    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
-    QImage img(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    // The track stays all day while the progress grows by the minute: its
+    // picture, drawn alone on a blank one, is copied in as the first layer.
+    static std::deque<std::pair<TrackPictureKey, QImage>> tracks;
+    const TrackPictureKey trackKey{size, widgetSize, ink.rgba(), scale};
+    auto track = std::find_if(tracks.begin(), tracks.end(), [&](const auto& e) { return e.first == trackKey; });
+    if (track == tracks.end()) {
+        const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+        QImage blank(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        blank.setDevicePixelRatio(scale);
+        blank.fill(Qt::transparent);
+        QPainter tp(&blank);
+        tp.setRenderHint(QPainter::Antialiasing);
+        paintTrack(tp, size, widgetSize, ink);
+        tp.end();
+        tracks.emplace_back(trackKey, std::move(blank));
+        while (tracks.size() > 4)
+            tracks.pop_front();
+        track = std::prev(tracks.end());
+    }
+    QImage img = track->second.copy();
     img.setDevicePixelRatio(scale);
-    img.fill(Qt::transparent);
     QPainter p(&img);
     paintArc(p, size, widgetSize, m, ink);
     p.end();

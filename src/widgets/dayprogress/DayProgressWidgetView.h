@@ -37,6 +37,7 @@ public:
     LayerScene* layerScene() const;
     PacedTimelineView* pacedTimeline() const;
     double sceneTime() const { return *m_sceneTime; }
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

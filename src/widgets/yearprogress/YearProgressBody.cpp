@@ -141,29 +141,40 @@ View YearProgressBody::allSpans() const
     return VStack(std::move(rows)).spacing(0).padding(Edge::Horizontal, 2);
 }
 
+namespace {
+
+// A segment is filled whole or not at all: the bar shows ceil(filled) of them.
+QString barKey(const YearProgressWidget::Progress& p, bool small)
+{
+    const int count = YearProgressWidget::barSegments(p.total, small);
+    return YearProgressWidget::percent(p.fraction, small) + u'|' + QString::number(p.done) + u'/'
+        + QString::number(p.total) + u'|' + QString::number(std::ceil(SegmentedProgress::filled(p.fraction, count)));
+}
+
+} // namespace
+
+std::optional<QStringList> YearProgressBody::spanKeys() const
+{
+    if (!showsAll())
+        return std::nullopt;
+    QStringList keys;
+    for (const auto span : YearProgressWidget::allSpans) {
+        const auto p = progress(span);
+        keys << (p ? barKey(*p, false) : QString());
+    }
+    return keys;
+}
+
 std::optional<QString> YearProgressBody::shownKey() const
 {
-    // A segment is filled whole or not at all: the bar shows ceil(filled) of them.
-    const auto bar = [](const YearProgressWidget::Progress& p, bool small) {
-        const int count = YearProgressWidget::barSegments(p.total, small);
-        return YearProgressWidget::percent(p.fraction, small) + u'|' + QString::number(p.done) + u'/'
-            + QString::number(p.total) + u'|' + QString::number(std::ceil(SegmentedProgress::filled(p.fraction, count)));
-    };
-    if (showsAll()) {
-        QString key;
-        for (const auto span : YearProgressWidget::allSpans) {
-            if (const auto p = progress(span))
-                key += bar(*p, false);
-            key += u';';
-        }
-        return key;
-    }
+    if (const auto keys = spanKeys())
+        return keys->join(u';') + u';';
     const auto p = progress(m_span);
     if (!p)
         return QString();
     if (m_style == QLatin1String("ring"))
         return std::nullopt;
-    return bar(*p, m_size == WidgetSize::small);
+    return barKey(*p, m_size == WidgetSize::small);
 }
 
 View YearProgressBody::view(const QSizeF& size) const

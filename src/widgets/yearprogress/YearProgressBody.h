@@ -32,6 +32,9 @@ public:
     // counts and filled segments shown. Two moments with the same key draw
     // the same picture; none for the ring, whose arc follows the time smoothly.
     std::optional<QString> shownKey() const;
+    // The same for each of the spans shown together (empty for one not shown),
+    // in the order of YearProgressWidget::allSpans; none unless they show.
+    std::optional<QStringList> spanKeys() const;
 
 private:
     kit::View bar(const YearProgressWidget::Progress& p) const;

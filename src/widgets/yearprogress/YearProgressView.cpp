@@ -16,12 +16,51 @@ YearProgressView::YearProgressView(WidgetSize size, const ViewEnvironment& envir
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         // Most minutes change nothing the tile shows: the bar moves in steps of a segment.
-        const std::optional<QString> key = body().shownKey();
+        const YearProgressBody body = this->body();
+        const std::optional<QString> key = body.shownKey();
         if (key && key == m_shownKey)
             return;
-        relayout();
+        minuteChanged(body);
     });
+    // A row drawn again leaves out what lies beyond it.
+    m_layout.setCullMargin(8);
     relayout();
+}
+
+void YearProgressView::minuteChanged(const YearProgressBody& body)
+{
+    const std::optional<QStringList> keys = body.spanKeys();
+    if (!keys || !m_spanKeys || keys->size() != m_spanKeys->size() || !m_kept.isKept()) {
+        relayout();
+        return;
+    }
+    const std::vector<kit::Layout::Frame> before = m_layout.frames();
+    m_layout.run(body.view(size()), size());
+    m_shownKey = body.shownKey();
+    const std::vector<kit::Layout::Frame> after = m_layout.frames();
+    const bool moved = before.size() != after.size()
+        || !std::equal(before.begin(), before.end(), after.begin(),
+                       [](const auto& a, const auto& b) { return a.id == b.id && a.rect == b.rect; });
+    QRect within;
+    for (int i = 0; i < keys->size() && !moved; ++i) {
+        if ((*keys)[i] == (*m_spanKeys)[i])
+            continue;
+        const auto row = m_layout.frame(QStringLiteral("row-") + YearProgressWidget::name(YearProgressWidget::allSpans[size_t(i)]));
+        if (!row) {
+            within = rect();
+            break;
+        }
+        within |= row->toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    m_spanKeys = keys;
+    const auto paint = [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    };
+    const bool kept = moved ? m_kept.show(*this, paint) : m_kept.show(*this, paint, within & rect());
+    if (!kept)
+        update();
 }
 
 void YearProgressView::setEnvironment(const ViewEnvironment& environment)
@@ -50,6 +89,7 @@ void YearProgressView::relayout()
     const YearProgressBody body = this->body();
     m_layout.run(body.view(size()), size());
     m_shownKey = body.shownKey();
+    m_spanKeys = body.spanKeys();
     const bool kept = m_kept.show(*this, [this](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);

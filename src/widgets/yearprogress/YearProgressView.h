@@ -29,8 +29,13 @@ protected:
 private:
     YearProgressBody body() const;
     void relayout();
+    // A new minute whose percentages changed: laid out again, and where only
+    // some of the spans shown together changed and nothing moved, only
+    // their rows are drawn again.
+    void minuteChanged(const YearProgressBody& body);
 
     QDateTime m_now;
+    std::optional<QStringList> m_spanKeys;
     std::optional<QString> m_shownKey;
     QPointer<TimeSource> m_source;
     KeptFrame m_kept; // a new segment repaints only what it changes

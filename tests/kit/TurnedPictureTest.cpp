@@ -1,0 +1,94 @@
+#include "kit/TurnedPicture.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+
+#include "support/PixelDifference.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// A hand of one colour: a soft glow at half strength and its core, with a
+// clear pixel around the ink.
+QImage oneColouredHand(const QColor& colour)
+{
+    QImage picture(22, 90, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor glow = colour;
+    glow.setAlphaF(0.5);
+    p.setBrush(glow);
+    p.drawRoundedRect(QRectF(3.5, 3.5, 15, 83), 7, 7);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(9.3, 8.2, 3.4, 73.1), 1.7, 1.7);
+    return picture;
+}
+
+} // namespace
+
+TEST(TurnedPicture, APictureOfOneColourTurnsAsQPainterTurnsIt)
+{
+    // Over clear and over opaque pixels, whole and cut by the picture's edge:
+    // turned through its coverage it stays within QPainter's own smooth turn.
+    struct Case {
+        double turn;
+        QPointF at;
+        double scale;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {2.5, {30.25, 10.5}, 1, QColor(230, 60, 40)},
+        {23.5, {50, 12}, 1, QColor(0, 0, 0, 140)},
+        {131, {70, 80}, 1, QColor(40, 200, 90)},
+        {250, {8, 20}, 1, QColor(230, 60, 40)}, // reaches past the left edge
+        {61, {60, -30}, 2, QColor(250, 250, 250)}, // past the top, magnified
+    };
+    for (const Case& c : cases)
+        for (const QColor under : {QColor(Qt::transparent), QColor(30, 60, 200)}) {
+            const QImage picture = oneColouredHand(c.colour);
+            const kit::OneColourPicture one = kit::oneColour(picture);
+            ASSERT_FALSE(one.isNull()) << c.turn;
+            QTransform to;
+            to.translate(c.at.x(), c.at.y());
+            to.rotate(c.turn);
+            to.scale(c.scale, c.scale);
+            QImage base(120, 100, QImage::Format_ARGB32_Premultiplied);
+            base.fill(under);
+            QImage byQt = base, fourChannels = base, coverage = base;
+            {
+                QPainter p(&byQt);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setTransform(to);
+                p.drawImage(QPointF(), picture);
+            }
+            kit::layTurned(fourChannels, picture, to);
+            kit::layTurned(coverage, one, to);
+            EXPECT_NE(coverage, base) << c.turn;
+            EXPECT_LE(test::largestDifference(coverage, byQt), 8) << c.turn << " over " << under.name().toStdString();
+            // One colour at a coverage is what its four channels give, within rounding.
+            EXPECT_LE(test::largestDifference(coverage, fourChannels), 3) << c.turn;
+        }
+}
+
+TEST(TurnedPicture, OnlyAPictureOfOneColourIsKeptAsItsCoverage)
+{
+    QImage two = oneColouredHand(QColor(230, 60, 40));
+    {
+        QPainter p(&two);
+        p.fillRect(QRect(10, 40, 2, 10), QColor(20, 20, 240));
+    }
+    QImage clear(10, 10, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(kit::oneColour(two).isNull());
+    EXPECT_TRUE(kit::oneColour(clear).isNull());
+    EXPECT_TRUE(kit::oneColour(QImage()).isNull());
+    const kit::OneColourPicture one = kit::oneColour(oneColouredHand(QColor(230, 60, 40)));
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(one.colourAt[255], qRgb(230, 60, 40));
+    EXPECT_EQ(one.colourAt[0], 0u);
+}
