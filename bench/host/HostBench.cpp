@@ -115,16 +115,20 @@ void BM_LargeTileNewSecond(benchmark::State& state)
     state.counters["part_renders"] = double(shadow->partRenders() - parts) / double(state.iterations());
 }
 
+// A content's coverage: a square picture, clear but for a white fill of `alpha`.
+QImage contentShape(int side, const QRect& filled, int alpha)
+{
+    QImage shape(side, side, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(0);
+    QPainter(&shape).fillRect(filled, QColor(255, 255, 255, alpha));
+    return shape;
+}
+
 // A second's new digits (a 60 x 30 rectangle of a large tile's content)
 // shadowed again as the tiles' content shadow does (radius 3 doubled, at 1x).
 void BM_ReshadowNewDigits(benchmark::State& state)
 {
-    QImage shape(300, 300, QImage::Format_ARGB32_Premultiplied);
-    shape.fill(0);
-    {
-        QPainter p(&shape);
-        p.fillRect(QRect(40, 40, 220, 220), QColor(255, 255, 255, 90));
-    }
+    QImage shape = contentShape(300, QRect(40, 40, 220, 220), 90);
     const QColor color(0, 0, 0, 89);
     const QRect digits(120, 135, 60, 30);
     QImage shadow = TileContentShadow::shadowOf(shape, color, 6);
@@ -145,12 +149,7 @@ void BM_ReshadowNewDigits(benchmark::State& state)
 // rectangle spanning both (arg 0) or each on its own (arg 1).
 void BM_ReshadowFarApart(benchmark::State& state)
 {
-    QImage shape(184, 184, QImage::Format_ARGB32_Premultiplied);
-    shape.fill(0);
-    {
-        QPainter p(&shape);
-        p.fillRect(QRect(12, 40, 160, 120), QColor(255, 255, 255, 40));
-    }
+    QImage shape = contentShape(184, QRect(12, 40, 160, 120), 40);
     const QColor color(0, 0, 0, 89);
     const QList<QRect> parts{QRect(14, 12, 50, 20), QRect(150, 130, 20, 30)};
     const QRect spanning = parts[0] | parts[1];

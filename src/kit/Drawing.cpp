@@ -714,6 +714,16 @@ void PictureInPool::lay()
     m_painter.restore();
 }
 
+bool outsidePainted(const QPainter& painter, const QRectF& reach)
+{
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(reach))
+        return true;
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->systemClip().isEmpty())
+        return false;
+    return !engine->systemClip().boundingRect().intersects(painter.deviceTransform().mapRect(reach).toAlignedRect());
+}
+
 QList<QRect> bandsOf(const QRegion& region, int bandRows)
 {
     QList<QRect> bands;

@@ -137,6 +137,10 @@ void paintAreaInBands(QPainter& painter, const QRectF& area, const std::function
 // The bands `paintInBands` clips to: the rectangles of `region`, cut to at
 // most `bandRows` lines each (0: uncut).
 QList<QRect> bandsOf(const QRegion& region, int bandRows = 64);
+// Whether `reach` (painter coordinates) lies wholly outside what the painter
+// may touch: its clip, and the device pixels a widget's repaint of part of
+// itself clips to. Such a drawing can be skipped.
+bool outsidePainted(const QPainter& painter, const QRectF& reach);
 
 // The scale a cached picture is drawn at: the render scale the tile's host
 // published on the painted view (quarter steps while magnified), else the

@@ -4,7 +4,6 @@
 #include "kit/SymbolLibrary.h"
 
 #include <QtCore/QLoggingCategory>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -196,13 +195,7 @@ namespace {
 // wholly outside what the painter may touch.
 bool outsidePainted(const QPainter& painter, const QSizeF& size, qreal margin)
 {
-    const QRectF reach = QRectF(QPointF(0, 0), size).adjusted(-margin, -margin, margin, margin);
-    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(reach))
-        return true;
-    const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->systemClip().isEmpty())
-        return false;
-    return !engine->systemClip().boundingRect().intersects(painter.deviceTransform().mapRect(reach).toAlignedRect());
+    return kit::outsidePainted(painter, QRectF(QPointF(0, 0), size).adjusted(-margin, -margin, margin, margin));
 }
 
 bool isLeaf(Node::Kind kind)

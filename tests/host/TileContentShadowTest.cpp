@@ -49,20 +49,26 @@ QImage draw(QWidget& host)
     return image;
 }
 
+// `content` placed `at` on `host`, under a shadow of the tests' colour.
+TileContentShadow* shadowOn(QWidget& host, QWidget* content, const QRect& at, qreal radius, qreal dy)
+{
+    content->setParent(&host);
+    content->setGeometry(at);
+    auto* shadow = new TileContentShadow;
+    shadow->setColor(QColor(0, 0, 0, 160));
+    shadow->setBlurRadius(radius);
+    shadow->setOffset(0, dy);
+    shadow->setContentWidget(content);
+    content->setGraphicsEffect(shadow);
+    return shadow;
+}
+
 // A card on a 120 × 100 host with the shadow the tests look at.
 TileContentShadow* shadowedCard(QWidget& host, Card*& card)
 {
     host.resize(120, 100);
     card = new Card;
-    card->setParent(&host);
-    card->setGeometry(10, 10, 80, 70);
-    auto* shadow = new TileContentShadow;
-    shadow->setColor(QColor(0, 0, 0, 160));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 3);
-    shadow->setContentWidget(card);
-    card->setGraphicsEffect(shadow);
-    return shadow;
+    return shadowOn(host, card, QRect(10, 10, 80, 70), 8, 3);
 }
 
 } // namespace
@@ -480,15 +486,7 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
     QWidget host, fresh;
     for (QWidget* h : {&host, &fresh}) {
         h->resize(340, 300);
-        auto* marks = new TwoMarks;
-        marks->setParent(h);
-        marks->setGeometry(20, 20, 300, 260);
-        auto* shadow = new TileContentShadow;
-        shadow->setColor(QColor(0, 0, 0, 160));
-        shadow->setBlurRadius(6);
-        shadow->setOffset(0, 2);
-        shadow->setContentWidget(marks);
-        marks->setGraphicsEffect(shadow);
+        shadowOn(*h, new TwoMarks, QRect(20, 20, 300, 260), 6, 2);
     }
     draw(host);
     auto* marks = static_cast<TwoMarks*>(host.children().first());

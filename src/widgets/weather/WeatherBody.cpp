@@ -11,7 +11,6 @@
 #include "settings/Localization.h"
 #include "widgets/weather/WeatherDryWindow.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -44,14 +43,7 @@ QLinearGradient rampAcross(const QRectF& r)
 // focus change repaints only the parts that show it).
 bool outsideRepaint(const QPainter& p, const QRectF& r)
 {
-    const QRectF reach = r.adjusted(-8, -8, 8, 8);
-    if (p.hasClipping() && !p.clipBoundingRect().intersects(reach))
-        return true;
-    // A widget's repaint of part of itself clips in device pixels.
-    const QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->systemClip().isEmpty())
-        return false;
-    return !engine->systemClip().boundingRect().intersects(p.deviceTransform().mapRect(reach).toAlignedRect());
+    return kit::outsidePainted(p, r.adjusted(-8, -8, 8, 8));
 }
 
 // A big layout's content in its insets, filling the tile from the top leading corner.
