@@ -278,9 +278,37 @@ TEST(FlipCard, PinnedFoldDrawsTheFlipFromThePrecedingDigit)
     }
 }
 
-// A turning card's frames, its still layer drawn once, match the card drawn
-// whole, frame after frame, at 1x and 2x and at a fraction of a pixel.
-TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndDrawTheSamePixels)
+// How far two pictures of one size differ: the mean difference of a channel
+// over the pixels either covers, and the share of those off by more than 32.
+struct Difference {
+    double mean = 0;
+    double far = 0;
+};
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    int covered = 0, farOff = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (!qAlpha(pa[x]) && !qAlpha(pb[x]))
+                continue;
+            ++covered;
+            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                    std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+            sum += d;
+            farOff += d > 32;
+        }
+    }
+    return covered ? Difference{sum / covered, double(farOff) / covered} : Difference{};
+}
+
+// A turning card's frames, its still layer drawn once and its flap laid down
+// from a kept half, look like the card drawn whole, frame after frame, at 1x
+// and 2x and at a fraction of a pixel: the still layer exactly, the turned
+// flap resampled (a few levels, more along its edges), never another flap.
+TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndLookLikeTheCardDrawnWhole)
 {
     struct Case {
         double scale;
@@ -303,17 +331,79 @@ TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndDrawTheSamePixels)
         FlipCard card;
         card.setValue(QStringLiteral("3"), true);
         card.setValue(QStringLiteral("4"), true);
-        for (int ms : {0, 40, 120, 189, 190, 260, 379}) {
+        const int frames[] = {0, 40, 120, 189, 190, 260, 379};
+        // The frames drawn whole over those from kept halves, for a look.
+        QImage strip(QSize(64 * 7, 180) * c.scale, QImage::Format_ARGB32_Premultiplied);
+        strip.setDevicePixelRatio(c.scale);
+        strip.fill(QColor(30, 32, 60));
+        QPainter sp(&strip);
+        for (int i = 0; i < 7; ++i) {
+            const int ms = frames[i];
             step(card, ms);
             const QImage whole = draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); });
             const QImage turning = draw([&](QPainter& p) { card.paintTurning(p, r, c.face, Qt::blue, c.scale); });
-            EXPECT_EQ(turning, whole) << ms << " ms";
+            sp.drawImage(QPointF(64 * i, 0), whole);
+            sp.drawImage(QPointF(64 * i, 90), turning);
+            const Difference d = differenceOf(turning, whole);
+            EXPECT_LT(d.mean, 2.0) << ms << " ms";
+            EXPECT_LT(d.far, 0.02) << ms << " ms";
         }
-        // The next flip draws its own still layer, not the last one's.
+        sp.end();
+        EXPECT_TRUE(strip.save(flipOutput() + QStringLiteral("/turning-%1x-%2.png").arg(c.scale).arg(FlipFaces::id(c.face))));
+        // The next flip draws its own still layer and halves, not the last one's.
         card.setValue(QStringLiteral("5"), true);
-        step(card, 100);
-        EXPECT_EQ(draw([&](QPainter& p) { card.paintTurning(p, r, c.face, Qt::blue, c.scale); }),
-                  draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); }));
+        for (int ms : {100, 300}) {
+            step(card, ms);
+            const Difference d
+                = differenceOf(draw([&](QPainter& p) { card.paintTurning(p, r, c.face, Qt::blue, c.scale); }),
+                               draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); }));
+            EXPECT_LT(d.mean, 2.0) << ms << " ms";
+            EXPECT_LT(d.far, 0.02) << ms << " ms";
+        }
+    }
+}
+
+// The turning card's overlay piece keeps the shadow of its first frame: the
+// flap turns within the card's outline, so a frame laid over the kept shadow
+// looks as over its own: they differ where the flap's soft edge adds to the
+// card's, by a few levels (8 here) on those pixels.
+TEST(FlipCard, AFlipStaysWithinItsOutlineSoItsShadowStays)
+{
+    const GlassTileModifier::Shadow shadow{QColor(0, 0, 0, 90), 4, QPointF(0, 2)};
+    for (double scale : {1.0, 2.0}) {
+        const QRectF r(8.4, 8.7, 57, 83);
+        FlipCard card;
+        card.setValue(QStringLiteral("3"), true);
+        card.setValue(QStringLiteral("4"), true);
+        QImage first;
+        int worst = 0;
+        for (int ms : {0, 60, 120, 189, 190, 260, 379}) {
+            step(card, ms);
+            QImage piece(QSize(74, 100) * scale, QImage::Format_ARGB32_Premultiplied);
+            piece.setDevicePixelRatio(scale);
+            piece.fill(Qt::transparent);
+            QPainter p(&piece);
+            p.setRenderHint(QPainter::Antialiasing);
+            card.paintTurning(p, r, FlipFace::ivory, Qt::blue, scale);
+            p.end();
+            const QImage own = TileOverlayLayer::shadowOf(piece, shadow);
+            if (first.isNull())
+                first = own;
+            const auto laid = [&](const QImage& under) {
+                QImage out(piece.size(), QImage::Format_ARGB32_Premultiplied);
+                out.setDevicePixelRatio(scale);
+                out.fill(Qt::transparent);
+                QPainter q(&out);
+                q.drawImage(shadow.offset, under);
+                q.drawImage(QPointF(), piece);
+                return out;
+            };
+            const QImage a = laid(own), b = laid(first);
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    worst = std::max(worst, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+        }
+        EXPECT_LE(worst, 12) << "scale " << scale;
     }
 }
 

@@ -153,6 +153,7 @@ void FlipCard::setValue(const QString& value, bool animate)
     m_shown = value;
     m_progress = 0;
     m_still = QImage();
+    m_halves[0] = m_halves[1] = KeptHalf();
     auto* a = new QVariantAnimation(this);
     a->setDuration(flipMs);
     a->setStartValue(0.0);
@@ -165,6 +166,7 @@ void FlipCard::setValue(const QString& value, bool animate)
     connect(a, &QVariantAnimation::finished, this, [this] {
         m_progress = 1;
         m_still = QImage();
+        m_halves[0] = m_halves[1] = KeptHalf();
         emit changed();
     });
     m_animation = a;
@@ -215,6 +217,7 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         m_still = picture->copy();
         m_still.setDevicePixelRatio(1); // laid down one to one
         m_stillKey = key;
+        m_halves[0] = m_halves[1] = KeptHalf();
     } else {
         bool invertible = false;
         const QTransform world = p.worldTransform().inverted(&invertible);
@@ -226,7 +229,63 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         p.drawImage(QPointF(0, 0), m_still);
         p.restore();
     }
-    paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true);
+    if (!paintKeptFlap(p, rect, from, face, accent, scale))
+        paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true);
+}
+
+bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& from, FlipFace face,
+                             const QColor& accent, double scale) const
+{
+    const double w = rect.width();
+    const double h = rect.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return true;
+    const FlipCardGeometry g = FlipCardGeometry::of(w, h, scale);
+    const FlipFold fold = FlipFold::at(m_progress);
+    const bool top = fold.showsTop;
+    const QRectF window(0, top ? 0 : g.topHeight + g.seam, w, top ? g.topHeight : g.bottomHeight);
+    if (!(window.height() > 0))
+        return true;
+    // Card points to device pixels, the flap flat.
+    const QTransform local = QTransform::fromTranslate(rect.x(), rect.y()) * p.deviceTransform();
+    KeptHalf& half = m_halves[top ? 0 : 1];
+    if (half.picture.isNull()) {
+        // The half as the flap shows it flat: drawn once a flip, its faces,
+        // shade and lip, without the tilt's shade, which each frame lays on.
+        const QRect pixels = local.mapRect(window).toAlignedRect();
+        if (pixels.isEmpty())
+            return false;
+        half.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        half.picture.fill(Qt::transparent);
+        half.origin = pixels.topLeft();
+        QPainter hp(&half.picture);
+        hp.setRenderHints(p.renderHints());
+        hp.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        paintHalf(hp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
+    }
+    const double angle = top ? fold.topAngle : fold.bottomAngle;
+    const QTransform turn = FlipCardGeometry::turn(angle, top ? g.topHeight : g.topHeight + g.seam, w, h);
+    bool invertible = false;
+    const QTransform flat = local.inverted(&invertible);
+    const QTransform toDevice = p.worldTransform().inverted(&invertible) * p.deviceTransform();
+    const QTransform deviceToWorld = toDevice.inverted(&invertible);
+    if (!invertible)
+        return false;
+    p.save();
+    p.translate(rect.topLeft());
+    p.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
+    const QTransform turned = turn * p.worldTransform();
+    // Kept pixels to the device, turned about the seam.
+    p.setWorldTransform(QTransform::fromTranslate(half.origin.x(), half.origin.y()) * flat * turn * local
+                        * deviceToWorld);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QPointF(0, 0), half.picture);
+    p.setWorldTransform(turned);
+    const double tilt = std::abs(std::sin(angle * M_PI / 180));
+    if (tilt > 0.001)
+        p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    p.restore();
+    return true;
 }
 
 void FlipCard::paintLayers(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,

@@ -58,6 +58,10 @@ signals:
 private:
     static void paintLayers(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
                             FlipFace face, const QColor& accent, double scale, bool still, bool flap);
+    // The running flip's flap from its kept half, turned; false where it
+    // cannot be (the half would be empty).
+    bool paintKeptFlap(QPainter& p, const QRectF& rect, const QString& from, FlipFace face, const QColor& accent,
+                       double scale) const;
     struct StillKey {
         QString from, to;
         QRectF rect;
@@ -77,6 +81,13 @@ private:
     // The running flip's still layer as its first frame drew it.
     mutable QImage m_still;
     mutable StillKey m_stillKey;
+    // The flap's two halves at rest (the old upper, the new lower), at device
+    // pixels, each made once a flip and laid down turned every frame.
+    struct KeptHalf {
+        QImage picture;
+        QPoint origin; // its top left in device pixels
+    };
+    mutable KeptHalf m_halves[2];
 };
 
 } // namespace qv
