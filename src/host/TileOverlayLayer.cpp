@@ -69,6 +69,14 @@ QImage TileOverlayLayer::withShadow(QSize size, double scale, const GlassTileMod
 void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
                                   const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint)
 {
+    QImage none;
+    paintPiece(layer, rect, room, scale, shadow, paint, none);
+}
+
+void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                                  const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint,
+                                  QImage& keptShadow)
+{
     const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale)
                              .adjusted(-room * scale, -room * scale, room * scale, room * scale)
                              .toAlignedRect();
@@ -83,7 +91,9 @@ void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double ro
     p.translate(-box.topLeft());
     paint(p);
     p.end();
-    layer.drawImage(box.topLeft() + shadow.offset, shadowOf(picture, shadow));
+    if (keptShadow.size() != picture.size() || keptShadow.devicePixelRatio() != picture.devicePixelRatio())
+        keptShadow = shadowOf(picture, shadow);
+    layer.drawImage(box.topLeft() + shadow.offset, keptShadow);
     layer.drawImage(box.topLeft(), picture);
 }
 

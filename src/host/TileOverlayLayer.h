@@ -46,6 +46,13 @@ public:
     // pixels of `scale`, so it lands where the content would draw it.
     static void paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
                            const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint);
+    // The same for a piece whose outline stays while its inside moves (a card
+    // turning within its own shape): its shadow is blurred once into
+    // `keptShadow` and laid down again while the picture keeps its size.
+    // Clear `keptShadow` when the outline may change.
+    static void paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                           const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint,
+                           QImage& keptShadow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

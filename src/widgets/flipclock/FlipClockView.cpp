@@ -12,6 +12,7 @@
 #include "widgets/flipclock/FlipClockOptions.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -99,6 +100,11 @@ protected:
                 if (!m_clock->turnsAbove(card))
                     continue;
                 const QRectF r = m_clock->cardRect(g, d);
+                // A card turns within its own outline: its shadow stays all through the flip.
+                KeptShadow& k = m_shadows[card]; // one a card place, the clock's cards stay
+                const KeptShadow now{card->previous(), card->shown(), r, shadow.color, shadow.radius, {}};
+                if (!k.sameFlip(now))
+                    k = now;
                 TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
                     // In the pool: drawn here, the soft edges and digits of a
                     // turning card are fills Qt hands to its pool one by one,
@@ -109,13 +115,25 @@ protected:
                         else
                             card->paintTurning(pp, r, options.cardFace, accent, scale);
                     });
-                });
+                }, k.image);
             }
         }
     }
 
 private:
+    struct KeptShadow {
+        QString from, to;
+        QRectF rect;
+        QColor color;
+        double radius = 0;
+        QImage image;
+        bool sameFlip(const KeptShadow& o) const
+        {
+            return from == o.from && to == o.to && rect == o.rect && color == o.color && radius == o.radius;
+        }
+    };
     QPointer<FlipClockView> m_clock;
+    QHash<const FlipCard*, KeptShadow> m_shadows;
 };
 
 FlipClockView::FlipClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
