@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -26,21 +27,23 @@ struct FacePaths {
     QPainterPath shape, edge, digit, digitShadow;
 };
 
-const FacePaths& facePaths(double w, double h, double px, double radius, const QString& value)
+// A digit's outline for a card's size, built once for every thread: the
+// flip's frames are painted on the pool's threads, which come and go, and
+// each would otherwise shape the text again with its own font engine. Each
+// caller gets its own copy (a path drawn on two threads must not be shared).
+QPainterPath digitPath(double w, double h, const QString& value)
 {
-    thread_local std::vector<FacePaths> kept; // newest first
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->w == w && it->h == h && it->px == px && it->radius == radius && it->value == value) {
-            std::rotate(kept.begin(), it, it + 1);
-            return kept.front();
-        }
-    }
-    FacePaths f{w, h, radius, px, value, {}, {}, {}, {}};
-    const QRectF card(0, 0, w, h);
-    f.shape = InsettableShape::continuousRoundedRect(card, radius);
-    const QRectF inner = card.adjusted(px / 2, px / 2, -px / 2, -px / 2);
-    f.edge = InsettableShape::continuousRoundedRect(inner, std::max(0.0, radius - px / 2));
-    if (!value.isEmpty() && h > 0) {
+    struct Glyph {
+        double w = 0, h = 0;
+        QString value;
+        QPainterPath path;
+    };
+    static QMutex lock;
+    static std::vector<Glyph> glyphs; // newest first
+    const QMutexLocker locked(&lock);
+    auto it = std::find_if(glyphs.begin(), glyphs.end(),
+                           [&](const Glyph& g) { return g.w == w && g.h == h && g.value == value; });
+    if (it == glyphs.end()) {
         // Drawn as a path so fractional sizes stay exact.
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setWeight(QFont::DemiBold);
@@ -55,9 +58,34 @@ const FacePaths& facePaths(double w, double h, double px, double radius, const Q
         t.translate(w / 2, h / 2);
         t.scale(k, k);
         t.translate(-fm.horizontalAdvance(value) / 2, (fm.ascent() - fm.descent()) / 2);
-        f.digit = t.map(glyph);
-        f.digitShadow = f.digit.translated(0, 1);
+        glyphs.insert(glyphs.begin(), Glyph{w, h, value, t.map(glyph)});
+        if (glyphs.size() > 40) // ten digits at a few sizes
+            glyphs.pop_back();
+        it = glyphs.begin();
     }
+    QPainterPath own;
+    own.setFillRule(it->path.fillRule());
+    own.addPath(it->path);
+    return own;
+}
+
+const FacePaths& facePaths(double w, double h, double px, double radius, const QString& value)
+{
+    thread_local std::vector<FacePaths> kept; // newest first
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->w == w && it->h == h && it->px == px && it->radius == radius && it->value == value) {
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front();
+        }
+    }
+    FacePaths f{w, h, radius, px, value, {}, {}, {}, {}};
+    const QRectF card(0, 0, w, h);
+    f.shape = InsettableShape::continuousRoundedRect(card, radius);
+    const QRectF inner = card.adjusted(px / 2, px / 2, -px / 2, -px / 2);
+    f.edge = InsettableShape::continuousRoundedRect(inner, std::max(0.0, radius - px / 2));
+    if (!value.isEmpty() && h > 0)
+        f.digit = digitPath(w, h, value);
+    f.digitShadow = f.digit.translated(0, 1);
     // Six cards turning at once, each with its old and new value, and a few sizes.
     kept.insert(kept.begin(), std::move(f));
     if (kept.size() > 32)
