@@ -348,6 +348,18 @@ TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndLookLikeTheCardDrawnWhole)
             EXPECT_LT(d.mean, 2.0) << ms << " ms";
             EXPECT_LT(d.far, 0.02) << ms << " ms";
         }
+        // Come to rest, the card is laid down from what the flip kept, as drawn whole
+        // (the lower half kept from the upper flap would differ by 20 levels).
+        step(card, FlipCard::flipMs);
+        ASSERT_GE(card.progress(), 1);
+        const Difference rest
+            = differenceOf(draw([&](QPainter& p) { card.paint(p, r, c.face, Qt::blue, c.scale, std::nullopt); }),
+                           draw([&](QPainter& p) {
+                               FlipCard::paintFaces(p, r, 1, QStringLiteral("3"), QStringLiteral("4"), c.face,
+                                                    Qt::blue, c.scale);
+                           }));
+        EXPECT_LT(rest.mean, 0.5);
+        EXPECT_EQ(rest.far, 0);
         sp.end();
         EXPECT_TRUE(strip.save(flipOutput() + QStringLiteral("/turning-%1x-%2.png").arg(c.scale).arg(FlipFaces::id(c.face))));
         // The next flip draws its own still layer and halves, not the last one's.

@@ -193,8 +193,6 @@ void FlipCard::setValue(const QString& value, bool animate)
     });
     connect(a, &QVariantAnimation::finished, this, [this] {
         m_progress = 1;
-        m_still = QImage();
-        m_halves[0] = m_halves[1] = KeptHalf();
         emit changed();
     });
     m_animation = a;
@@ -217,6 +215,8 @@ void FlipCard::paint(QPainter& p, const QRectF& rect, FlipFace face, const QColo
         paintFaces(p, rect, *pinnedFold, precedingDigit(m_shown), m_shown, face, accent, scale);
         return;
     }
+    if (m_progress >= 1 && paintKeptRest(p, rect, face, accent, scale))
+        return;
     paintFaces(p, rect, m_progress, m_previous.isEmpty() ? m_shown : m_previous, m_shown, face, accent, scale);
 }
 
@@ -261,6 +261,43 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true);
 }
 
+bool FlipCard::paintKeptRest(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent,
+                             double scale) const
+{
+    // At rest the card is the still layer with the new lower half laid flat
+    // over it, which the flip kept: laid down where they were drawn, up to
+    // whole device pixels, they give the same card at its edges within a level.
+    const KeptHalf& lower = m_halves[1];
+    if (m_still.isNull() || lower.picture.isNull() || m_previous == m_shown || !p.device()
+        || p.device()->devType() == QInternal::Picture)
+        return false;
+    const StillKey& k = m_stillKey;
+    const QTransform device = p.deviceTransform();
+    if (k.from != m_previous || k.to != m_shown || k.rect != rect || k.face != face || k.accent != accent.rgba()
+        || k.scale != scale || device.type() > QTransform::TxScale || device.m11() != k.device.m11()
+        || device.m22() != k.device.m22())
+        return false;
+    const QPointF shift(device.dx() - k.device.dx(), device.dy() - k.device.dy());
+    const QPoint whole = shift.toPoint();
+    if (std::abs(shift.x() - whole.x()) > 1e-6 || std::abs(shift.y() - whole.y()) > 1e-6)
+        return false;
+    bool invertible = false;
+    const QTransform world = p.worldTransform().inverted(&invertible);
+    const QTransform unscaled = invertible ? (world * device).inverted(&invertible) : QTransform();
+    if (!invertible)
+        return false;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(whole.x(), whole.y()) * unscaled);
+    // Whole pictures at whole pixels: within each rectangle of the clip Qt
+    // lays them down on this thread.
+    kit::paintInBands(p, [&] {
+        p.drawImage(QPointF(0, 0), m_still);
+        p.drawImage(QPointF(lower.origin), lower.picture);
+    }, 0);
+    p.restore();
+    return true;
+}
+
 bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& from, FlipFace face,
                              const QColor& accent, double scale) const
 {
@@ -278,7 +315,7 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
     const QTransform local = QTransform::fromTranslate(rect.x(), rect.y()) * p.deviceTransform();
     KeptHalf& half = m_halves[top ? 0 : 1];
     if (half.picture.isNull()) {
-        // The half as the flap shows it flat: drawn once a flip, its faces,
+        // The half as the flap shows it flat: drawn once a flip, its face,
         // shade and lip, without the tilt's shade, which each frame lays on.
         const QRect pixels = local.mapRect(window).toAlignedRect();
         if (pixels.isEmpty())
@@ -289,6 +326,8 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
         QPainter hp(&half.picture);
         hp.setRenderHints(p.renderHints());
         hp.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        // Cut to the card as the card at rest is, which is then this half laid flat.
+        hp.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius));
         paintHalf(hp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
     }
     const double angle = top ? fold.topAngle : fold.bottomAngle;

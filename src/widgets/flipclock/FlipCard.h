@@ -58,6 +58,9 @@ signals:
 private:
     static void paintLayers(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
                             FlipFace face, const QColor& accent, double scale, bool still, bool flap);
+    // The card come to rest after a flip, from the flip's kept still layer
+    // and new lower half laid down one to one; false where they cannot be.
+    bool paintKeptRest(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale) const;
     // The running flip's flap from its kept half, turned; false where it
     // cannot be (the half would be empty).
     bool paintKeptFlap(QPainter& p, const QRectF& rect, const QString& from, FlipFace face, const QColor& accent,
@@ -78,7 +81,8 @@ private:
     QString m_previous;
     double m_progress = 1;
     QPointer<QVariantAnimation> m_animation;
-    // The running flip's still layer as its first frame drew it.
+    // The last flip's still layer as its first frame drew it (kept till the
+    // next flip: the card at rest is drawn from it and the new lower half).
     mutable QImage m_still;
     mutable StillKey m_stillKey;
     // The flap's two halves at rest (the old upper, the new lower), at device
