@@ -215,9 +215,27 @@ void FlipCard::paint(QPainter& p, const QRectF& rect, FlipFace face, const QColo
         paintFaces(p, rect, *pinnedFold, precedingDigit(m_shown), m_shown, face, accent, scale);
         return;
     }
-    if (m_progress >= 1 && paintKeptRest(p, rect, face, accent, scale))
+    const QString& from = m_previous.isEmpty() ? m_shown : m_previous;
+    if (m_progress >= 1) {
+        if (paintKeptRest(p, rect, face, accent, scale))
+            return;
+        // A card at rest is drawn again as its neighbours change (their
+        // repaints and shadows reach its edge): kept once drawn twice.
+        const QString key = QStringLiteral("flipcard %1 %2 %3 %4 %5 %6,%7,%8,%9")
+                                .arg(from, m_shown)
+                                .arg(int(face))
+                                .arg(accent.rgba())
+                                .arg(scale)
+                                .arg(rect.x())
+                                .arg(rect.y())
+                                .arg(rect.width())
+                                .arg(rect.height());
+        kit::drawKept(p, key, rect, [&](QPainter& kp) {
+            paintFaces(kp, rect, 1, from, m_shown, face, accent, scale);
+        });
         return;
-    paintFaces(p, rect, m_progress, m_previous.isEmpty() ? m_shown : m_previous, m_shown, face, accent, scale);
+    }
+    paintFaces(p, rect, m_progress, from, m_shown, face, accent, scale);
 }
 
 void FlipCard::paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
