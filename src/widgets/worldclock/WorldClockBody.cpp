@@ -1,5 +1,6 @@
 #include "widgets/worldclock/WorldClockBody.h"
 
+#include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/RollingNumber.h"
@@ -104,7 +105,10 @@ View WorldClockBody::dial(int index, double d) const
                                   m_theme.accent.toQColor()};
     const QString key = QStringLiteral("face%1:%2").arg(index).arg(m_cities[index].name);
     View face = DayNightFade::view(m_motion, key, day, [colors](QPainter& p, const QRectF& r, double dayness) {
-        MiniDial::paintFace(p, r, dayness, colors);
+        // In bands, whose fills Qt keeps on this thread. (Kept pictures would
+        // blend over the city's plate a level apart from the face drawn there.)
+        const QRectF reach = r.adjusted(-1, -1, 1, 1);
+        kit::paintAreaInBands(p, reach, [&] { MiniDial::paintFace(p, r, dayness, colors); }, 24);
     });
     if (!m_handsApart)
         face = ZStack({face, Canvas([=, now = m_now, source = m_handSource, seconds = m_drawsSecondHand](
@@ -168,22 +172,39 @@ View WorldClockBody::smallLayout() const
         .spacing(3);
 }
 
+namespace {
+
+// A city row's plate: warm by day, blue by night.
+void paintPlate(QPainter& p, const QRectF& r, bool day)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(r, 11, 11);
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, day ? QColor::fromRgbF(1, 0.72f, 0.3f, 0.2f) : QColor::fromRgbF(0.36f, 0.34f, 0.95f, 0.28f));
+    g.setColorAt(1, Qt::transparent);
+    p.fillPath(path, g);
+    p.setPen(QPen(day ? QColor::fromRgbF(1, 0.58f, 0, 0.22f) : QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.22f), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(0.4, 0.4, -0.4, -0.4), 10.6, 10.6);
+    p.restore();
+}
+
+} // namespace
+
 View WorldClockBody::cityRow(int index, double nameSize, double timeSize, double offsetSize, double d) const
 {
     const bool day = isDay(m_zones[index], m_now);
     const View plate = Canvas([day](QPainter& p, const QRectF& r) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(r, 11, 11);
-        QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, day ? QColor::fromRgbF(1, 0.72f, 0.3f, 0.2f) : QColor::fromRgbF(0.36f, 0.34f, 0.95f, 0.28f));
-        g.setColorAt(1, Qt::transparent);
-        p.fillPath(path, g);
-        p.setPen(QPen(day ? QColor::fromRgbF(1, 0.58f, 0, 0.22f) : QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.22f), 0.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(0.4, 0.4, -0.4, -0.4), 10.6, 10.6);
-        p.restore();
+        // Kept (the same all day), and drawn in bands, whose fills Qt keeps on this thread.
+        const QString key = QStringLiteral("worldclock.plate|%1|%2,%3,%4,%5")
+                                .arg(int(day))
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height());
+        kit::drawKept(p, key, r, [&](QPainter& q) { kit::paintAreaInBands(q, r, [&] { paintPlate(q, r, day); }, 24); });
     });
     return HStack({
                       dial(index, d),
