@@ -258,8 +258,13 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
     // onto the picture still blank, then the flap drawn over it as before.
     const StillKey key{from, m_shown, rect, device, picture->size(), face, accent.rgba(), scale,
                        int(p.renderHints())};
+    // On the GUI thread a fill of the card's height would go to Qt's thread
+    // pool and be waited for: what is drawn once a flip is drawn as one
+    // picture in the pool, and each frame's kept pictures are laid in bands.
     if (m_still.isNull() || !(m_stillKey == key)) {
-        paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, true, false);
+        kit::paintAsOnePicture(p, rect, [&](QPainter& pp) {
+            paintLayers(pp, rect, m_progress, from, m_shown, face, accent, scale, true, false);
+        });
         m_still = picture->copy();
         m_still.setDevicePixelRatio(1); // laid down one to one
         m_stillKey = key;
@@ -276,7 +281,8 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         p.restore();
     }
     if (!paintKeptFlap(p, rect, from, face, accent, scale))
-        paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true);
+        kit::paintAreaInBands(
+            p, rect, [&] { paintLayers(p, rect, m_progress, from, m_shown, face, accent, scale, false, true); }, 24);
 }
 
 bool FlipCard::paintKeptRest(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent,
@@ -344,9 +350,11 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
         QPainter hp(&half.picture);
         hp.setRenderHints(p.renderHints());
         hp.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        // Cut to the card as the card at rest is, which is then this half laid flat.
-        hp.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius));
-        paintHalf(hp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
+        kit::paintAsOnePicture(hp, window, [&](QPainter& pp) {
+            // Cut to the card as the card at rest is, which is then this half laid flat.
+            pp.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
+            paintHalf(pp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
+        });
     }
     const double angle = top ? fold.topAngle : fold.bottomAngle;
     const QTransform turn = FlipCardGeometry::turn(angle, top ? g.topHeight : g.topHeight + g.seam, w, h);
@@ -358,17 +366,21 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
         return false;
     p.save();
     p.translate(rect.topLeft());
+    // The card's outline clipped once; the bands, rectangles, cut it cheaply.
     p.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
     const QTransform turned = turn * p.worldTransform();
     // Kept pixels to the device, turned about the seam.
-    p.setWorldTransform(QTransform::fromTranslate(half.origin.x(), half.origin.y()) * flat * turn * local
-                        * deviceToWorld);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QPointF(0, 0), half.picture);
-    p.setWorldTransform(turned);
+    const QTransform laid = QTransform::fromTranslate(half.origin.x(), half.origin.y()) * flat * turn * local
+        * deviceToWorld;
     const double tilt = std::abs(std::sin(angle * M_PI / 180));
-    if (tilt > 0.001)
-        p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    kit::paintAreaInBands(p, QRectF(0, 0, w, h), [&] {
+        p.setWorldTransform(laid);
+        p.drawImage(QPointF(0, 0), half.picture);
+        p.setWorldTransform(turned);
+        if (tilt > 0.001)
+            p.fillRect(window, QColor(0, 0, 0, int(std::lround(std::min(1.0, 0.32 * tilt) * 255))));
+    }, 24);
     p.restore();
     return true;
 }

@@ -106,14 +106,14 @@ protected:
                 if (!k.sameFlip(now))
                     k = now;
                 TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
-                    // In the pool: drawn here, the soft edges and digits of a
-                    // turning card are fills Qt hands to its pool one by one,
-                    // a few hundred hand-offs a flip.
+                    // A frame lays kept pictures (in bands, on this thread);
+                    // a card pinned mid-fold is drawn whole, in the pool.
+                    if (!options.pinnedFold) {
+                        card->paintTurning(cp, r, options.cardFace, accent, scale);
+                        return;
+                    }
                     kit::paintAsOnePicture(cp, r, [&](QPainter& pp) {
-                        if (options.pinnedFold)
-                            card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
-                        else
-                            card->paintTurning(pp, r, options.cardFace, accent, scale);
+                        card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
                     });
                 }, k.image);
             }
