@@ -315,11 +315,11 @@ TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
         {"capped(12) off the desktop", AnimationPace::capped(12), false, false, false, false, R::paced, 12, 0, {}},
         {"capped(12) live", AnimationPace::capped(12), false, true, false, false, R::layer, 0, 12, {6, 12, 12}},
         {"capped(60) off", AnimationPace::capped(60), false, false, false, false, R::paced, 20, 0, {}},
-        {"capped(60) live", AnimationPace::capped(60), false, true, false, false, R::layer, 0, 60, {30, 60, 60}},
+        {"capped(60) live", AnimationPace::capped(60), false, true, false, false, R::layer, 0, 20, {10, 20, 20}},
         {"capped(0.5) live", AnimationPace::capped(0.5), false, true, false, false, R::layer, 0, 0.5, {1, 1, 1}},
-        {"smooth live", AnimationPace::smooth(), false, true, false, false, R::layer, 0, 0, {}},
+        {"smooth live", AnimationPace::smooth(), false, true, false, false, R::layer, 0, 20, {10, 20, 20}},
         {"efficient off", AnimationPace::efficient(), false, false, false, false, R::paced, 8, 0, {}},
-        {"any pace", AnimationPace::efficient(), false, false, true, false, R::layer, 0, 0, {}},
+        {"any pace", AnimationPace::efficient(), false, false, true, false, R::layer, 0, 8, {4, 8, 8}},
         {"any pace, snapshot", AnimationPace::smooth(), false, false, true, true, R::paced, 20, 0, {}},
     };
     for (const auto& c : cases) {
@@ -480,7 +480,7 @@ TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
     ASSERT_TRUE(live.pulsingDot());
     EXPECT_FALSE(live.pacedTimeline());
     EXPECT_EQ(live.pulsingDot()->dot()->animation(QStringLiteral("opacity"))->preferredFrameRateRange,
-              (FrameRateRange{15, 30, 30}));
+              (FrameRateRange{10, 20, 20}));
 
     env.isLiveSurface = false;
     live.setEnvironment(env);
