@@ -445,6 +445,15 @@ TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutT
     EXPECT_EQ(layer->parentWidget(), &host);
     ASSERT_TRUE(layer->shadow());
 
+    // The sun's frames come as often as its fastest edge moves a device pixel, not at the pace's 24.
+    const QSizeF sz(scene->size());
+    const double needed = DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0, true, 1);
+    EXPECT_GE(needed, 6);
+    EXPECT_LT(needed, 24);
+    EXPECT_NEAR(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0, true, 2), 2 * needed, 1);
+    EXPECT_DOUBLE_EQ(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0.6, false, 1), 0); // night: the pace's
+    EXPECT_LT(scene->frameRate(), 24);
+
     host.show();
     ASSERT_TRUE(test::waitUntil([&] { return scene->isDriving(); }, 2000));
     test::waitUntil([] { return false; }, 400); // the first layout settles

@@ -231,9 +231,13 @@ void DayProgressWidgetView::relayout()
                                DayProgressScene::buildLive(root, sz, scale, widgetSize, fraction, night, isDay, ink);
                            },
                            std::nullopt, m_env.animationPace, pacing.frameRate > 0, true);
-        // The layer tree is painted on this machine's CPU: no more frames than the software scene would take.
-        if (pacing.frameRate > 0 && (m_scene->frameRate() == 0 || m_scene->frameRate() > pacing.frameRate))
-            m_scene->setFrameRate(pacing.frameRate);
+        // The layer tree is painted on this machine's CPU: no more frames
+        // than the software scene would take, nor than its sun needs to move a device pixel each.
+        const double needed = DayProgressScene::liveFrameRate(QSizeF(m_scene->size()), m_size, fraction, night, isDay,
+                                                              devicePixelRatioF());
+        const double rate = needed > 0 ? std::min(needed, pacing.frameRate) : pacing.frameRate;
+        if (rate > 0 && m_scene->frameRate() != rate)
+            m_scene->setFrameRate(rate);
         m_scene->show();
     } else if (!m_paced) {
         const double rate = pacing.frameRate;
