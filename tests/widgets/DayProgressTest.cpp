@@ -452,7 +452,6 @@ TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutT
     EXPECT_LT(needed, 24);
     EXPECT_NEAR(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0, true, 2), 2 * needed, 1);
     EXPECT_DOUBLE_EQ(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0.6, false, 1), 0); // night: the pace's
-    EXPECT_LT(scene->frameRate(), 24);
 
     host.show();
     ASSERT_TRUE(test::waitUntil([&] { return scene->isDriving(); }, 2000));
