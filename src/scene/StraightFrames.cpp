@@ -1,11 +1,11 @@
 #include "scene/StraightFrames.h"
 
 #include "kit/TurnedPicture.h"
-#include "scene/LayerView.h"
 
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,9 +46,18 @@ void StraightFrames::clear()
     m_aboveKept = false;
 }
 
-void StraightFrames::keepUnder(const QWidget& view, const QPainter& p, const QRegion& region)
+namespace {
+// Marks a view that shows its frames straight: a view over it would keep its old pixels.
+const char* const kStraight = "qvStraightFrames";
+} // namespace
+
+void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& region)
 {
     m_aboveKept = false;
+    if (!m_marked) {
+        view.setProperty(kStraight, true);
+        m_marked = true;
+    }
     // Only Qt's own paint into the window: a picture of the view (a capture)
     // has nothing below it.
     const QWidget* top = view.window();
@@ -84,14 +93,20 @@ void StraightFrames::keepUnder(const QWidget& view, const QPainter& p, const QRe
     }
 }
 
-bool StraightFrames::present(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&)>& draw)
+bool StraightFrames::present(QWidget& view, const QRegion& wanted,
+                             const std::function<void(QPainter&, const QRegion&)>& draw, bool clip)
 {
+    m_missedUnder = false;
     QWidget* top = view.window();
     QBackingStore* store = top ? top->backingStore() : nullptr;
     QWindow* handle = top ? top->windowHandle() : nullptr;
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (m_under.isNull() || !handle || !device || device->devType() != QInternal::Image)
+    if (!handle || !device || device->devType() != QInternal::Image)
         return false;
+    if (m_under.isNull()) {
+        m_missedUnder = true;
+        return false;
+    }
     const auto* image = static_cast<const QImage*>(device);
     const int scale = int(m_under.devicePixelRatio());
     const QPoint offset = view.mapTo(top, QPoint());
@@ -105,8 +120,10 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const std::fu
     const QRegion region = wanted & view.visibleRegion();
     if (region.isEmpty())
         return true; // nothing of it shows
-    if (!(devicePixels(region, scale) - m_underKept).isEmpty())
-        return false; // Qt paints it, and the view keeps what lies below
+    if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
+        m_missedUnder = true; // Qt paints it, and the view keeps what lies below
+        return false;
+    }
     if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
         return false;
     const QRegion inTop = region.translated(offset);
@@ -145,10 +162,14 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const std::fu
                 p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        p.save();
-        p.setClipRegion(region);
-        draw(p);
-        p.restore();
+        if (clip) {
+            p.save();
+            p.setClipRegion(region);
+            draw(p, region);
+            p.restore();
+        } else {
+            draw(p, region);
+        }
         if (!m_above.isNull()) {
             const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
             for (const QRect& r : region)
@@ -188,7 +209,7 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
             if (part.isEmpty())
                 continue;
             if (!later) {
-                if (w == &view && qobject_cast<const LayerView*>(sibling))
+                if (w == &view && sibling->property(kStraight).toBool())
                     return false;
                 continue;
             }

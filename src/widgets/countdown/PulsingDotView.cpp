@@ -133,7 +133,7 @@ bool PulsingDotView::presentFrame()
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     if (step >= 0 && step == m_shownStep && layer && layer->shadow())
         return true;
-    return m_straight.present(*this, rect(), [&](QPainter& p) { paintDot(p, now); });
+    return m_straight.present(*this, rect(), [&](QPainter& p, const QRegion&) { paintDot(p, now); });
 }
 
 void PulsingDotView::hideEvent(QHideEvent* event)

@@ -67,7 +67,7 @@ protected:
         const QRegion region = frameRegion();
         if (m_frame.isNull() || !render(now, region))
             return false;
-        return m_straight.present(*this, region, [&](QPainter& p) { draw(p); });
+        return m_straight.present(*this, region, [&](QPainter& p, const QRegion&) { draw(p); });
     }
 
     void hideEvent(QHideEvent* event) override
