@@ -680,6 +680,10 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         env.tickerReference = &ticker;
         CountdownWidgetView view(c.size, env);
         view.show();
+        // Laid out first at a moment far from the case's: the clock's own
+        // first time (now) may lie close enough to it to roll in place.
+        emit ticker.nowChanged(c.from.addDays(-30));
+        test::waitUntil([] { return false; }, 30);
         emit ticker.nowChanged(c.from);
         test::waitUntil([] { return false; }, 30);
         emit ticker.nowChanged(c.from.addSecs(1));
@@ -689,6 +693,8 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         env.tickerReference = &freshTicker;
         CountdownWidgetView fresh(c.size, env);
         fresh.show();
+        emit freshTicker.nowChanged(c.from.addDays(-30));
+        test::waitUntil([] { return false; }, 30);
         emit freshTicker.nowChanged(c.from.addSecs(1));
         test::waitUntil([] { return false; }, 30);
         ASSERT_EQ(view.size(), fresh.size());
