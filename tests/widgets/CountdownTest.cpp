@@ -657,9 +657,6 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
 {
     // Held still, so each second shows at once. Where only digits change the
     // body is not laid out again, and draws what a body laid out anew draws.
-    // The wall clock the views read first is months away from the seconds
-    // shown, whatever the day the test runs on.
-    SnapshotClock::setSystemSource([] { return utc(2026, 6, 1); });
     const QDateTime target = utc(2027, 1, 1);
     const struct {
         WidgetSize size;
@@ -703,7 +700,6 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         ASSERT_EQ(view.size(), fresh.size());
         EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage()) << name.toStdString();
     }
-    SnapshotClock::setSystemSource({});
 }
 
 TEST(CountdownWidgetView, ARepaintOfAPartDrawsWhatItDrewWithEveryLeafPainted)
