@@ -148,3 +148,35 @@ TEST(LiveAnimationCard, AStepOfTheBorderStaysOnThisThread)
     }
     EXPECT_TRUE(test::runsWithoutPool([&] { card.render(&image, QPoint(), ring, QWidget::DrawWindowBackground); }));
 }
+
+// A step lays the card's kept picture down over the ring alone: on the card's
+// surface (here a white one), the ring shows what a whole paint shows there,
+// at the screen's scale and at twice it.
+TEST(LiveAnimationCard, AStepOfTheBorderHasThePixelsOfAWholePaint)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    bool on = true;
+    LiveAnimationCard card(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true, settings,
+                           Theme::appChrome());
+    card.resize(420, 300);
+    const QRegion ring = QRegion(card.rect()).subtracted(QRegion(card.rect().adjusted(4, 4, -4, -4)));
+    for (const qreal dpr : {1.0, 2.0}) {
+        const auto paint = [&](const QRegion& region) {
+            QImage image((QSizeF(card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::white);
+            card.render(&image, QPoint(), region, QWidget::DrawWindowBackground);
+            return image;
+        };
+        paint(QRegion(card.rect())); // the card's own picture is kept from the second paint
+        const QImage whole = paint(QRegion(card.rect()));
+        const QImage step = paint(ring);
+        for (const QRect& r : ring) {
+            const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
+            EXPECT_EQ(step.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
+        }
+        EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
+    }
+}

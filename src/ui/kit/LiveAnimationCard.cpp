@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -217,9 +218,10 @@ void LiveAnimationCard::hideEvent(QHideEvent*)
     m_turning.invalidate();
     m_turn = stillTurn;
     m_rings = {};
+    m_keptCard = QImage();
 }
 
-void LiveAnimationCard::paintEvent(QPaintEvent*)
+void LiveAnimationCard::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -238,13 +240,50 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
                             .arg(UI::color(m_chrome.surfaceElevated).rgba())
                             .arg(width())
                             .arg(height());
-    kit::paintInBands(
-        p, [&] { kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
+    // A step of the border repaints only its ring, where the card's picture
+    // has been kept since the card was first painted: laid down once, it is
+    // copied in bands of its own. Cut into bands here as well, each band of
+    // the ring would pass over every band of the picture.
+    const QRect outer = rect();
+    if (m_prominent && QRegion(outer.adjusted(4, 4, -4, -4)).intersected(event->region()).isEmpty())
+        paintKeptCard(p, key, r, card);
+    else
+        kit::paintInBands(
+            p, [&] { kit::drawKept(p, key, QRectF(outer), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
     const QTransform device = p.deviceTransform();
     if (m_prominent && device.type() <= QTransform::TxScale && device.m11() == device.m22())
         paintTurningEdge(p, r, edge);
     else
         kit::paintInBands(p, [&] { paintEdge(p, r, edge); }, edgeBandRows);
+}
+
+void LiveAnimationCard::paintKeptCard(QPainter& p, const QString& key, const QRectF& r, const QPainterPath& card)
+{
+    // The picture drawKept keeps (at the device's pixels, through the
+    // painter's transform less its whole-pixel offset), copied one to one,
+    // band by band of the ring.
+    const QTransform device = p.deviceTransform();
+    const QRect pixels = device.mapRect(QRectF(rect())).toAlignedRect();
+    const QTransform toPicture = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    if (m_keptCard.isNull() || m_keptCardKey != key || m_keptCardTransform != toPicture
+        || m_keptCard.size() != pixels.size()) {
+        m_keptCard = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        m_keptCard.fill(Qt::transparent);
+        QPainter cp(&m_keptCard);
+        cp.setRenderHints(p.renderHints());
+        cp.setTransform(toPicture);
+        // Onto clear pixels through the same transform: a copy of the picture
+        // drawKept keeps since the card was first painted.
+        kit::drawKept(cp, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); });
+        cp.end();
+        m_keptCardKey = key;
+        m_keptCardTransform = toPicture;
+    }
+    const QTransform base = p.worldTransform().inverted() * device;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_keptCard); }, 24);
+    p.restore();
 }
 
 void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPainterPath& edge)

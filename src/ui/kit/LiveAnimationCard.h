@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
     void stepTurn();
     void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
     void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
+    // The card under a step's ring: its picture kept here, copied in the ring's bands.
+    void paintKeptCard(QPainter& painter, const QString& key, const QRectF& r, const QPainterPath& card);
     QBrush turningBorder(const QRectF& r) const;
     // The turning border: its coverage kept, coloured with the turned gradient.
     void paintTurningEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge);
@@ -76,6 +79,9 @@ private:
     QElapsedTimer m_turning;
     // The border stroked in white at the device's pixels (its coverage), and
     // the picture a step colours from it.
+    QImage m_keptCard;
+    QString m_keptCardKey;
+    QTransform m_keptCardTransform;
     QImage m_edgeCoverage;
     QImage m_edgeColoured;
     QRegion m_edgePixels; // where the coverage is not empty, in device pixels
