@@ -1,5 +1,6 @@
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/LiveAnimationCard.h"
+#include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
 
@@ -176,6 +177,41 @@ TEST(LiveAnimationCard, AStepOfTheBorderHasThePixelsOfAWholePaint)
         for (const QRect& r : ring) {
             const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
             EXPECT_EQ(step.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
+        }
+        EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
+    }
+}
+
+// A repaint inside a settings card (a ring of a control on it) fills only the
+// card's flat inside: the pixels of a whole paint, at 1x and 2x, and off Qt's
+// painting threads; near its corners it is shaped as a whole paint is.
+TEST(SettingsCard, ARepaintInsideItHasThePixelsOfAWholePaint)
+{
+    SettingsCard card(Theme::appChrome());
+    card.resize(480, 640);
+    // The Live Animation card's ring as the Weather page places it, one
+    // nearer the corners, and parts over a corner's curve and over the border.
+    const auto ringAt = [&](int dx, int dy) {
+        const QRect outer = card.rect().adjusted(dx, dy, -dx, -dy);
+        return QRegion(outer).subtracted(QRegion(outer.adjusted(4, 4, -4, -4)));
+    };
+    const QRegion ring = ringAt(16, 18);
+    for (const qreal dpr : {1.0, 2.0}) {
+        const auto paint = [&](const QRegion& region) {
+            QImage image((QSizeF(card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(40, 90, 160, 200));
+            card.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
+            return image;
+        };
+        const QImage whole = paint(QRegion(card.rect()));
+        for (const QRegion& part : {ring, ringAt(9, 9), QRegion(0, 0, 30, 30), QRegion(2, 2, 5, 5), QRegion(200, 0, 40, 6),
+                                    QRegion(card.width() - 14, card.height() - 14, 10, 10)}) {
+            const QImage alone = paint(part);
+            for (const QRect& r : part) {
+                const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
+                EXPECT_EQ(alone.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
+            }
         }
         EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
     }
