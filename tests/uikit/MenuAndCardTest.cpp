@@ -5,6 +5,7 @@
 #include "ui/kit/UIStyle.h"
 
 #include "model/NoticeHub.h"
+#include "platform/MotionPreference.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "support/PaintCounter.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,4 +217,43 @@ TEST(SettingsCard, ARepaintInsideItHasThePixelsOfAWholePaint)
         }
         EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
     }
+}
+
+// The border's clock runs only while the card shows: a sheet of its window
+// over it stops it until the sheet goes, and so does a wish for less motion
+// until it is taken back, or the card's hiding.
+TEST(LiveAnimationCard, TheBorderTurnsOnlyWhileTheCardShows)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    platform::MotionPreference motion;
+    platform::MotionPreference::setCurrent(&motion);
+    bool on = true;
+    QWidget window;
+    window.resize(500, 300);
+    auto* card = new LiveAnimationCard(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true,
+                                       settings, Theme::appChrome(), nullptr, &window);
+    card->setGeometry(20, 20, 420, 160);
+    window.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(card->isTurning());
+
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isTurning(); }, 1000));
+    sheet.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->isTurning(); }, 1000));
+
+    motion.setReduceMotion(true);
+    EXPECT_FALSE(card->isTurning());
+    motion.setReduceMotion(false);
+    EXPECT_TRUE(card->isTurning());
+
+    card->hide();
+    EXPECT_FALSE(card->isTurning());
+    card->show();
+    EXPECT_TRUE(card->isTurning());
+    platform::MotionPreference::setCurrent(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "model/NoticeHub.h"
+#include "platform/MotionPreference.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "settings/Localization.h"
@@ -10,11 +11,13 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace qv {
@@ -174,12 +177,56 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     // A turn of six seconds moves the border a few degrees in a step: stepped
     // eight times a second rather than at the display's rate, and drawn again
     // along the border alone, the card costs little while it shows.
-    m_spin.setInterval(turnFrameMs);
-    connect(&m_spin, &QTimer::timeout, this, &LiveAnimationCard::stepTurn);
+    connect(&m_spin, &PacedClock::nowChanged, this, &LiveAnimationCard::stepTurn);
+    connect(&platform::MotionPreference::current(), &platform::MotionPreference::reduceMotionChanged, this,
+            &LiveAnimationCard::updateTurning);
+    // A sheet opening over the window, or closing, moves the focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &LiveAnimationCard::updateTurning);
+}
+
+void LiveAnimationCard::updateTurning()
+{
+    // Under a sheet the turning waits for it to close.
+    QWidget* sheet = UI::behindSheet(this) ? QApplication::activeModalWidget() : nullptr;
+    if (sheet != m_sheet) {
+        if (m_sheet)
+            m_sheet->removeEventFilter(this);
+        m_sheet = sheet;
+        if (sheet)
+            sheet->installEventFilter(this);
+    }
+    const QWindow* shown = window()->windowHandle();
+    const bool turns = m_prominent && isVisible() && UI::animates() && !sheet
+        && !(shown && (shown->visibility() == QWindow::Minimized || shown->visibility() == QWindow::Hidden));
+    if (!turns) {
+        if (m_spin.isRunning()) {
+            m_spin.stop();
+            // Asked for less motion, the border goes back to its rest position.
+            if (!UI::animates())
+                update(QRegion(rect()).subtracted(QRegion(rect().adjusted(4, 4, -4, -4))));
+        }
+        return;
+    }
+    if (!m_turning.isValid())
+        m_turning.start();
+    m_spin.run(turnFrameMs / 1000.0, false);
+}
+
+bool LiveAnimationCard::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the sheet has gone (the next turn of the loop), the card turns again.
+    if (watched == m_sheet && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        QTimer::singleShot(0, this, &LiveAnimationCard::updateTurning);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LiveAnimationCard::stepTurn()
 {
+    // A sheet opened over the window without taking the focus from it.
+    if (UI::behindSheet(this)) {
+        updateTurning();
+        return;
+    }
     // At the step the time has reached (the nearest, as a timer may fire a
     // little early), so a turn stands at the same positions every time and
     // their colours are kept.
@@ -205,11 +252,9 @@ void LiveAnimationCard::showEnergy()
 
 void LiveAnimationCard::showEvent(QShowEvent*)
 {
-    if (m_prominent && UI::animates()) {
-        if (!m_turning.isValid())
-            m_turning.start();
-        m_spin.start();
-    }
+    if (QWindow* shown = window()->windowHandle())
+        connect(shown, &QWindow::visibilityChanged, this, &LiveAnimationCard::updateTurning, Qt::UniqueConnection);
+    updateTurning();
 }
 
 void LiveAnimationCard::hideEvent(QHideEvent*)
