@@ -152,6 +152,29 @@ TEST(LiveAnimationCard, AStepOfTheBorderStaysOnThisThread)
     EXPECT_TRUE(test::runsWithoutPool([&] { card.render(&image, QPoint(), ring, QWidget::DrawWindowBackground); }));
 }
 
+namespace {
+
+// `widget` painted only inside `region`, over `below`, at a pixel ratio.
+QImage paintedOver(QWidget& widget, const QColor& below, qreal dpr, const QRegion& region)
+{
+    QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(below);
+    widget.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
+    return image;
+}
+
+// `alone` shows inside `part` what `whole` shows there.
+void expectSameIn(const QImage& alone, const QImage& whole, const QRegion& part, qreal dpr)
+{
+    for (const QRect& r : part) {
+        const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
+        EXPECT_EQ(alone.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
+    }
+}
+
+} // namespace
+
 // A step lays the card's kept picture down over the ring alone: on the card's
 // surface (here a white one), the ring shows what a whole paint shows there,
 // at the screen's scale and at twice it.
@@ -166,20 +189,9 @@ TEST(LiveAnimationCard, AStepOfTheBorderHasThePixelsOfAWholePaint)
     card.resize(420, 300);
     const QRegion ring = QRegion(card.rect()).subtracted(QRegion(card.rect().adjusted(4, 4, -4, -4)));
     for (const qreal dpr : {1.0, 2.0}) {
-        const auto paint = [&](const QRegion& region) {
-            QImage image((QSizeF(card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::white);
-            card.render(&image, QPoint(), region, QWidget::DrawWindowBackground);
-            return image;
-        };
+        const auto paint = [&](const QRegion& region) { return paintedOver(card, Qt::white, dpr, region); };
         paint(QRegion(card.rect())); // the card's own picture is kept from the second paint
-        const QImage whole = paint(QRegion(card.rect()));
-        const QImage step = paint(ring);
-        for (const QRect& r : ring) {
-            const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
-            EXPECT_EQ(step.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
-        }
+        expectSameIn(paint(ring), paint(QRegion(card.rect())), ring, dpr);
         EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
     }
 }
@@ -199,22 +211,11 @@ TEST(SettingsCard, ARepaintInsideItHasThePixelsOfAWholePaint)
     };
     const QRegion ring = ringAt(16, 18);
     for (const qreal dpr : {1.0, 2.0}) {
-        const auto paint = [&](const QRegion& region) {
-            QImage image((QSizeF(card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(QColor(40, 90, 160, 200));
-            card.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
-            return image;
-        };
+        const auto paint = [&](const QRegion& region) { return paintedOver(card, QColor(40, 90, 160, 200), dpr, region); };
         const QImage whole = paint(QRegion(card.rect()));
         for (const QRegion& part : {ring, ringAt(9, 9), QRegion(0, 0, 30, 30), QRegion(2, 2, 5, 5), QRegion(200, 0, 40, 6),
-                                    QRegion(card.width() - 14, card.height() - 14, 10, 10)}) {
-            const QImage alone = paint(part);
-            for (const QRect& r : part) {
-                const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
-                EXPECT_EQ(alone.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
-            }
-        }
+                                    QRegion(card.width() - 14, card.height() - 14, 10, 10)})
+            expectSameIn(paint(part), whole, part, dpr);
         EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
     }
 }
