@@ -79,8 +79,7 @@ void SecondHandView::configure(const SweepingSecondHand& value, const AnimationP
     m_sweeping = value.sweeping;
     if (!m_sweeping) {
         // A ticking hand is repainted by Qt: nothing kept below it.
-        m_under = QImage();
-        m_underKept = QRegion();
+        m_straight.clear();
     }
     QDateTime date = value.now;
     if (m_ticker && m_ticker->now().isValid() && (!date.isValid() || m_ticker->now() > date))
@@ -411,68 +410,6 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const Q
     return covered;
 }
 
-namespace {
-
-// The device pixels of `points` at a whole `scale`.
-QRegion devicePixels(const QRegion& points, int scale)
-{
-    if (scale == 1)
-        return points;
-    QRegion pixels;
-    for (const QRect& r : points)
-        pixels += QRect(r.topLeft() * scale, r.size() * scale);
-    return pixels;
-}
-
-// The scale of a painter that paints at whole device pixels of a whole scale; 0 otherwise.
-int wholeScale(const QTransform& device)
-{
-    const double s = device.m11();
-    if (device.type() > QTransform::TxScale || s != device.m22() || s != std::round(s) || s < 1
-        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
-        return 0;
-    return int(s);
-}
-
-} // namespace
-
-void SecondHandView::keepUnder(const QPainter& p, const QRegion& region)
-{
-    // Only Qt's own paint into the window: a picture of the view (a capture)
-    // has nothing below it.
-    QWidget* top = window();
-    QBackingStore* store = top ? top->backingStore() : nullptr;
-    const QPaintEngine* engine = p.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image)
-        return;
-    const auto& image = *static_cast<const QImage*>(device);
-    const QTransform t = p.deviceTransform();
-    const int scale = wholeScale(t);
-    if (scale == 0 || image.depth() != 32)
-        return;
-    const QPoint origin(int(t.dx()), int(t.dy()));
-    const QSize pixels = size() * scale;
-    if (m_under.size() != pixels || m_under.format() != image.format() || m_underOrigin != origin
-        || m_under.devicePixelRatio() != scale) {
-        m_under = QImage(pixels, image.format());
-        m_under.setDevicePixelRatio(scale);
-        m_underOrigin = origin;
-        m_underKept = QRegion();
-    }
-    const QRect inStore = image.rect().translated(-origin) & m_under.rect();
-    for (const QRect& r : devicePixels(region, scale)) {
-        const QRect part = r & inStore;
-        if (part.isEmpty())
-            continue;
-        const qsizetype bytes = qsizetype(part.width()) * 4;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memcpy(m_under.scanLine(y) + qsizetype(part.left()) * 4,
-                        image.constScanLine(y + origin.y()) + qsizetype(part.left() + origin.x()) * 4, bytes);
-        m_underKept += part;
-    }
-}
-
 void SecondHandView::paintEvent(QPaintEvent* event)
 {
     const double media = MediaClock::now();
@@ -481,8 +418,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         // Before the hand: what Qt painted below it, for the frames to come.
         // What lies above may have changed too: kept again at the next frame.
         if (m_sweeping)
-            keepUnder(p, event->region());
-        m_aboveKept = false;
+            m_straight.keepUnder(*this, p, event->region());
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
@@ -505,162 +441,37 @@ void SecondHandView::paintEvent(QPaintEvent* event)
 
 bool SecondHandView::presentFrame()
 {
-    QWidget* top = window();
-    QBackingStore* store = top ? top->backingStore() : nullptr;
-    QWindow* handle = top ? top->windowHandle() : nullptr;
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (m_diameter <= 0 || m_picture.isNull() || !handle || !device || device->devType() != QInternal::Image)
+    if (m_diameter <= 0 || m_picture.isNull())
         return false;
     const int scale = int(m_picture.devicePixelRatio());
-    const QPoint offset = mapTo(top, QPoint());
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
-    const auto* image = static_cast<const QImage*>(device);
-    if (scale != m_picture.devicePixelRatio() || image->devicePixelRatio() != scale || m_under.isNull()
-        || m_under.format() != image->format() || m_underOrigin != offset * scale
-        || shadow.has_value() != m_shadow.has_value()
+    if (scale != devicePixelRatioF() || shadow.has_value() != m_shadow.has_value()
         || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
                        || shadow->offset != m_shadow->offset)))
         return false;
-    // Between the view and its window: an effect or a window of its own
-    // changes what reaches the screen.
-    for (const QWidget* w = this; w != top; w = w->parentWidget())
-        if (w->graphicsEffect() || w->internalWinId())
-            return false;
     const double media = MediaClock::now();
     const double turn = presentedAngle(media) * 180 / M_PI;
     const QRegion bands = handBands(turn);
-    const QRegion region = (m_paintedBands | bands) & visibleRegion();
-    if (region.isEmpty())
-        return false;
-    if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
-        // Not all kept yet (a new place, size or scale): Qt repaints the
-        // whole view once, and every frame after it finds its pixels.
-        if (media - m_askedUnderAt >= 10) {
-            m_askedUnderAt = media;
-            update();
-        }
-        return false;
+    const QRegion wanted = m_paintedBands | bands;
+    // The hand turned straight into the frame's bands (what shows of them), which it keeps within.
+    if (m_straight.present(*this, wanted, [&](QPainter& p, const QRegion& region) {
+            m_paintedRect = paintHand(p, scale, media, &region);
+            m_paintedBands = bands;
+        }, false))
+        return true;
+    // Not all kept yet (a new place, size or scale): Qt repaints the whole
+    // view once, and every frame after it finds its pixels.
+    if (m_straight.missedUnder() && media - m_askedUnderAt >= 10) {
+        m_askedUnderAt = media;
+        update();
     }
-    // What is drawn above the view, kept since Qt last painted the view
-    // (a change above repaints it too) and laid over the frame.
-    if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(top, offset, scale))
-        return false;
-    const QRegion inTop = region.translated(offset);
-    store->beginPaint(inTop);
-    // Where Qt scales the window the store may wrap its pixels anew here.
-    device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
-        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
-        store->endPaint();
-        return false;
-    }
-    {
-        auto* pixels = static_cast<QImage*>(device);
-        QPainter p;
-        if (pixels->isDetached()) {
-            // The kept pixels copied back row by row: a blit a band would cost more.
-            const QPoint at = offset * scale;
-            const QRect inStore = pixels->rect().translated(-at);
-            uchar* into = pixels->bits();
-            const uchar* from = m_under.constBits();
-            const qsizetype intoLine = pixels->bytesPerLine(), fromLine = m_under.bytesPerLine();
-            for (const QRect& r : devicePixels(region, scale)) {
-                const QRect part = r & inStore & m_under.rect();
-                const qsizetype bytes = qsizetype(part.width()) * 4;
-                for (int y = part.top(); y <= part.bottom(); ++y)
-                    std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
-                                from + y * fromLine + qsizetype(part.left()) * 4, bytes);
-            }
-            p.begin(device);
-            p.translate(offset);
-        } else {
-            p.begin(device);
-            p.translate(offset);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : region)
-                p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        m_paintedRect = paintHand(p, scale, media, &region);
-        m_paintedBands = bands;
-        if (!m_above.isNull()) {
-            // Unclipped blits where the frame reaches it: a clipped one costs more than a few.
-            const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
-            for (const QRect& r : region)
-                if (const QRect part = r & inked; !part.isEmpty())
-                    p.drawImage(QRectF(part), m_above,
-                                QRectF(QRect(part.topLeft() * scale - m_aboveInk.topLeft(), part.size() * scale)));
-        }
-    }
-    store->endPaint();
-    store->flush(inTop, handle);
-    return true;
-}
-
-bool SecondHandView::keepAbove(QWidget* top, QPoint offset, int scale)
-{
-    m_aboveKept = false;
-    m_above = QImage();
-    // Drawn over the view in one picture of the view's pixels, kept where
-    // it is not clear. Another hand below the view would leave its old
-    // place in the kept pixels below; an effect or a window of its own
-    // above changes what reaches the screen.
-    const QRegion inTop(rect().translated(offset));
-    QImage above;
-    QPainter p;
-    for (const QWidget* w = this; w != top; w = w->parentWidget()) {
-        bool later = false;
-        for (QObject* child : w->parentWidget()->children()) {
-            auto* sibling = qobject_cast<QWidget*>(child);
-            if (sibling == w) {
-                later = true;
-                continue;
-            }
-            if (!sibling || sibling->isWindow() || !sibling->isVisible())
-                continue;
-            const QPoint at = sibling->mapTo(top, QPoint());
-            const QRegion part = inTop & QRect(at, sibling->size());
-            if (part.isEmpty())
-                continue;
-            if (!later) {
-                if (w == this && qobject_cast<const SecondHandView*>(sibling))
-                    return false;
-                continue;
-            }
-            if (sibling->graphicsEffect() || sibling->internalWinId())
-                return false;
-            if (above.isNull()) {
-                above = QImage(size() * scale, QImage::Format_ARGB32_Premultiplied);
-                above.setDevicePixelRatio(scale);
-                above.fill(Qt::transparent);
-                p.begin(&above);
-            }
-            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
-        }
-    }
-    if (p.isActive())
-        p.end();
-    // Its inked part alone, at whole points.
-    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
-        const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
-        const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
-        m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
-        m_above = above.copy(m_aboveInk);
-        m_above.setDevicePixelRatio(scale);
-    }
-    m_aboveOrigin = offset;
-    m_aboveScale = scale;
-    m_aboveKept = true;
-    return true;
+    return false;
 }
 
 void SecondHandView::hideEvent(QHideEvent* event)
 {
-    m_under = QImage();
-    m_underKept = QRegion();
-    m_above = QImage();
-    m_aboveKept = false;
+    m_straight.clear();
     LayerView::hideEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "host/GlassTileModifier.h"
 #include "kit/TurnedPicture.h"
 #include "scene/LayerView.h"
+#include "scene/StraightFrames.h"
 
 #include "settings/AnimationPace.h"
 
@@ -95,12 +96,6 @@ private:
     // Draws the hand turned for `media`; the view pixels it covers.
     // `within`: the frame's pixels (view points), where the painter has no clip of them.
     QRect paintHand(QPainter& p, double scale, double media, const QRegion* within = nullptr);
-    // Keeps what Qt has just painted below the view in `region`, where `p`
-    // paints into the window's backing store.
-    void keepUnder(const QPainter& p, const QRegion& region);
-    // Keeps what the widgets above the view draw over it for the frames to
-    // come; false where a frame cannot be shown straight.
-    bool keepAbove(QWidget* top, QPoint offset, int scale);
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
@@ -131,21 +126,11 @@ private:
     QRegion m_paintedBands; // the same, in bands
     // When a late paint last asked for what it left out (media time).
     double m_askedMissingAt = -1e9;
-    // The backing store's pixels below the view, in its format, as Qt last
-    // painted them there (every repaint below reaches this see-through view
-    // too); which of them are kept, in the view's device pixels; where the
-    // view's top-left lies in the store.
-    QImage m_under;
-    QRegion m_underKept;
-    QPoint m_underOrigin;
+    // What Qt last painted below the view (every repaint below reaches this
+    // see-through view too) and what the widgets above draw over it, for the
+    // frames shown straight into the window.
+    StraightFrames m_straight;
     double m_askedUnderAt = -1e9;
-    // What the widgets above draw over the view, its inked part (device
-    // pixels of the view, whole points); valid until Qt paints the view again.
-    QImage m_above;
-    QRect m_aboveInk;
-    QPoint m_aboveOrigin;
-    int m_aboveScale = 0;
-    bool m_aboveKept = false;
 };
 
 } // namespace qv

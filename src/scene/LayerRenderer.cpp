@@ -289,6 +289,37 @@ struct LayerRenderer::Direct {
     int bandRows = 24; // for what the painter lays down in bands
 };
 
+void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTime, const QRect& pixels)
+{
+    QPaintDevice* device = painter.device();
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const double scale = image ? image->devicePixelRatio() : 1;
+    const QRect clip = image ? pixels & image->rect() : pixels;
+    if (clip.isEmpty())
+        return;
+    if (!image || !image->isDetached() || painter.hasClipping() || !painter.worldTransform().isIdentity()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        painter.save();
+        painter.setClipRect(QRectF(QPointF(clip.topLeft()) / scale, QSizeF(clip.size()) / scale), Qt::IntersectClip);
+        render(painter, root, mediaTime);
+        painter.restore();
+        return;
+    }
+    const Layer* parent = root.superlayer();
+    const double parentTime = parent ? parent->timeFromMedia(mediaTime) : mediaTime;
+    Direct direct;
+    direct.image = image;
+    direct.scale = scale;
+    direct.clip = clip;
+    painter.save();
+    // What the sprites do not blend in is clipped by the painter.
+    painter.setClipRect(QRectF(QPointF(clip.topLeft()) / scale, QSizeF(clip.size()) / scale));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderLayer(painter, root, parentTime, painter.opacity(), direct);
+    painter.restore();
+}
+
 void LayerRenderer::render(QPainter& painter, const Layer& root, double mediaTime)
 {
     const Layer* parent = root.superlayer();

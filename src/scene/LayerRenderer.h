@@ -15,6 +15,9 @@ class LayerRenderer {
 public:
     // Paints `root` (placed by its own frame in the painter's coordinates).
     static void render(QPainter& painter, const Layer& root, double mediaTime);
+    // The same within `pixels` alone (device pixels of the painter's
+    // picture, whose world is its points): the sprites there still blend straight into it.
+    static void render(QPainter& painter, const Layer& root, double mediaTime, const QRect& pixels);
 
     // Whether a frame of `root` at media time `to` would look different from
     // one at `from`: some layer in `view` (the painter's coordinates) travels

@@ -6,6 +6,7 @@
 #include "kit/Drawing.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +26,32 @@ bool showsPictures(const Layer& layer)
         return true;
     return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
                        [](const auto& sub) { return showsPictures(*sub); });
+}
+
+// Lays `frame` (the view's own pixels) unscaled where the painter paints at
+// whole device pixels, as one plain copy for each rectangle of what is
+// painted, cut in bands of a few rows: clipping each band to the window's
+// region, which a mask or a sibling cuts into many pieces, cost more than
+// the copy. False where the painter has no such region or scale.
+bool blitInBands(QPainter& p, const QImage& frame)
+{
+    const QPaintEngine* engine = p.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    const QTransform t = p.deviceTransform();
+    const double s = frame.devicePixelRatio();
+    if (clip.isEmpty() || p.hasClipping() || t.type() > QTransform::TxScale || t.m11() != s || t.m22() != s
+        || s != std::round(s) || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return false;
+    const QPoint origin(int(t.dx()), int(t.dy()));
+    const QRect inFrame = frame.rect().translated(origin);
+    for (const QRect& band : kit::bandsOf(clip, 48)) {
+        const QRect part = band & inFrame;
+        if (part.isEmpty())
+            continue;
+        const QRect from = part.translated(-origin);
+        p.drawImage(QRectF(from.x() / s, from.y() / s, from.width() / s, from.height() / s), frame, QRectF(from));
+    }
+    return true;
 }
 
 } // namespace
@@ -122,7 +149,8 @@ void LayerView::paintEvent(QPaintEvent*)
         // then shown unscaled in one piece.
         const double scale = devicePixelRatioF();
         renderInto(m_frame, *m_root, now, QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))), scale);
-        kit::paintInBands(p, [&] { p.drawImage(QPointF(0, 0), m_frame); }, 0);
+        if (!blitInBands(p, m_frame))
+            kit::paintInBands(p, [&] { p.drawImage(QPointF(0, 0), m_frame); }, 0);
     } else {
         // Shapes alone (a clock hand, an edge) cost less drawn in place.
         m_frame = QImage();

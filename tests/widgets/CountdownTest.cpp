@@ -23,7 +23,9 @@
 #include "widgets/WidgetViews.h"
 
 #include <gtest/gtest.h>
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QImage>
@@ -313,11 +315,11 @@ TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
         {"capped(12) off the desktop", AnimationPace::capped(12), false, false, false, false, R::paced, 12, 0, {}},
         {"capped(12) live", AnimationPace::capped(12), false, true, false, false, R::layer, 0, 12, {6, 12, 12}},
         {"capped(60) off", AnimationPace::capped(60), false, false, false, false, R::paced, 20, 0, {}},
-        {"capped(60) live", AnimationPace::capped(60), false, true, false, false, R::layer, 0, 60, {30, 60, 60}},
+        {"capped(60) live", AnimationPace::capped(60), false, true, false, false, R::layer, 0, 20, {10, 20, 20}},
         {"capped(0.5) live", AnimationPace::capped(0.5), false, true, false, false, R::layer, 0, 0.5, {1, 1, 1}},
-        {"smooth live", AnimationPace::smooth(), false, true, false, false, R::layer, 0, 0, {}},
+        {"smooth live", AnimationPace::smooth(), false, true, false, false, R::layer, 0, 20, {10, 20, 20}},
         {"efficient off", AnimationPace::efficient(), false, false, false, false, R::paced, 8, 0, {}},
-        {"any pace", AnimationPace::efficient(), false, false, true, false, R::layer, 0, 0, {}},
+        {"any pace", AnimationPace::efficient(), false, false, true, false, R::layer, 0, 8, {4, 8, 8}},
         {"any pace, snapshot", AnimationPace::smooth(), false, false, true, true, R::paced, 20, 0, {}},
     };
     for (const auto& c : cases) {
@@ -386,6 +388,89 @@ TEST(CountdownPulseDot, LayerDotsMadeApartBreatheInStepWithThePacedDot)
     SnapshotClock::setSystemSource({});
 }
 
+namespace {
+
+// A content below that counts its paints.
+class CountedFill : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor color = QColor(40, 90, 160);
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter p(this);
+        p.fillRect(rect(), color);
+        p.fillRect(rect().adjusted(8, 8, -8, -8), color.lighter(150));
+    }
+};
+
+struct DotProbe : PulsingDotView {
+    using PulsingDotView::PulsingDotView;
+    using PulsingDotView::presentFrame;
+};
+
+QImage storePixels(QWidget& window) { return static_cast<QImage*>(window.backingStore()->paintDevice())->copy(); }
+
+} // namespace
+
+TEST(CountdownPulseDot, AFrameGoesStraightOverTheKeptPixelsAsQtWouldRepaintIt)
+{
+    // At the breath's start, so the frames below fall on steps apart.
+    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 41, 10), Qt::UTC); });
+    MediaClock::setOverride(100);
+    QWidget window;
+    window.resize(80, 80);
+    CountedFill content(&window);
+    content.setGeometry(0, 0, 80, 80);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 1)});
+    DotProbe dot(&layer);
+    dot.setGeometry(20, 20, 30, 30);
+    CountedFill above(&layer); // over a corner of the dot
+    above.setGeometry(40, 40, 20, 20);
+    above.color = QColor(250, 160, 20);
+    dot.update(QColor(230, 60, 40), 20);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return dot.isOnScreen() && content.paints > 0; }, 2000));
+    test::waitUntil([] { return false; }, 20);
+
+    // Each frame repaints nothing below or above and shows what Qt's repaint
+    // of everything shows; a frame within the same step of the breath shows nothing new.
+    const auto frameMatchesQt = [&](double media, const char* what) {
+        const QImage before = storePixels(window);
+        MediaClock::setOverride(media);
+        const int below = content.paints, over = above.paints;
+        ASSERT_TRUE(dot.presentFrame()) << what;
+        EXPECT_EQ(content.paints, below) << what;
+        EXPECT_LE(above.paints, over + 1) << what; // kept once after Qt's paint
+        const QImage framed = storePixels(window);
+        EXPECT_NE(framed, before) << what;
+        ASSERT_TRUE(dot.presentFrame()) << what;
+        EXPECT_EQ(storePixels(window), framed) << what;
+        window.repaint();
+        EXPECT_GT(content.paints, below) << what;
+        EXPECT_EQ(storePixels(window), framed) << what;
+    };
+    frameMatchesQt(100.5, "a still content");
+    content.color = QColor(20, 140, 60);
+    content.update();
+    test::waitUntil([] { return false; }, 20);
+    frameMatchesQt(101.2, "a changed content");
+
+    // Moved, nothing is kept at the new place until Qt paints it there.
+    dot.move(10, 10);
+    MediaClock::setOverride(101.6);
+    EXPECT_FALSE(dot.presentFrame());
+    window.repaint();
+    MediaClock::setOverride(102.1);
+    EXPECT_TRUE(dot.presentFrame());
+    MediaClock::setOverride(std::nullopt);
+    SnapshotClock::setSystemSource({});
+}
+
 TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
 {
     ViewEnvironment env;
@@ -395,7 +480,7 @@ TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)
     ASSERT_TRUE(live.pulsingDot());
     EXPECT_FALSE(live.pacedTimeline());
     EXPECT_EQ(live.pulsingDot()->dot()->animation(QStringLiteral("opacity"))->preferredFrameRateRange,
-              (FrameRateRange{15, 30, 30}));
+              (FrameRateRange{10, 20, 20}));
 
     env.isLiveSurface = false;
     live.setEnvironment(env);
@@ -471,8 +556,12 @@ TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)
     dot->installEventFilter(&frames);
     const int blurs = shadow->blurs();
     const int renders = shadow->renders();
+    // The frames go straight into the window: its pixels breathe, and
+    // neither the content nor (once its pixels below are kept) the dot gets a paint.
+    const QImage before = storePixels(*host.window());
     test::waitUntil([] { return false; }, 300);
-    EXPECT_GE(frames.paints, 5);
+    EXPECT_NE(storePixels(*host.window()), before);
+    EXPECT_LE(frames.paints, 1);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);
@@ -591,6 +680,10 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         env.tickerReference = &ticker;
         CountdownWidgetView view(c.size, env);
         view.show();
+        // Laid out first at a moment far from the case's: the clock's own
+        // first time (now) may lie close enough to it to roll in place.
+        emit ticker.nowChanged(c.from.addDays(-30));
+        test::waitUntil([] { return false; }, 30);
         emit ticker.nowChanged(c.from);
         test::waitUntil([] { return false; }, 30);
         emit ticker.nowChanged(c.from.addSecs(1));
@@ -600,6 +693,8 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
         env.tickerReference = &freshTicker;
         CountdownWidgetView fresh(c.size, env);
         fresh.show();
+        emit freshTicker.nowChanged(c.from.addDays(-30));
+        test::waitUntil([] { return false; }, 30);
         emit freshTicker.nowChanged(c.from.addSecs(1));
         test::waitUntil([] { return false; }, 30);
         ASSERT_EQ(view.size(), fresh.size());

@@ -26,6 +26,8 @@
 #include "widgets/common/OptionSelector.h"
 
 #include <gtest/gtest.h>
+#include <QBackingStore>
+#include <cstring>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -443,6 +445,14 @@ TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutT
     EXPECT_EQ(layer->parentWidget(), &host);
     ASSERT_TRUE(layer->shadow());
 
+    // The sun's frames come as often as its fastest edge moves a device pixel, not at the pace's 24.
+    const QSizeF sz(scene->size());
+    const double needed = DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0, true, 1);
+    EXPECT_GE(needed, 6);
+    EXPECT_LT(needed, 24);
+    EXPECT_NEAR(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0, true, 2), 2 * needed, 1);
+    EXPECT_DOUBLE_EQ(DayProgressScene::liveFrameRate(sz, WidgetSize::large, 0.5, 0.6, false, 1), 0); // night: the pace's
+
     host.show();
     ASSERT_TRUE(test::waitUntil([&] { return scene->isDriving(); }, 2000));
     test::waitUntil([] { return false; }, 400); // the first layout settles
@@ -450,10 +460,32 @@ TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutT
     day->installEventFilter(&content);
     scene->installEventFilter(&frames);
     const int renders = shadow->renders() + shadow->partRenders();
+    // The frames go straight into the window: its pixels move, and neither
+    // the content nor (once its pixels below are kept) the scene gets a paint.
+    const auto pixels = [&] { return static_cast<QImage*>(host.window()->backingStore()->paintDevice())->copy(); };
+    const QImage before = pixels();
     test::waitUntil([] { return false; }, 400);
-    EXPECT_GE(frames.paints, 4);
+    EXPECT_LE(frames.paints, 1);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders() + shadow->partRenders(), renders);
+    const QImage moved = pixels();
+    EXPECT_NE(moved, before);
+    // Only around the sun: the rest of the scene's pixels stand.
+    const QRect sceneInWindow(scene->mapTo(host.window(), QPoint()), scene->size());
+    int changedRows = 0;
+    for (int y = sceneInWindow.top(); y <= sceneInWindow.bottom(); ++y)
+        changedRows += std::memcmp(moved.constScanLine(y), before.constScanLine(y), moved.bytesPerLine()) != 0;
+    EXPECT_GT(changedRows, 0);
+    EXPECT_LT(changedRows, sceneInWindow.height());
+    // Held at one moment, the frames lay down what Qt's repaint of everything laid down.
+    MediaClock::setOverride(MediaClock::now() + 0.37);
+    host.window()->repaint();
+    const QImage byQt = pixels();
+    const int paintsHeld = frames.paints;
+    test::waitUntil([] { return false; }, 150);
+    EXPECT_EQ(frames.paints, paintsHeld);
+    EXPECT_EQ(pixels(), byQt);
+    MediaClock::setOverride(std::nullopt);
 
     // What a frame lays down: the scene over its own blurred shadow.
     QImage painted(scene->size(), QImage::Format_ARGB32_Premultiplied);

@@ -18,6 +18,10 @@
 #include "widgets/common/PlaceSettingsView.h"
 #include "widgets/common/WidgetPlace.h"
 
+#include "support/LiveTile.h"
+#include "support/PaintCounter.h"
+#include "support/TestEnv.h"
+#include "host/WidgetHostView.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -356,6 +360,29 @@ TEST(MoonView, OnALiveDesktopTheStarsStayBehindTheDiscAndTheTextsAndTheVeilUnder
     const QObjectList& order = view.children();
     EXPECT_GT(order.indexOf(veil), order.indexOf(sky));
     EXPECT_GT(order.indexOf(sky), order.indexOf(view.haloScene()));
+}
+
+TEST(MoonView, TheScenesFramesRepaintTheBodyFromItsKeptPicture)
+{
+    test::LiveTile tile(QStringLiteral("moon"), WidgetSize::large); // smooth pace: the scenes move
+    WidgetHostView& host = *tile.host;
+    auto* moon = qobject_cast<MoonView*>(host.contentView());
+    ASSERT_TRUE(moon);
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return moon->haloScene() && moon->haloScene()->isDriving(); }, 2000));
+    test::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(moon->keptBody().isKept());
+    // The layer scenes' frames repaint the tile below them: the body is copied, not drawn again.
+    test::PaintCounter paints;
+    moon->installEventFilter(&paints);
+    const int drawn = moon->keptBody().drawn();
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_GT(paints.paints, 0);
+    EXPECT_EQ(moon->keptBody().drawn(), drawn);
+    // A new layout draws it anew.
+    moon->step(2);
+    EXPECT_GT(moon->keptBody().drawn(), drawn);
+    EXPECT_TRUE(moon->keptBody().isKept());
 }
 
 TEST(MoonView, FramesOnTheTimelineReuseWhatStandsStillAndShowTheSamePicture)

@@ -30,8 +30,11 @@ CountdownPulseDot CountdownPulseDot::choose(const AnimationPace& pace, bool redu
     const auto rate = rateFor(pace);
     if (!rate || reduceMotion)
         return {};
+    // The layer takes the paced drawing's rate too: a 6-point dot needs no
+    // frame at the screen's rate, and at smooth pace one a step of its breath
+    // (two levels of opacity) would come nearly as often.
     if (liveSurface || (layersAtAnyPace && !snapshot))
-        return {Rendering::layer, 0, pace.kind() == AnimationPace::Kind::capped ? pace.cappedRate() : 0.0};
+        return {Rendering::layer, 0, *rate};
     return {Rendering::paced, *rate, 0};
 }
 

@@ -15,7 +15,7 @@ struct CountdownPulseDot {
     Rendering rendering = Rendering::still;
     // The paced redraws per second (paced only).
     double rate = 0;
-    // The layer animation's preferred rate; 0: no preference.
+    // The layer animation's preferred rate (the paced drawing's); 0: no preference.
     double frameRate = 0;
 
     // Paused and capped(≤ 0) give no rate; efficient 8; smooth 20; capped(x) at most 20.

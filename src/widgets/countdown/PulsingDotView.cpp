@@ -4,10 +4,12 @@
 
 #include "scene/Layer.h"
 #include "scene/LayerAnimation.h"
+#include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "widgets/countdown/CountdownPulseDot.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -66,19 +68,25 @@ void PulsingDotView::update(const QColor& color, double frameRate)
     scheduleFrames();
 }
 
-void PulsingDotView::paintEvent(QPaintEvent* event)
+int PulsingDotView::stepAt(double now) const
+{
+    const auto opacity = m_dot->presentedValue(QStringLiteral("opacity"), now);
+    return opacity ? int(std::lround(std::clamp((opacity->x - 0.35) / 0.5, 0.0, 1.0) * 64)) : -1;
+}
+
+void PulsingDotView::paintDot(QPainter& p, double now)
 {
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
+    m_shownStep = stepAt(now);
     if (!shadow) {
-        LayerView::paintEvent(event);
+        LayerRenderer::render(p, *rootLayer(), now);
         return;
     }
     // Above the content the dot is no part of the content's shadow: it casts
     // its own, a few pixels blurred. The breath repeats every 2 s, so each of
     // its steps is drawn and blurred once and kept; a step lasts 1/64 of the
     // breath (two levels of opacity).
-    const double now = MediaClock::now();
     const double scale = devicePixelRatioF();
     if (scale != m_framesScale || shadow->color != m_framesShadow || shadow->radius != m_framesRadius
         || shadow->offset != m_framesOffset) {
@@ -88,8 +96,7 @@ void PulsingDotView::paintEvent(QPaintEvent* event)
         m_framesRadius = shadow->radius;
         m_framesOffset = shadow->offset;
     }
-    const auto opacity = m_dot->presentedValue(QStringLiteral("opacity"), now);
-    const int step = opacity ? int(std::lround(std::clamp((opacity->x - 0.35) / 0.5, 0.0, 1.0) * 64)) : -1;
+    const int step = m_shownStep;
     QImage frame = step >= 0 ? m_frames.value(step) : QImage();
     if (frame.isNull()) {
         const QImage dot = renderImage(now, scale);
@@ -103,11 +110,36 @@ void PulsingDotView::paintEvent(QPaintEvent* event)
         if (step >= 0)
             m_frames.insert(step, frame);
     }
-    QPainter p(this);
     p.drawImage(QPointF(), frame);
+}
+
+void PulsingDotView::paintEvent(QPaintEvent* event)
+{
+    const double now = MediaClock::now();
+    QPainter p(this);
+    // Before the dot: what Qt painted below it, for the frames to come.
+    m_straight.keepUnder(*this, p, event->region());
+    paintDot(p, now);
     p.end();
     if (!isDriving() && rootLayer()->isAnimating())
         scheduleFrames();
+}
+
+bool PulsingDotView::presentFrame()
+{
+    const double now = MediaClock::now();
+    const int step = stepAt(now);
+    // Over a lifted layer the dot is drawn by its step: the same step is the same picture.
+    const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+    if (step >= 0 && step == m_shownStep && layer && layer->shadow())
+        return true;
+    return m_straight.present(*this, rect(), [&](QPainter& p, const QRegion&) { paintDot(p, now); });
+}
+
+void PulsingDotView::hideEvent(QHideEvent* event)
+{
+    m_straight.clear();
+    LayerView::hideEvent(event);
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/LayerView.h"
+#include "scene/StraightFrames.h"
 
 #include <QColor>
 #include <QHash>
@@ -28,8 +29,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // A frame goes straight into the window over the pixels kept below the
+    // dot, and only where the breath's step moved on.
+    bool presentFrame() override;
 
 private:
+    // Draws the dot at a media time into the view's pixels (view points).
+    void paintDot(QPainter& p, double now);
+    // The breath's step (1/64 of its swing) at a media time; -1 when none.
+    int stepAt(double now) const;
+
+    StraightFrames m_straight;
+    int m_shownStep = -1;
     std::shared_ptr<Layer> m_dot;
     // Over a lifted overlay layer: the dot with its shadow, kept by the
     // breath's step (1/64), as drawn at a scale; a frame whose step was

@@ -414,4 +414,36 @@ void DayProgressScene::buildLive(Layer& root, QSizeF size, double scale, WidgetS
     root.addSublayer(rays);
 }
 
+QRectF DayProgressScene::liveMotionRect(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay)
+{
+    if (!(size.width() > 0 && size.height() > 0))
+        return {};
+    if (night > 0.02)
+        return QRectF(QPointF(), size);
+    if (!isDay)
+        return {};
+    // The glow breathes to 1.08 of its radius; a ray reaches from 1.35 R out
+    // by at most 1.3 of its length (0.4 R + its width), half a width aside.
+    const double R = sunRadius(size, widgetSize);
+    const QPointF sun = arcGeometry(size, widgetSize).point(std::clamp(fraction, 0.0, 1.0));
+    const double width = std::max(0.16 * R, 1.0);
+    const double reach = std::max(1.08 * sunGlowRadius(sun, R), 1.35 * R + 1.3 * (0.4 * R + width) + width) + 2;
+    return QRectF(sun - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+}
+
+double DayProgressScene::liveFrameRate(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay,
+                                       double scale)
+{
+    if (!(size.width() > 0 && size.height() > 0) || night > 0.02 || !isDay)
+        return 0;
+    const double R = sunRadius(size, widgetSize);
+    const QPointF sun = arcGeometry(size, widgetSize).point(std::clamp(fraction, 0.0, 1.0));
+    // Points a second: the glow's edge breathes by 0.08 of its radius at 1.3
+    // rad/s; a ray's tip (about 2.1 R out) turns at 0.25 rad/s while its
+    // length (0.56 R) swings by 0.3 of itself at 2 rad/s.
+    const double glow = 0.08 * 1.3 * sunGlowRadius(sun, R);
+    const double rays = 0.25 * 2.1 * R + 0.3 * 2 * 0.56 * R;
+    return std::max(std::ceil(std::max(glow, rays) * std::max(scale, 1.0)), 1.0);
+}
+
 } // namespace qv

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QVector>
 
@@ -50,6 +51,14 @@ public:
     // Fills an empty layer with the sky and, by day, the sun's breathing glow and turning rays.
     static void buildLive(Layer& layer, QSizeF size, double scale, WidgetSize widgetSize, double fraction,
                           double night, bool isDay, const QColor& ink);
+    // Where the live scene moves (its frames' rectangle): around the sun by
+    // day; none by night without a sky; all of it under a night sky, whose stars twinkle everywhere.
+    static QRectF liveMotionRect(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay);
+    // Frames a second at which the live sun's fastest edge moves a device
+    // pixel at `scale` (its rays' tips turning and swinging, its glow
+    // breathing); 0 under a night sky, whose twinkles take the pace's rate.
+    static double liveFrameRate(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay,
+                                double scale);
 };
 
 } // namespace qv

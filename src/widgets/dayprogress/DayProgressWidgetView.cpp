@@ -13,10 +13,14 @@
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "scene/Layer.h"
+#include "scene/LayerRenderer.h"
 #include "scene/MediaClock.h"
+#include "scene/StraightFrames.h"
 
-#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace qv {
 
@@ -25,46 +29,119 @@ namespace {
 // The live scene on the tile's overlay layer: its frames repaint its own
 // pixels, not the tile, so the content is not rendered again for its shadow
 // on every frame. Lifted above the content it casts that shadow itself, made
-// again at most twice a second while it moves, as the content's own is.
+// again at most twice a second while it moves, as the content's own is. A
+// frame draws only where the scene moves, straight into the window over the
+// pixels kept below it.
 class LiftedScene : public LayerScene {
 public:
     using LayerScene::LayerScene;
 
+    // Where the scene moves, in its own points; empty: all of it.
+    void setMoving(const QRectF& moving) { m_moving = moving; }
+
 protected:
+    QRegion frameRegion() const override
+    {
+        if (m_moving.isEmpty())
+            return rect();
+        // With room for the shadow's blur and offset.
+        return QRegion(m_moving.adjusted(-8, -8, 8, 8).toAlignedRect()) & rect();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
-        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
-        const auto shadow = layer ? layer->shadow() : std::nullopt;
-        if (!shadow) {
-            m_shadow = QImage();
-            LayerScene::paintEvent(event);
-            return;
-        }
-        const QImage frame = renderImage(MediaClock::now(), devicePixelRatioF());
-        const bool same = !m_shadow.isNull() && m_shadow.size() == frame.size()
-            && m_shadow.devicePixelRatio() == frame.devicePixelRatio() && m_shadowColor == shadow->color
-            && m_shadowRadius == shadow->radius;
-        if (!same || m_age.elapsed() >= 500) {
-            m_shadow = TileOverlayLayer::shadowOf(frame, *shadow);
-            m_shadowColor = shadow->color;
-            m_shadowRadius = shadow->radius;
-            m_age.start();
-        }
+        const double now = MediaClock::now();
         QPainter p(this);
-        kit::paintInBands(p, [&] {
-            p.drawImage(shadow->offset, m_shadow);
-            p.drawImage(QPointF(), frame);
-        }, 0);
+        m_straight.keepUnder(*this, p, event->region());
+        if (render(now, event->region())) {
+            kit::paintInBands(p, [&] { draw(p); }, 0);
+        }
         p.end();
         if (!isDriving() && rootLayer()->isAnimating())
             scheduleFrames();
     }
 
+    bool presentFrame() override
+    {
+        const double now = MediaClock::now();
+        const QRegion region = frameRegion();
+        if (m_frame.isNull() || !render(now, region))
+            return false;
+        return m_straight.present(*this, region, [&](QPainter& p, const QRegion&) { draw(p); });
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        m_straight.clear();
+        m_frame = QImage();
+        LayerScene::hideEvent(event);
+    }
+
 private:
+    // The scene at `now` drawn anew into the kept frame within `region`
+    // (all of it for a new size or scale), and its shadow made again where due.
+    bool render(double now, QRegion region)
+    {
+        const double scale = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+        if (pixels.isEmpty()) {
+            m_frame = QImage();
+            return false;
+        }
+        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        const auto shadow = layer ? layer->shadow() : std::nullopt;
+        const bool reshadow = shadow
+            && (m_shadow.isNull() || m_shadowColor != shadow->color || m_shadowRadius != shadow->radius
+                || m_shadowOffset != shadow->offset || std::abs(now - m_shadowAt) >= 0.5);
+        if (m_frame.size() != pixels || m_frame.devicePixelRatio() != scale) {
+            m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_frame.setDevicePixelRatio(scale);
+            region = rect();
+        } else if (reshadow) {
+            region = rect();
+        } else if (region.rectCount() > 4) {
+            region = region.boundingRect(); // the tree walked once, not for every piece
+        }
+        {
+            // Each rectangle cleared and drawn on its own: under a plain
+            // rectangle the sprites still blend straight into the picture.
+            QPainter fp(&m_frame);
+            for (const QRect& r : region) {
+                const QRect pixels(QPoint(int(std::floor(r.left() * scale)), int(std::floor(r.top() * scale))),
+                                   QPoint(int(std::ceil((r.right() + 1) * scale)) - 1, int(std::ceil((r.bottom() + 1) * scale)) - 1));
+                fp.setCompositionMode(QPainter::CompositionMode_Source);
+                fp.fillRect(r, Qt::transparent);
+                fp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                LayerRenderer::render(fp, *rootLayer(), now, pixels);
+            }
+        }
+        if (!shadow) {
+            m_shadow = QImage();
+        } else if (reshadow) {
+            m_shadow = TileOverlayLayer::shadowOf(m_frame, *shadow);
+            m_shadowColor = shadow->color;
+            m_shadowRadius = shadow->radius;
+            m_shadowOffset = shadow->offset;
+            m_shadowAt = now;
+        }
+        return true;
+    }
+
+    void draw(QPainter& p) const
+    {
+        if (!m_shadow.isNull())
+            p.drawImage(m_shadowOffset, m_shadow);
+        p.drawImage(QPointF(), m_frame);
+    }
+
+    QRectF m_moving;
+    QImage m_frame;
+    StraightFrames m_straight;
     QImage m_shadow;
     QColor m_shadowColor;
     double m_shadowRadius = 0;
-    QElapsedTimer m_age;
+    QPointF m_shadowOffset;
+    double m_shadowAt = 0; // media time
 };
 
 } // namespace
@@ -141,6 +218,8 @@ void DayProgressWidgetView::relayout()
         if (!m_scene)
             m_scene = new LiftedScene(overlayLayer());
         m_scene->setGeometry(place.toAlignedRect());
+        static_cast<LiftedScene*>(m_scene.data())->setMoving(DayProgressScene::liveMotionRect(
+            QSizeF(m_scene->size()), m_size, body.fraction(), body.night(), body.isDay()));
         const QSizeF s = place.size();
         const double fraction = body.fraction(), night = body.night();
         const bool isDay = body.isDay();
@@ -152,9 +231,13 @@ void DayProgressWidgetView::relayout()
                                DayProgressScene::buildLive(root, sz, scale, widgetSize, fraction, night, isDay, ink);
                            },
                            std::nullopt, m_env.animationPace, pacing.frameRate > 0, true);
-        // The layer tree is painted on this machine's CPU: no more frames than the software scene would take.
-        if (pacing.frameRate > 0 && (m_scene->frameRate() == 0 || m_scene->frameRate() > pacing.frameRate))
-            m_scene->setFrameRate(pacing.frameRate);
+        // The layer tree is painted on this machine's CPU: no more frames
+        // than the software scene would take, nor than its sun needs to move a device pixel each.
+        const double needed = DayProgressScene::liveFrameRate(QSizeF(m_scene->size()), m_size, fraction, night, isDay,
+                                                              devicePixelRatioF());
+        const double rate = needed > 0 ? std::min(needed, pacing.frameRate) : pacing.frameRate;
+        if (rate > 0 && m_scene->frameRate() != rate)
+            m_scene->setFrameRate(rate);
         m_scene->show();
     } else if (!m_paced) {
         const double rate = pacing.frameRate;

@@ -170,6 +170,7 @@ void MoonView::leaveEvent(QEvent* event)
 void MoonView::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
+    showFrame(); // kept only once shown
     // Shown again: the reading may have gone stale meanwhile.
     if (!m_env.snapshotMode && !m_env.showsDemoContent)
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(SnapshotClock::systemNow());
@@ -312,7 +313,41 @@ void MoonView::relayout()
                                             update();
                                         });
     }
-    update();
+    showFrame();
+}
+
+void MoonView::showFrame()
+{
+    // A part that starts to move as the body is laid out asks for the frame being drawn.
+    if (m_inFrame)
+        return;
+    // The software timeline draws a new body every frame: nothing to keep.
+    if (!m_pacing.renderServer || !m_pacing.live || m_env.snapshotMode) {
+        m_kept.drop();
+        update();
+        return;
+    }
+    m_inFrame = true;
+    const bool kept = m_kept.show(*this, [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_layout.paint(p);
+    });
+    m_inFrame = false;
+    if (!kept)
+        update();
+}
+
+void MoonView::paintEvent(QPaintEvent* event)
+{
+    if (m_pacing.renderServer && m_pacing.live) {
+        QPainter p(this);
+        if (m_kept.paint(p, *this))
+            return;
+    }
+    m_inFrame = true;
+    LaidOutTileView::paintEvent(event);
+    m_inFrame = false;
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parts/KeptFrame.h"
 #include "scene/CASceneHostView.h"
 #include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
@@ -58,14 +59,20 @@ public:
     LayerScene* veilScene() const { return m_veil; }
     LayerScene* haloScene() const { return m_halo; }
     DrawnButtonArea* detailsButton() const { return m_detailsButton; }
+    // The body as last drawn for the repaints under moving layer scenes.
+    const KeptFrame& keptBody() const { return m_kept; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relayout();
+    // The body laid out anew: under moving layer scenes (whose frames repaint
+    // the tile below them) drawn once into a kept picture that those repaints copy.
+    void showFrame();
     void refreshPlace();
     void placeLayers(const class MoonBody& body);
     bool animated() const;
@@ -88,6 +95,8 @@ private:
     std::shared_ptr<MoonSceneFrames> m_skyFrames;
     std::shared_ptr<MoonSceneFrames> m_veilFrames;
     DrawnButtonArea* m_detailsButton = nullptr;
+    KeptFrame m_kept;
+    bool m_inFrame = false;
 };
 
 } // namespace qv

@@ -1,0 +1,243 @@
+#include "scene/StraightFrames.h"
+
+#include "kit/TurnedPicture.h"
+
+#include <QBackingStore>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+#include <cstring>
+
+namespace qv {
+
+namespace {
+
+QRegion devicePixels(const QRegion& points, int scale)
+{
+    if (scale == 1)
+        return points;
+    QRegion pixels;
+    for (const QRect& r : points)
+        pixels += QRect(r.topLeft() * scale, r.size() * scale);
+    return pixels;
+}
+
+// The scale of a painter that paints at whole device pixels of a whole scale; 0 otherwise.
+int wholeScale(const QTransform& device)
+{
+    const double s = device.m11();
+    if (device.type() > QTransform::TxScale || s != device.m22() || s != std::round(s) || s < 1
+        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return 0;
+    return int(s);
+}
+
+} // namespace
+
+void StraightFrames::clear()
+{
+    m_under = QImage();
+    m_underKept = QRegion();
+    m_above = QImage();
+    m_aboveKept = false;
+}
+
+namespace {
+// Marks a view that shows its frames straight: a view over it would keep its old pixels.
+const char* const kStraight = "qvStraightFrames";
+} // namespace
+
+void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& region)
+{
+    m_aboveKept = false;
+    if (!m_marked) {
+        view.setProperty(kStraight, true);
+        m_marked = true;
+    }
+    // Only Qt's own paint into the window: a picture of the view (a capture)
+    // has nothing below it.
+    const QWidget* top = view.window();
+    QBackingStore* store = top ? top->backingStore() : nullptr;
+    const QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image)
+        return;
+    const auto& image = *static_cast<const QImage*>(device);
+    const QTransform t = p.deviceTransform();
+    const int scale = wholeScale(t);
+    if (scale == 0 || image.depth() != 32)
+        return;
+    const QPoint origin(int(t.dx()), int(t.dy()));
+    const QSize pixels = view.size() * scale;
+    if (m_under.size() != pixels || m_under.format() != image.format() || m_underOrigin != origin
+        || m_under.devicePixelRatio() != scale) {
+        m_under = QImage(pixels, image.format());
+        m_under.setDevicePixelRatio(scale);
+        m_underOrigin = origin;
+        m_underKept = QRegion();
+    }
+    const QRect inStore = image.rect().translated(-origin) & m_under.rect();
+    for (const QRect& r : devicePixels(region, scale)) {
+        const QRect part = r & inStore;
+        if (part.isEmpty())
+            continue;
+        const qsizetype bytes = qsizetype(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(m_under.scanLine(y) + qsizetype(part.left()) * 4,
+                        image.constScanLine(y + origin.y()) + qsizetype(part.left() + origin.x()) * 4, bytes);
+        m_underKept += part;
+    }
+}
+
+bool StraightFrames::present(QWidget& view, const QRegion& wanted,
+                             const std::function<void(QPainter&, const QRegion&)>& draw, bool clip)
+{
+    m_missedUnder = false;
+    QWidget* top = view.window();
+    QBackingStore* store = top ? top->backingStore() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!handle || !device || device->devType() != QInternal::Image)
+        return false;
+    if (m_under.isNull()) {
+        m_missedUnder = true;
+        return false;
+    }
+    const auto* image = static_cast<const QImage*>(device);
+    const int scale = int(m_under.devicePixelRatio());
+    const QPoint offset = view.mapTo(top, QPoint());
+    if (image->devicePixelRatio() != scale || m_under.format() != image->format() || m_underOrigin != offset * scale)
+        return false;
+    // Between the view and its window: an effect or a window of its own
+    // changes what reaches the screen.
+    for (const QWidget* w = &view; w != top; w = w->parentWidget())
+        if (w->graphicsEffect() || w->internalWinId())
+            return false;
+    const QRegion region = wanted & view.visibleRegion();
+    if (region.isEmpty())
+        return true; // nothing of it shows
+    if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
+        m_missedUnder = true; // Qt paints it, and the view keeps what lies below
+        return false;
+    }
+    if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
+        return false;
+    const QRegion inTop = region.translated(offset);
+    store->beginPaint(inTop);
+    // Where Qt scales the window the store may wrap its pixels anew here.
+    device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || static_cast<const QImage*>(device)->format() != m_under.format()
+        || static_cast<const QImage*>(device)->devicePixelRatio() != scale) {
+        store->endPaint();
+        return false;
+    }
+    {
+        auto* pixels = static_cast<QImage*>(device);
+        QPainter p;
+        if (pixels->isDetached()) {
+            // The kept pixels copied back row by row.
+            const QPoint at = offset * scale;
+            const QRect inStore = pixels->rect().translated(-at);
+            uchar* into = pixels->bits();
+            const uchar* from = m_under.constBits();
+            const qsizetype intoLine = pixels->bytesPerLine(), fromLine = m_under.bytesPerLine();
+            for (const QRect& r : devicePixels(region, scale)) {
+                const QRect part = r & inStore & m_under.rect();
+                const qsizetype bytes = qsizetype(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
+                                from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+            }
+            p.begin(device);
+            p.translate(offset);
+        } else {
+            p.begin(device);
+            p.translate(offset);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region)
+                p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (clip) {
+            p.save();
+            p.setClipRegion(region);
+            draw(p, region);
+            p.restore();
+        } else {
+            draw(p, region);
+        }
+        if (!m_above.isNull()) {
+            const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
+            for (const QRect& r : region)
+                if (const QRect part = r & inked; !part.isEmpty())
+                    p.drawImage(QRectF(part), m_above,
+                                QRectF(QRect(part.topLeft() * scale - m_aboveInk.topLeft(), part.size() * scale)));
+        }
+    }
+    store->endPaint();
+    store->flush(inTop, handle);
+    return true;
+}
+
+bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
+{
+    m_aboveKept = false;
+    m_above = QImage();
+    // Drawn over the view in one picture of the view's pixels, kept where it
+    // is not clear. A view below that shows its own frames straight would
+    // leave its old pixels in the kept ones; an effect or a window of its own
+    // above changes what reaches the screen.
+    const QRegion inTop(view.rect().translated(offset));
+    QImage above;
+    QPainter p;
+    for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
+        bool later = false;
+        for (QObject* child : w->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (sibling == w) {
+                later = true;
+                continue;
+            }
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QPoint at = sibling->mapTo(top, QPoint());
+            const QRegion part = inTop & QRect(at, sibling->size());
+            if (part.isEmpty())
+                continue;
+            if (!later) {
+                if (w == &view && sibling->property(kStraight).toBool())
+                    return false;
+                continue;
+            }
+            if (sibling->graphicsEffect() || sibling->internalWinId())
+                return false;
+            if (above.isNull()) {
+                above = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+                above.setDevicePixelRatio(scale);
+                above.fill(Qt::transparent);
+                p.begin(&above);
+            }
+            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
+        }
+    }
+    if (p.isActive())
+        p.end();
+    // Its inked part alone, at whole points.
+    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
+        const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
+        const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
+        m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
+        m_above = above.copy(m_aboveInk);
+        m_above.setDevicePixelRatio(scale);
+    }
+    m_aboveOrigin = offset;
+    m_aboveScale = scale;
+    m_aboveKept = true;
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace qv {
+
+// Shows a see-through view's animation frames straight into its window's
+// backing store, so that nothing Qt repaints below or above it: the view
+// keeps what Qt painted below it in each of its own paints (every repaint
+// below reaches a see-through view too), what the widgets above draw over it
+// is kept once after each such paint, and a frame lays the kept pixels, the
+// view's new pixels and what lies above, then flushes that region alone.
+class StraightFrames {
+public:
+    // In the view's paint event, before it draws: keeps what Qt has just
+    // painted below the view in `region`, where `p` paints into the window's
+    // backing store, and lets go of what was kept above.
+    void keepUnder(QWidget& view, const QPainter& p, const QRegion& region);
+    // Whether the last `present` failed for pixels below it not kept yet.
+    bool missedUnder() const { return m_missedUnder; }
+    // Shows a frame of the view in `region` (view points): lays the kept
+    // pixels there, `draw`s the view over them (in view points, clipped to
+    // what shows of `region`, which it is handed, unless `clip` is false: the
+    // drawing keeps within it itself)
+    // and what lies above it, and flushes. False, with nothing shown, where
+    // it cannot: pixels below not all kept, a scale that is not whole, an
+    // effect or a window of its own on the way, a view below that shows its
+    // frames straight too; the caller then asks Qt for the frame.
+    bool present(QWidget& view, const QRegion& region, const std::function<void(QPainter&, const QRegion&)>& draw,
+                 bool clip = true);
+    // Lets go of everything kept (the view was hidden).
+    void clear();
+
+private:
+    bool keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale);
+    bool m_marked = false; // the view is known to show its frames straight
+    bool m_missedUnder = false;
+
+    QImage m_under;
+    QRegion m_underKept; // in the view's device pixels
+    QPoint m_underOrigin; // the view's top-left in the store, device pixels
+    QImage m_above;
+    QRect m_aboveInk;
+    QPoint m_aboveOrigin;
+    int m_aboveScale = 0;
+    bool m_aboveKept = false;
+};
+
+} // namespace qv
