@@ -1,8 +1,12 @@
+#include "kit/Drawing.h"
 #include "parts/RingGauge.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -44,5 +48,42 @@ void BM_RingGaugeNewValue(benchmark::State& state)
     state.counters["thread_switches"] = double(threadSwitches() - before) / double(state.iterations());
 }
 BENCHMARK(BM_RingGaugeNewValue)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The same ring as one picture in the pool (a tile that paints there, like
+// the System tile), while the program's one pool thread is still busy with a
+// service's reading (2 ms): the picture cannot start at once.
+void BM_RingGaugePictureWhilePoolBusy(benchmark::State& state)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int limit = pool->maxThreadCount();
+    pool->setMaxThreadCount(1); // as the program bounds it
+    QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    int step = 0;
+    long switches = 0;
+    for (auto _ : state) {
+        image.fill(QColor(40, 60, 90, 160));
+        QSemaphore started;
+        pool->start([&started] {
+            started.release();
+            QThread::usleep(2000);
+        });
+        started.acquire();
+        const long before = threadSwitches();
+        QPainter p(&image);
+        kit::paintAsOnePicture(p, QRectF(0, 0, 160, 160), [&](QPainter& q) {
+            RingGauge::paint(q, QRectF(5, 5, 150, 150), 1, 0.2 + 0.7 * ((step * 37) % 100) / 100.0, 12,
+                             QColor(80, 220, 120), QColor(255, 255, 255, 40));
+        });
+        p.end();
+        ++step;
+        switches += threadSwitches() - before;
+        benchmark::DoNotOptimize(image.constBits());
+        pool->waitForDone();
+    }
+    pool->setMaxThreadCount(limit);
+    state.counters["thread_switches"] = double(switches) / double(state.iterations());
+}
+BENCHMARK(BM_RingGaugePictureWhilePoolBusy)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

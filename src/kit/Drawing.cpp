@@ -632,6 +632,9 @@ struct PictureInPool::Job {
 };
 
 namespace {
+// A pool picture this many device lines tall or more waits for a busy pool:
+// painted in place, its fills would (Qt hands one of 96 spans or more there).
+constexpr int kQueuedLines = 64;
 // While a thread of the pool paints for a thread that waits on it (a kept
 // drawing painted over the pixels below it): pictures in the pool are then
 // painted and laid as that thread would have them, not drawn in place.
@@ -700,8 +703,14 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             return;
         QThread::yieldCurrentThread();
     } while (waited.nsecsElapsed() < 500'000);
-    // A pool busy with other work is not waited for.
-    paint();
+    // A pool busy with other work (a service's reading on its one thread):
+    // a tall picture is queued behind it, as painted here every large fill of
+    // it would be handed to that same pool and waited for, one by one. A
+    // short one (a rolling digit's frame) hands nothing: painted here.
+    if (area.height() >= kQueuedLines)
+        pool->start(paint);
+    else
+        paint();
 }
 
 PictureInPool::~PictureInPool() { lay(); }
@@ -836,8 +845,8 @@ constexpr size_t kSeenCount = 48;
 // 96 spans to its pool. A shorter one costs less painted here.
 constexpr int kPoolLines = 64;
 
-// Runs `work` on a thread of the global pool and waits for it; here where
-// the pool has no thread free within half a millisecond, or this is one.
+// Runs `work` on a thread of the global pool and waits for it (queued where
+// the pool has no thread free within half a millisecond); here where this is one.
 void inPool(const std::function<void()>& work)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -866,7 +875,9 @@ void inPool(const std::function<void()>& work)
         }
         QThread::yieldCurrentThread();
     } while (waited.nsecsElapsed() < 500'000);
-    work();
+    // Queued behind the work that holds it, as in PictureInPool.
+    pool->start(job);
+    done.acquire();
 }
 
 // Paints `draw` as the painter `p` would, over the device pixels `pixels`,
