@@ -14,6 +14,7 @@
 #include <list>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -631,6 +632,13 @@ struct PictureInPool::Job {
 };
 
 namespace {
+// A pool picture this many device lines tall or more waits for a busy pool:
+// painted in place, its fills would (Qt hands one of 96 spans or more there).
+constexpr int kQueuedLines = 64;
+// While a thread of the pool paints for a thread that waits on it (a kept
+// drawing painted over the pixels below it): pictures in the pool are then
+// painted and laid as that thread would have them, not drawn in place.
+thread_local bool t_standIn = false;
 // A painter recording commands (a QPicture) draws them as they come: kept
 // pictures and pool jobs would leave pixels in its stream and change what
 // the next real paint finds kept.
@@ -646,7 +654,7 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     // Only scaled and moved pictures can be laid down unscaled; inside the pool
     // the raster engine already paints on one thread.
     if (device.type() > QTransform::TxScale || !finiteRect(bounds) || !pool
-        || pool->contains(QThread::currentThread()) || recorded(painter))
+        || (pool->contains(QThread::currentThread()) && !t_standIn) || recorded(painter))
         return;
     // The world transform that makes the painter's whole transform the identity
     // (the painter may add a device-pixel scale and an offset of its own).
@@ -682,6 +690,10 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         p.end();
         job->done.release();
     };
+    if (t_standIn) {
+        paint(); // already on a thread of the pool
+        return;
+    }
     // The thread that painted the last picture may not be back in the pool
     // yet (it lets go of that picture first): it is given half a millisecond.
     QElapsedTimer waited;
@@ -691,8 +703,14 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             return;
         QThread::yieldCurrentThread();
     } while (waited.nsecsElapsed() < 500'000);
-    // A pool busy with other work is not waited for.
-    paint();
+    // A pool busy with other work (a service's reading on its one thread):
+    // a tall picture is queued behind it, as painted here every large fill of
+    // it would be handed to that same pool and waited for, one by one. A
+    // short one (a rolling digit's frame) hands nothing: painted here.
+    if (area.height() >= kQueuedLines)
+        pool->start(paint);
+    else
+        paint();
 }
 
 PictureInPool::~PictureInPool() { lay(); }
@@ -803,10 +821,115 @@ struct KeptPicture {
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
 };
 
+// A thread's kept pictures, newest first, and apart from them the drawings
+// seen once.
+struct KeptLists {
+    std::vector<KeptPicture> kept;
+    std::vector<KeptPicture> seen;
+};
+// Those of the thread a pool thread paints for, while it does.
+thread_local KeptLists* t_borrowedLists = nullptr;
+
+KeptLists& keptLists()
+{
+    thread_local KeptLists own;
+    return t_borrowedLists ? *t_borrowedLists : own;
+}
+
 constexpr qint64 kKeptPixelsMax = 2'000'000;
 constexpr qint64 kKeptBytesMax = 24 << 20;
 constexpr size_t kKeptCount = 16;
 constexpr size_t kSeenCount = 48;
+// A kept drawing this many device lines tall or more is painted in the pool:
+// an antialiased outline is two spans a line or more, and Qt hands a fill of
+// 96 spans to its pool. A shorter one costs less painted here.
+constexpr int kPoolLines = 64;
+
+// Runs `work` on a thread of the global pool and waits for it (queued where
+// the pool has no thread free within half a millisecond); here where this is one.
+void inPool(const std::function<void()>& work)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    // Painted as this thread would paint it: with its kept pictures, and its
+    // pictures in the pool made apart and laid down.
+    KeptLists* lists = &keptLists();
+    QSemaphore done;
+    const auto job = [&] {
+        KeptLists* const own = std::exchange(t_borrowedLists, lists);
+        const bool standing = std::exchange(t_standIn, true);
+        work();
+        t_standIn = standing;
+        t_borrowedLists = own;
+        done.release();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (pool->tryStart(job)) {
+            done.acquire();
+            return;
+        }
+        QThread::yieldCurrentThread();
+    } while (waited.nsecsElapsed() < 500'000);
+    // Queued behind the work that holds it, as in PictureInPool.
+    pool->start(job);
+    done.acquire();
+}
+
+// Paints `draw` as the painter `p` would, over the device pixels `pixels`,
+// on a thread of the pool: onto a copy of the pixels there, copied back. The
+// copy has the size of the painter's device, so that every coordinate is
+// the same as on it: the same rasterizer over the same pixels at the same
+// places gives the same levels, where a transparent picture laid over them
+// could round one (and moved coordinates round an arc's points). False (and
+// nothing painted) where the painter's own device is not an image it paints
+// straight onto, or it clips.
+bool paintOverInPool(QPainter& p, const QRect& pixels, const std::function<void(QPainter&)>& draw)
+{
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || p.hasClipping())
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    if (target->depth() < 8 || target->depth() % 8 != 0 || target->width() > 4096 || target->height() > 4096)
+        return false;
+    const QRegion clip = engine->systemClip();
+    QRect crop = pixels & target->rect();
+    if (!clip.isEmpty())
+        crop &= clip.boundingRect();
+    if (crop.isEmpty())
+        return true; // none of it would show
+    // Only the crop's pixels are copied in and painted over.
+    QImage under(target->size(), target->format());
+    if (under.isNull())
+        return false;
+    under.setColorTable(target->colorTable());
+    const int depth = target->depth() / 8;
+    const size_t bytes = size_t(crop.width()) * size_t(depth);
+    for (int y = crop.top(); y <= crop.bottom(); ++y)
+        std::memcpy(under.scanLine(y) + qsizetype(crop.x()) * depth, target->constScanLine(y) + qsizetype(crop.x()) * depth, bytes);
+    const QPainter::RenderHints hints = p.renderHints();
+    const QFont font = p.font();
+    const QTransform transform = p.deviceTransform();
+    inPool([&] {
+        QPainter q(&under);
+        q.setRenderHints(hints);
+        q.setFont(font);
+        q.setClipRegion(clip.isEmpty() ? QRegion(crop) : clip & crop);
+        q.setTransform(transform);
+        draw(q);
+    });
+    // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
+    for (int y = crop.top(); y <= crop.bottom(); ++y)
+        std::memcpy(const_cast<uchar*>(target->constScanLine(y)) + qsizetype(crop.x()) * depth, under.constScanLine(y) + qsizetype(crop.x()) * depth, bytes);
+    return true;
+}
 
 } // namespace
 
@@ -828,8 +951,8 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
     // apart from them the drawings seen once: a value that changes every
     // second (a ring's arc) passes through the second list and never pushes
     // a picture that stays out of the first.
-    thread_local std::vector<KeptPicture> kept;
-    thread_local std::vector<KeptPicture> seen;
+    std::vector<KeptPicture>& kept = keptLists().kept;
+    std::vector<KeptPicture>& seen = keptLists().seen;
     const auto match = [&](const KeptPicture& k) { return k.same(wanted); };
     auto found = std::find_if(kept.begin(), kept.end(), match);
     if (found == kept.end()) {
@@ -841,17 +964,29 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
             seen.insert(seen.begin(), std::move(wanted));
             if (seen.size() > kSeenCount)
                 seen.pop_back();
-            draw(p);
+            if (pixels.height() < kPoolLines || !paintOverInPool(p, pixels, draw))
+                draw(p);
             return;
         }
         seen.erase(once);
         wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         wanted.picture.fill(Qt::transparent);
-        QPainter cp(&wanted.picture);
-        cp.setRenderHints(p.renderHints());
-        cp.setTransform(wanted.toPicture);
-        draw(cp);
-        cp.end();
+        const QPainter::RenderHints hints = p.renderHints();
+        const QFont font = p.font();
+        QImage& picture = wanted.picture;
+        const QTransform toPicture = wanted.toPicture;
+        // Drawn on a thread of the pool: from this one Qt would hand its fills there one by one.
+        const auto paintPicture = [&] {
+            QPainter cp(&picture);
+            cp.setRenderHints(hints);
+            cp.setFont(font);
+            cp.setTransform(toPicture);
+            draw(cp);
+        };
+        if (pixels.height() < kPoolLines)
+            paintPicture();
+        else
+            inPool(paintPicture);
         kept.insert(kept.begin(), std::move(wanted));
         if (kept.size() > kKeptCount)
             kept.pop_back();

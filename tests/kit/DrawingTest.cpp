@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace qv::kit;
@@ -331,9 +332,11 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
 
 TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
 {
-    int draws = 0;
+    // A drawing is painted band by band (a call each), so the count is of
+    // drawKept calls that painted it at all.
+    int calls = 0, draws = 0;
     const auto ring = [&](QPainter& p) {
-        ++draws;
+        ++calls;
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QBrush(conicGradient({60, 60}, {{0, Qt::yellow}, {1, Qt::blue}})), 7));
         p.drawArc(QRectF(10, 10, 100, 100), 90 * 16, -200 * 16);
@@ -344,7 +347,9 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
         image.fill(QColor(30, 60, 90));
         QPainter p(&image);
         p.translate(at);
+        const int before = calls;
         drawKept(p, key, QRectF(5, 5, 110, 110), ring);
+        draws += calls > before;
         return image;
     };
     const QImage first = drawAt("ring", {3.5, 4}, 2);
@@ -366,8 +371,11 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     QImage turned = canvas(200, 200);
     QPainter p(&turned);
     p.rotate(10);
-    drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
-    drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
+    for (int i = 0; i < 2; ++i) {
+        const int before = calls;
+        drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
+        draws += calls > before;
+    }
     EXPECT_EQ(draws, 7);
     p.end();
 
@@ -378,6 +386,60 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     EXPECT_EQ(draws, 47);
     EXPECT_EQ(drawAt("ring", {3.5, 4}, 2), third);
     EXPECT_EQ(draws, 47);
+}
+
+TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)
+{
+    // A ring's arc taller than 96 lines (Qt would hand its fills to the pool
+    // one by one from this thread), over translucent ground: drawn once (a
+    // new value) and again (into the kept picture), each on a thread of the
+    // pool, and the first lands on exactly the pixels of one drawn in place.
+    std::set<std::thread::id> threads;
+    const auto ring = [&](QPainter& p) {
+        threads.insert(std::this_thread::get_id());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QBrush(conicGradient({140, 140}, {{0, Qt::yellow}, {1, Qt::blue}})), 9));
+        p.drawArc(QRectF(20, 20, 240, 240), 90 * 16, -250 * 16);
+    };
+    struct Case {
+        const char* name;
+        qreal scale;
+        QPointF at;
+        QRegion repaint; // the device's clip, as a widget's repaint sets it
+        bool clipped;    // a clip of the painter's own: drawn in place
+    };
+    const QRegion ragged = QRegion(0, 0, 300, 300) - QRegion(120, 0, 40, 60);
+    const Case cases[] = {
+        {"whole", 1, {0, 0}, {}, false},
+        {"fraction, ragged repaint", 1, {3.5, 2.25}, ragged, false},
+        {"scale 2", 2, {1.25, 0.5}, QRegion(0, 40, 300, 200), false},
+        {"clipped", 1, {0, 0}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](const QString& key) {
+            QImage image = canvas(300, 300);
+            image.setDevicePixelRatio(c.scale);
+            if (!c.repaint.isEmpty())
+                image.paintEngine()->setSystemClip(c.repaint);
+            QPainter p(&image);
+            p.fillRect(QRectF(0, 0, 300, 100), QColor(30, 60, 90, 200));
+            if (c.clipped)
+                p.setClipRect(QRectF(0, 0, 200, 260));
+            p.translate(c.at);
+            p.scale(1 / c.scale, 1 / c.scale);
+            key.isEmpty() ? ring(p) : drawKept(p, key, QRectF(10, 10, 260, 260), ring);
+            return image;
+        };
+        const QImage inPlace = paint({});
+        threads.clear();
+        const QString key = QStringLiteral("pool ring %1").arg(c.name);
+        EXPECT_EQ(paint(key), inPlace);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), c.clipped ? 1u : 0u);
+        threads.clear();
+        EXPECT_LE(qv::test::largestDifference(paint(key), inPlace), 1); // the kept picture
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    }
 }
 
 TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)

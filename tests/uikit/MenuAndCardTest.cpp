@@ -1,9 +1,11 @@
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/LiveAnimationCard.h"
+#include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
 
 #include "model/NoticeHub.h"
+#include "platform/MotionPreference.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "support/PaintCounter.h"
@@ -11,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,4 +150,111 @@ TEST(LiveAnimationCard, AStepOfTheBorderStaysOnThisThread)
         card.render(&image, QPoint(), QRegion(card.rect()), QWidget::DrawWindowBackground);
     }
     EXPECT_TRUE(test::runsWithoutPool([&] { card.render(&image, QPoint(), ring, QWidget::DrawWindowBackground); }));
+}
+
+namespace {
+
+// `widget` painted only inside `region`, over `below`, at a pixel ratio.
+QImage paintedOver(QWidget& widget, const QColor& below, qreal dpr, const QRegion& region)
+{
+    QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(below);
+    widget.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
+    return image;
+}
+
+// `alone` shows inside `part` what `whole` shows there.
+void expectSameIn(const QImage& alone, const QImage& whole, const QRegion& part, qreal dpr)
+{
+    for (const QRect& r : part) {
+        const QRect pixels(r.topLeft() * dpr, r.size() * dpr);
+        EXPECT_EQ(alone.copy(pixels), whole.copy(pixels)) << dpr << " " << r.x() << "," << r.y();
+    }
+}
+
+} // namespace
+
+// A step lays the card's kept picture down over the ring alone: on the card's
+// surface (here a white one), the ring shows what a whole paint shows there,
+// at the screen's scale and at twice it.
+TEST(LiveAnimationCard, AStepOfTheBorderHasThePixelsOfAWholePaint)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    bool on = true;
+    LiveAnimationCard card(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true, settings,
+                           Theme::appChrome());
+    card.resize(420, 300);
+    const QRegion ring = QRegion(card.rect()).subtracted(QRegion(card.rect().adjusted(4, 4, -4, -4)));
+    for (const qreal dpr : {1.0, 2.0}) {
+        const auto paint = [&](const QRegion& region) { return paintedOver(card, Qt::white, dpr, region); };
+        paint(QRegion(card.rect())); // the card's own picture is kept from the second paint
+        expectSameIn(paint(ring), paint(QRegion(card.rect())), ring, dpr);
+        EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
+    }
+}
+
+// A repaint inside a settings card (a ring of a control on it) fills only the
+// card's flat inside: the pixels of a whole paint, at 1x and 2x, and off Qt's
+// painting threads; near its corners it is shaped as a whole paint is.
+TEST(SettingsCard, ARepaintInsideItHasThePixelsOfAWholePaint)
+{
+    SettingsCard card(Theme::appChrome());
+    card.resize(480, 640);
+    // The Live Animation card's ring as the Weather page places it, one
+    // nearer the corners, and parts over a corner's curve and over the border.
+    const auto ringAt = [&](int dx, int dy) {
+        const QRect outer = card.rect().adjusted(dx, dy, -dx, -dy);
+        return QRegion(outer).subtracted(QRegion(outer.adjusted(4, 4, -4, -4)));
+    };
+    const QRegion ring = ringAt(16, 18);
+    for (const qreal dpr : {1.0, 2.0}) {
+        const auto paint = [&](const QRegion& region) { return paintedOver(card, QColor(40, 90, 160, 200), dpr, region); };
+        const QImage whole = paint(QRegion(card.rect()));
+        for (const QRegion& part : {ring, ringAt(9, 9), QRegion(0, 0, 30, 30), QRegion(2, 2, 5, 5), QRegion(200, 0, 40, 6),
+                                    QRegion(card.width() - 14, card.height() - 14, 10, 10)})
+            expectSameIn(paint(part), whole, part, dpr);
+        EXPECT_TRUE(test::runsWithoutPool([&] { paint(ring); })) << dpr;
+    }
+}
+
+// The border's clock runs only while the card shows: a sheet of its window
+// over it stops it until the sheet goes, and so does a wish for less motion
+// until it is taken back, or the card's hiding.
+TEST(LiveAnimationCard, TheBorderTurnsOnlyWhileTheCardShows)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.json")));
+    AppSettings settings(prefs, {});
+    platform::MotionPreference motion;
+    platform::MotionPreference::setCurrent(&motion);
+    bool on = true;
+    QWidget window;
+    window.resize(500, 300);
+    auto* card = new LiveAnimationCard(Binding<bool>::over(on), QStringLiteral("The sky moves with the weather."), true,
+                                       settings, Theme::appChrome(), nullptr, &window);
+    card->setGeometry(20, 20, 420, 160);
+    window.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(card->isTurning());
+
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isTurning(); }, 1000));
+    sheet.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->isTurning(); }, 1000));
+
+    motion.setReduceMotion(true);
+    EXPECT_FALSE(card->isTurning());
+    motion.setReduceMotion(false);
+    EXPECT_TRUE(card->isTurning());
+
+    card->hide();
+    EXPECT_FALSE(card->isTurning());
+    card->show();
+    EXPECT_TRUE(card->isTurning());
+    platform::MotionPreference::setCurrent(nullptr);
 }

@@ -558,9 +558,10 @@ TEST(CountdownWidgetView, BreathingDotRepaintsNeitherTheContentNorItsShadow)
     const int renders = shadow->renders();
     // The frames go straight into the window: its pixels breathe, and
     // neither the content nor (once its pixels below are kept) the dot gets a paint.
+    // Near the top or bottom of a breath its step stands for a few hundred
+    // milliseconds, so wait for the change rather than a fixed while.
     const QImage before = storePixels(*host.window());
-    test::waitUntil([] { return false; }, 300);
-    EXPECT_NE(storePixels(*host.window()), before);
+    EXPECT_TRUE(test::waitUntil([&] { return storePixels(*host.window()) != before; }, 3000));
     EXPECT_LE(frames.paints, 1);
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);

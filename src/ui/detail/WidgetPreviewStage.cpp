@@ -9,6 +9,7 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "ui/kit/PictureOnlyHolder.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -152,12 +153,7 @@ QString WidgetPreviewStage::barTime()
     return clock->format(QDateTime::currentDateTime());
 }
 
-bool WidgetPreviewStage::behindSheet() const
-{
-    const QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != window() && modal->windowModality() == Qt::WindowModal && modal->parentWidget()
-        && modal->parentWidget()->window() == window();
-}
+bool WidgetPreviewStage::behindSheet() const { return UI::behindSheet(this); }
 
 void WidgetPreviewStage::frame()
 {

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "model/NoticeHub.h"
+#include "platform/MotionPreference.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "settings/Localization.h"
@@ -10,10 +11,13 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace qv {
@@ -173,12 +177,56 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     // A turn of six seconds moves the border a few degrees in a step: stepped
     // eight times a second rather than at the display's rate, and drawn again
     // along the border alone, the card costs little while it shows.
-    m_spin.setInterval(turnFrameMs);
-    connect(&m_spin, &QTimer::timeout, this, &LiveAnimationCard::stepTurn);
+    connect(&m_spin, &PacedClock::nowChanged, this, &LiveAnimationCard::stepTurn);
+    connect(&platform::MotionPreference::current(), &platform::MotionPreference::reduceMotionChanged, this,
+            &LiveAnimationCard::updateTurning);
+    // A sheet opening over the window, or closing, moves the focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &LiveAnimationCard::updateTurning);
+}
+
+void LiveAnimationCard::updateTurning()
+{
+    // Under a sheet the turning waits for it to close.
+    QWidget* sheet = UI::behindSheet(this) ? QApplication::activeModalWidget() : nullptr;
+    if (sheet != m_sheet) {
+        if (m_sheet)
+            m_sheet->removeEventFilter(this);
+        m_sheet = sheet;
+        if (sheet)
+            sheet->installEventFilter(this);
+    }
+    const QWindow* shown = window()->windowHandle();
+    const bool turns = m_prominent && isVisible() && UI::animates() && !sheet
+        && !(shown && (shown->visibility() == QWindow::Minimized || shown->visibility() == QWindow::Hidden));
+    if (!turns) {
+        if (m_spin.isRunning()) {
+            m_spin.stop();
+            // Asked for less motion, the border goes back to its rest position.
+            if (!UI::animates())
+                update(QRegion(rect()).subtracted(QRegion(rect().adjusted(4, 4, -4, -4))));
+        }
+        return;
+    }
+    if (!m_turning.isValid())
+        m_turning.start();
+    m_spin.run(turnFrameMs / 1000.0, false);
+}
+
+bool LiveAnimationCard::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the sheet has gone (the next turn of the loop), the card turns again.
+    if (watched == m_sheet && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        QTimer::singleShot(0, this, &LiveAnimationCard::updateTurning);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LiveAnimationCard::stepTurn()
 {
+    // A sheet opened over the window without taking the focus from it.
+    if (UI::behindSheet(this)) {
+        updateTurning();
+        return;
+    }
     // At the step the time has reached (the nearest, as a timer may fire a
     // little early), so a turn stands at the same positions every time and
     // their colours are kept.
@@ -204,11 +252,9 @@ void LiveAnimationCard::showEnergy()
 
 void LiveAnimationCard::showEvent(QShowEvent*)
 {
-    if (m_prominent && UI::animates()) {
-        if (!m_turning.isValid())
-            m_turning.start();
-        m_spin.start();
-    }
+    if (QWindow* shown = window()->windowHandle())
+        connect(shown, &QWindow::visibilityChanged, this, &LiveAnimationCard::updateTurning, Qt::UniqueConnection);
+    updateTurning();
 }
 
 void LiveAnimationCard::hideEvent(QHideEvent*)
@@ -217,9 +263,10 @@ void LiveAnimationCard::hideEvent(QHideEvent*)
     m_turning.invalidate();
     m_turn = stillTurn;
     m_rings = {};
+    m_keptCard = QImage();
 }
 
-void LiveAnimationCard::paintEvent(QPaintEvent*)
+void LiveAnimationCard::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -238,13 +285,50 @@ void LiveAnimationCard::paintEvent(QPaintEvent*)
                             .arg(UI::color(m_chrome.surfaceElevated).rgba())
                             .arg(width())
                             .arg(height());
-    kit::paintInBands(
-        p, [&] { kit::drawKept(p, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
+    // A step of the border repaints only its ring, where the card's picture
+    // has been kept since the card was first painted: laid down once, it is
+    // copied in bands of its own. Cut into bands here as well, each band of
+    // the ring would pass over every band of the picture.
+    const QRect outer = rect();
+    if (m_prominent && QRegion(outer.adjusted(4, 4, -4, -4)).intersected(event->region()).isEmpty())
+        paintKeptCard(p, key, r, card);
+    else
+        kit::paintInBands(
+            p, [&] { kit::drawKept(p, key, QRectF(outer), [&](QPainter& q) { paintCard(q, r, card); }); }, 24);
     const QTransform device = p.deviceTransform();
     if (m_prominent && device.type() <= QTransform::TxScale && device.m11() == device.m22())
         paintTurningEdge(p, r, edge);
     else
         kit::paintInBands(p, [&] { paintEdge(p, r, edge); }, edgeBandRows);
+}
+
+void LiveAnimationCard::paintKeptCard(QPainter& p, const QString& key, const QRectF& r, const QPainterPath& card)
+{
+    // The picture drawKept keeps (at the device's pixels, through the
+    // painter's transform less its whole-pixel offset), copied one to one,
+    // band by band of the ring.
+    const QTransform device = p.deviceTransform();
+    const QRect pixels = device.mapRect(QRectF(rect())).toAlignedRect();
+    const QTransform toPicture = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    if (m_keptCard.isNull() || m_keptCardKey != key || m_keptCardTransform != toPicture
+        || m_keptCard.size() != pixels.size()) {
+        m_keptCard = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        m_keptCard.fill(Qt::transparent);
+        QPainter cp(&m_keptCard);
+        cp.setRenderHints(p.renderHints());
+        cp.setTransform(toPicture);
+        // Onto clear pixels through the same transform: a copy of the picture
+        // drawKept keeps since the card was first painted.
+        kit::drawKept(cp, key, QRectF(rect()), [&](QPainter& q) { paintCard(q, r, card); });
+        cp.end();
+        m_keptCardKey = key;
+        m_keptCardTransform = toPicture;
+    }
+    const QTransform base = p.worldTransform().inverted() * device;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    kit::paintInBands(p, [&] { p.drawImage(QPointF(), m_keptCard); }, 24);
+    p.restore();
 }
 
 void LiveAnimationCard::paintTurningEdge(QPainter& p, const QRectF& r, const QPainterPath& edge)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "look/Theme.h"
+#include "time/PacedClock.h"
 #include "ui/kit/Binding.h"
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <vector>
 
@@ -30,7 +33,9 @@ public:
     static constexpr qreal stillTurn = 0.1;
     // One turn of the border takes this long; it steps at `turnFrameMs` (the
     // pace a tile keeps in the balanced energy mode), a few degrees a step,
-    // and only the border is drawn again.
+    // and only the border is drawn again. Its paced clock runs only while the
+    // card shows: not hidden, not under a sheet of its window, not in a
+    // minimized window, not while the desktop asks for less motion.
     static constexpr int turnPeriodMs = 6000;
     static constexpr int turnFrameMs = 125;
     // The border's positions in a turn: it stands at one of them in each step.
@@ -45,19 +50,24 @@ public:
     QLabel* energyText() const { return m_energyText; }
     // The turning border's position, in turns.
     qreal turn() const { return m_turn; }
-    bool isTurning() const { return m_spin.isActive(); }
+    bool isTurning() const { return m_spin.isRunning(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showEnergy();
     bool isOn() const;
     void stepTurn();
+    // Starts or stops the turning as the card's showing asks.
+    void updateTurning();
     void paintCard(QPainter& painter, const QRectF& r, const QPainterPath& card) const;
     void paintEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge) const;
+    // The card under a step's ring: its picture kept here, copied in the ring's bands.
+    void paintKeptCard(QPainter& painter, const QString& key, const QRectF& r, const QPainterPath& card);
     QBrush turningBorder(const QRectF& r) const;
     // The turning border: its coverage kept, coloured with the turned gradient.
     void paintTurningEdge(QPainter& painter, const QRectF& r, const QPainterPath& edge);
@@ -72,10 +82,14 @@ private:
     QWidget* m_icon = nullptr;
     QWidget* m_energyIcon = nullptr;
     qreal m_turn = stillTurn;
-    QTimer m_spin;
+    PacedClock m_spin;
+    QPointer<QWidget> m_sheet; // the sheet the turning waits under, watched for its closing
     QElapsedTimer m_turning;
     // The border stroked in white at the device's pixels (its coverage), and
     // the picture a step colours from it.
+    QImage m_keptCard;
+    QString m_keptCardKey;
+    QTransform m_keptCardTransform;
     QImage m_edgeCoverage;
     QImage m_edgeColoured;
     QRegion m_edgePixels; // where the coverage is not empty, in device pixels

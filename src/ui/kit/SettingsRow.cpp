@@ -5,8 +5,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -17,9 +21,32 @@ SettingsCard::SettingsCard(const Theme& chrome, QWidget* parent)
 {
 }
 
-void SettingsCard::paintEvent(QPaintEvent*)
+void SettingsCard::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    // A repaint well inside the card (a control on it that changes, the Live
+    // Animation card's turning border eight times a second) shows only the
+    // card's flat fill there: filled as such, without shaping the whole card.
+    // Clear of the border and its smoothing, and of the corners: the card is
+    // convex and each corner's curve reaches about 1.53 radii along the sides,
+    // so past the line joining those ends (and a smoothed pixel) it is flat.
+    const QRect r = rect();
+    const int edge = 2, corner = int(std::ceil(11 * 1.53)) + 3;
+    const QRect inside = r.adjusted(edge, edge, -edge, -edge);
+    const auto flat = [&](const QRect& q) {
+        if (!inside.contains(q))
+            return false;
+        const int left = q.left() - r.left(), top = q.top() - r.top();
+        const int right = r.right() - q.right(), bottom = r.bottom() - q.bottom();
+        return left + top >= corner && right + top >= corner && left + bottom >= corner && right + bottom >= corner;
+    };
+    const QRegion region = event->region();
+    if (std::all_of(region.begin(), region.end(), flat)) {
+        // Each rectangle of the region alone: a plain rectangle of an opaque
+        // colour is filled in place, not handed to Qt's painting threads.
+        kit::paintInBands(p, [&] { p.fillRect(r, m_fill); }, m_fill.alpha() == 255 ? 0 : 24);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(m_fill);

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "platform/MotionPreference.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -99,5 +100,12 @@ void shadow(QPainter& painter, const QPainterPath& path, const QColor& color, qr
 }
 
 bool animates() { return !platform::MotionPreference::current().reduceMotion(); }
+
+bool behindSheet(const QWidget* widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return widget && modal && modal != widget->window() && modal->windowModality() == Qt::WindowModal
+        && modal->parentWidget() && modal->parentWidget()->window() == widget->window();
+}
 
 } // namespace qv::UI

@@ -54,4 +54,8 @@ void shadow(QPainter& painter, const QPainterPath& path, const QColor& color, qr
 // Whether the kit animates: off while the desktop asks for less motion.
 bool animates();
 
+// Whether a sheet of the widget's window (window-modal: the first-run guide,
+// What's New) covers it: what moves there holds still meanwhile.
+bool behindSheet(const QWidget* widget);
+
 } // namespace qv::UI
