@@ -47,8 +47,10 @@ Lists& lists()
 
 bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
 
-// 32-bit pixels or an alpha mask (a soft shadow's) of the raster engine,
-// where a blend from a premultiplied picture runs the same sums as a fill's.
+// 32-bit pixels of the raster engine, where a blend from a premultiplied
+// picture runs the same sums as a fill's. Onto an alpha mask (a soft
+// shadow's) it does too, but Qt copies there pixel by pixel through its
+// generic path, which costs more than the fills it would save.
 bool rasterPixels(const QPainter& p)
 {
     const QPaintDevice* d = p.device();
@@ -58,7 +60,7 @@ bool rasterPixels(const QPainter& p)
     switch (d->devType()) {
     case QInternal::Image: {
         const QImage::Format f = static_cast<const QImage*>(d)->format();
-        return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32 || f == QImage::Format_Alpha8;
+        return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
     }
     case QInternal::Pixmap:
         return static_cast<const QPixmap*>(d)->depth() == 32;

@@ -22,7 +22,8 @@ namespace qv {
 // segment at a time, blending the joins twice): it stays in place.
 // Everything is painted in place where a copy could differ more: a painter
 // turned, translucent or not blending over, clipped other than to whole device
-// pixels, or a device that is not raster pixels of 32 bits or an alpha mask.
+// pixels, or a device that is not raster pixels of 32 bits (on an alpha mask a
+// copy costs more than the fills).
 // `key` must name everything the layers depend on besides the placement.
 // A copy costs about as much as a plain fill of its area: it pays for
 // gradients and many antialiased shapes, not for a plain face.

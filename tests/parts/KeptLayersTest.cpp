@@ -1,5 +1,6 @@
 #include "parts/InsettableShape.h"
 #include "parts/KeptLayers.h"
+#include "parts/PlateMaterial.h"
 #include "support/PixelDifference.h"
 
 #include <QPainter>
@@ -88,7 +89,7 @@ TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
         {"scale 1, fraction of a pixel", 1, {10.37, 7.61}, 0, true},
         {"scale 1.5, rectangular clip at pixels (a pool picture)", 1.5, {6.25, 4}, 1, true},
         {"scale 2, rounded clip", 2, {10, 8}, 2, false},
-        {"scale 1, fraction, a soft shadow's alpha mask", 1, {4.6, 3.1}, 0, true, QImage::Format_Alpha8},
+        {"scale 1, fraction, a soft shadow's alpha mask", 1, {4.6, 3.1}, 0, false, QImage::Format_Alpha8},
         {"scale 2, not premultiplied", 2, {10, 8}, 0, false, QImage::Format_ARGB32},
     };
     const QSize size(200, 90);
@@ -172,5 +173,30 @@ TEST(KeptLayers, GradientCopiesAreWithinALevel)
         EXPECT_NE(inPlace, below);
         EXPECT_LE(test::largestDifference(made, inPlace), 1) << scale;
         EXPECT_LE(test::largestDifference(copied, inPlace), 1) << scale;
+    }
+}
+
+// A chart's well, painted again every reading, is copied from its kept face
+// and grid lines with the rim painted between them: the same bytes as painted
+// in place, at either scale and on a white plate.
+TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
+{
+    for (const ChartWell well : {ChartWell{8, 1, false}, ChartWell{6, 2, true}}) {
+        const QRectF r(3.4, 5.25, 181.7, 71.5);
+        const QImage below = test::translucentNoise(QSize(200, 90) * well.scale);
+        const auto paint = [&](QImage& img) {
+            QPainter p(&img);
+            p.scale(well.scale, well.scale);
+            well.paint(p, r);
+        };
+        QImage reference = below;
+        std::thread([&] { paint(reference); }).join();
+        const int before = keptLayerCopies();
+        for (int i = 0; i < 3; ++i) {
+            QImage img = below;
+            paint(img);
+            EXPECT_EQ(test::differences(img, reference), "") << well.scale << " paint " << i;
+        }
+        EXPECT_EQ(keptLayerCopies() - before, 1) << well.scale;
     }
 }
