@@ -35,6 +35,7 @@ public:
     void setText(const QString& text, const kit::Font& font, const Animation& animation = {},
                  double minimumScale = defaultMinimumScale);
     const QString& text() const { return m_text; }
+    const kit::Font& font() const { return m_font; }
     // A new text in the font, animation and floor the number has.
     void retext(const QString& text) { setText(text, m_font, m_animation, m_minimumScale); }
     bool isRolling() const { return movingAt(now()); }

@@ -703,6 +703,64 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
     }
 }
 
+TEST(CountdownWidgetView, ASecondRepaintsOnlyItsChangedDigitsAndLeavesWhatAWholeRepaintShows)
+{
+    // Held still, each second repaints the cells of the characters that
+    // changed: what the window then holds is what a repaint of all of it
+    // draws, when one digit changes and when a carry changes several.
+    const QDateTime target = utc(2027, 1, 1);
+    const QDateTime steps[] = {utc(2026, 12, 20, 10, 0, 5), utc(2026, 12, 20, 10, 0, 6),
+                               utc(2026, 12, 20, 10, 0, 9), utc(2026, 12, 20, 10, 0, 10),
+                               utc(2026, 12, 20, 10, 59, 59), utc(2026, 12, 20, 11, 0, 0)};
+    for (WidgetSize size : {WidgetSize::wide, WidgetSize::tall, WidgetSize::large, WidgetSize::banner,
+                            WidgetSize::wideTall}) {
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.widgetInstance = countdownWith({{"target", target.toString(Qt::ISODate)}});
+        TickCoordinator ticker;
+        env.tickerReference = &ticker;
+        // On an opaque window, so a repaint of all of it starts from the same ground.
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(QColor(40, 44, 52)));
+        CountdownWidgetView view(size, env, &window);
+        window.resize(view.size());
+        window.show();
+        emit ticker.nowChanged(steps[0].addDays(-30));
+        test::waitUntil([] { return false; }, 30);
+        test::PaintCounter paints;
+        view.installEventFilter(&paints);
+        int inPlace = view.rolledInPlace();
+        for (const QDateTime& t : steps) {
+            const std::string name = std::to_string(int(size)) + ' ' + t.toString(Qt::ISODate).toStdString();
+            emit ticker.nowChanged(t);
+            test::waitUntil([] { return false; }, 30);
+            if (view.rolledInPlace() == inPlace) { // laid out anew (the first step): all of it drawn
+                window.repaint();
+                continue;
+            }
+            inPlace = view.rolledInPlace();
+            paints.largest = 0;
+            const QImage partial = storePixels(window);
+            window.repaint();
+            EXPECT_EQ(storePixels(window), partial) << name;
+        }
+        EXPECT_GE(view.rolledInPlace(), 4) << int(size);
+        // 10:00:05 -> 10:00:06 changes the last digit alone: well under the whole clock.
+        if (size == WidgetSize::large) {
+            emit ticker.nowChanged(utc(2026, 12, 20, 12, 0, 5));
+            test::waitUntil([] { return false; }, 30);
+            paints.largest = 0;
+            emit ticker.nowChanged(utc(2026, 12, 20, 12, 0, 6));
+            test::waitUntil([] { return false; }, 30);
+            const auto clock = view.bodyLayout().frame(QStringLiteral("chipClock"));
+            ASSERT_TRUE(clock);
+            EXPECT_GT(paints.largest, 0);
+            EXPECT_LT(paints.largest, clock->width() * clock->height() / 2);
+        }
+    }
+}
+
 TEST(CountdownWidgetView, ARepaintOfAPartDrawsWhatItDrewWithEveryLeafPainted)
 {
     // Each second repaints the changed digits alone, and the body then leaves

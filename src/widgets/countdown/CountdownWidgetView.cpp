@@ -11,10 +11,38 @@
 #include "widgets/countdown/PulsingDotView.h"
 #include "parts/RollingNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 
 namespace qv {
+
+namespace {
+
+// The cells of `rect` (a rolling number laid out in it) whose characters
+// differ between `before` and `after`, as the number draws them: whole when
+// the lengths differ or the font does not resolve.
+QRectF changedCells(const QRectF& rect, const QString& before, const QString& after, const kit::Font& font)
+{
+    const kit::ResolvedFont rf = kit::resolveFont(font.monospacedDigit());
+    const double lineHeight = rf.ascent + rf.descent;
+    if (before.size() != after.size() || !rf.valid || !(lineHeight > 0))
+        return rect;
+    qsizetype first = 0, last = after.size() - 1;
+    while (first < after.size() && after.at(first) == before.at(first))
+        ++first;
+    while (last > first && after.at(last) == before.at(last))
+        --last;
+    if (first >= after.size())
+        return rect;
+    // From the first changed character to the last: two advances, not one a character.
+    const double scale = rect.height() / lineHeight;
+    const double x0 = first ? kit::textAdvance(rf, after.left(first), true) * scale : 0;
+    const double x1 = last + 1 < after.size() ? kit::textAdvance(rf, after.left(last + 1), true) * scale : rect.width();
+    return QRectF(rect.x() + x0, rect.y(), std::max(x1 - x0, 0.0), rect.height());
+}
+
+} // namespace
 
 CountdownWidgetView::CountdownWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
@@ -125,11 +153,14 @@ bool CountdownWidgetView::rollInPlace(const QDateTime& time)
         for (const auto& [changedId, part] : std::as_const(changed)) {
             if (changedId != id)
                 continue;
+            const QString before = part->text();
             part->retext(text);
-            // Shown at once (motion held): its place is drawn again; a roll asks for its own frames.
+            // Shown at once (motion held): the cells of its changed characters
+            // are drawn again (a second's change is its last digit or two, and
+            // the shadow is made again around them alone); a roll asks for its own frames.
             if (!part->isRolling()) {
                 if (const auto r = m_layout.frame(id))
-                    update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+                    update(changedCells(*r, before, text, part->font()).toAlignedRect().adjusted(-2, -2, 2, 2));
             }
         }
     }
