@@ -101,14 +101,39 @@ int stepAnimations(QObject* root, kit::Motion* motion, double& motionNow)
 // ticks at :09 and :10 of the last. Under callgrind the counts are zeroed
 // before and dumped after each half, every thread included: the dumps are
 // named "KIND minute" and "KIND second", their difference is the minute's own.
+void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName);
+
 void BM_TimeKindMinuteOnDesk(benchmark::State& state)
 {
-    registerBuiltInWidgetViews();
     const QString kind = QString::fromLatin1(timeKinds[state.range(0)]);
+    minuteOnDesk(state, kind, WidgetSize::large, kind);
+}
+BENCHMARK(BM_TimeKindMinuteOnDesk)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The same for the Countdown at each of its sizes (small, tall, wide, large):
+// its cost is every second. The dumps are named "countdown-SIZE minute" and
+// "countdown-SIZE second".
+void BM_CountdownMinuteOnDeskBySize(benchmark::State& state)
+{
+    const WidgetSize sizes[] = {WidgetSize::small, WidgetSize::tall, WidgetSize::wide, WidgetSize::large};
+    const WidgetSize size = sizes[state.range(0)];
+    minuteOnDesk(state, QStringLiteral("countdown"), size, QStringLiteral("countdown-") + rawValue(size));
+}
+BENCHMARK(BM_CountdownMinuteOnDeskBySize)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {1}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName)
+{
+    registerBuiltInWidgetViews();
     WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
     if (kind == QStringLiteral("clock"))
         settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
-    WidgetInstance instance(QUuid::createUuid(), kind, WidgetSize::large, 0, 0, 0, 0, std::nullopt, std::nullopt,
+    WidgetInstance instance(QUuid::createUuid(), kind, size, 0, 0, 0, 0, std::nullopt, std::nullopt,
                             settings);
     QDateTime now(QDate(2026, 3, 16), QTime(10, 0, 30), Qt::UTC);
     SnapshotClock::setSystemSource([&now] { return now; });
@@ -154,8 +179,8 @@ void BM_TimeKindMinuteOnDesk(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         minute(); // layers made, pictures kept
     seconds();
-    const QByteArray minuteDump = (kind + QStringLiteral(" minute")).toLatin1();
-    const QByteArray secondDump = (kind + QStringLiteral(" second")).toLatin1();
+    const QByteArray minuteDump = (dumpName + QStringLiteral(" minute")).toLatin1();
+    const QByteArray secondDump = (dumpName + QStringLiteral(" second")).toLatin1();
     int minuteFrames = 0, renders = 0, parts = 0;
     auto* flip = qobject_cast<FlipClockView*>(host->contentView());
     const int turnFrames0 = flip ? flip->turnFrames() : 0;
@@ -182,12 +207,8 @@ void BM_TimeKindMinuteOnDesk(benchmark::State& state)
         state.counters["turn_frames"] = (flip->turnFrames() - turnFrames0) / n;
         state.counters["frames_left_out"] = (flip->framesLeftOut() - leftOut0) / n;
     }
-    state.SetLabel(kind.toStdString());
+    state.SetLabel(dumpName.toStdString());
     SnapshotClock::setSystemSource({});
 }
-BENCHMARK(BM_TimeKindMinuteOnDesk)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
