@@ -101,7 +101,8 @@ int stepAnimations(QObject* root, kit::Motion* motion, double& motionNow)
 // ticks at :09 and :10 of the last. Under callgrind the counts are zeroed
 // before and dumped after each half, every thread included: the dumps are
 // named "KIND minute" and "KIND second", their difference is the minute's own.
-void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName);
+void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName,
+                  bool smooth = false);
 
 void BM_TimeKindMinuteOnDesk(benchmark::State& state)
 {
@@ -114,20 +115,23 @@ BENCHMARK(BM_TimeKindMinuteOnDesk)
     ->Unit(benchmark::kMillisecond);
 
 // The same for the Countdown at each of its sizes (small, tall, wide, large):
-// its cost is every second. The dumps are named "countdown-SIZE minute" and
-// "countdown-SIZE second".
+// its cost is every second. The third argument 1 is the high energy mode's
+// smooth pace, where the digits roll. The dumps are named "countdown-SIZE
+// minute" and "countdown-SIZE second" ("countdown-SIZE-smooth ..." at smooth pace).
 void BM_CountdownMinuteOnDeskBySize(benchmark::State& state)
 {
     const WidgetSize sizes[] = {WidgetSize::small, WidgetSize::tall, WidgetSize::wide, WidgetSize::large};
     const WidgetSize size = sizes[state.range(0)];
-    minuteOnDesk(state, QStringLiteral("countdown"), size, QStringLiteral("countdown-") + rawValue(size));
+    const bool smooth = state.range(2) != 0;
+    minuteOnDesk(state, QStringLiteral("countdown"), size,
+                 QStringLiteral("countdown-") + rawValue(size) + (smooth ? QStringLiteral("-smooth") : QString()), smooth);
 }
 BENCHMARK(BM_CountdownMinuteOnDeskBySize)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {1}, {0, 1}})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName)
+void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName, bool smooth)
 {
     registerBuiltInWidgetViews();
     WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
@@ -143,7 +147,7 @@ void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size,
     env.tickerReference = &ticker;
     // The balanced energy mode's desktop with the pointer away: paused pace,
     // transitions (the Flip Clock's flips) allowed.
-    env.animationPace = AnimationPace::paused();
+    env.animationPace = smooth ? AnimationPace::smooth() : AnimationPace::paused();
     env.allowsTransitions = true;
     const auto host = bench::deskHost(instance, env);
     auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())

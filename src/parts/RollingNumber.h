@@ -4,6 +4,9 @@
 #include "kit/Motion.h"
 
 #include <QEasingCurve>
+#include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 namespace qv {
@@ -12,6 +15,11 @@ namespace qv {
 struct RollingAnimation {
     double duration = 0.35; // seconds
     QEasingCurve curve = QEasingCurve::OutCubic;
+    // A roll's frames laid from pictures of the old and new text drawn once
+    // a roll, moved by whole device pixels, instead of the texts laid out and
+    // drawn each frame. For a number in one plain colour (a gradient's span
+    // would move with the pictures).
+    bool keptFrames = false;
 };
 
 // A one-line text, usually a number, in monospaced digits that shrinks (down
@@ -49,6 +57,8 @@ public:
 
 private:
     kit::View textView(const QString& text) const;
+    bool paintKept(QPainter& painter, const QRectF& rect, const kit::Env& env, double p,
+                   const QList<QRectF>& cells) const;
 
     QString m_text;
     QString m_previous;
@@ -58,6 +68,14 @@ private:
     Animation m_animation;
     double m_start = 0;
     bool m_rolling = false;
+    // The roll's pictures of the old and new text (keptFrames), and what they were drawn for.
+    struct Kept {
+        QImage previous, text;
+        QSizeF size;
+        QPointF phase; // the rect's place within its device pixel
+        double scale = 0;
+    };
+    mutable Kept m_kept;
 };
 
 } // namespace qv

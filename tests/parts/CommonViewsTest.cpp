@@ -297,3 +297,69 @@ TEST(RollingNumber, OnlyTheChangedDigitsMoveAndTheTextNeverWraps)
     ASSERT_EQ(layout.textLines("w").size(), 1);
     EXPECT_NE(layout.textLines("w").first(), longText);
 }
+
+TEST(RollingNumber, KeptFramesShowTheRollTheTextsDrawnEachFrameShow)
+{
+    // The same roll drawn each frame and laid from the kept pictures of its
+    // two texts, at 1x and 2x: the standing "10:" the same pixels, the rolling
+    // digits the same ink moved by under a device pixel.
+    double clock = 0;
+    kit::Motion motion;
+    motion.setClockForTesting([&] { return clock; });
+    const kit::Font font = kit::Font::system(24, kit::Weight::Semibold);
+    const QSize size(120, 40);
+    kit::Layout drawn, kept;
+    const auto pass = [&](const QString& text) {
+        drawRolling(RollingNumber::view(&motion, "d", text, font, {0.28, QEasingCurve::OutCubic}).foreground(QColor(Qt::white)),
+                    size, drawn);
+        drawRolling(RollingNumber::view(&motion, "k", text, font, {0.28, QEasingCurve::OutCubic, true})
+                        .foreground(QColor(Qt::white)),
+                    size, kept);
+    };
+    pass("10:09");
+    pass("10:10");
+    const QRectF digits = *drawn.frame("d");
+    ASSERT_EQ(digits, *kept.frame("k"));
+    const auto paint = [&](const kit::Layout& layout, qreal scale, QPointF at) {
+        QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(at);
+        layout.paint(p);
+        return image;
+    };
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const double t : {0.0, 0.03, 0.08, 0.14, 0.27}) {
+            clock = t;
+            const std::string name = std::to_string(scale) + " at " + std::to_string(t);
+            const QPointF at(0.3, 0.6);
+            const QImage a = paint(drawn, scale, at), b = paint(kept, scale, at);
+            // Columns left of the rolling "10" (with a pixel for the cells' edges) are the same pixels.
+            const int still = int((digits.left() + digits.width() * 0.5 + at.x()) * scale) - 2;
+            long inkA = 0, inkB = 0;
+            double rowsA = 0, rowsB = 0, rollA = 0, rollB = 0; // the rolling ink's weighted rows
+            int stillDiffer = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    inkA += qAlpha(a.pixel(x, y));
+                    inkB += qAlpha(b.pixel(x, y));
+                    stillDiffer += x < still && a.pixel(x, y) != b.pixel(x, y);
+                    if (x >= still + 4) {
+                        rollA += qAlpha(a.pixel(x, y)), rowsA += y * qAlpha(a.pixel(x, y));
+                        rollB += qAlpha(b.pixel(x, y)), rowsB += y * qAlpha(b.pixel(x, y));
+                    }
+                }
+            }
+            EXPECT_EQ(stillDiffer, 0) << name;
+            ASSERT_GT(inkA, 1000) << name;
+            EXPECT_NEAR(double(inkB) / double(inkA), 1.0, 0.06) << name;
+            ASSERT_GT(rollA, 0) << name;
+            ASSERT_GT(rollB, 0) << name;
+            EXPECT_NEAR(rowsB / rollB, rowsA / rollA, 1.0) << name; // where the rolling ink lies
+        }
+    }
+    clock = 1; // at rest both draw the text as laid out
+    EXPECT_EQ(paint(drawn, 1, {}), paint(kept, 1, {}));
+}

@@ -86,7 +86,8 @@ CountdownLayout CountdownBody::layoutFor(WidgetSize size)
 
 View CountdownBody::rolling(const QString& id, const QString& text, const Font& font) const
 {
-    return RollingNumber::view(m_motion, id, text, font, {0.28, QEasingCurve::OutCubic});
+    // Each number is one plain colour: its roll's frames are laid from kept pictures.
+    return RollingNumber::view(m_motion, id, text, font, {0.28, QEasingCurve::OutCubic, true});
 }
 
 View CountdownBody::pulseDot() const
