@@ -9,6 +9,7 @@
 #include "widgets/clock/ClockWidgetView.h"
 #include "widgets/countdown/CountdownWidgetView.h"
 #include "widgets/dayprogress/DayProgressWidgetView.h"
+#include "widgets/flipclock/FlipClockView.h"
 #include "widgets/pomodoro/PomodoroView.h"
 #include "widgets/timer/TimerWidgetView.h"
 #include "widgets/worldclock/WorldClockView.h"
@@ -156,6 +157,9 @@ void BM_TimeKindMinuteOnDesk(benchmark::State& state)
     const QByteArray minuteDump = (kind + QStringLiteral(" minute")).toLatin1();
     const QByteArray secondDump = (kind + QStringLiteral(" second")).toLatin1();
     int minuteFrames = 0, renders = 0, parts = 0;
+    auto* flip = qobject_cast<FlipClockView*>(host->contentView());
+    const int turnFrames0 = flip ? flip->turnFrames() : 0;
+    const int leftOut0 = flip ? flip->framesLeftOut() : 0;
     for (auto _ : state) {
         const int r0 = shadow ? shadow->renders() : 0, p0 = shadow ? shadow->partRenders() : 0;
         frames = 0;
@@ -174,6 +178,10 @@ void BM_TimeKindMinuteOnDesk(benchmark::State& state)
     state.counters["minute_frames"] = minuteFrames / n;
     state.counters["whole_renders"] = renders / n;
     state.counters["part_renders"] = parts / n;
+    if (flip) { // the frames a flip drew on the overlay layer and left out (seconds' halves included)
+        state.counters["turn_frames"] = (flip->turnFrames() - turnFrames0) / n;
+        state.counters["frames_left_out"] = (flip->framesLeftOut() - leftOut0) / n;
+    }
     state.SetLabel(kind.toStdString());
     SnapshotClock::setSystemSource({});
 }

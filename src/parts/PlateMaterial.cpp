@@ -1,5 +1,6 @@
 #include "parts/PlateMaterial.h"
 
+#include "parts/KeptLayers.h"
 #include "parts/Material3D.h"
 
 #include "kit/Drawing.h"
@@ -136,29 +137,45 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         return;
     const double px = 1 / std::max(std::isfinite(scale) ? scale : 1.0, 1.0);
     const QColor ink = whitePlate ? Qt::black : Qt::white;
-    auto inkAt = [&](double a) {
+    auto inkAt = [ink](double a) {
         QColor c = ink;
         c.setAlphaF(float(a));
         return c;
     };
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF local(0, 0, well.width(), well.height());
-    p.translate(well.topLeft());
-    p.fillPath(InsettableShape::continuousRoundedRect(local, corner), inkAt(whitePlate ? 0.025 : 0.035));
-
-    QLinearGradient border(0, 0, 0, 1);
-    border.setCoordinateMode(QGradient::ObjectBoundingMode);
-    border.setColorAt(0, inkAt(0.1));
-    border.setColorAt(1, inkAt(0.22));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(border), px));
-    p.drawPath(InsettableShape::rounded(corner).path(local, px / 2));
-
-    p.setPen(QPen(inkAt(whitePlate ? 0.1 : 0.07), px, Qt::SolidLine, Qt::FlatCap));
-    for (double y : gridLines(local.height(), scale))
-        p.drawLine(QPointF(6, y), QPointF(local.width() - 6, y));
-    p.restore();
+    // A chart's well is the same every reading: its face and grid lines (plain
+    // colours) are kept and copied, the thin rim between them (stroked a
+    // segment at a time) is painted in place.
+    const auto face = [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(well.topLeft());
+        q.fillPath(InsettableShape::continuousRoundedRect(local, corner), inkAt(whitePlate ? 0.025 : 0.035));
+    };
+    const auto rim = [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(well.topLeft());
+        QLinearGradient border(0, 0, 0, 1);
+        border.setCoordinateMode(QGradient::ObjectBoundingMode);
+        border.setColorAt(0, inkAt(0.1));
+        border.setColorAt(1, inkAt(0.22));
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(QBrush(border), px));
+        q.drawPath(InsettableShape::rounded(corner).path(local, px / 2));
+    };
+    const auto grid = [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(well.topLeft());
+        q.setPen(QPen(inkAt(whitePlate ? 0.1 : 0.07), px, Qt::SolidLine, Qt::FlatCap));
+        for (double y : gridLines(local.height(), scale))
+            q.drawLine(QPointF(6, y), QPointF(local.width() - 6, y));
+    };
+    const QString key = QStringLiteral("well|%1|%2|%3|%4x%5")
+                            .arg(corner)
+                            .arg(scale)
+                            .arg(int(whitePlate))
+                            .arg(well.width(), 0, 'g', 17)
+                            .arg(well.height(), 0, 'g', 17);
+    paintKeptLayers(p, key, well, {{face}, {rim, true}, {grid}});
 }
 
 void RingGroove::paint(QPainter& p, const QRectF& rect) const

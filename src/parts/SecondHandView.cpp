@@ -64,7 +64,7 @@ double SecondHandView::drift(double wanted, double presented)
 void SecondHandView::configure(const SweepingSecondHand& value, const AnimationPace& pace, TickCoordinator* ticker)
 {
     const double paced = pace.isCapped() && pace.cappedRate() >= 0 ? pace.cappedRate() : 0;
-    const double step = visibleStepRate(value.diameter, value.style, devicePixelRatioF());
+    const double step = sweepFrameRate(value.diameter, value.style, devicePixelRatioF());
     // 0: the display's own pace, for a hand whose steps show at every frame.
     const double rate = paced > 0 ? std::min(paced, step) : step < 60 ? step : 0;
     if (rate != m_handFrameRate) {
@@ -250,6 +250,15 @@ double SecondHandView::visibleStepRate(double diameter, const SweepingSecondHand
     // as sixty a second: a small face's tip moves a few pixels a second.
     const double tip = diameter * std::max(style.length, style.tail) + style.glowRadius;
     return std::ceil(2 * kTau * tip * scale / 60.0);
+}
+
+double SecondHandView::sweepFrameRate(double diameter, const SweepingSecondHand::Style& style, double scale)
+{
+    // An antialiased hand moving a pixel at a time still sweeps smoothly to
+    // the eye, and a mechanical sweep beats 8 times a second: on a large face
+    // this halves the frames; a small face keeps its half-pixel steps.
+    const double halfPixel = visibleStepRate(diameter, style, scale);
+    return std::min(halfPixel, std::max(8.0, std::ceil(halfPixel / 2)));
 }
 
 double SecondHandView::frameInterval() const { return 1.0 / std::max(frameRate() > 0 ? frameRate() : 60.0, 1.0); }

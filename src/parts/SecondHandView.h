@@ -58,6 +58,9 @@ public:
     static double drift(double wanted, double presented);
     // Frames a second at which a hand's tip moves half a device pixel.
     static double visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale);
+    // Frames a second a sweep takes: one each time the tip moves a device
+    // pixel, but never fewer than 8 (where half-pixel steps ask that many).
+    static double sweepFrameRate(double diameter, const SweepingSecondHand::Style& style, double scale);
 
     const std::shared_ptr<Layer>& hand() const { return m_hand; }
     const std::shared_ptr<Layer>& forward() const { return m_forward; }

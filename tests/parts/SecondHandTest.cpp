@@ -51,7 +51,7 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
 
     hand.sweeping = true;
-    hand.diameter = 2000; // a tip fast enough for every frame
+    hand.diameter = 4000; // a tip fast enough for every frame
     view.configure(hand, AnimationPace::capped(240), nullptr);
     const LayerAnimation* sweep = view.hand()->animation("sweep");
     ASSERT_NE(sweep, nullptr);
@@ -75,7 +75,7 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     MediaClock::setOverride(std::nullopt);
 }
 
-TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedHalfAPixel)
+TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedAPixelButNeverFewerThanEight)
 {
     struct Case {
         double diameter;
@@ -84,11 +84,14 @@ TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedHalfAPixel)
     };
     // Tip at 0.41 of the diameter plus the glow: 80 points sweep 3.6 px a second.
     const Case cases[] = {
+        {30, AnimationPace::smooth(), 3}, // half-pixel steps ask fewer than 8
         {80, AnimationPace::smooth(), 8},
         {80, AnimationPace::capped(5), 5},
-        {400, AnimationPace::smooth(), 35},
-        {1000, AnimationPace::smooth(), 0},
-        {1000, AnimationPace::capped(60), 60},
+        {150, AnimationPace::smooth(), 8}, // 6.6 px a second: a pixel a frame would be 7
+        {400, AnimationPace::smooth(), 18},
+        {1000, AnimationPace::smooth(), 44},
+        {1000, AnimationPace::capped(30), 30},
+        {3000, AnimationPace::smooth(), 0}, // past the display's 60
     };
     for (const Case& c : cases) {
         SecondHandView view;
@@ -101,9 +104,14 @@ TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedHalfAPixel)
         EXPECT_EQ(view.handFrameRate(), c.fps) << c.diameter;
         if (c.pace.kind() == AnimationPace::Kind::smooth && c.fps > 0) {
             const double tip = c.diameter * hand.style.length + hand.style.glowRadius;
-            EXPECT_LE(2 * M_PI * tip / 60 / c.fps, 0.5 + 1e-9) << c.diameter;
+            EXPECT_LE(2 * M_PI * tip / 60 / c.fps, 1 + 1e-9) << c.diameter;
+            EXPECT_EQ(c.fps, SecondHandView::sweepFrameRate(c.diameter, hand.style, 1));
         }
     }
+    // At twice the pixels twice the frames, from the same rule.
+    const SweepingSecondHand::Style style;
+    EXPECT_EQ(SecondHandView::sweepFrameRate(400, style, 2), 35);
+    EXPECT_EQ(SecondHandView::sweepFrameRate(150, style, 2), 14);
 }
 
 TEST(SecondHand, GeometryAndPicture)

@@ -6,14 +6,18 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "parts/KeptLayers.h"
 #include "services/activity/ActivityService.h"
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -433,4 +437,48 @@ TEST(ActivitySettingsView, ProgramListSwitchShowsStoredTextsAsTheTileReadsThem)
         view.processes()->button(QStringLiteral("off"))->click();
         EXPECT_EQ(instance.settings->value(QStringLiteral("processes")), QStringLiteral("off"));
     }
+}
+
+// The core bars' wells are kept and copied under bars painted afresh: every
+// paint lands within a level (the wells' gradient) of the drawing painted in
+// place, over any pixels, with the new reading's bars.
+TEST(ActivityView, KeptCoreWellsLandOnTheLevelsPaintedInPlace)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.1, 0.45, 0, 0.8, 0.3, 1, 0.05, 0.6};
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.reduceMotion = true; // the bars stand at each reading
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    const QImage below = test::translucentNoise(view.size() * 2);
+    const auto paint = [&] {
+        QImage img = below;
+        QPainter p(&img);
+        p.scale(2, 2);
+        p.translate(0.25, 0.5);
+        view.bodyLayout().paint(p);
+        return img;
+    };
+    // In place: by a thread that has kept nothing.
+    const auto fresh = [&] {
+        QImage img;
+        std::thread([&] { img = paint(); }).join();
+        return img;
+    };
+    const int copies = keptLayerCopies();
+    const QImage first = paint();
+    EXPECT_NE(first, below);
+    EXPECT_LE(test::largestDifference(paint(), first), 1);
+    EXPECT_LE(test::largestDifference(paint(), first), 1);
+    fake.next.cores = {0.7, 0.05, 0.2, 0, 0.95, 0.3, 0.5, 0.1};
+    fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(20));
+    ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    ASSERT_EQ(view.drawnCores().value(0), 0.7);
+    const QImage next = paint();
+    EXPECT_NE(next, first);
+    EXPECT_LE(test::largestDifference(next, fresh()), 1);
+    EXPECT_GE(keptLayerCopies() - copies, 2);
 }

@@ -75,6 +75,28 @@ TEST(FlipFold, AnglesAndTheFlapDrawn)
     }
 }
 
+TEST(FlipFold, AFrameShowsAnewWhenItsFlapMovesAPixelOrItsShadeEightLevels)
+{
+    const struct {
+        double from, to, scale;
+        bool anew;
+    } cases[] = {
+        {0, 0.042, 1, false},      // the fall's first 16 ms: under a pixel, a level of shade
+        {0, 0.042, 16, true},      // the same at 16x: more than a pixel
+        {0, 0.126, 1, true},       // 8 levels of shade
+        {0.25, 0.295, 1, true},    // mid-fall: pixels a frame
+        {0.463, 0.505, 1, true},   // the other flap
+        {0.926, 0.968, 1, false},  // the landing's end
+        {0.968, 1, 1, true},       // the flip's end
+        {0.3, 0.3, 1, false},      // nothing moved
+        {0.3, 0.3, qQNaN(), false} // a scale that is not a number counts as 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlipFold::showsAnew(c.from, c.to, 42, 64, c.scale), c.anew) << c.from << " " << c.to << " " << c.scale;
+    EXPECT_EQ(FlipFold::shade(0), 0);
+    EXPECT_EQ(FlipFold::shade(0.5), 82); // 0.32 of 255 with the flap on edge
+}
+
 TEST(FlipCardGeometry, SeamAndHalvesSnapToDevicePixels)
 {
     const struct {
@@ -548,6 +570,9 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     // The tick, the card leaving for the layer and coming back: a few content
     // paints and blurs, not one per frame of the flip.
     EXPECT_LE(content.paints, 4);
+    // The frames whose flap moves under a pixel are left out, the others drawn.
+    EXPECT_GT(clock->framesLeftOut(), 0);
+    EXPECT_GE(clock->turnFrames(), 8);
     EXPECT_LE(shadow->blurs() - blurs, 4);
 
     // The next minute, the layer made: the content is not rendered whole for

@@ -319,3 +319,54 @@ TEST(OutlineText, BuiltOncePerTextStyleAndSize)
     OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, QRectF(0, 0, 100, 61));
     EXPECT_EQ(OutlineText::builds(), before + 3);
 }
+
+TEST(KeptOutline, ANewMinuteDrawsOnlyAroundItsChangedDigitsTheSamePixelsAsTheFaceDrawnWhole)
+{
+    const WidgetInstance instance = withSettings({{"seconds", "hide"}});
+    const SimpleClockOptions options = SimpleClockOptions::read(&instance);
+    const Theme theme = TileTheme::resolve(ViewEnvironment());
+    const QSizeF tile(329, 155);
+    const auto faceAt = [&](QTime t) {
+        return SimpleClockFace(WidgetSize::wide, QDateTime(QDate(2026, 10, 18), t), options, theme);
+    };
+    const auto render = [&](const SimpleClockFace& face, KeptOutline& kept, double scale) {
+        QImage img((tile * scale).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(QColor(40, 90, 160));
+        QPainter p(&img);
+        p.translate(0.5, 1.25); // a fraction of a pixel off
+        SimpleClockFace f = face;
+        f.keepOutlineIn(&kept);
+        f.paint(p, tile);
+        return img;
+    };
+    for (const double scale : {1.0, 2.0, 2.75}) {
+        KeptOutline kept;
+        render(faceAt(QTime(10, 0)), kept, scale);
+        int changedOnce = 0;
+        for (int m = 1; m <= 59; ++m) {
+            const SimpleClockFace face = faceAt(QTime(10, m));
+            const QRectF changed = face.outlineChange(kept, tile);
+            const int parts = kept.partDraws();
+            const QImage live = render(face, kept, scale);
+            KeptOutline whole = kept;
+            whole.dropPixels();
+            ASSERT_EQ(live, render(face, whole, scale)) << scale << " 10:" << m;
+            if (kept.partDraws() == parts)
+                continue; // a new fit: drawn whole
+            // The digits that stay are left alone: the change lies right of
+            // the hours, and within the minutes' digit when only it changed.
+            EXPECT_FALSE(changed.isEmpty());
+            EXPECT_GT(changed.left(), tile.width() / 2 - 20) << m;
+            if (m % 10 != 0)
+                EXPECT_LT(changed.width(), tile.width() / 4) << m;
+            ++changedOnce;
+        }
+        // Most minutes of an hour keep the fit (within 2 % of the text's own).
+        EXPECT_GT(changedOnce, 30) << scale;
+    }
+    // A new number of characters fits afresh: the whole face changes.
+    KeptOutline kept;
+    render(faceAt(QTime(9, 59)), kept, 1);
+    EXPECT_TRUE(faceAt(QTime(10, 0)).outlineChange(kept, tile).isEmpty());
+}

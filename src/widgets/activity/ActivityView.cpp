@@ -3,6 +3,7 @@
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "parts/KeptLayers.h"
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -164,32 +165,46 @@ struct ActivityTileLayout {
                    const double gap = 3;
                    const double w = std::max((r.width() - gap * (n - 1)) / n, 0.5);
                    // Plain rounded shapes shaded by gradients: a bar per core, many cores, redrawn every reading.
-                   QLinearGradient well(0, r.top(), 0, r.bottom());
-                   QColor rim = track;
-                   rim.setAlphaF(std::min(1.0f, track.alphaF() * 1.8f));
-                   well.setColorAt(0, rim);
-                   well.setColorAt(0.15, track);
-                   well.setColorAt(1, track);
-                   p.save();
-                   p.setRenderHint(QPainter::Antialiasing);
-                   p.setPen(Qt::NoPen);
-                   for (int i = 0; i < n; ++i) {
-                       const double x = r.left() + i * (w + gap);
-                       p.setBrush(well);
-                       p.drawRoundedRect(QRectF(x, r.top(), w, r.height()), 2, 2);
-                       const double load = std::clamp(loads[i], 0.0, 1.0);
-                       if (load > 0) {
+                   // The wells stand still: kept as one layer (they do not touch) and copied (within a
+                   // level of painted in place), under the bars painted in place. A bar lies inside its
+                   // well's column, so the order of the two passes changes no pixel.
+                   const auto wells = [&](QPainter& q) {
+                       QLinearGradient well(0, r.top(), 0, r.bottom());
+                       QColor rim = track;
+                       rim.setAlphaF(std::min(1.0f, track.alphaF() * 1.8f));
+                       well.setColorAt(0, rim);
+                       well.setColorAt(0.15, track);
+                       well.setColorAt(1, track);
+                       q.setRenderHint(QPainter::Antialiasing);
+                       q.setPen(Qt::NoPen);
+                       q.setBrush(well);
+                       for (int i = 0; i < n; ++i)
+                           q.drawRoundedRect(QRectF(r.left() + i * (w + gap), r.top(), w, r.height()), 2, 2);
+                   };
+                   const auto raised = [&](QPainter& q) {
+                       q.setRenderHint(QPainter::Antialiasing);
+                       q.setPen(Qt::NoPen);
+                       for (int i = 0; i < n; ++i) {
+                           const double load = std::clamp(loads[i], 0.0, 1.0);
+                           if (!(load > 0))
+                               continue;
+                           const double x = r.left() + i * (w + gap);
                            const double h = std::max(load * r.height(), 1.0);
                            const QRectF bar(x, r.bottom() - h, w, h);
-                           QLinearGradient raised(0, bar.top(), 0, bar.bottom());
-                           raised.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
-                           raised.setColorAt(0.3, colours[i]);
-                           raised.setColorAt(1, TileTheme::mix(colours[i], Qt::black, 0.12));
-                           p.setBrush(raised);
-                           p.drawRoundedRect(bar, 2, 2);
+                           QLinearGradient shade(0, bar.top(), 0, bar.bottom());
+                           shade.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
+                           shade.setColorAt(0.3, colours[i]);
+                           shade.setColorAt(1, TileTheme::mix(colours[i], Qt::black, 0.12));
+                           q.setBrush(shade);
+                           q.drawRoundedRect(bar, 2, 2);
                        }
-                   }
-                   p.restore();
+                   };
+                   const QString key = QStringLiteral("cores|%1|%2|%3x%4")
+                                           .arg(n)
+                                           .arg(track.rgba())
+                                           .arg(r.width(), 0, 'g', 17)
+                                           .arg(r.height(), 0, 'g', 17);
+                   paintKeptLayers(p, key, r, {{wells}, {raised, true}});
                })
             .frame(frame)
             .id(QStringLiteral("cores"));

@@ -10,6 +10,7 @@
 #include "widgets/flipclock/FlipCard.h"
 #include "widgets/flipclock/FlipClockMetrics.h"
 #include "widgets/flipclock/FlipClockOptions.h"
+#include "widgets/flipclock/FlipGeometry.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -99,6 +100,8 @@ protected:
                 const FlipCard* card = m_clock->m_cards[g][d];
                 if (!m_clock->turnsAbove(card))
                     continue;
+                m_clock->m_drawnProgress[card] = card->progress();
+                ++m_clock->m_turnFrames;
                 const QRectF r = m_clock->cardRect(g, d);
                 // A card turns within its own outline: its shadow stays all through the flip.
                 KeptShadow& k = m_shadows[card]; // one a card place, the clock's cards stay
@@ -233,6 +236,14 @@ void FlipClockView::cardChanged(FlipCard* card)
     --g;
     const QRectF r = cardRect(g, d);
     if (turnsAbove(card) && !r.isEmpty()) {
+        // A frame whose flap moves less than a device pixel (the start of the
+        // fall, the end of the landing) waits for one that shows more.
+        const auto drawn = m_drawnProgress.constFind(card);
+        if (m_cardsAbove.contains(card) && drawn != m_drawnProgress.cend() && *drawn <= card->progress()
+            && !FlipFold::showsAnew(*drawn, card->progress(), r.width(), r.height(), displayScale(nullptr))) {
+            ++m_framesLeftOut;
+            return;
+        }
         const double room = FlipTurnView::room + 1;
         m_turning->setGeometry(overlayLayer()->rect());
         m_turning->update(r.adjusted(-room, -room, room, room).toAlignedRect());
@@ -243,6 +254,7 @@ void FlipClockView::cardChanged(FlipCard* card)
         }
         return;
     }
+    m_drawnProgress.remove(card);
     if (m_cardsAbove.remove(card)) {
         // Back at rest: the content draws it again and the layer lets it go.
         if (m_turning)

@@ -6,6 +6,7 @@
 #include "widgets/flipclock/FlipClockOptions.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -40,6 +41,10 @@ public:
     QRectF cardRect(int group, int digit) const;
     // Whether a card's frames are drawn on the overlay layer, not in the tile.
     bool turnsAbove(const FlipCard* card) const;
+    // Frames of flips drawn so far on the overlay layer, and left out as
+    // showing nothing new (tests, benchmarks).
+    int turnFrames() const { return m_turnFrames; }
+    int framesLeftOut() const { return m_framesLeftOut; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +63,9 @@ private:
     bool m_everySecond = false;
     bool m_hasSource = false;
     QList<QList<FlipCard*>> m_cards;
+    QHash<const FlipCard*, double> m_drawnProgress; // where each turning card was last drawn
+    int m_turnFrames = 0;
+    int m_framesLeftOut = 0;
     QList<QList<QRectF>> m_cardRects;
     QSet<const FlipCard*> m_cardsAbove; // turning on the overlay layer, left out of the content
     QPointer<FlipTurnView> m_turning;

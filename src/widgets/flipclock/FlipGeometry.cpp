@@ -18,6 +18,33 @@ FlipFold FlipFold::at(double progress)
     return f;
 }
 
+int FlipFold::shade(double progress)
+{
+    const FlipFold f = at(progress);
+    const double angle = f.showsTop ? f.topAngle : f.bottomAngle;
+    return int(std::lround(std::min(1.0, 0.32 * std::abs(std::sin(angle * M_PI / 180))) * 255));
+}
+
+bool FlipFold::showsAnew(double from, double to, double width, double height, double scale)
+{
+    const FlipFold a = at(from);
+    const FlipFold b = at(to);
+    if (a.showsTop != b.showsTop || !(to < 1) || std::abs(shade(to) - shade(from)) >= 8)
+        return true;
+    const FlipCardGeometry g = FlipCardGeometry::of(width, height, scale);
+    const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    const double hinge = a.showsTop ? g.topHeight : g.topHeight + g.seam;
+    const double edge = a.showsTop ? 0 : height;
+    const QTransform before = FlipCardGeometry::turn(a.showsTop ? a.topAngle : a.bottomAngle, hinge, width, height);
+    const QTransform after = FlipCardGeometry::turn(b.showsTop ? b.topAngle : b.bottomAngle, hinge, width, height);
+    for (const double x : {0.0, width}) {
+        const QPointF moved = after.map(QPointF(x, edge)) - before.map(QPointF(x, edge));
+        if (!(std::hypot(moved.x(), moved.y()) * s < 1))
+            return true;
+    }
+    return false;
+}
+
 FlipCardGeometry FlipCardGeometry::of(double width, double height, double scale)
 {
     auto sane = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };

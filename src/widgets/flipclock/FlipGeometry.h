@@ -15,6 +15,13 @@ struct FlipFold {
 
     // Progress below 0 or not a number counts as 0; above 1 as 1.
     static FlipFold at(double progress);
+    // The tilt's shade over the flap at a progress, in levels of 255.
+    static int shade(double progress);
+    // Whether a frame at progress `to` shows what the frame at `from` does not,
+    // on a card `width` × `height` points at `scale`: the flap's free edge one
+    // device pixel away or more, its shade 8 levels or more, the other flap, or
+    // the flip's end. Where the flap moves less, its frame is not worth drawing.
+    static bool showsAnew(double from, double to, double width, double height, double scale);
 };
 
 // A card's halves snapped to device pixels so the seam stays sharp.

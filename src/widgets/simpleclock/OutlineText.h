@@ -19,6 +19,20 @@ QPainterPath path(const QString& text, SimpleClockStyle style, const QRectF& rec
 // How many paths were built so far (benchmarks and tests).
 int builds();
 
+// The glyph outlines of a text at the font's size 100 (one group of contours a
+// character, in the order `outline` gives them) and the ink box they fit by.
+struct Glyphs {
+    QPainterPath all;
+    QList<QPainterPath> perCharacter;
+    QRectF box;
+};
+const Glyphs& glyphs(const QString& text, SimpleClockStyle style);
+// The fit `path` gives `text` in a rectangle at the origin of `size`: size-100
+// glyph points to the rectangle's. Not invertible when there is nothing to fit.
+QTransform fit(const QRectF& box, const QSizeF& size);
+// `glyphs` under `fit`, moved to `topLeft`: `path` is this with the text's own fit.
+QPainterPath placed(const QPainterPath& glyphs, const QTransform& fit, const QPointF& topLeft);
+
 } // namespace OutlineText
 
 } // namespace qv

@@ -107,6 +107,15 @@ QColor SimpleClockFace::baseInk() const
                                 : m_theme.textPrimary.toQColor();
 }
 
+QRectF SimpleClockFace::timeBlock(const QSizeF& tile) const
+{
+    const double w = std::max(0.0, finiteOr(tile.width(), 0));
+    const double h = std::max(0.0, finiteOr(tile.height(), 0));
+    const double row = m_options.showDate ? 1.45 * dateSize(m_size, h) : 0;
+    const double t = timeHeight(tile);
+    return QRectF(0, (h - row - t) / 2 + row, w, t);
+}
+
 void SimpleClockFace::paint(QPainter& p, const QSizeF& tile) const
 {
     const double w = std::max(0.0, finiteOr(tile.width(), 0));
@@ -184,8 +193,86 @@ void drawOutline(QPainter& p, const QPainterPath& path, const QRectF& frame, con
 
 } // namespace
 
+struct SimpleClockFace::OutlinePlan {
+    KeptOutline::Layout layout;
+    QString text;
+    QTransform fit;
+    double reach = 0;
+    QRectF bounds;  // the picture's, tile points
+    QRectF changed; // of a kept fit, around the characters that differ from the kept pixels'
+};
+
+namespace {
+
+// Whether a text is drawn at a kept fit rather than its own: the two scales
+// within 2 %, the text's ink box centred within a point and inside the frame
+// but for two points. The digits that stay then stay where they are.
+bool keepsFit(const QTransform& kept, const QTransform& own, const QRectF& box, const QSizeF& frame)
+{
+    if (!(std::abs(kept.m11() / own.m11() - 1) <= 0.02))
+        return false;
+    const QRectF ink = kept.mapRect(box);
+    const QPointF off = ink.center() - QPointF(frame.width() / 2, frame.height() / 2);
+    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1
+        && QRectF(QPointF(0, 0), frame).adjusted(-2, -2, 2, 2).contains(ink);
+}
+
+} // namespace
+
+SimpleClockFace::OutlinePlan SimpleClockFace::planOutline(const QRectF& block, const KeptOutline* kept) const
+{
+    const double w = block.width();
+    const double t = block.height();
+    OutlinePlan plan;
+    plan.layout.style = m_options.faceStyle;
+    plan.layout.frame = QRectF(block.center().x() - 0.48 * w, block.center().y() - 0.43 * t, 0.96 * w, 0.86 * t);
+    plan.layout.stroke = std::max(0.03 * std::min(t, 0.33 * w), 1.2);
+    plan.layout.ink = baseInk().rgba();
+    plan.layout.accent = m_theme.accent.toQColor().rgba();
+    plan.text = timeText();
+    const QRectF& frame = plan.layout.frame;
+    const OutlineText::Glyphs& glyphs = OutlineText::glyphs(plan.text, m_options.faceStyle);
+    plan.fit = OutlineText::fit(glyphs.box, frame.size());
+    if (!plan.fit.isInvertible())
+        return plan;
+    const bool keeps = kept && kept->m_layout == plan.layout && kept->m_fit.isInvertible()
+        && kept->m_text.size() == plan.text.size() && keepsFit(kept->m_fit, plan.fit, glyphs.box, frame.size());
+    if (keeps)
+        plan.fit = kept->m_fit;
+    plan.reach = 2 * plan.layout.stroke + 2;
+    const double r = plan.reach;
+    plan.bounds = frame.adjusted(-r - 2, -r - 2, r + 2, r + 3);
+    if (keeps && kept->m_text != plan.text) {
+        const OutlineText::Glyphs& before = OutlineText::glyphs(kept->m_text, m_options.faceStyle);
+        for (int i = 0; i < plan.text.size(); ++i) {
+            if (plan.text[i] == kept->m_text[i])
+                continue;
+            for (const QPainterPath* g : {&before.perCharacter[i], &glyphs.perCharacter[i]})
+                plan.changed |= OutlineText::placed(*g, plan.fit, frame.topLeft()).boundingRect();
+        }
+        plan.changed = plan.changed.adjusted(-r, -r, r, r + 1) & plan.bounds;
+    }
+    return plan;
+}
+
+QRectF SimpleClockFace::outlineChange(const KeptOutline& kept, const QSizeF& tile) const
+{
+    if (m_options.faceStyle != SimpleClockStyle::outline || kept.m_picture.isNull())
+        return {};
+    const OutlinePlan plan = planOutline(timeBlock(tile), &kept);
+    if (!(plan.fit == kept.m_fit))
+        return {};
+    return plan.changed;
+}
+
 void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
 {
+    if (m_kept) {
+        const OutlinePlan plan = planOutline(block, m_kept);
+        if (plan.fit.isInvertible())
+            paintKeptOutline(p, plan);
+        return;
+    }
     const double w = block.width();
     const double t = block.height();
     const QRectF frame(block.center().x() - 0.48 * w, block.center().y() - 0.43 * t, 0.96 * w, 0.86 * t);
@@ -216,6 +303,80 @@ void SimpleClockFace::paintOutline(QPainter& p, const QRectF& block) const
     kit::drawKept(p, key, bounds, [&](QPainter& into) {
         kit::paintAsOnePicture(into, bounds, [&](QPainter& q) { drawOutline(q, path, frame, ink, accent, stroke); });
     });
+}
+
+void SimpleClockFace::paintKeptOutline(QPainter& p, const OutlinePlan& plan) const
+{
+    KeptOutline& k = *m_kept;
+    const KeptOutline::Layout& l = plan.layout;
+    const QColor ink = QColor::fromRgba(l.ink);
+    const QColor accent = QColor::fromRgba(l.accent);
+    const OutlineText::Glyphs& glyphs = OutlineText::glyphs(plan.text, l.style);
+    const auto draw = [&](QPainter& into, const QRectF& area, const QPainterPath& path) {
+        kit::paintAsOnePicture(into, area,
+                               [&](QPainter& q) { drawOutline(q, path, l.frame, ink, accent, l.stroke); });
+    };
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || !(device.m11() > 0) || !p.device()
+        || p.device()->devType() == QInternal::Picture) {
+        draw(p, plan.bounds, OutlineText::placed(glyphs.all, plan.fit, l.frame.topLeft()));
+        return;
+    }
+    // Kept at device pixels, within a pixel's fraction of the painter's offset.
+    const double s = device.m11();
+    const QPointF whole(std::floor(device.dx()), std::floor(device.dy()));
+    const QPointF fraction = QPointF(device.dx(), device.dy()) - whole;
+    const QTransform toPixels(s, 0, 0, s, fraction.x(), fraction.y());
+    if (k.m_picture.isNull() || !(k.m_layout == l) || !(k.m_fit == plan.fit) || k.m_scale != s
+        || k.m_fraction != fraction) {
+        const QRect pixels = toPixels.mapRect(plan.bounds).toAlignedRect();
+        k.m_picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        k.m_picture.fill(Qt::transparent);
+        k.m_origin = pixels.topLeft();
+        QPainter pp(&k.m_picture);
+        pp.setRenderHints(p.renderHints());
+        pp.setTransform(toPixels * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        draw(pp, plan.bounds, OutlineText::placed(glyphs.all, plan.fit, l.frame.topLeft()));
+        ++k.m_whole;
+    } else if (k.m_text != plan.text && !plan.changed.isEmpty()) {
+        // Only around the characters that changed: their pixels there are as
+        // the whole face's, from the contours that reach them.
+        const QTransform local = toPixels * QTransform::fromTranslate(-k.m_origin.x(), -k.m_origin.y());
+        const QRect pixels = local.mapRect(plan.changed).toAlignedRect() & k.m_picture.rect();
+        const QRectF area = local.inverted().mapRect(QRectF(pixels));
+        const double r = plan.reach + 1 / s;
+        QPainterPath near;
+        near.setFillRule(glyphs.all.fillRule());
+        for (const QPainterPath& g : glyphs.perCharacter) {
+            const QPainterPath placed = OutlineText::placed(g, plan.fit, l.frame.topLeft());
+            if (placed.boundingRect().adjusted(-r, -r, r, r + 1).intersects(area))
+                near.addPath(placed);
+        }
+        QPainter pp(&k.m_picture);
+        pp.setCompositionMode(QPainter::CompositionMode_Source);
+        pp.fillRect(pixels, Qt::transparent);
+        pp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        pp.setClipRect(pixels);
+        pp.setRenderHints(p.renderHints());
+        pp.setTransform(local);
+        draw(pp, area, near);
+        ++k.m_parts;
+    }
+    k.m_layout = l;
+    k.m_fit = plan.fit;
+    k.m_text = plan.text;
+    k.m_scale = s;
+    k.m_fraction = fraction;
+    // Laid down one to one at whole device pixels.
+    bool invertible = false;
+    const QTransform deviceOnly = p.worldTransform().inverted(&invertible) * device;
+    const QTransform unscaled = invertible ? deviceOnly.inverted(&invertible) : QTransform();
+    if (!invertible)
+        return;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(whole.x() + k.m_origin.x(), whole.y() + k.m_origin.y()) * unscaled);
+    p.drawImage(QPointF(0, 0), k.m_picture);
+    p.restore();
 }
 
 void SimpleClockFace::paintText(QPainter& p, const QString& text, const QRectF& frame, double size,

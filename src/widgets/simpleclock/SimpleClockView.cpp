@@ -18,10 +18,7 @@ SimpleClockView::SimpleClockView(WidgetSize size, const ViewEnvironment& environ
     setAttribute(Qt::WA_NoSystemBackground);
     resize(sizeHint());
     readOptions();
-    m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
-        m_now = t;
-        update();
-    });
+    m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) { showTime(t); });
 }
 
 QSize SimpleClockView::sizeHint() const { return nominalPoints(m_size).toSize(); }
@@ -38,15 +35,38 @@ void SimpleClockView::readOptions()
     m_options = SimpleClockOptions::read(m_env.widgetInstance ? &*m_env.widgetInstance : nullptr);
 }
 
+SimpleClockFace SimpleClockView::face(const QDateTime& now) const
+{
+    return SimpleClockFace(m_size, now, m_options, TileTheme::resolve(m_env), TileTheme::keepsPickedColors(m_env));
+}
+
+void SimpleClockView::showTime(const QDateTime& t)
+{
+    const QDateTime before = m_now;
+    m_now = t;
+    // A new minute of the same date changes the characters that changed
+    // (and their shadow), while the kept outline's fit holds.
+    if (keepsOutline() && before.isValid()
+        && SimpleClockFace::dateText(before, m_size) == SimpleClockFace::dateText(t, m_size)) {
+        const QRectF changed = face(t).outlineChange(m_outline, size());
+        if (!changed.isEmpty()) {
+            update(changed.toAlignedRect());
+            return;
+        }
+    }
+    update();
+}
+
 void SimpleClockView::paintEvent(QPaintEvent*)
 {
     const QDateTime now = m_now.isValid() ? m_now
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
-    const SimpleClockFace face(m_size, now, m_options, TileTheme::resolve(m_env),
-                               TileTheme::keepsPickedColors(m_env));
+    SimpleClockFace f = face(now);
+    if (keepsOutline())
+        f.keepOutlineIn(&m_outline);
     QPainter p(this);
-    face.paint(p, size());
+    f.paint(p, size());
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "host/TileView.h"
 #include "host/ViewEnvironment.h"
 #include "model/WidgetSize.h"
+#include "widgets/simpleclock/SimpleClockFace.h"
 #include "widgets/simpleclock/SimpleClockOptions.h"
 
 #include <QDateTime>
@@ -22,18 +23,24 @@ public:
     QSize sizeHint() const override;
     void setEnvironment(const ViewEnvironment& environment) override;
     QDateTime shownTime() const { return m_now; }
+    const KeptOutline& keptOutline() const { return m_outline; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void readOptions();
+    SimpleClockFace face(const QDateTime& now) const;
+    // A live tile (not a picture or a preview) keeps its outline face.
+    bool keepsOutline() const { return m_env.isLiveSurface && !m_env.snapshotMode; }
+    void showTime(const QDateTime& t);
 
     WidgetSize m_size;
     ViewEnvironment m_env;
     SimpleClockOptions m_options;
     QDateTime m_now;
     QPointer<TimeSource> m_source;
+    KeptOutline m_outline;
 };
 
 } // namespace qv
