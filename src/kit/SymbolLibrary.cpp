@@ -4,10 +4,13 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace qv {
 
@@ -354,6 +357,37 @@ Drops dropsOf(const QString& name)
 }
 
 // The cloud glyph in the upper part of the square, slanted drops below it.
+// The symbol font at one pixel size, kept for this thread with its engine
+// loaded. Qt's font cache drops an engine nobody holds once it is over its
+// budget, and a desktop of many tiles is: a symbol drawn only at a new minute
+// then made its engine again through fontconfig every minute.
+QFont keptFont(const QString& family, int pixel)
+{
+    struct Kept {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics; // holds the engine in use
+    };
+    thread_local std::unordered_map<int, Kept> kept;
+    thread_local QString keptFamily;
+    if (family != keptFamily) {
+        kept.clear();
+        keptFamily = family;
+    }
+    auto it = kept.find(pixel);
+    if (it == kept.end()) {
+        if (kept.size() >= 64)
+            kept.clear();
+        Kept k;
+        k.font = QFont(family);
+        k.font.setPixelSize(pixel);
+        k.font.setHintingPreference(QFont::PreferNoHinting);
+        k.metrics = std::make_unique<QFontMetricsF>(k.font);
+        k.metrics->leading(); // loads the engine the glyphs are drawn with
+        it = kept.emplace(pixel, std::move(k)).first;
+    }
+    return it->second.font;
+}
+
 void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, Drops drops, const QRectF& square,
                    const QBrush& brush)
 {
@@ -467,9 +501,7 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
         return false;
     // The icons are drawn on a square em; a whole pixel size, scaled, keeps any size exact.
     const int pixel = std::clamp(int(std::lround(side)), 1, 4096);
-    QFont font(m_family);
-    font.setPixelSize(pixel);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = keptFont(m_family, pixel);
     const qreal k = side / pixel;
     const QString glyph = QString::fromUcs4(&cp, 1);
     if (const Drops drops = dropsOf(name); drops != Drops::none) {

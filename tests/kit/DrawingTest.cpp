@@ -233,6 +233,31 @@ TEST(KitSymbols, RainIsACloudWithDrops)
     EXPECT_LT(inkIn(cloud, 38, 44), inkIn(wet[1], 38, 44));
 }
 
+// The symbol font is kept per thread and size: a size drawn again after many
+// others (the kept fonts dropped and made anew), or on another thread, draws
+// the same pixels, and each size keeps its own.
+TEST(KitSymbols, ASizeDrawsTheSameAfterOtherSizesAndOnAnotherThread)
+{
+    const auto picture = [](qreal side) {
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        EXPECT_TRUE(SymbolLibrary::instance().draw(p, QStringLiteral("star.fill"), QRectF(2, 2, side, side),
+                                                   QBrush(Qt::black)));
+        return image;
+    };
+    const QImage first = picture(40);
+    const QImage small = picture(20);
+    EXPECT_NE(first, small);
+    for (int side = 41; side < 41 + 80; ++side)
+        picture(side);
+    EXPECT_EQ(picture(40), first);
+    EXPECT_EQ(picture(20), small);
+    QImage elsewhere;
+    std::thread([&] { elsewhere = picture(40); }).join();
+    EXPECT_EQ(elsewhere, first);
+}
+
 TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
 {
     Env env;

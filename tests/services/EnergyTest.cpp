@@ -162,6 +162,35 @@ TEST(EnergyLedger, IntegrationDaysAndSamples)
     EXPECT_EQ(p.samples.size(), EnergyLedger::maxSamples);
 }
 
+// A machine that measures nothing (no battery, no meter) reads the same every
+// 10 s: the tile is not told of a change and the file is not written again.
+TEST(EnergyMonitor, ReadingsThatChangeNothingAreNeitherShownNorWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("power-history.json");
+    std::optional<double> watts;
+    EnergyMonitor monitor(file, true, [&watts] { return reading(watts, Source::mains, Cadence::periodic); });
+    int changes = 0;
+    QObject::connect(&monitor, &EnergyMonitor::readingChanged, [&changes] { ++changes; });
+    const auto take = [&](int second) {
+        monitor.refresh(energyAt(12, 0, 0).addSecs(second));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return !monitor.isSampling(); }));
+    };
+    take(0);
+    EXPECT_EQ(changes, 1);
+    QFile::remove(file);
+    take(10);
+    take(20);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(QFile::exists(file));
+    watts = 12;
+    take(30);
+    EXPECT_EQ(changes, 2);
+    take(40);
+    EXPECT_EQ(changes, 3); // a measured sample joins the hour's chart
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST(EnergyMonitor, FileSurvivesRestartsAndBadFilesAreKept)
 {
     QTemporaryDir dir;

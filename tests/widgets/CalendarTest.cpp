@@ -11,6 +11,8 @@
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "support/ScriptedCalendarSource.h"
+#include "time/Cadence.h"
+#include "time/SnapshotClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -431,4 +433,49 @@ TEST(CalendarWidgetView, ALiveAgendaListsTheFolderCalendarsEventsUnderToday)
     EXPECT_TRUE(view.bodyLayout().textLines(QStringLiteral("event.budget")).value(0).startsWith("Budget re"));
     EXPECT_FALSE(view.agendaSource().isSample);
     EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("example")));
+}
+
+// A new minute lays the tile out again only when the day or an event's start
+// or end has come: an event ending between two minutes leaves the agenda at
+// the first minute after its end, and not before.
+TEST(CalendarWidgetView, ANewMinuteShowsWhatAnEventsEndChanged)
+{
+    const QDateTime t0 = calAt(2026, 3, 10, 8, 0).toUTC();
+    SnapshotClock::setPinned(t0);
+    // The minute clock is the program's own: brought to t0 whatever it held.
+    Cadence::shared().reset();
+    Cadence::shared().seed(t0.addSecs(-60));
+    Cadence::shared().advance(t0);
+    {
+        CalTile tile;
+        ViewEnvironment env = tile.env(WidgetSize::tall, true);
+        env.pinnedTime.reset(); // the minutes come from the clock
+        tile.view = std::make_unique<CalendarWidgetView>(WidgetSize::tall, env);
+        tile.view->resize(nominalPoints(WidgetSize::tall).toSize() - QSize(20, 20));
+        tile.view->show();
+        QCoreApplication::processEvents();
+        const QList<CalendarEventItem> events{calEvent("standup", t0.addSecs(60), t0.addSecs(150)),
+                                              calEvent("review", t0.addSecs(3600), t0.addSecs(7200))};
+        for (int i = 0; i < tile.source->asked.size(); ++i)
+            tile.source->answer(i, events);
+        QCoreApplication::processEvents();
+        const auto shows = [&](const char* id) {
+            return tile.view->bodyLayout().frame(QStringLiteral("event.") + QLatin1String(id)).has_value();
+        };
+        const auto minute = [&](int m) {
+            Cadence::shared().advance(t0.addSecs(60 * m));
+            QCoreApplication::processEvents();
+        };
+        ASSERT_TRUE(shows("standup"));
+        ASSERT_TRUE(shows("review"));
+        minute(1); // started
+        EXPECT_TRUE(shows("standup"));
+        minute(2); // half a minute before its end
+        EXPECT_TRUE(shows("standup"));
+        minute(3);
+        EXPECT_FALSE(shows("standup"));
+        EXPECT_TRUE(shows("review"));
+    }
+    SnapshotClock::setPinned(std::nullopt);
+    Cadence::shared().reset();
 }

@@ -66,17 +66,29 @@ void EnergyMonitor::refresh(const QDateTime& now)
 
 void EnergyMonitor::recorded(const EnergyReading& reading, const QDateTime& at)
 {
+    const EnergyLedger before = m_ledger;
     m_ledger.record(reading, at);
+    // What the file holds; the next step's start is never stored.
+    const bool stored = m_ledger.day != before.day || m_ledger.wattHours != before.wattHours
+        || m_ledger.hasEnergyMeasurements != before.hasEnergyMeasurements || m_ledger.samples != before.samples;
+    const bool shown = !m_reading || m_reading->watts != reading.watts || m_reading->source != reading.source
+        || m_reading->adapterWatts != reading.adapterWatts || m_reading->batteryMinutes != reading.batteryMinutes
+        || m_reading->cadence != reading.cadence;
     m_reading = reading;
     m_sampling = false;
-    emit readingChanged();
-    if (!m_lastSave.isValid() || m_lastSave.msecsTo(at) < 0 || m_lastSave.msecsTo(at) >= 9850)
+    m_unsaved = m_unsaved || stored;
+    // A machine that measures nothing (no battery, no meter) reads the same
+    // every 10 s: nothing is drawn or written again for it.
+    if (stored || shown)
+        emit readingChanged();
+    if (m_unsaved && (!m_lastSave.isValid() || m_lastSave.msecsTo(at) < 0 || m_lastSave.msecsTo(at) >= 9850))
         save(at);
 }
 
 void EnergyMonitor::save(const QDateTime& now)
 {
     m_lastSave = now;
+    m_unsaved = false;
     if (!m_writes)
         return;
     if (m_unreadableOnDisk) {

@@ -39,6 +39,7 @@ private:
     std::optional<EnergyReading> m_reading;
     QDateTime m_lastRequest;
     QDateTime m_lastSave;
+    bool m_unsaved = false; // the ledger holds what the file does not
     bool m_sampling = false;
     // The file on disk could not be read: it is moved aside before the first save.
     bool m_unreadableOnDisk = false;

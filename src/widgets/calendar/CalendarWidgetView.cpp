@@ -691,6 +691,11 @@ CalendarWidgetView::CalendarWidgetView(WidgetSize size, const ViewEnvironment& e
         m_now = m_env.pinnedTime ? *m_env.pinnedTime : t.isValid() ? t.toUTC() : QDateTime::currentDateTimeUtc();
         if (isVisible())
             requestEvents(true, true);
+        // The layout reads the time only through the day and the events'
+        // starts and ends: a minute before the next of them changes nothing.
+        if (!m_env.pinnedTime && m_laidDay.isValid() && widgetCalendar().dayOf(m_now) == m_laidDay
+            && (!m_nextChange.isValid() || m_now < m_nextChange))
+            return;
         relayout();
     });
     follow();
@@ -1066,6 +1071,14 @@ void CalendarWidgetView::relayout()
         for (const auto& d : CalendarWidget::monthDays(l.shownMonth, cal.firstWeekday))
             if (d)
                 m_cellDays << *d;
+    m_laidDay = today;
+    m_nextChange = {};
+    for (const QList<CalendarEventItem>* events : {&l.agendaSource.events, &l.monthEvents, &l.columnSource.events})
+        for (const CalendarEventItem& e : *events)
+            // A zero-length event shows only at its instant: it goes a moment later.
+            for (const QDateTime& at : {e.startDate, e.endDate, e.endDate > e.startDate ? QDateTime() : e.startDate.addMSecs(1)})
+                if (at.isValid() && at > m_now && (!m_nextChange.isValid() || at < m_nextChange))
+                    m_nextChange = at;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body(w, h).frame(w, h), size());
     placeButtons();

@@ -80,6 +80,10 @@ private:
     void readHoverSwitch();
 
     QDateTime m_now;
+    // What the last layout showed of the time: its day, and the first event
+    // start or end after it (invalid: none).
+    QDate m_laidDay;
+    QDateTime m_nextChange;
     QPointer<TimeSource> m_source;
     std::optional<QDate> m_browsedMonth; // the first of the browsed month
     int m_monthStep = 1;
