@@ -1120,6 +1120,157 @@ int keptStrokeHits()
     return keptStrokeHitCount;
 }
 
+namespace {
+
+thread_local int clearMaskCount = 0;
+// The painter of the layer drawOntoClearMask draws on, while it does.
+thread_local QPainter* clearMaskPainter = nullptr;
+thread_local QImage* clearMaskLayer = nullptr;
+
+// The clip as device pixels where it is one rectangle at whole pixels.
+std::optional<QRect> wholePixelClip(const QPainter& p)
+{
+    const QPainterPath clip = p.deviceTransform().map(p.clipPath());
+    const QRectF b = clip.boundingRect();
+    if (!finiteRect(b))
+        return std::nullopt;
+    const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
+                      QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
+    const auto near = [](qreal a, qreal c) { return std::abs(a - c) < 1e-6; };
+    if (!near(b.left(), whole.left()) || !near(b.top(), whole.top()) || !near(b.right(), whole.right() + 1)
+        || !near(b.bottom(), whole.bottom() + 1))
+        return std::nullopt;
+    const int n = clip.elementCount();
+    if (n < 4 || n > 5)
+        return std::nullopt;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = clip.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || !(near(e.x, b.left()) || near(e.x, b.right()))
+            || !(near(e.y, b.top()) || near(e.y, b.bottom())))
+            return std::nullopt;
+    }
+    return whole;
+}
+
+} // namespace
+
+void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
+{
+    const auto inPlace = [&] {
+        p.save();
+        draw(p);
+        p.restore();
+    };
+    QPaintDevice* target = p.device();
+    QImage* mask = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const QTransform device = p.deviceTransform();
+    if (!mask || mask->format() != QImage::Format_Alpha8 || !p.paintEngine()
+        || p.paintEngine()->type() != QPaintEngine::Raster || device.type() > QTransform::TxScale || !device.isInvertible()
+        || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || !finiteRect(bounds)) {
+        inPlace();
+        return;
+    }
+    // A pixel round it: antialiasing reaches into the pixels the bounds touch.
+    QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & mask->rect();
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = wholePixelClip(p);
+        if (!clip) {
+            inPlace();
+            return;
+        }
+        pixels &= *clip;
+    }
+    if (pixels.isEmpty())
+        return;
+    if (qint64(pixels.width()) * pixels.height() > kKeptPixelsMax) {
+        inPlace();
+        return;
+    }
+    // Over clear pixels a blend's alpha is the source's own: taken as it is.
+    // Over anything else the sums would round apart.
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const uchar* row = mask->constScanLine(y) + pixels.left();
+        uchar any = 0;
+        for (int x = 0; x < pixels.width(); ++x)
+            any |= row[x];
+        if (any) {
+            inPlace();
+            return;
+        }
+    }
+    // The layer lies on the mask's own pixels (the same device coordinates):
+    // a gradient is worked out from a pixel's place, and a dashed line skips
+    // its dashes outside the device. Only `pixels` are cleared and taken.
+    thread_local QImage layer;
+    if (layer.width() <= pixels.right() || layer.height() <= pixels.bottom()) {
+        if (pixels.right() >= 4096 || pixels.bottom() >= 4096) {
+            inPlace();
+            return;
+        }
+        layer = QImage(std::max(layer.width(), pixels.right() + 1), std::max(layer.height(), pixels.bottom() + 1),
+                       QImage::Format_ARGB32_Premultiplied);
+    }
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(layer.scanLine(y)) + pixels.left(), pixels.width(), QRgb(0));
+    {
+        QPainter lp(&layer);
+        // Under the mask's own clip, not the layer's: nothing outside `pixels` is taken.
+        if (p.hasClipping())
+            lp.setClipRect(*wholePixelClip(p));
+        else
+            lp.setClipRect(QRect(QPoint(0, 0), mask->size()));
+        lp.setRenderHints(p.renderHints());
+        lp.setFont(p.font());
+        lp.setPen(p.pen());
+        lp.setBrush(p.brush());
+        lp.setBrushOrigin(p.brushOrigin());
+        lp.setLayoutDirection(p.layoutDirection());
+        lp.setTransform(device);
+        clearMaskPainter = &lp;
+        clearMaskLayer = &layer;
+        draw(lp);
+        clearMaskPainter = nullptr;
+        clearMaskLayer = nullptr;
+    }
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + pixels.left();
+        uchar* to = mask->scanLine(y) + pixels.left();
+        for (int x = 0; x < pixels.width(); ++x)
+            to[x] = uchar(from[x] >> 24);
+    }
+    ++clearMaskCount;
+}
+
+int clearMaskDrawings()
+{
+    return clearMaskCount;
+}
+
+void drawAsOnMask(QPainter& p, const std::function<void(QPainter&)>& draw)
+{
+    if (&p != clearMaskPainter || !clearMaskLayer) {
+        draw(p);
+        return;
+    }
+    // The same bytes seen as another 32-bit format, whose alpha is the same
+    // byte: Qt blends there through its generic path, as onto the mask.
+    QImage& layer = *clearMaskLayer;
+    QImage alias(layer.bits(), layer.width(), layer.height(), layer.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
+    QPainter ap(&alias);
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = wholePixelClip(p);
+        ap.setClipRect(clip ? *clip : QRect());
+    }
+    ap.setRenderHints(p.renderHints());
+    ap.setFont(p.font());
+    ap.setPen(p.pen());
+    ap.setBrush(p.brush());
+    ap.setBrushOrigin(p.brushOrigin());
+    ap.setLayoutDirection(p.layoutDirection());
+    ap.setTransform(p.deviceTransform());
+    draw(ap);
+}
+
 int shadowCacheSize()
 {
     return int(shadowCache().map.size());

@@ -117,6 +117,27 @@ void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // How many strokes strokeKept found kept on this thread (tests, benchmarks).
 int keptStrokeHits();
 
+// Paints what `draw` paints, all of it inside `bounds` (painter coordinates),
+// onto a soft shadow's alpha mask (an Alpha8 image) through clear 32-bit
+// pixels, then takes their alpha, where the mask is still clear under
+// `bounds`: onto an Alpha8 mask Qt blends every fill through its generic
+// path, and keeps no kept layer or stroke copy there. Fills, strokes and
+// pictures give the very alpha they give on the mask (their blends' alpha
+// sums are the same); text does not (Qt blends glyphs onto 32-bit pixels
+// apart), so `draw` must draw none. Painted in place onto any other device,
+// where the mask holds something under `bounds`, under a clip other than a
+// rectangle at whole pixels, or by a turned, translucent or non-SourceOver
+// painter.
+void drawOntoClearMask(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+// How many drawings drawOntoClearMask took through 32-bit pixels on this
+// thread (tests, benchmarks).
+int clearMaskDrawings();
+// Draws `draw` with the painter as it is; within drawOntoClearMask's
+// drawing, through the mask's own blends: for thin lines (a pixel wide or
+// less, of a plain colour), which Qt blends onto 32-bit pixels with other
+// sums where they cover part of a pixel.
+void drawAsOnMask(QPainter& painter, const std::function<void(QPainter&)>& draw);
+
 // Qt's raster engine hands every fill of 96 or more spans (about a line each
 // for an upright fill, several for a turned or soft-edged one) to its thread
 // pool and waits for it, and it blits a picture on this thread only inside a

@@ -151,6 +151,8 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         q.translate(well.topLeft());
         q.fillPath(InsettableShape::continuousRoundedRect(local, corner), inkAt(whitePlate ? 0.025 : 0.035));
     };
+    // A thin line of a gradient blends through Qt's spans onto any pixels,
+    // as onto a shadow's mask.
     const auto rim = [&](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.translate(well.topLeft());
@@ -162,12 +164,16 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         q.setPen(QPen(QBrush(border), px));
         q.drawPath(InsettableShape::rounded(corner).path(local, px / 2));
     };
-    const auto grid = [&](QPainter& q) {
-        q.setRenderHint(QPainter::Antialiasing);
-        q.translate(well.topLeft());
-        q.setPen(QPen(inkAt(whitePlate ? 0.1 : 0.07), px, Qt::SolidLine, Qt::FlatCap));
-        for (double y : gridLines(local.height(), scale))
-            q.drawLine(QPointF(6, y), QPointF(local.width() - 6, y));
+    // Thin lines of a plain colour: on a shadow's mask taken through 32-bit
+    // pixels they blend as on the mask itself.
+    const auto grid = [&](QPainter& painter) {
+        kit::drawAsOnMask(painter, [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.translate(well.topLeft());
+            q.setPen(QPen(inkAt(whitePlate ? 0.1 : 0.07), px, Qt::SolidLine, Qt::FlatCap));
+            for (double y : gridLines(local.height(), scale))
+                q.drawLine(QPointF(6, y), QPointF(local.width() - 6, y));
+        });
     };
     const QString key = QStringLiteral("well|%1|%2|%3|%4x%5")
                             .arg(corner)

@@ -731,3 +731,91 @@ TEST(KitDrawing, AKeptStrokeLandsOnTheSameLevelsAsOneStrokedInPlace)
     strokeKept(p, line.translated(1, 0), dashed);
     EXPECT_EQ(keptStrokeHits(), before + 1);
 }
+
+TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
+{
+    // What a chart draws: a gradient area, translucent and opaque fills, a thin
+    // gradient outline (stroked a segment at a time), dashed grid lines, kept
+    // strokes and their copies (pictures laid one to one).
+    QPainterPath line;
+    for (int i = 0; i < 30; ++i)
+        i == 0 ? line.moveTo(4, 40) : line.lineTo(4 + i * 6.1, 40 - 30 * std::abs(std::sin(i * 0.8)));
+    const auto chart = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath face;
+        face.addRoundedRect(QRectF(1, 1, 190, 58), 8, 8);
+        p.fillPath(face, QColor(255, 255, 255, 9));
+        QLinearGradient rim(0, 0, 0, 1);
+        rim.setCoordinateMode(QGradient::ObjectBoundingMode);
+        rim.setColorAt(0, QColor(255, 255, 255, 25));
+        rim.setColorAt(1, QColor(255, 255, 255, 56));
+        p.setPen(QPen(QBrush(rim), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 189, 57), 8, 8);
+        QPen grid(QColor(200, 200, 200, 61), 0.6, Qt::CustomDashLine, Qt::FlatCap);
+        grid.setDashPattern({2 / 0.6, 3 / 0.6});
+        p.setPen(grid);
+        for (double y : {15.0, 30.0, 45.0})
+            p.drawLine(QPointF(3, y), QPointF(188, y));
+        QPainterPath area = line;
+        area.lineTo(181, 58);
+        area.lineTo(4, 58);
+        area.closeSubpath();
+        QLinearGradient fade(0, 0, 0, 58);
+        fade.setColorAt(0, QColor(40, 120, 255, 97));
+        fade.setColorAt(1, QColor(40, 120, 255, 0));
+        p.fillPath(area, fade);
+        strokeKept(p, line, QPen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen dashed(QColor(250, 140, 30, 220), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+        strokeKept(p, line.translated(0, 9), dashed);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(line.currentPosition(), 2, 2);
+    };
+    struct Case {
+        qreal scale;
+        QPointF at;
+        bool clipped, groundUnder;
+    };
+    const Case cases[] = {
+        {1, {6, 5}, false, false},      {1, {6.5, 5.25}, false, false}, {2, {3.25, 4.5}, false, false},
+        {1, {5.3, 6.7}, true, false},   {1.5, {2, 3}, true, false},     {1, {6.5, 5.25}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y() << " clipped "
+                                        << c.clipped << " ground under " << c.groundUnder);
+        const auto mask = [&](bool throughPixels) {
+            QImage image(int(210 * c.scale), int(80 * c.scale), QImage::Format_Alpha8);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(0);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (c.groundUnder)
+                p.fillRect(QRectF(0, 0, 40, 12), QColor(0, 0, 0, 100)); // under the chart's corner
+            if (c.clipped)
+                p.setClipRect(QRect(20, 8, 150, 50));
+            p.translate(c.at);
+            throughPixels ? drawOntoClearMask(p, QRectF(0, 0, 192, 60), chart) : chart(p);
+            return image;
+        };
+        const QImage inPlace = mask(false);
+        for (int paint = 0; paint < 3; ++paint) { // the strokes made, then copied
+            const int taken = clearMaskDrawings();
+            EXPECT_EQ(mask(true), inPlace) << "paint " << paint;
+            EXPECT_EQ(clearMaskDrawings(), taken + (c.groundUnder ? 0 : 1)) << "paint " << paint;
+        }
+    }
+    // Onto colour pixels it is the drawing in place.
+    QImage colour(200, 70, QImage::Format_ARGB32_Premultiplied), inPlace(colour.size(), colour.format());
+    colour.fill(QColor(30, 60, 90, 200));
+    inPlace.fill(QColor(30, 60, 90, 200));
+    const int taken = clearMaskDrawings();
+    {
+        QPainter p(&colour), q(&inPlace);
+        drawOntoClearMask(p, QRectF(0, 0, 192, 60), chart);
+        chart(q);
+    }
+    EXPECT_EQ(colour, inPlace);
+    EXPECT_EQ(clearMaskDrawings(), taken);
+}

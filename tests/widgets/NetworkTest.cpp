@@ -4,7 +4,9 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Drawing.h"
 #include "kit/Layout.h"
+#include "parts/PlateMaterial.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
 
@@ -332,4 +334,52 @@ TEST(NetworkSettingsView, InterfaceMenuLabelAndNote)
     EXPECT_EQ(stored.settings->value(QStringLiteral("interface")), QStringLiteral("all"));
     EXPECT_EQ(stored.settings->value(QStringLiteral("unit")), QStringLiteral("bits"));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("interfaceLabel"))->text(), QStringLiteral("All"));
+}
+
+// The body's shadow takes the chart's alpha through 32-bit pixels: reading
+// after reading, with the content painted between (its kept strokes and well
+// copied into the mask), the mask is the one the chart paints in place.
+TEST(NetworkWidget, TheChartsShadowMaskIsTheOnePaintedInPlace)
+{
+    const NetworkChart::Colors colors{QColor(235, 235, 245, 150), Qt::white, QColor(60, 150, 255), QColor(255, 150, 40),
+                                      QColor(120, 190, 255), QColor(255, 190, 120)};
+    QVector<Pair> series;
+    for (int i = 0; i < NetworkWidget::historyLength; ++i)
+        series.push_back({40'000 + 30'000 * std::sin(i * 0.7) + 9'000 * (i % 7), 6'000 + 4'000 * std::cos(i * 1.3)});
+    // The mask's scale, and the well's (at 2x the mask is painted at the logical size).
+    for (const auto& [scale, wellScale] : {std::pair{1.0, 1.0}, {1.0, 2.0}, {1.25, 1.25}, {1.5, 1.5}, {2.0, 2.0}}) {
+        const QRectF frame(ChartWell::outset + 10.25, ChartWell::outset + 40.5, 300, 120);
+        const auto draw = [&](QPainter& p) {
+            ChartWell{8, wellScale}.paint(p, ChartWell::wellRect(frame));
+            NetworkChart::paint(p, frame, series, colors, std::nullopt, false);
+        };
+        const auto mask = [&](bool throughPixels, bool clipped) {
+            QImage image(QSize(340, 190) * scale, QImage::Format_Alpha8);
+            image.fill(0);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (clipped)
+                p.setClipRect(QRect(0, 80, 300, 1000)); // a part repainted, as the shadow clips it
+            p.scale(scale, scale);
+            p.fillRect(QRectF(12, 8, 120, 20), Qt::black); // the rates above
+            p.translate(2, 1);
+            throughPixels ? kit::drawOntoClearMask(p, ChartWell::wellRect(frame), draw) : draw(p);
+            return image;
+        };
+        for (int reading = 0; reading < 4; ++reading) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " well at " << wellScale << " reading " << reading);
+            const int taken = kit::clearMaskDrawings();
+            for (const bool clipped : {false, true})
+                EXPECT_EQ(mask(true, clipped), mask(false, clipped)) << "clipped " << clipped;
+            EXPECT_EQ(kit::clearMaskDrawings(), taken + 2);
+            QImage content(QSize(340, 190) * scale, QImage::Format_ARGB32_Premultiplied);
+            content.setDevicePixelRatio(scale);
+            content.fill(QColor(40, 70, 120));
+            QPainter p(&content);
+            p.translate(7, 3);
+            draw(p);
+            series.removeFirst();
+            series.push_back({20'000.0 * (reading + 1), 3'000.0 * (3 - reading)});
+        }
+    }
 }

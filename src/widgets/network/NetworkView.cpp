@@ -145,8 +145,17 @@ struct NetLayout {
         const double dpr = scale;
         // Inset by the well's outset, so that the well stays inside the tile's content.
         return Canvas([=](QPainter& p, const QRectF& frame) {
-                   ChartWell{corner, dpr}.paint(p, ChartWell::wellRect(frame));
-                   NetworkChart::paint(p, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+                   const auto draw = [&](QPainter& q) {
+                       ChartWell{corner, dpr}.paint(q, ChartWell::wellRect(frame));
+                       NetworkChart::paint(q, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+                   };
+                   // The body's shadow paints the chart into its mask first: there
+                   // through 32-bit pixels, where the kept well and strokes copy.
+                   // The readout's text keeps to the mask's own blends.
+                   if (hover)
+                       draw(p);
+                   else
+                       kit::drawOntoClearMask(p, ChartWell::wellRect(frame), draw);
                })
             .id(kNetChart)
             .padding(ChartWell::outset);
@@ -455,9 +464,11 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
     p.setRenderHint(QPainter::Antialiasing);
     QPen grid(TileTheme::withOpacity(c.secondary, 0.24), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     grid.setDashPattern({2 / 0.6, 3 / 0.6});
-    p.setPen(grid);
-    for (double f : {0.25, 0.5, 0.75})
-        p.drawLine(QPointF(0, f * h), QPointF(w, f * h));
+    kit::drawAsOnMask(p, [&](QPainter& q) {
+        q.setPen(grid);
+        for (double f : {0.25, 0.5, 0.75})
+            q.drawLine(QPointF(0, f * h), QPointF(w, f * h));
+    });
     const auto drawSeries = [&](bool down) {
         QPainterPath line;
         for (int j = 0; j < n; ++j) {
