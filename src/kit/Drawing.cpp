@@ -191,6 +191,38 @@ void boxLine16(uchar* data, int n, int rr, Level16 level, std::vector<uint16_t>&
         one(i);
 }
 
+// boxLine16 for a narrow window: each sum added up from the window's
+// 2 * rr + 1 samples, sixteen sums a step, zeros beyond the line's ends. No
+// running total to carry from sample to sample, which costs more than the
+// adds for the small radii of most shadows.
+constexpr int kNarrowRadius = 3;
+void boxLineNarrow16(uchar* data, int n, int rr, Level16 level, std::vector<uchar>& padded)
+{
+    padded.resize(size_t(n) + size_t(2 * rr) + 16);
+    std::memset(padded.data(), 0, size_t(rr));
+    std::memcpy(padded.data() + rr, data, size_t(n));
+    std::memset(padded.data() + rr + n, 0, size_t(rr) + 16);
+    const __m128i m = _mm_set1_epi16(short(level.m)), shift = _mm_cvtsi32_si128(level.shift);
+    const __m128i bias = _mm_set1_epi16(short(rr)), zero = _mm_setzero_si128(); // as boxLine16's
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i lo = bias, hi = bias;
+        for (int k = 0; k <= 2 * rr; ++k) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded.data() + i + k));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(in, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(in, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i),
+                         _mm_packus_epi16(levels16(lo, m, shift), levels16(hi, m, shift)));
+    }
+    for (; i < n; ++i) {
+        uint32_t sum = uint32_t(rr);
+        for (int k = 0; k <= 2 * rr; ++k)
+            sum += padded[size_t(i + k)];
+        data[i] = uchar((sum * level.m) >> (16 + level.shift));
+    }
+}
+
 // boxColumns with 16-bit sums, sixteen columns a step.
 void boxColumns16(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 level, std::vector<uchar>& copy,
                   std::vector<uint16_t>& sums)
@@ -245,9 +277,14 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
     // The common small radii with 16-bit sums, the same levels.
     if (const Level16 level = level16(rr); level.shift >= 0) {
         thread_local std::vector<uint16_t> sums16;
+        thread_local std::vector<uchar> padded;
         for (int pass = 0; pass < 3; ++pass) {
-            for (int y = 0; y < h; ++y)
-                boxLine16(bits + y * bpl, w, rr, level, sums16);
+            for (int y = 0; y < h; ++y) {
+                if (rr <= kNarrowRadius)
+                    boxLineNarrow16(bits + y * bpl, w, rr, level, padded);
+                else
+                    boxLine16(bits + y * bpl, w, rr, level, sums16);
+            }
             boxColumns16(bits, bpl, w, h, rr, level, tmp, sums16);
         }
         return;

@@ -636,7 +636,7 @@ TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
     };
     // Narrow and wide masks (lines shorter and longer than the steps of
     // sixteen), with a solid block where a window's sum is as high as it gets.
-    for (const QSize size : {QSize(61, 47), QSize(203, 131)}) {
+    for (const QSize size : {QSize(5, 3), QSize(61, 47), QSize(203, 131)}) {
         QImage mask(size, QImage::Format_Alpha8);
         quint32 seed = 12345;
         for (int y = 0; y < mask.height(); ++y)
@@ -645,7 +645,7 @@ TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
                 const bool solid = (x / 7 + y / 5) % 3 == 0 || (x > 20 && y > 20 && x < 180 && y < 120);
                 mask.scanLine(y)[x] = solid ? 255 : uchar(seed >> 24);
             }
-        for (const double radius : {1.0, 2.0, 5.0, 17.0, 60.0, 200.0, 400.0}) {
+        for (const double radius : {1.0, 2.0, 4.0, 5.0, 8.0, 17.0, 60.0, 200.0, 400.0}) {
             QImage fast = mask;
             blurAlpha(fast, radius);
             const int rr = std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
