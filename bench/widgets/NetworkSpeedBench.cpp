@@ -108,6 +108,9 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         state.ResumeTiming();
         second();
     }
+    // The window after the readings, to compare builds: QVN_NET_PNG=PREFIX writes PREFIX<range>.png.
+    if (const QByteArray out = qgetenv("QVN_NET_PNG"); !out.isEmpty())
+        host->grab().toImage().save(QString::fromLocal8Bit(out) + QString::number(state.range(0)) + QStringLiteral(".png"));
     const double n = double(state.iterations());
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
