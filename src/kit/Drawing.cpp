@@ -1189,6 +1189,17 @@ std::optional<QRect> wholePixelClip(const QPainter& p)
     return whole;
 }
 
+// What a drawing may take from the painter it is handed, besides its place.
+void takeState(QPainter& to, const QPainter& from)
+{
+    to.setRenderHints(from.renderHints());
+    to.setFont(from.font());
+    to.setPen(from.pen());
+    to.setBrush(from.brush());
+    to.setBrushOrigin(from.brushOrigin());
+    to.setLayoutDirection(from.layoutDirection());
+}
+
 } // namespace
 
 void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
@@ -1256,18 +1267,22 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
             lp.setClipRect(*wholePixelClip(p));
         else
             lp.setClipRect(QRect(QPoint(0, 0), mask->size()));
-        lp.setRenderHints(p.renderHints());
-        lp.setFont(p.font());
-        lp.setPen(p.pen());
-        lp.setBrush(p.brush());
-        lp.setBrushOrigin(p.brushOrigin());
-        lp.setLayoutDirection(p.layoutDirection());
+        takeState(lp, p);
         lp.setTransform(device);
-        clearMaskPainter = &lp;
-        clearMaskLayer = &layer;
+        // Named while `draw` runs, and no longer after it, however it ends.
+        struct Named {
+            Named(QPainter* painter, QImage* image)
+            {
+                clearMaskPainter = painter;
+                clearMaskLayer = image;
+            }
+            ~Named()
+            {
+                clearMaskPainter = nullptr;
+                clearMaskLayer = nullptr;
+            }
+        } named(&lp, &layer);
         draw(lp);
-        clearMaskPainter = nullptr;
-        clearMaskLayer = nullptr;
     }
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + pixels.left();
@@ -1298,12 +1313,7 @@ void drawAsOnMask(QPainter& p, const std::function<void(QPainter&)>& draw)
         const std::optional<QRect> clip = wholePixelClip(p);
         ap.setClipRect(clip ? *clip : QRect());
     }
-    ap.setRenderHints(p.renderHints());
-    ap.setFont(p.font());
-    ap.setPen(p.pen());
-    ap.setBrush(p.brush());
-    ap.setBrushOrigin(p.brushOrigin());
-    ap.setLayoutDirection(p.layoutDirection());
+    takeState(ap, p);
     ap.setTransform(p.deviceTransform());
     draw(ap);
 }
