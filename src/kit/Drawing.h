@@ -122,9 +122,10 @@ int keptStrokeHits();
 // pixels, then takes their alpha, where the mask is still clear under
 // `bounds`: onto an Alpha8 mask Qt blends every fill through its generic
 // path, and keeps no kept layer or stroke copy there. Fills, strokes and
-// pictures give the very alpha they give on the mask (their blends' alpha
-// sums are the same); text does not (Qt blends glyphs onto 32-bit pixels
-// apart), so `draw` must draw none. Painted in place onto any other device,
+// pictures laid one to one give the very alpha they give on the mask (their
+// blends' alpha sums are the same); thin lines of a plain colour do so only
+// through drawAsOnMask, and text not at all (Qt blends glyphs onto 32-bit
+// pixels apart), so `draw` must draw none. Painted in place onto any other device,
 // where the mask holds something under `bounds`, under a clip other than a
 // rectangle at whole pixels, or by a turned, translucent or non-SourceOver
 // painter.
