@@ -213,7 +213,7 @@ bool hasEightLanes()
 bool eightLanesAllowed = true;
 
 // Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
-void keepInside(double start, double step, double min, double max, double& lo, double& hi)
+__attribute__((always_inline)) inline void keepInside(double start, double step, double min, double max, double& lo, double& hi)
 {
     if (step == 0) {
         if (!(start > min && start < max))
@@ -225,6 +225,19 @@ void keepInside(double start, double step, double min, double max, double& lo, d
         std::swap(a, b);
     lo = std::max(lo, a);
     hi = std::min(hi, b);
+}
+
+// std::floor and std::ceil of a value well inside an int's range, without a
+// call into the maths library on every row.
+inline double floorOf(double v)
+{
+    const double t = double(qint64(v));
+    return t > v ? t - 1 : t;
+}
+inline double ceilOf(double v)
+{
+    const double t = double(qint64(v));
+    return t < v ? t + 1 : t;
 }
 
 // Walks the rows of `into` that a picture of w x h laid through `toInto`
@@ -264,8 +277,8 @@ void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransfor
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
-            int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
+            int x0 = int(std::clamp(floorOf(lo) - 1, double(area.left()), double(area.right() + 1)));
+            int x1 = int(std::clamp(ceilOf(hi) + 1, double(area.left()), double(area.right() + 1)));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
