@@ -97,9 +97,8 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
 {
     // Turns across the whole circle, magnified and not, cut by the edges and
     // by a region, over clear, opaque and mottled pixels; a picture as wide
-    // as its lines (its last samples end the picture's bytes).
-    if (!kit::allowEightLaneTurn(true))
-        GTEST_SKIP() << "no AVX2 on this processor: only four pixels at a time";
+    // as its lines (its last samples end the picture's bytes). Without AVX2
+    // both are four at a time.
     QImage mottled(120, 100, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < mottled.height(); ++y)
         for (int x = 0; x < mottled.width(); ++x) {
