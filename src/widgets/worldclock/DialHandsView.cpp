@@ -18,11 +18,21 @@ DialHandsView::DialHandsView(Piece piece, QWidget* parent)
 
 void DialHandsView::setSpec(Spec spec)
 {
+    // A relayout (each minute) hands the same dial again: what it drew stays,
+    // and the hands are drawn again only where their time moved.
+    const auto sameLook = [](const Spec& a, const Spec& b) {
+        return a.dial == b.dial && a.zone == b.zone && a.withSeconds == b.withSeconds
+            && a.colors.secondary == b.colors.secondary && a.colors.primary == b.colors.primary
+            && a.colors.accent == b.colors.accent;
+    };
+    const bool same = m_key && sameLook(m_spec, spec);
     m_spec = std::move(spec);
-    m_key.reset();
+    if (!same)
+        m_key.reset();
     const double room = shadowRoom;
     setGeometry(m_spec.dial.adjusted(-room, -room, room, room).toAlignedRect());
-    update();
+    if (!same || (m_piece == Piece::hands && m_key->ms != handTime().toMSecsSinceEpoch()))
+        update();
 }
 
 void DialHandsView::refresh()
