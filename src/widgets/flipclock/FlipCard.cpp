@@ -153,7 +153,7 @@ void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const
 
 
 // Premultiplied pixels, as Qt's raster engine mixes them: `t` of 256 from a to b.
-inline uint mixPixels(uint a, uint b, uint t)
+Q_ALWAYS_INLINE uint mixPixels(uint a, uint b, uint t)
 {
     const uint u = 256 - t;
     const uint rb = (((a & 0xff00ff) * u + (b & 0xff00ff) * t) >> 8) & 0xff00ff;
@@ -162,7 +162,7 @@ inline uint mixPixels(uint a, uint b, uint t)
 }
 
 // A premultiplied pixel times `a` of 255.
-inline uint scalePixel(uint x, uint a)
+Q_ALWAYS_INLINE uint scalePixel(uint x, uint a)
 {
     uint rb = (x & 0xff00ff) * a;
     rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
