@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -151,6 +152,26 @@ void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const
     p.restore();
 }
 
+
+// What `draw` paints over `area` (card points, which `local` takes to device
+// pixels) as a picture at device pixels, drawn once in the pool; its top left
+// in device pixels goes to `origin`. Null where it covers no pixel.
+QImage atDevicePixels(const QTransform& local, const QRectF& area, QPainter::RenderHints hints, QPoint& origin,
+                      const std::function<void(QPainter&)>& draw)
+{
+    const QRect pixels = local.mapRect(area).toAlignedRect();
+    if (pixels.isEmpty())
+        return {};
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    origin = pixels.topLeft();
+    QPainter p(&picture);
+    p.setRenderHints(hints);
+    p.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    kit::paintAsOnePicture(p, area, draw);
+    p.end();
+    return picture;
+}
 
 // Premultiplied pixels, as Qt's raster engine mixes them: `t` of 256 from a to b.
 Q_ALWAYS_INLINE uint mixPixels(uint a, uint b, uint t)
@@ -480,20 +501,13 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
     if (half.picture.isNull()) {
         // The half as the flap shows it flat: drawn once a flip, its face,
         // shade and lip, without the tilt's shade, which each frame lays on.
-        const QRect pixels = local.mapRect(window).toAlignedRect();
-        if (pixels.isEmpty())
-            return false;
-        half.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        half.picture.fill(Qt::transparent);
-        half.origin = pixels.topLeft();
-        QPainter hp(&half.picture);
-        hp.setRenderHints(p.renderHints());
-        hp.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        kit::paintAsOnePicture(hp, window, [&](QPainter& pp) {
+        half.picture = atDevicePixels(local, window, p.renderHints(), half.origin, [&](QPainter& pp) {
             // Cut to the card as the card at rest is, which is then this half laid flat.
             pp.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
             paintHalf(pp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
         });
+        if (half.picture.isNull())
+            return false;
     }
     const double angle = top ? fold.topAngle : fold.bottomAngle;
     const QTransform turn = FlipCardGeometry::turn(angle, top ? g.topHeight : g.topHeight + g.seam, w, h);
@@ -504,16 +518,10 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
         && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
         if (m_outline.picture.isNull()) {
             const QPainterPath outline = InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius);
-            const QRect pixels = local.mapRect(QRectF(0, 0, w, h)).toAlignedRect();
-            if (pixels.isEmpty())
+            m_outline.picture = atDevicePixels(local, QRectF(0, 0, w, h), p.renderHints(), m_outline.origin,
+                                               [&](QPainter& pp) { pp.fillPath(outline, Qt::black); });
+            if (m_outline.picture.isNull())
                 return true;
-            m_outline.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-            m_outline.picture.fill(Qt::transparent);
-            m_outline.origin = pixels.topLeft();
-            QPainter op(&m_outline.picture);
-            op.setRenderHints(p.renderHints());
-            op.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-            kit::paintAsOnePicture(op, QRectF(0, 0, w, h), [&](QPainter& pp) { pp.fillPath(outline, Qt::black); });
         }
         const QTransform turned = turn * local;
         const QTransform toDevice
