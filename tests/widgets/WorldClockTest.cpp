@@ -431,3 +431,70 @@ TEST(WorldClock, DayAndNightFadeOverEightTenthsOfASecond)
     EXPECT_EQ(part->dayAt(t), 0);
     EXPECT_FALSE(part->movingAt(t));
 }
+
+// A dial's hour and minute hands over the lifted layer are turned into place
+// from kept upright pictures and kept blurs, for any time: they look like the
+// hands and shadow drawn and blurred whole at that time: the hands the same,
+// the shadow resampled (a few levels, more where two hands' shadows overlap).
+// A new colour draws them anew.
+TEST(DialHandsView, HandsTurnedFromKeptPicturesLookLikeTheHandsDrawnAndBlurredWhole)
+{
+    const GlassTileModifier::Shadow shadow{QColor(0, 0, 0, 90), 4, QPointF(0, 2)};
+    QWidget content;
+    content.resize(200, 200);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(shadow);
+    const MiniDial::Colors white{QColor(200, 200, 200), Qt::white, QColor(255, 120, 0)};
+    const MiniDial::Colors red{QColor(200, 200, 200), QColor(220, 40, 40), QColor(255, 120, 0)};
+    auto time = std::make_shared<WorldClockHandTime>();
+    const QRectF dial(20.4, 30.7, 44, 44);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        DialHandsView hands(DialHandsView::Piece::hands, &layer);
+        const auto shown = [&](const MiniDial::Colors& colors) {
+            hands.setSpec({dial, QTimeZone::utc(), false, colors, time, QDateTime()});
+            QImage out((QSizeF(hands.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            out.setDevicePixelRatio(scale);
+            out.fill(Qt::transparent);
+            hands.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+            return out;
+        };
+        const auto whole = [&](const MiniDial::Colors& colors) {
+            QImage out = TileOverlayLayer::withShadow(hands.size(), scale, shadow, [&](QPainter& p) {
+                MiniDial::paintHandsOnly(p, dial.translated(-QPointF(hands.pos())), time->time, 0, false, colors);
+            });
+            return out;
+        };
+        int far = 0, covered = 0, worst = 0;
+        for (const QTime& at : {QTime(10, 9), QTime(3, 47, 10), QTime(12, 0), QTime(7, 31, 40), QTime(18, 22, 30)}) {
+            time->time = QDateTime(QDate(2026, 3, 16), at, QTimeZone::utc());
+            const QImage a = shown(white), b = whole(white);
+            ASSERT_EQ(a.size(), b.size());
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+                    if (!qAlpha(pa) && !qAlpha(pb))
+                        continue;
+                    const int d = std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                            std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))});
+                    ++covered;
+                    far += d > 32;
+                    worst = std::max(worst, d);
+                }
+        }
+        // Qt's blur is not round, so a blur turned with its hand differs from
+        // the hand blurred where it points: up to about 40 levels of the
+        // shadow's alpha, on a few pixels beside the hands.
+        EXPECT_GT(covered, 0);
+        EXPECT_LT(double(far) / covered, 0.03);
+        EXPECT_LE(worst, 48);
+        // Another colour is drawn anew, not turned from the last look.
+        const QImage a = shown(red), b = whole(red);
+        int redOff = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                redOff += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) > 32
+                    || std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 32;
+        EXPECT_LT(redOff, 0.03 * covered / 5);
+    }
+}

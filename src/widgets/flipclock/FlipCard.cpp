@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -151,6 +152,165 @@ void paintHalf(QPainter& p, double w, double h, const FlipCardGeometry& g, const
     p.restore();
 }
 
+
+// What `draw` paints over `area` (card points, which `local` takes to device
+// pixels) as a picture at device pixels, drawn once in the pool; its top left
+// in device pixels goes to `origin`. Null where it covers no pixel.
+QImage atDevicePixels(const QTransform& local, const QRectF& area, QPainter::RenderHints hints, QPoint& origin,
+                      const std::function<void(QPainter&)>& draw)
+{
+    const QRect pixels = local.mapRect(area).toAlignedRect();
+    if (pixels.isEmpty())
+        return {};
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    origin = pixels.topLeft();
+    QPainter p(&picture);
+    p.setRenderHints(hints);
+    p.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    kit::paintAsOnePicture(p, area, draw);
+    p.end();
+    return picture;
+}
+
+// Premultiplied pixels, as Qt's raster engine mixes them: `t` of 256 from a to b.
+Q_ALWAYS_INLINE uint mixPixels(uint a, uint b, uint t)
+{
+    const uint u = 256 - t;
+    const uint rb = (((a & 0xff00ff) * u + (b & 0xff00ff) * t) >> 8) & 0xff00ff;
+    const uint ag = (((a >> 8) & 0xff00ff) * u + ((b >> 8) & 0xff00ff) * t) & 0xff00ff00;
+    return rb | ag;
+}
+
+// A premultiplied pixel times `a` of 255.
+Q_ALWAYS_INLINE uint scalePixel(uint x, uint a)
+{
+    uint rb = (x & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint ag = ((x >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+// How much of device row [y, y + 1) lies between a and b.
+inline double rowCover(int y, double a, double b)
+{
+    return std::clamp(std::min(std::max(a, b), y + 1.0) - std::max(std::min(a, b), double(y)), 0.0, 1.0);
+}
+
+// The flap's kept half laid on `out` turned, row by row. The turn about a
+// horizontal hinge maps each row of the half to one row of the card, scaled
+// about the middle, so each device row samples one place of the half
+// (bilinear, as a smooth transformed image is) at a constant step: no
+// perspective fill, no clip path. `toDevice` takes the half's pixels to the
+// device; the flap covers rows `flapRows` and the tilt's shade `shadeRows`
+// (device rows, either order), both cut to the card's outline `outline`
+// (its alpha, at `outlineAt`). False where the turn is not of that form.
+bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, const QImage& outline,
+                   QPoint outlineAt, QPointF flapRows, QPointF shadeRows, int shade)
+{
+    bool invertible = false;
+    const QTransform back = toDevice.inverted(&invertible);
+    if (!invertible || std::abs(back.m13()) > 1e-12 || std::abs(back.m12()) > 1e-12 || half.isNull()
+        || half.format() != QImage::Format_ARGB32_Premultiplied || outline.format() != QImage::Format_ARGB32_Premultiplied
+        || out.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int hw = half.width(), hh = half.height();
+    const double first = std::min({flapRows.x(), flapRows.y(), shadeRows.x(), shadeRows.y()});
+    const double last = std::max({flapRows.x(), flapRows.y(), shadeRows.x(), shadeRows.y()});
+    const int y0 = std::max({0, outlineAt.y(), int(std::floor(first))});
+    const int y1 = std::min({out.height(), outlineAt.y() + outline.height(), int(std::ceil(last))});
+    const int x0 = std::max(0, outlineAt.x());
+    const int x1 = std::min(out.width(), outlineAt.x() + outline.width());
+    std::vector<uint> row(size_t(hw) + 1), shaded(size_t(hw) + 1);
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
+        const uint flapCover = uint(std::lround(rowCover(y, flapRows.x(), flapRows.y()) * 255));
+        const uint shadeCover = uint(std::lround(rowCover(y, shadeRows.x(), shadeRows.y()) * shade));
+        if (!flapCover && !shadeCover)
+            continue;
+        const double cy = y + 0.5;
+        const double w = back.m23() * cy + back.m33();
+        if (!(std::abs(w) > 1e-12))
+            continue;
+        // The half's row, and its column for each device column, less half a pixel for the pixel centres.
+        const double v = (back.m22() * cy + back.m32()) / w - 0.5;
+        const double du = back.m11() / w;
+        const double u0 = (back.m11() * (x0 + 0.5) + back.m21() * cy + back.m31()) / w - 0.5;
+        const double vf = std::floor(v);
+        const uint ty = uint(std::lround((v - vf) * 256));
+        const int va = std::clamp(int(vf), 0, hh - 1), vb = std::clamp(int(vf) + 1, 0, hh - 1);
+        // The half's row at v, mixed once, then sampled along. Where the
+        // row is all flap and all shade, the shade is laid on the row once:
+        // black over the flap then over the card is black over both.
+        const bool whole = flapCover == 255 && shadeCover == uint(shade);
+        const auto* ra = reinterpret_cast<const uint*>(half.constScanLine(va));
+        const auto* rb = reinterpret_cast<const uint*>(half.constScanLine(vb));
+        if (flapCover) {
+            for (int i = 0; i < hw; ++i) {
+                const uint c = ty ? mixPixels(ra[i], rb[i], ty) : ra[i];
+                row[i] = c;
+                shaded[i] = whole && shade ? (uint(shade) << 24) + scalePixel(c, 255 - shade) : c;
+            }
+            row[hw] = row[hw - 1];
+            shaded[hw] = shaded[hw - 1];
+        }
+        const auto* mask = reinterpret_cast<const uint*>(outline.constScanLine(y - outlineAt.y())) - outlineAt.x();
+        auto* line = reinterpret_cast<uint*>(out.scanLine(y));
+        // 16.16 fixed point along the row.
+        const qint64 fu0 = qint64(std::llround(u0 * 65536));
+        const qint64 dfu = qint64(std::llround(du * 65536));
+        const auto sample = [&](const uint* from, int x) {
+            const qint64 fu = fu0 + dfu * (x - x0);
+            const int ui = int(std::clamp<qint64>(fu >> 16, -1, hw - 1));
+            const uint tx = uint((fu & 0xffff) >> 8);
+            return ui < 0 ? from[0] : tx ? mixPixels(from[ui], from[ui + 1], tx) : from[ui];
+        };
+        // The card's inside on this row, where its outline covers whole pixels.
+        int xa = x0, xb = x1;
+        if (whole) {
+            while (xa < x1 && qAlpha(mask[xa]) != 255)
+                ++xa;
+            while (xb > xa && qAlpha(mask[xb - 1]) != 255)
+                --xb;
+            qint64 fu = fu0 + dfu * (xa - x0);
+            for (int x = xa; x < xb; ++x, fu += dfu) {
+                const int ui = int(std::clamp<qint64>(fu >> 16, -1, hw - 1));
+                const uint tx = uint((fu & 0xffff) >> 8);
+                const uint c = ui < 0 ? shaded[0] : tx ? mixPixels(shaded[ui], shaded[ui + 1], tx) : shaded[ui];
+                const uint ca = qAlpha(c);
+                line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
+            }
+        } else {
+            xa = xb = x1;
+        }
+        // The rest of the row, and its edges, pixel by pixel under the outline.
+        for (int x = x0; x < x1; ++x) {
+            if (x == xa)
+                x = xb;
+            if (x >= x1)
+                break;
+            const uint m = qAlpha(mask[x]);
+            if (!m)
+                continue;
+            uint d = line[x];
+            if (flapCover) {
+                uint c = sample(row.data(), x);
+                const uint cover = m == 255 ? flapCover : (m * flapCover + 127) / 255;
+                if (cover < 255)
+                    c = scalePixel(c, cover);
+                const uint ca = qAlpha(c);
+                d = ca == 255 ? c : c + scalePixel(d, 255 - ca);
+            }
+            if (shadeCover) {
+                const uint a = m == 255 ? shadeCover : (m * shadeCover + 127) / 255;
+                d = (a << 24) + scalePixel(d, 255 - a); // black over it
+            }
+            line[x] = d;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 FlipCard::FlipCard(QObject* parent)
@@ -181,7 +341,7 @@ void FlipCard::setValue(const QString& value, bool animate)
     m_shown = value;
     m_progress = 0;
     m_still = QImage();
-    m_halves[0] = m_halves[1] = KeptHalf();
+    m_halves[0] = m_halves[1] = m_outline = KeptHalf();
     auto* a = new QVariantAnimation(this);
     a->setDuration(flipMs);
     a->setStartValue(0.0);
@@ -268,7 +428,7 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         m_still = picture->copy();
         m_still.setDevicePixelRatio(1); // laid down one to one
         m_stillKey = key;
-        m_halves[0] = m_halves[1] = KeptHalf();
+        m_halves[0] = m_halves[1] = m_outline = KeptHalf();
     } else {
         bool invertible = false;
         const QTransform world = p.worldTransform().inverted(&invertible);
@@ -341,23 +501,37 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
     if (half.picture.isNull()) {
         // The half as the flap shows it flat: drawn once a flip, its face,
         // shade and lip, without the tilt's shade, which each frame lays on.
-        const QRect pixels = local.mapRect(window).toAlignedRect();
-        if (pixels.isEmpty())
-            return false;
-        half.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        half.picture.fill(Qt::transparent);
-        half.origin = pixels.topLeft();
-        QPainter hp(&half.picture);
-        hp.setRenderHints(p.renderHints());
-        hp.setTransform(local * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        kit::paintAsOnePicture(hp, window, [&](QPainter& pp) {
+        half.picture = atDevicePixels(local, window, p.renderHints(), half.origin, [&](QPainter& pp) {
             // Cut to the card as the card at rest is, which is then this half laid flat.
             pp.setClipPath(InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius), Qt::IntersectClip);
             paintHalf(pp, w, h, g, top ? from : m_shown, top, 0, FlipFaceColors::of(face, accent), false);
         });
+        if (half.picture.isNull())
+            return false;
     }
     const double angle = top ? fold.topAngle : fold.bottomAngle;
     const QTransform turn = FlipCardGeometry::turn(angle, top ? g.topHeight : g.topHeight + g.seam, w, h);
+    const double tilt = std::abs(std::sin(angle * M_PI / 180));
+    const int shade = tilt > 0.001 ? int(std::lround(std::min(1.0, 0.32 * tilt) * 255)) : 0;
+    auto* out = dynamic_cast<QImage*>(p.device());
+    if (out && out->isDetached() && !p.hasClipping() && p.opacity() == 1
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        if (m_outline.picture.isNull()) {
+            const QPainterPath outline = InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius);
+            m_outline.picture = atDevicePixels(local, QRectF(0, 0, w, h), p.renderHints(), m_outline.origin,
+                                               [&](QPainter& pp) { pp.fillPath(outline, Qt::black); });
+            if (m_outline.picture.isNull())
+                return true;
+        }
+        const QTransform turned = turn * local;
+        const QTransform toDevice
+            = QTransform::fromTranslate(half.origin.x(), half.origin.y()) * local.inverted() * turned;
+        const QPointF flapRows(toDevice.map(QPointF(0, 0)).y(), toDevice.map(QPointF(0, half.picture.height())).y());
+        const QPointF shadeRows(turned.map(QPointF(0, window.top())).y(), turned.map(QPointF(0, window.bottom())).y());
+        if (layTurnedRows(*out, half.picture, toDevice, m_outline.picture, m_outline.origin, flapRows, shadeRows,
+                          shade))
+            return true;
+    }
     bool invertible = false;
     const QTransform flat = local.inverted(&invertible);
     const QTransform toDevice = p.worldTransform().inverted(&invertible) * p.deviceTransform();
@@ -372,7 +546,6 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
     // Kept pixels to the device, turned about the seam.
     const QTransform laid = QTransform::fromTranslate(half.origin.x(), half.origin.y()) * flat * turn * local
         * deviceToWorld;
-    const double tilt = std::abs(std::sin(angle * M_PI / 180));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     kit::paintAreaInBands(p, QRectF(0, 0, w, h), [&] {
         p.setWorldTransform(laid);

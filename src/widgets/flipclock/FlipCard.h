@@ -92,6 +92,9 @@ private:
         QPoint origin; // its top left in device pixels
     };
     mutable KeptHalf m_halves[2];
+    // The card's outline at device pixels (its alpha), made once a flip: the
+    // turned flap is laid row by row under it instead of through a clip path.
+    mutable KeptHalf m_outline;
 };
 
 } // namespace qv

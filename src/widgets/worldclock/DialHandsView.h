@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/GlassTileModifier.h"
+#include "kit/TurnedPicture.h"
 #include "widgets/worldclock/MiniDial.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -59,6 +61,17 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
     std::optional<Key> m_key;
+    // Each hand's shadow blurred upright, at device pixels, kept for the look
+    // (the spec, scale and shadow): a new time turns them into place under
+    // the hands drawn at it.
+    bool layKeptHands(const GlassTileModifier::Shadow& shadow, double scale);
+    struct KeptHand {
+        MiniDial::Hand hand{};
+        kit::OneColourPicture shadow; // its inked pixels, at `shadowInked` of the view's picture
+        QRect shadowInked;
+    };
+    std::vector<KeptHand> m_kept;
+    Key m_keptLook; // ms unused
 };
 
 } // namespace qv

@@ -114,15 +114,30 @@ void MiniDial::paintCap(QPainter& p, const QRectF& square, const Colors& colors)
 void MiniDial::paintHandsOnly(QPainter& p, const QRectF& square, const QDateTime& now, int offsetSeconds,
                               bool withSeconds, const Colors& colors)
 {
+    const Angles a = angles(now, offsetSeconds);
+    paintHand(p, square, Hand::hour, a.hour, colors);
+    paintHand(p, square, Hand::minute, a.minute, colors);
+    if (withSeconds)
+        paintHand(p, square, Hand::second, a.second, colors);
+}
+
+void MiniDial::paintHand(QPainter& p, const QRectF& square, Hand hand, double angle, const Colors& colors)
+{
     const double d = std::min(square.width(), square.height());
     const QPointF c = square.center();
-    const Angles a = angles(now, offsetSeconds);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    miniHand(p, c, a.hour, 2.4, 0.24 * d, colors.primary);
-    miniHand(p, c, a.minute, 1.7, 0.34 * d, colors.primary);
-    if (withSeconds)
-        miniHand(p, c, a.second, 1.0, 0.4 * d, colors.accent, colors.accent);
+    switch (hand) {
+    case Hand::hour:
+        miniHand(p, c, angle, 2.4, 0.24 * d, colors.primary);
+        break;
+    case Hand::minute:
+        miniHand(p, c, angle, 1.7, 0.34 * d, colors.primary);
+        break;
+    case Hand::second:
+        miniHand(p, c, angle, 1.0, 0.4 * d, colors.accent, colors.accent);
+        break;
+    }
     p.restore();
 }
 

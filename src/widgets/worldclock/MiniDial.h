@@ -35,6 +35,9 @@ struct MiniDial {
     // The hands alone, without the cap.
     static void paintHandsOnly(QPainter& painter, const QRectF& square, const QDateTime& now, int offsetSeconds,
                                bool withSeconds, const Colors& colors);
+    enum class Hand { hour, minute, second };
+    // One hand at `angle` degrees clockwise from 12 o'clock, as paintHandsOnly draws it.
+    static void paintHand(QPainter& painter, const QRectF& square, Hand hand, double angle, const Colors& colors);
     // The centre cap that sits on top of every hand.
     static void paintCap(QPainter& painter, const QRectF& square, const Colors& colors);
 };
