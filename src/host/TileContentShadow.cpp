@@ -4,11 +4,13 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,22 @@ void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& a
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
+    m_minute.setSingleShot(true);
+    m_minute.setTimerType(Qt::PreciseTimer);
+    connect(&m_minute, &QTimer::timeout, this, &TileContentShadow::refreshHeld);
+}
+
+qint64 TileContentShadow::minute() const
+{
+    const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+    return now >= 0 ? now / 60000 : (now - 59999) / 60000;
+}
+
+void TileContentShadow::refreshHeld()
+{
+    // Drawn again whole: in a new minute the coverage is shadowed as it is.
+    if (m_deferred && m_widget && m_widget->isVisible())
+        m_widget->update();
 }
 
 void TileContentShadow::updateContent(QWidget* content)
@@ -257,6 +275,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
     QList<QRect> clusters;
+    qint64 net = 0; // the change of the coverage's mass
     const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
@@ -272,10 +291,12 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         qint64 sum = 0;
         int run = left, last = left;
         for (int x = left; x <= right; ++x) {
-            const int d = std::abs(int(line[x] >> 24) - int(was[x]));
-            if (d == 0)
+            const int signedChange = int(line[x] >> 24) - int(was[x]);
+            if (signedChange == 0)
                 continue;
+            const int d = std::abs(signedChange);
             sum += d;
+            net += signedChange;
             if (parts && x - last > 2 * reach) {
                 addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
                 run = x;
@@ -286,7 +307,20 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
         return sum;
     };
-    const bool settled = m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
+    // On screen, the first change in a new minute is shadowed as it is.
+    const bool sameMinute = minute() == m_shadowMinute;
+    const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
+    // A change left unshadowed on screen is shadowed at the next minute.
+    const auto hold = [&] {
+        m_deferred = true;
+        ++m_held;
+        if (m_holding && !m_minute.isActive()) {
+            const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+            const qint64 next = (minute() + 1) * 60000;
+            m_minute.start(int(std::clamp<qint64>(next - now, 0, 60000)) + 20);
+        }
+        return std::nullopt;
+    };
     if (m_moving && settled) {
         // A content moving inside its own shape cannot be shadowed again yet:
         // a quarter of its lines (a new shape changes many) tell whether it
@@ -297,12 +331,11 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         qint64 sampled = 0;
         for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, ignored, false);
-        if (sampled * 4 * 40 <= m_coverageMass) {
-            m_deferred = true;
-            return std::nullopt;
-        }
+        if (sampled * 4 * 40 <= m_coverageMass)
+            return hold();
     }
     qint64 changed = 0;
+    net = 0;
     QRect where;
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
@@ -318,10 +351,15 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
     m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled) {
-        m_deferred = true;
-        return std::nullopt;
-    }
+    if (m_moving && settled)
+        return hold();
+    // On screen, a change that leaves the coverage's mass within a quarter of
+    // itself (new digits, a chart's new line, a list's new names) keeps the
+    // shadow made in this minute: the content shows the change at once, the
+    // shadow under it at the next minute. Content appearing or going away is
+    // shadowed at once.
+    if (m_holding && sameMinute && m_coverageMass > 0 && std::abs(net) * 4 <= m_coverageMass)
+        return hold();
     m_changedParts = clusters;
     return keep(where);
 }
@@ -482,7 +520,13 @@ void TileContentShadow::draw(QPainter* painter)
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
         // a plate) keeps its shadow. Rendered in part, only that part changed.
+        // Pictures of it (not the window on screen) follow every change.
+        Key look = m_key;
+        look.revision = key.revision;
+        QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
+        m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
         changed = keepCoverage(content.toImage(), part);
+        m_holding = false;
         if (changed)
             ++key.revision;
         m_sourceKey = content.cacheKey();
@@ -527,6 +571,7 @@ void TileContentShadow::draw(QPainter* painter)
         }
         m_key = key;
         ++m_blurs;
+        m_shadowMinute = minute();
         // Painted only inside the content (updateContent), the new shadow
         // around it still shows the old one there: that ring is repainted
         // from the kept pixels, without rendering the content again.

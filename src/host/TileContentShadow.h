@@ -7,8 +7,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -20,6 +22,9 @@ namespace qv {
 // again) blits the kept shadow at whole device pixels. Pieces repainting above the
 // content (a second hand on the tile's overlay layer) do not render the content
 // again either: its pixels are kept until Qt marks the content changed.
+// On screen, a content's per-second change (digits, a chart's line) keeps the
+// shadow made in that minute: its new pixels show at once over the kept
+// shadow, which is made again at the next minute (pictures follow each change).
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -37,6 +42,14 @@ public:
     int partRenders() const { return m_partRenders; }
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
+    // How many changes of coverage kept the shadow made before them.
+    int held() const { return m_held; }
+    // The clock that tells the minute a shadow on screen is kept through
+    // (milliseconds since the epoch; tests). The wall clock by default.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    // At a new minute: a shadow kept over changed content is made again (the
+    // minute's timer calls it; tests may).
+    void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
     // the shadow around it, for contents that draw again often inside their
@@ -86,6 +99,7 @@ private:
     // Only the pixels inside `within` are looked at when it is given: the
     // rest are known to be as they were.
     std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt);
+    qint64 minute() const;
     // Brings `content`, the content's kept pixels at `at`, up to date where the
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
@@ -130,6 +144,14 @@ private:
     QRegion m_markedParts;
     // Where keepCoverage found the coverage changed, in groups far apart.
     QList<QRect> m_changedParts;
+    // On screen, a change of coverage that leaves its mass about the same (a
+    // reading's digits, a chart's line) keeps the shadow until the minute the
+    // shadow was made in ends; the minute's timer then has it made again.
+    bool m_holding = false; // while the content is drawn again on screen
+    qint64 m_shadowMinute = -1;
+    int m_held = 0;
+    QTimer m_minute;
+    std::function<qint64()> m_now;
 };
 
 } // namespace qv

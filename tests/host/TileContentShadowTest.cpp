@@ -28,13 +28,14 @@ class Card : public QWidget {
 public:
     QColor color = Qt::white;
     int width = 40;
+    int left = 10;
     std::optional<QPoint> dot;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(10, 10, width, 40), color);
+        p.fillRect(QRect(left, 10, width, 40), color);
         if (dot)
             p.fillRect(QRect(*dot, QSize(3, 3)), Qt::white);
     }
@@ -497,4 +498,77 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
     const QImage patched = draw(host);
     EXPECT_EQ(static_cast<TileContentShadow*>(marks->graphicsEffect())->blurs(), 2);
     EXPECT_LE(worstLevel(patched, draw(fresh)), 1);
+}
+
+TEST(TileContentShadow, OnScreenAReadingKeepsItsShadowUntilTheMinuteButNewContentIsShadowedAtOnce)
+{
+    // Shown windows: the tile that changes, and a twin shown afresh in the same state.
+    qint64 now = 600000 + 5000; // five seconds into a minute
+    struct Tile {
+        QWidget host;
+        Card* card = nullptr;
+        TileContentShadow* shadow = nullptr;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto show = [&](Tile& t, const Card* like) {
+        t.shadow = shadowedCard(t.host, t.card);
+        t.host.resize(300, 260);
+        t.card->setGeometry(10, 10, 240, 200);
+        t.card->color = Qt::yellow; // opaque: the fill shows nothing of the shadow below
+        if (like) {
+            t.card->width = like->width;
+            t.card->left = like->left;
+        }
+        t.shadow->setClock([&] { return now; });
+        t.host.show();
+        settle();
+    };
+    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    const auto afresh = [&](const Card* like) {
+        Tile twin;
+        show(twin, like);
+        return shown(twin.host);
+    };
+    Tile tile;
+    show(tile, nullptr);
+    ASSERT_EQ(tile.shadow->blurs(), 1);
+
+    // A reading (the fill moved along, as a gauge's bar): the content shows
+    // it, the shadow is kept, and the window differs from one drawn afresh
+    // only in the shadow around where the fill was and is.
+    tile.card->left = 50;
+    tile.card->update(QRect(10, 10, 80, 40));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 1);
+    EXPECT_EQ(tile.shadow->held(), 1);
+    const QImage live = shown(tile.host), fresh = afresh(tile.card);
+    const QRect moved = QRect(10, 10, 80, 40).translated(tile.card->pos());
+    const QRect around = moved.adjusted(-30, -30, 30, 33);
+    QRect differs;
+    for (int y = 0; y < live.height(); ++y)
+        for (int x = 0; x < live.width(); ++x)
+            if (live.pixel(x, y) != fresh.pixel(x, y))
+                differs |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(differs.isEmpty());
+    EXPECT_TRUE(around.contains(differs)) << differs.x() << "," << differs.y() << " " << differs.width() << "x"
+                                          << differs.height();
+    EXPECT_EQ(worstLevel(live.copy(QRect(moved.x() + 40, moved.y(), 40, 40)), fresh.copy(QRect(moved.x() + 40, moved.y(), 40, 40))), 0);
+
+    // At the next minute the shadow is made again and the window is as drawn afresh.
+    now += 60000;
+    tile.shadow->refreshHeld();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
+
+    // Content appearing (the fill three times as wide) is shadowed at once.
+    tile.card->width = 120;
+    tile.card->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 3);
+    EXPECT_EQ(tile.shadow->held(), 1);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
 }
