@@ -321,6 +321,16 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         }
         return std::nullopt;
     };
+    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0) {
+        // Held in this minute already: a quarter of the lines tell whether
+        // the mass stays well within the quarter held; else all are looked at.
+        QRect ignored;
+        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+            lineChange(y, ignored, false);
+        if (std::abs(net) * 4 * 8 <= m_coverageMass)
+            return hold();
+        net = 0;
+    }
     if (m_moving && settled) {
         // A content moving inside its own shape cannot be shadowed again yet:
         // a quarter of its lines (a new shape changes many) tell whether it
