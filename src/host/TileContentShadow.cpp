@@ -80,9 +80,6 @@ void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& a
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
-    m_minute.setSingleShot(true);
-    m_minute.setTimerType(Qt::PreciseTimer);
-    connect(&m_minute, &QTimer::timeout, this, &TileContentShadow::refreshHeld);
 }
 
 qint64 TileContentShadow::minute() const
@@ -94,7 +91,7 @@ qint64 TileContentShadow::minute() const
 void TileContentShadow::refreshHeld()
 {
     // Drawn again whole: in a new minute the coverage is shadowed as it is.
-    if (m_deferred && m_widget && m_widget->isVisible())
+    if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
         m_widget->update();
 }
 
@@ -310,15 +307,11 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // On screen, the first change in a new minute is shadowed as it is.
     const bool sameMinute = minute() == m_shadowMinute;
     const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
-    // A change left unshadowed on screen is shadowed at the next minute.
+    // A change left unshadowed is shadowed with the next change that may be
+    // (a moving content's after half a second, a reading's in a new minute).
     const auto hold = [&] {
         m_deferred = true;
         ++m_held;
-        if (m_holding && !m_minute.isActive()) {
-            const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
-            const qint64 next = (minute() + 1) * 60000;
-            m_minute.start(int(std::clamp<qint64>(next - now, 0, 60000)) + 20);
-        }
         return std::nullopt;
     };
     if (m_holding && sameMinute && m_deferred && m_coverageMass > 0) {
@@ -366,8 +359,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // On screen, a change that leaves the coverage's mass within a quarter of
     // itself (new digits, a chart's new line, a list's new names) keeps the
     // shadow made in this minute: the content shows the change at once, the
-    // shadow under it at the next minute. Content appearing or going away is
-    // shadowed at once.
+    // shadow under it with the first change in a later minute (no timer wakes
+    // a still tile for it). Content appearing or going away is shadowed at once.
     if (m_holding && sameMinute && m_coverageMass > 0 && std::abs(net) * 4 <= m_coverageMass)
         return hold();
     m_changedParts = clusters;

@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
-#include <QTimer>
 #include <QTransform>
 
 #include <functional>
@@ -24,7 +23,8 @@ namespace qv {
 // again either: its pixels are kept until Qt marks the content changed.
 // On screen, a content's per-second change (digits, a chart's line) keeps the
 // shadow made in that minute: its new pixels show at once over the kept
-// shadow, which is made again at the next minute (pictures follow each change).
+// shadow, which is made again with its first change in a later minute
+// (pictures follow each change).
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -47,8 +47,9 @@ public:
     // The clock that tells the minute a shadow on screen is kept through
     // (milliseconds since the epoch; tests). The wall clock by default.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
-    // At a new minute: a shadow kept over changed content is made again (the
-    // minute's timer calls it; tests may).
+    // In a later minute than the kept shadow's, has it made again of the
+    // content as it is now, without waiting for the content's next change
+    // (benchmarks, tests).
     void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
@@ -145,12 +146,11 @@ private:
     // Where keepCoverage found the coverage changed, in groups far apart.
     QList<QRect> m_changedParts;
     // On screen, a change of coverage that leaves its mass about the same (a
-    // reading's digits, a chart's line) keeps the shadow until the minute the
-    // shadow was made in ends; the minute's timer then has it made again.
+    // reading's digits, a chart's line) keeps the shadow made in that minute;
+    // the first change in a later minute has it made again.
     bool m_holding = false; // while the content is drawn again on screen
     qint64 m_shadowMinute = -1;
     int m_held = 0;
-    QTimer m_minute;
     std::function<qint64()> m_now;
 };
 

@@ -557,18 +557,29 @@ TEST(TileContentShadow, OnScreenAReadingKeepsItsShadowUntilTheMinuteButNewConten
                                           << differs.height();
     EXPECT_EQ(worstLevel(live.copy(QRect(moved.x() + 40, moved.y(), 40, 40)), fresh.copy(QRect(moved.x() + 40, moved.y(), 40, 40))), 0);
 
-    // At the next minute the shadow is made again and the window is as drawn afresh.
+    // The first reading in a later minute has it made again, and the window
+    // is as drawn afresh; so does refreshHeld for a content that went still.
+    now += 60000;
+    tile.card->left = 30;
+    tile.card->update(QRect(10, 10, 80, 40));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
+    tile.card->left = 40;
+    tile.card->update(QRect(10, 10, 80, 40));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 2);
     now += 60000;
     tile.shadow->refreshHeld();
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_EQ(tile.shadow->blurs(), 3);
     EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
 
     // Content appearing (the fill three times as wide) is shadowed at once.
     tile.card->width = 120;
     tile.card->update();
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 3);
-    EXPECT_EQ(tile.shadow->held(), 1);
+    EXPECT_EQ(tile.shadow->blurs(), 4);
+    EXPECT_EQ(tile.shadow->held(), 2);
     EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
 }
