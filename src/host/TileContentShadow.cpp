@@ -272,7 +272,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
     QList<QRect> clusters;
-    qint64 net = 0; // the change of the coverage's mass
     const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
@@ -293,7 +292,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
                 continue;
             const int d = std::abs(signedChange);
             sum += d;
-            net += signedChange;
             if (parts && x - last > 2 * reach) {
                 addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
                 run = x;
@@ -314,15 +312,16 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         ++m_held;
         return std::nullopt;
     };
-    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0) {
+    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()) {
         // Held in this minute already: a quarter of the lines tell whether
-        // the mass stays well within the quarter held; else all are looked at.
-        QRect ignored;
+        // the change still lies where it was held and stays well within its
+        // share of the mass; else all are looked at.
+        QRect where;
+        qint64 sampled = 0;
         for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
-            lineChange(y, ignored, false);
-        if (std::abs(net) * 4 * 8 <= m_coverageMass)
+            sampled += lineChange(y, where, false);
+        if (sampled * 4 * 2 * heldShare <= m_coverageMass && (where.isEmpty() || m_heldBounds.contains(where)))
             return hold();
-        net = 0;
     }
     if (m_moving && settled) {
         // A content moving inside its own shape cannot be shadowed again yet:
@@ -338,7 +337,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             return hold();
     }
     qint64 changed = 0;
-    net = 0;
     QRect where;
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
@@ -356,15 +354,55 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     m_moving = changed * 20 <= m_coverageMass;
     if (m_moving && settled)
         return hold();
-    // On screen, a change that leaves the coverage's mass within a quarter of
-    // itself (new digits, a chart's new line, a list's new names) keeps the
-    // shadow made in this minute: the content shows the change at once, the
-    // shadow under it with the first change in a later minute (no timer wakes
-    // a still tile for it). Content appearing or going away is shadowed at once.
-    if (m_holding && sameMinute && m_coverageMass > 0 && std::abs(net) * 4 <= m_coverageMass)
+    // On screen, a small change in place (new digits, a hand, a bar's end)
+    // keeps the shadow made in this minute: the content shows the change at
+    // once, the shadow under it with the first change in a later minute (no
+    // timer wakes a still tile for it). Its old shadow then differs from a
+    // fresh one only around that small place. Content that moves, scrolls or
+    // changes over the tile (a chart, a sparkline), appears or goes away is
+    // shadowed at once.
+    if (m_holding && sameMinute && m_coverageMass > 0 && smallInPlace(argb, changed, clusters)) {
+        m_heldBounds = QRect();
+        for (const QRect& part : clusters)
+            m_heldBounds |= part;
+        m_heldBounds.adjust(-2, -2, 2, 2);
         return hold();
+    }
+    m_heldBounds = QRect();
     m_changedParts = clusters;
     return keep(where);
+}
+
+bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const
+{
+    // A small share of the mass, in places each a small part of the tile
+    // across and down, together a small part of its area (a scroll or a
+    // chart's new line changes a band across the tile), and each with
+    // coverage both before and after (not a mark that went away here and
+    // came up there).
+    const QSize size = argb.size();
+    if (clusters.isEmpty() || changed * heldShare > m_coverageMass)
+        return false;
+    qint64 area = 0;
+    for (const QRect& part : clusters) {
+        if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
+            return false;
+        area += qint64(part.width()) * part.height();
+        // Two pixels around: a digit's strokes that stayed.
+        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
+        bool before = false, after = false;
+        for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * size.width();
+            for (int x = near.left(); x <= near.right(); ++x) {
+                before |= kept[x] != 0;
+                after |= (line[x] >> 24) != 0;
+            }
+        }
+        if (!before || !after)
+            return false;
+    }
+    return area * 12 <= qint64(size.width()) * size.height();
 }
 
 std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixmap& content, QPoint at) const

@@ -21,10 +21,11 @@ namespace qv {
 // again) blits the kept shadow at whole device pixels. Pieces repainting above the
 // content (a second hand on the tile's overlay layer) do not render the content
 // again either: its pixels are kept until Qt marks the content changed.
-// On screen, a content's per-second change (digits, a chart's line) keeps the
-// shadow made in that minute: its new pixels show at once over the kept
-// shadow, which is made again with its first change in a later minute
-// (pictures follow each change).
+// On screen, a content's small per-second change in place (digits, a hand)
+// keeps the shadow made in that minute: its new pixels show at once over the
+// kept shadow, which is made again with its first change in a later minute.
+// Content that moves or scrolls (a chart) is shadowed at once, and pictures
+// follow each change.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -101,6 +102,12 @@ private:
     // rest are known to be as they were.
     std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt);
     qint64 minute() const;
+    // Whether a change of the kept coverage to `argb`'s, summed over its
+    // pixels and in its groups far apart, is small and in place (digits, a
+    // hand), so that the shadow made in its minute may be kept on screen.
+    bool smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const;
+    // The share of the coverage's mass a kept shadow's change stays within.
+    static constexpr int heldShare = 16;
     // Brings `content`, the content's kept pixels at `at`, up to date where the
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
@@ -145,12 +152,13 @@ private:
     QRegion m_markedParts;
     // Where keepCoverage found the coverage changed, in groups far apart.
     QList<QRect> m_changedParts;
-    // On screen, a change of coverage that leaves its mass about the same (a
-    // reading's digits, a chart's line) keeps the shadow made in that minute;
-    // the first change in a later minute has it made again.
+    // On screen, a small change of coverage in place (a reading's digits)
+    // keeps the shadow made in that minute; the first change in a later
+    // minute has it made again.
     bool m_holding = false; // while the content is drawn again on screen
     qint64 m_shadowMinute = -1;
     int m_held = 0;
+    QRect m_heldBounds; // where the change a kept shadow left out lay
     std::function<qint64()> m_now;
 };
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -500,86 +501,139 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
     EXPECT_LE(worstLevel(patched, draw(fresh)), 1);
 }
 
-TEST(TileContentShadow, OnScreenAReadingKeepsItsShadowUntilTheMinuteButNewContentIsShadowedAtOnce)
+namespace {
+
+// A reading tile: a wide bar (most of the coverage), a digit, and a chart of
+// thin bars across the tile that scrolls.
+class Reading : public QWidget {
+public:
+    int digitWidth = 6;
+    int digitLeft = 30;
+    int scroll = 0;
+    int barWidth = 200;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(10, 10, barWidth, 40), Qt::yellow);
+        p.fillRect(QRect(digitLeft, 160, digitWidth, 10), Qt::white);
+        for (int i = 0; i < 30; ++i) {
+            const int h = 4 + (i + scroll) * 7 % 17;
+            p.fillRect(QRect(10 + i * 7, 120 - h, 2, h), Qt::white);
+        }
+    }
+};
+
+} // namespace
+
+TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrolledContentIsShadowedAtOnce)
 {
     // Shown windows: the tile that changes, and a twin shown afresh in the same state.
     qint64 now = 600000 + 5000; // five seconds into a minute
     struct Tile {
         QWidget host;
-        Card* card = nullptr;
+        Reading* reading = nullptr;
         TileContentShadow* shadow = nullptr;
     };
     const auto settle = [] {
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     };
-    const auto show = [&](Tile& t, const Card* like) {
-        t.shadow = shadowedCard(t.host, t.card);
+    const auto show = [&](Tile& t, const Reading* like) {
         t.host.resize(300, 260);
-        t.card->setGeometry(10, 10, 240, 200);
-        t.card->color = Qt::yellow; // opaque: the fill shows nothing of the shadow below
+        t.reading = new Reading;
+        t.shadow = shadowOn(t.host, t.reading, QRect(10, 10, 240, 200), 8, 3);
         if (like) {
-            t.card->width = like->width;
-            t.card->left = like->left;
+            t.reading->digitWidth = like->digitWidth;
+            t.reading->digitLeft = like->digitLeft;
+            t.reading->scroll = like->scroll;
+            t.reading->barWidth = like->barWidth;
         }
         t.shadow->setClock([&] { return now; });
         t.host.show();
         settle();
     };
     const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
-    const auto afresh = [&](const Card* like) {
+    const auto afresh = [&](const Reading* like) {
         Tile twin;
         show(twin, like);
         return shown(twin.host);
     };
+    const auto differs = [](const QImage& a, const QImage& b) {
+        QRect where;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    where |= QRect(x, y, 1, 1);
+        return where;
+    };
     Tile tile;
     show(tile, nullptr);
     ASSERT_EQ(tile.shadow->blurs(), 1);
+    const QRect digit = QRect(30, 160, 6, 10).translated(tile.reading->pos());
+    // Readings come a second apart: past the half second a content moving
+    // inside its shape waits before it is shadowed again.
+    const auto aSecondLater = [] { QThread::msleep(510); };
+    aSecondLater();
 
-    // A reading (the fill moved along, as a gauge's bar): the content shows
-    // it, the shadow is kept, and the window differs from one drawn afresh
-    // only in the shadow around where the fill was and is.
-    tile.card->left = 50;
-    tile.card->update(QRect(10, 10, 80, 40));
+    // A new digit: shown at once, the shadow kept; the window differs from
+    // one drawn afresh only in the shadow around the digit. So does the next
+    // digit in its place (a quarter of the lines looked at).
+    for (const int width : {3, 5}) {
+        tile.reading->digitWidth = width;
+        tile.reading->update(QRect(30, 160, 6, 10));
+        settle();
+        EXPECT_EQ(tile.shadow->blurs(), 1);
+        const QRect where = differs(shown(tile.host), afresh(tile.reading));
+        EXPECT_FALSE(where.isEmpty());
+        EXPECT_TRUE(digit.adjusted(-30, -30, 30, 33).contains(where))
+            << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+    }
+    EXPECT_EQ(tile.shadow->held(), 2);
+
+    // The chart scrolls: shadowed at once, the held digit with it, and no
+    // shadow of the old chart stays anywhere.
+    tile.reading->scroll = 1;
+    tile.reading->update();
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 1);
-    EXPECT_EQ(tile.shadow->held(), 1);
-    const QImage live = shown(tile.host), fresh = afresh(tile.card);
-    const QRect moved = QRect(10, 10, 80, 40).translated(tile.card->pos());
-    const QRect around = moved.adjusted(-30, -30, 30, 33);
-    QRect differs;
-    for (int y = 0; y < live.height(); ++y)
-        for (int x = 0; x < live.width(); ++x)
-            if (live.pixel(x, y) != fresh.pixel(x, y))
-                differs |= QRect(x, y, 1, 1);
-    EXPECT_FALSE(differs.isEmpty());
-    EXPECT_TRUE(around.contains(differs)) << differs.x() << "," << differs.y() << " " << differs.width() << "x"
-                                          << differs.height();
-    EXPECT_EQ(worstLevel(live.copy(QRect(moved.x() + 40, moved.y(), 40, 40)), fresh.copy(QRect(moved.x() + 40, moved.y(), 40, 40))), 0);
+    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_EQ(tile.shadow->held(), 2);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
 
-    // The first reading in a later minute has it made again, and the window
-    // is as drawn afresh; so does refreshHeld for a content that went still.
+    // Nor is a quarter of the bar going away, nor a digit moved far along a
+    // change in place: both are shadowed at once.
+    tile.reading->barWidth = 150;
+    tile.reading->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 3);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+    aSecondLater();
+    tile.reading->digitLeft = 200;
+    tile.reading->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 4);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+
+    // The first small change in a later minute has the shadow made again;
+    // refreshHeld does so for a content that went still.
+    tile.reading->digitWidth = 4;
+    tile.reading->update(QRect(200, 160, 6, 10));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 4);
     now += 60000;
-    tile.card->left = 30;
-    tile.card->update(QRect(10, 10, 80, 40));
+    tile.reading->digitWidth = 3;
+    tile.reading->update(QRect(200, 160, 6, 10));
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 2);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
-    tile.card->left = 40;
-    tile.card->update(QRect(10, 10, 80, 40));
+    EXPECT_EQ(tile.shadow->blurs(), 5);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+    tile.reading->digitWidth = 2;
+    tile.reading->update(QRect(200, 160, 6, 10));
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_EQ(tile.shadow->blurs(), 5);
     now += 60000;
     tile.shadow->refreshHeld();
     settle();
-    EXPECT_EQ(tile.shadow->blurs(), 3);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
-
-    // Content appearing (the fill three times as wide) is shadowed at once.
-    tile.card->width = 120;
-    tile.card->update();
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 4);
-    EXPECT_EQ(tile.shadow->held(), 2);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.card)), 1);
+    EXPECT_EQ(tile.shadow->blurs(), 6);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
 }
