@@ -176,12 +176,34 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
         p.restore();
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(blurred.rect(), color);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     });
     p.end();
+    tint(blurred, color, laid & whole);
     return blurred;
+}
+
+void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+{
+    // Qt's fill in the source-in mode gives each pixel the colour at the
+    // pixel's alpha and nothing else of it: the 256 results, made by that
+    // fill itself, are looked up, in one pass with no spans (the fill cost
+    // the shadow a quarter of its making).
+    QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    for (int a = 0; a < 256; ++a)
+        lookup[a] = qRgba(0, 0, 0, a);
+    {
+        QPainter p(&alphas);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(alphas.rect(), color);
+    }
+    lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    const QRect area = within & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            line[x] = lookup[line[x] >> 24];
+    }
 }
 
 QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,

@@ -194,6 +194,28 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
     }
 }
 
+TEST(TileContentShadow, TintIsQtsSourceInFillToTheBit)
+{
+    // Every alpha under colours light, dark, translucent and clear, inside a
+    // part of the image only.
+    QImage image(256, 3, QImage::Format_ARGB32_Premultiplied);
+    for (const QColor& color : {QColor(20, 30, 60, 150), QColor(255, 255, 255), QColor(0, 0, 0, 1), QColor(201, 7, 99, 254),
+                                QColor(128, 128, 128, 0), QColor(13, 250, 128, 77)}) {
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 3; ++y)
+                image.setPixel(x, y, qRgba(x / 2, x, x / 3, x));
+        QImage qt = image;
+        {
+            QPainter p(&qt);
+            p.setClipRect(QRect(0, 1, 256, 1));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(qt.rect(), color);
+        }
+        TileContentShadow::tint(image, color, QRect(0, 1, 256, 1));
+        EXPECT_EQ(image, qt) << qPrintable(color.name(QColor::HexArgb));
+    }
+}
+
 TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
 {
     // A plate with a number: a new number changes the coverage in a corner of
