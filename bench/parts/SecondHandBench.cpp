@@ -1,4 +1,5 @@
 #include "host/TileOverlayLayer.h"
+#include "kit/TurnedPicture.h"
 #include "parts/SecondHandView.h"
 #include "scene/MediaClock.h"
 
@@ -15,7 +16,7 @@ namespace {
 // shows it, painted at scale 1 over opaque pixels (the window's store):
 // what a frame costs besides the wake-up and the flush. The hand goes round
 // once in 840 frames, a second's 14 frames of a minute's sweep.
-void BM_SweepFrameWithShadow(benchmark::State& state)
+void sweepFrameWithShadow(benchmark::State& state)
 {
     QWidget content;
     content.resize(160, 160);
@@ -40,6 +41,18 @@ void BM_SweepFrameWithShadow(benchmark::State& state)
     MediaClock::setOverride(std::nullopt);
 }
 
+void BM_SweepFrameWithShadow(benchmark::State& state) { sweepFrameWithShadow(state); }
+
+// The same with the hand turned four pixels at a time, as on a processor
+// without AVX2.
+void BM_SweepFrameWithShadowFourAtATime(benchmark::State& state)
+{
+    kit::allowEightLaneTurn(false);
+    sweepFrameWithShadow(state);
+    kit::allowEightLaneTurn(true);
+}
+
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepFrameWithShadowFourAtATime)->Unit(benchmark::kMicrosecond);

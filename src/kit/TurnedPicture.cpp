@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_TURN_EIGHT 1
+#endif
 
 namespace qv::kit {
 
@@ -117,8 +121,99 @@ int layFour(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy, con
 }
 #endif
 
+#if defined(QV_TURN_EIGHT)
+// Eight pixels of the one-colour turn laid over `there`: in each half of the
+// registers what layFour does with four. `topPairs` and `bottomPairs` hold
+// each pixel's two samples above and below in their low 16 bits.
+__attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256i bottomPairs, __m256i fxs,
+                                                        __m256i fys, __m256i there, const int* colours)
+{
+    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi32(0xff);
+    const __m256i top = _mm256_packus_epi32(topPairs, topPairs);
+    const __m256i bottom = _mm256_packus_epi32(bottomPairs, bottomPairs);
+    const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
+    const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
+    const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
+    const __m256i upBoth = _mm256_sub_epi16(_mm256_set1_epi16(256), dyBoth);
+    const __m256i down
+        = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), upBoth),
+                                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), dyBoth)),
+                            8);
+    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dx), _mm256_slli_epi32(dx, 16));
+    const __m256i alpha = _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+    const __m256i colour = _mm256_i32gather_epi32(colours, alpha, 4);
+    __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
+    keep = _mm256_packs_epi32(keep, keep);
+    keep = _mm256_unpacklo_epi16(keep, keep);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i lowBy = _mm256_mullo_epi16(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi32(keep, keep));
+    const __m256i highBy = _mm256_mullo_epi16(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi32(keep, keep));
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lowBy, _mm256_srli_epi16(lowBy, 8)), half), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(highBy, _mm256_srli_epi16(highBy, 8)), half), 8);
+    return _mm256_add_epi8(colour, _mm256_packus_epi16(lo, hi));
+}
+
+// The one-colour turn of a whole span eight pixels at a time where the
+// processor has AVX2: the samples and colours gathered, not loaded one by
+// one, and the last few pixels masked (a pixel left out gathers clear
+// samples and keeps its value). The same bytes as layFour and the pixels
+// one by one.
+__attribute__((target("avx2"))) void layEight(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy,
+                                              const uchar* source, int stride, const std::array<quint32, 256>& colourAt)
+{
+    const __m256i low16 = _mm256_set1_epi32(0xffff);
+    const __m256i across = _mm256_set1_epi32((stride << 16) | 1); // x + y * stride, from (x, y) pairs
+    const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdx)));
+    __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdy)));
+    const __m256i stepX = _mm256_set1_epi32(8 * fdx), stepY = _mm256_set1_epi32(8 * fdy);
+    // The two samples below a pixel are read with the two bytes before
+    // them, so that no read reaches past the picture's last line.
+    const auto* topRow = reinterpret_cast<const int*>(source);
+    const auto* bottomRow = reinterpret_cast<const int*>(source + stride - 2);
+    const auto* colours = reinterpret_cast<const int*>(colourAt.data());
+    const auto offsets = [&](__m256i xs, __m256i ys) __attribute__((target("avx2"))) {
+        return _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(xs, 16), low16),
+                                                 _mm256_slli_epi32(_mm256_srai_epi32(ys, 16), 16)),
+                                 across);
+    };
+    int x = x0;
+    for (; x + 8 <= x1; x += 8, fxs = _mm256_add_epi32(fxs, stepX), fys = _mm256_add_epi32(fys, stepY)) {
+        const __m256i at = offsets(fxs, fys);
+        const __m256i topPairs = _mm256_and_si256(_mm256_i32gather_epi32(topRow, at, 1), low16);
+        const __m256i bottomPairs = _mm256_srli_epi32(_mm256_i32gather_epi32(bottomRow, at, 1), 16);
+        const __m256i any = _mm256_or_si256(topPairs, bottomPairs);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(line + x);
+        _mm256_storeu_si256(out, mixEight(topPairs, bottomPairs, fxs, fys, _mm256_loadu_si256(out), colours));
+    }
+    if (x < x1) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), steps);
+        const __m256i at = offsets(fxs, fys);
+        const __m256i none = _mm256_setzero_si256();
+        const __m256i topPairs = _mm256_and_si256(_mm256_mask_i32gather_epi32(none, topRow, at, mask, 1), low16);
+        const __m256i bottomPairs = _mm256_srli_epi32(_mm256_mask_i32gather_epi32(none, bottomRow, at, mask, 1), 16);
+        const __m256i any = _mm256_or_si256(topPairs, bottomPairs);
+        if (!_mm256_testz_si256(any, any)) {
+            auto* out = reinterpret_cast<int*>(line + x);
+            _mm256_maskstore_epi32(out, mask,
+                                   mixEight(topPairs, bottomPairs, fxs, fys, _mm256_maskload_epi32(out, mask), colours));
+        }
+    }
+}
+
+bool hasEightLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+bool eightLanesAllowed = true;
+
 // Narrows [lo, hi) to the x where `start + step * x` lies inside (min, max).
-void keepInside(double start, double step, double min, double max, double& lo, double& hi)
+__attribute__((always_inline)) inline void keepInside(double start, double step, double min, double max, double& lo, double& hi)
 {
     if (step == 0) {
         if (!(start > min && start < max))
@@ -130,6 +225,19 @@ void keepInside(double start, double step, double min, double max, double& lo, d
         std::swap(a, b);
     lo = std::max(lo, a);
     hi = std::min(hi, b);
+}
+
+// std::floor and std::ceil of a value well inside an int's range, without a
+// call into the maths library on every row.
+inline double floorOf(double v)
+{
+    const double t = double(qint64(v));
+    return t > v ? t - 1 : t;
+}
+inline double ceilOf(double v)
+{
+    const double t = double(qint64(v));
+    return t < v ? t + 1 : t;
 }
 
 // Walks the rows of `into` that a picture of w x h laid through `toInto`
@@ -169,8 +277,8 @@ void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransfor
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(std::floor(lo) - 1, double(area.left()), double(area.right() + 1)));
-            int x1 = int(std::clamp(std::ceil(hi) + 1, double(area.left()), double(area.right() + 1)));
+            int x0 = int(std::clamp(floorOf(lo) - 1, double(area.left()), double(area.right() + 1)));
+            int x1 = int(std::clamp(ceilOf(hi) + 1, double(area.left()), double(area.right() + 1)));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
@@ -225,14 +333,25 @@ void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& 
     const uchar* source = coverage.constBits();
     const qsizetype stride = coverage.bytesPerLine();
     const auto& colourAt = picture.colourAt;
+#if defined(QV_TURN_EIGHT)
+    const bool eight = eightLanesAllowed && hasEightLanes();
+#endif
     eachSpan(into, within, coverage.width(), coverage.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         int x = x0;
+#if defined(QV_TURN_EIGHT)
+        if (eight && stride <= 16384) {
+            layEight(line, x0, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
+            return;
+        }
+#endif
 #if defined(__SSE2__)
-        if (stride <= 16384 && x1 - x0 >= 4)
-            x = layFour(line, x0, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
-        fx += (x - x0) * fdx;
-        fy += (x - x0) * fdy;
+        if (stride <= 16384 && x1 - x >= 4) {
+            const int from = x;
+            x = layFour(line, from, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
+            fx += (x - from) * fdx;
+            fy += (x - from) * fdy;
+        }
 #endif
         for (; x < x1; ++x, fx += fdx, fy += fdy) {
             const uchar* top = source + (fy >> 16) * stride + (fx >> 16);
@@ -251,6 +370,16 @@ void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& 
                 line[x] = colourAt[alpha] + scale255(line[x], 255 - alpha);
         }
     });
+}
+
+bool allowEightLaneTurn(bool allowed)
+{
+    eightLanesAllowed = allowed;
+#if defined(QV_TURN_EIGHT)
+    return allowed && hasEightLanes();
+#else
+    return false;
+#endif
 }
 
 OneColourPicture oneColour(const QImage& picture, int tolerance)

@@ -43,4 +43,9 @@ OneColourPicture oneColour(const QImage& picture, int tolerance = 2);
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto);
 void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& toInto, const QRegion& within);
 
+// Lets the one-colour turn take eight pixels at a time where the processor
+// can (the default), or only four; whether it now takes eight. The pixels
+// are the same either way.
+bool allowEightLaneTurn(bool allowed);
+
 } // namespace qv::kit

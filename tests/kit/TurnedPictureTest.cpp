@@ -92,3 +92,49 @@ TEST(TurnedPicture, OnlyAPictureOfOneColourIsKeptAsItsCoverage)
     EXPECT_EQ(one.colourAt[255], qRgb(230, 60, 40));
     EXPECT_EQ(one.colourAt[0], 0u);
 }
+
+TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
+{
+    // Turns across the whole circle, magnified and not, cut by the edges and
+    // by a region, over clear, opaque and mottled pixels; a picture as wide
+    // as its lines (its last samples end the picture's bytes). Without AVX2
+    // both are four at a time.
+    QImage mottled(120, 100, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mottled.height(); ++y)
+        for (int x = 0; x < mottled.width(); ++x) {
+            const int a = (x * 37 + y * 11) % 256;
+            mottled.setPixel(x, y, qPremultiply(qRgba((x * 7) % 256, (y * 13) % 256, (x * y) % 256, a)));
+        }
+    QImage clear = mottled, opaque = mottled;
+    clear.fill(Qt::transparent);
+    opaque.fill(QColor(30, 60, 200));
+    QImage wide = oneColouredHand(QColor(230, 60, 40)).copy(0, 0, 24, 90);
+    ASSERT_EQ(wide.bytesPerLine(), 24 * 4);
+    const kit::OneColourPicture pictures[] = {kit::oneColour(oneColouredHand(QColor(0, 0, 0, 140))),
+                                              kit::oneColour(wide)};
+    ASSERT_EQ(pictures[1].coverage.bytesPerLine(), pictures[1].coverage.width());
+    const QRegion cut = QRegion(10, 5, 60, 40) + QRegion(33, 52, 71, 9) + QRegion(0, 70, 120, 4);
+    for (const auto& one : pictures) {
+        ASSERT_FALSE(one.isNull());
+        for (double turn = 0; turn < 360; turn += 17.3)
+            for (const double scale : {1.0, 2.0})
+                for (const QImage& base : {clear, opaque, mottled}) {
+                    QTransform to;
+                    to.translate(60 + std::fmod(turn, 7) - 3.7, 50 - std::fmod(turn, 5) + 0.3);
+                    to.rotate(turn);
+                    to.scale(scale, scale);
+                    to.translate(-11, scale == 2 ? -10 : -45);
+                    for (const bool cutByRegion : {false, true}) {
+                        QImage eight = base, four = base;
+                        const QRegion within = cutByRegion ? cut : QRegion(base.rect());
+                        kit::allowEightLaneTurn(true);
+                        kit::layTurned(eight, one, to, within);
+                        kit::allowEightLaneTurn(false);
+                        kit::layTurned(four, one, to, within);
+                        kit::allowEightLaneTurn(true);
+                        EXPECT_NE(four, base) << turn;
+                        EXPECT_EQ(eight, four) << turn << " at " << scale << (cutByRegion ? " cut" : "");
+                    }
+                }
+    }
+}

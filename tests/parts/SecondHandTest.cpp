@@ -358,6 +358,9 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     hub.update();
     test::waitUntil([] { return false; }, 20);
     frameMatchesQt(109, "a changed hub");
+    // At every slant the frame's thin bands hold all of the old and the new hand.
+    for (double media = 110.3; media < 170; media += 2.9)
+        frameMatchesQt(media, "a slant");
 
     // Moved in its window, it has nothing kept at the new place until Qt repaints it there.
     view.move(10, 10);
