@@ -377,6 +377,36 @@ TEST(DiskView, RingArcEasesToANewReadingOnlyWhileMotionPlays)
     EXPECT_NEAR(view.drawnArc(), 0.3, 1e-9);
 }
 
+TEST(DiskView, AReadingRepaintsOnlyWhatItChanged)
+{
+    auto free = std::make_shared<std::atomic<qint64>>(900'000'000'000);
+    DiskService service({[] { return QList<Mount>{{"/", "/dev/root", "ext4"}}; },
+                         [free](const QString&) {
+                             return std::optional<platform::MountTable::Capacity>({2'000'000'000'000, *free, *free});
+                         },
+                         [] { return QHash<QString, platform::UDisks::Device>(); },
+                         [](const platform::UDisks::Device&, QString*) { return false; }});
+    ViewEnvironment calm = served(liveEnv(WidgetSize::large), service);
+    calm.reduceMotion = true; // the ring stands at each reading
+    DiskView view(WidgetSize::large, calm);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.hasRead() && !service.isReading(); }));
+    const auto next = [&](qint64 bytes) {
+        *free = bytes;
+        const int before = view.changedUpdates();
+        service.refresh(true, QDateTime::currentDateTimeUtc());
+        EXPECT_TRUE(test::waitUntil([&] { return !service.isReading(); }));
+        return view.changedUpdates() - before;
+    };
+    // The same bytes free again: nothing shown changes, nothing repaints.
+    EXPECT_EQ(next(900'000'000'000), 0);
+    // Less free: the ring and its texts repaint, not the whole tile.
+    EXPECT_EQ(next(700'000'000'000), 1);
+    const QRegion changed = view.lastChangedRegion();
+    EXPECT_NE(changed, QRegion(view.rect()));
+    EXPECT_TRUE(changed.intersects(view.bodyLayout().frame(QStringLiteral("ring"))->toAlignedRect()));
+}
+
 TEST(DiskView, NoVolumesShowTheEmptyStateAndTwoTilesReadOnce)
 {
     FakeDisks empty;

@@ -149,3 +149,90 @@ TEST(LaidOutTileView, ALayoutThatPaintsTheSameRepaintsNothing)
         EXPECT_EQ(picture.changedUpdates(), 0);
     }
 }
+
+namespace {
+
+// A tile of a title, a number and a bar whose readings change one part at a time.
+class PartsTile : public LaidOutTileView {
+public:
+    PartsTile()
+        : LaidOutTileView(WidgetSize::large, ReadingTile::placed())
+    {
+        resize(200, 200);
+    }
+    void show(const QString& number, double bar, int rows)
+    {
+        kit::Views column{kit::Text("CPU").font(kit::Font::system(14)).foreground(QColor(Qt::white)).id("title"),
+                          kit::Text(number).font(kit::Font::system(22)).foreground(QColor(Qt::white)).id("number"),
+                          kit::Canvas([bar](QPainter& p, const QRectF& r) {
+                              // Made afresh on each paint, the same pixels for the same bar.
+                              QImage well(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+                              well.fill(QColor(30, 60, 120, 150));
+                              p.drawImage(r.topLeft(), well);
+                              p.fillRect(QRectF(r.left(), r.top(), r.width() * bar, r.height()), QColor(250, 180, 60));
+                          }).frame(180, 20).id("bar")};
+        for (int i = 0; i < rows; ++i)
+            column.push_back(kit::Text(QStringLiteral("row %1").arg(i)).font(kit::Font::system(11)).foreground(QColor(Qt::white)));
+        m_layout.run(kit::VStack(column).frame(200, 200, kit::Alignment::Top), size());
+        updateIfChanged();
+    }
+    void setEnvironment(const ViewEnvironment& environment) override { m_env = environment; }
+    void repaintPart(const QRect& part) { updatePart(part); }
+};
+
+} // namespace
+
+TEST(LaidOutTileView, AReadingRepaintsOnlyThePartsItChanged)
+{
+    PartsTile tile;
+    tile.show("42", 0.3, 1);
+    const QRect title = tile.bodyLayout().frame("title")->toAlignedRect();
+    const QRect number = tile.bodyLayout().frame("number")->toAlignedRect();
+    const QRect bar = tile.bodyLayout().frame("bar")->toAlignedRect();
+    // What the screen shows: each repaint clears and paints only its region.
+    QImage screen = rendered(tile, QRegion(tile.rect()));
+    struct Step {
+        const char* what;
+        QString number;
+        double bar;
+        int rows;
+        bool repaints, whole, numberRepainted, barRepainted;
+    };
+    const Step steps[] = {
+        {"the same reading", "42", 0.3, 1, false, false, false, false},
+        {"a new number", "43", 0.3, 1, true, false, true, false},
+        {"a new bar", "43", 0.6, 1, true, false, false, true},
+        {"both", "7", 0.1, 1, true, false, true, true},
+        {"a row more", "7", 0.1, 2, true, true, true, true},
+        {"the same again", "7", 0.1, 2, false, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = tile.changedUpdates();
+        tile.show(step.number, step.bar, step.rows);
+        ASSERT_EQ(tile.changedUpdates() - before, step.repaints ? 1 : 0);
+        if (!step.repaints)
+            continue;
+        const QRegion region = tile.lastChangedRegion();
+        EXPECT_EQ(region == QRegion(tile.rect()), step.whole);
+        EXPECT_EQ(region.intersects(number), step.numberRepainted);
+        EXPECT_EQ(region.intersects(bar), step.barRepainted);
+        if (!step.whole)
+            EXPECT_FALSE(region.intersects(title));
+        QPainter clear(&screen);
+        clear.setCompositionMode(QPainter::CompositionMode_Clear);
+        for (const QRect& r : region)
+            clear.fillRect(r, Qt::transparent);
+        clear.end();
+        tile.render(&screen, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        // Nothing that changed lay outside the region.
+        PartsTile fresh;
+        fresh.show(step.number, step.bar, step.rows);
+        EXPECT_EQ(screen, rendered(fresh, QRegion(fresh.rect())));
+    }
+    // A part painted between readings is repainted by the next one, even one that changes nothing.
+    tile.repaintPart(bar.adjusted(0, 0, -100, 0));
+    tile.show("7", 0.1, 2);
+    EXPECT_TRUE(tile.lastChangedRegion().intersects(bar));
+    EXPECT_FALSE(tile.lastChangedRegion().intersects(number));
+}

@@ -4,8 +4,9 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "model/WidgetSize.h"
+#include "widgets/common/PaintDigest.h"
 
-#include <QByteArray>
+#include <QRegion>
 
 namespace qv {
 
@@ -21,6 +22,9 @@ public:
     const kit::Layout& bodyLayout() const { return m_layout; }
     // How many calls of updateIfChanged repainted (tests).
     int changedUpdates() const { return m_changedUpdates; }
+    // What the last of them repainted; the whole tile when the layout changed
+    // past a comparison (tests).
+    QRegion lastChangedRegion() const { return m_lastChanged; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,9 +40,14 @@ protected:
     void setPaintsInPool(bool inPool) { m_paintsInPool = inPool; }
     // Repaints the tile only where the layout now paints other than when this
     // was last called (a minute that moves nothing shown costs no render of
-    // the content and its shadow). For a kind whose every layout ends here:
-    // a plain update() in between would leave the comparison stale.
+    // the content and its shadow; a reading that changes two numbers repaints
+    // those two). For a kind whose every layout ends here: a plain update()
+    // in between would leave the comparison stale.
     void updateIfChanged();
+    // Repaints `part` with what it shows now (a moving ring between layouts):
+    // the next updateIfChanged repaints it again, as it no longer shows what
+    // was compared.
+    void updatePart(const QRegion& part);
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -47,8 +56,10 @@ protected:
 private:
     kit::Layout m_measure;
     bool m_paintsInPool = false;
-    QByteArray m_lastDrawn; // what the layout painted, as recorded by updateIfChanged
+    PaintDigest m_lastDrawn; // what the layout painted, as digested by updateIfChanged
+    QRegion m_repaintedSince; // parts painted since then by updatePart
     int m_changedUpdates = 0;
+    QRegion m_lastChanged;
 };
 
 } // namespace qv

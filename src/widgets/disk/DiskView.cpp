@@ -472,7 +472,7 @@ void DiskView::updatePulse()
             *m_glowTime = t;
             // Only the glowing pieces repaint.
             if (!m_glowRegion.isEmpty())
-                update(m_glowRegion);
+                updatePart(m_glowRegion);
         });
     }
     m_pulse->setInterval(pulsing ? 1.0 / fps : 1.0);
@@ -527,7 +527,7 @@ void DiskView::arcFrame()
         m_arcTimeline->setPaused(true);
     // Only the ring repaints.
     if (const auto r = m_layout.frame(QStringLiteral("ring")))
-        update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+        updatePart(r->toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void DiskView::setEnvironment(const ViewEnvironment& environment)
@@ -723,7 +723,8 @@ void DiskView::relayout()
         ++it;
     }
     updatePulse();
-    update();
+    // A reading repaints the volumes it changed, not the tile.
+    updateIfChanged();
 }
 
 } // namespace qv
