@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPushButton>
 
 Q_DECLARE_LOGGING_CATEGORY(lcGitHubTile)
 
