@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
+#include <QBackingStore>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 
 using namespace qv;
@@ -101,7 +103,13 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     };
     for (int i = 0; i <= NetworkWidget::historyLength; ++i)
         second();
+    // The shadow is kept through one minute of the bench's clock.
+    qint64 clock = 0;
+    shadow->setClock([&] { return clock; });
+    shadow->refreshHeld();
+    QCoreApplication::processEvents();
     const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
+    const int held = shadow->held();
     for (auto _ : state) {
         state.PauseTiming();
         QThread::msleep(510);
@@ -112,6 +120,37 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     if (const QByteArray out = qgetenv("QVN_NET_PNG"); !out.isEmpty())
         host->grab().toImage().save(QString::fromLocal8Bit(out) + QString::number(state.range(0)) + QStringLiteral(".png"));
     const double n = double(state.iterations());
+    state.counters["held"] = (shadow->held() - held) / n;
+    // How far the window with the kept shadow is from one whose shadow is
+    // made afresh (at the minute): the largest channel difference.
+    // The window painted whole over a white wallpaper, where a dark shadow
+    // shows most (this platform's store keeps what was painted below).
+    const auto shown = [&] {
+        auto* store = static_cast<QImage*>(host->backingStore()->paintDevice());
+        store->fill(Qt::white);
+        host->repaint();
+        return store->copy();
+    };
+    const QImage kept = shown();
+    clock += 60000;
+    shadow->refreshHeld();
+    QCoreApplication::processEvents();
+    const QImage fresh = shown();
+    int worst = kept.size() == fresh.size() ? 0 : 255, differ = 0;
+    for (int y = 0; worst < 255 && y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            worst = std::max(worst, d);
+            differ += d > 0;
+        }
+    state.counters["kept_shadow_worst_level"] = worst;
+    state.counters["kept_shadow_pixels"] = differ;
+    if (const QByteArray out = qgetenv("QV_BENCH_PICTURES"); !out.isEmpty()) {
+        kept.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-kept-%1.png").arg(state.range(0)));
+        fresh.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-fresh-%1.png").arg(state.range(0)));
+    }
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;

@@ -4,11 +4,13 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,19 @@ void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& a
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
+}
+
+qint64 TileContentShadow::minute() const
+{
+    const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+    return now >= 0 ? now / 60000 : (now - 59999) / 60000;
+}
+
+void TileContentShadow::refreshHeld()
+{
+    // Drawn again whole: in a new minute the coverage is shadowed as it is.
+    if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
+        m_widget->update();
 }
 
 void TileContentShadow::updateContent(QWidget* content)
@@ -161,12 +176,34 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
         p.restore();
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(blurred.rect(), color);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     });
     p.end();
+    tint(blurred, color, laid & whole);
     return blurred;
+}
+
+void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+{
+    // Qt's fill in the source-in mode gives each pixel the colour at the
+    // pixel's alpha and nothing else of it: the 256 results, made by that
+    // fill itself, are looked up, in one pass with no spans (the fill cost
+    // the shadow a quarter of its making).
+    QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    for (int a = 0; a < 256; ++a)
+        lookup[a] = qRgba(0, 0, 0, a);
+    {
+        QPainter p(&alphas);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(alphas.rect(), color);
+    }
+    lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    const QRect area = within & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            line[x] = lookup[line[x] >> 24];
+    }
 }
 
 QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
@@ -272,9 +309,10 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         qint64 sum = 0;
         int run = left, last = left;
         for (int x = left; x <= right; ++x) {
-            const int d = std::abs(int(line[x] >> 24) - int(was[x]));
-            if (d == 0)
+            const int signedChange = int(line[x] >> 24) - int(was[x]);
+            if (signedChange == 0)
                 continue;
+            const int d = std::abs(signedChange);
             sum += d;
             if (parts && x - last > 2 * reach) {
                 addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
@@ -286,7 +324,27 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
         return sum;
     };
-    const bool settled = m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
+    // On screen, the first change in a new minute is shadowed as it is.
+    const bool sameMinute = minute() == m_shadowMinute;
+    const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
+    // A change left unshadowed is shadowed with the next change that may be
+    // (a moving content's after half a second, a reading's in a new minute).
+    const auto hold = [&] {
+        m_deferred = true;
+        ++m_held;
+        return std::nullopt;
+    };
+    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()) {
+        // Held in this minute already: a quarter of the lines tell whether
+        // the change still lies where it was held and stays well within its
+        // share of the mass; else all are looked at.
+        QRect where;
+        qint64 sampled = 0;
+        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+            sampled += lineChange(y, where, false);
+        if (sampled * 4 * 2 * heldShare <= m_coverageMass && (where.isEmpty() || m_heldBounds.contains(where)))
+            return hold();
+    }
     if (m_moving && settled) {
         // A content moving inside its own shape cannot be shadowed again yet:
         // a quarter of its lines (a new shape changes many) tell whether it
@@ -297,10 +355,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         qint64 sampled = 0;
         for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, ignored, false);
-        if (sampled * 4 * 40 <= m_coverageMass) {
-            m_deferred = true;
-            return std::nullopt;
-        }
+        if (sampled * 4 * 40 <= m_coverageMass)
+            return hold();
     }
     qint64 changed = 0;
     QRect where;
@@ -318,12 +374,57 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // twice a second. Changes that come a second apart (a new digit) are
     // shadowed at once.
     m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled) {
-        m_deferred = true;
-        return std::nullopt;
+    if (m_moving && settled)
+        return hold();
+    // On screen, a small change in place (new digits, a hand, a bar's end)
+    // keeps the shadow made in this minute: the content shows the change at
+    // once, the shadow under it with the first change in a later minute (no
+    // timer wakes a still tile for it). Its old shadow then differs from a
+    // fresh one only around that small place. Content that moves, scrolls or
+    // changes over the tile (a chart, a sparkline), appears or goes away is
+    // shadowed at once.
+    if (m_holding && sameMinute && m_coverageMass > 0 && smallInPlace(argb, changed, clusters)) {
+        m_heldBounds = QRect();
+        for (const QRect& part : clusters)
+            m_heldBounds |= part;
+        m_heldBounds.adjust(-2, -2, 2, 2);
+        return hold();
     }
+    m_heldBounds = QRect();
     m_changedParts = clusters;
     return keep(where);
+}
+
+bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const
+{
+    // A small share of the mass, in places each a small part of the tile
+    // across and down, together a small part of its area (a scroll or a
+    // chart's new line changes a band across the tile), and each with
+    // coverage both before and after (not a mark that went away here and
+    // came up there).
+    const QSize size = argb.size();
+    if (clusters.isEmpty() || changed * heldShare > m_coverageMass)
+        return false;
+    qint64 area = 0;
+    for (const QRect& part : clusters) {
+        if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
+            return false;
+        area += qint64(part.width()) * part.height();
+        // Two pixels around: a digit's strokes that stayed.
+        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
+        bool before = false, after = false;
+        for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * size.width();
+            for (int x = near.left(); x <= near.right(); ++x) {
+                before |= kept[x] != 0;
+                after |= (line[x] >> 24) != 0;
+            }
+        }
+        if (!before || !after)
+            return false;
+    }
+    return area * 12 <= qint64(size.width()) * size.height();
 }
 
 std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixmap& content, QPoint at) const
@@ -482,7 +583,13 @@ void TileContentShadow::draw(QPainter* painter)
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
         // a plate) keeps its shadow. Rendered in part, only that part changed.
+        // Pictures of it (not the window on screen) follow every change.
+        Key look = m_key;
+        look.revision = key.revision;
+        QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
+        m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
         changed = keepCoverage(content.toImage(), part);
+        m_holding = false;
         if (changed)
             ++key.revision;
         m_sourceKey = content.cacheKey();
@@ -527,6 +634,7 @@ void TileContentShadow::draw(QPainter* painter)
         }
         m_key = key;
         ++m_blurs;
+        m_shadowMinute = minute();
         // Painted only inside the content (updateContent), the new shadow
         // around it still shows the old one there: that ring is repainted
         // from the kept pixels, without rendering the content again.

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -20,6 +21,11 @@ namespace qv {
 // again) blits the kept shadow at whole device pixels. Pieces repainting above the
 // content (a second hand on the tile's overlay layer) do not render the content
 // again either: its pixels are kept until Qt marks the content changed.
+// On screen, a content's small per-second change in place (digits, a hand)
+// keeps the shadow made in that minute: its new pixels show at once over the
+// kept shadow, which is made again with its first change in a later minute.
+// Content that moves or scrolls (a chart) is shadowed at once, and pictures
+// follow each change.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -37,6 +43,15 @@ public:
     int partRenders() const { return m_partRenders; }
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
+    // How many changes of coverage kept the shadow made before them.
+    int held() const { return m_held; }
+    // The clock that tells the minute a shadow on screen is kept through
+    // (milliseconds since the epoch; tests). The wall clock by default.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    // In a later minute than the kept shadow's, has it made again of the
+    // content as it is now, without waiting for the content's next change
+    // (benchmarks, tests).
+    void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
     // the shadow around it, for contents that draw again often inside their
@@ -54,6 +69,9 @@ public:
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
     // The same, laid down only over `laid` (device pixels); transparent elsewhere.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid);
+    // Has each pixel of a premultiplied `image` inside `within` take `color`
+    // at its own alpha, to the bit as Qt's fill in the source-in mode does.
+    static void tint(QImage& image, const QColor& color, const QRect& within);
     // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
     // whose coverage changed only inside `changed`: only the pixels the blur
     // carries that change to are made again.
@@ -86,6 +104,13 @@ private:
     // Only the pixels inside `within` are looked at when it is given: the
     // rest are known to be as they were.
     std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt);
+    qint64 minute() const;
+    // Whether a change of the kept coverage to `argb`'s, summed over its
+    // pixels and in its groups far apart, is small and in place (digits, a
+    // hand), so that the shadow made in its minute may be kept on screen.
+    bool smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const;
+    // The share of the coverage's mass a kept shadow's change stays within.
+    static constexpr int heldShare = 16;
     // Brings `content`, the content's kept pixels at `at`, up to date where the
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
@@ -130,6 +155,14 @@ private:
     QRegion m_markedParts;
     // Where keepCoverage found the coverage changed, in groups far apart.
     QList<QRect> m_changedParts;
+    // On screen, a small change of coverage in place (a reading's digits)
+    // keeps the shadow made in that minute; the first change in a later
+    // minute has it made again.
+    bool m_holding = false; // while the content is drawn again on screen
+    qint64 m_shadowMinute = -1;
+    int m_held = 0;
+    QRect m_heldBounds; // where the change a kept shadow left out lay
+    std::function<qint64()> m_now;
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,13 +29,14 @@ class Card : public QWidget {
 public:
     QColor color = Qt::white;
     int width = 40;
+    int left = 10;
     std::optional<QPoint> dot;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(QRect(10, 10, width, 40), color);
+        p.fillRect(QRect(left, 10, width, 40), color);
         if (dot)
             p.fillRect(QRect(*dot, QSize(3, 3)), Qt::white);
     }
@@ -189,6 +191,28 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
         const QColor color(20, 30, 60, 150);
         EXPECT_EQ(TileContentShadow::shadowOf(shape, color, c.radius), qtShadow(shape, color, c.radius))
             << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
+    }
+}
+
+TEST(TileContentShadow, TintIsQtsSourceInFillToTheBit)
+{
+    // Every alpha under colours light, dark, translucent and clear, inside a
+    // part of the image only.
+    QImage image(256, 3, QImage::Format_ARGB32_Premultiplied);
+    for (const QColor& color : {QColor(20, 30, 60, 150), QColor(255, 255, 255), QColor(0, 0, 0, 1), QColor(201, 7, 99, 254),
+                                QColor(128, 128, 128, 0), QColor(13, 250, 128, 77)}) {
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 3; ++y)
+                image.setPixel(x, y, qRgba(x / 2, x, x / 3, x));
+        QImage qt = image;
+        {
+            QPainter p(&qt);
+            p.setClipRect(QRect(0, 1, 256, 1));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(qt.rect(), color);
+        }
+        TileContentShadow::tint(image, color, QRect(0, 1, 256, 1));
+        EXPECT_EQ(image, qt) << qPrintable(color.name(QColor::HexArgb));
     }
 }
 
@@ -497,4 +521,141 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
     const QImage patched = draw(host);
     EXPECT_EQ(static_cast<TileContentShadow*>(marks->graphicsEffect())->blurs(), 2);
     EXPECT_LE(worstLevel(patched, draw(fresh)), 1);
+}
+
+namespace {
+
+// A reading tile: a wide bar (most of the coverage), a digit, and a chart of
+// thin bars across the tile that scrolls.
+class Reading : public QWidget {
+public:
+    int digitWidth = 6;
+    int digitLeft = 30;
+    int scroll = 0;
+    int barWidth = 200;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(10, 10, barWidth, 40), Qt::yellow);
+        p.fillRect(QRect(digitLeft, 160, digitWidth, 10), Qt::white);
+        for (int i = 0; i < 30; ++i) {
+            const int h = 4 + (i + scroll) * 7 % 17;
+            p.fillRect(QRect(10 + i * 7, 120 - h, 2, h), Qt::white);
+        }
+    }
+};
+
+} // namespace
+
+TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrolledContentIsShadowedAtOnce)
+{
+    // Shown windows: the tile that changes, and a twin shown afresh in the same state.
+    qint64 now = 600000 + 5000; // five seconds into a minute
+    struct Tile {
+        QWidget host;
+        Reading* reading = nullptr;
+        TileContentShadow* shadow = nullptr;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto show = [&](Tile& t, const Reading* like) {
+        t.host.resize(300, 260);
+        t.reading = new Reading;
+        t.shadow = shadowOn(t.host, t.reading, QRect(10, 10, 240, 200), 8, 3);
+        if (like) {
+            t.reading->digitWidth = like->digitWidth;
+            t.reading->digitLeft = like->digitLeft;
+            t.reading->scroll = like->scroll;
+            t.reading->barWidth = like->barWidth;
+        }
+        t.shadow->setClock([&] { return now; });
+        t.host.show();
+        settle();
+    };
+    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    const auto afresh = [&](const Reading* like) {
+        Tile twin;
+        show(twin, like);
+        return shown(twin.host);
+    };
+    const auto differs = [](const QImage& a, const QImage& b) {
+        QRect where;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    where |= QRect(x, y, 1, 1);
+        return where;
+    };
+    Tile tile;
+    show(tile, nullptr);
+    ASSERT_EQ(tile.shadow->blurs(), 1);
+    const QRect digit = QRect(30, 160, 6, 10).translated(tile.reading->pos());
+    // Readings come a second apart: past the half second a content moving
+    // inside its shape waits before it is shadowed again.
+    const auto aSecondLater = [] { QThread::msleep(510); };
+    aSecondLater();
+
+    // A new digit: shown at once, the shadow kept; the window differs from
+    // one drawn afresh only in the shadow around the digit. So does the next
+    // digit in its place (a quarter of the lines looked at).
+    for (const int width : {3, 5}) {
+        tile.reading->digitWidth = width;
+        tile.reading->update(QRect(30, 160, 6, 10));
+        settle();
+        EXPECT_EQ(tile.shadow->blurs(), 1);
+        const QRect where = differs(shown(tile.host), afresh(tile.reading));
+        EXPECT_FALSE(where.isEmpty());
+        EXPECT_TRUE(digit.adjusted(-30, -30, 30, 33).contains(where))
+            << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+    }
+    EXPECT_EQ(tile.shadow->held(), 2);
+
+    // The chart scrolls: shadowed at once, the held digit with it, and no
+    // shadow of the old chart stays anywhere.
+    tile.reading->scroll = 1;
+    tile.reading->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 2);
+    EXPECT_EQ(tile.shadow->held(), 2);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+
+    // Nor is a quarter of the bar going away, nor a digit moved far along a
+    // change in place: both are shadowed at once.
+    tile.reading->barWidth = 150;
+    tile.reading->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 3);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+    aSecondLater();
+    tile.reading->digitLeft = 200;
+    tile.reading->update();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 4);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+
+    // The first small change in a later minute has the shadow made again;
+    // refreshHeld does so for a content that went still.
+    tile.reading->digitWidth = 4;
+    tile.reading->update(QRect(200, 160, 6, 10));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 4);
+    now += 60000;
+    tile.reading->digitWidth = 3;
+    tile.reading->update(QRect(200, 160, 6, 10));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 5);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+    tile.reading->digitWidth = 2;
+    tile.reading->update(QRect(200, 160, 6, 10));
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 5);
+    now += 60000;
+    tile.shadow->refreshHeld();
+    settle();
+    EXPECT_EQ(tile.shadow->blurs(), 6);
+    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
 }
