@@ -62,7 +62,7 @@ private:
     };
     std::optional<Key> m_key;
     // Each hand's shadow blurred upright, at device pixels, kept for the look
-    // (the spec, scale and shadow): a new time turns them into place under
+    // (the dial's description, scale and shadow): a new time turns them into place under
     // the hands drawn at it.
     bool layKeptHands(const GlassTileModifier::Shadow& shadow, double scale);
     struct KeptHand {
