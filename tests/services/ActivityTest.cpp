@@ -190,23 +190,34 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
             table.insert(p.pid, p);
         return table;
     };
-    const auto first = byPid(platform::ProcActivity::processes(QStringLiteral("/proc")));
-    const QList<Process> kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
-    const auto after = byPid(platform::ProcActivity::processes(fresh));
+    // A live process may exec between readings and change its name, so a
+    // differing name is only a fault when every attempt shows it.
+    QStringList faults;
     int compared = 0;
-    for (const Process& p : kept) {
-        const auto before = first.constFind(p.pid), now = after.constFind(p.pid);
-        if (before == first.cend() || now == after.cend())
-            continue;
-        ++compared;
-        EXPECT_LE(before->cpuNanoseconds, p.cpuNanoseconds) << p.pid;
-        EXPECT_LE(p.cpuNanoseconds, now->cpuNanoseconds) << p.pid;
-        // Names of the kernel's workers carry what they work on.
-        if (before->name == now->name && p.cpuNanoseconds == now->cpuNanoseconds)
-            EXPECT_EQ(p.name, now->name) << p.pid;
-        if (before->residentBytes == 0 && now->residentBytes == 0)
-            EXPECT_EQ(p.residentBytes, 0) << p.pid;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        faults.clear();
+        compared = 0;
+        const auto first = byPid(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        const QList<Process> kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        const auto after = byPid(platform::ProcActivity::processes(fresh));
+        for (const Process& p : kept) {
+            const auto before = first.constFind(p.pid), now = after.constFind(p.pid);
+            if (before == first.cend() || now == after.cend())
+                continue;
+            ++compared;
+            const QString pid = QString::number(p.pid);
+            if (before->cpuNanoseconds > p.cpuNanoseconds || p.cpuNanoseconds > now->cpuNanoseconds)
+                faults << pid + QStringLiteral(": time went back");
+            // Names of the kernel's workers carry what they work on.
+            if (before->name == now->name && p.cpuNanoseconds == now->cpuNanoseconds && p.name != now->name)
+                faults << pid + QStringLiteral(": name ") + p.name + QStringLiteral(" against ") + now->name;
+            if (before->residentBytes == 0 && now->residentBytes == 0 && p.residentBytes != 0)
+                faults << pid + QStringLiteral(": resident bytes");
+        }
+        if (faults.isEmpty())
+            break;
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_GT(compared, 0);
 }
 

@@ -38,6 +38,9 @@ void minuteBoundary(const QDateTime& at)
 // it is over three hours old.
 TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
 {
+    // The real minute clock would lay the tile out too: start clear of its turn.
+    if (QTime::currentTime().second() >= 55)
+        test::waitUntil([] { return QTime::currentTime().second() < 55; }, 6000);
     test::ScopedDataHome home;
     Preferences::resetStandard();
     test::LocalHttpServer server;
