@@ -11,10 +11,12 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -151,11 +153,13 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     return shadowOf(shape, color, blurRadius, QRect(QPoint(0, 0), shape.size()));
 }
 
-QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
+namespace {
+
+// Qt's own way of laying a drop shadow: its blur (a larger one made at half
+// size and drawn back scaled), band by band: in one piece both the scaled
+// picture and the tint would go to Qt's thread pool.
+QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
 {
-    // Qt's blur, then laid down as Qt lays it down (a larger blur is made at
-    // half size and drawn back scaled), band by band: in one piece both the
-    // scaled picture and the tint would go to Qt's thread pool.
     QImage source = shape;
     const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
     qt_blurImage(nullptr, source, blurRadius, false, true, 0);
@@ -177,17 +181,132 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
         p.restore();
     });
-    p.end();
-    tint(blurred, color, laid & whole);
     return blurred;
 }
 
-void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+// The shadow's alphas on a plane of bytes, blurred with the arithmetic of
+// Qt's blur (an exponential one, there and back along each line, rows
+// first, in fixed point), without its 32-bit pixels and their two turns.
+struct AlphaPlane {
+    std::vector<uchar> alpha;
+    int width = 0;
+    int height = 0;
+    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
+    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+};
+
+// Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
+int blurWeight(qreal radius)
 {
-    // Qt's fill in the source-in mode gives each pixel the colour at the
-    // pixel's alpha and nothing else of it: the 256 results, made by that
-    // fill itself, are looked up, in one pass with no spans (the fill cost
-    // the shadow a quarter of its making).
+    return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
+}
+
+inline void blurStep(uchar& pixel, int& z, int weight)
+{
+    z += weight * ((int(pixel) << 10) - (z >> 12));
+    pixel = uchar(z >> 22);
+}
+
+void blurRows(AlphaPlane& plane, int weight)
+{
+    for (int y = 0; y < plane.height; ++y) {
+        uchar* p = plane.line(y);
+        int z = 0;
+        for (int x = 0; x < plane.width; ++x)
+            blurStep(p[x], z, weight);
+        for (int x = plane.width - 2; x >= 0; --x)
+            blurStep(p[x], z, weight);
+    }
+}
+
+// Up and back down every column at once (as Qt's turned picture runs them),
+// a line at a time.
+void blurColumns(AlphaPlane& plane, int weight)
+{
+    std::vector<int> z(plane.width, 0);
+    const auto step = [&](int y) {
+        uchar* p = plane.line(y);
+        for (int x = 0; x < plane.width; ++x)
+            blurStep(p[x], z[x], weight);
+    };
+    for (int y = plane.height - 1; y >= 0; --y)
+        step(y);
+    for (int y = 1; y < plane.height; ++y)
+        step(y);
+}
+
+// The alphas of a premultiplied image, halved as Qt's blur halves them
+// (each 2 × 2 averaged in pairs, every average rounded down) or whole.
+AlphaPlane alphasOf(const QImage& shape, bool halved)
+{
+    AlphaPlane plane;
+    plane.width = halved ? shape.width() / 2 : shape.width();
+    plane.height = halved ? shape.height() / 2 : shape.height();
+    plane.alpha.resize(qsizetype(plane.width) * plane.height);
+    for (int y = 0; y < plane.height; ++y) {
+        uchar* out = plane.line(y);
+        if (!halved) {
+            const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            for (int x = 0; x < plane.width; ++x)
+                out[x] = uchar(in[x] >> 24);
+            continue;
+        }
+        const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
+        for (int x = 0; x < plane.width; ++x) {
+            const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
+            const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
+            out[x] = uchar((upper + lower) >> 1);
+        }
+    }
+    return plane;
+}
+
+// Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
+// whole, or twice its size as Qt's smooth scaling draws it: each new pixel
+// about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
+// short of the quarter: 65 and 63 of 256 to the neighbour before and after),
+// down then across, each rounded down in 8 bits, the edges held.
+void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+{
+    const int scale = doubled ? 2 : 1;
+    const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
+    if (area.isEmpty())
+        return;
+    if (!doubled) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const uchar* in = plane.line(y);
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                line[x] = colours[in[x]];
+        }
+        return;
+    }
+    // The plane's pixels a row of the area reads, one either side.
+    const int from = std::max(area.left() / 2 - 1, 0), to = std::min(area.right() / 2 + 1, plane.width - 1);
+    std::vector<uchar> mixed(plane.width);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int k = y >> 1;
+        const bool odd = y & 1;
+        const uchar* near = plane.line(k);
+        const uchar* far = plane.line(odd ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
+        const int farWeight = odd ? 63 : 65;
+        for (int x = from; x <= to; ++x)
+            mixed[x] = uchar((near[x] * (256 - farWeight) + far[x] * farWeight) >> 8);
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int c = x >> 1;
+            if (x & 1)
+                line[x] = colours[(mixed[c] * 193 + mixed[std::min(c + 1, plane.width - 1)] * 63) >> 8];
+            else
+                line[x] = colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+        }
+    }
+}
+
+// What `color` at each alpha becomes through Qt's fill in the source-in mode.
+std::array<QRgb, 256> tintedAlphas(const QColor& color)
+{
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
@@ -197,7 +316,48 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(alphas.rect(), color);
     }
-    lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    std::array<QRgb, 256> out;
+    std::memcpy(out.data(), alphas.constScanLine(0), sizeof(out));
+    return out;
+}
+
+} // namespace
+
+QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
+{
+    const QRect whole(QPoint(0, 0), shape.size());
+    const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+    // Qt draws the blurred picture at its size in points: at whole device
+    // pixels only where that size is whole (else its scale is not exact).
+    const qreal dpr = shape.devicePixelRatio();
+    const int ratio = int(dpr);
+    const QSize blurredSize = halved ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
+    const bool exact = ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0
+        && blurredSize.height() % ratio == 0 && shape.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!exact) {
+        QImage blurred = qtBlurred(shape, blurRadius, laid);
+        tint(blurred, color, laid & whole);
+        return blurred;
+    }
+    AlphaPlane plane = alphasOf(shape, halved);
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    blurRows(plane, weight);
+    blurColumns(plane, weight);
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(dpr);
+    blurred.fill(0);
+    const std::array<QRgb, 256> colours = tintedAlphas(color);
+    layPlane(plane, halved, blurred, laid & whole, colours.data());
+    return blurred;
+}
+
+void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+{
+    // Qt's fill in the source-in mode gives each pixel the colour at the
+    // pixel's alpha and nothing else of it: the 256 results, made by that
+    // fill itself, are looked up, in one pass with no spans (the fill cost
+    // the shadow a quarter of its making).
+    const std::array<QRgb, 256> lookup = tintedAlphas(color);
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
