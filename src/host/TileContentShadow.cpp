@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
@@ -207,56 +210,104 @@ inline void blurStep(uchar& pixel, int& z, int weight)
     pixel = uchar(z >> 22);
 }
 
-void blurRows(AlphaPlane& plane, int weight)
+#if defined(__x86_64__) || defined(__i386__)
+#define QV_SHADOW_EIGHT
+// One step of the blur down eight columns where the processor has AVX2; the
+// columns done.
+__attribute__((target("avx2"))) int blurStepEight(uchar* line, int* z, int width, int weight)
 {
-    for (int y = 0; y < plane.height; ++y) {
-        uchar* p = plane.line(y);
-        int z = 0;
-        for (int x = 0; x < plane.width; ++x)
-            blurStep(p[x], z, weight);
-        for (int x = plane.width - 2; x >= 0; --x)
-            blurStep(p[x], z, weight);
+    const __m256i w = _mm256_set1_epi32(weight), low8 = _mm256_set1_epi32(0xff);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        auto* state = reinterpret_cast<__m256i*>(z + x);
+        __m256i zs = _mm256_loadu_si256(state);
+        const __m256i pixels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + x)));
+        zs = _mm256_add_epi32(zs, _mm256_mullo_epi32(w, _mm256_sub_epi32(_mm256_slli_epi32(pixels, 10),
+                                                                           _mm256_srai_epi32(zs, 12))));
+        _mm256_storeu_si256(state, zs);
+        const __m256i out = _mm256_and_si256(_mm256_srai_epi32(zs, 22), low8);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(words, words));
     }
+    return x;
 }
 
-// Up and back down every column at once (as Qt's turned picture runs them),
-// a line at a time.
-void blurColumns(AlphaPlane& plane, int weight)
+bool hasEightLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Qt's blur there and back along every column of `plane` at once, a line at
+// a time: from the last line up and back down when `fromBottom`, else down
+// and back up.
+void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     std::vector<int> z(plane.width, 0);
     const auto step = [&](int y) {
         uchar* p = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
+        int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = blurStepEight(p, z.data(), plane.width, weight);
+#endif
+        for (; x < plane.width; ++x)
             blurStep(p[x], z[x], weight);
     };
-    for (int y = plane.height - 1; y >= 0; --y)
-        step(y);
-    for (int y = 1; y < plane.height; ++y)
-        step(y);
+    if (fromBottom) {
+        for (int y = plane.height - 1; y >= 0; --y)
+            step(y);
+        for (int y = 1; y < plane.height; ++y)
+            step(y);
+    } else {
+        for (int y = 0; y < plane.height; ++y)
+            step(y);
+        for (int y = plane.height - 2; y >= 0; --y)
+            step(y);
+    }
+}
+
+__attribute__((noinline)) AlphaPlane turned(const AlphaPlane& plane)
+{
+    AlphaPlane out;
+    out.width = plane.height;
+    out.height = plane.width;
+    out.alpha.resize(plane.alpha.size());
+    for (int y = 0; y < plane.height; ++y) {
+        const uchar* in = plane.line(y);
+        for (int x = 0; x < plane.width; ++x)
+            out.alpha[qsizetype(x) * out.width + y] = in[x];
+    }
+    return out;
 }
 
 // The alphas of a premultiplied image, halved as Qt's blur halves them
-// (each 2 × 2 averaged in pairs, every average rounded down) or whole.
-AlphaPlane alphasOf(const QImage& shape, bool halved)
+// (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
+// turned (a column of the image a line of the plane): the blur's rows run
+// down the plane's columns, all at once.
+__attribute__((noinline)) AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 {
     AlphaPlane plane;
-    plane.width = halved ? shape.width() / 2 : shape.width();
-    plane.height = halved ? shape.height() / 2 : shape.height();
-    plane.alpha.resize(qsizetype(plane.width) * plane.height);
-    for (int y = 0; y < plane.height; ++y) {
-        uchar* out = plane.line(y);
+    const int width = halved ? shape.width() / 2 : shape.width();
+    const int height = halved ? shape.height() / 2 : shape.height();
+    plane.width = height;
+    plane.height = width;
+    plane.alpha.resize(qsizetype(width) * height);
+    uchar* out = plane.alpha.data();
+    for (int y = 0; y < height; ++y) {
         if (!halved) {
             const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
-            for (int x = 0; x < plane.width; ++x)
-                out[x] = uchar(in[x] >> 24);
+            for (int x = 0; x < width; ++x)
+                out[qsizetype(x) * height + y] = uchar(in[x] >> 24);
             continue;
         }
         const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
         const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
-        for (int x = 0; x < plane.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
             const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
-            out[x] = uchar((upper + lower) >> 1);
+            out[qsizetype(x) * height + y] = uchar((upper + lower) >> 1);
         }
     }
     return plane;
@@ -267,7 +318,7 @@ AlphaPlane alphasOf(const QImage& shape, bool halved)
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
 // short of the quarter: 65 and 63 of 256 to the neighbour before and after),
 // down then across, each rounded down in 8 bits, the edges held.
-void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+__attribute__((noinline)) void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
@@ -284,28 +335,79 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
     }
     // The plane's pixels a row of the area reads, one either side.
     const int from = std::max(area.left() / 2 - 1, 0), to = std::min(area.right() / 2 + 1, plane.width - 1);
-    std::vector<uchar> mixed(plane.width);
+    const int last = plane.width - 1;
+    std::vector<uchar> rowMix(plane.width);
+    uchar* mixed = rowMix.data();
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int k = y >> 1;
         const bool odd = y & 1;
         const uchar* near = plane.line(k);
         const uchar* far = plane.line(odd ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
         const int farWeight = odd ? 63 : 65;
-        for (int x = from; x <= to; ++x)
-            mixed[x] = uchar((near[x] * (256 - farWeight) + far[x] * farWeight) >> 8);
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int c = x >> 1;
-            if (x & 1)
-                line[x] = colours[(mixed[c] * 193 + mixed[std::min(c + 1, plane.width - 1)] * 63) >> 8];
-            else
-                line[x] = colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+        int m = from;
+#if defined(__SSE2__)
+        {
+            const __m128i zero = _mm_setzero_si128(), nearBy = _mm_set1_epi16(short(256 - farWeight)),
+                          farBy = _mm_set1_epi16(short(farWeight));
+            const auto mix = [&](__m128i a, __m128i b) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, nearBy), _mm_mullo_epi16(b, farBy)), 8);
+            };
+            for (; m + 16 <= to + 1; m += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + m));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + m),
+                                 _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                                  mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+            }
         }
+#endif
+        for (; m <= to; ++m)
+            mixed[m] = uchar((near[m] * (256 - farWeight) + far[m] * farWeight) >> 8);
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        const auto at = [&](int x) {
+            const int c = x >> 1;
+            return (x & 1) ? colours[(mixed[c] * 193 + mixed[std::min(c + 1, last)] * 63) >> 8]
+                           : colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+        };
+        int x = area.left();
+        for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
+            line[x] = at(x);
+        // Two pixels a step away from the edges, sixteen at a time.
+#if defined(__SSE2__)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
+                          by63 = _mm_set1_epi16(63);
+            alignas(16) quint16 alphas[16];
+            for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
+                const int c = x >> 1;
+                const auto eight = [&](int at) {
+                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
+                };
+                const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
+                const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
+                const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_unpacklo_epi16(even, odd));
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), _mm_unpackhi_epi16(even, odd));
+                for (int i = 0; i < 16; ++i)
+                    line[x + i] = colours[alphas[i]];
+            }
+        }
+#endif
+        for (; x + 1 <= area.right() && (x >> 1) < last; x += 2) {
+            const int c = x >> 1;
+            line[x] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
+            line[x + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
+        }
+        for (; x <= area.right(); ++x)
+            line[x] = at(x);
     }
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in mode.
-std::array<QRgb, 256> tintedAlphas(const QColor& color)
+__attribute__((noinline)) std::array<QRgb, 256> tintedAlphas(const QColor& color)
 {
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
@@ -339,10 +441,13 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         tint(blurred, color, laid & whole);
         return blurred;
     }
-    AlphaPlane plane = alphasOf(shape, halved);
+    // Rows first, then columns up and back down (as Qt runs them on its
+    // picture turned a quarter).
+    AlphaPlane across = turnedAlphasOf(shape, halved);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    blurRows(plane, weight);
-    blurColumns(plane, weight);
+    blurColumns(across, weight, false);
+    AlphaPlane plane = turned(across);
+    blurColumns(plane, weight, true);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(dpr);
     blurred.fill(0);
