@@ -33,6 +33,22 @@ namespace qv {
 
 namespace {
 
+#if defined(__SSE2__)
+// Sixteen pixels' alphas as bytes.
+inline __m128i sixteenAlphas(const QRgb* line)
+{
+    const auto* at = reinterpret_cast<const __m128i*>(line);
+    const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
+    const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
+    return _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+}
+
+inline int sumOfBytes(__m128i sums)
+{
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+#endif
+
 // Whether a line's alpha differs anywhere from the kept coverage. It runs over
 // every line of a content drawn again: sixteen pixels a step.
 bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
@@ -40,13 +56,8 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
     int x = 0;
 #if defined(__SSE2__)
     __m128i acc = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16) {
-        const auto* at = reinterpret_cast<const __m128i*>(line + x);
-        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
-        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
-        const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
-        acc = _mm_or_si128(acc, _mm_xor_si128(alpha, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
-    }
+    for (; x + 16 <= width; x += 16)
+        acc = _mm_or_si128(acc, _mm_xor_si128(sixteenAlphas(line + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xffff)
         return true;
 #endif
@@ -54,6 +65,29 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
     for (; x < width; ++x)
         differs |= (line[x] >> 24) ^ kept[x];
     return differs != 0;
+}
+
+
+// Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
+qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
+{
+    qint64 grew = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= count; x += 16) {
+        auto* at = reinterpret_cast<__m128i*>(kept + x);
+        const __m128i now = sixteenAlphas(line + x), was = _mm_loadu_si128(at);
+        grew += sumOfBytes(_mm_sad_epu8(now, zero)) - sumOfBytes(_mm_sad_epu8(was, zero));
+        _mm_storeu_si128(at, now);
+    }
+#endif
+    for (; x < count; ++x) {
+        const auto alpha = uchar(line[x] >> 24);
+        grew += qint64(alpha) - kept[x];
+        kept[x] = alpha;
+    }
+    return grew;
 }
 
 // What blurring `part` again costs: its crop, two reaches around it, within `all`.
@@ -268,7 +302,7 @@ void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
     }
 }
 
-__attribute__((noinline)) AlphaPlane turned(const AlphaPlane& plane)
+AlphaPlane turned(const AlphaPlane& plane)
 {
     AlphaPlane out;
     out.width = plane.height;
@@ -286,7 +320,7 @@ __attribute__((noinline)) AlphaPlane turned(const AlphaPlane& plane)
 // (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
 // turned (a column of the image a line of the plane): the blur's rows run
 // down the plane's columns, all at once.
-__attribute__((noinline)) AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
+AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 {
     AlphaPlane plane;
     const int width = halved ? shape.width() / 2 : shape.width();
@@ -318,7 +352,7 @@ __attribute__((noinline)) AlphaPlane turnedAlphasOf(const QImage& shape, bool ha
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
 // short of the quarter: 65 and 63 of 256 to the neighbour before and after),
 // down then across, each rounded down in 8 bits, the edges held.
-__attribute__((noinline)) void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
@@ -407,7 +441,7 @@ __attribute__((noinline)) void layPlane(const AlphaPlane& plane, bool doubled, Q
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in mode.
-__attribute__((noinline)) std::array<QRgb, 256> tintedAlphas(const QColor& color)
+std::array<QRgb, 256> tintedAlphas(const QColor& color)
 {
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
@@ -524,15 +558,10 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const qsizetype count = qsizetype(width) * argb.height();
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
     const auto keep = [&](QRect changed) -> std::optional<QRect> {
-        for (int y = changed.top(); y <= changed.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            auto* out = reinterpret_cast<uchar*>(m_coverage.data()) + qsizetype(y) * width;
-            for (int x = changed.left(); x <= changed.right(); ++x) {
-                const auto alpha = uchar(line[x] >> 24);
-                m_coverageMass += qint64(alpha) - out[x];
-                out[x] = alpha;
-            }
-        }
+        uchar* coverage = reinterpret_cast<uchar*>(m_coverage.data());
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
+                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
         m_coverageAge.start();
         return changed;
     };
@@ -573,7 +602,28 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         where |= QRect(looked.left() + left, y, right - left + 1, 1);
         qint64 sum = 0;
         int run = left, last = left;
-        for (int x = left; x <= right; ++x) {
+        int x = left;
+#if defined(__SSE2__)
+        // Sixteen at a time, the changed ones among them one by one.
+        for (; x + 16 <= right + 1; x += 16) {
+            const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
+            if (same == 0xffff)
+                continue;
+            sum += sumOfBytes(_mm_sad_epu8(now, before));
+            if (!parts)
+                continue;
+            for (unsigned bits = ~unsigned(same) & 0xffff; bits; bits &= bits - 1) {
+                const int at = x + __builtin_ctz(bits);
+                if (at - last > 2 * reach) {
+                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                    run = at;
+                }
+                last = at;
+            }
+        }
+#endif
+        for (; x <= right; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
                 continue;
