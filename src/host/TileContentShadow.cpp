@@ -595,6 +595,17 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         if (!alphaDiffers(line, was, span))
             return 0;
         int left = 0, right = span - 1;
+#if defined(__SSE2__)
+        // The first and last change, sixteen pixels a step.
+        const auto same = [&](int at) {
+            return _mm_movemask_epi8(
+                _mm_cmpeq_epi8(sixteenAlphas(line + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at))));
+        };
+        while (left + 16 <= span && same(left) == 0xffff)
+            left += 16;
+        while (right - 15 >= left && same(right - 15) == 0xffff)
+            right -= 16;
+#endif
         while ((line[left] >> 24) == was[left])
             ++left;
         while ((line[right] >> 24) == was[right])
