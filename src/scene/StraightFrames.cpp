@@ -193,6 +193,7 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
     // above changes what reaches the screen.
     const QRegion inTop(view.rect().translated(offset));
     QImage above;
+    QRect reach; // what the views above cover of it, in the view's points
     QPainter p;
     for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
         bool later = false;
@@ -222,12 +223,22 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
                 p.begin(&above);
             }
             sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
+            reach |= part.boundingRect().translated(-offset);
         }
     }
     if (p.isActive())
         p.end();
-    // Its inked part alone, at whole points.
-    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
+    // Its inked part alone, at whole points, looked for only where the
+    // views above reach (a hub over a large dial covers little of it).
+    QRect ink;
+    if (!above.isNull()) {
+        if (const QRect within = QRect(reach.topLeft() * scale, reach.size() * scale) & above.rect(); !within.isEmpty()) {
+            const QImage part(above.constScanLine(within.top()) + qsizetype(within.left()) * 4, within.width(),
+                              within.height(), above.bytesPerLine(), above.format());
+            ink = kit::inkedRect(part).translated(within.topLeft());
+        }
+    }
+    if (!ink.isEmpty()) {
         const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
         const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
         m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
