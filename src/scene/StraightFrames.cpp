@@ -2,7 +2,10 @@
 
 #include "kit/TurnedPicture.h"
 
+#include <QApplication>
 #include <QBackingStore>
+#include <QHash>
+#include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QVariant>
@@ -34,6 +37,27 @@ int wholeScale(const QTransform& device)
         || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
         return 0;
     return int(s);
+}
+
+// Frames shown straight in one turn of the event loop (the second hands of a
+// tile's dials tick together) reach the screen in one flush of their window,
+// not one each.
+void flushSoon(QWidget* top, QWindow* handle, const QRegion& region)
+{
+    static QHash<QWindow*, QRegion> pending;
+    if (const auto it = pending.find(handle); it != pending.end()) {
+        *it += region;
+        return;
+    }
+    pending.insert(handle, region);
+    QMetaObject::invokeMethod(
+        qApp,
+        [key = handle, window = QPointer<QWindow>(handle), top = QPointer<QWidget>(top)] {
+            const QRegion r = pending.take(key);
+            if (QBackingStore* store = top && window && top->windowHandle() == window ? top->backingStore() : nullptr)
+                store->flush(r, window);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -179,7 +203,7 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         }
     }
     store->endPaint();
-    store->flush(inTop, handle);
+    flushSoon(top, handle, inTop);
     return true;
 }
 
