@@ -301,21 +301,30 @@ struct FrameProbe : SecondHandView {
 
 QImage storePixels(QWidget& window) { return static_cast<QImage*>(window.backingStore()->paintDevice())->copy(); }
 
+// A hand over a content that casts a lifted overlay's shadow, a hub above the hand.
+struct HandOverContent {
+    QWidget window;
+    CountedPiece content{&window};
+    TileOverlayLayer layer{&content};
+    FrameProbe view{&layer};
+    CountedPiece hub{&layer};
+    HandOverContent()
+    {
+        window.resize(240, 240);
+        content.setGeometry(0, 0, 240, 240);
+        layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
+        view.setGeometry(20, 20, 200, 200);
+        hub.setGeometry(110, 110, 20, 20);
+    }
+};
+
 } // namespace
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
     MediaClock::setOverride(100);
-    QWidget window;
-    window.resize(240, 240);
-    CountedPiece content(&window);
-    content.setGeometry(0, 0, 240, 240);
-    TileOverlayLayer layer(&content);
-    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
-    FrameProbe view(&layer);
-    view.setGeometry(20, 20, 200, 200);
-    CountedPiece hub(&layer); // above the hand
-    hub.setGeometry(110, 110, 20, 20);
+    HandOverContent f;
+    auto& [window, content, layer, view, hub] = f;
     hub.color = QColor(250, 160, 20);
     view.systemNow = [] { return at(10, 10, 7); };
     SweepingSecondHand hand;
@@ -385,16 +394,8 @@ TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     SnapshotClock::setSystemSource([&now] { return now; });
     Cadence cadence;
     TickCoordinator ticker(cadence);
-    QWidget window;
-    window.resize(240, 240);
-    CountedPiece content(&window);
-    content.setGeometry(0, 0, 240, 240);
-    TileOverlayLayer layer(&content);
-    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
-    SecondHandView view(&layer);
-    view.setGeometry(20, 20, 200, 200);
-    CountedPiece hub(&layer); // above the hand
-    hub.setGeometry(110, 110, 20, 20);
+    HandOverContent f;
+    auto& [window, content, layer, view, hub] = f;
     SweepingSecondHand hand;
     hand.diameter = 200;
     hand.color = QColor(255, 90, 40);
