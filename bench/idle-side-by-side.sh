@@ -115,6 +115,14 @@ ticking() {
         [[ ${diff%% *} =~ ^[0-9.e+]+$ ]] && awk -v d="${diff%% *}" 'BEGIN {exit !(d > 0)}' && changed=$((changed + 1))
     done
     echo "ticking_tiles=$changed tiles=$n"
+    # QV_KEEP_TICKS=DIR keeps both pictures of each reading there, to look at.
+    if [[ -n ${QV_KEEP_TICKS:-} ]]; then
+        mkdir -p "$QV_KEEP_TICKS"
+        local at
+        at=$(date +%H%M%S)
+        cp "$work/tick1.png" "$QV_KEEP_TICKS/$at-1.png"
+        cp "$work/tick2.png" "$QV_KEEP_TICKS/$at-2.png"
+    fi
 }
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 # Preferences of one case: a JSON object's members, the first launch's
