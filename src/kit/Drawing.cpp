@@ -1,5 +1,7 @@
 #include "kit/Drawing.h"
 
+#include "kit/ThickLine.h"
+
 #include <QPaintEngine>
 #include <QSemaphore>
 #include <QElapsedTimer>
@@ -1114,11 +1116,13 @@ void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
     if (found == kept.end()) {
         KeptStroke made{path, pen, toPicture, pixels, p.renderHints(), QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
         made.picture.fill(Qt::transparent);
-        QPainter cp(&made.picture);
-        cp.setRenderHints(p.renderHints());
-        cp.setTransform(toPicture);
-        cp.strokePath(path, pen);
-        cp.end();
+        // Qt's stroker and rasteriser cost a chart's line most of its paint.
+        if (!p.testRenderHint(QPainter::Antialiasing) || !layThickLine(made.picture, toPicture, path, pen)) {
+            QPainter cp(&made.picture);
+            cp.setRenderHints(p.renderHints());
+            cp.setTransform(toPicture);
+            cp.strokePath(path, pen);
+        }
         kept.insert(kept.begin(), std::move(made));
         qint64 bytes = 0;
         for (auto it = kept.begin(); it != kept.end(); ++it) {

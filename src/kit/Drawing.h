@@ -105,14 +105,16 @@ private:
 // be large. `key` must name everything `draw` depends on.
 void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 
-// Strokes `path` with `pen` exactly as QPainter::drawPath does, through a
-// picture of that one stroke kept for its next paint at the same device
-// placement up to whole pixels: a content whose shadow is made from its own
-// drawing (a chart under a kit shadow) strokes each line once for the mask
-// and the content, not twice. A single stroke blended from a transparent
-// picture gives the same levels as blended in place. Stroked in place where
-// the painter is turned, translucent or not blending over, or the pen is not
-// a plain colour.
+// Strokes `path` with `pen` as QPainter::drawPath does, through a picture of
+// that one stroke kept for its next paint at the same device placement up to
+// whole pixels: a content whose shadow is made from its own drawing (a chart
+// under a kit shadow) strokes each line once for the mask and the content,
+// not twice. A single stroke blended from a transparent picture gives the
+// same levels as blended in place. The picture of an antialiased polyline
+// with round caps and joins is laid by layThickLine (a few levels apart from
+// Qt's along slanted edges, for a quarter of the cost), any other by Qt.
+// Stroked in place where the painter is turned, translucent or not blending
+// over, or the pen is not a plain colour.
 void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // How many strokes strokeKept found kept on this thread (tests, benchmarks).
 int keptStrokeHits();

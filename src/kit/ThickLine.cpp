@@ -1,0 +1,206 @@
+#include "kit/ThickLine.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QRgba64>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace qv::kit {
+
+namespace {
+
+struct Segment {
+    double ax, ay, bx, by;
+};
+
+// x * a / 255 per channel, rounded as the raster engine's own blends round.
+quint32 byteMul(quint32 x, quint32 a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// The pieces of the polyline `points` its dashes lay, the pattern (lengths in
+// pixels, on and off by turns) starting `offset` into itself at the first point
+// and running on across the corners.
+void dashes(const std::vector<QPointF>& points, const std::vector<double>& pattern, double offset,
+            std::vector<Segment>& out)
+{
+    double sum = 0;
+    for (double d : pattern)
+        sum += d;
+    size_t at = 0;
+    double left = std::fmod(offset, sum);
+    if (left < 0)
+        left += sum;
+    while (left >= pattern[at]) {
+        left -= pattern[at];
+        at = (at + 1) % pattern.size();
+    }
+    // What is left of the current dash or gap.
+    left = pattern[at] - left;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1], b = points[i];
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double from = 0;
+        while (from < length) {
+            // Where the current dash or gap ends, along this segment.
+            const double end = from + left;
+            const double to = std::min(end, length);
+            if (at % 2 == 0 && to > from) {
+                const double s = from / length, e = to / length;
+                out.push_back({a.x() + (b.x() - a.x()) * s, a.y() + (b.y() - a.y()) * s, a.x() + (b.x() - a.x()) * e,
+                               a.y() + (b.y() - a.y()) * e});
+            }
+            if (end <= length) {
+                at = (at + 1) % pattern.size();
+                left = pattern[at];
+            } else {
+                left = end - length;
+            }
+            from = to;
+        }
+    }
+}
+
+} // namespace
+
+bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin || pen.isCosmetic()
+        || pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity()
+        || pen.style() == Qt::NoPen)
+        return false;
+    const double width = pen.widthF();
+    const double sx = std::abs(toPicture.m11()), sy = std::abs(toPicture.m22());
+    if (toPicture.type() > QTransform::TxScale || !(width > 0) || !std::isfinite(width) || !(sx > 0) || !std::isfinite(sx)
+        || std::abs(sx - sy) > 1e-9 * sx)
+        return false;
+    const int n = path.elementCount();
+    if (n < 2 || !path.elementAt(0).isMoveTo())
+        return false;
+    std::vector<QPointF> points;
+    points.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return false;
+        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
+            return false;
+        points.push_back(pt);
+    }
+    const double scale = sx, r = width * scale / 2;
+    thread_local std::vector<Segment> segments;
+    segments.clear();
+    if (pen.style() == Qt::SolidLine) {
+        for (size_t i = 1; i < points.size(); ++i)
+            segments.push_back({points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y()});
+    } else {
+        // The pattern counts in pen widths, in pairs (an odd last one is dropped).
+        const QList<qreal> given = pen.dashPattern();
+        std::vector<double> pattern;
+        double sum = 0;
+        for (qsizetype i = 0; i < (given.size() & ~qsizetype(1)); ++i) {
+            pattern.push_back(std::max(given[i], qreal(0)) * width * scale);
+            sum += pattern.back();
+        }
+        if (pattern.empty() || !(sum > 0) || !std::isfinite(sum))
+            return false;
+        dashes(points, pattern, pen.dashOffset() * width * scale, segments);
+    }
+
+    // Covered on a grid of k x k samples a pixel, each a small square taking
+    // its share across the line: where the line comes back on itself (a
+    // spike's two sides a pixel apart) the nearest piece alone would leave
+    // the gap between them too light.
+    constexpr int k = 2;
+    const int w = picture.width(), h = picture.height(), sw = w * k, sh = h * k;
+    thread_local std::vector<uchar> cover;
+    cover.assign(size_t(sw) * size_t(sh), 0);
+    thread_local std::vector<int> left, right;
+    left.assign(size_t(sh), sw);
+    right.assign(size_t(sh), -1);
+    const double sr = r * k;
+    // Beyond this distance from the line's middle a sample is clear.
+    const double reach = sr + 0.5, reach2 = reach * reach;
+    for (Segment s : segments) {
+        s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
+        const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
+        const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
+        const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
+        for (int y = y0; y <= y1; ++y) {
+            const double cy = y + 0.5;
+            // The part of the segment within reach of this row, widened by the reach.
+            double xa = std::min(s.ax, s.bx), xb = std::max(s.ax, s.bx);
+            if (std::abs(dy) > 1e-12) {
+                double t0 = (cy - reach - s.ay) / dy, t1 = (cy + reach - s.ay) / dy;
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                t0 = std::clamp(t0, 0.0, 1.0);
+                t1 = std::clamp(t1, 0.0, 1.0);
+                xa = s.ax + dx * t0;
+                xb = s.ax + dx * t1;
+                if (xa > xb)
+                    std::swap(xa, xb);
+            }
+            const int x0 = std::max(0, int(std::floor(xa - reach - 0.5)));
+            const int x1 = std::min(sw - 1, int(std::ceil(xb + reach - 0.5)));
+            if (x0 > x1)
+                continue;
+            uchar* row = cover.data() + size_t(y) * size_t(sw);
+            const double py = cy - s.ay;
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5 - s.ax;
+                const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+                const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
+                if (d2 >= reach2)
+                    continue;
+                const double d = std::sqrt(d2);
+                // The share of the sample's width across the line that the line takes.
+                const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
+                row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+            }
+            left[size_t(y)] = std::min(left[size_t(y)], x0);
+            right[size_t(y)] = std::max(right[size_t(y)], x1);
+        }
+    }
+    // The pen's colour premultiplied as the raster engine takes it, at each coverage.
+    const quint32 colour = pen.color().rgba64().premultiplied().toArgb32();
+    std::array<quint32, 256> at{};
+    for (quint32 a = 0; a < 256; ++a)
+        at[a] = byteMul(colour, a);
+    for (int y = 0; y < h; ++y) {
+        int from = sw, to = -1;
+        for (int j = 0; j < k; ++j) {
+            from = std::min(from, left[size_t(y * k + j)]);
+            to = std::max(to, right[size_t(y * k + j)]);
+        }
+        if (from > to)
+            continue;
+        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = from / k; x <= to / k; ++x) {
+            int sum = 0;
+            for (int j = 0; j < k; ++j) {
+                const uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+                for (int i = 0; i < k; ++i)
+                    sum += row[i];
+            }
+            if (sum)
+                line[x] = at[size_t((sum + k * k / 2) / (k * k))];
+        }
+    }
+    return true;
+}
+
+} // namespace qv::kit
