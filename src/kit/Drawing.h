@@ -116,7 +116,13 @@ void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const
 // Stroked in place where the painter is turned, translucent or not blending
 // over, or the pen is not a plain colour.
 void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
-// How many strokes strokeKept found kept on this thread (tests, benchmarks).
+// Fills `path` with `brush` as QPainter::fillPath does, through a kept
+// picture as strokeKept strokes: an antialiased polygon under a plain colour
+// or an upright linear gradient is laid by layPolygon (within a level of
+// Qt's), any other fill by Qt; filled in place where strokeKept strokes so.
+void fillKept(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// How many strokes and fills strokeKept and fillKept found kept on this
+// thread (tests, benchmarks).
 int keptStrokeHits();
 
 // Paints what `draw` paints, all of it inside `bounds` (painter coordinates),

@@ -1,4 +1,4 @@
-#include "kit/ThickLine.h"
+#include "kit/Spans.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -1,5 +1,6 @@
 #pragma once
 
+class QBrush;
 class QImage;
 class QPainterPath;
 class QPen;
@@ -16,5 +17,14 @@ namespace qv::kit {
 // levels of the area Qt's rasteriser would cover along slanted edges.
 // Lays nothing and answers false for any other stroke.
 bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen);
+
+// Lays `area` filled with `brush` onto `picture` (clear, premultiplied
+// ARGB32) through `toPicture`, for fills Qt's rasteriser makes dearly every
+// time (the area under a chart's line): one polygon of straight lines that
+// does not cross itself, a plain colour or an upright linear gradient (whose
+// colours Qt gives, a row at a time), under a transform that only scales and
+// moves. Each pixel is covered by the exact share of it the area takes:
+// within a level of Qt's own. Lays nothing and answers false for any other fill.
+bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush);
 
 } // namespace qv::kit

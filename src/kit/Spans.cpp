@@ -1,6 +1,8 @@
-#include "kit/ThickLine.h"
+#include "kit/Spans.h"
 
+#include <QBrush>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRgba64>
@@ -198,6 +200,116 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             }
             if (sum)
                 line[x] = at[size_t((sum + k * k / 2) / (k * k))];
+        }
+    }
+    return true;
+}
+
+bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
+        || toPicture.type() > QTransform::TxScale || !brush.transform().isIdentity())
+        return false;
+    if (brush.style() == Qt::LinearGradientPattern) {
+        const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
+        if (g->coordinateMode() != QGradient::LogicalMode || g->start().x() != g->finalStop().x())
+            return false;
+    } else if (brush.style() != Qt::SolidPattern) {
+        return false;
+    }
+    const int n = area.elementCount();
+    if (n < 3 || !area.elementAt(0).isMoveTo())
+        return false;
+    std::vector<QPointF> points;
+    points.reserve(size_t(n) + 1);
+    const int w = picture.width(), h = picture.height();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return false;
+        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        // Inside the picture: the sums below run from its left edge.
+        if (!(pt.x() >= 0 && pt.x() <= w && pt.y() >= 0 && pt.y() <= h))
+            return false;
+        points.push_back(pt);
+    }
+    points.push_back(points.front());
+    // Each edge adds the share of each pixel it leaves on its right, signed by
+    // its direction, to the pixel and takes it from the next: summed along a
+    // row, the cover of a polygon that does not cross itself.
+    thread_local std::vector<float> sums;
+    sums.assign(size_t(w + 2) * size_t(h), 0.f);
+    int top = h, bottom = -1;
+    for (size_t i = 1; i < points.size(); ++i) {
+        QPointF a = points[i - 1], b = points[i];
+        if (a.y() == b.y())
+            continue;
+        const double dir = a.y() < b.y() ? 1 : -1;
+        if (a.y() > b.y())
+            std::swap(a, b);
+        const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
+        double x = a.x();
+        const int y0 = std::max(0, int(std::floor(a.y())));
+        const int y1 = std::min(h, int(std::ceil(b.y())));
+        if (a.y() < y0)
+            x -= (a.y() - y0) * dxdy;
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1 - 1);
+        for (int y = y0; y < y1; ++y) {
+            float* row = sums.data() + size_t(y) * size_t(w + 2);
+            const double dy = std::min(double(y + 1), b.y()) - std::max(double(y), a.y());
+            const double next = x + dxdy * dy, d = dy * dir;
+            const double x0 = std::min(x, next), x1 = std::max(x, next);
+            const double x0floor = std::floor(x0), x1ceil = std::ceil(x1);
+            const int x0i = int(x0floor), x1i = int(x1ceil);
+            if (x1i <= x0i + 1) {
+                const double mid = 0.5 * (x + next) - x0floor;
+                row[x0i] += float(d - d * mid);
+                row[x0i + 1] += float(d * mid);
+            } else {
+                const double s = 1 / (x1 - x0), x0f = x0 - x0floor, a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
+                const double x1f = x1 - x1ceil + 1, am = 0.5 * s * x1f * x1f;
+                row[x0i] += float(d * a0);
+                if (x1i == x0i + 2) {
+                    row[x0i + 1] += float(d * (1 - a0 - am));
+                } else {
+                    const double a1 = s * (1.5 - x0f);
+                    row[x0i + 1] += float(d * (a1 - a0));
+                    for (int xi = x0i + 2; xi < x1i - 1; ++xi)
+                        row[xi] += float(d * s);
+                    const double a2 = a1 + (x1i - x0i - 3) * s;
+                    row[x1i - 1] += float(d * (1 - a2 - am));
+                }
+                row[x1i] += float(d * am);
+            }
+            x = next;
+        }
+    }
+    // The brush's colour at each row, as Qt paints it at full cover.
+    thread_local QImage column;
+    if (column.height() < h)
+        column = QImage(1, h, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::transparent);
+    if (brush.style() == Qt::SolidPattern) {
+        column.fill(brush.color().rgba64().premultiplied().toArgb32());
+    } else {
+        QPainter cp(&column);
+        cp.setTransform(toPicture);
+        cp.fillRect(toPicture.inverted().mapRect(QRectF(-1, -1, 3, h + 2)), brush);
+    }
+    for (int y = std::max(top, 0); y <= bottom; ++y) {
+        const quint32 colour = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
+        if (!colour)
+            continue;
+        const float* row = sums.data() + size_t(y) * size_t(w + 2);
+        auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
+        float cover = 0;
+        for (int x = 0; x < w; ++x) {
+            cover += row[x];
+            // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
+            const int level = std::min(255, int(std::abs(cover) * 256));
+            if (level)
+                to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
         }
     }
     return true;
