@@ -100,6 +100,15 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         const QPointF pt = toPicture.map(QPointF(e.x, e.y));
         if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
             return false;
+        // A point on the straight way between its neighbours is dropped: a
+        // line of many points lies as the same line of two.
+        if (points.size() >= 2) {
+            const QPointF a = points[points.size() - 2], b = points.back();
+            const double cross = (b.x() - a.x()) * (pt.y() - b.y()) - (b.y() - a.y()) * (pt.x() - b.x());
+            const double dot = (b.x() - a.x()) * (pt.x() - b.x()) + (b.y() - a.y()) * (pt.y() - b.y());
+            if (cross == 0 && dot > 0)
+                points.pop_back();
+        }
         points.push_back(pt);
     }
     const double scale = sx, r = width * scale / 2;
@@ -227,7 +236,9 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         const QPainterPath::Element e = area.elementAt(i);
         if (i > 0 && !e.isLineTo())
             return false;
-        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        // At 64ths of a pixel, where Qt's rasteriser takes its points.
+        const QPointF mapped = toPicture.map(QPointF(e.x, e.y));
+        const QPointF pt(std::round(mapped.x() * 64) / 64, std::round(mapped.y() * 64) / 64);
         // Inside the picture: the sums below run from its left edge.
         if (!(pt.x() >= 0 && pt.x() <= w && pt.y() >= 0 && pt.y() <= h))
             return false;

@@ -33,7 +33,7 @@ qint64 ink(const QImage& image)
 
 } // namespace
 
-TEST(ThickLine, APolylineLiesWhereQtStrokesItWithinAFewLevels)
+TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
 {
     // A chart's line: steps not whole pixels, spikes whose sides come within a
     // pixel of each other, flat runs, and its dashed twin.
@@ -97,7 +97,7 @@ TEST(ThickLine, APolylineLiesWhereQtStrokesItWithinAFewLevels)
     }
 }
 
-TEST(ThickLine, OtherStrokesAreLeftToQt)
+TEST(Spans, OtherStrokesAreLeftToQt)
 {
     QPainterPath line(QPointF(2, 2));
     line.lineTo(30, 20);
@@ -131,6 +131,80 @@ TEST(ThickLine, OtherStrokesAreLeftToQt)
         image.fill(Qt::transparent);
         const QImage before = image;
         EXPECT_FALSE(layThickLine(image, c.device, *c.path, c.pen));
+        EXPECT_EQ(image, before);
+    }
+}
+
+TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
+{
+    // The area under a chart's line, down to its foot, in a plain colour and
+    // in the chart's fading gradient.
+    QPainterPath area;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
+        i == 0 ? area.moveTo(at) : area.lineTo(at);
+    }
+    area.lineTo(3 + 59 * 3.27, 86);
+    area.lineTo(3, 86);
+    area.closeSubpath();
+    QLinearGradient fade(0, 0, 0, 86);
+    fade.setColorAt(0, QColor(46, 204, 113, 97));
+    fade.setColorAt(1, QColor(46, 204, 113, 0));
+    const QBrush plain(QColor(74, 144, 226, 200));
+    struct Case {
+        const char* name;
+        QBrush brush;
+        QTransform device;
+    };
+    const Case cases[] = {
+        {"gradient 1x", QBrush(fade), QTransform::fromTranslate(0.3, 0.6)},
+        {"gradient 2x", QBrush(fade), QTransform(2, 0, 0, 2, 1, 0.5)},
+        {"plain 1.5x", plain, QTransform::fromScale(1.5, 1.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = c.device.mapRect(QRectF(0, 0, 205, 90)).toAlignedRect().size() + QSize(4, 4);
+        QImage ours = clear(size), qt = clear(size);
+        ASSERT_TRUE(layPolygon(ours, c.device, area, c.brush));
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(c.device);
+            p.fillPath(area, c.brush);
+        }
+        EXPECT_LE(test::largestDifference(ours, qt), 2) << test::differences(ours, qt);
+    }
+}
+
+TEST(Spans, OtherFillsAreLeftToQt)
+{
+    QPainterPath triangle(QPointF(2, 2));
+    triangle.lineTo(30, 20);
+    triangle.lineTo(2, 30);
+    triangle.closeSubpath();
+    QPainterPath curved(QPointF(2, 2));
+    curved.quadTo(10, 30, 30, 2);
+    curved.closeSubpath();
+    const QBrush red(Qt::red);
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        QBrush brush;
+        QTransform device;
+    };
+    const Case cases[] = {
+        {"a curve", &curved, red, {}},
+        {"a slanted gradient", &triangle, QBrush(QLinearGradient(0, 0, 9, 9)), {}},
+        {"a radial gradient", &triangle, QBrush(QRadialGradient(10, 10, 5)), {}},
+        {"a pattern", &triangle, QBrush(Qt::Dense4Pattern), {}},
+        {"reaching past the picture", &triangle, red, QTransform::fromTranslate(20, 0)},
+        {"turned", &triangle, red, QTransform().rotate(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = clear(QSize(40, 40));
+        const QImage before = image;
+        EXPECT_FALSE(layPolygon(image, c.device, *c.path, c.brush));
         EXPECT_EQ(image, before);
     }
 }
