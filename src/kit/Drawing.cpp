@@ -1,5 +1,7 @@
 #include "kit/Drawing.h"
 
+#include "kit/Spans.h"
+
 #include <QPaintEngine>
 #include <QSemaphore>
 #include <QElapsedTimer>
@@ -1052,14 +1054,15 @@ namespace {
 
 struct KeptStroke {
     QPainterPath path;
-    QPen pen;
+    QPen pen; // none: a fill with `brush`
+    QBrush brush;
     QTransform toPicture; // the device transform less the picture's whole-pixel place
     QRect pixels;         // where the picture lies on the device
     QPainter::RenderHints hints;
     QImage picture;
 };
 
-constexpr size_t kKeptStrokes = 4;
+constexpr size_t kKeptStrokes = 8; // a chart's two lines and areas, on its shadow's mask and on the tile
 constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
 thread_local int keptStrokeHitCount = 0;
 
@@ -1079,16 +1082,23 @@ bool samePath(const QPainterPath& a, const QPainterPath& b)
 
 } // namespace
 
-void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
+namespace {
+
+// strokeKept, or with no pen fillKept with `brush`.
+void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBrush& brush)
 {
+    const bool fill = pen.style() == Qt::NoPen;
+    const auto inPlace = [&] { fill ? p.fillPath(path, brush) : p.strokePath(path, pen); };
     const QTransform device = p.deviceTransform();
-    const qreal width = pen.widthF();
-    const bool plain = pen.style() != Qt::NoPen && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
-        && width > 0 && std::isfinite(width) && pen.brush().transform().isIdentity();
+    const qreal width = fill ? 0 : pen.widthF();
+    const bool plain = fill ? (brush.style() == Qt::SolidPattern || brush.style() == Qt::LinearGradientPattern)
+                                  && brush.transform().isIdentity()
+                            : pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() && width > 0
+                                  && std::isfinite(width) && pen.brush().transform().isIdentity();
     if (!plain || recorded(p) || path.isEmpty() || device.type() > QTransform::TxScale || !device.isInvertible()
         || !p.worldTransform().isInvertible() || p.opacity() != 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        p.strokePath(path, pen);
+        inPlace();
         return;
     }
     // Everything the stroke may touch: half its width past the points, a
@@ -1097,28 +1107,33 @@ void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
     const qreal reach = width / 2 * (miter ? std::max(pen.miterLimit(), qreal(1)) : qreal(1.5));
     const QRectF bounds = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
     if (!finiteRect(bounds)) {
-        p.strokePath(path, pen);
+        inPlace();
         return;
     }
     const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptPixelsMax) {
-        p.strokePath(path, pen);
+        inPlace();
         return;
     }
     const QTransform toPicture = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
     thread_local std::vector<KeptStroke> kept;
     auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptStroke& k) {
         return k.pixels.size() == pixels.size() && k.toPicture == toPicture && k.hints == p.renderHints() && k.pen == pen
-            && samePath(k.path, path);
+            && (!fill || k.brush == brush) && samePath(k.path, path);
     });
     if (found == kept.end()) {
-        KeptStroke made{path, pen, toPicture, pixels, p.renderHints(), QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
+        KeptStroke made{path, pen, fill ? brush : QBrush(), toPicture, pixels, p.renderHints(),
+                        QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
         made.picture.fill(Qt::transparent);
-        QPainter cp(&made.picture);
-        cp.setRenderHints(p.renderHints());
-        cp.setTransform(toPicture);
-        cp.strokePath(path, pen);
-        cp.end();
+        // Qt's stroker and rasteriser cost a chart's line and area most of its paint.
+        const bool own = p.testRenderHint(QPainter::Antialiasing)
+            && (fill ? layPolygon(made.picture, toPicture, path, brush) : layThickLine(made.picture, toPicture, path, pen));
+        if (!own) {
+            QPainter cp(&made.picture);
+            cp.setRenderHints(p.renderHints());
+            cp.setTransform(toPicture);
+            fill ? cp.fillPath(path, brush) : cp.strokePath(path, pen);
+        }
         kept.insert(kept.begin(), std::move(made));
         qint64 bytes = 0;
         for (auto it = kept.begin(); it != kept.end(); ++it) {
@@ -1142,14 +1157,30 @@ void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
     const QTransform laid = p.deviceTransform();
     if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
         || laid.dx() != pixels.x() || laid.dy() != pixels.y()) {
-        // The device's scale does not undo exactly: stroked in place.
+        // The device's scale does not undo exactly: painted in place.
         p.restore();
-        p.strokePath(path, pen);
+        inPlace();
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), found->picture); });
     p.restore();
+}
+
+} // namespace
+
+void strokeKept(QPainter& p, const QPainterPath& path, const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return;
+    paintKept(p, path, pen, QBrush());
+}
+
+void fillKept(QPainter& p, const QPainterPath& path, const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return;
+    paintKept(p, path, QPen(Qt::NoPen), brush);
 }
 
 int keptStrokeHits()

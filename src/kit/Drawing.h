@@ -122,16 +122,24 @@ QString keptKey(QLatin1StringView tag, const T&... values)
     return key;
 }
 
-// Strokes `path` with `pen` exactly as QPainter::drawPath does, through a
-// picture of that one stroke kept for its next paint at the same device
-// placement up to whole pixels: a content whose shadow is made from its own
-// drawing (a chart under a kit shadow) strokes each line once for the mask
-// and the content, not twice. A single stroke blended from a transparent
-// picture gives the same levels as blended in place. Stroked in place where
-// the painter is turned, translucent or not blending over, or the pen is not
-// a plain colour.
+// Strokes `path` with `pen` as QPainter::drawPath does, through a picture of
+// that one stroke kept for its next paint at the same device placement up to
+// whole pixels: a content whose shadow is made from its own drawing (a chart
+// under a kit shadow) strokes each line once for the mask and the content,
+// not twice. A single stroke blended from a transparent picture gives the
+// same levels as blended in place. The picture of an antialiased polyline
+// with round caps and joins is laid by layThickLine (a few levels apart from
+// Qt's along slanted edges, for a quarter of the cost), any other by Qt.
+// Stroked in place where the painter is turned, translucent or not blending
+// over, or the pen is not a plain colour.
 void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
-// How many strokes strokeKept found kept on this thread (tests, benchmarks).
+// Fills `path` with `brush` as QPainter::fillPath does, through a kept
+// picture as strokeKept strokes: an antialiased polygon under a plain colour
+// or an upright linear gradient is laid by layPolygon (within a level of
+// Qt's), any other fill by Qt; filled in place where strokeKept strokes so.
+void fillKept(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// How many strokes and fills strokeKept and fillKept found kept on this
+// thread (tests, benchmarks).
 int keptStrokeHits();
 
 // Paints what `draw` paints, all of it inside `bounds` (painter coordinates),

@@ -483,7 +483,7 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
         QLinearGradient fade(0, 0, 0, h);
         fade.setColorAt(0, TileTheme::withOpacity(tint, down ? 0.38 : 0.14));
         fade.setColorAt(1, TileTheme::withOpacity(tint, 0));
-        p.fillPath(area, fade);
+        kit::fillKept(p, area, fade);
         QPen pen(down ? c.downLine : c.upLine, down ? 1.8 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         if (!down)
             pen.setDashPattern({4 / 1.5, 3 / 1.5});

@@ -1,0 +1,329 @@
+#include "kit/Spans.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRgba64>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace qv::kit {
+
+namespace {
+
+struct Segment {
+    double ax, ay, bx, by;
+};
+
+// x * a / 255 per channel, rounded as the raster engine's own blends round.
+quint32 byteMul(quint32 x, quint32 a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// The pieces of the polyline `points` its dashes lay, the pattern (lengths in
+// pixels, on and off by turns) starting `offset` into itself at the first point
+// and running on across the corners.
+void dashes(const std::vector<QPointF>& points, const std::vector<double>& pattern, double offset,
+            std::vector<Segment>& out)
+{
+    double sum = 0;
+    for (double d : pattern)
+        sum += d;
+    size_t at = 0;
+    double left = std::fmod(offset, sum);
+    if (left < 0)
+        left += sum;
+    while (left >= pattern[at]) {
+        left -= pattern[at];
+        at = (at + 1) % pattern.size();
+    }
+    // What is left of the current dash or gap.
+    left = pattern[at] - left;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1], b = points[i];
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double from = 0;
+        while (from < length) {
+            // Where the current dash or gap ends, along this segment.
+            const double end = from + left;
+            const double to = std::min(end, length);
+            if (at % 2 == 0 && to > from) {
+                const double s = from / length, e = to / length;
+                out.push_back({a.x() + (b.x() - a.x()) * s, a.y() + (b.y() - a.y()) * s, a.x() + (b.x() - a.x()) * e,
+                               a.y() + (b.y() - a.y()) * e});
+            }
+            if (end <= length) {
+                at = (at + 1) % pattern.size();
+                left = pattern[at];
+            } else {
+                left = end - length;
+            }
+            from = to;
+        }
+    }
+}
+
+} // namespace
+
+bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin || pen.isCosmetic()
+        || pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity()
+        || pen.style() == Qt::NoPen)
+        return false;
+    const double width = pen.widthF();
+    const double sx = std::abs(toPicture.m11()), sy = std::abs(toPicture.m22());
+    if (toPicture.type() > QTransform::TxScale || !(width > 0) || !std::isfinite(width) || !(sx > 0) || !std::isfinite(sx)
+        || std::abs(sx - sy) > 1e-9 * sx)
+        return false;
+    const int n = path.elementCount();
+    if (n < 2 || !path.elementAt(0).isMoveTo())
+        return false;
+    std::vector<QPointF> points;
+    points.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return false;
+        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
+            return false;
+        // A point on the straight way between its neighbours is dropped: a
+        // line of many points lies as the same line of two.
+        if (points.size() >= 2) {
+            const QPointF a = points[points.size() - 2], b = points.back();
+            const double cross = (b.x() - a.x()) * (pt.y() - b.y()) - (b.y() - a.y()) * (pt.x() - b.x());
+            const double dot = (b.x() - a.x()) * (pt.x() - b.x()) + (b.y() - a.y()) * (pt.y() - b.y());
+            if (cross == 0 && dot > 0)
+                points.pop_back();
+        }
+        points.push_back(pt);
+    }
+    const double scale = sx, r = width * scale / 2;
+    thread_local std::vector<Segment> segments;
+    segments.clear();
+    if (pen.style() == Qt::SolidLine) {
+        for (size_t i = 1; i < points.size(); ++i)
+            segments.push_back({points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y()});
+    } else {
+        // The pattern counts in pen widths, in pairs (an odd last one is dropped).
+        const QList<qreal> given = pen.dashPattern();
+        std::vector<double> pattern;
+        double sum = 0;
+        for (qsizetype i = 0; i < (given.size() & ~qsizetype(1)); ++i) {
+            pattern.push_back(std::max(given[i], qreal(0)) * width * scale);
+            sum += pattern.back();
+        }
+        if (pattern.empty() || !(sum > 0) || !std::isfinite(sum))
+            return false;
+        dashes(points, pattern, pen.dashOffset() * width * scale, segments);
+    }
+
+    // Covered on a grid of k x k samples a pixel, each a small square taking
+    // its share across the line: where the line comes back on itself (a
+    // spike's two sides a pixel apart) the nearest piece alone would leave
+    // the gap between them too light.
+    constexpr int k = 2;
+    const int w = picture.width(), h = picture.height(), sw = w * k, sh = h * k;
+    thread_local std::vector<uchar> cover;
+    cover.assign(size_t(sw) * size_t(sh), 0);
+    thread_local std::vector<int> left, right;
+    left.assign(size_t(sh), sw);
+    right.assign(size_t(sh), -1);
+    const double sr = r * k;
+    // Beyond this distance from the line's middle a sample is clear.
+    const double reach = sr + 0.5, reach2 = reach * reach;
+    for (Segment s : segments) {
+        s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
+        const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
+        const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
+        const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
+        for (int y = y0; y <= y1; ++y) {
+            const double cy = y + 0.5;
+            // The part of the segment within reach of this row, widened by the reach.
+            double xa = std::min(s.ax, s.bx), xb = std::max(s.ax, s.bx);
+            if (std::abs(dy) > 1e-12) {
+                double t0 = (cy - reach - s.ay) / dy, t1 = (cy + reach - s.ay) / dy;
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                t0 = std::clamp(t0, 0.0, 1.0);
+                t1 = std::clamp(t1, 0.0, 1.0);
+                xa = s.ax + dx * t0;
+                xb = s.ax + dx * t1;
+                if (xa > xb)
+                    std::swap(xa, xb);
+            }
+            const int x0 = std::max(0, int(std::floor(xa - reach - 0.5)));
+            const int x1 = std::min(sw - 1, int(std::ceil(xb + reach - 0.5)));
+            if (x0 > x1)
+                continue;
+            uchar* row = cover.data() + size_t(y) * size_t(sw);
+            const double py = cy - s.ay;
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5 - s.ax;
+                const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+                const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
+                if (d2 >= reach2)
+                    continue;
+                const double d = std::sqrt(d2);
+                // The share of the sample's width across the line that the line takes.
+                const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
+                row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+            }
+            left[size_t(y)] = std::min(left[size_t(y)], x0);
+            right[size_t(y)] = std::max(right[size_t(y)], x1);
+        }
+    }
+    // The pen's colour premultiplied as the raster engine takes it, at each coverage.
+    const quint32 colour = pen.color().rgba64().premultiplied().toArgb32();
+    std::array<quint32, 256> at{};
+    for (quint32 a = 0; a < 256; ++a)
+        at[a] = byteMul(colour, a);
+    for (int y = 0; y < h; ++y) {
+        int from = sw, to = -1;
+        for (int j = 0; j < k; ++j) {
+            from = std::min(from, left[size_t(y * k + j)]);
+            to = std::max(to, right[size_t(y * k + j)]);
+        }
+        if (from > to)
+            continue;
+        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = from / k; x <= to / k; ++x) {
+            int sum = 0;
+            for (int j = 0; j < k; ++j) {
+                const uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+                for (int i = 0; i < k; ++i)
+                    sum += row[i];
+            }
+            if (sum)
+                line[x] = at[size_t((sum + k * k / 2) / (k * k))];
+        }
+    }
+    return true;
+}
+
+bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
+        || toPicture.type() > QTransform::TxScale || !brush.transform().isIdentity())
+        return false;
+    if (brush.style() == Qt::LinearGradientPattern) {
+        const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
+        if (g->coordinateMode() != QGradient::LogicalMode || g->start().x() != g->finalStop().x())
+            return false;
+    } else if (brush.style() != Qt::SolidPattern) {
+        return false;
+    }
+    const int n = area.elementCount();
+    if (n < 3 || !area.elementAt(0).isMoveTo())
+        return false;
+    std::vector<QPointF> points;
+    points.reserve(size_t(n) + 1);
+    const int w = picture.width(), h = picture.height();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return false;
+        // At 64ths of a pixel, where Qt's rasteriser takes its points.
+        const QPointF mapped = toPicture.map(QPointF(e.x, e.y));
+        const QPointF pt(std::round(mapped.x() * 64) / 64, std::round(mapped.y() * 64) / 64);
+        // Inside the picture: the sums below run from its left edge.
+        if (!(pt.x() >= 0 && pt.x() <= w && pt.y() >= 0 && pt.y() <= h))
+            return false;
+        points.push_back(pt);
+    }
+    points.push_back(points.front());
+    // Each edge adds the share of each pixel it leaves on its right, signed by
+    // its direction, to the pixel and takes it from the next: summed along a
+    // row, the cover of a polygon that does not cross itself.
+    thread_local std::vector<float> sums;
+    sums.assign(size_t(w + 2) * size_t(h), 0.f);
+    int top = h, bottom = -1;
+    for (size_t i = 1; i < points.size(); ++i) {
+        QPointF a = points[i - 1], b = points[i];
+        if (a.y() == b.y())
+            continue;
+        const double dir = a.y() < b.y() ? 1 : -1;
+        if (a.y() > b.y())
+            std::swap(a, b);
+        const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
+        double x = a.x();
+        const int y0 = std::max(0, int(std::floor(a.y())));
+        const int y1 = std::min(h, int(std::ceil(b.y())));
+        if (a.y() < y0)
+            x -= (a.y() - y0) * dxdy;
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1 - 1);
+        for (int y = y0; y < y1; ++y) {
+            float* row = sums.data() + size_t(y) * size_t(w + 2);
+            const double dy = std::min(double(y + 1), b.y()) - std::max(double(y), a.y());
+            const double next = x + dxdy * dy, d = dy * dir;
+            const double x0 = std::min(x, next), x1 = std::max(x, next);
+            const double x0floor = std::floor(x0), x1ceil = std::ceil(x1);
+            const int x0i = int(x0floor), x1i = int(x1ceil);
+            if (x1i <= x0i + 1) {
+                const double mid = 0.5 * (x + next) - x0floor;
+                row[x0i] += float(d - d * mid);
+                row[x0i + 1] += float(d * mid);
+            } else {
+                const double s = 1 / (x1 - x0), x0f = x0 - x0floor, a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
+                const double x1f = x1 - x1ceil + 1, am = 0.5 * s * x1f * x1f;
+                row[x0i] += float(d * a0);
+                if (x1i == x0i + 2) {
+                    row[x0i + 1] += float(d * (1 - a0 - am));
+                } else {
+                    const double a1 = s * (1.5 - x0f);
+                    row[x0i + 1] += float(d * (a1 - a0));
+                    for (int xi = x0i + 2; xi < x1i - 1; ++xi)
+                        row[xi] += float(d * s);
+                    const double a2 = a1 + (x1i - x0i - 3) * s;
+                    row[x1i - 1] += float(d * (1 - a2 - am));
+                }
+                row[x1i] += float(d * am);
+            }
+            x = next;
+        }
+    }
+    // The brush's colour at each row, as Qt paints it at full cover.
+    thread_local QImage column;
+    if (column.height() < h)
+        column = QImage(1, h, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::transparent);
+    if (brush.style() == Qt::SolidPattern) {
+        column.fill(brush.color().rgba64().premultiplied().toArgb32());
+    } else {
+        QPainter cp(&column);
+        cp.setTransform(toPicture);
+        cp.fillRect(toPicture.inverted().mapRect(QRectF(-1, -1, 3, h + 2)), brush);
+    }
+    for (int y = std::max(top, 0); y <= bottom; ++y) {
+        const quint32 colour = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
+        if (!colour)
+            continue;
+        const float* row = sums.data() + size_t(y) * size_t(w + 2);
+        auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
+        float cover = 0;
+        for (int x = 0; x < w; ++x) {
+            cover += row[x];
+            // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
+            const int level = std::min(255, int(std::abs(cover) * 256));
+            if (level)
+                to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
+        }
+    }
+    return true;
+}
+
+} // namespace qv::kit

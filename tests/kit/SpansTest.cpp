@@ -1,0 +1,210 @@
+#include "kit/Spans.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTransform>
+
+#include "support/PixelDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv;
+using namespace qv::kit;
+
+namespace {
+
+QImage clear(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+qint64 ink(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
+
+TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
+{
+    // A chart's line: steps not whole pixels, spikes whose sides come within a
+    // pixel of each other, flat runs, and its dashed twin.
+    QPainterPath spiky, flat;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
+        i == 0 ? spiky.moveTo(at) : spiky.lineTo(at);
+        const QPointF low(3 + i * 3.27, i % 4 ? 74.6 : 70.2);
+        i == 0 ? flat.moveTo(low) : flat.lineTo(low);
+    }
+    const QPen solid(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    QPen offset = dashed;
+    offset.setDashOffset(1.7);
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        const QPen* pen;
+        QTransform device;
+    };
+    const Case cases[] = {
+        {"solid 1x", &spiky, &solid, QTransform::fromTranslate(0.3, 0.6)},
+        {"solid 2x", &spiky, &solid, QTransform::fromScale(2, 2)},
+        {"dashed 1x", &spiky, &dashed, QTransform()},
+        {"dashed flat 2x", &flat, &dashed, QTransform(2, 0, 0, 2, 0.5, 1)},
+        {"dashed from an offset", &flat, &offset, QTransform()},
+        {"mirrored", &spiky, &solid, QTransform(-1.5, 0, 0, 1.5, 300, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = c.device.mapRect(QRectF(0, 0, 205, 90)).toAlignedRect().size() + QSize(4, 4);
+        QImage ours = clear(size), qt = clear(size);
+        ASSERT_TRUE(layThickLine(ours, c.device, *c.path, *c.pen));
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(c.device);
+            p.strokePath(*c.path, *c.pen);
+        }
+        // The same ink, the same colour where fully covered, and only edges
+        // apart: a dash out of phase or a lost cap differs by whole levels.
+        EXPECT_NEAR(double(ink(ours)) / double(ink(qt)), 1.0, 0.03);
+        int apart = 0, far = 0, edges = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                edges += qAlpha(a) || qAlpha(b);
+                const int d = test::channelDifference(a, b);
+                apart += d > 24;
+                far += d > 96;
+                if (qAlpha(b) == 255 && qAlpha(a) == 255) {
+                    EXPECT_EQ(a, b) << x << "," << y;
+                }
+            }
+        // Only in the gaps of spikes, where two sides share a pixel, is a
+        // pixel apart by more than a third.
+        EXPECT_LT(apart, edges / 25) << apart << " of " << edges;
+        EXPECT_LE(far, edges / 200) << far << " of " << edges;
+        EXPECT_LE(test::largestDifference(ours, qt), 128);
+    }
+}
+
+TEST(Spans, OtherStrokesAreLeftToQt)
+{
+    QPainterPath line(QPointF(2, 2));
+    line.lineTo(30, 20);
+    QPainterPath curve(QPointF(2, 2));
+    curve.quadTo(10, 30, 30, 2);
+    QPainterPath two = line;
+    two.moveTo(5, 25);
+    two.lineTo(20, 25);
+    const QPen round(Qt::red, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        QPen pen;
+        QTransform device;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"flat caps", &line, QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), {}, QImage::Format_ARGB32_Premultiplied},
+        {"miter joins", &line, QPen(Qt::red, 2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin), {}, QImage::Format_ARGB32_Premultiplied},
+        {"a gradient", &line, QPen(QBrush(QLinearGradient(0, 0, 9, 9)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), {},
+         QImage::Format_ARGB32_Premultiplied},
+        {"a curve", &curve, round, {}, QImage::Format_ARGB32_Premultiplied},
+        {"two subpaths", &two, round, {}, QImage::Format_ARGB32_Premultiplied},
+        {"uneven scale", &line, round, QTransform::fromScale(1, 2), QImage::Format_ARGB32_Premultiplied},
+        {"turned", &line, round, QTransform().rotate(20), QImage::Format_ARGB32_Premultiplied},
+        {"not premultiplied", &line, round, {}, QImage::Format_ARGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(40, 40, c.format);
+        image.fill(Qt::transparent);
+        const QImage before = image;
+        EXPECT_FALSE(layThickLine(image, c.device, *c.path, c.pen));
+        EXPECT_EQ(image, before);
+    }
+}
+
+TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
+{
+    // The area under a chart's line, down to its foot, in a plain colour and
+    // in the chart's fading gradient.
+    QPainterPath area;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
+        i == 0 ? area.moveTo(at) : area.lineTo(at);
+    }
+    area.lineTo(3 + 59 * 3.27, 86);
+    area.lineTo(3, 86);
+    area.closeSubpath();
+    QLinearGradient fade(0, 0, 0, 86);
+    fade.setColorAt(0, QColor(46, 204, 113, 97));
+    fade.setColorAt(1, QColor(46, 204, 113, 0));
+    const QBrush plain(QColor(74, 144, 226, 200));
+    struct Case {
+        const char* name;
+        QBrush brush;
+        QTransform device;
+    };
+    const Case cases[] = {
+        {"gradient 1x", QBrush(fade), QTransform::fromTranslate(0.3, 0.6)},
+        {"gradient 2x", QBrush(fade), QTransform(2, 0, 0, 2, 1, 0.5)},
+        {"plain 1.5x", plain, QTransform::fromScale(1.5, 1.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = c.device.mapRect(QRectF(0, 0, 205, 90)).toAlignedRect().size() + QSize(4, 4);
+        QImage ours = clear(size), qt = clear(size);
+        ASSERT_TRUE(layPolygon(ours, c.device, area, c.brush));
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(c.device);
+            p.fillPath(area, c.brush);
+        }
+        EXPECT_LE(test::largestDifference(ours, qt), 2) << test::differences(ours, qt);
+    }
+}
+
+TEST(Spans, OtherFillsAreLeftToQt)
+{
+    QPainterPath triangle(QPointF(2, 2));
+    triangle.lineTo(30, 20);
+    triangle.lineTo(2, 30);
+    triangle.closeSubpath();
+    QPainterPath curved(QPointF(2, 2));
+    curved.quadTo(10, 30, 30, 2);
+    curved.closeSubpath();
+    const QBrush red(Qt::red);
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        QBrush brush;
+        QTransform device;
+    };
+    const Case cases[] = {
+        {"a curve", &curved, red, {}},
+        {"a slanted gradient", &triangle, QBrush(QLinearGradient(0, 0, 9, 9)), {}},
+        {"a radial gradient", &triangle, QBrush(QRadialGradient(10, 10, 5)), {}},
+        {"a pattern", &triangle, QBrush(Qt::Dense4Pattern), {}},
+        {"reaching past the picture", &triangle, red, QTransform::fromTranslate(20, 0)},
+        {"turned", &triangle, red, QTransform().rotate(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = clear(QSize(40, 40));
+        const QImage before = image;
+        EXPECT_FALSE(layPolygon(image, c.device, *c.path, c.brush));
+        EXPECT_EQ(image, before);
+    }
+}
