@@ -283,6 +283,49 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     EXPECT_FALSE(view.sampling()->isRunning());
 }
 
+// Another tile (System's) has the shared service read every 2 s: at rest the
+// tile shows the latest reading at its own pass, at the smooth pace at once,
+// and a hidden one when it shows again.
+TEST(ActivityView, AtRestAReadingShowsAtTheTilesOwnPass)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.2};
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    env.animationPace = AnimationPace::efficient();
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    ASSERT_TRUE(view.sampling()->isRunning());
+    ASSERT_FALSE(view.sampling()->isSmooth());
+    const auto readAgain = [&](double load) {
+        fake.next.cores = {load};
+        // As another tile's job does: a reading claimed and delivered.
+        const auto sampler = fake.service.claimReading(QDateTime::currentDateTimeUtc().addSecs(60 + fake.readings * 3));
+        ASSERT_TRUE(sampler);
+        fake.service.deliverClaimed(sampler(QDateTime::currentDateTimeUtc()));
+    };
+    readAgain(0.4);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("20 %")) << "waits for the pass";
+    readAgain(0.5);
+    view.sampling()->pass(); // fresh: no reading starts, the latest shows
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("50 %"));
+
+    view.hide();
+    readAgain(0.6);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("50 %"));
+    view.show();
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("60 %"));
+
+    env.animationPace = AnimationPace::smooth();
+    view.setEnvironment(served(env, fake.service));
+    ASSERT_TRUE(view.sampling()->isSmooth());
+    readAgain(0.7);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("70 %"));
+}
+
 TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
 {
     FakeActivity fake;
