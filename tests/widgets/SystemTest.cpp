@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <cmath>
-#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -594,75 +593,6 @@ TEST(SystemView, HoverRepaintsTheChartAlone)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     view.removeEventFilter(&counter);
-}
-
-// A reading repaints its rings, details and sparklines alone: every pixel
-// it changes lies in that region, and the header and the names stay out of it.
-TEST(SystemView, AReadingRepaintsOnlyTheValuesItChanged)
-{
-    // The processor and memory figures come from the activity reading; the volume's from these.
-    double cpu = 0.3, ram = 4.0;
-    qint64 clockMs = 0;
-    SystemDataService data(
-        [&](const QDateTime& at) {
-            SystemSnapshot s = sysReading(at, cpu);
-            s.diskFree = ram * 10.0 * (1 << 30);
-            return s;
-        },
-        [&] { return clockMs; });
-    ActivityService activity([](const QDateTime& at) { return sysActivity(at); });
-    for (const auto& [size, width, height] : {std::tuple{WidgetSize::large, 329, 345}, std::tuple{WidgetSize::wideTall, 360, 252},
-                                              std::tuple{WidgetSize::huge, 720, 345}}) {
-        SCOPED_TRACE(int(size));
-        SystemView view(size, systemLiveEnv(size));
-        view.useServices(&data, &activity);
-        view.resize(width, height);
-        view.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); }));
-        const auto settled = [&] { return test::waitUntil([&] { return !view.motion().isMoving() && !view.motion().isDriving(); }); };
-        const auto render = [&] {
-            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(2);
-            image.fill(Qt::transparent);
-            view.render(&image);
-            return image;
-        };
-        const auto readAgain = [&](double nextCpu, double nextRam) {
-            const double before = view.model().value(M::disk);
-            cpu = nextCpu;
-            ram = nextRam;
-            clockMs += 2500;
-            view.deliver(view.model().lastPolled().addSecs(60));
-            return test::waitUntil([&] { return !view.model().isSampling() && view.model().value(M::disk) != before; });
-        };
-        ASSERT_TRUE(readAgain(0.35, 5.0));
-        ASSERT_TRUE(settled());
-        // Plates are painted in place once, then copied (within a level): both renders are copies.
-        render();
-        const QImage before = render();
-        ASSERT_TRUE(readAgain(0.87, 9.5));
-        ASSERT_TRUE(settled());
-        const QImage after = render();
-        const QRegion region = view.lastReadingRegion();
-        EXPECT_NE(region, QRegion(view.rect()));
-        EXPECT_FALSE(region.intersects(view.bodyLayout().frame(QStringLiteral("name.cpu"))->toAlignedRect().adjusted(3, 3, -3, -3)));
-        // Outside the region nothing changes but what any repaint moves by a
-        // level or two (a kept plate's rim copied where it was painted in place).
-        int changed = 0, outside = 0;
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x) {
-                const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
-                if (a == b)
-                    continue;
-                ++changed;
-                const int level = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                                            std::abs(qAlpha(a) - qAlpha(b))});
-                if (!region.contains(QPoint(x / 2, y / 2)) && level > 2)
-                    ++outside;
-            }
-        EXPECT_GT(changed, 0);
-        EXPECT_EQ(outside, 0);
-    }
 }
 
 // The large cells and the panorama's show the demo's details whole, not cut.

@@ -72,40 +72,6 @@ QString chartTip(SysMetric m)
     return L(QStringLiteral("system.inspect.chart"), QStringLiteral("Inspect %@ history"), SystemMetrics::label(m));
 }
 
-// What a reading changes in the bodies that show rings, details and
-// sparklines (large, the rows, the cards): these parts, by their ids. Every
-// other part of those bodies that could move carries an id too, so a reading
-// that moves nothing else repaints these alone.
-bool readingPart(QStringView id)
-{
-    return id.startsWith(u"ring.") || id.startsWith(u"number.") || id.startsWith(u"detail.") || id.startsWith(u"chart.");
-}
-
-bool repaintsReadingParts(WidgetSize size)
-{
-    return size == WidgetSize::large || size == WidgetSize::wideTall || size == WidgetSize::huge;
-}
-
-// The reading parts' rectangles before and after, when nothing else moved.
-std::optional<QRegion> readingRegion(const std::vector<kit::Layout::Frame>& before, const std::vector<kit::Layout::Frame>& after)
-{
-    if (before.empty() || before.size() != after.size())
-        return std::nullopt;
-    QRegion region;
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (before[i].id != after[i].id)
-            return std::nullopt;
-        if (readingPart(after[i].id)) {
-            // Antialiased edges and a ring's round caps reach a little past the frames.
-            region |= before[i].rect.toAlignedRect().adjusted(-3, -3, 3, 3);
-            region |= after[i].rect.toAlignedRect().adjusted(-3, -3, 3, 3);
-        } else if (before[i].rect != after[i].rect) {
-            return std::nullopt;
-        }
-    }
-    return region;
-}
-
 View systemPlate(double radius, const QColor& colour, double depth, double strength = 1)
 {
     return Canvas([radius, colour, depth, strength](QPainter& p, const QRectF& r) {
@@ -154,12 +120,7 @@ struct SysLayout {
 
     View labelBlock(SysMetric m, double detailSize, double minScale, double nameSize = 11, double nameMin = 1) const
     {
-        return VStack({Text(SystemMetrics::label(m))
-                           .font(Font::system(nameSize, Weight::Semibold))
-                           .foreground(primary())
-                           .lineLimit(1)
-                           .minimumScaleFactor(nameMin)
-                           .id(QStringLiteral("name.") + SystemMetrics::raw(m)),
+        return VStack({Text(SystemMetrics::label(m)).font(Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
                        Text(model.detail(m))
                            .font(Font::system(detailSize, Weight::Medium))
                            .foreground(secondary())
@@ -305,8 +266,7 @@ struct SysLayout {
         return HStack({Symbol(QStringLiteral("cpu")).font(Font::system(11)).foreground(theme.accent.toQColor()),
                        Text(L(QStringLiteral("system.title"), QStringLiteral("System"))).font(Font::system(12, Weight::Bold)).foreground(primary()).lineLimit(1).fixedSize(),
                        Spacer(0)})
-            .spacing(7)
-            .id(QStringLiteral("header"));
+            .spacing(7);
     }
 
     // Cells of two equal columns.
@@ -331,16 +291,14 @@ struct SysLayout {
                                 .spacing(4)
                                 .padding(Edge::Horizontal, 3)
                                 .padding(Edge::Vertical, 4)
-                                .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2))
-                                .id(QStringLiteral("cell.") + SystemMetrics::raw(m)));
+                                .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
             column.push_back(VStack({Text(SystemMetrics::label(*m).toUpper())
                                          .font(Font::system(7.5, Weight::Bold).tracking(0.6))
                                          .foreground(TileTheme::withOpacity(secondary(), 0.8))
                                          .lineLimit(1)
-                                         .fixedSize()
-                                         .id(QStringLiteral("spark.title")),
+                                         .fixedSize(),
                                      sparkline(*m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
                                  .alignment(HAlign::Leading)
                                  .spacing(2)
@@ -363,8 +321,7 @@ struct SysLayout {
                                .padding(Edge::Horizontal, 5)
                                .padding(Edge::Vertical, 2)
                                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                               .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.07), 2))
-                               .id(QStringLiteral("cell.") + SystemMetrics::raw(m)));
+                               .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.07), 2)));
         return VStack(list).spacing(5);
     }
 
@@ -401,8 +358,7 @@ struct SysLayout {
                                .alignment(HAlign::Leading)
                                .spacing(6)
                                .padding(9)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                               .id(QStringLiteral("cell.") + SystemMetrics::raw(m)),
+                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
                            m);
     }
 
@@ -914,13 +870,8 @@ void SystemView::deliver(const QDateTime& t)
 
 void SystemView::finish(quint64 generation, const SystemHistoryPoint& point)
 {
-    if (!m_model.accept(generation, point))
-        return;
-    // A reading moves nothing but its numbers, rings and lines as a rule: only those repaint.
-    const bool parts = repaintsReadingParts(m_size) && m_env.isLiveSurface && !m_env.snapshotMode && !m_inspectorShown
-        && !m_model.shownInspection() && m_laidAt == size();
-    const std::vector<kit::Layout::Frame> before = parts ? m_layout.frames() : std::vector<kit::Layout::Frame>{};
-    relayout(std::nullopt, &before);
+    if (m_model.accept(generation, point))
+        relayout();
 }
 
 void SystemView::resizeEvent(QResizeEvent* event)
@@ -953,7 +904,7 @@ bool SystemView::event(QEvent* event)
     return LaidOutTileView::event(event);
 }
 
-void SystemView::relayout(std::optional<QRectF> dirty, const std::vector<kit::Layout::Frame>* before)
+void SystemView::relayout(std::optional<QRectF> dirty)
 {
     SysLayout l{m_model, TileTheme::resolve(m_env)};
     l.store = m_env.themeStore;
@@ -972,7 +923,6 @@ void SystemView::relayout(std::optional<QRectF> dirty, const std::vector<kit::La
             qCWarning(lcSystemTile, "inspector index %d outside %d points: nothing drawn", inspector->index, int(inspector->points.size()));
     }
     m_layout.run(body.frame(w, h), size());
-    m_laidAt = size();
     if (inspector.has_value() != m_inspectorShown) {
         m_inspectorShown = inspector.has_value();
         // What the inspector says, for the live checks; never the process names.
@@ -987,19 +937,10 @@ void SystemView::relayout(std::optional<QRectF> dirty, const std::vector<kit::La
     // A roll begun by this body is placed where this layout put it.
     if (m_rolls && m_motion.isMoving())
         motionFrame();
-    if (dirty) {
+    if (dirty)
         update(dirty->toAlignedRect().adjusted(-2, -2, 2, 2));
-        return;
-    }
-    if (before && !before->empty()) {
-        if (const auto region = readingRegion(*before, m_layout.frames())) {
-            m_lastReadingRegion = *region & rect();
-            update(m_lastReadingRegion);
-            return;
-        }
-    }
-    m_lastReadingRegion = rect();
-    update();
+    else
+        update();
 }
 
 std::optional<QRectF> SystemView::hoverRegion(const std::optional<SystemTileModel::Hover>& before,

@@ -39,8 +39,6 @@ public:
     // The window the tile is drawn in, as the clock's deliveries read it.
     SystemTileModel::Window windowState() const;
     int samplesStarted() const { return m_samplesStarted; }
-    // What the last layout asked to repaint (tests): the whole tile unless a reading changed only its parts.
-    QRegion lastReadingRegion() const { return m_lastReadingRegion; }
     // The interactive chart over `id` ("chart.cpu", "chart.history", "inspect.graph").
     SystemChartArea* chartArea(const QString& id) const { return m_charts.value(id); }
     QWidget* inspectorButton(const QString& name) const;
@@ -55,10 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Lays the tile out again; repaints `dirty` only when given, else, after a
-    // reading laid out over the frames `before`, only what it changed where
-    // nothing else moved.
-    void relayout(std::optional<QRectF> dirty = std::nullopt, const std::vector<kit::Layout::Frame>* before = nullptr);
+    // Lays the tile out again; repaints `dirty` only when given.
+    void relayout(std::optional<QRectF> dirty = std::nullopt);
     std::optional<QRectF> hoverRegion(const std::optional<SystemTileModel::Hover>& before,
                                       const std::optional<SystemTileModel::Hover>& after) const;
     void resolveWindow();
@@ -78,8 +74,6 @@ private:
     DrawnButtonArea* m_previous = nullptr;
     DrawnButtonArea* m_next = nullptr;
     int m_samplesStarted = 0;
-    QSize m_laidAt; // the size of the last layout
-    QRegion m_lastReadingRegion;
     bool m_inspectorShown = false;
 };
 
