@@ -52,6 +52,16 @@ struct FakeActivity {
     }};
 };
 
+// A large tile placed on the desktop.
+ViewEnvironment liveLargeEnv()
+{
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    return env;
+}
+
 // The environment with the service a host hands its tiles.
 ViewEnvironment served(ViewEnvironment env, ActivityService& service)
 {
@@ -259,10 +269,7 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     fake.next.memTotal = 8e9;
     fake.next.memApp = 2e9;
     fake.next.byCPU = {{4242, QStringLiteral("<b>busy</b>"), 0.5, 1000}};
-    ViewEnvironment env;
-    env.isLiveSurface = true;
-    env.fetchesLiveData = true;
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ViewEnvironment env = liveLargeEnv();
     ActivityView view(WidgetSize::large, served(env, fake.service));
     EXPECT_TRUE(view.waiting());
     view.show();
@@ -290,10 +297,7 @@ TEST(ActivityView, AtRestAReadingShowsAtTheTilesOwnPass)
 {
     FakeActivity fake;
     fake.next.cores = {0.2};
-    ViewEnvironment env;
-    env.isLiveSurface = true;
-    env.fetchesLiveData = true;
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ViewEnvironment env = liveLargeEnv();
     env.animationPace = AnimationPace::efficient();
     ActivityView view(WidgetSize::large, served(env, fake.service));
     view.show();
@@ -330,10 +334,7 @@ TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
 {
     FakeActivity fake;
     fake.next.cores = {0.7};
-    ViewEnvironment env;
-    env.isLiveSurface = true;
-    env.fetchesLiveData = true;
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ViewEnvironment env = liveLargeEnv();
     // A host that hands in no service gets the demo and no loop, never a wait that does not end.
     ActivityView view(WidgetSize::large, env);
     view.show();
