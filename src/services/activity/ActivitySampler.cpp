@@ -150,8 +150,11 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
     const double since = m_previousAt.isValid() ? double(m_previousAt.msecsTo(now)) / 1000.0 : 0.0;
     QHash<qint32, quint64> times;
     times.reserve(listed.size());
+    // Sized for every process at once: a reading grows nothing.
     QList<ActivityProcess> merged;
+    merged.reserve(listed.size());
     QHash<QString, qsizetype> byName;
+    byName.reserve(listed.size());
     for (const Proc::Process& p : listed) {
         times.insert(p.pid, p.cpuNanoseconds);
         double cpu = 0;
