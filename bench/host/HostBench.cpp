@@ -12,7 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 using namespace qv;
+
+// Qt's own blur, the one its drop shadow uses.
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly, int transposed);
 
 namespace {
 
@@ -168,8 +173,40 @@ void BM_ReshadowFarApart(benchmark::State& state)
     }
 }
 
+// A large tile's chart shadowed whole at 1x (radius 3 doubled), as a scrolled
+// chart is: through Qt's blur, its scaled copy and a tint (arg 0), or the
+// content shadow's own blur of the same bytes (arg 1).
+void BM_ContentShadowWhole(benchmark::State& state)
+{
+    QImage shape = contentShape(360, QRect(14, 16, 330, 320), 60);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        for (int x = 20; x < 340; x += 6)
+            p.drawLine(QPointF(x, 200 + 60 * std::sin(x / 17.0)), QPointF(x + 6, 200 + 60 * std::sin((x + 6) / 17.0)));
+    }
+    const QColor color(0, 0, 0, 89);
+    for (auto _ : state) {
+        QImage shadow;
+        if (state.range(0) == 0) {
+            QImage source = shape;
+            shadow = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
+            shadow.fill(0);
+            QPainter p(&shadow);
+            qt_blurImage(&p, source, 6, false, true, 0);
+            p.end();
+            TileContentShadow::tint(shadow, color, shadow.rect());
+        } else {
+            shadow = TileContentShadow::shadowOf(shape, color, 6);
+        }
+        benchmark::DoNotOptimize(shadow.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReshadowFarApart)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContentShadowWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

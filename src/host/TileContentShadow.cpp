@@ -11,13 +11,18 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 
@@ -28,6 +33,22 @@ namespace qv {
 
 namespace {
 
+#if defined(__SSE2__)
+// Sixteen pixels' alphas as bytes.
+inline __m128i sixteenAlphas(const QRgb* line)
+{
+    const auto* at = reinterpret_cast<const __m128i*>(line);
+    const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
+    const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
+    return _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+}
+
+inline int sumOfBytes(__m128i sums)
+{
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+#endif
+
 // Whether a line's alpha differs anywhere from the kept coverage. It runs over
 // every line of a content drawn again: sixteen pixels a step.
 bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
@@ -35,13 +56,8 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
     int x = 0;
 #if defined(__SSE2__)
     __m128i acc = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16) {
-        const auto* at = reinterpret_cast<const __m128i*>(line + x);
-        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
-        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
-        const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
-        acc = _mm_or_si128(acc, _mm_xor_si128(alpha, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
-    }
+    for (; x + 16 <= width; x += 16)
+        acc = _mm_or_si128(acc, _mm_xor_si128(sixteenAlphas(line + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xffff)
         return true;
 #endif
@@ -49,6 +65,29 @@ bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
     for (; x < width; ++x)
         differs |= (line[x] >> 24) ^ kept[x];
     return differs != 0;
+}
+
+
+// Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
+qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
+{
+    qint64 grew = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= count; x += 16) {
+        auto* at = reinterpret_cast<__m128i*>(kept + x);
+        const __m128i now = sixteenAlphas(line + x), was = _mm_loadu_si128(at);
+        grew += sumOfBytes(_mm_sad_epu8(now, zero)) - sumOfBytes(_mm_sad_epu8(was, zero));
+        _mm_storeu_si128(at, now);
+    }
+#endif
+    for (; x < count; ++x) {
+        const auto alpha = uchar(line[x] >> 24);
+        grew += qint64(alpha) - kept[x];
+        kept[x] = alpha;
+    }
+    return grew;
 }
 
 // What blurring `part` again costs: its crop, two reaches around it, within `all`.
@@ -151,11 +190,13 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     return shadowOf(shape, color, blurRadius, QRect(QPoint(0, 0), shape.size()));
 }
 
-QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
+namespace {
+
+// Qt's own way of laying a drop shadow: its blur (a larger one made at half
+// size and drawn back scaled), band by band: in one piece both the scaled
+// picture and the tint would go to Qt's thread pool.
+QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
 {
-    // Qt's blur, then laid down as Qt lays it down (a larger blur is made at
-    // half size and drawn back scaled), band by band: in one piece both the
-    // scaled picture and the tint would go to Qt's thread pool.
     QImage source = shape;
     const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
     qt_blurImage(nullptr, source, blurRadius, false, true, 0);
@@ -177,17 +218,231 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
         p.restore();
     });
-    p.end();
-    tint(blurred, color, laid & whole);
     return blurred;
 }
 
-void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+// The shadow's alphas on a plane of bytes, blurred with the arithmetic of
+// Qt's blur (an exponential one, there and back along each line, rows
+// first, in fixed point), without its 32-bit pixels and their two turns.
+struct AlphaPlane {
+    std::vector<uchar> alpha;
+    int width = 0;
+    int height = 0;
+    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
+    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+};
+
+// Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
+int blurWeight(qreal radius)
 {
-    // Qt's fill in the source-in mode gives each pixel the colour at the
-    // pixel's alpha and nothing else of it: the 256 results, made by that
-    // fill itself, are looked up, in one pass with no spans (the fill cost
-    // the shadow a quarter of its making).
+    return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
+}
+
+inline void blurStep(uchar& pixel, int& z, int weight)
+{
+    z += weight * ((int(pixel) << 10) - (z >> 12));
+    pixel = uchar(z >> 22);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QV_SHADOW_EIGHT
+// One step of the blur down eight columns where the processor has AVX2; the
+// columns done.
+__attribute__((target("avx2"))) int blurStepEight(uchar* line, int* z, int width, int weight)
+{
+    const __m256i w = _mm256_set1_epi32(weight), low8 = _mm256_set1_epi32(0xff);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        auto* state = reinterpret_cast<__m256i*>(z + x);
+        __m256i zs = _mm256_loadu_si256(state);
+        const __m256i pixels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + x)));
+        zs = _mm256_add_epi32(zs, _mm256_mullo_epi32(w, _mm256_sub_epi32(_mm256_slli_epi32(pixels, 10),
+                                                                           _mm256_srai_epi32(zs, 12))));
+        _mm256_storeu_si256(state, zs);
+        const __m256i out = _mm256_and_si256(_mm256_srai_epi32(zs, 22), low8);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+
+bool hasEightLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Qt's blur there and back along every column of `plane` at once, a line at
+// a time: from the last line up and back down when `fromBottom`, else down
+// and back up.
+void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
+{
+    std::vector<int> z(plane.width, 0);
+    const auto step = [&](int y) {
+        uchar* p = plane.line(y);
+        int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = blurStepEight(p, z.data(), plane.width, weight);
+#endif
+        for (; x < plane.width; ++x)
+            blurStep(p[x], z[x], weight);
+    };
+    if (fromBottom) {
+        for (int y = plane.height - 1; y >= 0; --y)
+            step(y);
+        for (int y = 1; y < plane.height; ++y)
+            step(y);
+    } else {
+        for (int y = 0; y < plane.height; ++y)
+            step(y);
+        for (int y = plane.height - 2; y >= 0; --y)
+            step(y);
+    }
+}
+
+AlphaPlane turned(const AlphaPlane& plane)
+{
+    AlphaPlane out;
+    out.width = plane.height;
+    out.height = plane.width;
+    out.alpha.resize(plane.alpha.size());
+    for (int y = 0; y < plane.height; ++y) {
+        const uchar* in = plane.line(y);
+        for (int x = 0; x < plane.width; ++x)
+            out.alpha[qsizetype(x) * out.width + y] = in[x];
+    }
+    return out;
+}
+
+// The alphas of a premultiplied image, halved as Qt's blur halves them
+// (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
+// turned (a column of the image a line of the plane): the blur's rows run
+// down the plane's columns, all at once.
+AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
+{
+    AlphaPlane plane;
+    const int width = halved ? shape.width() / 2 : shape.width();
+    const int height = halved ? shape.height() / 2 : shape.height();
+    plane.width = height;
+    plane.height = width;
+    plane.alpha.resize(qsizetype(width) * height);
+    uchar* out = plane.alpha.data();
+    for (int y = 0; y < height; ++y) {
+        if (!halved) {
+            const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                out[qsizetype(x) * height + y] = uchar(in[x] >> 24);
+            continue;
+        }
+        const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
+        for (int x = 0; x < width; ++x) {
+            const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
+            const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
+            out[qsizetype(x) * height + y] = uchar((upper + lower) >> 1);
+        }
+    }
+    return plane;
+}
+
+// Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
+// whole, or twice its size as Qt's smooth scaling draws it: each new pixel
+// about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
+// short of the quarter: 65 and 63 of 256 to the neighbour before and after),
+// down then across, each rounded down in 8 bits, the edges held.
+void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+{
+    const int scale = doubled ? 2 : 1;
+    const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
+    if (area.isEmpty())
+        return;
+    if (!doubled) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const uchar* in = plane.line(y);
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                line[x] = colours[in[x]];
+        }
+        return;
+    }
+    // The plane's pixels a row of the area reads, one either side.
+    const int from = std::max(area.left() / 2 - 1, 0), to = std::min(area.right() / 2 + 1, plane.width - 1);
+    const int last = plane.width - 1;
+    std::vector<uchar> rowMix(plane.width);
+    uchar* mixed = rowMix.data();
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int k = y >> 1;
+        const bool odd = y & 1;
+        const uchar* near = plane.line(k);
+        const uchar* far = plane.line(odd ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
+        const int farWeight = odd ? 63 : 65;
+        int m = from;
+#if defined(__SSE2__)
+        {
+            const __m128i zero = _mm_setzero_si128(), nearBy = _mm_set1_epi16(short(256 - farWeight)),
+                          farBy = _mm_set1_epi16(short(farWeight));
+            const auto mix = [&](__m128i a, __m128i b) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, nearBy), _mm_mullo_epi16(b, farBy)), 8);
+            };
+            for (; m + 16 <= to + 1; m += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + m));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + m),
+                                 _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                                  mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+            }
+        }
+#endif
+        for (; m <= to; ++m)
+            mixed[m] = uchar((near[m] * (256 - farWeight) + far[m] * farWeight) >> 8);
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        const auto at = [&](int x) {
+            const int c = x >> 1;
+            return (x & 1) ? colours[(mixed[c] * 193 + mixed[std::min(c + 1, last)] * 63) >> 8]
+                           : colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+        };
+        int x = area.left();
+        for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
+            line[x] = at(x);
+        // Two pixels a step away from the edges, sixteen at a time.
+#if defined(__SSE2__)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
+                          by63 = _mm_set1_epi16(63);
+            alignas(16) quint16 alphas[16];
+            for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
+                const int c = x >> 1;
+                const auto eight = [&](int at) {
+                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
+                };
+                const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
+                const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
+                const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_unpacklo_epi16(even, odd));
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), _mm_unpackhi_epi16(even, odd));
+                for (int i = 0; i < 16; ++i)
+                    line[x + i] = colours[alphas[i]];
+            }
+        }
+#endif
+        for (; x + 1 <= area.right() && (x >> 1) < last; x += 2) {
+            const int c = x >> 1;
+            line[x] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
+            line[x + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
+        }
+        for (; x <= area.right(); ++x)
+            line[x] = at(x);
+    }
+}
+
+// What `color` at each alpha becomes through Qt's fill in the source-in mode.
+std::array<QRgb, 256> tintedAlphas(const QColor& color)
+{
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
@@ -197,7 +452,51 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(alphas.rect(), color);
     }
-    lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    std::array<QRgb, 256> out;
+    std::memcpy(out.data(), alphas.constScanLine(0), sizeof(out));
+    return out;
+}
+
+} // namespace
+
+QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
+{
+    const QRect whole(QPoint(0, 0), shape.size());
+    const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+    // Qt draws the blurred picture at its size in points: at whole device
+    // pixels only where that size is whole (else its scale is not exact).
+    const qreal dpr = shape.devicePixelRatio();
+    const int ratio = int(dpr);
+    const QSize blurredSize = halved ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
+    const bool exact = ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0
+        && blurredSize.height() % ratio == 0 && shape.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!exact) {
+        QImage blurred = qtBlurred(shape, blurRadius, laid);
+        tint(blurred, color, laid & whole);
+        return blurred;
+    }
+    // Rows first, then columns up and back down (as Qt runs them on its
+    // picture turned a quarter).
+    AlphaPlane across = turnedAlphasOf(shape, halved);
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    blurColumns(across, weight, false);
+    AlphaPlane plane = turned(across);
+    blurColumns(plane, weight, true);
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(dpr);
+    blurred.fill(0);
+    const std::array<QRgb, 256> colours = tintedAlphas(color);
+    layPlane(plane, halved, blurred, laid & whole, colours.data());
+    return blurred;
+}
+
+void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
+{
+    // Qt's fill in the source-in mode gives each pixel the colour at the
+    // pixel's alpha and nothing else of it: the 256 results, made by that
+    // fill itself, are looked up, in one pass with no spans (the fill cost
+    // the shadow a quarter of its making).
+    const std::array<QRgb, 256> lookup = tintedAlphas(color);
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -259,15 +558,10 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const qsizetype count = qsizetype(width) * argb.height();
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
     const auto keep = [&](QRect changed) -> std::optional<QRect> {
-        for (int y = changed.top(); y <= changed.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            auto* out = reinterpret_cast<uchar*>(m_coverage.data()) + qsizetype(y) * width;
-            for (int x = changed.left(); x <= changed.right(); ++x) {
-                const auto alpha = uchar(line[x] >> 24);
-                m_coverageMass += qint64(alpha) - out[x];
-                out[x] = alpha;
-            }
-        }
+        uchar* coverage = reinterpret_cast<uchar*>(m_coverage.data());
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
+                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
         m_coverageAge.start();
         return changed;
     };
@@ -301,6 +595,17 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         if (!alphaDiffers(line, was, span))
             return 0;
         int left = 0, right = span - 1;
+#if defined(__SSE2__)
+        // The first and last change, sixteen pixels a step.
+        const auto same = [&](int at) {
+            return _mm_movemask_epi8(
+                _mm_cmpeq_epi8(sixteenAlphas(line + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at))));
+        };
+        while (left + 16 <= span && same(left) == 0xffff)
+            left += 16;
+        while (right - 15 >= left && same(right - 15) == 0xffff)
+            right -= 16;
+#endif
         while ((line[left] >> 24) == was[left])
             ++left;
         while ((line[right] >> 24) == was[right])
@@ -308,7 +613,28 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         where |= QRect(looked.left() + left, y, right - left + 1, 1);
         qint64 sum = 0;
         int run = left, last = left;
-        for (int x = left; x <= right; ++x) {
+        int x = left;
+#if defined(__SSE2__)
+        // Sixteen at a time, the changed ones among them one by one.
+        for (; x + 16 <= right + 1; x += 16) {
+            const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
+            if (same == 0xffff)
+                continue;
+            sum += sumOfBytes(_mm_sad_epu8(now, before));
+            if (!parts)
+                continue;
+            for (unsigned bits = ~unsigned(same) & 0xffff; bits; bits &= bits - 1) {
+                const int at = x + __builtin_ctz(bits);
+                if (at - last > 2 * reach) {
+                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                    run = at;
+                }
+                last = at;
+            }
+        }
+#endif
+        for (; x <= right; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
                 continue;

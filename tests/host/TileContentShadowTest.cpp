@@ -176,11 +176,26 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
         p.fillRect(blurred.rect(), color);
         return blurred;
     };
-    struct Case { QSize size; qreal scale; qreal radius; };
-    for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 16}, Case{{150, 120}, 1, 3}, Case{{41, 200}, 2, 9}}) {
+    // Sizes odd and even at both scales (an odd size in points is drawn
+    // stretched), radii below and above the halving, none; a soft ellipse,
+    // and scattered marks of every alpha whose blurs overlap and reach the
+    // edges.
+    struct Case { QSize size; qreal scale; qreal radius; bool marks; };
+    for (const Case c : {Case{{300, 260}, 1, 16, false}, Case{{300, 260}, 2, 16, false}, Case{{150, 120}, 1, 3, false},
+                        Case{{41, 200}, 2, 9, false}, Case{{41, 200}, 2, 9, true}, Case{{301, 199}, 1, 6, true},
+                        Case{{300, 198}, 2, 12.5, true}, Case{{62, 46}, 2, 2, true}, Case{{63, 47}, 2, 3.5, true},
+                        Case{{97, 33}, 1, 0, true}, Case{{1, 40}, 1, 8, true}, Case{{128, 96}, 3, 8, true},
+                        Case{{420, 404}, 2, 20, true}}) {
         QImage shape(c.size, QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(c.scale);
         shape.fill(0);
+        if (c.marks) {
+            std::srand(int(c.size.width() * 7 + c.size.height()));
+            for (int i = 0; i < c.size.width() * c.size.height() / 40; ++i) {
+                const int a = std::rand() % 256;
+                shape.setPixel(std::rand() % c.size.width(), std::rand() % c.size.height(), qRgba(a, a, a, a));
+            }
+        }
         {
             QPainter p(&shape);
             p.setRenderHint(QPainter::Antialiasing);
@@ -189,8 +204,31 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
             p.drawEllipse(QRectF(QPointF(10, 12), QSizeF(c.size) / c.scale - QSizeF(24, 30)));
         }
         const QColor color(20, 30, 60, 150);
-        EXPECT_EQ(TileContentShadow::shadowOf(shape, color, c.radius), qtShadow(shape, color, c.radius))
-            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
+        const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
+        int differ = 0, worst = 0;
+        QPoint first;
+        for (int y = 0; y < qt.height() && ours.size() == qt.size(); ++y)
+            for (int x = 0; x < qt.width(); ++x)
+                if (ours.pixel(x, y) != qt.pixel(x, y)) {
+                    first = differ++ ? first : QPoint(x, y);
+                    worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(qt.pixel(x, y))));
+                }
+        EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
+                                << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
+                                << first.x() << "," << first.y();
+        // Laid down over a part only (an odd corner): that part of the same,
+        // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
+        if (c.scale == 3)
+            continue;
+        const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
+        QImage expected(qt.size(), qt.format());
+        expected.setDevicePixelRatio(qt.devicePixelRatio());
+        expected.fill(0);
+        for (int y = laid.top(); y <= laid.bottom(); ++y)
+            for (int x = laid.left(); x <= laid.right(); ++x)
+                expected.setPixel(x, y, qt.pixel(x, y));
+        EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
+            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
     }
 }
 
