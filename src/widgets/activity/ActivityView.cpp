@@ -474,7 +474,9 @@ void ActivityView::bindService()
     delete m_sampling;
     m_sampling = new ActivitySampling(m_service, {}, this);
     m_sampling->onPass = [this] {
-        if (m_readingWaits && m_service && !m_service->isReading())
+        // A reading this pass started is shown when it comes, whenever that is.
+        m_passReads = m_service && m_service->isReading();
+        if (m_readingWaits && !m_passReads)
             relayout();
     };
     if (m_service)
@@ -491,7 +493,8 @@ void ActivityView::takeReading()
     // without a loop of its own. A hidden tile lays out the latest when shown.
     constexpr int early = 250; // a reading this much before the pass is its own
     const bool paced = m_sampling->isRunning() && !m_sampling->isSmooth();
-    if (m_shownAt.isValid() && (!isVisible() || (paced && m_shownAt.elapsed() < ActivitySampling::restMs - early)))
+    if (m_shownAt.isValid() && !std::exchange(m_passReads, false)
+        && (!isVisible() || (paced && m_shownAt.elapsed() < ActivitySampling::restMs - early)))
         m_readingWaits = true;
     else
         relayout();
@@ -669,6 +672,7 @@ void ActivityView::relayout()
         delete m_waiting;
         m_shownAt.start();
         m_readingWaits = false;
+        m_passReads = false;
         ActivityTileLayout l;
         l.size = m_size;
         l.theme = theme;

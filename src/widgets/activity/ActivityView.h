@@ -75,6 +75,7 @@ private:
     QDateTime m_arcStart;
     QElapsedTimer m_shownAt; // since the reading shown was laid out
     bool m_readingWaits = false; // a newer reading waits for the next pass
+    bool m_passReads = false; // the last pass started the reading under way
     PacedTimelineView* m_arcTimeline = nullptr;
     ActivitySampling* m_sampling = nullptr;
     QPointer<WidgetWaiting> m_waiting;
