@@ -22,7 +22,9 @@
 # The pointer is placed explicitly in every case (away: the screen's
 # bottom-left corner). After a warm-up that outlasts the start-up work (the
 # occlusion checks end 11 s after the panels show) each case reads, for both
-# programs over every thread (bench/process-cost.sh): CPU seconds per minute,
+# programs over every thread (bench/process-cost.sh): CPU seconds per minute
+# (from /proc's 10-ms ticks, and as task_s_per_min from perf's task-clock where
+# perf works),
 # wake-ups (voluntary context switches) and all context switches per second,
 # and resident memory; in the desktop cases also how many of the tiles changed
 # on screen over a second and a half after the reading (ticking_tiles of
@@ -113,6 +115,14 @@ ticking() {
         [[ ${diff%% *} =~ ^[0-9.e+]+$ ]] && awk -v d="${diff%% *}" 'BEGIN {exit !(d > 0)}' && changed=$((changed + 1))
     done
     echo "ticking_tiles=$changed tiles=$n"
+    # QV_KEEP_TICKS=DIR keeps both pictures of each reading there, to look at.
+    if [[ -n ${QV_KEEP_TICKS:-} ]]; then
+        mkdir -p "$QV_KEEP_TICKS"
+        local at
+        at=$(date +%H%M%S)
+        cp "$work/tick1.png" "$QV_KEEP_TICKS/$at-1.png"
+        cp "$work/tick2.png" "$QV_KEEP_TICKS/$at-2.png"
+    fi
 }
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 # Preferences of one case: a JSON object's members, the first launch's
@@ -190,16 +200,19 @@ run_case() { # program binary round name data tiles hidden pointer members...
     load=$(cut -d' ' -f1 /proc/loadavg)
     read -r a_cpu a_wake a_sw <"$work/a"
     read -r c_cpu c_wake c_sw <"$work/c"
+    local a_task c_task
+    a_task=$(cat "$cost_dir/$app_pid.task" 2>/dev/null || echo -)
+    c_task=$(cat "$cost_dir/$conky_pid.task" 2>/dev/null || echo -)
     a_rss=$(rss "$app_pid")
     c_rss=$(rss "$conky_pid")
     local ticks=""
     [[ $tiles != window:* ]] && ticks=" $(ticking)"
     stop "$app_pid"
     {
-        printf 'round %d %s %s cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s%s\n' \
-            "$round" "$name" "$program" "$a_cpu" "$a_wake" "$a_sw" "$a_rss" "$load" "$ticks"
-        printf 'round %d %s conky cpu_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
-            "$round" "$name" "$c_cpu" "$c_wake" "$c_sw" "$c_rss"
+        printf 'round %d %s %s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s%s\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_task" "$a_wake" "$a_sw" "$a_rss" "$load" "$ticks"
+        printf 'round %d %s conky cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
+            "$round" "$name" "$c_cpu" "$c_task" "$c_wake" "$c_sw" "$c_rss"
     } | tee -a "$results"
 }
 
@@ -250,15 +263,18 @@ summary() { # case program field
 for name in "${cases[@]}"; do
     grep -q " $name quorvane " "$results" 2>/dev/null || continue # not run
     for program in ${baseline:+baseline} quorvane conky; do
-        for field in cpu_s_per_min wakeups_per_s switches_per_s rss_mb load ticking_tiles tiles; do
+        for field in cpu_s_per_min task_s_per_min wakeups_per_s switches_per_s rss_mb load ticking_tiles tiles; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
             read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
             echo "$name $program $field min=$lo median=$mid max=$hi"
         done
     done
-    for program in ${baseline:+baseline} quorvane; do
-        read -r _ a _ <<<"$(summary "$name" "$program" cpu_s_per_min)"
-        read -r _ c _ <<<"$(summary "$name" conky cpu_s_per_min)"
-        awk -v n="$name" -v p="$program" -v a="$a" -v c="$c" 'BEGIN { if (c > 0) printf "%s ratio %s/conky cpu_s_per_min (medians) = %.2f\n", n, p, a / c; else print n " ratio: conky used no measurable CPU" }'
+    for field in cpu_s_per_min task_s_per_min; do
+        grep -q " $name conky .*$field=[0-9]" "$results" || continue
+        for program in ${baseline:+baseline} quorvane; do
+            read -r _ a _ <<<"$(summary "$name" "$program" "$field")"
+            read -r _ c _ <<<"$(summary "$name" conky "$field")"
+            awk -v n="$name" -v p="$program" -v a="$a" -v c="$c" -v f="$field" 'BEGIN { if (c > 0) printf "%s ratio %s/conky %s (medians) = %.2f\n", n, p, f, a / c; else print n " ratio: conky used no measurable CPU" }'
+        done
     done
 done

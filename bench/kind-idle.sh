@@ -84,7 +84,9 @@ PY
     by_name "$app_pid" >"$work/threads.before"
     read -r cpu wake _ < <(cost "$app_pid" "$span")
     by_name "$app_pid" >"$work/threads.after"
-    printf '%-13s %-6s cpu_s_per_min=%s wakeups_per_s=%s\n' "$kind" "$pace" "$cpu" "$wake"
+    # Perf's task-clock of the same window, where perf works (bench/process-cost.sh).
+    task=$(cat "$cost_dir/$app_pid.task" 2>/dev/null || echo -)
+    printf '%-13s %-6s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s\n' "$kind" "$pace" "$cpu" "$task" "$wake"
     echo "$kind $pace $cpu $wake" >>"$table"
     # Threads alive at both readings, by name: count and wake-ups a second.
     join "$work/threads.before" "$work/threads.after" |

@@ -36,11 +36,17 @@ wakeups_over() { # pid seconds
     # A thread born within the window started from none.
     awk 'NR == FNR {a[$1] = $2; next} {w += $2 - ($1 in a ? a[$1] : 0)} END {print w + 0}' "$first" "$last"
 }
+# With perf, the window's run time of every thread (task-clock, to the
+# nanosecond, where /proc's CPU counts 10-ms ticks) goes to $cost_dir/PID.task
+# as CPU seconds per minute; without it, "-".
 switches_over() { # pid seconds
     if perf_works; then
-        perf stat -x, -e context-switches -p "$1" -- sleep "$2" 2>&1 >/dev/null |
-            awk -F, '/context-switches/ {print $1 + 0}'
+        perf stat -x, -e context-switches,task-clock -p "$1" -- sleep "$2" 2>&1 >/dev/null |
+            awk -F, -v s="$2" -v task="$cost_dir/$1.task" '
+                /context-switches/ {print $1 + 0}
+                /task-clock/ {printf "%.4f\n", $1 / 1000 / s * 60 > task}'
     else
+        echo - >"$cost_dir/$1.task"
         sleep "$2"
         echo -
     fi

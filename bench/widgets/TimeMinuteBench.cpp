@@ -102,7 +102,7 @@ int stepAnimations(QObject* root, kit::Motion* motion, double& motionNow)
 // before and dumped after each half, every thread included: the dumps are
 // named "KIND minute" and "KIND second", their difference is the minute's own.
 void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName,
-                  bool smooth = false);
+                  bool smooth = false, bool eachSecond = false);
 
 void BM_TimeKindMinuteOnDesk(benchmark::State& state)
 {
@@ -112,6 +112,19 @@ void BM_TimeKindMinuteOnDesk(benchmark::State& state)
 BENCHMARK(BM_TimeKindMinuteOnDesk)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The same kinds' seconds one by one: after the minute, the ticks at :01 to
+// :10 each dumped on its own ("KIND :01" ... "KIND :10"), so a kind that
+// changes every second shows apart from the ten-second steps.
+void BM_TimeKindSecondsOnDesk(benchmark::State& state)
+{
+    const QString kind = QString::fromLatin1(timeKinds[state.range(0)]);
+    minuteOnDesk(state, kind, WidgetSize::large, kind, false, true);
+}
+BENCHMARK(BM_TimeKindSecondsOnDesk)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // The same for the Countdown at each of its sizes (small, tall, wide, large):
@@ -131,7 +144,8 @@ BENCHMARK(BM_CountdownMinuteOnDeskBySize)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName, bool smooth)
+void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName, bool smooth,
+                  bool eachSecond)
 {
     registerBuiltInWidgetViews();
     WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
@@ -199,6 +213,16 @@ void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size,
         minuteFrames += frames;
         renders += (shadow ? shadow->renders() : 0) - r0;
         parts += (shadow ? shadow->partRenders() : 0) - p0;
+        if (eachSecond) {
+            const QDateTime start = now.addSecs(-now.time().second());
+            for (int s = 1; s <= 10; ++s) {
+                const QByteArray name = (dumpName + QStringLiteral(" :%1").arg(s, 2, 10, QLatin1Char('0'))).toLatin1();
+                QV_CALLGRIND_ZERO();
+                tickAt(start.addSecs(s));
+                QV_CALLGRIND_DUMP(name.constData());
+            }
+            continue;
+        }
         QV_CALLGRIND_ZERO();
         seconds();
         QV_CALLGRIND_DUMP(secondDump.constData());

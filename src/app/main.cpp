@@ -32,6 +32,7 @@ namespace {
 // platform's own warnings are held back and shown only when it does start.
 QtMessageHandler g_previousHandler = nullptr;
 const qv::ModeRequest* g_mode = nullptr; // the decided mode, while the platform starts
+bool g_glOff = false; // the connection's GL turned off on purpose: its warning is no news
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -48,6 +49,8 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
         std::fputs("quorvane: no display\n", stderr);
         std::_Exit(1);
     }
+    if (g_glOff && message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")))
+        return;
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
         g_held.append({type, QByteArray(context.category), message});
         return;
@@ -100,6 +103,7 @@ int main(int argc, char** argv)
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     std::unique_ptr<QCoreApplication> app;
     qv::PaintThreads::prepare();
+    g_glOff = !core && qv::WebEngine::prepareStart();
     if (core)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else if (kind == App::gui)
@@ -116,6 +120,7 @@ int main(int argc, char** argv)
     if (!core)
         QGuiApplication::setQuitOnLastWindowClosed(false);
     qv::PaintThreads::bound();
+    qv::WebEngine::started();
 
     // A mode reads the user's preferences but never writes them, and its
     // standard error carries its own lines, not the components' debug notes

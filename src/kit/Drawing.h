@@ -7,8 +7,10 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Drawing helpers every view shares: written once here so that corners,
 // gradients, shadows and blends look the same everywhere.
@@ -104,6 +106,21 @@ private:
 // painter is turned, translucent or not blending over, or the picture would
 // be large. `key` must name everything `draw` depends on.
 void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+// A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
+// Written out as text, a handful of numbers cost more than the drawing's
+// lookup, and a repaint a second makes its key anew each time.
+template<typename... T>
+QString keptKey(QLatin1StringView tag, const T&... values)
+{
+    static_assert((std::is_trivially_copyable_v<T> && ...));
+    constexpr std::size_t bytes = (sizeof(T) + ... + 0);
+    char bits[bytes + 2] = {};
+    char* at = bits;
+    ((std::memcpy(at, &values, sizeof(T)), at += sizeof(T)), ...);
+    QString key(tag);
+    key.append(reinterpret_cast<const QChar*>(bits), qsizetype((bytes + 1) / 2));
+    return key;
+}
 
 // Strokes `path` with `pen` exactly as QPainter::drawPath does, through a
 // picture of that one stroke kept for its next paint at the same device

@@ -109,16 +109,9 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
         draw(p);
         return;
     }
-    const QString key = QStringLiteral("plate|%1,%2|%3x%4|%5|%6|%7|%8|%9")
-                            .arg(int(shape.kind))
-                            .arg(shape.cornerRadius)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(*fill)
-                            .arg(int(raised))
-                            .arg(depth)
-                            .arg(strength)
-                            .arg(scale);
+    const QString key = kit::keptKey(QLatin1StringView("plate|"), int(shape.kind), shape.cornerRadius, size.width(),
+                                     size.height(), int(raised), depth, strength, scale)
+        + *fill;
     kit::drawKept(p, key, area, draw);
 }
 

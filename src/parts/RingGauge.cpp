@@ -169,15 +169,8 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     };
     // A countdown's ring moves a sixteenth of a degree in hours: the seconds
     // between copy its pixels rather than stroke a gradient again.
-    const QString key = QStringLiteral("ring|%1,%2,%3|%4|%5|%6|%7|%8")
-                            .arg(circle.x())
-                            .arg(circle.y())
-                            .arg(circle.width())
-                            .arg(lineWidth)
-                            .arg(track.rgba())
-                            .arg(tint.rgba())
-                            .arg(lit ? (s >= 1 ? 1 : 0) : -1)
-                            .arg(span);
+    const QString key = kit::keptKey(QLatin1StringView("ring|"), circle.x(), circle.y(), circle.width(), lineWidth,
+                                     track.rgba(), tint.rgba(), lit ? (s >= 1 ? 1 : 0) : -1, span);
     kit::drawKept(painter, key, circle.adjusted(-h - 1, -h - 1, h + 1, h + 1), draw);
 }
 

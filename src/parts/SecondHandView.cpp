@@ -77,10 +77,6 @@ void SecondHandView::configure(const SweepingSecondHand& value, const AnimationP
     m_hand->setBounds(QSizeF(value.diameter, value.diameter));
     m_hand->model.position = QPointF(width() / 2.0, height() / 2.0);
     m_sweeping = value.sweeping;
-    if (!m_sweeping) {
-        // A ticking hand is repainted by Qt: nothing kept below it.
-        m_straight.clear();
-    }
     QDateTime date = value.now;
     if (m_ticker && m_ticker->now().isValid() && (!date.isValid() || m_ticker->now() > date))
         date = m_ticker->now();
@@ -107,7 +103,7 @@ void SecondHandView::onTick(const QDateTime& now)
     // A covered panel may stay exposed to Qt: a ticking hand there waits for
     // the next update instead of repainting unseen.
     if (m_diameter > 0 && isOnScreen() && (m_sweeping || !SurfaceCover::isCovered(window())))
-        place(now);
+        place(now, true);
 }
 
 void SecondHandView::handleWake() { m_hand->removeAnimation(kSweep); }
@@ -426,8 +422,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
     if (m_diameter > 0) {
         // Before the hand: what Qt painted below it, for the frames to come.
         // What lies above may have changed too: kept again at the next frame.
-        if (m_sweeping)
-            m_straight.keepUnder(*this, p, event->region());
+        m_straight.keepUnder(*this, p, event->region());
         const double scale = kit::pictureScale(p);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
@@ -484,7 +479,7 @@ void SecondHandView::hideEvent(QHideEvent* event)
     LayerView::hideEvent(event);
 }
 
-void SecondHandView::place(const QDateTime& now)
+void SecondHandView::place(const QDateTime& now, bool straight)
 {
     const QDateTime date = m_sweeping ? systemNow() : now;
     const double a = angle(date);
@@ -493,8 +488,11 @@ void SecondHandView::place(const QDateTime& now)
         m_hand->removeAnimation(kSweep);
         m_hand->model.rotation = a;
         scheduleFrames();
-        // A tick repaints where the hand was and where it stands now.
-        if (moved)
+        // A tick shows the hand straight over the pixels kept below it, as a
+        // sweep's frame does: nothing below repaints. Until those are kept,
+        // or where the face repaints below it anyway, Qt repaints where the
+        // hand was and where it stands now.
+        if (moved && !(straight && presentFrame()))
             update(m_picture.isNull() ? QRegion(rect()) : QRegion(m_paintedRect | handRect(a * 180 / M_PI)));
         return;
     }

@@ -50,7 +50,9 @@ public:
     void configure(const SweepingSecondHand& hand, const AnimationPace& pace, TickCoordinator* ticker);
 
     void follow(TickCoordinator* ticker);
-    void place(const QDateTime& now);
+    // `straight`: a ticking hand may show its new place straight into the
+    // window (nothing below it changes with it); otherwise Qt repaints it.
+    void place(const QDateTime& now, bool straight = false);
 
     // The hand's angle for a time: radians clockwise from 12 o'clock.
     static double angle(const QDateTime& date);

@@ -2,7 +2,10 @@
 
 #include "kit/TurnedPicture.h"
 
+#include <QApplication>
 #include <QBackingStore>
+#include <QHash>
+#include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QVariant>
@@ -34,6 +37,27 @@ int wholeScale(const QTransform& device)
         || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
         return 0;
     return int(s);
+}
+
+// Frames shown straight in one turn of the event loop (the second hands of a
+// tile's dials tick together) reach the screen in one flush of their window,
+// not one each.
+void flushSoon(QWidget* top, QWindow* handle, const QRegion& region)
+{
+    static QHash<QWindow*, QRegion> pending;
+    if (const auto it = pending.find(handle); it != pending.end()) {
+        *it += region;
+        return;
+    }
+    pending.insert(handle, region);
+    QMetaObject::invokeMethod(
+        qApp,
+        [key = handle, window = QPointer<QWindow>(handle), top = QPointer<QWidget>(top)] {
+            const QRegion r = pending.take(key);
+            if (QBackingStore* store = top && window && top->windowHandle() == window ? top->backingStore() : nullptr)
+                store->flush(r, window);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -179,7 +203,7 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         }
     }
     store->endPaint();
-    store->flush(inTop, handle);
+    flushSoon(top, handle, inTop);
     return true;
 }
 
@@ -193,6 +217,7 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
     // above changes what reaches the screen.
     const QRegion inTop(view.rect().translated(offset));
     QImage above;
+    QRect reach; // what the views above cover of it, in the view's points
     QPainter p;
     for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
         bool later = false;
@@ -222,12 +247,22 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
                 p.begin(&above);
             }
             sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
+            reach |= part.boundingRect().translated(-offset);
         }
     }
     if (p.isActive())
         p.end();
-    // Its inked part alone, at whole points.
-    if (QRect ink = above.isNull() ? QRect() : kit::inkedRect(above); !ink.isEmpty()) {
+    // Its inked part alone, at whole points, looked for only where the
+    // views above reach (a hub over a large dial covers little of it).
+    QRect ink;
+    if (!above.isNull()) {
+        if (const QRect within = QRect(reach.topLeft() * scale, reach.size() * scale) & above.rect(); !within.isEmpty()) {
+            const QImage part(above.constScanLine(within.top()) + qsizetype(within.left()) * 4, within.width(),
+                              within.height(), above.bytesPerLine(), above.format());
+            ink = kit::inkedRect(part).translated(within.topLeft());
+        }
+    }
+    if (!ink.isEmpty()) {
         const QPoint from(ink.left() / scale * scale, ink.top() / scale * scale);
         const QPoint to((ink.right() / scale + 1) * scale, (ink.bottom() / scale + 1) * scale);
         m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();

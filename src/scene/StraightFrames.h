@@ -16,7 +16,8 @@ namespace qv {
 // keeps what Qt painted below it in each of its own paints (every repaint
 // below reaches a see-through view too), what the widgets above draw over it
 // is kept once after each such paint, and a frame lays the kept pixels, the
-// view's new pixels and what lies above, then flushes that region alone.
+// view's new pixels and what lies above, then flushes that region alone (the
+// frames of one turn of the event loop together).
 class StraightFrames {
 public:
     // In the view's paint event, before it draws: keeps what Qt has just

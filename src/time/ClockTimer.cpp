@@ -14,8 +14,9 @@ ClockTimer::ClockTimer(QObject* parent)
 {
     // Coarse timers let the system batch our wake-ups with others'.
     m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ClockTimer::fired);
+    connect(&m_timer, &QTimer::timeout, this, &ClockTimer::coarseFired);
     connect(&m_frames, &FrameTimer::timeout, this, &ClockTimer::fired);
+    connect(&m_frames, &FrameTimer::beatEnded, this, &ClockTimer::beatEnded);
 }
 
 ClockTimer::~ClockTimer() { stop(); }
@@ -27,9 +28,11 @@ void ClockTimer::start(double seconds)
     const int period = int(qBound(1.0, ms, 24.0 * 3600 * 1000));
     if (period < 1000) {
         m_timer.stop();
+        m_period = 0;
         m_frames.start(period);
     } else {
         m_frames.stop();
+        m_period = period;
         m_timer.start(period);
     }
     if (!m_counted) {
@@ -46,6 +49,23 @@ void ClockTimer::stop()
         m_counted = false;
         --g_running;
     }
+}
+
+void ClockTimer::coarseFired()
+{
+    // From here on the frames' wake-ups serve it, while they last.
+    if (m_frames.ride(m_period))
+        m_timer.stop();
+    else if (m_timer.interval() != m_period)
+        m_timer.start(m_period); // after the rest of a period left by a ride
+    emit fired();
+}
+
+void ClockTimer::beatEnded()
+{
+    // Its own timer again, for the rest of the period it was riding.
+    if (m_counted && m_period > 0)
+        m_timer.start(std::max(1, m_frames.remainingMs()));
 }
 
 int ClockTimer::runningCount() { return g_running; }

@@ -10,7 +10,9 @@ namespace qv {
 // A repeating main-thread timer that counts how many of its kind run in the
 // process, so that "nothing visible, nothing running" can be checked. Periods
 // of a second or more are coarse; shorter ones are frames, served by the
-// shared frame beat (FrameTimer).
+// shared frame beat (FrameTimer). While frames run, a period of a second or
+// more rides their beat (from its next firing on), so a ticking tile and a
+// sweeping one wake the process together.
 class ClockTimer : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +24,11 @@ public:
     void start(double seconds);
     void stop();
     bool isRunning() const { return m_timer.isActive() || m_frames.isActive(); }
-    int intervalMs() const { return m_frames.isActive() ? m_frames.interval() : m_timer.interval(); }
-    Qt::TimerType timerType() const { return m_frames.isActive() ? Qt::PreciseTimer : m_timer.timerType(); }
+    int intervalMs() const { return m_frames.isActive() ? m_frames.interval() : m_period ? m_period : m_timer.interval(); }
+    Qt::TimerType timerType() const
+    {
+        return m_frames.isActive() && !m_frames.isRiding() ? Qt::PreciseTimer : m_timer.timerType();
+    }
 
     // Clock timers running in this process.
     static int runningCount();
@@ -32,7 +37,11 @@ signals:
     void fired();
 
 private:
+    void coarseFired();
+    void beatEnded();
+
     QTimer m_timer;
+    int m_period = 0;
     FrameTimer m_frames;
     bool m_counted = false;
 };

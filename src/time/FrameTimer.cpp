@@ -34,6 +34,8 @@ public:
         retime();
     }
 
+    bool running() const { return m_timer.isActive(); }
+
 private:
     FrameBeat()
     {
@@ -44,13 +46,23 @@ private:
 
     void retime()
     {
-        if (m_timers.empty()) {
+        int fastest = 0;
+        for (const FrameTimer* t : m_timers)
+            if (!t->m_rider)
+                fastest = fastest ? std::min(fastest, t->m_interval) : t->m_interval;
+        if (fastest == 0) {
             m_timer.stop();
+            // Riders go back to their own timers; one may start frames again.
+            std::vector<QPointer<FrameTimer>> riders(m_timers.begin(), m_timers.end());
+            m_timers.clear();
+            for (const QPointer<FrameTimer>& rider : riders) {
+                if (!rider)
+                    continue;
+                rider->m_active = false;
+                emit rider->beatEnded();
+            }
             return;
         }
-        int fastest = m_timers.front()->m_interval;
-        for (const FrameTimer* t : m_timers)
-            fastest = std::min(fastest, t->m_interval);
         if (!m_timer.isActive() || m_timer.interval() != fastest)
             m_timer.start(fastest);
     }
@@ -93,7 +105,29 @@ void FrameTimer::start(int ms)
     m_interval = std::max(ms, 1);
     m_due = FrameBeat::shared().now() + m_interval;
     m_active = true;
+    m_rider = false;
     FrameBeat::shared().add(this);
+}
+
+bool FrameTimer::ride(int ms)
+{
+    FrameBeat& beat = FrameBeat::shared();
+    if (m_active && !m_rider)
+        stop();
+    if (!beat.running())
+        return false;
+    m_interval = std::max(ms, 1);
+    m_due = beat.now() + m_interval;
+    m_active = true;
+    m_rider = true;
+    beat.add(this);
+    return true;
+}
+
+int FrameTimer::remainingMs() const
+{
+    // A rider whose beat ended still knows when it was due.
+    return m_active || m_rider ? int(std::max<qint64>(0, m_due - FrameBeat::shared().now())) : 0;
 }
 
 void FrameTimer::stop()

@@ -18,6 +18,16 @@ public:
     // Starts (or restarts) with the interval in milliseconds (at least 1);
     // the first firing comes about one interval later.
     void start(int ms);
+    // Starts as a rider of the beat that other frame timers run: fired on its
+    // beats like a frame timer, but never setting the beat's pace or keeping
+    // it going. When the beat stops, the rider stops and says so with
+    // `beatEnded`. A timer of a second or more rides so that it shares the
+    // frames' wake-ups instead of waking the process between two of them.
+    // False (and not started) when no beat runs.
+    bool ride(int ms);
+    bool isRiding() const { return m_active && m_rider; }
+    // Milliseconds until the next firing (0 when due or stopped).
+    int remainingMs() const;
     void stop();
     bool isActive() const { return m_active; }
     int interval() const { return m_interval; }
@@ -29,10 +39,12 @@ public:
 
 signals:
     void timeout();
+    void beatEnded();
 
 private:
     friend class FrameBeat;
     bool m_active = false;
+    bool m_rider = false;
     int m_interval = 0;
     qint64 m_due = 0;
 };

@@ -355,6 +355,19 @@ TEST(KitDrawing, PaintingInBandsStaysOnThisThreadAndDrawsTheSame)
     EXPECT_EQ(banded, direct);
 }
 
+TEST(KitDrawing, KeptKeysNameEveryNumberToTheBit)
+{
+    const QLatin1StringView tag("ring|");
+    EXPECT_EQ(keptKey(tag, 1.5, 7, true), keptKey(tag, 1.5, 7, true));
+    // Numbers six digits of text would not tell apart, a flag of an odd
+    // byte, another tag: each its own drawing.
+    const QString keys[] = {keptKey(tag, 1.5, 7, true), keptKey(tag, 1.5000001, 7, true), keptKey(tag, 1.5, 8, true),
+                            keptKey(tag, 1.5, 7, false), keptKey(QLatin1StringView("plate|"), 1.5, 7, true)};
+    for (size_t i = 0; i < std::size(keys); ++i)
+        for (size_t j = i + 1; j < std::size(keys); ++j)
+            EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+}
+
 TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
 {
     // A drawing is painted band by band (a call each), so the count is of

@@ -8,6 +8,7 @@
 
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
+#include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 
 
@@ -300,21 +301,30 @@ struct FrameProbe : SecondHandView {
 
 QImage storePixels(QWidget& window) { return static_cast<QImage*>(window.backingStore()->paintDevice())->copy(); }
 
+// A hand over a content that casts a lifted overlay's shadow, a hub above the hand.
+struct HandOverContent {
+    QWidget window;
+    CountedPiece content{&window};
+    TileOverlayLayer layer{&content};
+    FrameProbe view{&layer};
+    CountedPiece hub{&layer};
+    HandOverContent()
+    {
+        window.resize(240, 240);
+        content.setGeometry(0, 0, 240, 240);
+        layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
+        view.setGeometry(20, 20, 200, 200);
+        hub.setGeometry(110, 110, 20, 20);
+    }
+};
+
 } // namespace
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
     MediaClock::setOverride(100);
-    QWidget window;
-    window.resize(240, 240);
-    CountedPiece content(&window);
-    content.setGeometry(0, 0, 240, 240);
-    TileOverlayLayer layer(&content);
-    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
-    FrameProbe view(&layer);
-    view.setGeometry(20, 20, 200, 200);
-    CountedPiece hub(&layer); // above the hand
-    hub.setGeometry(110, 110, 20, 20);
+    HandOverContent f;
+    auto& [window, content, layer, view, hub] = f;
     hub.color = QColor(250, 160, 20);
     view.systemNow = [] { return at(10, 10, 7); };
     SweepingSecondHand hand;
@@ -376,4 +386,53 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     window.repaint();
     EXPECT_FALSE(view.presentFrame());
     MediaClock::setOverride(std::nullopt);
+}
+
+TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
+{
+    QDateTime now = at(10, 10, 3);
+    SnapshotClock::setSystemSource([&now] { return now; });
+    Cadence cadence;
+    TickCoordinator ticker(cadence);
+    HandOverContent f;
+    auto& [window, content, layer, view, hub] = f;
+    SweepingSecondHand hand;
+    hand.diameter = 200;
+    hand.color = QColor(255, 90, 40);
+    hand.sweeping = false;
+    view.configure(hand, AnimationPace::paused(), &ticker);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
+    test::waitUntil([] { return false; }, 20);
+
+    // Ticks at every slant: nothing below or above repaints, and the window
+    // holds what a repaint of everything by Qt leaves.
+    for (int tick = 0; tick < 12; ++tick) {
+        const int below = content.paints, above = hub.paints;
+        const QImage before = storePixels(window);
+        now = now.addSecs(tick == 3 ? 9 : 1);
+        ticker.fire();
+        test::waitUntil([] { return false; }, 10);
+        EXPECT_NEAR(view.hand()->model.rotation, SecondHandView::angle(now), 1e-12);
+        EXPECT_EQ(content.paints, below) << tick;
+        // The views above are kept once after each repaint by Qt (there, the one below).
+        EXPECT_LE(hub.paints, above + 1) << tick;
+        const QImage ticked = storePixels(window);
+        EXPECT_NE(ticked, before) << tick;
+        window.repaint();
+        EXPECT_EQ(ticked, storePixels(window)) << tick;
+        if (tick == 5) {
+            // A change below shows at the next tick, not the old content.
+            content.color = QColor(20, 140, 60);
+            content.update();
+            test::waitUntil([] { return false; }, 20);
+        }
+    }
+
+    // Placed by its face (which repaints below it at the same time): Qt repaints it.
+    const int below = content.paints;
+    view.place(now.addSecs(7));
+    test::waitUntil([] { return false; }, 20);
+    EXPECT_GT(content.paints, below);
+    SnapshotClock::setSystemSource({});
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -69,6 +71,42 @@ TEST(FrameTimer, ClockTimersBelowASecondRideTheBeat)
     EXPECT_EQ(FrameTimer::beatInterval(), 0);
     EXPECT_TRUE(frames.isRunning());
     frames.stop();
+    ticks.stop();
+    EXPECT_EQ(ClockTimer::runningCount(), 0);
+}
+
+TEST(FrameTimer, ATickOfASecondWakesWithTheFramesWhileTheyRunAndAloneAfter)
+{
+    ClockTimer frames, ticks;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFrame = -1;
+    std::vector<qint64> sinceFrame; // at each tick, microseconds since the last frame
+    QObject::connect(&frames, &ClockTimer::fired, [&] { lastFrame = clock.nsecsElapsed() / 1000; });
+    QObject::connect(&ticks, &ClockTimer::fired, [&] { sinceFrame.push_back(clock.nsecsElapsed() / 1000 - lastFrame); });
+    frames.start(0.05);
+    ticks.start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return sinceFrame.size() >= 3; }, 5000));
+    // From its second firing on, every tick came on the wake-up of a frame
+    // (on its own timer it would fall anywhere in the 50 ms between two).
+    for (size_t i = 1; i < sinceFrame.size(); ++i)
+        EXPECT_LT(sinceFrame[i], 2000) << i;
+    // Riding sets neither the beat's pace nor the tick's kind.
+    EXPECT_EQ(FrameTimer::beatInterval(), 50);
+    EXPECT_EQ(ticks.timerType(), Qt::CoarseTimer);
+    EXPECT_EQ(ticks.intervalMs(), 1000);
+
+    // The frames end: the beat ends with them, and the tick goes on alone,
+    // within its period.
+    frames.stop();
+    EXPECT_EQ(FrameTimer::beatInterval(), 0);
+    EXPECT_TRUE(ticks.isRunning());
+    const size_t before = sinceFrame.size();
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(test::waitUntil([&] { return sinceFrame.size() > before; }, 3000));
+    EXPECT_LT(since.elapsed(), 1150);
+    ASSERT_TRUE(test::waitUntil([&] { return sinceFrame.size() > before + 1; }, 3000));
     ticks.stop();
     EXPECT_EQ(ClockTimer::runningCount(), 0);
 }

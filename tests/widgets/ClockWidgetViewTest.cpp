@@ -150,16 +150,19 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     ASSERT_TRUE(view.secondHand());
     EXPECT_FALSE(view.secondHand()->isSweeping());
     // A still hand jumps to every tick of the clock, not only to the tile's
-    // ten-second steps, and repaints no more than where it was and stands.
+    // ten-second steps, shown straight over the dial kept below it: neither
+    // the hand nor the face repaints.
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.secondHand()->isOnScreen(); }, 2000));
     test::waitUntil([] { return false; }, 20);
-    test::PaintCounter tick;
+    test::PaintCounter tick, face;
     view.secondHand()->installEventFilter(&tick);
+    view.installEventFilter(&face);
     ticker->fire();
     EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
-    ASSERT_TRUE(test::waitUntil([&] { return tick.paints > 0; }, 2000));
-    EXPECT_LT(tick.largest, view.secondHand()->width() * view.secondHand()->height() * 3 / 4);
+    test::waitUntil([] { return false; }, 20);
+    EXPECT_EQ(tick.paints, 0);
+    EXPECT_EQ(face.paints, 0);
     view.hide();
 
     // The desktop's resting pace (balanced, pointer away) ticks the hand too.

@@ -5,8 +5,8 @@
 # and not while its window is unmapped, and its cookie never reaches tile B.
 # Tile B (clicks on): mail, file and new-window links open nothing and leave
 # one log line naming the scheme, and a plain link is followed. The engine
-# writes nothing to disk, and no engine helper outlives the program. Every
-# process started here is stopped by its pid.
+# writes nothing to disk, no GL driver loads, and no engine helper outlives
+# the program. Every process started here is stopped by its pid.
 # Usage: web-live.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -55,6 +55,9 @@ check "both tiles load their pages" "yes" "$([[ $(count /a) -ge 1 && $(count /b)
 mapfile -t panels < <(for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
     read -r x _ ww hh < <(geometry "$w"); [[ $ww -gt 150 && $hh -gt 150 ]] && echo "$x $w"; done | sort -n | awk '{print $2}')
 check "two tile windows are mapped" 2 "${#panels[@]}"
+# The pages show without a GL driver in the program (the engine composites in
+# software): no Mesa driver, no LLVM, no threads of its own.
+check "no GL driver is loaded while pages show" 0 "$(grep -cE 'dri/|libGLX_mesa|libLLVM' "/proc/$app_pid/maps" || true)"
 tile_a="${panels[0]:-0}"
 tile_b="${panels[1]:-0}"
 sleep 1.5

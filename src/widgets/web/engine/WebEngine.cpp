@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QTimer>
@@ -252,6 +253,31 @@ QWebEnginePage* pageOf(WebPaneView* pane)
 {
     QWebEngineView* view = viewOf(pane);
     return view ? view->page() : nullptr;
+}
+
+namespace {
+bool s_setGl = false;
+constexpr const char* glIntegration = "QT_XCB_GL_INTEGRATION";
+} // namespace
+
+bool prepareStart()
+{
+    if (qEnvironmentVariableIsSet(glIntegration))
+        return false;
+    qputenv(glIntegration, "none");
+    s_setGl = true;
+    // Set before any view exists; the engine's own choice (OpenGL) was made
+    // when its library loaded, before this.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return true;
+}
+
+void started()
+{
+    // The connection has read it when the application object started.
+    if (s_setGl)
+        qunsetenv(glIntegration);
+    s_setGl = false;
 }
 
 void installPanes()

@@ -15,6 +15,19 @@ class WebPaneView;
 // off-screen probe. Only this folder includes the web engine.
 namespace WebEngine {
 
+// Before the application object exists. The engine links a start-up step
+// that makes an OpenGL context whenever a GUI application starts, which on
+// X11 loads the GL driver (Mesa's software one: a thread per core and some
+// 60 MB) in every process, web page or not. Here the engine's views draw in
+// software instead and the X connection loads no GL at all; a web view still
+// shows (the engine composites in software then). A GL integration the user
+// chose (QT_XCB_GL_INTEGRATION) is kept, and the views draw as before.
+// True when the connection's GL is turned off (its one warning is expected).
+bool prepareStart();
+// After the application object exists: programs started from here keep their
+// own GL.
+void started();
+
 // Makes Web Page tiles show live pages from now on.
 void installPanes();
 // A pane on a profile of its own (off the record: cookies, storage and
