@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -14,13 +17,21 @@ namespace qv::platform::ProcActivity {
 
 namespace {
 
-// Small kernel files: read whole, with a cap against anything odd.
-QByteArray readSmall(const QString& path)
+bool blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next blank-separated field of [c, end) as [from, to), c past it; false
+// when only blanks are left.
+bool nextField(const char*& c, const char* end, const char*& from, const char*& to)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(1 << 20);
+    while (c < end && blank(*c))
+        ++c;
+    if (c == end)
+        return false;
+    from = c;
+    while (c < end && !blank(*c))
+        ++c;
+    to = c;
+    return true;
 }
 
 // A per-process file below `folder`, read with one system call into the
@@ -44,23 +55,7 @@ QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* k
 // anything else, as toULongLong gives.
 quint64 digits(const char* from, const char* to)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (from < to && blank(*from))
-        ++from;
-    while (to > from && blank(to[-1]))
-        --to;
-    if (from == to)
-        return 0;
-    quint64 v = 0;
-    for (const char* c = from; c < to; ++c) {
-        if (*c < '0' || *c > '9')
-            return 0;
-        const quint64 next = v * 10 + quint64(*c - '0');
-        if (next / 10 != v)
-            return 0; // overflow
-        v = next;
-    }
-    return v;
+    return decimal(QByteArrayView(from, to)).value_or(0);
 }
 
 // The stat files of the machine's processes, kept open from one reading to
@@ -132,11 +127,6 @@ KeptStats& keptStats()
     return *kept;
 }
 
-quint64 number(const QByteArray& field, bool* ok = nullptr)
-{
-    return field.toULongLong(ok);
-}
-
 long clockTicks()
 {
     static const long ticks = [] {
@@ -157,69 +147,148 @@ long pageSize()
 
 } // namespace
 
+std::optional<quint64> decimal(QByteArrayView field)
+{
+    const char* from = field.data();
+    const char* to = from + field.size();
+    while (from < to && blank(*from))
+        ++from;
+    while (to > from && blank(to[-1]))
+        --to;
+    if (from == to)
+        return std::nullopt;
+    quint64 v = 0;
+    for (const char* c = from; c < to; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        const quint64 next = v * 10 + quint64(*c - '0');
+        if (next / 10 != v)
+            return std::nullopt; // overflow
+        v = next;
+    }
+    return v;
+}
+
+bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[8192];
+    size_t held = 0; // the start of a line read before
+    bool overlong = false; // passing over the rest of a line longer than the buffer
+    bool more = true;
+    while (more) {
+        const ssize_t n = ::read(fd, buffer + held, sizeof buffer - held);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const char* c = buffer;
+        const char* const end = buffer + held + size_t(n);
+        while (const void* found = std::memchr(c, '\n', size_t(end - c))) {
+            const char* nl = static_cast<const char*>(found);
+            if (!std::exchange(overlong, false) && !line(QByteArrayView(c, nl))) {
+                more = false;
+                break;
+            }
+            c = nl + 1;
+        }
+        held = more ? size_t(end - c) : 0;
+        if (held == sizeof buffer) {
+            overlong = true;
+            held = 0;
+        } else if (held > 0) {
+            std::memmove(buffer, c, held);
+        }
+    }
+    ::close(fd);
+    if (held > 0 && !overlong)
+        line(QByteArrayView(buffer, qsizetype(held))); // a last line without its newline
+    return true;
+}
+
 std::vector<quint32> coreTicks(const QString& proc)
 {
     std::vector<quint32> ticks;
-    const QByteArray stat = readSmall(proc + QStringLiteral("/stat"));
-    for (const QByteArray& line : stat.split('\n')) {
+    eachLine(proc + QStringLiteral("/stat"), [&ticks](QByteArrayView line) {
         // "cpu0 user nice system idle iowait irq softirq steal …"; the "cpu " total is passed over.
-        if (!line.startsWith("cpu") || line.size() < 4 || line[3] < '0' || line[3] > '9')
-            continue;
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 5)
-            continue;
+        if (line.size() < 4 || !line.startsWith("cpu") || line[3] < '0' || line[3] > '9')
+            return true;
+        const char* c = line.data() + 4;
+        const char* const end = line.data() + line.size();
         quint64 v[8] = {};
-        for (int i = 0; i < 8 && i + 1 < f.size(); ++i)
-            v[i] = number(f[i + 1]);
+        int fields = 1;
+        for (const char *from, *to; fields < 9 && nextField(c, end, from, to); ++fields)
+            v[fields - 1] = digits(from, to);
+        if (fields < 5)
+            return true;
         ticks.push_back(quint32(v[0]));
         ticks.push_back(quint32(v[2] + v[5] + v[6] + v[7]));
         ticks.push_back(quint32(v[3] + v[4]));
         ticks.push_back(quint32(v[1]));
-    }
+        return true;
+    });
     return ticks;
 }
 
-QHash<QByteArray, double> memInfo(const QString& proc)
+bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::span<double> values)
 {
-    QHash<QByteArray, double> values;
-    const QByteArray text = readSmall(proc + QStringLiteral("/meminfo"));
-    for (const QByteArray& line : text.split('\n')) {
-        const int colon = line.indexOf(':');
+    bool any = false;
+    eachLine(proc + QStringLiteral("/meminfo"), [&](QByteArrayView line) {
+        // "MemTotal:       16384000 kB"
+        const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
-            continue;
-        const QList<QByteArray> rest = line.mid(colon + 1).simplified().split(' ');
-        bool ok = false;
-        const double v = double(number(rest.value(0), &ok));
-        if (!ok)
-            continue;
-        values.insert(line.left(colon), rest.value(1) == "kB" ? v * 1024.0 : v);
-    }
-    return values;
+            return true;
+        const char* c = line.data() + colon + 1;
+        const char* const end = line.data() + line.size();
+        const char *from = nullptr, *to = nullptr;
+        if (!nextField(c, end, from, to))
+            return true;
+        const std::optional<quint64> figure = decimal(QByteArrayView(from, to));
+        if (!figure)
+            return true;
+        any = true;
+        double v = double(*figure);
+        if (nextField(c, end, from, to) && QByteArrayView(from, to) == "kB")
+            v *= 1024.0;
+        const std::string_view key(line.data(), size_t(colon));
+        for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
+            if (keys[i] == key)
+                values[i] = v;
+        return true;
+    });
+    return any;
 }
 
 std::optional<Pressure> memoryPressure(const QString& proc)
 {
-    const QByteArray text = readSmall(proc + QStringLiteral("/pressure/memory"));
-    if (text.isEmpty())
-        return std::nullopt;
     Pressure p;
     bool any = false;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        for (const QByteArray& field : f) {
+    eachLine(proc + QStringLiteral("/pressure/memory"), [&](QByteArrayView line) {
+        // "some avg10=0.00 avg60=0.00 avg300=0.00 total=0"
+        const char* c = line.data();
+        const char* const end = c + line.size();
+        const char *from = nullptr, *to = nullptr;
+        if (!nextField(c, end, from, to))
+            return true;
+        const QByteArrayView kind(from, to);
+        for (bool first = true; first || nextField(c, end, from, to); first = false) {
+            const QByteArrayView field(from, to);
             if (!field.startsWith("avg10="))
                 continue;
             bool ok = false;
-            const double v = field.mid(6).toDouble(&ok);
+            const double v = field.sliced(6).toDouble(&ok);
             if (!ok)
                 continue;
             any = true;
-            if (f.value(0) == "some")
+            if (kind == "some")
                 p.some = v;
-            else if (f.value(0) == "full")
+            else if (kind == "full")
                 p.full = v;
         }
-    }
+        return true;
+    });
     return any ? std::optional<Pressure>(p) : std::nullopt;
 }
 
@@ -241,10 +310,10 @@ QList<Process> processes(const QString& proc)
     char statBuffer[1024];
     const int at = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
-        bool ok = false;
-        const int pid = QByteArray::fromRawData(entry->d_name, int(strnlen(entry->d_name, sizeof entry->d_name))).toInt(&ok);
-        if (!ok || pid <= 0)
+        const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
+        if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
             continue;
+        const int pid = int(*number);
         // One file a process: stat holds the resident pages too (as statm's
         // second field), and each open costs more than the reading. A kernel
         // thread that has not run since is listed as it was.
@@ -305,10 +374,12 @@ QList<Process> processes(const QString& proc)
             }
         }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
-        const int open = stat.indexOf('(');
-        const int close = stat.lastIndexOf(')');
-        if (open < 0 || close < open)
+        const void* opening = std::memchr(stat.constData(), '(', size_t(stat.size()));
+        const void* closing = ::memrchr(stat.constData(), ')', size_t(stat.size()));
+        if (!opening || !closing || closing < opening)
             continue;
+        const int open = int(static_cast<const char*>(opening) - stat.constData());
+        const int close = int(static_cast<const char*>(closing) - stat.constData());
         // utime and stime are the 14th and 15th fields, rss the 24th: 12th,
         // 13th and 22nd after the state. Found by scanning: no list of
         // fields is made for each process.

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace qv::platform {
@@ -18,8 +20,22 @@ namespace ProcActivity {
 // so a difference across a wrap is still right. Empty when unreadable.
 std::vector<quint32> coreTicks(const QString& proc);
 
-// /proc/meminfo in bytes by key ("MemTotal", "AnonPages", …).
-QHash<QByteArray, double> memInfo(const QString& proc);
+// Calls `line` with each line of a small kernel file, without its newline,
+// until it returns false. The file is read through a buffer on the stack, so
+// a reading allocates nothing; a line longer than that buffer (the interrupt
+// counts of /proc/stat on a large machine) is passed over. False when the
+// file cannot be opened.
+bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line);
+
+// A whole field of decimal digits, white space around it allowed; none for
+// anything else (a sign, other characters, more than 64 bits).
+std::optional<quint64> decimal(QByteArrayView field);
+
+// The figures of /proc/meminfo named by `keys` ("MemTotal", "AnonPages", …),
+// in bytes, into `values` in the same order; a key the file does not hold
+// leaves its value as it was (the last line wins over an earlier one). False
+// when the file holds no figure at all.
+bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::span<double> values);
 
 // /proc/pressure/memory: the avg10 of its "some" and "full" lines.
 struct Pressure {

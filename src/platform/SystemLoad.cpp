@@ -23,35 +23,46 @@ QByteArray readKernelFile(const QString& path)
 
 std::optional<CpuTicks> cpuTicks(const QString& proc)
 {
-    const QByteArray stat = readKernelFile(proc + QStringLiteral("/stat"));
-    for (const QByteArray& line : stat.split('\n')) {
+    std::optional<CpuTicks> ticks;
+    ProcActivity::eachLine(proc + QStringLiteral("/stat"), [&ticks](QByteArrayView line) {
         if (!line.startsWith("cpu "))
-            continue;
+            return true;
         // "cpu  user nice system idle iowait irq softirq steal …"
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 5)
-            return std::nullopt;
         quint64 v[8] = {};
-        for (int i = 0; i < 8 && i + 1 < f.size(); ++i) {
-            bool ok = false;
-            v[i] = f[i + 1].toULongLong(&ok);
-            if (!ok)
-                return std::nullopt;
+        int fields = 0;
+        qsizetype at = 4;
+        while (at < line.size()) {
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+                ++at;
+            const qsizetype from = at;
+            while (at < line.size() && line[at] != ' ' && line[at] != '\t')
+                ++at;
+            if (at == from)
+                break;
+            if (fields < 8) {
+                const std::optional<quint64> figure = ProcActivity::decimal(line.sliced(from, at - from));
+                if (!figure)
+                    return false;
+                v[fields] = *figure;
+            }
+            ++fields;
         }
         // Sums wrap like the counters would: differences stay right modulo 2^64.
-        return CpuTicks{v[0] + v[1] + v[2] + v[5] + v[6] + v[7], v[3] + v[4]};
-    }
-    return std::nullopt;
+        if (fields >= 4)
+            ticks = CpuTicks{v[0] + v[1] + v[2] + v[5] + v[6] + v[7], v[3] + v[4]};
+        return false;
+    });
+    return ticks;
 }
 
 std::optional<Memory> memory(const QString& proc)
 {
-    const auto info = ProcActivity::memInfo(proc);
-    const auto total = info.constFind("MemTotal");
-    const auto available = info.constFind("MemAvailable");
-    if (total == info.constEnd() || available == info.constEnd())
+    static constexpr std::string_view keys[] = {"MemTotal", "MemAvailable"};
+    double values[2] = {-1, -1};
+    ProcActivity::memInfo(proc, keys, values);
+    if (values[0] < 0 || values[1] < 0)
         return std::nullopt;
-    return Memory{*total - *available, *total};
+    return Memory{values[0] - values[1], values[0]};
 }
 
 Disk disk(const QString& path)

@@ -287,6 +287,43 @@ TEST(ActivitySampler, MemoryAndPressure)
     EXPECT_TRUE(none.byMemory.isEmpty());
 }
 
+// The kernel files read line by line through a fixed buffer: a line longer
+// than it is passed over whole (not split into lines that look like figures),
+// a last line without its newline still counts, and only whole fields of
+// digits are figures.
+TEST(ActivitySampler, KernelFilesReadWithoutCopiesAsBeforeLineByLine)
+{
+    ProcTree proc;
+    // An interrupt line of 20,000 bytes ending in something that would read as a core.
+    const QByteArray overlong = "intr" + QByteArray(20000, ' ') + "cpu9 9 9 9 9\n";
+    proc.write("stat", "cpu  1 2 3 4 5 6 7 8\ncpu0 1 2 3 4 5 6 7 8 9 10\n" + overlong + "cpu1\t5 0 5\t5\ncpu2 1 2 3\ncpu3 x 2 3 4");
+    const std::vector<quint32> ticks = platform::ProcActivity::coreTicks(proc.path());
+    // cpu0: user; system+irq+softirq+steal; idle+iowait; nice. cpu2 has too few fields; cpu3's "x" reads 0.
+    EXPECT_EQ(ticks, (std::vector<quint32>{1, 3 + 6 + 7 + 8, 4 + 5, 2, 5, 5, 5, 0, 0, 3, 4, 2}));
+
+    proc.write("meminfo", "MemTotalX: 9 kB\nMemTotal: 1000 kB\nMemFree: 12\nBad: 1x kB\n: 5 kB\n" + QByteArray(9000, 'z')
+                              + ": 3 kB\nMemTotal: 2000 kB\nSwapFree:\t7 kB");
+    static constexpr std::string_view keys[] = {"MemTotal", "MemFree", "Bad", "SwapFree", "Missing"};
+    double values[5] = {-1, -1, -1, -1, -1};
+    EXPECT_TRUE(platform::ProcActivity::memInfo(proc.path(), keys, values));
+    EXPECT_EQ(values[0], 2000 * 1024.0) << "the last line of a key wins";
+    EXPECT_EQ(values[1], 12.0) << "a figure without a unit is taken as it stands";
+    EXPECT_EQ(values[2], -1.0) << "no whole number: no figure";
+    EXPECT_EQ(values[3], 7 * 1024.0);
+    EXPECT_EQ(values[4], -1.0);
+    proc.write("meminfo", "nothing here\n");
+    EXPECT_FALSE(platform::ProcActivity::memInfo(proc.path(), keys, values));
+
+    struct Case {
+        QByteArray text;
+        std::optional<quint64> value;
+    };
+    for (const Case& c : {Case{" 42\n", 42}, Case{"18446744073709551615", 18446744073709551615ULL}, Case{"18446744073709551616", std::nullopt},
+                          Case{"+4", std::nullopt}, Case{"4 2", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(platform::ProcActivity::decimal(c.text), c.value) << c.text.constData();
+    EXPECT_FALSE(platform::ProcActivity::eachLine(proc.dir.filePath("missing"), [](QByteArrayView) { return true; }));
+}
+
 TEST(ActivityService, OneReadingAtATimeAndFreshForTwoSeconds)
 {
     int readings = 0;

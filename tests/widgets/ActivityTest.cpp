@@ -52,6 +52,16 @@ struct FakeActivity {
     }};
 };
 
+// A large tile placed on the desktop.
+ViewEnvironment liveLargeEnv()
+{
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.fetchesLiveData = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    return env;
+}
+
 // The environment with the service a host hands its tiles.
 ViewEnvironment served(ViewEnvironment env, ActivityService& service)
 {
@@ -259,10 +269,7 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     fake.next.memTotal = 8e9;
     fake.next.memApp = 2e9;
     fake.next.byCPU = {{4242, QStringLiteral("<b>busy</b>"), 0.5, 1000}};
-    ViewEnvironment env;
-    env.isLiveSurface = true;
-    env.fetchesLiveData = true;
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ViewEnvironment env = liveLargeEnv();
     ActivityView view(WidgetSize::large, served(env, fake.service));
     EXPECT_TRUE(view.waiting());
     view.show();
@@ -283,14 +290,51 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     EXPECT_FALSE(view.sampling()->isRunning());
 }
 
+// Another tile (System's) has the shared service read every 2 s: at rest the
+// tile shows the latest reading at its own pass, at the smooth pace at once,
+// and a hidden one when it shows again.
+TEST(ActivityView, AtRestAReadingShowsAtTheTilesOwnPass)
+{
+    FakeActivity fake;
+    fake.next.cores = {0.2};
+    ViewEnvironment env = liveLargeEnv();
+    env.animationPace = AnimationPace::efficient();
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    ASSERT_TRUE(view.sampling()->isRunning());
+    ASSERT_FALSE(view.sampling()->isSmooth());
+    const auto readAgain = [&](double load) {
+        fake.next.cores = {load};
+        // As another tile's job does: a reading claimed and delivered.
+        const auto sampler = fake.service.claimReading(QDateTime::currentDateTimeUtc().addSecs(60 + fake.readings * 3));
+        ASSERT_TRUE(sampler);
+        fake.service.deliverClaimed(sampler(QDateTime::currentDateTimeUtc()));
+    };
+    readAgain(0.4);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("20 %")) << "waits for the pass";
+    readAgain(0.5);
+    view.sampling()->pass(); // fresh: no reading starts, the latest shows
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("50 %"));
+
+    view.hide();
+    readAgain(0.6);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("50 %"));
+    view.show();
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("60 %"));
+
+    env.animationPace = AnimationPace::smooth();
+    view.setEnvironment(served(env, fake.service));
+    ASSERT_TRUE(view.sampling()->isSmooth());
+    readAgain(0.7);
+    EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("70 %"));
+}
+
 TEST(ActivityView, ReadsOnlyTheServiceItsHostHandsIn)
 {
     FakeActivity fake;
     fake.next.cores = {0.7};
-    ViewEnvironment env;
-    env.isLiveSurface = true;
-    env.fetchesLiveData = true;
-    env.widgetInstance = test::tileInstance(QStringLiteral("activity"), WidgetSize::large);
+    ViewEnvironment env = liveLargeEnv();
     // A host that hands in no service gets the demo and no loop, never a wait that does not end.
     ActivityView view(WidgetSize::large, env);
     view.show();

@@ -4,6 +4,8 @@
 #include "settings/Localization.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -119,20 +121,25 @@ ActivitySnapshot::Pressure ActivitySampler::pressureFrom(std::optional<double> s
 
 void ActivitySampler::readMemory(ActivitySnapshot& s) const
 {
-    const QHash<QByteArray, double> m = Proc::memInfo(m_proc);
-    if (m.isEmpty())
+    enum Key { total, available, anon, unreclaim, kernelStack, pageTables, zswap, buffers, cached, reclaimable, shmem, swapTotal, swapFree, keyCount };
+    static constexpr std::string_view keys[keyCount] = {"MemTotal",   "MemAvailable", "AnonPages", "SUnreclaim",   "KernelStack",
+                                                        "PageTables", "Zswap",        "Buffers",   "Cached",       "SReclaimable",
+                                                        "Shmem",      "SwapTotal",    "SwapFree"};
+    double m[keyCount];
+    std::fill(std::begin(m), std::end(m), std::numeric_limits<double>::quiet_NaN());
+    if (!Proc::memInfo(m_proc, keys, m))
         return;
-    const auto v = [&m](const char* key) { return m.value(key, 0.0); };
-    s.memTotal = v("MemTotal");
-    s.memApp = v("AnonPages");
-    s.memWired = v("SUnreclaim") + v("KernelStack") + v("PageTables");
-    s.memCompressed = v("Zswap");
-    s.memCached = std::max(v("Buffers") + v("Cached") + v("SReclaimable") - v("Shmem"), 0.0);
-    s.swapUsed = std::max(v("SwapTotal") - v("SwapFree"), 0.0);
+    const auto v = [&m](Key k) { return std::isnan(m[k]) ? 0.0 : m[k]; };
+    s.memTotal = v(total);
+    s.memApp = v(anon);
+    s.memWired = v(unreclaim) + v(kernelStack) + v(pageTables);
+    s.memCompressed = v(zswap);
+    s.memCached = std::max(v(buffers) + v(cached) + v(reclaimable) - v(shmem), 0.0);
+    s.swapUsed = std::max(v(swapTotal) - v(swapFree), 0.0);
     const std::optional<Proc::Pressure> psi = Proc::memoryPressure(m_proc);
     s.pressure = pressureFrom(psi ? std::optional<double>(psi->some) : std::nullopt,
                               psi ? std::optional<double>(psi->full) : std::nullopt,
-                              m.contains("MemAvailable") ? v("MemAvailable") : -1.0, s.memTotal);
+                              std::isnan(m[available]) ? -1.0 : m[available], s.memTotal);
 }
 
 void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
@@ -143,8 +150,11 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
     const double since = m_previousAt.isValid() ? double(m_previousAt.msecsTo(now)) / 1000.0 : 0.0;
     QHash<qint32, quint64> times;
     times.reserve(listed.size());
+    // Sized for every process at once: a reading grows nothing.
     QList<ActivityProcess> merged;
+    merged.reserve(listed.size());
     QHash<QString, qsizetype> byName;
+    byName.reserve(listed.size());
     for (const Proc::Process& p : listed) {
         times.insert(p.pid, p.cpuNanoseconds);
         double cpu = 0;

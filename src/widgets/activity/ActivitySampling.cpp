@@ -32,6 +32,8 @@ void ActivitySampling::pass()
     // The service starts nothing while a reading runs or the last one is fresh.
     if (m_service)
         m_service->refreshIfStale(m_clock());
+    if (onPass)
+        onPass();
 }
 
 } // namespace qv

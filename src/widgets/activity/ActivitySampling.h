@@ -27,9 +27,12 @@ public:
     // restarts the loop with the other interval, with a pass at once.
     void setRunning(bool running, bool smooth);
     bool isRunning() const { return m_timer.isActive(); }
+    bool isSmooth() const { return m_smooth; }
     int intervalMs() const { return m_timer.interval(); }
     // One pass of the loop.
     void pass();
+    // Called at the end of each pass.
+    std::function<void()> onPass;
 
 private:
     QPointer<ActivityService> m_service;

@@ -473,11 +473,31 @@ void ActivityView::bindService()
     m_service = wanted;
     delete m_sampling;
     m_sampling = new ActivitySampling(m_service, {}, this);
+    m_sampling->onPass = [this] {
+        // A reading this pass started is shown when it comes, whenever that is.
+        m_passReads = m_service && m_service->isReading();
+        if (m_readingWaits && !m_passReads)
+            relayout();
+    };
     if (m_service)
-        connect(m_service, &ActivityService::snapshotChanged, this, [this] {
-            if (!demo())
-                relayout();
-        });
+        connect(m_service, &ActivityService::snapshotChanged, this, &ActivityView::takeReading);
+}
+
+void ActivityView::takeReading()
+{
+    if (demo())
+        return;
+    // Another tile (System's) may have the shared service read every 2 s: at
+    // rest this one still shows one reading a pass of its own (every 5 s),
+    // the latest; the first at once, and every one at the smooth pace or
+    // without a loop of its own. A hidden tile lays out the latest when shown.
+    constexpr int early = 250; // a reading this much before the pass is its own
+    const bool paced = m_sampling->isRunning() && !m_sampling->isSmooth();
+    if (m_shownAt.isValid() && !std::exchange(m_passReads, false)
+        && (!isVisible() || (paced && m_shownAt.elapsed() < ActivitySampling::restMs - early)))
+        m_readingWaits = true;
+    else
+        relayout();
 }
 
 const ActivitySnapshot& ActivityView::shownSnapshot() const
@@ -622,6 +642,8 @@ void ActivityView::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
     updateSampling();
+    if (m_readingWaits)
+        relayout();
 }
 
 void ActivityView::hideEvent(QHideEvent* event)
@@ -648,6 +670,9 @@ void ActivityView::relayout()
         m_waiting->setGeometry(rect().adjusted(8, 8, -8, -8));
     } else {
         delete m_waiting;
+        m_shownAt.start();
+        m_readingWaits = false;
+        m_passReads = false;
         ActivityTileLayout l;
         l.size = m_size;
         l.theme = theme;

@@ -3,6 +3,7 @@
 #include "services/activity/ActivitySnapshot.h"
 #include "widgets/common/LaidOutTileView.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -62,6 +63,7 @@ private:
     void readOptions();
     void updateSampling();
     void relayout();
+    void takeReading();
     void easeArcTo(double target, const QList<double>& cores);
     void arcFrame(const QDateTime& now);
 
@@ -71,6 +73,9 @@ private:
     std::shared_ptr<QList<double>> m_cores = std::make_shared<QList<double>>();
     QList<double> m_coresFrom, m_coresTo;
     QDateTime m_arcStart;
+    QElapsedTimer m_shownAt; // since the reading shown was laid out
+    bool m_readingWaits = false; // a newer reading waits for the next pass
+    bool m_passReads = false; // the last pass started the reading under way
     PacedTimelineView* m_arcTimeline = nullptr;
     ActivitySampling* m_sampling = nullptr;
     QPointer<WidgetWaiting> m_waiting;
