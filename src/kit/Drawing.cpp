@@ -820,7 +820,9 @@ bool onPoolThread()
 
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
 {
-    if (onPoolThread()) {
+    // A recording has no fills to split: in bands it would only take each
+    // command down once per band.
+    if (onPoolThread() || recorded(painter)) {
         draw();
         return;
     }

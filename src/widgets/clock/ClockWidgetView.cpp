@@ -78,13 +78,10 @@ const WidgetInstance* instanceOf(const ViewEnvironment& env)
 } // namespace
 
 ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : TileView(parent)
-    , m_size(size)
-    , m_env(environment)
+    : LaidOutTileView(size, environment, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(sizeHint());
+    // A repaint of the hands or the time draws nothing of the rest.
+    m_layout.setCullMargin(8);
     configure();
 }
 
@@ -93,8 +90,6 @@ ClockWidgetView::~ClockWidgetView() = default;
 SecondHandView* ClockWidgetView::secondHand() const { return m_secondHand; }
 
 PacedTimelineView* ClockWidgetView::pacedTimeline() const { return m_paced; }
-
-QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 bool ClockWidgetView::renderAnyPace() const { return m_env.coreAnimationAtAnyPace; }
 
@@ -201,7 +196,7 @@ void ClockWidgetView::moveHands(ClockBody& body)
     if (m_secondHand && m_secondHand->isVisible())
         m_secondHand->place(m_now);
     if (!region.isEmpty())
-        update(region);
+        updatePart(region);
 }
 
 void ClockWidgetView::showEvent(QShowEvent* event)
@@ -254,7 +249,7 @@ void ClockWidgetView::relayout()
                     connect(m_colonFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                         m_colonOpacity = v.toDouble();
                         layoutBody();
-                        update();
+                        updatePart(rect());
                     });
                 }
                 m_colonFade->stop();
@@ -303,8 +298,13 @@ void ClockWidgetView::relayout()
             hub->update();
         }
     }
-    m_tickRegion = rect();
-    update();
+    // A new minute changes the time's text and the hands: the face, the
+    // date and the rest stay as drawn.
+    const int changes = changedUpdates();
+    updateIfChanged();
+    // Off a placed tile (pictures, previews) the whole tile repaints.
+    const bool compared = m_env.isLiveSurface && !m_env.snapshotMode;
+    m_tickRegion = !compared ? QRegion(rect()) : changedUpdates() != changes ? lastChangedRegion() : QRegion();
 }
 
 void ClockWidgetView::paintEvent(QPaintEvent*)

@@ -39,6 +39,8 @@ QDateTime shiftedBy(const QDateTime& t, qint64 hours)
 WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    // A new minute's times repaint without the faces beside them.
+    m_layout.setCullMargin(8);
     m_minutes = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         // A hidden tile only notes the minute; it lays out when shown.
@@ -116,7 +118,7 @@ void WorldClockView::easeShift(double fromHours, double fromChip, double seconds
         m_chipOpacity = chipTo;
         layoutBody();
         handsMoved();
-        update();
+        updatePart(rect());
         return;
     }
     if (!m_shiftEase) {
@@ -132,14 +134,14 @@ void WorldClockView::easeShift(double fromHours, double fromChip, double seconds
             m_chipOpacity = m_chipFrom + ((target != 0 ? 1.0 : 0.0) - m_chipFrom) * p;
             layoutBody();
             handsMoved();
-            update();
+            updatePart(rect());
         });
         connect(m_shiftEase, &QVariantAnimation::finished, this, [this] {
             m_handTime->easeMs = 0;
             m_chipOpacity = hours() != 0 ? 1 : 0;
             layoutBody();
             handsMoved();
-            update();
+            updatePart(rect());
         });
     }
     m_shiftEase->stop();
@@ -244,7 +246,9 @@ void WorldClockView::relayout()
 {
     layoutBody();
     placeHands();
-    update();
+    // A new minute changes the times and little else: the faces, names and
+    // offsets stay as drawn.
+    updateIfChanged();
 }
 
 void WorldClockView::layoutBody()
