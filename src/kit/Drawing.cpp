@@ -820,9 +820,7 @@ bool onPoolThread()
 
 void paintInBands(QPainter& painter, const QRegion& deviceRegion, const std::function<void()>& draw, int bandRows)
 {
-    // A recording has no fills to split: in bands it would only take each
-    // command down once per band.
-    if (onPoolThread() || recorded(painter)) {
+    if (onPoolThread()) {
         draw();
         return;
     }

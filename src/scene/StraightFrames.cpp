@@ -68,16 +68,55 @@ void StraightFrames::clear()
     m_underKept = QRegion();
     m_above = QImage();
     m_aboveKept = false;
+    m_aboveStale = false;
+    m_aboveWere.reset();
 }
 
 namespace {
 // Marks a view that shows its frames straight: a view over it would keep its old pixels.
 const char* const kStraight = "qvStraightFrames";
+// How many times a view that tells its changes changed what it draws.
+const char* const kDrawingRevision = "qvDrawingRevision";
 } // namespace
+
+void StraightFrames::drawingChanged(QWidget& above)
+{
+    above.setProperty(kDrawingRevision, above.property(kDrawingRevision).toULongLong() + 1);
+}
+
+std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const QWidget& view, const QWidget* top,
+                                                                           QPoint offset)
+{
+    // The same views keepAbove draws, in the same order.
+    std::vector<Above> out;
+    const QRect inTop = view.rect().translated(offset);
+    for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
+        bool later = false;
+        for (QObject* child : w->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (sibling == w) {
+                later = true;
+                continue;
+            }
+            if (!later || !sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QRect at(sibling->mapTo(top, QPoint()), sibling->size());
+            if (!at.intersects(inTop))
+                continue;
+            const QVariant revision = sibling->property(kDrawingRevision);
+            // Its children draw with it, unwatched.
+            if (!revision.isValid() || sibling->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                return std::nullopt;
+            out.push_back({sibling, at, revision.toULongLong()});
+        }
+    }
+    return out;
+}
 
 void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& region)
 {
-    m_aboveKept = false;
+    // What lies above may have changed too: looked at again at the next frame.
+    m_aboveStale = true;
     if (!m_marked) {
         view.setProperty(kStraight, true);
         m_marked = true;
@@ -148,6 +187,12 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         m_missedUnder = true; // Qt paints it, and the view keeps what lies below
         return false;
     }
+    if (m_aboveKept && m_aboveStale) {
+        // Unchanged views above draw the same pixels over what changed below.
+        m_aboveStale = false;
+        if (!m_aboveWere || aboveNow(view, top, offset) != m_aboveWere)
+            m_aboveKept = false;
+    }
     if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
         return false;
     const QRegion inTop = region.translated(offset);
@@ -210,6 +255,8 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
 {
     m_aboveKept = false;
+    m_aboveStale = false;
+    m_aboveWere = aboveNow(view, top, offset);
     m_above = QImage();
     // Drawn over the view in one picture of the view's pixels, kept where it
     // is not clear. A view below that shows its own frames straight would

@@ -4,6 +4,7 @@
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "parts/SecondHandView.h"
+#include "scene/StraightFrames.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
@@ -41,12 +42,18 @@ protected:
         QPainter p(this);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         const auto shadow = layer ? layer->shadow() : std::nullopt;
+        const double scale = kit::pictureScale(p);
+        const Key key{diameter, scale, size(), colors, shadow ? shadow->color : QColor(),
+                      shadow ? shadow->radius : -1, shadow ? shadow->offset : QPointF()};
+        // A second hand below keeps this drawing over its frames while it is the same.
+        if (!(key == m_drawn)) {
+            m_drawn = key;
+            StraightFrames::drawingChanged(*this);
+        }
         if (!shadow) {
             ClockDial::paintHub(p, QRectF(rect()).center(), diameter, colors);
             return;
         }
-        const double scale = kit::pictureScale(p);
-        const Key key{diameter, scale, size(), colors, shadow->color, shadow->radius, shadow->offset};
         if (!(key == m_key) || m_picture.isNull()) {
             m_picture = TileOverlayLayer::withShadow(size(), scale, *shadow, [this](QPainter& hp) {
                 ClockDial::paintHub(hp, QRectF(rect()).center(), diameter, colors);
@@ -68,6 +75,7 @@ private:
     };
     QImage m_picture;
     Key m_key;
+    Key m_drawn; // what was last painted
 };
 
 const WidgetInstance* instanceOf(const ViewEnvironment& env)
@@ -78,9 +86,14 @@ const WidgetInstance* instanceOf(const ViewEnvironment& env)
 } // namespace
 
 ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
-    : LaidOutTileView(size, environment, parent)
+    : TileView(parent)
+    , m_size(size)
+    , m_env(environment)
 {
-    // A repaint of the hands or the time draws nothing of the rest.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(sizeHint());
+    // A step of the hands repaints the dial alone: the texts around it are left out.
     m_layout.setCullMargin(8);
     configure();
 }
@@ -90,6 +103,8 @@ ClockWidgetView::~ClockWidgetView() = default;
 SecondHandView* ClockWidgetView::secondHand() const { return m_secondHand; }
 
 PacedTimelineView* ClockWidgetView::pacedTimeline() const { return m_paced; }
+
+QSize ClockWidgetView::sizeHint() const { return nominalPoints(m_size).toSize(); }
 
 bool ClockWidgetView::renderAnyPace() const { return m_env.coreAnimationAtAnyPace; }
 
@@ -196,7 +211,7 @@ void ClockWidgetView::moveHands(ClockBody& body)
     if (m_secondHand && m_secondHand->isVisible())
         m_secondHand->place(m_now);
     if (!region.isEmpty())
-        updatePart(region);
+        update(region);
 }
 
 void ClockWidgetView::showEvent(QShowEvent* event)
@@ -249,7 +264,7 @@ void ClockWidgetView::relayout()
                     connect(m_colonFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                         m_colonOpacity = v.toDouble();
                         layoutBody();
-                        updatePart(rect());
+                        update();
                     });
                 }
                 m_colonFade->stop();
@@ -298,13 +313,8 @@ void ClockWidgetView::relayout()
             hub->update();
         }
     }
-    // A new minute changes the time's text and the hands: the face, the
-    // date and the rest stay as drawn.
-    const int changes = changedUpdates();
-    updateIfChanged();
-    // Off a placed tile (pictures, previews) the whole tile repaints.
-    const bool compared = m_env.isLiveSurface && !m_env.snapshotMode;
-    m_tickRegion = !compared ? QRegion(rect()) : changedUpdates() != changes ? lastChangedRegion() : QRegion();
+    m_tickRegion = rect();
+    update();
 }
 
 void ClockWidgetView::paintEvent(QPaintEvent*)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "host/TileView.h"
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
 #include "kit/Motion.h"
+#include "model/WidgetSize.h"
 #include "widgets/clock/ClockBody.h"
-#include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -22,12 +25,15 @@ class TimeSource;
 // on every environment change, rebuilds its body when the time it shows
 // changes, and leaves the second hand to a layer view of its own where one
 // may run, so that a tick in between costs nothing here.
-class ClockWidgetView : public LaidOutTileView {
+class ClockWidgetView : public TileView {
     Q_OBJECT
 public:
     ClockWidgetView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~ClockWidgetView() override;
 
+    QSize sizeHint() const override;
+
+    WidgetSize widgetSize() const { return m_size; }
     const ViewEnvironment& environment() const { return m_env; }
     ClockTimeSource timeSourceKind() const { return m_sourceKind; }
     ClockHandMode handMode() const { return m_handMode; }
@@ -35,13 +41,13 @@ public:
     // The separate second hand, while one runs.
     SecondHandView* secondHand() const;
     PacedTimelineView* pacedTimeline() const;
+    const kit::Layout& bodyLayout() const { return m_layout; }
     // The rolling digits' state between passes.
     kit::Motion& motion() { return m_motion; }
     // How many times the body was laid out (benchmarks).
     int layoutPasses() const { return m_passes; }
-    // What the last new time asked to repaint: after a new layout what it
-    // paints otherwise (on a placed tile; elsewhere the whole tile), else
-    // only where the hands were and are (benchmarks, tests).
+    // What the last new time asked to repaint: the whole tile after a new
+    // layout, else only where the hands were and are (benchmarks).
     QRegion tickRegion() const { return m_tickRegion; }
     // The banner colon's opacity as last drawn.
     double colonOpacity() const { return m_colonOpacity; }
@@ -65,6 +71,8 @@ private:
     // The time last delivered, else the pinned time, else the wall clock.
     QDateTime shownOrCurrentTime() const;
 
+    WidgetSize m_size;
+    ViewEnvironment m_env;
     QDateTime m_now;
     ClockOptions m_options; // read when the settings change, not every second
     QDateTime m_pacedNow;
@@ -75,7 +83,8 @@ private:
     QPointer<PacedTimelineView> m_paced;
     QPointer<SecondHandView> m_secondHand;
     QPointer<QWidget> m_hub; // above the separate second hand
-    kit::Motion m_motion{[this] { updatePart(rect()); }};
+    kit::Layout m_layout;
+    kit::Motion m_motion{[this] { update(); }};
     QRectF m_dialRect;
     // The dial reads its hands' time here at paint time.
     std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();

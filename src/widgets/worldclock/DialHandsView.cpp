@@ -2,6 +2,7 @@
 
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
+#include "scene/StraightFrames.h"
 #include "widgets/worldclock/WorldClockBody.h"
 
 #include <QPainter>
@@ -30,6 +31,7 @@ void DialHandsView::setSpec(Spec spec)
     if (!same) {
         m_key.reset();
         m_kept.clear();
+        ++m_looks;
     }
     const double room = shadowRoom;
     setGeometry(m_spec.dial.adjusted(-room, -room, room, room).toAlignedRect());
@@ -65,6 +67,14 @@ void DialHandsView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
+    // A second hand below keeps this drawing over its frames while it is the same.
+    const Drawn drawn{m_looks, m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0, kit::pictureScale(p),
+                      size(), shadow ? shadow->color : QColor(), shadow ? shadow->radius : -1,
+                      shadow ? shadow->offset : QPointF()};
+    if (!(drawn == m_drawn)) {
+        m_drawn = drawn;
+        StraightFrames::drawingChanged(*this);
+    }
     if (!shadow) {
         paintPiece(p);
         return;

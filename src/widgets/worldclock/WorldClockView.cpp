@@ -39,8 +39,6 @@ QDateTime shiftedBy(const QDateTime& t, qint64 hours)
 WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
-    // A new minute's times repaint without the faces beside them.
-    m_layout.setCullMargin(8);
     m_minutes = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
         // A hidden tile only notes the minute; it lays out when shown.
@@ -118,7 +116,7 @@ void WorldClockView::easeShift(double fromHours, double fromChip, double seconds
         m_chipOpacity = chipTo;
         layoutBody();
         handsMoved();
-        updatePart(rect());
+        update();
         return;
     }
     if (!m_shiftEase) {
@@ -134,14 +132,14 @@ void WorldClockView::easeShift(double fromHours, double fromChip, double seconds
             m_chipOpacity = m_chipFrom + ((target != 0 ? 1.0 : 0.0) - m_chipFrom) * p;
             layoutBody();
             handsMoved();
-            updatePart(rect());
+            update();
         });
         connect(m_shiftEase, &QVariantAnimation::finished, this, [this] {
             m_handTime->easeMs = 0;
             m_chipOpacity = hours() != 0 ? 1 : 0;
             layoutBody();
             handsMoved();
-            updatePart(rect());
+            update();
         });
     }
     m_shiftEase->stop();
@@ -246,9 +244,7 @@ void WorldClockView::relayout()
 {
     layoutBody();
     placeHands();
-    // A new minute changes the times and little else: the faces, names and
-    // offsets stay as drawn.
-    updateIfChanged();
+    update();
 }
 
 void WorldClockView::layoutBody()

@@ -81,7 +81,7 @@ private:
     QList<QPointer<DialHandsView>> m_handViews;
     QList<QPointer<DialHandsView>> m_capViews;
     std::shared_ptr<WorldClockHandTime> m_handTime = std::make_shared<WorldClockHandTime>();
-    kit::Motion m_motion{[this] { updatePart(rect()); }};
+    kit::Motion m_motion{[this] { update(); }};
     QList<QRectF> m_dials;
     QList<QTimeZone> m_zones;
     bool m_dirty = false; // a minute passed while hidden
