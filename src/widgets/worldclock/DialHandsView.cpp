@@ -68,8 +68,9 @@ void DialHandsView::paintEvent(QPaintEvent*)
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
     // A second hand below keeps this drawing over its frames while it is the same.
-    const Drawn drawn{m_looks, m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0, kit::pictureScale(p),
-                      size(), shadow ? shadow->color : QColor(), shadow ? shadow->radius : -1,
+    const double scale = kit::pictureScale(p);
+    const qint64 ms = m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0;
+    const Drawn drawn{m_looks, ms, scale, size(), shadow ? shadow->color : QColor(), shadow ? shadow->radius : -1,
                       shadow ? shadow->offset : QPointF()};
     if (!(drawn == m_drawn)) {
         m_drawn = drawn;
@@ -81,8 +82,6 @@ void DialHandsView::paintEvent(QPaintEvent*)
     }
     // A separate second hand sweeping over this view repaints it many times a
     // second: the picture and its shadow are made once per position.
-    const double scale = kit::pictureScale(p);
-    const qint64 ms = m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0;
     const Key key{ms, scale, shadow->color, shadow->radius, shadow->offset};
     if (!m_key || !(*m_key == key) || m_picture.isNull()) {
         if (m_piece != Piece::hands || !layKeptHands(*shadow, scale))
