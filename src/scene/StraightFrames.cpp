@@ -84,11 +84,14 @@ void StraightFrames::drawingChanged(QWidget& above)
     above.setProperty(kDrawingRevision, above.property(kDrawingRevision).toULongLong() + 1);
 }
 
-std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const QWidget& view, const QWidget* top,
-                                                                           QPoint offset)
+namespace {
+
+// Calls `each(sibling, later, at)` for every shown widget beside the view and
+// its parents up to `top` that overlaps the view (`later`: drawn over it;
+// `at`: its place in `top`), until it returns false; false then.
+template<typename Each>
+bool eachOverlapping(const QWidget& view, const QWidget* top, QPoint offset, Each each)
 {
-    // The same views keepAbove draws, in the same order.
-    std::vector<Above> out;
     const QRect inTop = view.rect().translated(offset);
     for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
         bool later = false;
@@ -98,18 +101,35 @@ std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const
                 later = true;
                 continue;
             }
-            if (!later || !sibling || sibling->isWindow() || !sibling->isVisible())
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
                 continue;
             const QRect at(sibling->mapTo(top, QPoint()), sibling->size());
-            if (!at.intersects(inTop))
-                continue;
-            const QVariant revision = sibling->property(kDrawingRevision);
-            // Its children draw with it, unwatched.
-            if (!revision.isValid() || sibling->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                return std::nullopt;
-            out.push_back({sibling, at, revision.toULongLong()});
+            if (at.intersects(inTop) && !each(*sibling, w, later, at))
+                return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const QWidget& view, const QWidget* top,
+                                                                           QPoint offset)
+{
+    // The same views keepAbove draws, in the same order.
+    std::vector<Above> out;
+    const bool told = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget*, bool later, QRect at) {
+        if (!later)
+            return true;
+        const QVariant revision = sibling.property(kDrawingRevision);
+        // Its children draw with it, unwatched.
+        if (!revision.isValid() || sibling.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            return false;
+        out.push_back({&sibling, at, revision.toULongLong()});
+        return true;
+    });
+    if (!told)
+        return std::nullopt;
     return out;
 }
 
@@ -266,37 +286,24 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
     QImage above;
     QRect reach; // what the views above cover of it, in the view's points
     QPainter p;
-    for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
-        bool later = false;
-        for (QObject* child : w->parentWidget()->children()) {
-            auto* sibling = qobject_cast<QWidget*>(child);
-            if (sibling == w) {
-                later = true;
-                continue;
-            }
-            if (!sibling || sibling->isWindow() || !sibling->isVisible())
-                continue;
-            const QPoint at = sibling->mapTo(top, QPoint());
-            const QRegion part = inTop & QRect(at, sibling->size());
-            if (part.isEmpty())
-                continue;
-            if (!later) {
-                if (w == &view && sibling->property(kStraight).toBool())
-                    return false;
-                continue;
-            }
-            if (sibling->graphicsEffect() || sibling->internalWinId())
-                return false;
-            if (above.isNull()) {
-                above = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
-                above.setDevicePixelRatio(scale);
-                above.fill(Qt::transparent);
-                p.begin(&above);
-            }
-            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
-            reach |= part.boundingRect().translated(-offset);
+    const bool drawn = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget* beside, bool later, QRect at) {
+        if (!later)
+            return beside != &view || !sibling.property(kStraight).toBool();
+        if (sibling.graphicsEffect() || sibling.internalWinId())
+            return false;
+        if (above.isNull()) {
+            above = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            above.setDevicePixelRatio(scale);
+            above.fill(Qt::transparent);
+            p.begin(&above);
         }
-    }
+        const QRegion part = inTop & at;
+        sibling.render(&p, at.topLeft() - offset, part.translated(-at.topLeft()), QWidget::DrawChildren);
+        reach |= part.boundingRect().translated(-offset);
+        return true;
+    });
+    if (!drawn)
+        return false;
     if (p.isActive())
         p.end();
     // Its inked part alone, at whole points, looked for only where the

@@ -319,6 +319,31 @@ struct HandOverContent {
     }
 };
 
+// The same with the hand ticking to the program's clock at a faked time.
+struct TickingHandOverContent : HandOverContent {
+    QDateTime now = at(10, 10, 3);
+    Cadence cadence;
+    TickCoordinator ticker{cadence};
+    TickingHandOverContent()
+    {
+        SnapshotClock::setSystemSource([this] { return now; });
+        SweepingSecondHand hand;
+        hand.diameter = 200;
+        hand.color = QColor(255, 90, 40);
+        hand.sweeping = false;
+        view.configure(hand, AnimationPace::paused(), &ticker);
+    }
+    ~TickingHandOverContent() { SnapshotClock::setSystemSource({}); }
+    // Shown and settled after its first paints.
+    bool show()
+    {
+        window.show();
+        const bool shown = test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000);
+        test::waitUntil([] { return false; }, 20);
+        return shown;
+    }
+};
+
 } // namespace
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
@@ -391,20 +416,11 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
-    QDateTime now = at(10, 10, 3);
-    SnapshotClock::setSystemSource([&now] { return now; });
-    Cadence cadence;
-    TickCoordinator ticker(cadence);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    hand.sweeping = false;
-    view.configure(hand, AnimationPace::paused(), &ticker);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    TickingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    QDateTime& now = f.now;
+    TickCoordinator& ticker = f.ticker;
+    ASSERT_TRUE(f.show());
 
     // Ticks at every slant: nothing below or above repaints, and the window
     // holds what a repaint of everything by Qt leaves.
@@ -435,26 +451,16 @@ TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     view.place(now.addSecs(7));
     test::waitUntil([] { return false; }, 20);
     EXPECT_GT(content.paints, below);
-    SnapshotClock::setSystemSource({});
 }
 
 TEST(SecondHand, AViewAboveThatTellsItsChangesIsKeptAcrossRepaintsBelowUntilItChanges)
 {
-    QDateTime now = at(10, 10, 3);
-    SnapshotClock::setSystemSource([&now] { return now; });
-    Cadence cadence;
-    TickCoordinator ticker(cadence);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
+    TickingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    QDateTime& now = f.now;
+    TickCoordinator& ticker = f.ticker;
     StraightFrames::drawingChanged(hub);
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    hand.sweeping = false;
-    view.configure(hand, AnimationPace::paused(), &ticker);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(f.show());
 
     // A tick after Qt repainted below (the hub with it) shows the window as Qt
     // would; `rekept`: whether the hub was drawn again for the frames.
@@ -477,5 +483,4 @@ TEST(SecondHand, AViewAboveThatTellsItsChangesIsKeptAcrossRepaintsBelowUntilItCh
               "a change of the hub");
     tickAfter([&] { hub.move(100, 104); }, true, "a hub moved");
     tickAfter([&] { content.update(); }, false, "a change below again");
-    SnapshotClock::setSystemSource({});
 }
