@@ -171,6 +171,20 @@ void TileContentShadow::updateContent(QWidget* content, const QRect& part)
     effect->m_markedParts += inside;
 }
 
+void TileContentShadow::updateContentInside(QWidget* content, const QRect& part)
+{
+    if (!content)
+        return;
+    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    if (!effect || !effect->isEnabled()) {
+        content->update(part);
+        return;
+    }
+    effect->m_contentOnly = true;
+    content->update(part);
+    effect->m_contentOnly = false;
+}
+
 QImage TileContentShadow::keptContent() const
 {
     if (m_source.isNull() || !m_widget)
@@ -579,11 +593,18 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // changes do not add up unseen. A line is first only compared, and summed
     // only where it differs.
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
-    // Changes put off earlier (a moving content) may lie anywhere: all is looked at.
-    const bool whole = !within || m_deferred;
-    const QRect looked = whole ? argb.rect() : (*within & argb.rect());
+    // Changes put off earlier lie where the content was looked at then: they
+    // are looked at again with the new ones, and nowhere else differs.
+    const bool again = within && m_deferred;
+    const QRect looked = (within ? (again ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
     if (looked.isEmpty())
         return std::nullopt;
+    // The lines a quarter of them samples: the same image lines as over the
+    // whole content where changes put off are looked at again.
+    const auto firstSampled = [&] {
+        const int phase = int(m_sampledLine++ & 3);
+        return again ? looked.top() + ((phase - looked.top()) & 3) : looked.top() + phase;
+    };
     // Changes far apart on a content (a chart's new point, a gauge's value)
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
@@ -657,6 +678,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // (a moving content's after half a second, a reading's in a new minute).
     const auto hold = [&] {
         m_deferred = true;
+        m_deferredBounds = looked;
         ++m_held;
         return std::nullopt;
     };
@@ -666,7 +688,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // share of the mass; else all are looked at.
         QRect where;
         qint64 sampled = 0;
-        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, where, false);
         if (sampled * 4 * 2 * heldShare <= m_coverageMass && (where.isEmpty() || m_heldBounds.contains(where)))
             return hold();
@@ -679,7 +701,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // change does not put off a new shape.
         QRect ignored;
         qint64 sampled = 0;
-        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, ignored, false);
         if (sampled * 4 * 40 <= m_coverageMass)
             return hold();
@@ -688,8 +710,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     QRect where;
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
-    if (whole)
-        m_deferred = false;
+    m_deferred = false;
     if (changed == 0) {
         m_moving = false;
         return std::nullopt;
