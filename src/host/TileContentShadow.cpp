@@ -285,6 +285,32 @@ bool hasEightLanes()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+// The middle of a doubled line (see layPlane), sixteen pixels a step, their
+// colours gathered eight at a time: the lookups were half of a shadow's
+// making. The pixel reached.
+__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, int last,
+                                                     const QRgb* colours)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
+                  by63 = _mm_set1_epi16(63);
+    const auto* table = reinterpret_cast<const int*>(colours);
+    for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
+        const int c = x >> 1;
+        const auto eight = [&](int at) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
+        };
+        const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
+        const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
+        const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
+        const __m256i first = _mm256_cvtepu16_epi32(_mm_unpacklo_epi16(even, odd));
+        const __m256i second = _mm256_cvtepu16_epi32(_mm_unpackhi_epi16(even, odd));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, first, 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), _mm256_i32gather_epi32(table, second, 4));
+    }
+    return x;
+}
 #endif
 
 // Qt's blur there and back along every column of `plane` at once, a line at
@@ -352,7 +378,29 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
         }
         const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
         const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
+        const __m128i ones = _mm_set1_epi16(1);
+        const auto halvedPairs = [&](const QRgb* line) {
+            const auto* at = reinterpret_cast<const __m128i*>(line);
+            const __m128i low = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at), 24), _mm_srli_epi32(_mm_loadu_si128(at + 1), 24));
+            const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at + 2), 24), _mm_srli_epi32(_mm_loadu_si128(at + 3), 24));
+            return std::pair(_mm_srli_epi32(_mm_madd_epi16(low, ones), 1), _mm_srli_epi32(_mm_madd_epi16(high, ones), 1));
+        };
+        alignas(16) quint16 eight[8];
+        for (; x + 8 <= width; x += 8) {
+            const auto [upperLow, upperHigh] = halvedPairs(top + 2 * x);
+            const auto [lowerLow, lowerHigh] = halvedPairs(bottom + 2 * x);
+            _mm_store_si128(reinterpret_cast<__m128i*>(eight),
+                            _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(upperLow, lowerLow), 1),
+                                            _mm_srli_epi32(_mm_add_epi32(upperHigh, lowerHigh), 1)));
+            uchar* column = out + qsizetype(x) * height + y;
+            for (int i = 0; i < 8; ++i)
+                column[qsizetype(i) * height] = uchar(eight[i]);
+        }
+#endif
+        for (; x < width; ++x) {
             const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
             const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
             out[qsizetype(x) * height + y] = uchar((upper + lower) >> 1);
@@ -423,6 +471,10 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
         for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
             line[x] = at(x);
         // Two pixels a step away from the edges, sixteen at a time.
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = layDoubledMiddle(mixed, line, x, area.right(), last, colours);
+#endif
 #if defined(__SSE2__)
         {
             const __m128i zero = _mm_setzero_si128();
