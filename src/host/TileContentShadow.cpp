@@ -348,9 +348,30 @@ AlphaPlane turned(const AlphaPlane& plane)
     out.width = plane.height;
     out.height = plane.width;
     out.alpha.resize(plane.alpha.size());
+    int blocked = 0, blockedAcross = 0;
+#if defined(__SSE2__)
+    // Eight by eight bytes a step, turned in registers.
+    blocked = plane.height & ~7;
+    blockedAcross = plane.width & ~7;
+    for (int y = 0; y < blocked; y += 8) {
+        for (int x = 0; x < blockedAcross; x += 8) {
+            const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane.line(y + i) + x)); };
+            const __m128i t0 = _mm_unpacklo_epi8(row(0), row(1)), t1 = _mm_unpacklo_epi8(row(2), row(3));
+            const __m128i t2 = _mm_unpacklo_epi8(row(4), row(5)), t3 = _mm_unpacklo_epi8(row(6), row(7));
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+            const __m128i columns[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                                        _mm_unpackhi_epi32(u1, u3)};
+            for (int i = 0; i < 4; ++i) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i) + y), columns[i]);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i + 1) + y), _mm_srli_si128(columns[i], 8));
+            }
+        }
+    }
+#endif
     for (int y = 0; y < plane.height; ++y) {
         const uchar* in = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
+        for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
             out.alpha[qsizetype(x) * out.width + y] = in[x];
     }
     return out;
@@ -362,23 +383,27 @@ AlphaPlane turned(const AlphaPlane& plane)
 // down the plane's columns, all at once.
 AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 {
+    // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    const int width = halved ? shape.width() / 2 : shape.width();
-    const int height = halved ? shape.height() / 2 : shape.height();
-    plane.width = height;
-    plane.height = width;
-    plane.alpha.resize(qsizetype(width) * height);
-    uchar* out = plane.alpha.data();
-    for (int y = 0; y < height; ++y) {
+    plane.width = halved ? shape.width() / 2 : shape.width();
+    plane.height = halved ? shape.height() / 2 : shape.height();
+    plane.alpha.resize(qsizetype(plane.width) * plane.height);
+    const int width = plane.width;
+    for (int y = 0; y < plane.height; ++y) {
+        uchar* out = plane.line(y);
+        int x = 0;
         if (!halved) {
             const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                out[qsizetype(x) * height + y] = uchar(in[x] >> 24);
+#if defined(__SSE2__)
+            for (; x + 16 <= width; x += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sixteenAlphas(in + x));
+#endif
+            for (; x < width; ++x)
+                out[x] = uchar(in[x] >> 24);
             continue;
         }
         const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
         const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
-        int x = 0;
 #if defined(__SSE2__)
         // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
         const __m128i ones = _mm_set1_epi16(1);
@@ -388,25 +413,21 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
             const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at + 2), 24), _mm_srli_epi32(_mm_loadu_si128(at + 3), 24));
             return std::pair(_mm_srli_epi32(_mm_madd_epi16(low, ones), 1), _mm_srli_epi32(_mm_madd_epi16(high, ones), 1));
         };
-        alignas(16) quint16 eight[8];
         for (; x + 8 <= width; x += 8) {
             const auto [upperLow, upperHigh] = halvedPairs(top + 2 * x);
             const auto [lowerLow, lowerHigh] = halvedPairs(bottom + 2 * x);
-            _mm_store_si128(reinterpret_cast<__m128i*>(eight),
-                            _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(upperLow, lowerLow), 1),
-                                            _mm_srli_epi32(_mm_add_epi32(upperHigh, lowerHigh), 1)));
-            uchar* column = out + qsizetype(x) * height + y;
-            for (int i = 0; i < 8; ++i)
-                column[qsizetype(i) * height] = uchar(eight[i]);
+            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(upperLow, lowerLow), 1),
+                                                  _mm_srli_epi32(_mm_add_epi32(upperHigh, lowerHigh), 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
         }
 #endif
         for (; x < width; ++x) {
             const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
             const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
-            out[qsizetype(x) * height + y] = uchar((upper + lower) >> 1);
+            out[x] = uchar((upper + lower) >> 1);
         }
     }
-    return plane;
+    return turned(plane);
 }
 
 // Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
