@@ -90,6 +90,27 @@ qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
     return grew;
 }
 
+// The smallest rectangle inside `within` holding every pixel in which the
+// 32-bit images `a` and `b` of one size differ.
+QRect differingPixels(const QImage& a, const QImage& b, const QRect& within)
+{
+    const QRect area = within & a.rect();
+    QRect out;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        if (std::memcmp(p + area.left(), q + area.left(), size_t(area.width()) * 4) == 0)
+            continue;
+        int left = area.left(), right = area.right();
+        while (p[left] == q[left])
+            ++left;
+        while (p[right] == q[right])
+            --right;
+        out |= QRect(left, y, right - left + 1, 1);
+    }
+    return out;
+}
+
 // What blurring `part` again costs: its crop, two reaches around it, within `all`.
 qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 {
@@ -1033,41 +1054,53 @@ void TileContentShadow::draw(QPainter* painter)
         const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
         // Where the shadow may have changed, in the content's device pixels.
         QRegion shadowChanged(QRect(QPoint(0, 0), content.size()));
+        QList<QRect> parts;
+        bool inParts = false;
         if (changed && !m_shadow.isNull() && before == key) {
-            QList<QRect> parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
+            parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
             for (QRect& r : parts)
                 r.translate(shift);
             // Made whole again where its size in points is not whole (see reshadow).
             const qreal scale = content.devicePixelRatio();
             const int unit = 2 * int(scale);
-            if (scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0)) {
-                m_shadow = reshadow(std::move(m_shadow), shape, parts, color(), blurRadius());
-                const int reach = int(std::ceil(3 * blurRadius())) + 4;
-                shadowChanged = QRegion();
-                for (const QRect& r : parts)
-                    shadowChanged += r.adjusted(-reach, -reach, reach, reach);
-            } else {
-                m_shadow = shadowOf(shape, color(), blurRadius());
-            }
-        } else {
-            m_shadow = shadowOf(shape, color(), blurRadius());
+            inParts = scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0);
         }
+        if (inParts) {
+            const int reach = int(std::ceil(3 * blurRadius())) + 4;
+            shadowChanged = QRegion();
+            for (const QRect& r : parts)
+                shadowChanged += r.adjusted(-reach, -reach, reach, reach);
+        }
+        // Painted only inside the content (updateContent), or where Qt widens
+        // a change by less than the blur reaches, the new shadow around it
+        // still shows the old one there: that ring is repainted from the kept
+        // pixels, without rendering the content again, where its pixels changed.
+        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        const QRect device((QPointF(at) * dpr).toPoint(), content.size());
+        const QRegion stale = !clip.isEmpty() && parent && painter->device()
+            ? (shadowChanged.translated(device.topLeft()) & device) - clip
+            : QRegion();
+        const QImage previous = stale.isEmpty() ? QImage() : m_shadow;
+        m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
+                           : shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
         m_shadowMinute = minute();
-        // Painted only inside the content (updateContent), the new shadow
-        // around it still shows the old one there: that ring is repainted
-        // from the kept pixels, without rendering the content again.
-        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-        QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
-        if (!clip.isEmpty() && parent && painter->device()) {
-            const qreal dpr = painter->device()->devicePixelRatio();
-            const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-            const QRegion stale = (shadowChanged.translated(device.topLeft()) & device) - clip;
+        if (!stale.isEmpty()) {
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
-            for (const QRect& r : stale)
-                ring += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect().translated(-origin);
+            for (const QRect& r : stale) {
+                const QRect inShadow = r.translated(-device.topLeft());
+                const QRect differs = previous.size() == m_shadow.size() && previous.format() == m_shadow.format()
+                    ? differingPixels(previous, m_shadow, inShadow)
+                    : inShadow;
+                if (differs.isEmpty())
+                    continue;
+                const QRect onDevice = differs.translated(device.topLeft());
+                ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+            }
             if (!ring.isEmpty())
                 parent->update(ring);
         }
