@@ -90,23 +90,23 @@ qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
     return grew;
 }
 
-// The smallest rectangle inside `within` holding every pixel in which the
-// 32-bit images `a` and `b` of one size differ.
-QRect differingPixels(const QImage& a, const QImage& b, const QRect& within)
+// The smallest rectangle inside `within` (of `now`) holding every pixel in
+// which the 32-bit image `now` differs from `was`, a copy of that rectangle
+// made before.
+QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
-    const QRect area = within & a.rect();
     QRect out;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* p = reinterpret_cast<const quint32*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const quint32*>(b.constScanLine(y));
-        if (std::memcmp(p + area.left(), q + area.left(), size_t(area.width()) * 4) == 0)
+    for (int y = 0; y < within.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(was.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(now.constScanLine(within.top() + y)) + within.left();
+        if (std::memcmp(p, q, size_t(within.width()) * 4) == 0)
             continue;
-        int left = area.left(), right = area.right();
+        int left = 0, right = within.width() - 1;
         while (p[left] == q[left])
             ++left;
         while (p[right] == q[right])
             --right;
-        out |= QRect(left, y, right - left + 1, 1);
+        out |= QRect(within.left() + left, within.top() + y, right - left + 1, 1);
     }
     return out;
 }
@@ -1082,7 +1082,13 @@ void TileContentShadow::draw(QPainter* painter)
         const QRegion stale = !clip.isEmpty() && parent && painter->device()
             ? (shadowChanged.translated(device.topLeft()) & device) - clip
             : QRegion();
-        const QImage previous = stale.isEmpty() ? QImage() : m_shadow;
+        // The old shadow's pixels there, copied: sharing it would copy it whole.
+        QList<std::pair<QRect, QImage>> was;
+        const bool sameSize = m_shadow.size() == content.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
+        for (const QRect& r : stale) {
+            const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
+            was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+        }
         m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
                            : shadowOf(shape, color(), blurRadius());
         m_key = key;
@@ -1091,10 +1097,10 @@ void TileContentShadow::draw(QPainter* painter)
         if (!stale.isEmpty()) {
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
-            for (const QRect& r : stale) {
-                const QRect inShadow = r.translated(-device.topLeft());
-                const QRect differs = previous.size() == m_shadow.size() && previous.format() == m_shadow.format()
-                    ? differingPixels(previous, m_shadow, inShadow)
+            for (const auto& [inShadow, before] : std::as_const(was)) {
+                const QRect differs = !before.isNull() && m_shadow.format() == before.format()
+                        && m_shadow.rect().contains(inShadow)
+                    ? differingPixels(before, m_shadow, inShadow)
                     : inShadow;
                 if (differs.isEmpty())
                     continue;
