@@ -279,6 +279,25 @@ inline void blurStep(uchar& pixel, int& z, int weight)
     pixel = uchar(z >> 22);
 }
 
+#if defined(__SSE2__)
+// Sixteen alphas of a doubled line (see layPlane) from the mixed line's
+// pixels around `c`: each pair a quarter of the way to the neighbour before
+// and after, as 16-bit words in order.
+inline std::pair<__m128i, __m128i> doubledSixteen(const uchar* mixed, int c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [&](int at) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
+    };
+    const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
+    const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, _mm_set1_epi16(191)),
+                                                      _mm_mullo_epi16(before, _mm_set1_epi16(65))), 8);
+    const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, _mm_set1_epi16(193)),
+                                                     _mm_mullo_epi16(after, _mm_set1_epi16(63))), 8);
+    return {_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd)};
+}
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_SHADOW_EIGHT
 // One step of the blur down eight columns where the processor has AVX2; the
@@ -313,22 +332,12 @@ bool hasEightLanes()
 __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, int last,
                                                      const QRgb* colours)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
-                  by63 = _mm_set1_epi16(63);
     const auto* table = reinterpret_cast<const int*>(colours);
     for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
-        const int c = x >> 1;
-        const auto eight = [&](int at) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
-        };
-        const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
-        const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
-        const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
-        const __m256i first = _mm256_cvtepu16_epi32(_mm_unpacklo_epi16(even, odd));
-        const __m256i second = _mm256_cvtepu16_epi32(_mm_unpackhi_epi16(even, odd));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, first, 4));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), _mm256_i32gather_epi32(table, second, 4));
+        const auto [first, second] = doubledSixteen(mixed, x >> 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(first), 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8),
+                            _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(second), 4));
     }
     return x;
 }
@@ -519,20 +528,11 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
 #endif
 #if defined(__SSE2__)
         {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
-                          by63 = _mm_set1_epi16(63);
             alignas(16) quint16 alphas[16];
             for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
-                const int c = x >> 1;
-                const auto eight = [&](int at) {
-                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
-                };
-                const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
-                const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
-                const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_unpacklo_epi16(even, odd));
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), _mm_unpackhi_epi16(even, odd));
+                const auto [first, second] = doubledSixteen(mixed, x >> 1);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
                 for (int i = 0; i < 16; ++i)
                     line[x + i] = colours[alphas[i]];
             }

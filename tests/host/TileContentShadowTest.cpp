@@ -65,6 +65,17 @@ TileContentShadow* shadowOn(QWidget& host, QWidget* content, const QRect& at, qr
     return shadow;
 }
 
+// What Qt repaints of the widgets it watches.
+struct RepaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 // A card on a 120 × 100 host with the shadow the tests look at.
 TileContentShadow* shadowedCard(QWidget& host, Card*& card)
 {
@@ -309,15 +320,7 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     Card* card = nullptr;
     TileContentShadow* shadow = shadowedCard(host, card);
     card->color = QColor(255, 255, 0, 160);
-    struct Painted : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    RepaintedRegion painted;
     host.installEventFilter(&painted);
     host.show();
     const auto settle = [] {
@@ -727,15 +730,7 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     };
-    struct Painted : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    RepaintedRegion painted;
     const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
         host.resize(300, 260);
         digits = new TwoDigits;
