@@ -90,6 +90,27 @@ qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
     return grew;
 }
 
+// The smallest rectangle inside `within` (of `now`) holding every pixel in
+// which the 32-bit image `now` differs from `was`, a copy of that rectangle
+// made before.
+QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
+{
+    QRect out;
+    for (int y = 0; y < within.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(was.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(now.constScanLine(within.top() + y)) + within.left();
+        if (std::memcmp(p, q, size_t(within.width()) * 4) == 0)
+            continue;
+        int left = 0, right = within.width() - 1;
+        while (p[left] == q[left])
+            ++left;
+        while (p[right] == q[right])
+            --right;
+        out |= QRect(within.left() + left, within.top() + y, right - left + 1, 1);
+    }
+    return out;
+}
+
 // What blurring `part` again costs: its crop, two reaches around it, within `all`.
 qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 {
@@ -171,6 +192,20 @@ void TileContentShadow::updateContent(QWidget* content, const QRect& part)
     effect->m_markedParts += inside;
 }
 
+void TileContentShadow::updateContentInside(QWidget* content, const QRect& part)
+{
+    if (!content)
+        return;
+    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    if (!effect || !effect->isEnabled()) {
+        content->update(part);
+        return;
+    }
+    effect->m_contentOnly = true;
+    content->update(part);
+    effect->m_contentOnly = false;
+}
+
 QImage TileContentShadow::keptContent() const
 {
     if (m_source.isNull() || !m_widget)
@@ -244,6 +279,25 @@ inline void blurStep(uchar& pixel, int& z, int weight)
     pixel = uchar(z >> 22);
 }
 
+#if defined(__SSE2__)
+// Sixteen alphas of a doubled line (see layPlane) from the mixed line's
+// pixels around `c`: each pair a quarter of the way to the neighbour before
+// and after, as 16-bit words in order.
+inline std::pair<__m128i, __m128i> doubledSixteen(const uchar* mixed, int c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [&](int at) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
+    };
+    const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
+    const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, _mm_set1_epi16(191)),
+                                                      _mm_mullo_epi16(before, _mm_set1_epi16(65))), 8);
+    const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, _mm_set1_epi16(193)),
+                                                     _mm_mullo_epi16(after, _mm_set1_epi16(63))), 8);
+    return {_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd)};
+}
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_SHADOW_EIGHT
 // One step of the blur down eight columns where the processor has AVX2; the
@@ -270,6 +324,22 @@ bool hasEightLanes()
 {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
+}
+
+// The middle of a doubled line (see layPlane), sixteen pixels a step, their
+// colours gathered eight at a time: the lookups were half of a shadow's
+// making. The pixel reached.
+__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, int last,
+                                                     const QRgb* colours)
+{
+    const auto* table = reinterpret_cast<const int*>(colours);
+    for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
+        const auto [first, second] = doubledSixteen(mixed, x >> 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(first), 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8),
+                            _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(second), 4));
+    }
+    return x;
 }
 #endif
 
@@ -308,9 +378,30 @@ AlphaPlane turned(const AlphaPlane& plane)
     out.width = plane.height;
     out.height = plane.width;
     out.alpha.resize(plane.alpha.size());
+    int blocked = 0, blockedAcross = 0;
+#if defined(__SSE2__)
+    // Eight by eight bytes a step, turned in registers.
+    blocked = plane.height & ~7;
+    blockedAcross = plane.width & ~7;
+    for (int y = 0; y < blocked; y += 8) {
+        for (int x = 0; x < blockedAcross; x += 8) {
+            const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane.line(y + i) + x)); };
+            const __m128i t0 = _mm_unpacklo_epi8(row(0), row(1)), t1 = _mm_unpacklo_epi8(row(2), row(3));
+            const __m128i t2 = _mm_unpacklo_epi8(row(4), row(5)), t3 = _mm_unpacklo_epi8(row(6), row(7));
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+            const __m128i columns[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                                        _mm_unpackhi_epi32(u1, u3)};
+            for (int i = 0; i < 4; ++i) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i) + y), columns[i]);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i + 1) + y), _mm_srli_si128(columns[i], 8));
+            }
+        }
+    }
+#endif
     for (int y = 0; y < plane.height; ++y) {
         const uchar* in = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
+        for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
             out.alpha[qsizetype(x) * out.width + y] = in[x];
     }
     return out;
@@ -322,29 +413,51 @@ AlphaPlane turned(const AlphaPlane& plane)
 // down the plane's columns, all at once.
 AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 {
+    // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    const int width = halved ? shape.width() / 2 : shape.width();
-    const int height = halved ? shape.height() / 2 : shape.height();
-    plane.width = height;
-    plane.height = width;
-    plane.alpha.resize(qsizetype(width) * height);
-    uchar* out = plane.alpha.data();
-    for (int y = 0; y < height; ++y) {
+    plane.width = halved ? shape.width() / 2 : shape.width();
+    plane.height = halved ? shape.height() / 2 : shape.height();
+    plane.alpha.resize(qsizetype(plane.width) * plane.height);
+    const int width = plane.width;
+    for (int y = 0; y < plane.height; ++y) {
+        uchar* out = plane.line(y);
+        int x = 0;
         if (!halved) {
             const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                out[qsizetype(x) * height + y] = uchar(in[x] >> 24);
+#if defined(__SSE2__)
+            for (; x + 16 <= width; x += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sixteenAlphas(in + x));
+#endif
+            for (; x < width; ++x)
+                out[x] = uchar(in[x] >> 24);
             continue;
         }
         const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
         const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
-        for (int x = 0; x < width; ++x) {
+#if defined(__SSE2__)
+        // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
+        const __m128i ones = _mm_set1_epi16(1);
+        const auto halvedPairs = [&](const QRgb* line) {
+            const auto* at = reinterpret_cast<const __m128i*>(line);
+            const __m128i low = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at), 24), _mm_srli_epi32(_mm_loadu_si128(at + 1), 24));
+            const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at + 2), 24), _mm_srli_epi32(_mm_loadu_si128(at + 3), 24));
+            return std::pair(_mm_srli_epi32(_mm_madd_epi16(low, ones), 1), _mm_srli_epi32(_mm_madd_epi16(high, ones), 1));
+        };
+        for (; x + 8 <= width; x += 8) {
+            const auto [upperLow, upperHigh] = halvedPairs(top + 2 * x);
+            const auto [lowerLow, lowerHigh] = halvedPairs(bottom + 2 * x);
+            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(upperLow, lowerLow), 1),
+                                                  _mm_srli_epi32(_mm_add_epi32(upperHigh, lowerHigh), 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+        }
+#endif
+        for (; x < width; ++x) {
             const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
             const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
-            out[qsizetype(x) * height + y] = uchar((upper + lower) >> 1);
+            out[x] = uchar((upper + lower) >> 1);
         }
     }
-    return plane;
+    return turned(plane);
 }
 
 // Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
@@ -409,22 +522,17 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
         for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
             line[x] = at(x);
         // Two pixels a step away from the edges, sixteen at a time.
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = layDoubledMiddle(mixed, line, x, area.right(), last, colours);
+#endif
 #if defined(__SSE2__)
         {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i by191 = _mm_set1_epi16(191), by65 = _mm_set1_epi16(65), by193 = _mm_set1_epi16(193),
-                          by63 = _mm_set1_epi16(63);
             alignas(16) quint16 alphas[16];
             for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
-                const int c = x >> 1;
-                const auto eight = [&](int at) {
-                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + at)), zero);
-                };
-                const __m128i mid = eight(c), before = eight(c - 1), after = eight(c + 1);
-                const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by191), _mm_mullo_epi16(before, by65)), 8);
-                const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(mid, by193), _mm_mullo_epi16(after, by63)), 8);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_unpacklo_epi16(even, odd));
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), _mm_unpackhi_epi16(even, odd));
+                const auto [first, second] = doubledSixteen(mixed, x >> 1);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
+                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
                 for (int i = 0; i < 16; ++i)
                     line[x + i] = colours[alphas[i]];
             }
@@ -579,11 +687,18 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // changes do not add up unseen. A line is first only compared, and summed
     // only where it differs.
     const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
-    // Changes put off earlier (a moving content) may lie anywhere: all is looked at.
-    const bool whole = !within || m_deferred;
-    const QRect looked = whole ? argb.rect() : (*within & argb.rect());
+    // Changes put off earlier lie where the content was looked at then: they
+    // are looked at again with the new ones, and nowhere else differs.
+    const bool again = within && m_deferred;
+    const QRect looked = (within ? (again ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
     if (looked.isEmpty())
         return std::nullopt;
+    // The lines a quarter of them samples: the same image lines as over the
+    // whole content where changes put off are looked at again.
+    const auto firstSampled = [&] {
+        const int phase = int(m_sampledLine++ & 3);
+        return again ? looked.top() + ((phase - looked.top()) & 3) : looked.top() + phase;
+    };
     // Changes far apart on a content (a chart's new point, a gauge's value)
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
@@ -657,6 +772,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // (a moving content's after half a second, a reading's in a new minute).
     const auto hold = [&] {
         m_deferred = true;
+        m_deferredBounds = looked;
         ++m_held;
         return std::nullopt;
     };
@@ -666,7 +782,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // share of the mass; else all are looked at.
         QRect where;
         qint64 sampled = 0;
-        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, where, false);
         if (sampled * 4 * 2 * heldShare <= m_coverageMass && (where.isEmpty() || m_heldBounds.contains(where)))
             return hold();
@@ -679,7 +795,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // change does not put off a new shape.
         QRect ignored;
         qint64 sampled = 0;
-        for (int y = looked.top() + (m_sampledLine++ & 3); y <= looked.bottom(); y += 4)
+        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
             sampled += lineChange(y, ignored, false);
         if (sampled * 4 * 40 <= m_coverageMass)
             return hold();
@@ -688,8 +804,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     QRect where;
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
-    if (whole)
-        m_deferred = false;
+    m_deferred = false;
     if (changed == 0) {
         m_moving = false;
         return std::nullopt;
@@ -939,41 +1054,59 @@ void TileContentShadow::draw(QPainter* painter)
         const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
         // Where the shadow may have changed, in the content's device pixels.
         QRegion shadowChanged(QRect(QPoint(0, 0), content.size()));
+        QList<QRect> parts;
+        bool inParts = false;
         if (changed && !m_shadow.isNull() && before == key) {
-            QList<QRect> parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
+            parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
             for (QRect& r : parts)
                 r.translate(shift);
             // Made whole again where its size in points is not whole (see reshadow).
             const qreal scale = content.devicePixelRatio();
             const int unit = 2 * int(scale);
-            if (scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0)) {
-                m_shadow = reshadow(std::move(m_shadow), shape, parts, color(), blurRadius());
-                const int reach = int(std::ceil(3 * blurRadius())) + 4;
-                shadowChanged = QRegion();
-                for (const QRect& r : parts)
-                    shadowChanged += r.adjusted(-reach, -reach, reach, reach);
-            } else {
-                m_shadow = shadowOf(shape, color(), blurRadius());
-            }
-        } else {
-            m_shadow = shadowOf(shape, color(), blurRadius());
+            inParts = scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0);
         }
+        if (inParts) {
+            const int reach = int(std::ceil(3 * blurRadius())) + 4;
+            shadowChanged = QRegion();
+            for (const QRect& r : parts)
+                shadowChanged += r.adjusted(-reach, -reach, reach, reach);
+        }
+        // Painted only inside the content (updateContent), or where Qt widens
+        // a change by less than the blur reaches, the new shadow around it
+        // still shows the old one there: that ring is repainted from the kept
+        // pixels, without rendering the content again, where its pixels changed.
+        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        const QRect device((QPointF(at) * dpr).toPoint(), content.size());
+        const QRegion stale = !clip.isEmpty() && parent && painter->device()
+            ? (shadowChanged.translated(device.topLeft()) & device) - clip
+            : QRegion();
+        // The old shadow's pixels there, copied: sharing it would copy it whole.
+        QList<std::pair<QRect, QImage>> was;
+        const bool sameSize = m_shadow.size() == content.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
+        for (const QRect& r : stale) {
+            const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
+            was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+        }
+        m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
+                           : shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
         m_shadowMinute = minute();
-        // Painted only inside the content (updateContent), the new shadow
-        // around it still shows the old one there: that ring is repainted
-        // from the kept pixels, without rendering the content again.
-        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-        QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
-        if (!clip.isEmpty() && parent && painter->device()) {
-            const qreal dpr = painter->device()->devicePixelRatio();
-            const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-            const QRegion stale = (shadowChanged.translated(device.topLeft()) & device) - clip;
+        if (!stale.isEmpty()) {
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
-            for (const QRect& r : stale)
-                ring += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect().translated(-origin);
+            for (const auto& [inShadow, before] : std::as_const(was)) {
+                const QRect differs = !before.isNull() && m_shadow.format() == before.format()
+                        && m_shadow.rect().contains(inShadow)
+                    ? differingPixels(before, m_shadow, inShadow)
+                    : inShadow;
+                if (differs.isEmpty())
+                    continue;
+                const QRect onDevice = differs.translated(device.topLeft());
+                ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+            }
             if (!ring.isEmpty())
                 parent->update(ring);
         }

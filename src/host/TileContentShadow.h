@@ -64,6 +64,11 @@ public:
     // picture renders that part alone; a change marked any other way in
     // between has it render the content whole.
     static void updateContent(QWidget* content, const QRect& part);
+    // Marks `part` of a content widget changed on screen, not the shadow
+    // around it (digits changing in their cells each second): while their
+    // minute's shadow is kept only the cells are repainted; a shadow made
+    // again there has its ring around repainted from the kept pixels.
+    static void updateContentInside(QWidget* content, const QRect& part);
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
@@ -153,6 +158,8 @@ private:
     // The parts marked through updateContent(content, part) since the kept
     // pixels were drawn, while no other change was marked.
     QRegion m_markedParts;
+    // Where the kept coverage may differ from the content's while a change is left unshadowed.
+    QRect m_deferredBounds;
     // Where keepCoverage found the coverage changed, in groups far apart.
     QList<QRect> m_changedParts;
     // On screen, a small change of coverage in place (a reading's digits)

@@ -65,6 +65,17 @@ TileContentShadow* shadowOn(QWidget& host, QWidget* content, const QRect& at, qr
     return shadow;
 }
 
+// What Qt repaints of the widgets it watches.
+struct RepaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 // A card on a 120 × 100 host with the shadow the tests look at.
 TileContentShadow* shadowedCard(QWidget& host, Card*& card)
 {
@@ -309,15 +320,7 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     Card* card = nullptr;
     TileContentShadow* shadow = shadowedCard(host, card);
     card->color = QColor(255, 255, 0, 160);
-    struct Painted : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    RepaintedRegion painted;
     host.installEventFilter(&painted);
     host.show();
     const auto settle = [] {
@@ -696,4 +699,88 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
     settle();
     EXPECT_EQ(tile.shadow->blurs(), 6);
     EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+}
+
+namespace {
+
+// A reading with a second digit far from the first (a countdown's minutes and seconds).
+class TwoDigits : public Reading {
+public:
+    int otherWidth = 6;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Reading::paintEvent(event);
+        QPainter p(this);
+        p.fillRect(QRect(180, 160, otherWidth, 10), Qt::white);
+    }
+};
+
+} // namespace
+
+TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinutesShadowHolds)
+{
+    // Each digit changes in its cell: only the cell is repainted while the
+    // minute keeps its shadow. In a later minute a change of one digit has
+    // the shadow made again for both (the other's change was left out), its
+    // ring repainted, and the window shows what a tile drawn afresh shows.
+    qint64 now = 600000 + 5000;
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    RepaintedRegion painted;
+    const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
+        host.resize(300, 260);
+        digits = new TwoDigits;
+        if (like) {
+            digits->digitWidth = like->digitWidth;
+            digits->otherWidth = like->otherWidth;
+        }
+        shadowOn(host, digits, QRect(10, 10, 240, 200), 8, 3)->setClock([&] { return now; });
+        host.show();
+        settle();
+    };
+    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    const auto afresh = [&](const TwoDigits* like) {
+        QWidget twin;
+        TwoDigits* digits = nullptr;
+        show(twin, digits, like);
+        return shown(twin);
+    };
+    QWidget host;
+    TwoDigits* digits = nullptr;
+    show(host, digits, nullptr);
+    auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
+    host.installEventFilter(&painted);
+    QThread::msleep(510); // a second apart, as readings come
+    const QRect first(30, 160, 6, 10), second(180, 160, 6, 10);
+
+    digits->digitWidth = 3;
+    painted.region = QRegion();
+    TileContentShadow::updateContentInside(digits, first);
+    settle();
+    EXPECT_EQ(painted.region, QRegion(first.translated(digits->pos())));
+    digits->otherWidth = 3;
+    painted.region = QRegion();
+    TileContentShadow::updateContentInside(digits, second);
+    settle();
+    EXPECT_EQ(painted.region, QRegion(second.translated(digits->pos())));
+    EXPECT_EQ(shadow->blurs(), 1);
+    EXPECT_EQ(shadow->held(), 2);
+    EXPECT_GT(worstLevel(shown(host), afresh(digits)), 1); // the kept shadow shows
+
+    now += 60000;
+    digits->otherWidth = 4;
+    painted.region = QRegion();
+    TileContentShadow::updateContentInside(digits, second);
+    settle();
+    EXPECT_EQ(shadow->blurs(), 2);
+    EXPECT_GT(painted.region.boundingRect().width(), second.width());
+    const QImage partly = shown(host);
+    EXPECT_LE(worstLevel(partly, afresh(digits)), 1);
+    host.repaint();
+    settle();
+    EXPECT_EQ(partly, shown(host));
 }

@@ -1,5 +1,6 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 
+#include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "parts/TileTheme.h"
 #include "time/PacedTimelineView.h"
@@ -156,11 +157,13 @@ bool CountdownWidgetView::rollInPlace(const QDateTime& time)
             const QString before = part->text();
             part->retext(text);
             // Shown at once (motion held): the cells of its changed characters
-            // are drawn again (a second's change is its last digit or two, and
-            // the shadow is made again around them alone); a roll asks for its own frames.
+            // are drawn again, not the shadow around them, which their minute
+            // keeps (a second's change is its last digit or two); a roll asks
+            // for its own frames.
             if (!part->isRolling()) {
                 if (const auto r = m_layout.frame(id))
-                    update(changedCells(*r, before, text, part->font()).toAlignedRect().adjusted(-2, -2, 2, 2));
+                    TileContentShadow::updateContentInside(
+                        this, changedCells(*r, before, text, part->font()).toAlignedRect().adjusted(-2, -2, 2, 2));
             }
         }
     }
