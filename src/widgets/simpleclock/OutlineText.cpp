@@ -29,11 +29,11 @@ int g_builds = 0;
 QPainterPath build(const QString& text, SimpleClockStyle style, const QRectF& rect)
 {
     ++g_builds;
-    const QPainterPath glyphs = outline(text, SimpleClockStyles::font(style, 100));
-    const QTransform t = fit(glyphs.boundingRect(), rect.size());
+    const Glyphs& laid = glyphs(text, style);
+    const QTransform t = fit(laid.box, rect.size());
     if (!t.isInvertible())
         return {};
-    return t.map(glyphs);
+    return t.map(laid.all);
 }
 
 // A character's glyph outline with its pen at `x`, kept: a minute's new text
