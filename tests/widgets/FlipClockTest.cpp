@@ -11,10 +11,12 @@
 #include "host/TileOverlayLayer.h"
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
+#include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -582,6 +585,73 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(shadow->renders(), renders);
+}
+
+TEST(FlipClockView, AFlipsFramesRepaintOnlyItsFlapAndLeaveTheWindowAsAWholeRepaint)
+{
+    const PinnedClock pin(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    WidgetHostView& host = *tile.host;
+    auto* clock = qobject_cast<FlipClockView*>(host.contentView());
+    ASSERT_TRUE(clock);
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+    ASSERT_TRUE(test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000));
+    test::waitUntil([] { return false; }, 1000);
+    // The glass below stands still: the window changes only with the flip.
+    MediaClock::setOverride(100);
+    const auto window = [&] {
+        QCoreApplication::processEvents();
+        return static_cast<QImage*>(host.backingStore()->paintDevice())->copy();
+    };
+
+    // 10:09 to 10:10: both minute cards turn, side by side.
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 10)));
+    FlipCard* ones = clock->card(1, 1);
+    FlipCard* tens = clock->card(1, 0);
+    ASSERT_TRUE(ones && ones->animation() && tens && tens->animation());
+    ones->animation()->pause();
+    tens->animation()->pause();
+    // Steps that move the flap a little and a lot, over the fall, the
+    // change of flaps and the landing; each frame drawn after a whole repaint.
+    int checked = 0;
+    for (const int ms : {20, 60, 130, 150, 185, 200, 240, 300, 350, 372}) {
+        host.repaint();
+        window();
+        const int leftOut = clock->framesLeftOut();
+        ones->animation()->setCurrentTime(ms);
+        tens->animation()->setCurrentTime(ms);
+        ASSERT_TRUE(clock->turnsAbove(ones)) << ms;
+        const QImage framed = window();
+        host.repaint();
+        const QImage whole = window();
+        ASSERT_EQ(framed.size(), whole.size());
+        if (clock->framesLeftOut() > leftOut) // a frame left out shows the one before, as meant
+            continue;
+        // Within the cards' middle columns, top to bottom, the window shows
+        // the turning cards. Along the seam a frame differs from a whole
+        // repaint by a few levels, as a frame repainting the whole card does;
+        // a flap's row left stale differs by far more.
+        int differ = 0;
+        QRect where;
+        for (const QRectF& placed : {clock->cardRect(1, 0), clock->cardRect(1, 1)}) {
+            const QRectF card(clock->mapTo(&host, placed.topLeft()), placed.size());
+            const QRect middle = card.adjusted(0.2 * card.width(), 0, -0.2 * card.width(), 0).toRect();
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x)
+                    if (test::channelDifference(framed.pixel(x, y), whole.pixel(x, y)) > 8) {
+                        ++differ;
+                        where |= QRect(x, y, 1, 1);
+                    }
+        }
+        EXPECT_EQ(differ, 0) << "stale pixels after the frame at " << ms << " ms, within " << where.x() << ","
+                             << where.y() << " " << where.width() << "x" << where.height() << ", by up to "
+                             << test::largestDifference(framed, whole);
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    MediaClock::setOverride(std::nullopt);
 }
 
 TEST(FlipClockSettingsView, DefaultsAndWritesThroughTheStore)

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -85,7 +86,7 @@ public:
     static constexpr double room = 8;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         if (!m_clock || !layer || !layer->shadow())
@@ -100,9 +101,15 @@ protected:
                 const FlipCard* card = m_clock->m_cards[g][d];
                 if (!m_clock->turnsAbove(card))
                     continue;
-                m_clock->m_drawnProgress[card] = card->progress();
-                ++m_clock->m_turnFrames;
                 const QRectF r = m_clock->cardRect(g, d);
+                if (!event->region().intersects(r.toAlignedRect()))
+                    continue;
+                // Shown as drawn only where all it changed is repainted now
+                // (not where only a neighbour's frame reaches it).
+                if ((QRegion(m_clock->turnArea(card, r)) - event->region()).isEmpty()) {
+                    m_clock->m_drawnProgress[card] = card->progress();
+                    ++m_clock->m_turnFrames;
+                }
                 // A card turns within its own outline: its shadow stays all through the flip.
                 KeptShadow& k = m_shadows[card]; // one a card place, the clock's cards stay
                 const KeptShadow now{card->previous(), card->shown(), r, shadow.color, shadow.radius, {}};
@@ -244,9 +251,8 @@ void FlipClockView::cardChanged(FlipCard* card)
             ++m_framesLeftOut;
             return;
         }
-        const double room = FlipTurnView::room + 1;
         m_turning->setGeometry(overlayLayer()->rect());
-        m_turning->update(r.adjusted(-room, -room, room, room).toAlignedRect());
+        m_turning->update(turnArea(card, r));
         // The content drew the card at rest before the flip began: drawn once without it.
         if (!m_cardsAbove.contains(card)) {
             m_cardsAbove.insert(card);
@@ -269,6 +275,23 @@ void FlipClockView::cardChanged(FlipCard* card)
         return;
     }
     update();
+}
+
+QRect FlipClockView::turnArea(const FlipCard* card, const QRectF& r) const
+{
+    const double room = FlipTurnView::room + 1;
+    const QRect whole = r.adjusted(-room, -room, room, room).toAlignedRect();
+    const auto drawn = m_drawnProgress.constFind(card);
+    if (!m_cardsAbove.contains(card) || drawn == m_drawnProgress.cend() || m_options.pinnedFold
+        || !(*drawn <= card->progress()))
+        return whole;
+    // The card's plate, the halves not turning and its shadow stay as the
+    // last frame drew them; a device pixel more for the flap's soft edge.
+    const double scale = displayScale(nullptr);
+    const QPointF before = FlipFold::flapRows(*drawn, r.width(), r.height(), scale);
+    const QPointF now = FlipFold::flapRows(card->progress(), r.width(), r.height(), scale);
+    const double top = std::min(before.x(), now.x()), bottom = std::max(before.y(), now.y());
+    return QRectF(r.left(), r.top() + top, r.width(), bottom - top).adjusted(-1, -1, 1, 1).toAlignedRect() & whole;
 }
 
 FlipCard* FlipClockView::card(int group, int digit) const
