@@ -39,24 +39,53 @@ QPainterPath build(const QString& text, SimpleClockStyle style, const QRectF& re
 // A character's glyph outline with its pen at `x`, kept: a minute's new text
 // is laid from the outlines of its characters where the text places them.
 // Shaped where it stands (not moved there) it is, to the bit, the text's own.
-const QPainterPath& characterAt(QChar c, double x, const QFont& font, SimpleClockStyle style)
+struct Character {
+    QPainterPath path;
+    QList<QPainterPath> contours;
+};
+
+// The contours of a path, each a path of its own elements.
+QList<QPainterPath> contoursOf(const QPainterPath& all)
+{
+    QList<QPainterPath> out;
+    for (int i = 0; i < all.elementCount(); ++i) {
+        const QPainterPath::Element e = all.elementAt(i);
+        if (e.isMoveTo() || out.isEmpty()) {
+            out.append(QPainterPath());
+            out.last().setFillRule(all.fillRule());
+        }
+        QPainterPath& contour = out.last();
+        if (e.isMoveTo())
+            contour.moveTo(e);
+        else if (e.isLineTo())
+            contour.lineTo(e);
+        else if (e.isCurveTo()) {
+            contour.cubicTo(e, all.elementAt(i + 1), all.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+const Character& characterAt(QChar c, double x, const QFont& font, SimpleClockStyle style)
 {
     struct Kept {
         QChar c;
         double x;
         SimpleClockStyle style;
-        QPainterPath path;
+        Character character;
     };
     static std::deque<Kept> kept; // the characters of a clock at their few places
     for (const Kept& k : kept)
         if (k.c == c && k.x == x && k.style == style)
-            return k.path;
+            return k.character;
     QPainterPath p;
     p.addText(QPointF(x, 0), font, QString(c));
-    kept.push_front(Kept{c, x, style, std::move(p)});
+    QList<QPainterPath> contours = contoursOf(p);
+    kept.push_front(Kept{c, x, style, Character{std::move(p), std::move(contours)}});
     if (kept.size() > 160)
         kept.pop_back();
-    return kept.front().path;
+    return kept.front().character;
 }
 
 } // namespace
@@ -97,7 +126,9 @@ const Glyphs& glyphs(const QString& text, SimpleClockStyle style)
     g.perCharacter.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
         const double x = i ? fm.horizontalAdvance(text.left(i)) : 0.0;
-        g.perCharacter << characterAt(text[i], x, font, style);
+        const Character& laid = characterAt(text[i], x, font, style);
+        g.perCharacter << laid.path;
+        g.contours << laid.contours;
         if (!i)
             g.all.setFillRule(g.perCharacter.last().fillRule());
         g.all.addPath(g.perCharacter.last());

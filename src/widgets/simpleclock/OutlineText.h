@@ -25,6 +25,7 @@ int builds();
 struct Glyphs {
     QPainterPath all;
     QList<QPainterPath> perCharacter;
+    QList<QList<QPainterPath>> contours; // each character's, one a path, in its order
     QRectF box;
 };
 const Glyphs& glyphs(const QString& text, SimpleClockStyle style);
