@@ -563,8 +563,11 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     ASSERT_TRUE(turning);
     ASSERT_TRUE(turning->animation());
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() > 0.3; }, 2000));
-    // Mid-flip the card turns on the layer above the content.
+    // Mid-flip the card turns on the layer above the content, which keeps the
+    // card as it stood, and so its shadow: neither is drawn again.
     EXPECT_TRUE(clock->turnsAbove(turning));
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->blurs(), blurs);
     TileOverlayLayer* layer = clock->existingOverlayLayer();
     ASSERT_TRUE(layer && layer->isLifted());
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));

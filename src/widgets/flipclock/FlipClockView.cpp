@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
+#include <functional>
 
 namespace qv {
 
@@ -70,7 +71,8 @@ void paintDot(QPainter& p, const QPointF& centre, double d, const QColor& color)
 } // namespace
 
 // The cards in the middle of a flip, drawn on the tile's lifted overlay layer
-// with the content's shadow under each.
+// over their places in the content, which keeps each card as it stood and so
+// its shadow: a card turns within its own outline, and its plate is opaque.
 class FlipTurnView : public QWidget {
 public:
     explicit FlipTurnView(FlipClockView* clock, TileOverlayLayer* layer)
@@ -82,8 +84,8 @@ public:
         setGeometry(layer->rect());
         show();
     }
-    // Room around a card for the shadow's blur and offset, in points.
-    static constexpr double room = 8;
+    // Room around a card for its soft edge, in points.
+    static constexpr double room = 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -91,7 +93,6 @@ protected:
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         if (!m_clock || !layer || !layer->shadow())
             return;
-        const auto& shadow = *layer->shadow();
         const FlipClockOptions& options = m_clock->m_options;
         const QColor accent = TileTheme::resolve(m_clock->m_env).accent.toQColor();
         QPainter p(this);
@@ -110,12 +111,7 @@ protected:
                     m_clock->m_drawnProgress[card] = card->progress();
                     ++m_clock->m_turnFrames;
                 }
-                // A card turns within its own outline: its shadow stays all through the flip.
-                KeptShadow& k = m_shadows[card]; // one a card place, the clock's cards stay
-                const KeptShadow now{card->previous(), card->shown(), r, shadow.color, shadow.radius, {}};
-                if (!k.sameFlip(now))
-                    k = now;
-                TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
+                paintPiece(p, r, scale, [&](QPainter& cp) {
                     // A frame lays kept pictures (in bands, on this thread);
                     // a card pinned mid-fold is drawn whole, in the pool.
                     if (!options.pinnedFold) {
@@ -125,25 +121,35 @@ protected:
                     kit::paintAsOnePicture(cp, r, [&](QPainter& pp) {
                         card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
                     });
-                }, k.image);
+                });
             }
         }
     }
 
 private:
-    struct KeptShadow {
-        QString from, to;
-        QRectF rect;
-        QColor color;
-        double radius = 0;
-        QImage image;
-        bool sameFlip(const KeptShadow& o) const
-        {
-            return from == o.from && to == o.to && rect == o.rect && color == o.color && radius == o.radius;
-        }
-    };
+    // What `paint` draws around `rect` as one picture at whole device pixels,
+    // so it lands where the content draws the card.
+    static void paintPiece(QPainter& layer, const QRectF& rect, double scale,
+                           const std::function<void(QPainter&)>& paint)
+    {
+        const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale)
+                                 .adjusted(-room * scale, -room * scale, room * scale, room * scale)
+                                 .toAlignedRect();
+        if (pixels.isEmpty())
+            return;
+        const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
+        QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-box.topLeft());
+        paint(p);
+        p.end();
+        layer.drawImage(box.topLeft(), picture);
+    }
+
     QPointer<FlipClockView> m_clock;
-    QHash<const FlipCard*, KeptShadow> m_shadows;
 };
 
 FlipClockView::FlipClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
@@ -253,11 +259,8 @@ void FlipClockView::cardChanged(FlipCard* card)
         }
         m_turning->setGeometry(overlayLayer()->rect());
         m_turning->update(turnArea(card, r));
-        // The content drew the card at rest before the flip began: drawn once without it.
-        if (!m_cardsAbove.contains(card)) {
-            m_cardsAbove.insert(card);
-            update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
-        }
+        // The content keeps the card as it stood, under the turning one.
+        m_cardsAbove.insert(card);
         return;
     }
     m_drawnProgress.remove(card);
@@ -358,8 +361,11 @@ void FlipClockView::paintEvent(QPaintEvent*)
         for (int d = 0; d < m_cards[g].size(); ++d) {
             const QRectF r(x + d * (cw + m.pairGap), top, cw, ch);
             m_cardRects[g][d] = r;
-            if (!m_cardsAbove.contains(m_cards[g][d]))
-                m_cards[g][d]->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
+            const FlipCard* card = m_cards[g][d];
+            if (!m_cardsAbove.contains(card))
+                card->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
+            else // turning above: as it stood before
+                FlipCard::paintFaces(p, r, 1, card->previous(), card->previous(), options.cardFace, accent, scale);
         }
     };
     if (stacked) {
