@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
-#include <functional>
 
 namespace qv {
 
@@ -111,7 +110,7 @@ protected:
                     m_clock->m_drawnProgress[card] = card->progress();
                     ++m_clock->m_turnFrames;
                 }
-                paintPiece(p, r, scale, [&](QPainter& cp) {
+                TileOverlayLayer::paintUnshadowedPiece(p, r, room, scale, [&](QPainter& cp) {
                     // A frame lays kept pictures (in bands, on this thread);
                     // a card pinned mid-fold is drawn whole, in the pool.
                     if (!options.pinnedFold) {
@@ -127,28 +126,6 @@ protected:
     }
 
 private:
-    // What `paint` draws around `rect` as one picture at whole device pixels,
-    // so it lands where the content draws the card.
-    static void paintPiece(QPainter& layer, const QRectF& rect, double scale,
-                           const std::function<void(QPainter&)>& paint)
-    {
-        const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale)
-                                 .adjusted(-room * scale, -room * scale, room * scale, room * scale)
-                                 .toAlignedRect();
-        if (pixels.isEmpty())
-            return;
-        const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
-        QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(scale);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-box.topLeft());
-        paint(p);
-        p.end();
-        layer.drawImage(box.topLeft(), picture);
-    }
-
     QPointer<FlipClockView> m_clock;
 };
 
