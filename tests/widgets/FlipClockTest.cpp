@@ -539,21 +539,33 @@ TEST(FlipClockView, TickWithinAMinuteRepaintsOnlyTheChangedCard)
     EXPECT_EQ(settings, view.width() * view.height());
 }
 
+// A large live Flip Clock on screen at 10:09, settled, whatever it showed first.
+struct SettledFlipClock {
+    const PinnedClock pin{QDateTime(QDate(2026, 3, 16), QTime(10, 9))};
+    test::LiveTile tile{QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9))};
+    WidgetHostView& host = *tile.host;
+    FlipClockView* clock = qobject_cast<FlipClockView*>(host.contentView());
+
+    // Whether it came to show 10:09 at rest.
+    bool settle()
+    {
+        if (!clock)
+            return false;
+        host.show();
+        if (!test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000))
+            return false;
+        clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+        return test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000);
+    }
+};
+
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
 {
-    const PinnedClock pin(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    WidgetHostView& host = *tile.host;
-    auto* clock = qobject_cast<FlipClockView*>(host.contentView());
-    ASSERT_TRUE(clock);
+    SettledFlipClock f;
+    ASSERT_TRUE(f.settle());
+    FlipClockView* clock = f.clock;
     auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
     ASSERT_TRUE(shadow);
-    host.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
-
-    // The minute before, settled, whatever the tile showed first.
-    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    ASSERT_TRUE(test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000));
 
     test::PaintCounter content;
     clock->installEventFilter(&content);
@@ -592,15 +604,10 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
 
 TEST(FlipClockView, AFlipsFramesRepaintOnlyItsFlapAndLeaveTheWindowAsAWholeRepaint)
 {
-    const PinnedClock pin(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    WidgetHostView& host = *tile.host;
-    auto* clock = qobject_cast<FlipClockView*>(host.contentView());
-    ASSERT_TRUE(clock);
-    host.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
-    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    ASSERT_TRUE(test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000));
+    SettledFlipClock f;
+    ASSERT_TRUE(f.settle());
+    WidgetHostView& host = f.host;
+    FlipClockView* clock = f.clock;
     test::waitUntil([] { return false; }, 1000);
     // The glass below stands still: the window changes only with the flip.
     MediaClock::setOverride(100);
