@@ -73,16 +73,19 @@ void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double ro
     paintPiece(layer, rect, room, scale, shadow, paint, none);
 }
 
-void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
-                                  const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint,
-                                  QImage& keptShadow)
+namespace {
+
+// What `paint` draws around `rect` as one picture at whole device pixels, and
+// where it goes in points (`box`); null where it covers no pixel.
+QImage piecePicture(const QRectF& rect, double room, double scale, const std::function<void(QPainter&)>& paint,
+                    QRectF& box)
 {
     const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale)
                              .adjusted(-room * scale, -room * scale, room * scale, room * scale)
                              .toAlignedRect();
     if (pixels.isEmpty())
-        return;
-    const QRectF box(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
+        return {};
+    box = QRectF(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale);
     QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
@@ -91,6 +94,28 @@ void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double ro
     p.translate(-box.topLeft());
     paint(p);
     p.end();
+    return picture;
+}
+
+} // namespace
+
+void TileOverlayLayer::paintUnshadowedPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                                            const std::function<void(QPainter&)>& paint)
+{
+    QRectF box;
+    const QImage picture = piecePicture(rect, room, scale, paint, box);
+    if (!picture.isNull())
+        layer.drawImage(box.topLeft(), picture);
+}
+
+void TileOverlayLayer::paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                                  const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint,
+                                  QImage& keptShadow)
+{
+    QRectF box;
+    const QImage picture = piecePicture(rect, room, scale, paint, box);
+    if (picture.isNull())
+        return;
     if (keptShadow.size() != picture.size() || keptShadow.devicePixelRatio() != picture.devicePixelRatio())
         keptShadow = shadowOf(picture, shadow);
     layer.drawImage(box.topLeft() + shadow.offset, keptShadow);

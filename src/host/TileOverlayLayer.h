@@ -46,6 +46,10 @@ public:
     // pixels of `scale`, so it lands where the content would draw it.
     static void paintPiece(QPainter& layer, const QRectF& rect, double room, double scale,
                            const GlassTileModifier::Shadow& shadow, const std::function<void(QPainter&)>& paint);
+    // The same without a shadow, for a piece over a place the content keeps
+    // shaped as it is, whose shadow the content's own stays.
+    static void paintUnshadowedPiece(QPainter& layer, const QRectF& rect, double room, double scale,
+                                     const std::function<void(QPainter&)>& paint);
     // The same for a piece whose outline stays while its inside moves (a card
     // turning within its own shape): its shadow is blurred once into
     // `keptShadow` and laid down again while the picture keeps its size.

@@ -11,10 +11,12 @@
 #include "host/TileOverlayLayer.h"
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 
+#include "scene/MediaClock.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -536,21 +539,33 @@ TEST(FlipClockView, TickWithinAMinuteRepaintsOnlyTheChangedCard)
     EXPECT_EQ(settings, view.width() * view.height());
 }
 
+// A large live Flip Clock on screen at 10:09, settled, whatever it showed first.
+struct SettledFlipClock {
+    const PinnedClock pin{QDateTime(QDate(2026, 3, 16), QTime(10, 9))};
+    test::LiveTile tile{QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9))};
+    WidgetHostView& host = *tile.host;
+    FlipClockView* clock = qobject_cast<FlipClockView*>(host.contentView());
+
+    // Whether it came to show 10:09 at rest.
+    bool settle()
+    {
+        if (!clock)
+            return false;
+        host.show();
+        if (!test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000))
+            return false;
+        clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
+        return test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000);
+    }
+};
+
 TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
 {
-    const PinnedClock pin(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    WidgetHostView& host = *tile.host;
-    auto* clock = qobject_cast<FlipClockView*>(host.contentView());
-    ASSERT_TRUE(clock);
+    SettledFlipClock f;
+    ASSERT_TRUE(f.settle());
+    FlipClockView* clock = f.clock;
     auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
     ASSERT_TRUE(shadow);
-    host.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000));
-
-    // The minute before, settled, whatever the tile showed first.
-    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-    ASSERT_TRUE(test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000));
 
     test::PaintCounter content;
     clock->installEventFilter(&content);
@@ -560,8 +575,11 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     ASSERT_TRUE(turning);
     ASSERT_TRUE(turning->animation());
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() > 0.3; }, 2000));
-    // Mid-flip the card turns on the layer above the content.
+    // Mid-flip the card turns on the layer above the content, which keeps the
+    // card as it stood, and so its shadow: neither is drawn again.
     EXPECT_TRUE(clock->turnsAbove(turning));
+    EXPECT_EQ(content.paints, 0);
+    EXPECT_EQ(shadow->blurs(), blurs);
     TileOverlayLayer* layer = clock->existingOverlayLayer();
     ASSERT_TRUE(layer && layer->isLifted());
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
@@ -582,6 +600,68 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     ASSERT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(shadow->renders(), renders);
+}
+
+TEST(FlipClockView, AFlipsFramesRepaintOnlyItsFlapAndLeaveTheWindowAsAWholeRepaint)
+{
+    SettledFlipClock f;
+    ASSERT_TRUE(f.settle());
+    WidgetHostView& host = f.host;
+    FlipClockView* clock = f.clock;
+    test::waitUntil([] { return false; }, 1000);
+    // The glass below stands still: the window changes only with the flip.
+    MediaClock::setOverride(100);
+    const auto window = [&] {
+        QCoreApplication::processEvents();
+        return static_cast<QImage*>(host.backingStore()->paintDevice())->copy();
+    };
+
+    // 10:09 to 10:10: both minute cards turn, side by side.
+    clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 10)));
+    FlipCard* ones = clock->card(1, 1);
+    FlipCard* tens = clock->card(1, 0);
+    ASSERT_TRUE(ones && ones->animation() && tens && tens->animation());
+    ones->animation()->pause();
+    tens->animation()->pause();
+    // Steps that move the flap a little and a lot, over the fall, the
+    // change of flaps and the landing; each frame drawn after a whole repaint.
+    int checked = 0;
+    for (const int ms : {20, 60, 130, 150, 185, 200, 240, 300, 350, 372}) {
+        host.repaint();
+        window();
+        const int leftOut = clock->framesLeftOut();
+        ones->animation()->setCurrentTime(ms);
+        tens->animation()->setCurrentTime(ms);
+        ASSERT_TRUE(clock->turnsAbove(ones)) << ms;
+        const QImage framed = window();
+        host.repaint();
+        const QImage whole = window();
+        ASSERT_EQ(framed.size(), whole.size());
+        if (clock->framesLeftOut() > leftOut) // a frame left out shows the one before, as meant
+            continue;
+        // Within the cards' middle columns, top to bottom, the window shows
+        // the turning cards. Along the seam a frame differs from a whole
+        // repaint by a few levels, as a frame repainting the whole card does;
+        // a flap's row left stale differs by far more.
+        int differ = 0;
+        QRect where;
+        for (const QRectF& placed : {clock->cardRect(1, 0), clock->cardRect(1, 1)}) {
+            const QRectF card(clock->mapTo(&host, placed.topLeft()), placed.size());
+            const QRect middle = card.adjusted(0.2 * card.width(), 0, -0.2 * card.width(), 0).toRect();
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x)
+                    if (test::channelDifference(framed.pixel(x, y), whole.pixel(x, y)) > 8) {
+                        ++differ;
+                        where |= QRect(x, y, 1, 1);
+                    }
+        }
+        EXPECT_EQ(differ, 0) << "stale pixels after the frame at " << ms << " ms, within " << where.x() << ","
+                             << where.y() << " " << where.width() << "x" << where.height() << ", by up to "
+                             << test::largestDifference(framed, whole);
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    MediaClock::setOverride(std::nullopt);
 }
 
 TEST(FlipClockSettingsView, DefaultsAndWritesThroughTheStore)

@@ -422,6 +422,13 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
     // pool and be waited for: what is drawn once a flip is drawn as one
     // picture in the pool, and each frame's kept pictures are laid in bands.
     if (m_still.isNull() || !(m_stillKey == key)) {
+        // A digit new to this size is shaped here, where the font is loaded
+        // once: a pool thread, new after each idle spell, would load it again.
+        if (rect.height() > 0) {
+            for (const QString* value : {&from, &m_shown})
+                if (!value->isEmpty())
+                    digitPath(rect.width(), rect.height(), *value);
+        }
         kit::paintAsOnePicture(p, rect, [&](QPainter& pp) {
             paintLayers(pp, rect, m_progress, from, m_shown, face, accent, scale, true, false);
         });

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -69,7 +70,8 @@ void paintDot(QPainter& p, const QPointF& centre, double d, const QColor& color)
 } // namespace
 
 // The cards in the middle of a flip, drawn on the tile's lifted overlay layer
-// with the content's shadow under each.
+// over their places in the content, which keeps each card as it stood and so
+// its shadow: a card turns within its own outline, and its plate is opaque.
 class FlipTurnView : public QWidget {
 public:
     explicit FlipTurnView(FlipClockView* clock, TileOverlayLayer* layer)
@@ -81,16 +83,15 @@ public:
         setGeometry(layer->rect());
         show();
     }
-    // Room around a card for the shadow's blur and offset, in points.
-    static constexpr double room = 8;
+    // Room around a card for its soft edge, in points.
+    static constexpr double room = 1;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         if (!m_clock || !layer || !layer->shadow())
             return;
-        const auto& shadow = *layer->shadow();
         const FlipClockOptions& options = m_clock->m_options;
         const QColor accent = TileTheme::resolve(m_clock->m_env).accent.toQColor();
         QPainter p(this);
@@ -100,15 +101,16 @@ protected:
                 const FlipCard* card = m_clock->m_cards[g][d];
                 if (!m_clock->turnsAbove(card))
                     continue;
-                m_clock->m_drawnProgress[card] = card->progress();
-                ++m_clock->m_turnFrames;
                 const QRectF r = m_clock->cardRect(g, d);
-                // A card turns within its own outline: its shadow stays all through the flip.
-                KeptShadow& k = m_shadows[card]; // one a card place, the clock's cards stay
-                const KeptShadow now{card->previous(), card->shown(), r, shadow.color, shadow.radius, {}};
-                if (!k.sameFlip(now))
-                    k = now;
-                TileOverlayLayer::paintPiece(p, r, room, scale, shadow, [&](QPainter& cp) {
+                if (!event->region().intersects(r.toAlignedRect()))
+                    continue;
+                // Shown as drawn only where all it changed is repainted now
+                // (not where only a neighbour's frame reaches it).
+                if ((QRegion(m_clock->turnArea(card, r)) - event->region()).isEmpty()) {
+                    m_clock->m_drawnProgress[card] = card->progress();
+                    ++m_clock->m_turnFrames;
+                }
+                TileOverlayLayer::paintUnshadowedPiece(p, r, room, scale, [&](QPainter& cp) {
                     // A frame lays kept pictures (in bands, on this thread);
                     // a card pinned mid-fold is drawn whole, in the pool.
                     if (!options.pinnedFold) {
@@ -118,25 +120,13 @@ protected:
                     kit::paintAsOnePicture(cp, r, [&](QPainter& pp) {
                         card->paint(pp, r, options.cardFace, accent, scale, options.pinnedFold);
                     });
-                }, k.image);
+                });
             }
         }
     }
 
 private:
-    struct KeptShadow {
-        QString from, to;
-        QRectF rect;
-        QColor color;
-        double radius = 0;
-        QImage image;
-        bool sameFlip(const KeptShadow& o) const
-        {
-            return from == o.from && to == o.to && rect == o.rect && color == o.color && radius == o.radius;
-        }
-    };
     QPointer<FlipClockView> m_clock;
-    QHash<const FlipCard*, KeptShadow> m_shadows;
 };
 
 FlipClockView::FlipClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
@@ -244,14 +234,10 @@ void FlipClockView::cardChanged(FlipCard* card)
             ++m_framesLeftOut;
             return;
         }
-        const double room = FlipTurnView::room + 1;
         m_turning->setGeometry(overlayLayer()->rect());
-        m_turning->update(r.adjusted(-room, -room, room, room).toAlignedRect());
-        // The content drew the card at rest before the flip began: drawn once without it.
-        if (!m_cardsAbove.contains(card)) {
-            m_cardsAbove.insert(card);
-            update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
-        }
+        m_turning->update(turnArea(card, r));
+        // The content keeps the card as it stood, under the turning one.
+        m_cardsAbove.insert(card);
         return;
     }
     m_drawnProgress.remove(card);
@@ -269,6 +255,23 @@ void FlipClockView::cardChanged(FlipCard* card)
         return;
     }
     update();
+}
+
+QRect FlipClockView::turnArea(const FlipCard* card, const QRectF& r) const
+{
+    const double room = FlipTurnView::room + 1;
+    const QRect whole = r.adjusted(-room, -room, room, room).toAlignedRect();
+    const auto drawn = m_drawnProgress.constFind(card);
+    if (!m_cardsAbove.contains(card) || drawn == m_drawnProgress.cend() || m_options.pinnedFold
+        || !(*drawn <= card->progress()))
+        return whole;
+    // The card's plate, the halves not turning and its shadow stay as the
+    // last frame drew them; a device pixel more for the flap's soft edge.
+    const double scale = displayScale(nullptr);
+    const QPointF before = FlipFold::flapRows(*drawn, r.width(), r.height(), scale);
+    const QPointF now = FlipFold::flapRows(card->progress(), r.width(), r.height(), scale);
+    const double top = std::min(before.x(), now.x()), bottom = std::max(before.y(), now.y());
+    return QRectF(r.left(), r.top() + top, r.width(), bottom - top).adjusted(-1, -1, 1, 1).toAlignedRect() & whole;
 }
 
 FlipCard* FlipClockView::card(int group, int digit) const
@@ -335,8 +338,11 @@ void FlipClockView::paintEvent(QPaintEvent*)
         for (int d = 0; d < m_cards[g].size(); ++d) {
             const QRectF r(x + d * (cw + m.pairGap), top, cw, ch);
             m_cardRects[g][d] = r;
-            if (!m_cardsAbove.contains(m_cards[g][d]))
-                m_cards[g][d]->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
+            const FlipCard* card = m_cards[g][d];
+            if (!m_cardsAbove.contains(card))
+                card->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
+            else // turning above: as it stood before
+                FlipCard::paintFaces(p, r, 1, card->previous(), card->previous(), options.cardFace, accent, scale);
         }
     };
     if (stacked) {

@@ -53,6 +53,10 @@ private:
     void configure();
     double displayScale(const QPaintDevice* device) const;
     void cardChanged(FlipCard* card);
+    // Where a card turning on the overlay layer at `rect` shows anything new
+    // since its last drawn frame: its flap's rows then and now, once it is
+    // drawn above; before, the card and its shadow whole.
+    QRect turnArea(const FlipCard* card, const QRectF& rect) const;
     friend class FlipTurnView;
 
     WidgetSize m_size;

@@ -45,6 +45,18 @@ bool FlipFold::showsAnew(double from, double to, double width, double height, do
     return false;
 }
 
+QPointF FlipFold::flapRows(double progress, double width, double height, double scale)
+{
+    const FlipFold f = at(progress);
+    const FlipCardGeometry g = FlipCardGeometry::of(width, height, scale);
+    // The turn keeps each row a row: the hinge stays, the free edge moves.
+    const double hinge = f.showsTop ? g.topHeight : g.topHeight + g.seam;
+    const double edge = f.showsTop ? 0 : std::isfinite(height) ? height : 0;
+    const QTransform turn = FlipCardGeometry::turn(f.showsTop ? f.topAngle : f.bottomAngle, hinge, width, height);
+    const double moved = turn.map(QPointF(0, edge)).y();
+    return {std::min(hinge, moved), std::max(hinge, moved)};
+}
+
 FlipCardGeometry FlipCardGeometry::of(double width, double height, double scale)
 {
     auto sane = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };

@@ -22,6 +22,10 @@ struct FlipFold {
     // device pixel away or more, its shade 8 levels or more, the other flap, or
     // the flip's end. Where the flap moves less, its frame is not worth drawing.
     static bool showsAnew(double from, double to, double width, double height, double scale);
+    // The card's rows (top, bottom, in its points) that the flap drawn at a
+    // progress covers, with the tilt's shade on it: a frame of the flip
+    // changes nothing else of the card.
+    static QPointF flapRows(double progress, double width, double height, double scale);
 };
 
 // A card's halves snapped to device pixels so the seam stays sharp.

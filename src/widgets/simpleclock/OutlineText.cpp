@@ -29,48 +29,63 @@ int g_builds = 0;
 QPainterPath build(const QString& text, SimpleClockStyle style, const QRectF& rect)
 {
     ++g_builds;
-    const QPainterPath glyphs = outline(text, SimpleClockStyles::font(style, 100));
-    const QTransform t = fit(glyphs.boundingRect(), rect.size());
+    const Glyphs& laid = glyphs(text, style);
+    const QTransform t = fit(laid.box, rect.size());
     if (!t.isInvertible())
         return {};
-    return t.map(glyphs);
+    return t.map(laid.all);
 }
 
-// The contours of `all` grouped by the character whose advance holds their middle.
-QList<QPainterPath> byCharacter(const QPainterPath& all, const QString& text, const QFont& font)
+// A character's glyph outline with its pen at `x`, kept: a minute's new text
+// is laid from the outlines of its characters where the text places them.
+// Shaped where it stands (not moved there) it is, to the bit, the text's own.
+struct Character {
+    QPainterPath path;
+    QList<QPainterPath> contours;
+};
+
+// The contours of a path, each a path of its own elements.
+QList<QPainterPath> contoursOf(const QPainterPath& all)
 {
-    const QFontMetricsF fm(font);
-    QList<double> ends;
-    for (int i = 1; i <= text.size(); ++i)
-        ends << fm.horizontalAdvance(text.left(i));
-    QList<QPainterPath> groups(text.size());
-    for (QPainterPath& g : groups)
-        g.setFillRule(all.fillRule());
-    const auto group = [&](int from, int to) {
-        QPainterPath contour;
-        for (int i = from; i < to; ++i) {
-            const QPainterPath::Element e = all.elementAt(i);
-            if (e.isMoveTo())
-                contour.moveTo(e);
-            else if (e.isLineTo())
-                contour.lineTo(e);
-            else if (e.isCurveTo()) {
-                contour.cubicTo(e, all.elementAt(i + 1), all.elementAt(i + 2));
-                i += 2;
-            }
+    QList<QPainterPath> out;
+    for (int i = 0; i < all.elementCount(); ++i) {
+        const QPainterPath::Element e = all.elementAt(i);
+        if (e.isMoveTo() || out.isEmpty()) {
+            out.append(QPainterPath());
+            out.last().setFillRule(all.fillRule());
         }
-        const double middle = contour.boundingRect().center().x();
-        const int at = int(std::lower_bound(ends.begin(), ends.end(), middle) - ends.begin());
-        groups[std::min<int>(at, int(groups.size()) - 1)].addPath(contour);
+        QPainterPath& contour = out.last();
+        if (e.isMoveTo())
+            contour.moveTo(e);
+        else if (e.isLineTo())
+            contour.lineTo(e);
+        else if (e.isCurveTo()) {
+            contour.cubicTo(e, all.elementAt(i + 1), all.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+const Character& characterAt(QChar c, double x, const QFont& font, SimpleClockStyle style)
+{
+    struct Kept {
+        QChar c;
+        double x;
+        SimpleClockStyle style;
+        Character character;
     };
-    int start = 0;
-    for (int i = 1; i <= all.elementCount(); ++i)
-        if (i == all.elementCount() || all.elementAt(i).isMoveTo()) {
-            if (i > start)
-                group(start, i);
-            start = i;
-        }
-    return groups;
+    static std::deque<Kept> kept; // the characters of a clock at their few places
+    for (const Kept& k : kept)
+        if (k.c == c && k.x == x && k.style == style)
+            return k.character;
+    QPainterPath p;
+    p.addText(QPointF(x, 0), font, QString(c));
+    QList<QPainterPath> contours = contoursOf(p);
+    kept.push_front(Kept{c, x, style, Character{std::move(p), std::move(contours)}});
+    if (kept.size() > 160)
+        kept.pop_back();
+    return kept.front().character;
 }
 
 } // namespace
@@ -106,10 +121,19 @@ const Glyphs& glyphs(const QString& text, SimpleClockStyle style)
         if (k.style == style && k.text == text)
             return k.glyphs;
     const QFont font = SimpleClockStyles::font(style, 100);
+    const QFontMetricsF fm(font);
     Glyphs g;
-    g.all = outline(text, font);
+    g.perCharacter.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const double x = i ? fm.horizontalAdvance(text.left(i)) : 0.0;
+        const Character& laid = characterAt(text[i], x, font, style);
+        g.perCharacter << laid.path;
+        g.contours << laid.contours;
+        if (!i)
+            g.all.setFillRule(g.perCharacter.last().fillRule());
+        g.all.addPath(g.perCharacter.last());
+    }
     g.box = g.all.boundingRect();
-    g.perCharacter = byCharacter(g.all, text, font);
     recent.push_front(Kept{text, style, std::move(g)});
     if (recent.size() > 16)
         recent.pop_back();

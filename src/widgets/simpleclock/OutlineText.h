@@ -19,11 +19,13 @@ QPainterPath path(const QString& text, SimpleClockStyle style, const QRectF& rec
 // How many paths were built so far (benchmarks and tests).
 int builds();
 
-// The glyph outlines of a text at the font's size 100 (one group of contours a
-// character, in the order `outline` gives them) and the ink box they fit by.
+// The glyph outlines of a text at the font's size 100 (each character's own
+// contours, laid from kept ones; together the same as `outline`) and the ink
+// box they fit by.
 struct Glyphs {
     QPainterPath all;
     QList<QPainterPath> perCharacter;
+    QList<QList<QPainterPath>> contours; // each character's, one a path, in its order
     QRectF box;
 };
 const Glyphs& glyphs(const QString& text, SimpleClockStyle style);

@@ -347,10 +347,17 @@ void SimpleClockFace::paintKeptOutline(QPainter& p, const OutlinePlan& plan) con
         const double r = plan.reach + 1 / s;
         QPainterPath near;
         near.setFillRule(glyphs.all.fillRule());
-        for (const QPainterPath& g : glyphs.perCharacter) {
-            const QPainterPath placed = OutlineText::placed(g, plan.fit, l.frame.topLeft());
-            if (placed.boundingRect().adjusted(-r, -r, r, r + 1).intersects(area))
-                near.addPath(placed);
+        // Only the contours that reach it: one that does not can neither
+        // stroke nor fill a pixel there, nor enclose one.
+        const auto reaches = [&](const QPainterPath& placed) {
+            return placed.boundingRect().adjusted(-r, -r, r, r + 1).intersects(area);
+        };
+        for (int i = 0; i < glyphs.perCharacter.size(); ++i) {
+            if (!reaches(OutlineText::placed(glyphs.perCharacter[i], plan.fit, l.frame.topLeft())))
+                continue;
+            for (const QPainterPath& c : glyphs.contours[i])
+                if (const QPainterPath placed = OutlineText::placed(c, plan.fit, l.frame.topLeft()); reaches(placed))
+                    near.addPath(placed);
         }
         QPainter pp(&k.m_picture);
         pp.setCompositionMode(QPainter::CompositionMode_Source);
