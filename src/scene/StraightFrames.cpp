@@ -1,10 +1,11 @@
 #include "scene/StraightFrames.h"
 
 #include "kit/TurnedPicture.h"
+#include "platform/WindowPixels.h"
+#include "time/FrameTimer.h"
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QHash>
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
@@ -12,8 +13,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace qv {
 
@@ -39,25 +42,62 @@ int wholeScale(const QTransform& device)
     return int(s);
 }
 
-// Frames shown straight in one turn of the event loop (the second hands of a
-// tile's dials tick together) reach the screen in one flush of their window,
-// not one each.
+struct PendingFlush {
+    QWindow* key;
+    QPointer<QWindow> window;
+    QPointer<QWidget> top;
+    QRegion region; // in the window's points
+};
+std::vector<PendingFlush>& pendingFlushes()
+{
+    static std::vector<PendingFlush> pending;
+    return pending;
+}
+
+// Sends every window's frames of this turn: straight to the window where the
+// platform can (they were painted between Qt's begin and end of painting, so
+// Qt's own copy of the window takes them at its next flush), else through
+// Qt's backing store.
+void flushPending()
+{
+    std::vector<PendingFlush> pending;
+    pending.swap(pendingFlushes());
+    bool sent = false;
+    for (const PendingFlush& p : pending) {
+        QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr;
+        if (!store)
+            continue;
+        const QPaintDevice* device = store->paintDevice();
+        if (device && device->devType() == QInternal::Image) {
+            const auto& image = *static_cast<const QImage*>(device);
+            const int scale = int(image.devicePixelRatio());
+            if (scale >= 1 && scale == image.devicePixelRatio()
+                && platform::WindowPixels::put(p.window, image, devicePixels(p.region, scale))) {
+                sent = true;
+                continue;
+            }
+        }
+        store->flush(p.region, p.window);
+    }
+    if (sent)
+        platform::WindowPixels::flush();
+}
+
+// Frames shown straight in one turn of the event loop or on one frame beat
+// (the second hands of a tile's dials tick together) reach the screen in one
+// write, not one each; on a beat without a hop through the event loop.
 void flushSoon(QWidget* top, QWindow* handle, const QRegion& region)
 {
-    static QHash<QWindow*, QRegion> pending;
-    if (const auto it = pending.find(handle); it != pending.end()) {
-        *it += region;
+    auto& pending = pendingFlushes();
+    const auto it = std::find_if(pending.begin(), pending.end(), [&](const PendingFlush& p) { return p.key == handle; });
+    if (it != pending.end()) {
+        it->region += region;
         return;
     }
-    pending.insert(handle, region);
-    QMetaObject::invokeMethod(
-        qApp,
-        [key = handle, window = QPointer<QWindow>(handle), top = QPointer<QWidget>(top)] {
-            const QRegion r = pending.take(key);
-            if (QBackingStore* store = top && window && top->windowHandle() == window ? top->backingStore() : nullptr)
-                store->flush(r, window);
-        },
-        Qt::QueuedConnection);
+    const bool first = pending.empty();
+    pending.push_back({handle, handle, top, region});
+    if (first && !FrameTimer::afterThisBeat(&flushPending))
+        QMetaObject::invokeMethod(qApp, &flushPending, Qt::QueuedConnection);
 }
 
 } // namespace
