@@ -1,7 +1,6 @@
 #include "scene/StraightFrames.h"
 
 #include "kit/TurnedPicture.h"
-#include "platform/WindowPixels.h"
 #include "time/FrameTimer.h"
 
 #include <QApplication>
@@ -54,33 +53,15 @@ std::vector<PendingFlush>& pendingFlushes()
     return pending;
 }
 
-// Sends every window's frames of this turn: straight to the window where the
-// platform can (they were painted between Qt's begin and end of painting, so
-// Qt's own copy of the window takes them at its next flush), else through
-// Qt's backing store.
+// Sends every window's frames of this turn: one flush a window.
 void flushPending()
 {
-    std::vector<PendingFlush> pending;
-    pending.swap(pendingFlushes());
-    bool sent = false;
-    for (const PendingFlush& p : pending) {
-        QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr;
-        if (!store)
-            continue;
-        const QPaintDevice* device = store->paintDevice();
-        if (device && device->devType() == QInternal::Image) {
-            const auto& image = *static_cast<const QImage*>(device);
-            const int scale = int(image.devicePixelRatio());
-            if (scale >= 1 && scale == image.devicePixelRatio()
-                && platform::WindowPixels::put(p.window, image, devicePixels(p.region, scale))) {
-                sent = true;
-                continue;
-            }
-        }
-        store->flush(p.region, p.window);
-    }
-    if (sent)
-        platform::WindowPixels::flush();
+    // Kept between turns (no allocation on a frame); nothing adds to it meanwhile.
+    std::vector<PendingFlush>& pending = pendingFlushes();
+    for (const PendingFlush& p : pending)
+        if (QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr)
+            store->flush(p.region, p.window);
+    pending.clear();
 }
 
 // Frames shown straight in one turn of the event loop or on one frame beat

@@ -99,11 +99,11 @@ private:
         if (!outer)
             return; // a beat inside a frame's own event loop: the outer one ends it
         m_firing = false;
-        // What the frames left to do together, once.
-        std::vector<void (*)()> after;
-        after.swap(m_after);
-        for (void (*done)() : after)
+        // What the frames left to do together, once (outside a beat, so
+        // that nothing is added meanwhile).
+        for (void (*done)() : m_after)
             done();
+        m_after.clear();
     }
 
     QElapsedTimer m_clock;
