@@ -1,10 +1,10 @@
 #include "scene/StraightFrames.h"
 
 #include "kit/TurnedPicture.h"
+#include "time/FrameTimer.h"
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QHash>
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
@@ -12,8 +12,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace qv {
 
@@ -39,25 +41,44 @@ int wholeScale(const QTransform& device)
     return int(s);
 }
 
-// Frames shown straight in one turn of the event loop (the second hands of a
-// tile's dials tick together) reach the screen in one flush of their window,
-// not one each.
+struct PendingFlush {
+    QWindow* key;
+    QPointer<QWindow> window;
+    QPointer<QWidget> top;
+    QRegion region; // in the window's points
+};
+std::vector<PendingFlush>& pendingFlushes()
+{
+    static std::vector<PendingFlush> pending;
+    return pending;
+}
+
+// Sends every window's frames of this turn: one flush a window.
+void flushPending()
+{
+    // Kept between turns (no allocation on a frame); nothing adds to it meanwhile.
+    std::vector<PendingFlush>& pending = pendingFlushes();
+    for (const PendingFlush& p : pending)
+        if (QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr)
+            store->flush(p.region, p.window);
+    pending.clear();
+}
+
+// Frames shown straight in one turn of the event loop or on one frame beat
+// (the second hands of a tile's dials tick together) reach the screen in one
+// write, not one each; on a beat without a hop through the event loop.
 void flushSoon(QWidget* top, QWindow* handle, const QRegion& region)
 {
-    static QHash<QWindow*, QRegion> pending;
-    if (const auto it = pending.find(handle); it != pending.end()) {
-        *it += region;
+    auto& pending = pendingFlushes();
+    const auto it = std::find_if(pending.begin(), pending.end(), [&](const PendingFlush& p) { return p.key == handle; });
+    if (it != pending.end()) {
+        it->region += region;
         return;
     }
-    pending.insert(handle, region);
-    QMetaObject::invokeMethod(
-        qApp,
-        [key = handle, window = QPointer<QWindow>(handle), top = QPointer<QWidget>(top)] {
-            const QRegion r = pending.take(key);
-            if (QBackingStore* store = top && window && top->windowHandle() == window ? top->backingStore() : nullptr)
-                store->flush(r, window);
-        },
-        Qt::QueuedConnection);
+    const bool first = pending.empty();
+    pending.push_back({handle, handle, top, region});
+    if (first && !FrameTimer::afterThisBeat(&flushPending))
+        QMetaObject::invokeMethod(qApp, &flushPending, Qt::QueuedConnection);
 }
 
 } // namespace

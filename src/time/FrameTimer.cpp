@@ -36,6 +36,15 @@ public:
 
     bool running() const { return m_timer.isActive(); }
 
+    bool afterThisBeat(void (*done)())
+    {
+        if (!m_firing)
+            return false;
+        if (std::find(m_after.begin(), m_after.end(), done) == m_after.end())
+            m_after.push_back(done);
+        return true;
+    }
+
 private:
     FrameBeat()
     {
@@ -77,6 +86,8 @@ private:
         for (FrameTimer* timer : m_timers)
             if (timer->m_due <= t + slack)
                 due.emplace_back(timer);
+        const bool outer = !m_firing;
+        m_firing = true;
         for (const QPointer<FrameTimer>& timer : due) {
             if (!timer || !timer->m_active || timer->m_due > t + slack)
                 continue;
@@ -85,11 +96,21 @@ private:
                 timer->m_due = t + timer->m_interval; // late: no burst of frames to catch up
             emit timer->timeout();
         }
+        if (!outer)
+            return; // a beat inside a frame's own event loop: the outer one ends it
+        m_firing = false;
+        // What the frames left to do together, once (outside a beat, so
+        // that nothing is added meanwhile).
+        for (void (*done)() : m_after)
+            done();
+        m_after.clear();
     }
 
     QElapsedTimer m_clock;
     QTimer m_timer;
     std::vector<FrameTimer*> m_timers;
+    std::vector<void (*)()> m_after;
+    bool m_firing = false;
     quint64 m_beats = 0;
 };
 
@@ -141,5 +162,7 @@ void FrameTimer::stop()
 int FrameTimer::beatInterval() { return FrameBeat::shared().interval(); }
 
 quint64 FrameTimer::beats() { return FrameBeat::shared().beats(); }
+
+bool FrameTimer::afterThisBeat(void (*done)()) { return FrameBeat::shared().afterThisBeat(done); }
 
 } // namespace qv

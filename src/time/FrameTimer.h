@@ -36,6 +36,10 @@ public:
     static int beatInterval();
     // The beats so far: timers fired on one beat share one wake-up.
     static quint64 beats();
+    // While a beat fires its timers: runs `done` once after the last of them
+    // (work their frames share, such as one write to the window system) and
+    // says true; false, with nothing kept, outside a beat.
+    static bool afterThisBeat(void (*done)());
 
 signals:
     void timeout();

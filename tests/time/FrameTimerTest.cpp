@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace qv;
@@ -32,6 +33,40 @@ TEST(FrameTimer, FramesOfDifferentRatesShareTheWakeUps)
     EXPECT_EQ(FrameTimer::beatInterval(), 34);
     slow.stop();
     EXPECT_EQ(FrameTimer::beatInterval(), 0);
+}
+
+namespace {
+std::vector<std::string> g_order;
+void beatDone() { g_order.push_back("done@" + std::to_string(FrameTimer::beats())); }
+} // namespace
+
+TEST(FrameTimer, WorkLeftOnABeatRunsOnceAfterAllItsFramesAndNeverOutsideOne)
+{
+    g_order.clear();
+    EXPECT_FALSE(FrameTimer::afterThisBeat(&beatDone)) << "no beat is firing";
+    FrameTimer a, b;
+    const auto frame = [](const char* name) {
+        return [name] {
+            g_order.push_back(std::string(name) + "@" + std::to_string(FrameTimer::beats()));
+            // Asked by both frames of a beat, and twice by one: it runs once, after both.
+            EXPECT_TRUE(FrameTimer::afterThisBeat(&beatDone));
+            FrameTimer::afterThisBeat(&beatDone);
+        };
+    };
+    QObject::connect(&a, &FrameTimer::timeout, frame("a"));
+    QObject::connect(&b, &FrameTimer::timeout, frame("b"));
+    a.start(20);
+    b.start(20);
+    ASSERT_TRUE(test::waitUntil([&] { return g_order.size() >= 6; }));
+    a.stop();
+    b.stop();
+    const std::string beat = g_order[0].substr(2);
+    EXPECT_EQ(g_order[0], "a@" + beat);
+    EXPECT_EQ(g_order[1], "b@" + beat);
+    EXPECT_EQ(g_order[2], "done@" + beat);
+    EXPECT_EQ(g_order[3].substr(0, 2), "a@");
+    EXPECT_NE(g_order[3], "a@" + beat);
+    EXPECT_FALSE(FrameTimer::afterThisBeat(&beatDone));
 }
 
 TEST(FrameTimer, ATimerStoppedOrDestroyedByAnotherFrameIsNotFired)
