@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace qv::kit {
@@ -28,6 +29,13 @@ quint32 byteMul(quint32 x, quint32 a)
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
     t &= 0x00ff00ff00ff00ffULL;
     return quint32(t) | quint32(t >> 24);
+}
+
+// std::floor for a finite value within int's range, without a call.
+int floorToInt(double v)
+{
+    const int i = int(v);
+    return i - (v < i);
 }
 
 // The points of `path` (one open or closed subpath of lines and curves)
@@ -208,11 +216,20 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // the gap between them too light.
     constexpr int k = 2;
     const int w = picture.width(), h = picture.height(), sw = w * k, sh = h * k;
+    // Clear between calls: each call clears the samples it covered as it
+    // lays them down, so only a larger picture grows it.
     thread_local std::vector<uchar> cover;
-    cover.assign(size_t(sw) * size_t(sh), 0);
-    thread_local std::vector<int> left, right;
-    left.assign(size_t(sh), sw);
-    right.assign(size_t(sh), -1);
+    if (cover.size() < size_t(sw) * size_t(sh))
+        cover.resize(size_t(sw) * size_t(sh), 0);
+    // The samples each piece reached, a row of pixels at a time: only those
+    // pixels are laid down (a line's rows reach across the picture, its
+    // pieces only a few pixels each).
+    struct Run {
+        int row, from, to; // a row of pixels, samples across
+    };
+    thread_local std::vector<Run> runs, sorted;
+    thread_local std::vector<int> starts;
+    runs.clear();
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -238,8 +255,17 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 if (xa > xb)
                     std::swap(xa, xb);
             }
-            const int x0 = std::max(0, int(std::floor(xa - reach - 0.5)));
-            const int x1 = std::min(sw - 1, int(std::ceil(xb + reach - 0.5)));
+            xa -= reach;
+            xb += reach;
+            // Within reach of the line through the piece: a slanted piece's
+            // strip across the row is narrower than its part's span.
+            if (std::abs(dx) > 1e-12 && std::abs(dy) > 1e-12) {
+                const double mid = s.ax + (cy - s.ay) * dx / dy, half = reach * std::sqrt(length2) / std::abs(dy);
+                xa = std::max(xa, mid - half - 1e-3);
+                xb = std::min(xb, mid + half + 1e-3);
+            }
+            const int x0 = std::max(0, floorToInt(xa - 0.5));
+            const int x1 = std::min(sw - 1, -floorToInt(0.5 - xb));
             if (x0 > x1)
                 continue;
             uchar* row = cover.data() + size_t(y) * size_t(sw);
@@ -262,31 +288,45 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
                 row[x] = std::max(row[x], uchar(c * 255 + 0.5));
             }
-            left[size_t(y)] = std::min(left[size_t(y)], x0);
-            right[size_t(y)] = std::max(right[size_t(y)], x1);
+            if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
+                runs.push_back({y / k, x0, x1});
+            else
+                runs.back() = {y / k, std::min(runs.back().from, x0), std::max(runs.back().to, x1)};
         }
     }
+    // By row (counted), then across within each row (a few runs a row).
+    starts.assign(size_t(h) + 1, 0);
+    for (const Run& run : runs)
+        ++starts[size_t(run.row) + 1];
+    for (int y = 0; y < h; ++y)
+        starts[size_t(y) + 1] += starts[size_t(y)];
+    sorted.resize(runs.size());
+    for (const Run& run : runs)
+        sorted[size_t(starts[size_t(run.row)]++)] = run;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
+            std::swap(sorted[j - 1], sorted[j]);
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
     if (plain)
         for (quint32 a = 0; a < 256; ++a)
             at[a] = byteMul(colours[0], a);
-    for (int y = 0; y < h; ++y) {
-        int from = sw, to = -1;
-        for (int j = 0; j < k; ++j) {
-            from = std::min(from, left[size_t(y * k + j)]);
-            to = std::max(to, right[size_t(y * k + j)]);
-        }
-        if (from > to)
-            continue;
+    for (size_t i = 0; i < sorted.size();) {
+        // The runs of one row that meet or overlap, as one span of pixels.
+        const int y = sorted[i].row;
+        int from = sorted[i].from / k, to = sorted[i].to / k;
+        size_t next = i + 1;
+        while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
+            to = std::max(to, sorted[next++].to / k);
+        i = next;
         auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
-        for (int x = from / k; x <= to / k; ++x) {
+        for (int x = from; x <= to; ++x) {
             int sum = 0;
             for (int j = 0; j < k; ++j) {
-                const uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
-                for (int i = 0; i < k; ++i)
-                    sum += row[i];
+                uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+                for (int c = 0; c < k; ++c)
+                    sum += std::exchange(row[c], uchar(0));
             }
             if (sum) {
                 const quint32 level = quint32((sum + k * k / 2) / (k * k));
