@@ -68,16 +68,75 @@ void StraightFrames::clear()
     m_underKept = QRegion();
     m_above = QImage();
     m_aboveKept = false;
+    m_aboveStale = false;
+    m_aboveWere.reset();
 }
 
 namespace {
 // Marks a view that shows its frames straight: a view over it would keep its old pixels.
 const char* const kStraight = "qvStraightFrames";
+// How many times a view that tells its changes changed what it draws.
+const char* const kDrawingRevision = "qvDrawingRevision";
 } // namespace
+
+void StraightFrames::drawingChanged(QWidget& above)
+{
+    above.setProperty(kDrawingRevision, above.property(kDrawingRevision).toULongLong() + 1);
+}
+
+namespace {
+
+// Calls `each(sibling, later, at)` for every shown widget beside the view and
+// its parents up to `top` that overlaps the view (`later`: drawn over it;
+// `at`: its place in `top`), until it returns false; false then.
+template<typename Each>
+bool eachOverlapping(const QWidget& view, const QWidget* top, QPoint offset, Each each)
+{
+    const QRect inTop = view.rect().translated(offset);
+    for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
+        bool later = false;
+        for (QObject* child : w->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (sibling == w) {
+                later = true;
+                continue;
+            }
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QRect at(sibling->mapTo(top, QPoint()), sibling->size());
+            if (at.intersects(inTop) && !each(*sibling, w, later, at))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const QWidget& view, const QWidget* top,
+                                                                           QPoint offset)
+{
+    // The same views keepAbove draws, in the same order.
+    std::vector<Above> out;
+    const bool told = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget*, bool later, QRect at) {
+        if (!later)
+            return true;
+        const QVariant revision = sibling.property(kDrawingRevision);
+        // Its children draw with it, unwatched.
+        if (!revision.isValid() || sibling.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            return false;
+        out.push_back({&sibling, at, revision.toULongLong()});
+        return true;
+    });
+    if (!told)
+        return std::nullopt;
+    return out;
+}
 
 void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& region)
 {
-    m_aboveKept = false;
+    // What lies above may have changed too: looked at again at the next frame.
+    m_aboveStale = true;
     if (!m_marked) {
         view.setProperty(kStraight, true);
         m_marked = true;
@@ -148,6 +207,12 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         m_missedUnder = true; // Qt paints it, and the view keeps what lies below
         return false;
     }
+    if (m_aboveKept && m_aboveStale) {
+        // Unchanged views above draw the same pixels over what changed below.
+        m_aboveStale = false;
+        if (!m_aboveWere || aboveNow(view, top, offset) != m_aboveWere)
+            m_aboveKept = false;
+    }
     if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
         return false;
     const QRegion inTop = region.translated(offset);
@@ -210,6 +275,8 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
 {
     m_aboveKept = false;
+    m_aboveStale = false;
+    m_aboveWere = aboveNow(view, top, offset);
     m_above = QImage();
     // Drawn over the view in one picture of the view's pixels, kept where it
     // is not clear. A view below that shows its own frames straight would
@@ -219,37 +286,24 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
     QImage above;
     QRect reach; // what the views above cover of it, in the view's points
     QPainter p;
-    for (const QWidget* w = &view; w != top; w = w->parentWidget()) {
-        bool later = false;
-        for (QObject* child : w->parentWidget()->children()) {
-            auto* sibling = qobject_cast<QWidget*>(child);
-            if (sibling == w) {
-                later = true;
-                continue;
-            }
-            if (!sibling || sibling->isWindow() || !sibling->isVisible())
-                continue;
-            const QPoint at = sibling->mapTo(top, QPoint());
-            const QRegion part = inTop & QRect(at, sibling->size());
-            if (part.isEmpty())
-                continue;
-            if (!later) {
-                if (w == &view && sibling->property(kStraight).toBool())
-                    return false;
-                continue;
-            }
-            if (sibling->graphicsEffect() || sibling->internalWinId())
-                return false;
-            if (above.isNull()) {
-                above = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
-                above.setDevicePixelRatio(scale);
-                above.fill(Qt::transparent);
-                p.begin(&above);
-            }
-            sibling->render(&p, at - offset, part.translated(-at), QWidget::DrawChildren);
-            reach |= part.boundingRect().translated(-offset);
+    const bool drawn = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget* beside, bool later, QRect at) {
+        if (!later)
+            return beside != &view || !sibling.property(kStraight).toBool();
+        if (sibling.graphicsEffect() || sibling.internalWinId())
+            return false;
+        if (above.isNull()) {
+            above = QImage(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            above.setDevicePixelRatio(scale);
+            above.fill(Qt::transparent);
+            p.begin(&above);
         }
-    }
+        const QRegion part = inTop & at;
+        sibling.render(&p, at.topLeft() - offset, part.translated(-at.topLeft()), QWidget::DrawChildren);
+        reach |= part.boundingRect().translated(-offset);
+        return true;
+    });
+    if (!drawn)
+        return false;
     if (p.isActive())
         p.end();
     // Its inked part alone, at whole points, looked for only where the

@@ -5,6 +5,8 @@
 #include <QRegion>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -38,8 +40,22 @@ public:
                  bool clip = true);
     // Lets go of everything kept (the view was hidden).
     void clear();
+    // Told by a view that may lie above such a view that what it draws
+    // changed. Views that tell this are kept above across Qt's repaints below
+    // them while they are unchanged; any other view above is kept again after
+    // each repaint.
+    static void drawingChanged(QWidget& above);
 
 private:
+    struct Above {
+        const QWidget* widget = nullptr;
+        QRect geometry; // in the window
+        quint64 revision = 0;
+        friend bool operator==(const Above&, const Above&) = default;
+    };
+    // The views over `view`, each as it draws now; nothing when one of them
+    // does not tell its changes.
+    static std::optional<std::vector<Above>> aboveNow(const QWidget& view, const QWidget* top, QPoint offset);
     bool keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale);
     bool m_marked = false; // the view is known to show its frames straight
     bool m_missedUnder = false;
@@ -52,6 +68,10 @@ private:
     QPoint m_aboveOrigin;
     int m_aboveScale = 0;
     bool m_aboveKept = false;
+    // Qt repainted below since the views above were kept: kept still while
+    // those are as they were (`m_aboveWere`).
+    bool m_aboveStale = false;
+    std::optional<std::vector<Above>> m_aboveWere;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "parts/SecondHandView.h"
+#include "scene/StraightFrames.h"
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 
@@ -318,6 +319,31 @@ struct HandOverContent {
     }
 };
 
+// The same with the hand ticking to the program's clock at a faked time.
+struct TickingHandOverContent : HandOverContent {
+    QDateTime now = at(10, 10, 3);
+    Cadence cadence;
+    TickCoordinator ticker{cadence};
+    TickingHandOverContent()
+    {
+        SnapshotClock::setSystemSource([this] { return now; });
+        SweepingSecondHand hand;
+        hand.diameter = 200;
+        hand.color = QColor(255, 90, 40);
+        hand.sweeping = false;
+        view.configure(hand, AnimationPace::paused(), &ticker);
+    }
+    ~TickingHandOverContent() { SnapshotClock::setSystemSource({}); }
+    // Shown and settled after its first paints.
+    bool show()
+    {
+        window.show();
+        const bool shown = test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000);
+        test::waitUntil([] { return false; }, 20);
+        return shown;
+    }
+};
+
 } // namespace
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
@@ -390,20 +416,11 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
-    QDateTime now = at(10, 10, 3);
-    SnapshotClock::setSystemSource([&now] { return now; });
-    Cadence cadence;
-    TickCoordinator ticker(cadence);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    hand.sweeping = false;
-    view.configure(hand, AnimationPace::paused(), &ticker);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    TickingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    QDateTime& now = f.now;
+    TickCoordinator& ticker = f.ticker;
+    ASSERT_TRUE(f.show());
 
     // Ticks at every slant: nothing below or above repaints, and the window
     // holds what a repaint of everything by Qt leaves.
@@ -434,5 +451,36 @@ TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     view.place(now.addSecs(7));
     test::waitUntil([] { return false; }, 20);
     EXPECT_GT(content.paints, below);
-    SnapshotClock::setSystemSource({});
+}
+
+TEST(SecondHand, AViewAboveThatTellsItsChangesIsKeptAcrossRepaintsBelowUntilItChanges)
+{
+    TickingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    QDateTime& now = f.now;
+    TickCoordinator& ticker = f.ticker;
+    StraightFrames::drawingChanged(hub);
+    ASSERT_TRUE(f.show());
+
+    // A tick after Qt repainted below (the hub with it) shows the window as Qt
+    // would; `rekept`: whether the hub was drawn again for the frames.
+    const auto tickAfter = [&](const std::function<void()>& change, bool rekept, const char* what) {
+        change();
+        test::waitUntil([] { return false; }, 20);
+        const int above = hub.paints;
+        now = now.addSecs(1);
+        ticker.fire();
+        test::waitUntil([] { return false; }, 10);
+        EXPECT_EQ(hub.paints, above + (rekept ? 1 : 0)) << what;
+        const QImage ticked = storePixels(window);
+        window.repaint();
+        EXPECT_EQ(ticked, storePixels(window)) << what;
+    };
+    tickAfter([] {}, true, "the first tick keeps it");
+    tickAfter([&] { content.color = QColor(20, 140, 60); content.update(); }, false, "a change below");
+    tickAfter([&] { content.update(QRect(100, 100, 40, 40)); }, false, "a repaint below under the hub");
+    tickAfter([&] { hub.color = QColor(120, 20, 200); StraightFrames::drawingChanged(hub); hub.update(); }, true,
+              "a change of the hub");
+    tickAfter([&] { hub.move(100, 104); }, true, "a hub moved");
+    tickAfter([&] { content.update(); }, false, "a change below again");
 }

@@ -4,6 +4,7 @@
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "parts/SecondHandView.h"
+#include "scene/StraightFrames.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
@@ -41,12 +42,18 @@ protected:
         QPainter p(this);
         const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
         const auto shadow = layer ? layer->shadow() : std::nullopt;
+        const double scale = kit::pictureScale(p);
+        const Key key{diameter, scale, size(), colors, shadow ? shadow->color : QColor(),
+                      shadow ? shadow->radius : -1, shadow ? shadow->offset : QPointF()};
+        // A second hand below keeps this drawing over its frames while it is the same.
+        if (!(key == m_drawn)) {
+            m_drawn = key;
+            StraightFrames::drawingChanged(*this);
+        }
         if (!shadow) {
             ClockDial::paintHub(p, QRectF(rect()).center(), diameter, colors);
             return;
         }
-        const double scale = kit::pictureScale(p);
-        const Key key{diameter, scale, size(), colors, shadow->color, shadow->radius, shadow->offset};
         if (!(key == m_key) || m_picture.isNull()) {
             m_picture = TileOverlayLayer::withShadow(size(), scale, *shadow, [this](QPainter& hp) {
                 ClockDial::paintHub(hp, QRectF(rect()).center(), diameter, colors);
@@ -68,6 +75,7 @@ private:
     };
     QImage m_picture;
     Key m_key;
+    Key m_drawn; // what was last painted
 };
 
 const WidgetInstance* instanceOf(const ViewEnvironment& env)
@@ -85,6 +93,8 @@ ClockWidgetView::ClockWidgetView(WidgetSize size, const ViewEnvironment& environ
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     resize(sizeHint());
+    // A step of the hands repaints the dial alone: the texts around it are left out.
+    m_layout.setCullMargin(8);
     configure();
 }
 

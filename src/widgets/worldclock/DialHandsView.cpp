@@ -2,6 +2,7 @@
 
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
+#include "scene/StraightFrames.h"
 #include "widgets/worldclock/WorldClockBody.h"
 
 #include <QPainter>
@@ -30,6 +31,7 @@ void DialHandsView::setSpec(Spec spec)
     if (!same) {
         m_key.reset();
         m_kept.clear();
+        ++m_looks;
     }
     const double room = shadowRoom;
     setGeometry(m_spec.dial.adjusted(-room, -room, room, room).toAlignedRect());
@@ -65,14 +67,21 @@ void DialHandsView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
     const auto shadow = layer ? layer->shadow() : std::nullopt;
+    // A second hand below keeps this drawing over its frames while it is the same.
+    const double scale = kit::pictureScale(p);
+    const qint64 ms = m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0;
+    const Drawn drawn{m_looks, ms, scale, size(), shadow ? shadow->color : QColor(), shadow ? shadow->radius : -1,
+                      shadow ? shadow->offset : QPointF()};
+    if (!(drawn == m_drawn)) {
+        m_drawn = drawn;
+        StraightFrames::drawingChanged(*this);
+    }
     if (!shadow) {
         paintPiece(p);
         return;
     }
     // A separate second hand sweeping over this view repaints it many times a
     // second: the picture and its shadow are made once per position.
-    const double scale = kit::pictureScale(p);
-    const qint64 ms = m_piece == Piece::hands ? handTime().toMSecsSinceEpoch() : 0;
     const Key key{ms, scale, shadow->color, shadow->radius, shadow->offset};
     if (!m_key || !(*m_key == key) || m_picture.isNull()) {
         if (m_piece != Piece::hands || !layKeptHands(*shadow, scale))

@@ -72,6 +72,19 @@ private:
     };
     std::vector<KeptHand> m_kept;
     Key m_keptLook; // ms unused
+    // What was last painted: the look (counted by setSpec), time, scale and shadow.
+    struct Drawn {
+        quint64 look = 0;
+        qint64 ms = 0;
+        double scale = 0;
+        QSize size;
+        QColor shadowColor;
+        double shadowRadius = 0;
+        QPointF shadowOffset;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    quint64 m_looks = 0;
+    Drawn m_drawn;
 };
 
 } // namespace qv
