@@ -1062,7 +1062,7 @@ struct KeptStroke {
     QImage picture;
 };
 
-constexpr size_t kKeptStrokes = 8; // a chart's two lines and areas, on its shadow's mask and on the tile
+constexpr size_t kKeptStrokes = 24; // the lines and areas of a tile's charts, on its shadow's mask and on the tile
 constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
 thread_local int keptStrokeHitCount = 0;
 
@@ -1091,10 +1091,12 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
     const auto inPlace = [&] { fill ? p.fillPath(path, brush) : p.strokePath(path, pen); };
     const QTransform device = p.deviceTransform();
     const qreal width = fill ? 0 : pen.widthF();
-    const bool plain = fill ? (brush.style() == Qt::SolidPattern || brush.style() == Qt::LinearGradientPattern)
-                                  && brush.transform().isIdentity()
-                            : pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() && width > 0
-                                  && std::isfinite(width) && pen.brush().transform().isIdentity();
+    const auto plainBrush = [](const QBrush& b) {
+        return (b.style() == Qt::SolidPattern
+                || (b.style() == Qt::LinearGradientPattern && b.gradient()->coordinateMode() == QGradient::LogicalMode))
+            && b.transform().isIdentity();
+    };
+    const bool plain = fill ? plainBrush(brush) : plainBrush(pen.brush()) && !pen.isCosmetic() && width > 0 && std::isfinite(width);
     if (!plain || recorded(p) || path.isEmpty() || device.type() > QTransform::TxScale || !device.isInvertible()
         || !p.worldTransform().isInvertible() || p.opacity() != 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver) {

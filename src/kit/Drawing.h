@@ -128,10 +128,10 @@ QString keptKey(QLatin1StringView tag, const T&... values)
 // under a kit shadow) strokes each line once for the mask and the content,
 // not twice. A single stroke blended from a transparent picture gives the
 // same levels as blended in place. The picture of an antialiased polyline
-// with round caps and joins is laid by layThickLine (a few levels apart from
-// Qt's along slanted edges, for a quarter of the cost), any other by Qt.
-// Stroked in place where the painter is turned, translucent or not blending
-// over, or the pen is not a plain colour.
+// or curve with round caps and joins is laid by layThickLine (a few levels
+// apart from Qt's along slanted edges, for a quarter of the cost), any other
+// by Qt. Stroked in place where the painter is turned, translucent or not
+// blending over, or the pen is neither a plain colour nor a linear gradient.
 void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // Fills `path` with `brush` as QPainter::fillPath does, through a kept
 // picture as strokeKept strokes: an antialiased polygon under a plain colour

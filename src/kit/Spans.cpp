@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace qv::kit {
@@ -28,6 +29,88 @@ quint32 byteMul(quint32 x, quint32 a)
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
     t &= 0x00ff00ff00ff00ffULL;
     return quint32(t) | quint32(t >> 24);
+}
+
+// std::floor for a finite value within int's range, without a call.
+int floorToInt(double v)
+{
+    const int i = int(v);
+    return i - (v < i);
+}
+
+// The points of `path` (one open or closed subpath of lines and curves)
+// through `toPicture`, each curve laid as chords a tenth of a pixel from
+// it at most; false for any other path or a point that is not finite.
+bool pointsOf(const QPainterPath& path, const QTransform& toPicture, std::vector<QPointF>& points)
+{
+    const int n = path.elementCount();
+    if (n < 2 || !path.elementAt(0).isMoveTo())
+        return false;
+    points.clear();
+    points.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && e.isMoveTo())
+            return false;
+        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
+            return false;
+        if (e.isCurveTo()) {
+            if (i + 2 >= n)
+                return false;
+            const QPainterPath::Element f = path.elementAt(i + 1), g = path.elementAt(i + 2);
+            const QPointF p0 = points.back(), p1 = pt, p2 = toPicture.map(QPointF(f.x, f.y)),
+                          p3 = toPicture.map(QPointF(g.x, g.y));
+            if (!std::isfinite(p2.x()) || !std::isfinite(p2.y()) || !std::isfinite(p3.x()) || !std::isfinite(p3.y()))
+                return false;
+            // Chords of a cubic stray from it by at most 3/4 of its largest
+            // second difference over the square of their count.
+            const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+            const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / 0.1))), 1, 256);
+            for (int j = 1; j < steps; ++j) {
+                const double t = double(j) / steps, u = 1 - t;
+                points.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+            }
+            points.push_back(p3);
+            i += 2;
+            continue;
+        }
+        points.push_back(pt);
+    }
+    return true;
+}
+
+// The colours of a plain brush, or of a linear gradient that runs along x
+// (`alongX`) or y alone, at each pixel across `picture`'s width (or down its
+// height), as Qt paints them at full cover; empty for any other brush.
+std::vector<quint32> coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& picture, bool alongX)
+{
+    const int length = alongX ? picture.width() : picture.height();
+    if (brush.style() == Qt::SolidPattern)
+        return std::vector<quint32>(size_t(length), brush.color().rgba64().premultiplied().toArgb32());
+    if (brush.style() != Qt::LinearGradientPattern || !brush.transform().isIdentity())
+        return {};
+    const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
+    if (g->coordinateMode() != QGradient::LogicalMode
+        || (alongX ? g->start().y() != g->finalStop().y() : g->start().x() != g->finalStop().x()))
+        return {};
+    thread_local QImage row, column;
+    QImage& strip = alongX ? row : column;
+    if ((alongX ? strip.width() : strip.height()) < length)
+        strip = QImage(alongX ? QSize(length, 1) : QSize(1, length), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    {
+        QPainter sp(&strip);
+        sp.setTransform(toPicture);
+        const QRectF across = alongX ? QRectF(-1, -1, length + 2, 3) : QRectF(-1, -1, 3, length + 2);
+        sp.fillRect(toPicture.inverted().mapRect(across), brush);
+    }
+    std::vector<quint32> colours(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i)
+        colours[size_t(i)] = alongX ? reinterpret_cast<const quint32*>(strip.constScanLine(0))[i]
+                                    : reinterpret_cast<const quint32*>(strip.constScanLine(i))[0];
+    return colours;
 }
 
 // The pieces of the polyline `points` its dashes lay, the pattern (lengths in
@@ -80,7 +163,6 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     if (pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin || pen.isCosmetic()
-        || pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity()
         || pen.style() == Qt::NoPen)
         return false;
     const double width = pen.widthF();
@@ -88,18 +170,15 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     if (toPicture.type() > QTransform::TxScale || !(width > 0) || !std::isfinite(width) || !(sx > 0) || !std::isfinite(sx)
         || std::abs(sx - sy) > 1e-9 * sx)
         return false;
-    const int n = path.elementCount();
-    if (n < 2 || !path.elementAt(0).isMoveTo())
+    thread_local std::vector<QPointF> laid;
+    if (!pointsOf(path, toPicture, laid))
+        return false;
+    const std::vector<quint32> colours = coloursOf(pen.brush(), toPicture, picture, true);
+    if (colours.empty())
         return false;
     std::vector<QPointF> points;
-    points.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (i > 0 && !e.isLineTo())
-            return false;
-        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
-        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
-            return false;
+    points.reserve(laid.size());
+    for (const QPointF pt : laid) {
         // A point on the straight way between its neighbours is dropped: a
         // line of many points lies as the same line of two.
         if (points.size() >= 2) {
@@ -137,14 +216,25 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // the gap between them too light.
     constexpr int k = 2;
     const int w = picture.width(), h = picture.height(), sw = w * k, sh = h * k;
+    // Clear between calls: each call clears the samples it covered as it
+    // lays them down, so only a larger picture grows it.
     thread_local std::vector<uchar> cover;
-    cover.assign(size_t(sw) * size_t(sh), 0);
-    thread_local std::vector<int> left, right;
-    left.assign(size_t(sh), sw);
-    right.assign(size_t(sh), -1);
+    if (cover.size() < size_t(sw) * size_t(sh))
+        cover.resize(size_t(sw) * size_t(sh), 0);
+    // The samples each piece reached, a row of pixels at a time: only those
+    // pixels are laid down (a line's rows reach across the picture, its
+    // pieces only a few pixels each).
+    struct Run {
+        int row, from, to; // a row of pixels, samples across
+    };
+    thread_local std::vector<Run> runs, sorted;
+    thread_local std::vector<int> starts;
+    runs.clear();
     const double sr = r * k;
-    // Beyond this distance from the line's middle a sample is clear.
+    // Beyond this distance from the line's middle a sample is clear; within
+    // the core it is wholly covered, without a square root.
     const double reach = sr + 0.5, reach2 = reach * reach;
+    const double core = sr - 0.5, core2 = core > 0 ? core * core : -1;
     for (Segment s : segments) {
         s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
@@ -165,50 +255,83 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 if (xa > xb)
                     std::swap(xa, xb);
             }
-            const int x0 = std::max(0, int(std::floor(xa - reach - 0.5)));
-            const int x1 = std::min(sw - 1, int(std::ceil(xb + reach - 0.5)));
+            xa -= reach;
+            xb += reach;
+            // Within reach of the line through the piece: a slanted piece's
+            // strip across the row is narrower than its part's span.
+            if (std::abs(dx) > 1e-12 && std::abs(dy) > 1e-12) {
+                const double mid = s.ax + (cy - s.ay) * dx / dy, half = reach * std::sqrt(length2) / std::abs(dy);
+                xa = std::max(xa, mid - half - 1e-3);
+                xb = std::min(xb, mid + half + 1e-3);
+            }
+            const int x0 = std::max(0, floorToInt(xa - 0.5));
+            const int x1 = std::min(sw - 1, -floorToInt(0.5 - xb));
             if (x0 > x1)
                 continue;
             uchar* row = cover.data() + size_t(y) * size_t(sw);
             const double py = cy - s.ay;
             for (int x = x0; x <= x1; ++x) {
+                // Pieces are unioned by max: a full sample stays so.
+                if (row[x] == 255)
+                    continue;
                 const double px = x + 0.5 - s.ax;
                 const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
                 const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
                 if (d2 >= reach2)
                     continue;
+                if (d2 < core2) {
+                    row[x] = 255;
+                    continue;
+                }
                 const double d = std::sqrt(d2);
                 // The share of the sample's width across the line that the line takes.
                 const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
                 row[x] = std::max(row[x], uchar(c * 255 + 0.5));
             }
-            left[size_t(y)] = std::min(left[size_t(y)], x0);
-            right[size_t(y)] = std::max(right[size_t(y)], x1);
+            if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
+                runs.push_back({y / k, x0, x1});
+            else
+                runs.back() = {y / k, std::min(runs.back().from, x0), std::max(runs.back().to, x1)};
         }
     }
-    // The pen's colour premultiplied as the raster engine takes it, at each coverage.
-    const quint32 colour = pen.color().rgba64().premultiplied().toArgb32();
+    // By row (counted), then across within each row (a few runs a row).
+    starts.assign(size_t(h) + 1, 0);
+    for (const Run& run : runs)
+        ++starts[size_t(run.row) + 1];
+    for (int y = 0; y < h; ++y)
+        starts[size_t(y) + 1] += starts[size_t(y)];
+    sorted.resize(runs.size());
+    for (const Run& run : runs)
+        sorted[size_t(starts[size_t(run.row)]++)] = run;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
+            std::swap(sorted[j - 1], sorted[j]);
+    // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
+    const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
-    for (quint32 a = 0; a < 256; ++a)
-        at[a] = byteMul(colour, a);
-    for (int y = 0; y < h; ++y) {
-        int from = sw, to = -1;
-        for (int j = 0; j < k; ++j) {
-            from = std::min(from, left[size_t(y * k + j)]);
-            to = std::max(to, right[size_t(y * k + j)]);
-        }
-        if (from > to)
-            continue;
+    if (plain)
+        for (quint32 a = 0; a < 256; ++a)
+            at[a] = byteMul(colours[0], a);
+    for (size_t i = 0; i < sorted.size();) {
+        // The runs of one row that meet or overlap, as one span of pixels.
+        const int y = sorted[i].row;
+        int from = sorted[i].from / k, to = sorted[i].to / k;
+        size_t next = i + 1;
+        while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
+            to = std::max(to, sorted[next++].to / k);
+        i = next;
         auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
-        for (int x = from / k; x <= to / k; ++x) {
+        for (int x = from; x <= to; ++x) {
             int sum = 0;
             for (int j = 0; j < k; ++j) {
-                const uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
-                for (int i = 0; i < k; ++i)
-                    sum += row[i];
+                uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+                for (int c = 0; c < k; ++c)
+                    sum += std::exchange(row[c], uchar(0));
             }
-            if (sum)
-                line[x] = at[size_t((sum + k * k / 2) / (k * k))];
+            if (sum) {
+                const quint32 level = quint32((sum + k * k / 2) / (k * k));
+                line[x] = plain ? at[level] : byteMul(colours[size_t(x)], level);
+            }
         }
     }
     return true;
@@ -217,32 +340,21 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
 bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush)
 {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
-        || toPicture.type() > QTransform::TxScale || !brush.transform().isIdentity())
+        || toPicture.type() > QTransform::TxScale || area.elementCount() < 3)
         return false;
-    if (brush.style() == Qt::LinearGradientPattern) {
-        const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
-        if (g->coordinateMode() != QGradient::LogicalMode || g->start().x() != g->finalStop().x())
-            return false;
-    } else if (brush.style() != Qt::SolidPattern) {
+    thread_local std::vector<QPointF> points;
+    if (!pointsOf(area, toPicture, points))
         return false;
-    }
-    const int n = area.elementCount();
-    if (n < 3 || !area.elementAt(0).isMoveTo())
+    const std::vector<quint32> colours = coloursOf(brush, toPicture, picture, false);
+    if (colours.empty())
         return false;
-    std::vector<QPointF> points;
-    points.reserve(size_t(n) + 1);
     const int w = picture.width(), h = picture.height();
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = area.elementAt(i);
-        if (i > 0 && !e.isLineTo())
-            return false;
+    for (QPointF& pt : points) {
         // At 64ths of a pixel, where Qt's rasteriser takes its points.
-        const QPointF mapped = toPicture.map(QPointF(e.x, e.y));
-        const QPointF pt(std::round(mapped.x() * 64) / 64, std::round(mapped.y() * 64) / 64);
+        pt = QPointF(std::round(pt.x() * 64) / 64, std::round(pt.y() * 64) / 64);
         // Inside the picture: the sums below run from its left edge.
         if (!(pt.x() >= 0 && pt.x() <= w && pt.y() >= 0 && pt.y() <= h))
             return false;
-        points.push_back(pt);
     }
     points.push_back(points.front());
     // Each edge adds the share of each pixel it leaves on its right, signed by
@@ -296,20 +408,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    // The brush's colour at each row, as Qt paints it at full cover.
-    thread_local QImage column;
-    if (column.height() < h)
-        column = QImage(1, h, QImage::Format_ARGB32_Premultiplied);
-    column.fill(Qt::transparent);
-    if (brush.style() == Qt::SolidPattern) {
-        column.fill(brush.color().rgba64().premultiplied().toArgb32());
-    } else {
-        QPainter cp(&column);
-        cp.setTransform(toPicture);
-        cp.fillRect(toPicture.inverted().mapRect(QRectF(-1, -1, 3, h + 2)), brush);
-    }
     for (int y = std::max(top, 0); y <= bottom; ++y) {
-        const quint32 colour = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
+        const quint32 colour = colours[size_t(y)];
         if (!colour)
             continue;
         const float* row = sums.data() + size_t(y) * size_t(w + 2);

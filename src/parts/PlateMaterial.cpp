@@ -136,9 +136,10 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         return c;
     };
     const QRectF local(0, 0, well.width(), well.height());
-    // A chart's well is the same every reading: its face and grid lines (plain
-    // colours) are kept and copied, the thin rim between them (stroked a
-    // segment at a time) is painted in place.
+    // A chart's well is the same every reading: its face, rim and grid lines
+    // are kept and copied. The rim is stroked a segment at a time, its joins
+    // blended twice: copied, those few pixels round a level apart from the
+    // rim painted in place, for a fraction of its stroke.
     const auto face = [&](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.translate(well.topLeft());
@@ -174,7 +175,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
                             .arg(int(whitePlate))
                             .arg(well.width(), 0, 'g', 17)
                             .arg(well.height(), 0, 'g', 17);
-    paintKeptLayers(p, key, well, {{face}, {rim, true}, {grid}});
+    paintKeptLayers(p, key, well, {{face}, {rim}, {grid}});
 }
 
 void RingGroove::paint(QPainter& p, const QRectF& rect) const

@@ -78,6 +78,7 @@ struct KeptStat {
     int statFd = -1;          // beside a schedstat file, while it runs
     quint64 ranNs = 0, runs = 0;
     Process last;
+    quint64 listed = 0; // the last reading that listed its process
 };
 
 void closeKept(const KeptStat& k)
@@ -117,8 +118,10 @@ struct KeptStats {
     static constexpr int kMaxBeside = 64;
     int beside = 0; // stat files kept beside schedstat ones
     std::mutex lock;
-    std::unordered_map<int, KeptStat> fds; // pid -> open stat file
-    std::unordered_map<int, KeptStat> seen; // this reading's
+    quint64 reading = 0;
+    // pid -> open stat file, kept in place from reading to reading: those a
+    // reading did not list are closed at its end.
+    std::unordered_map<int, KeptStat> fds;
 };
 
 KeptStats& keptStats()
@@ -305,7 +308,7 @@ QList<Process> processes(const QString& proc)
     std::unique_lock<std::mutex> holding;
     if (kept) {
         holding = std::unique_lock<std::mutex>(kept->lock);
-        kept->seen.clear();
+        ++kept->reading;
     }
     char statBuffer[1024];
     const int at = ::dirfd(folder);
@@ -324,8 +327,8 @@ QList<Process> processes(const QString& proc)
                 const ssize_t n = ::pread(open->second.fd, statBuffer, sizeof statBuffer, 0);
                 quint64 ranNs = 0, runs = 0;
                 if (open->second.schedstat && n > 0) {
-                    known = &kept->seen.emplace(pid, std::move(open->second)).first->second;
-                    kept->fds.erase(open);
+                    known = &open->second;
+                    known->listed = kept->reading;
                     const bool read = ranFrom(statBuffer, n, ranNs, runs);
                     if (read && ranNs == known->ranNs && runs == known->runs) {
                         if (known->statFd >= 0) {
@@ -349,8 +352,8 @@ QList<Process> processes(const QString& proc)
                     }
                 } else if (n > 0) {
                     stat = QByteArray::fromRawData(statBuffer, int(n));
-                    known = &kept->seen.emplace(pid, std::move(open->second)).first->second;
-                    kept->fds.erase(open);
+                    known = &open->second;
+                    known->listed = kept->reading;
                 } else {
                     if (open->second.statFd >= 0)
                         --kept->beside;
@@ -364,13 +367,14 @@ QList<Process> processes(const QString& proc)
             std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
             int keep = -1;
             const bool beside = known && kept->beside < KeptStats::kMaxBeside;
-            const bool room = kept && !known && kept->seen.size() + kept->fds.size() < KeptStats::kMax;
+            const bool room = kept && !known && kept->fds.size() < KeptStats::kMax;
             stat = readTinyAt(at, name, statBuffer, room || beside ? &keep : nullptr);
             if (keep >= 0 && known) {
                 known->statFd = keep;
                 ++kept->beside;
             } else if (keep >= 0) {
-                known = &kept->seen.emplace(pid, KeptStat{keep, {}, {}}).first->second;
+                known = &kept->fds.emplace(pid, KeptStat{keep, {}, {}}).first->second;
+                known->listed = kept->reading;
             }
         }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
@@ -428,7 +432,7 @@ QList<Process> processes(const QString& proc)
             known->schedstat = false;
             known->noSchedstat = true;
             if (known->statFd < 0) {
-                kept->seen.erase(pid);
+                kept->fds.erase(pid);
                 continue;
             }
             known->fd = std::exchange(known->statFd, -1);
@@ -455,14 +459,16 @@ QList<Process> processes(const QString& proc)
     }
     ::closedir(folder);
     if (kept) {
-        // Those left were not listed: their processes ended.
-        for (const auto& [pid, file] : kept->fds) {
+        // Those not listed: their processes ended.
+        std::erase_if(kept->fds, [&](const auto& entry) {
+            const KeptStat& file = entry.second;
+            if (file.listed == kept->reading)
+                return false;
             if (file.statFd >= 0)
                 --kept->beside;
             closeKept(file);
-        }
-        kept->fds.swap(kept->seen);
-        kept->seen.clear();
+            return true;
+        });
     }
     return list;
 }

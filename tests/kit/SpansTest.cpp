@@ -37,13 +37,23 @@ TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
 {
     // A chart's line: steps not whole pixels, spikes whose sides come within a
     // pixel of each other, flat runs, and its dashed twin.
-    QPainterPath spiky, flat;
+    // A sparkline: quadratic curves through the midpoints of its samples.
+    QPainterPath spiky, flat, curved;
+    QPointF last;
     for (int i = 0; i < 60; ++i) {
         const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
         i == 0 ? spiky.moveTo(at) : spiky.lineTo(at);
         const QPointF low(3 + i * 3.27, i % 4 ? 74.6 : 70.2);
         i == 0 ? flat.moveTo(low) : flat.lineTo(low);
+        const QPointF sample(3 + i * 3.27, 45 + 25 * std::sin(i * 0.45) + 9 * std::cos(i * 1.3));
+        i == 0 ? curved.moveTo(sample) : curved.quadTo(last, (last + sample) / 2);
+        last = sample;
     }
+    curved.lineTo(last);
+    QLinearGradient across(3, 0, 196, 0);
+    across.setColorAt(0, QColor(140, 220, 255));
+    across.setColorAt(1, QColor(40, 120, 230));
+    const QPen fading(QBrush(across), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen solid(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     dashed.setDashPattern({4 / 1.5, 3 / 1.5});
@@ -62,6 +72,9 @@ TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
         {"dashed flat 2x", &flat, &dashed, QTransform(2, 0, 0, 2, 0.5, 1)},
         {"dashed from an offset", &flat, &offset, QTransform()},
         {"mirrored", &spiky, &solid, QTransform(-1.5, 0, 0, 1.5, 300, 0)},
+        {"curved 2x", &curved, &solid, QTransform::fromScale(2, 2)},
+        {"curved in a gradient 1x", &curved, &fading, QTransform::fromTranslate(0.5, 0.25)},
+        {"curved in a gradient 2x", &curved, &fading, QTransform::fromScale(2, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,8 +98,10 @@ TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
                 const int d = test::channelDifference(a, b);
                 apart += d > 24;
                 far += d > 96;
+                // A gradient's colour steps where Qt's own sum along a span
+                // lands it: a level apart at most.
                 if (qAlpha(b) == 255 && qAlpha(a) == 255) {
-                    EXPECT_EQ(a, b) << x << "," << y;
+                    EXPECT_LE(d, c.pen->brush().style() == Qt::SolidPattern ? 0 : 1) << x << "," << y;
                 }
             }
         // Only in the gaps of spikes, where two sides share a pixel, is a
@@ -101,8 +116,6 @@ TEST(Spans, OtherStrokesAreLeftToQt)
 {
     QPainterPath line(QPointF(2, 2));
     line.lineTo(30, 20);
-    QPainterPath curve(QPointF(2, 2));
-    curve.quadTo(10, 30, 30, 2);
     QPainterPath two = line;
     two.moveTo(5, 25);
     two.lineTo(20, 25);
@@ -117,9 +130,10 @@ TEST(Spans, OtherStrokesAreLeftToQt)
     const Case cases[] = {
         {"flat caps", &line, QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), {}, QImage::Format_ARGB32_Premultiplied},
         {"miter joins", &line, QPen(Qt::red, 2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin), {}, QImage::Format_ARGB32_Premultiplied},
-        {"a gradient", &line, QPen(QBrush(QLinearGradient(0, 0, 9, 9)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), {},
-         QImage::Format_ARGB32_Premultiplied},
-        {"a curve", &curve, round, {}, QImage::Format_ARGB32_Premultiplied},
+        {"a slanted gradient", &line, QPen(QBrush(QLinearGradient(0, 0, 9, 9)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+         {}, QImage::Format_ARGB32_Premultiplied},
+        {"a radial gradient", &line, QPen(QBrush(QRadialGradient(10, 10, 5)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+         {}, QImage::Format_ARGB32_Premultiplied},
         {"two subpaths", &two, round, {}, QImage::Format_ARGB32_Premultiplied},
         {"uneven scale", &line, round, QTransform::fromScale(1, 2), QImage::Format_ARGB32_Premultiplied},
         {"turned", &line, round, QTransform().rotate(20), QImage::Format_ARGB32_Premultiplied},
@@ -139,40 +153,52 @@ TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
 {
     // The area under a chart's line, down to its foot, in a plain colour and
     // in the chart's fading gradient.
-    QPainterPath area;
+    // The same under a sparkline's curves.
+    QPainterPath area, curved;
+    QPointF last;
     for (int i = 0; i < 60; ++i) {
         const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
         i == 0 ? area.moveTo(at) : area.lineTo(at);
+        const QPointF sample(3 + i * 3.27, 45 + 25 * std::sin(i * 0.45) + 9 * std::cos(i * 1.3));
+        i == 0 ? curved.moveTo(sample) : curved.quadTo(last, (last + sample) / 2);
+        last = sample;
     }
-    area.lineTo(3 + 59 * 3.27, 86);
-    area.lineTo(3, 86);
-    area.closeSubpath();
+    for (QPainterPath* a : {&area, &curved}) {
+        a->lineTo(3 + 59 * 3.27, 86);
+        a->lineTo(3, 86);
+        a->closeSubpath();
+    }
     QLinearGradient fade(0, 0, 0, 86);
     fade.setColorAt(0, QColor(46, 204, 113, 97));
     fade.setColorAt(1, QColor(46, 204, 113, 0));
     const QBrush plain(QColor(74, 144, 226, 200));
     struct Case {
         const char* name;
+        const QPainterPath* area;
         QBrush brush;
         QTransform device;
+        int levels;
     };
+    // Curves are laid as finer chords than Qt's: up to a tenth apart where they bend most.
     const Case cases[] = {
-        {"gradient 1x", QBrush(fade), QTransform::fromTranslate(0.3, 0.6)},
-        {"gradient 2x", QBrush(fade), QTransform(2, 0, 0, 2, 1, 0.5)},
-        {"plain 1.5x", plain, QTransform::fromScale(1.5, 1.5)},
+        {"gradient 1x", &area, QBrush(fade), QTransform::fromTranslate(0.3, 0.6), 2},
+        {"gradient 2x", &area, QBrush(fade), QTransform(2, 0, 0, 2, 1, 0.5), 2},
+        {"plain 1.5x", &area, plain, QTransform::fromScale(1.5, 1.5), 2},
+        {"curved gradient 2x", &curved, QBrush(fade), QTransform::fromScale(2, 2), 24},
+        {"curved plain 1x", &curved, plain, QTransform(), 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QSize size = c.device.mapRect(QRectF(0, 0, 205, 90)).toAlignedRect().size() + QSize(4, 4);
         QImage ours = clear(size), qt = clear(size);
-        ASSERT_TRUE(layPolygon(ours, c.device, area, c.brush));
+        ASSERT_TRUE(layPolygon(ours, c.device, *c.area, c.brush));
         {
             QPainter p(&qt);
             p.setRenderHint(QPainter::Antialiasing);
             p.setTransform(c.device);
-            p.fillPath(area, c.brush);
+            p.fillPath(*c.area, c.brush);
         }
-        EXPECT_LE(test::largestDifference(ours, qt), 2) << test::differences(ours, qt);
+        EXPECT_LE(test::largestDifference(ours, qt), c.levels) << test::differences(ours, qt);
     }
 }
 
@@ -182,9 +208,8 @@ TEST(Spans, OtherFillsAreLeftToQt)
     triangle.lineTo(30, 20);
     triangle.lineTo(2, 30);
     triangle.closeSubpath();
-    QPainterPath curved(QPointF(2, 2));
-    curved.quadTo(10, 30, 30, 2);
-    curved.closeSubpath();
+    QPainterPath two = triangle;
+    two.addRect(5, 5, 3, 3);
     const QBrush red(Qt::red);
     struct Case {
         const char* name;
@@ -193,7 +218,7 @@ TEST(Spans, OtherFillsAreLeftToQt)
         QTransform device;
     };
     const Case cases[] = {
-        {"a curve", &curved, red, {}},
+        {"two subpaths", &two, red, {}},
         {"a slanted gradient", &triangle, QBrush(QLinearGradient(0, 0, 9, 9)), {}},
         {"a radial gradient", &triangle, QBrush(QRadialGradient(10, 10, 5)), {}},
         {"a pattern", &triangle, QBrush(Qt::Dense4Pattern), {}},

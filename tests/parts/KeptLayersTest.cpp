@@ -192,10 +192,17 @@ TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
         QImage reference = below;
         std::thread([&] { paint(reference); }).join();
         const int before = keptLayerCopies();
+        // The rim copied, its twice-blended joins round a level apart, at a
+        // few dozen pixels; anything more is a layer out of place.
         for (int i = 0; i < 3; ++i) {
             QImage img = below;
             paint(img);
-            EXPECT_EQ(test::differences(img, reference), "") << well.scale << " paint " << i;
+            EXPECT_LE(test::largestDifference(img, reference), i == 0 ? 0 : 1) << well.scale << " paint " << i;
+            int apart = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    apart += img.pixel(x, y) != reference.pixel(x, y);
+            EXPECT_LE(apart, 48) << well.scale << " paint " << i;
         }
         EXPECT_EQ(keptLayerCopies() - before, 1) << well.scale;
     }

@@ -7,6 +7,7 @@
 #include "kit/Drawing.h"
 #include "kit/Layout.h"
 #include "parts/PlateMaterial.h"
+#include "support/PixelDifference.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
 
@@ -369,8 +370,17 @@ TEST(NetworkWidget, TheChartsShadowMaskIsTheOnePaintedInPlace)
         for (int reading = 0; reading < 4; ++reading) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " well at " << wellScale << " reading " << reading);
             const int taken = kit::clearMaskDrawings();
-            for (const bool clipped : {false, true})
-                EXPECT_EQ(mask(true, clipped), mask(false, clipped)) << "clipped " << clipped;
+            // The well's rim copied, its twice-blended joins round a level
+            // apart from the rim blended in place (as on the tile).
+            for (const bool clipped : {false, true}) {
+                const QImage through = mask(true, clipped), inPlace = mask(false, clipped);
+                EXPECT_LE(test::largestDifference(through, inPlace), 1) << "clipped " << clipped;
+                int apart = 0;
+                for (int y = 0; y < through.height(); ++y)
+                    for (int x = 0; x < through.width(); ++x)
+                        apart += through.pixel(x, y) != inPlace.pixel(x, y);
+                EXPECT_LE(apart, 48) << "clipped " << clipped << " " << test::differences(through, inPlace);
+            }
             EXPECT_EQ(kit::clearMaskDrawings(), taken + 2);
             QImage content(QSize(340, 190) * scale, QImage::Format_ARGB32_Premultiplied);
             content.setDevicePixelRatio(scale);

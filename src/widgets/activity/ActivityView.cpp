@@ -1,5 +1,6 @@
 #include "widgets/activity/ActivityView.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -235,7 +236,8 @@ struct ActivityTileLayout {
                    QLinearGradient g(0, 0, 0, chart.height());
                    g.setColorAt(0, TileTheme::withOpacity(accent, 0.3));
                    g.setColorAt(1, QColor(0, 0, 0, 0));
-                   p.fillPath(fill, g);
+                   // The kit's filler lays the area for a fraction of Qt's fill.
+                   kit::fillKept(p, fill, g);
                    QPen pen(accent, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
                    pen.setMiterLimit(10);
                    p.strokePath(line, pen);

@@ -5,6 +5,7 @@
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "parts/KeptLayers.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -464,11 +465,17 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
     p.setRenderHint(QPainter::Antialiasing);
     QPen grid(TileTheme::withOpacity(c.secondary, 0.24), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     grid.setDashPattern({2 / 0.6, 3 / 0.6});
-    kit::drawAsOnMask(p, [&](QPainter& q) {
-        q.setPen(grid);
-        for (double f : {0.25, 0.5, 0.75})
-            q.drawLine(QPointF(0, f * h), QPointF(w, f * h));
-    });
+    // The dashes never overlap: copied from a kept picture they give the
+    // levels they give stroked in place, reading after reading.
+    const QColor gridColour = grid.color();
+    paintKeptLayers(p, kit::keptKey(QLatin1StringView("netgrid|"), w, h, gridColour.rgba()), QRectF(0, 0, w, h).adjusted(-1, -1, 1, 1),
+                    {{[&](QPainter& layer) {
+                        kit::drawAsOnMask(layer, [&](QPainter& q) {
+                            q.setPen(grid);
+                            for (double f : {0.25, 0.5, 0.75})
+                                q.drawLine(QPointF(0, f * h), QPointF(w, f * h));
+                        });
+                    }}});
     const auto drawSeries = [&](bool down) {
         QPainterPath line;
         for (int j = 0; j < n; ++j) {

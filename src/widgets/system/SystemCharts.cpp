@@ -1,5 +1,6 @@
 #include "widgets/system/SystemCharts.h"
 
+#include "kit/Drawing.h"
 #include "look/ThemeColor.h"
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
@@ -29,15 +30,13 @@ void strokeLine(QPainter& p, const QRectF& r, const QList<double>& values, const
     const QPainterPath line = sparklinePath(values, r, false);
     if (line.isEmpty())
         return;
-    // A soft shadow of the tint under the line.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(TileTheme::withOpacity(tint, shadowAlpha * 0.35), width + 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(line);
+    // A soft shadow of the tint under the line. Each stroke is laid once for
+    // the tile's shadow mask and its content, by the kit's own filler.
+    kit::strokeKept(p, line, QPen(TileTheme::withOpacity(tint, shadowAlpha * 0.35), width + 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, lightened(tint));
     g.setColorAt(1, tint);
-    p.setPen(QPen(QBrush(g), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(line);
+    kit::strokeKept(p, line, QPen(QBrush(g), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 } // namespace
@@ -77,9 +76,7 @@ void paintSparkline(QPainter& p, const QRectF& r, const QList<double>& values, c
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
         fill.setColorAt(0, TileTheme::withOpacity(tint, 0.26));
         fill.setColorAt(1, TileTheme::withOpacity(tint, 0.02));
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPath(area);
+        kit::fillKept(p, area, fill);
     }
     strokeLine(p, r, values, tint, 1.6, 0.55);
     p.restore();
