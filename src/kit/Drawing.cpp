@@ -1066,19 +1066,6 @@ constexpr size_t kKeptStrokes = 24; // the lines and areas of a tile's charts, o
 constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
 thread_local int keptStrokeHitCount = 0;
 
-// Exactly the same elements: QPainterPath's own comparison lets coordinates
-// differ by a trace, which could still land a stroke elsewhere.
-bool samePath(const QPainterPath& a, const QPainterPath& b)
-{
-    if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount())
-        return false;
-    for (int i = 0; i < a.elementCount(); ++i) {
-        const QPainterPath::Element e = a.elementAt(i), f = b.elementAt(i);
-        if (e.type != f.type || e.x != f.x || e.y != f.y)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -1377,6 +1364,18 @@ QColor mix(const QColor& c, const QColor& other, double t)
     auto ch = [x](double p, double q) { return std::clamp(p + x * (q - p), 0.0, 1.0); };
     return QColor::fromRgbF(float(ch(a.redF(), b.redF())), float(ch(a.greenF(), b.greenF())),
                             float(ch(a.blueF(), b.blueF())), 1.0f);
+}
+
+bool samePath(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element e = a.elementAt(i), f = b.elementAt(i);
+        if (e.type != f.type || e.x != f.x || e.y != f.y)
+            return false;
+    }
+    return true;
 }
 
 } // namespace qv::kit

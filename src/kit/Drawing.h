@@ -138,6 +138,9 @@ void strokeKept(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // or an upright linear gradient is laid by layPolygon (within a level of
 // Qt's), any other fill by Qt; filled in place where strokeKept strokes so.
 void fillKept(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// Exactly the same elements and fill rule: QPainterPath's own comparison
+// lets coordinates differ by a trace, which could still land a stroke elsewhere.
+bool samePath(const QPainterPath& a, const QPainterPath& b);
 // How many strokes and fills strokeKept and fillKept found kept on this
 // thread (tests, benchmarks).
 int keptStrokeHits();

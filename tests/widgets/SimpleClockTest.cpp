@@ -4,6 +4,7 @@
 #include "widgets/simpleclock/SimpleClockSettingsView.h"
 
 #include "host/TileView.h"
+#include "kit/Drawing.h"
 #include "host/ViewEnvironment.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
@@ -324,22 +325,12 @@ TEST(OutlineText, ATextLaidFromKeptCharactersIsItsOwnOutlineToTheBit)
 {
     // Every character placed where the text's shaping puts it, as the whole
     // text's outline has it: a glyph moved there instead differs in the last bits.
-    const auto same = [](const QPainterPath& a, const QPainterPath& b) {
-        if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
-            return false;
-        for (int i = 0; i < a.elementCount(); ++i) {
-            const QPainterPath::Element x = a.elementAt(i), y = b.elementAt(i);
-            if (x.type != y.type || x.x != y.x || x.y != y.y)
-                return false;
-        }
-        return true;
-    };
     for (const SimpleClockStyle style : {SimpleClockStyle::outline, SimpleClockStyle::serif, SimpleClockStyle::mono})
         for (const char* text : {"10:09", "10:10", "1:07", "23:59", "12:34", "9:41"}) {
             const QString t = QString::fromLatin1(text);
             const OutlineText::Glyphs& g = OutlineText::glyphs(t, style);
             const QPainterPath own = OutlineText::outline(t, SimpleClockStyles::font(style, 100));
-            EXPECT_TRUE(same(g.all, own)) << text << " in style " << int(style);
+            EXPECT_TRUE(kit::samePath(g.all, own)) << text << " in style " << int(style);
             EXPECT_EQ(g.box, own.boundingRect()) << text;
             ASSERT_EQ(g.perCharacter.size(), t.size()) << text;
             for (int i = 0; i < t.size(); ++i)
