@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,99 @@ namespace {
 
 struct Segment {
     double ax, ay, bx, by;
+};
+
+// A piece of a line and the points within two distances of it (capsules):
+// where a row of samples crosses each, for the filler to measure only
+// there. A sample's cover changes by less than half a level within a
+// five-hundredth of a sample of either edge, so the bounds need not be exact.
+class Capsules {
+public:
+    Capsules(const Segment& s, double outer, double inner)
+        : m_ax(s.ax), m_ay(s.ay), m_bx(s.bx), m_by(s.by), m_outer2(outer * outer), m_inner2(inner * inner)
+        , m_inner(inner > 0)
+    {
+        const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy, length = std::sqrt(length2);
+        m_piece = length2 > 0;
+        m_dx = dx;
+        m_dy = dy;
+        m_length2 = length2;
+        // Across the piece: within a radius where |u dy - py dx| <= radius * length.
+        m_across = dy != 0;
+        if (m_across) {
+            m_slope = dx / dy;
+            m_outerHalf = outer * length / std::abs(dy);
+            m_innerHalf = inner * length / std::abs(dy);
+        }
+        // Along it: where 0 <= u dx + py dy <= length^2.
+        m_along = dx != 0;
+        if (m_along)
+            m_step = 1 / dx;
+    }
+
+    // The x-ranges where the row at height `cy` lies within the outer and
+    // the inner distance of the piece; false where it lies wholly outside the
+    // outer one (the inner range is then empty too: from > to).
+    bool across(double cy, double& from, double& to, double& innerFrom, double& innerTo) const
+    {
+        constexpr double far = std::numeric_limits<double>::infinity();
+        from = innerFrom = far;
+        to = innerTo = -far;
+        const double pa = cy - m_ay, pb = cy - m_by;
+        disc(m_ax, pa * pa, from, to, innerFrom, innerTo);
+        disc(m_bx, pb * pb, from, to, innerFrom, innerTo);
+        if (m_piece) {
+            double lo = -far, hi = far;
+            if (m_along) {
+                const double u0 = -pa * m_dy * m_step, u1 = (m_length2 - pa * m_dy) * m_step;
+                lo = std::min(u0, u1);
+                hi = std::max(u0, u1);
+            } else if (pa * m_dy < 0 || pa * m_dy > m_length2) {
+                return from <= to;
+            }
+            if (m_across) {
+                const double mid = pa * m_slope;
+                strip(lo, hi, mid, m_outerHalf, from, to);
+                if (m_inner)
+                    strip(lo, hi, mid, m_innerHalf, innerFrom, innerTo);
+            } else {
+                // Level with the row: all of it or none.
+                if (pa * pa <= m_outer2)
+                    from = std::min(from, m_ax + lo), to = std::max(to, m_ax + hi);
+                if (m_inner && pa * pa <= m_inner2)
+                    innerFrom = std::min(innerFrom, m_ax + lo), innerTo = std::max(innerTo, m_ax + hi);
+            }
+        }
+        return from <= to;
+    }
+
+private:
+    void disc(double cx, double p2, double& from, double& to, double& innerFrom, double& innerTo) const
+    {
+        if (p2 > m_outer2)
+            return;
+        const double w = std::sqrt(m_outer2 - p2);
+        from = std::min(from, cx - w);
+        to = std::max(to, cx + w);
+        if (m_inner && p2 <= m_inner2) {
+            const double v = std::sqrt(m_inner2 - p2);
+            innerFrom = std::min(innerFrom, cx - v);
+            innerTo = std::max(innerTo, cx + v);
+        }
+    }
+    void strip(double lo, double hi, double mid, double half, double& from, double& to) const
+    {
+        lo = std::max(lo, mid - half);
+        hi = std::min(hi, mid + half);
+        if (lo <= hi) {
+            from = std::min(from, m_ax + lo);
+            to = std::max(to, m_ax + hi);
+        }
+    }
+
+    double m_ax, m_ay, m_bx, m_by, m_outer2, m_inner2;
+    bool m_inner, m_piece = false, m_across = false, m_along = false;
+    double m_dx = 0, m_dy = 0, m_length2 = 0, m_slope = 0, m_outerHalf = 0, m_innerHalf = 0, m_step = 0;
 };
 
 // x * a / 255 per channel, rounded as the raster engine's own blends round.
@@ -237,56 +332,56 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     const double core = sr - 0.5, core2 = core > 0 ? core * core : -1;
     for (Segment s : segments) {
         s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
+        const Capsules cap(s, reach, core);
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
         const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
         const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
-            // The part of the segment within reach of this row, widened by the reach.
-            double xa = std::min(s.ax, s.bx), xb = std::max(s.ax, s.bx);
-            if (std::abs(dy) > 1e-12) {
-                double t0 = (cy - reach - s.ay) / dy, t1 = (cy + reach - s.ay) / dy;
-                if (t0 > t1)
-                    std::swap(t0, t1);
-                t0 = std::clamp(t0, 0.0, 1.0);
-                t1 = std::clamp(t1, 0.0, 1.0);
-                xa = s.ax + dx * t0;
-                xb = s.ax + dx * t1;
-                if (xa > xb)
-                    std::swap(xa, xb);
-            }
-            xa -= reach;
-            xb += reach;
-            // Within reach of the line through the piece: a slanted piece's
-            // strip across the row is narrower than its part's span.
-            if (std::abs(dx) > 1e-12 && std::abs(dy) > 1e-12) {
-                const double mid = s.ax + (cy - s.ay) * dx / dy, half = reach * std::sqrt(length2) / std::abs(dy);
-                xa = std::max(xa, mid - half - 1e-3);
-                xb = std::min(xb, mid + half + 1e-3);
-            }
+            // The samples within reach of the piece, and those within its
+            // core: wholly covered without measuring them.
+            double xa, xb, ca, cb;
+            if (!cap.across(cy, xa, xb, ca, cb))
+                continue;
             const int x0 = std::max(0, floorToInt(xa - 0.5));
             const int x1 = std::min(sw - 1, -floorToInt(0.5 - xb));
             if (x0 > x1)
                 continue;
+            int c0 = x1 + 1, c1 = x1;
+            if (ca <= cb) {
+                c0 = std::max(x0, -floorToInt(0.5 - ca));
+                c1 = std::min(x1, floorToInt(cb - 0.5));
+                if (c0 > c1)
+                    c0 = x1 + 1, c1 = x1;
+            }
             uchar* row = cover.data() + size_t(y) * size_t(sw);
             const double py = cy - s.ay;
-            for (int x = x0; x <= x1; ++x) {
-                // Pieces are unioned by max: a full sample stays so.
-                if (row[x] == 255)
-                    continue;
-                const double px = x + 0.5 - s.ax;
-                const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-                const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
-                if (d2 >= reach2)
-                    continue;
-                if (d2 < core2) {
-                    row[x] = 255;
-                    continue;
+            const auto measure = [&](int from, int to) {
+                for (int x = from; x <= to; ++x) {
+                    // Pieces are unioned by max: a full sample stays so.
+                    if (row[x] == 255)
+                        continue;
+                    const double px = x + 0.5 - s.ax;
+                    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+                    const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
+                    if (d2 >= reach2)
+                        continue;
+                    if (d2 < core2) {
+                        row[x] = 255;
+                        continue;
+                    }
+                    const double d = std::sqrt(d2);
+                    // The share of the sample's width across the line that the line takes.
+                    const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
+                    row[x] = std::max(row[x], uchar(c * 255 + 0.5));
                 }
-                const double d = std::sqrt(d2);
-                // The share of the sample's width across the line that the line takes.
-                const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
-                row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+            };
+            if (c0 <= c1) {
+                measure(x0, c0 - 1);
+                std::memset(row + c0, 255, size_t(c1 - c0 + 1));
+                measure(c1 + 1, x1);
+            } else {
+                measure(x0, x1);
             }
             if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
                 runs.push_back({y / k, x0, x1});
