@@ -455,8 +455,19 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     // Each edge adds the share of each pixel it leaves on its right, signed by
     // its direction, to the pixel and takes it from the next: summed along a
     // row, the cover of a polygon that does not cross itself.
+    // Clear between calls: each call clears the cells it touched as it
+    // reads them, so only a larger picture grows it.
     thread_local std::vector<float> sums;
-    sums.assign(size_t(w + 2) * size_t(h), 0.f);
+    if (sums.size() < size_t(w + 2) * size_t(h))
+        sums.resize(size_t(w + 2) * size_t(h), 0.f);
+    // The cells each edge touched, a row at a time: between them a row's
+    // cover stays as it is, so those pixels take one level without summing.
+    struct Touched {
+        int row, from, to;
+    };
+    thread_local std::vector<Touched> touched, sorted;
+    thread_local std::vector<int> starts;
+    touched.clear();
     int top = h, bottom = -1;
     for (size_t i = 1; i < points.size(); ++i) {
         QPointF a = points[i - 1], b = points[i];
@@ -480,6 +491,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             const double x0 = std::min(x, next), x1 = std::max(x, next);
             const double x0floor = std::floor(x0), x1ceil = std::ceil(x1);
             const int x0i = int(x0floor), x1i = int(x1ceil);
+            touched.push_back({y, x0i, std::max(x1i, x0i + 1)});
             if (x1i <= x0i + 1) {
                 const double mid = 0.5 * (x + next) - x0floor;
                 row[x0i] += float(d - d * mid);
@@ -503,20 +515,53 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    for (int y = std::max(top, 0); y <= bottom; ++y) {
+    // By row (counted), then across within each row (a few cells a row).
+    starts.assign(size_t(h) + 1, 0);
+    for (const Touched& t : touched)
+        ++starts[size_t(t.row) + 1];
+    for (int y = 0; y < h; ++y)
+        starts[size_t(y) + 1] += starts[size_t(y)];
+    sorted.resize(touched.size());
+    for (const Touched& t : touched)
+        sorted[size_t(starts[size_t(t.row)]++)] = t;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
+            std::swap(sorted[j - 1], sorted[j]);
+    const auto levelOf = [](float cover) {
+        // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
+        return std::min(255, int(std::abs(cover) * 256));
+    };
+    for (size_t i = 0; i < sorted.size();) {
+        const int y = sorted[i].row;
         const quint32 colour = colours[size_t(y)];
-        if (!colour)
-            continue;
-        const float* row = sums.data() + size_t(y) * size_t(w + 2);
+        float* row = sums.data() + size_t(y) * size_t(w + 2);
         auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
         float cover = 0;
-        for (int x = 0; x < w; ++x) {
-            cover += row[x];
-            // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
-            const int level = std::min(255, int(std::abs(cover) * 256));
-            if (level)
-                to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
+        int x = 0;
+        const auto hold = [&](int end) {
+            // Cells no edge touched: the cover and so the pixel stay.
+            const int level = levelOf(cover);
+            if (level && colour) {
+                const quint32 c = level == 255 ? colour : byteMul(colour, quint32(level));
+                std::fill(to + x, to + end, c);
+            }
+            x = end;
+        };
+        for (; i < sorted.size() && sorted[i].row == y; ++i) {
+            const int from = std::min(sorted[i].from, w), end = std::min(sorted[i].to + 1, w + 2);
+            if (from > x)
+                hold(from);
+            for (; x < end; ++x) {
+                cover += std::exchange(row[x], 0.f);
+                if (x < w && colour) {
+                    const int level = levelOf(cover);
+                    if (level)
+                        to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
+                }
+            }
         }
+        if (x < w)
+            hold(w);
     }
     return true;
 }
