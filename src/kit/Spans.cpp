@@ -117,6 +117,36 @@ private:
     double m_dx = 0, m_dy = 0, m_length2 = 0, m_slope = 0, m_outerHalf = 0, m_innerHalf = 0, m_step = 0;
 };
 
+// A piece of a line in samples, and its reach (squared), core (squared) and half width.
+struct Piece {
+    double dx, dy, length2, reach2, core2, half;
+};
+
+// Covers the samples `from`...`to` of one row by their distance from a
+// piece, keeping the most any piece gave each; `px0` is the first sample's
+// centre across from the piece's start, `py` the row's centre down from it.
+void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece p)
+{
+    for (int x = from; x <= to; ++x) {
+        // Pieces are unioned by max: a full sample stays so.
+        if (row[x] == 255)
+            continue;
+        const double px = x + px0;
+        const double t = p.length2 > 0 ? std::clamp((px * p.dx + py * p.dy) / p.length2, 0.0, 1.0) : 0.0;
+        const double ex = px - t * p.dx, ey = py - t * p.dy, d2 = ex * ex + ey * ey;
+        if (d2 >= p.reach2)
+            continue;
+        if (d2 < p.core2) {
+            row[x] = 255;
+            continue;
+        }
+        const double d = std::sqrt(d2);
+        // The share of the sample's width across the line that the line takes.
+        const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
+        row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+    }
+}
+
 // x * a / 255 per channel, rounded as the raster engine's own blends round.
 quint32 byteMul(quint32 x, quint32 a)
 {
@@ -334,6 +364,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
         const Capsules cap(s, reach, core);
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
+        const Piece piece{dx, dy, length2, reach2, core2, sr};
         const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
         const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
         for (int y = y0; y <= y1; ++y) {
@@ -355,33 +386,13 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                     c0 = x1 + 1, c1 = x1;
             }
             uchar* row = cover.data() + size_t(y) * size_t(sw);
-            const double py = cy - s.ay;
-            const auto measure = [&](int from, int to) {
-                for (int x = from; x <= to; ++x) {
-                    // Pieces are unioned by max: a full sample stays so.
-                    if (row[x] == 255)
-                        continue;
-                    const double px = x + 0.5 - s.ax;
-                    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-                    const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
-                    if (d2 >= reach2)
-                        continue;
-                    if (d2 < core2) {
-                        row[x] = 255;
-                        continue;
-                    }
-                    const double d = std::sqrt(d2);
-                    // The share of the sample's width across the line that the line takes.
-                    const double c = std::clamp(std::min(d + 0.5, sr) - std::max(d - 0.5, -sr), 0.0, 1.0);
-                    row[x] = std::max(row[x], uchar(c * 255 + 0.5));
-                }
-            };
+            const double py = cy - s.ay, px0 = 0.5 - s.ax;
             if (c0 <= c1) {
-                measure(x0, c0 - 1);
+                measureSamples(row, x0, c0 - 1, px0, py, piece);
                 std::memset(row + c0, 255, size_t(c1 - c0 + 1));
-                measure(c1 + 1, x1);
+                measureSamples(row, c1 + 1, x1, px0, py, piece);
             } else {
-                measure(x0, x1);
+                measureSamples(row, x0, x1, px0, py, piece);
             }
             if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
                 runs.push_back({y / k, x0, x1});
