@@ -112,6 +112,93 @@ TEST(Spans, APolylineLiesWhereQtStrokesItWithinAFewLevels)
     }
 }
 
+TEST(Spans, StraightWideAndPointLikeLinesLieWhereQtStrokesThem)
+{
+    // Pieces level with a row or a column, a line wider than the samples it
+    // crosses (whose core is laid whole) and a line that is a single point
+    // almost a single point (its round caps make a dot): each reach and core
+    // bound found where a row crosses the piece.
+    QPainterPath level(QPointF(4.3, 20.5)), upright(QPointF(20.25, 3)), steep(QPointF(6, 4)), dot(QPointF(15.4, 16.6));
+    level.lineTo(36.7, 20.5);
+    upright.lineTo(20.25, 37.5);
+    steep.lineTo(9, 36);
+    steep.lineTo(34, 30);
+    dot.lineTo(15.41, 16.6);
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        qreal width;
+        qreal scale;
+    };
+    const Case cases[] = {
+        {"level", &level, 1.8, 1},       {"level and wide", &level, 9, 1.5}, {"upright", &upright, 1.5, 2},
+        {"upright and wide", &upright, 12, 1}, {"steep and bent", &steep, 4.6, 1}, {"steep and bent 3x", &steep, 1.6, 3},
+        {"almost a point", &dot, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPen pen(QColor(46, 204, 113), c.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const QTransform device = QTransform::fromScale(c.scale, c.scale);
+        const QSize size = QSize(42, 42) * c.scale;
+        QImage ours = clear(size), qt = clear(size);
+        ASSERT_TRUE(layThickLine(ours, device, *c.path, pen));
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(device);
+            p.strokePath(*c.path, pen);
+        }
+        EXPECT_NEAR(double(ink(ours)) / double(ink(qt)), 1.0, 0.03);
+        int inner = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                if (qAlpha(a) == 255 && qAlpha(b) == 255) {
+                    ++inner;
+                    EXPECT_EQ(a, b) << x << "," << y;
+                }
+            }
+        EXPECT_GT(inner, 0);
+        EXPECT_LE(test::largestDifference(ours, qt), 64);
+    }
+}
+
+TEST(Spans, EachStrokeAndFillLeavesNothingForTheNext)
+{
+    // The fillers keep their scratch between calls and clear what they read:
+    // a stroke or fill laid after a larger, different one is laid as alone.
+    QPainterPath big(QPointF(2, 70)), small(QPointF(3, 12)), bigArea, smallArea;
+    for (int i = 1; i < 40; ++i)
+        big.lineTo(2 + i * 4.1, 40 + 30 * std::sin(i * 0.9));
+    small.lineTo(10, 4);
+    small.lineTo(18, 14);
+    bigArea = big;
+    bigArea.lineTo(162, 79);
+    bigArea.lineTo(2, 79);
+    bigArea.closeSubpath();
+    smallArea = small;
+    smallArea.lineTo(18, 19);
+    smallArea.lineTo(3, 19);
+    smallArea.closeSubpath();
+    const QPen pen(QColor(74, 144, 226), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QBrush brush(QColor(74, 144, 226, 120));
+    const auto stroke = [&](const QPainterPath& path, QSize size) {
+        QImage image = clear(size);
+        EXPECT_TRUE(layThickLine(image, QTransform::fromScale(1.5, 1.5), path, pen));
+        return image;
+    };
+    const auto fill = [&](const QPainterPath& path, QSize size) {
+        QImage image = clear(size);
+        EXPECT_TRUE(layPolygon(image, QTransform::fromScale(1.5, 1.5), path, brush));
+        return image;
+    };
+    const QImage alone = stroke(small, QSize(30, 30)), aloneArea = fill(smallArea, QSize(30, 30));
+    stroke(big, QSize(250, 125));
+    EXPECT_EQ(stroke(small, QSize(30, 30)), alone);
+    fill(bigArea, QSize(250, 125));
+    EXPECT_EQ(fill(smallArea, QSize(30, 30)), aloneArea);
+}
+
 TEST(Spans, OtherStrokesAreLeftToQt)
 {
     QPainterPath line(QPointF(2, 2));
