@@ -147,6 +147,28 @@ void measureSamples(uchar* row, int from, int to, double px0, double py, const P
     }
 }
 
+// A run across one row of pixels, and the runs put in order by row (counted),
+// then across within each row (a few runs a row).
+struct RowRun {
+    int row, from, to;
+};
+
+void sortByRow(const std::vector<RowRun>& runs, int rows, std::vector<RowRun>& sorted)
+{
+    thread_local std::vector<int> starts;
+    starts.assign(size_t(rows) + 1, 0);
+    for (const RowRun& run : runs)
+        ++starts[size_t(run.row) + 1];
+    for (int y = 0; y < rows; ++y)
+        starts[size_t(y) + 1] += starts[size_t(y)];
+    sorted.resize(runs.size());
+    for (const RowRun& run : runs)
+        sorted[size_t(starts[size_t(run.row)]++)] = run;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
+            std::swap(sorted[j - 1], sorted[j]);
+}
+
 // x * a / 255 per channel, rounded as the raster engine's own blends round.
 quint32 byteMul(quint32 x, quint32 a)
 {
@@ -349,11 +371,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // The samples each piece reached, a row of pixels at a time: only those
     // pixels are laid down (a line's rows reach across the picture, its
     // pieces only a few pixels each).
-    struct Run {
-        int row, from, to; // a row of pixels, samples across
-    };
-    thread_local std::vector<Run> runs, sorted;
-    thread_local std::vector<int> starts;
+    thread_local std::vector<RowRun> runs, sorted; // samples across
     runs.clear();
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
@@ -400,18 +418,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 runs.back() = {y / k, std::min(runs.back().from, x0), std::max(runs.back().to, x1)};
         }
     }
-    // By row (counted), then across within each row (a few runs a row).
-    starts.assign(size_t(h) + 1, 0);
-    for (const Run& run : runs)
-        ++starts[size_t(run.row) + 1];
-    for (int y = 0; y < h; ++y)
-        starts[size_t(y) + 1] += starts[size_t(y)];
-    sorted.resize(runs.size());
-    for (const Run& run : runs)
-        sorted[size_t(starts[size_t(run.row)]++)] = run;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
-            std::swap(sorted[j - 1], sorted[j]);
+    sortByRow(runs, h, sorted);
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
@@ -473,11 +480,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         sums.resize(size_t(w + 2) * size_t(h), 0.f);
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
-    struct Touched {
-        int row, from, to;
-    };
-    thread_local std::vector<Touched> touched, sorted;
-    thread_local std::vector<int> starts;
+    thread_local std::vector<RowRun> touched, sorted;
     touched.clear();
     int top = h, bottom = -1;
     for (size_t i = 1; i < points.size(); ++i) {
@@ -526,18 +529,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    // By row (counted), then across within each row (a few cells a row).
-    starts.assign(size_t(h) + 1, 0);
-    for (const Touched& t : touched)
-        ++starts[size_t(t.row) + 1];
-    for (int y = 0; y < h; ++y)
-        starts[size_t(y) + 1] += starts[size_t(y)];
-    sorted.resize(touched.size());
-    for (const Touched& t : touched)
-        sorted[size_t(starts[size_t(t.row)]++)] = t;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
-            std::swap(sorted[j - 1], sorted[j]);
+    sortByRow(touched, h, sorted);
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
