@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -200,6 +201,45 @@ void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& 
 bool StraightFrames::present(QWidget& view, const QRegion& wanted,
                              const std::function<void(QPainter&, const QRegion&)>& draw, bool clip)
 {
+    return show(view, wanted, &draw, clip, nullptr);
+}
+
+bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& lay)
+{
+    return show(view, wanted, nullptr, false, &lay);
+}
+
+namespace {
+
+// `from` laid over `into` as QPainter lays a premultiplied picture at whole
+// pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
+void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
+{
+    const auto byteMul = [](quint32 x, quint32 a) {
+        quint32 t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
+        const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(source.y() + y)) + source.x();
+        for (int x = 0; x < size.width(); ++x) {
+            const quint32 s = in[x];
+            if (s >= 0xff000000)
+                out[x] = s;
+            else if (s != 0)
+                out[x] = s + byteMul(out[x], 255 - (s >> 24));
+        }
+    }
+}
+
+} // namespace
+
+bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&, const QRegion&)>* draw,
+                          bool clip, const Lay* lay)
+{
     m_missedUnder = false;
     QWidget* top = view.window();
     QBackingStore* store = top ? top->backingStore() : nullptr;
@@ -215,6 +255,9 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     const int scale = int(m_under.devicePixelRatio());
     const QPoint offset = view.mapTo(top, QPoint());
     if (image->devicePixelRatio() != scale || m_under.format() != image->format() || m_underOrigin != offset * scale)
+        return false;
+    // Laid by hand: premultiplied pixels alone.
+    if (lay && image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return false;
     // Between the view and its window: an effect or a window of its own
     // changes what reaches the screen.
@@ -248,6 +291,11 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     {
         auto* pixels = static_cast<QImage*>(device);
         QPainter p;
+        if (lay && !pixels->isDetached()) {
+            // Shared: only a painter may draw into it.
+            store->endPaint();
+            return false;
+        }
         if (pixels->isDetached()) {
             // The kept pixels copied back row by row.
             const QPoint at = offset * scale;
@@ -262,6 +310,14 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
                     std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
                                 from + y * fromLine + qsizetype(part.left()) * 4, bytes);
             }
+            if (lay) {
+                const QTransform t(scale, 0, 0, scale, at.x(), at.y());
+                (*lay)(*pixels, t, region);
+                layAbove(*pixels, at, region, scale);
+                store->endPaint();
+                flushSoon(top, handle, inTop);
+                return true;
+            }
             p.begin(device);
             p.translate(offset);
         } else {
@@ -275,12 +331,15 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         if (clip) {
             p.save();
             p.setClipRegion(region);
-            draw(p, region);
+            (*draw)(p, region);
             p.restore();
         } else {
-            draw(p, region);
+            (*draw)(p, region);
         }
-        if (!m_above.isNull()) {
+        if (pixels->isDetached()) {
+            p.end();
+            layAbove(*pixels, offset * scale, region, scale);
+        } else if (!m_above.isNull()) {
             const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
             for (const QRect& r : region)
                 if (const QRect part = r & inked; !part.isEmpty())
@@ -291,6 +350,18 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     store->endPaint();
     flushSoon(top, handle, inTop);
     return true;
+}
+
+void StraightFrames::layAbove(QImage& pixels, QPoint at, const QRegion& region, int scale) const
+{
+    if (m_above.isNull())
+        return;
+    // By their rows of pixels: no painter for a small picture.
+    const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
+    for (const QRect& r : region)
+        if (const QRect part = r & inked; !part.isEmpty())
+            blendOver(pixels, part.topLeft() * scale + at, m_above, part.topLeft() * scale - m_aboveInk.topLeft(),
+                      part.size() * scale);
 }
 
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
