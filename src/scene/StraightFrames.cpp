@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -222,10 +225,40 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
         x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
         return x | t;
     };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000)), half = _mm_set1_epi16(0x80);
+    const __m128i low = _mm_set1_epi16(0xff);
+    // Each channel x (255 - alpha) / 255, rounded as one by one.
+    const auto byteMulFour = [&](__m128i x, __m128i keep) {
+        const auto scaled = [&](__m128i channels, __m128i by) {
+            const __m128i t = _mm_mullo_epi16(channels, by);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        return _mm_packus_epi16(scaled(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi16(keep, keep)),
+                                scaled(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi16(keep, keep)));
+    };
+#endif
     for (int y = 0; y < size.height(); ++y) {
         auto* out = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
         const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(source.y() + y)) + source.x();
-        for (int x = 0; x < size.width(); ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= size.width(); x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
+                continue;
+            auto* d = reinterpret_cast<__m128i*>(out + x);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+                _mm_storeu_si128(d, s);
+                continue;
+            }
+            // 255 - alpha in both 16-bit halves of each pixel.
+            __m128i keep = _mm_sub_epi16(low, _mm_srli_epi32(s, 24));
+            keep = _mm_shufflelo_epi16(_mm_shufflehi_epi16(keep, 0xa0), 0xa0);
+            _mm_storeu_si128(d, _mm_add_epi8(s, byteMulFour(_mm_loadu_si128(d), keep)));
+        }
+#endif
+        for (; x < size.width(); ++x) {
             const quint32 s = in[x];
             if (s >= 0xff000000)
                 out[x] = s;
