@@ -132,5 +132,6 @@ void BM_StraightSweepFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond);
+// A minute of the sweep: each of its 480 frames once.
+BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
 BENCHMARK(BM_SweepFrameWithShadowFourAtATime)->Unit(benchmark::kMicrosecond);

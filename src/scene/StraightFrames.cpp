@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace qv {
 
@@ -214,6 +217,44 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& la
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels of a line laid over as below, where the processor has AVX2;
+// returns where it stopped (fewer than eight left).
+__attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* in, int width)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xff000000));
+    const __m256i half = _mm256_set1_epi16(0x80), low = _mm256_set1_epi16(0xff);
+    const auto scaled = [&](__m256i channels, __m256i by) __attribute__((target("avx2"))) {
+        const __m256i t = _mm256_mullo_epi16(channels, by);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+    };
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        if (_mm256_testz_si256(s, s))
+            continue;
+        auto* d = reinterpret_cast<__m256i*>(out + x);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
+        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
+        const __m256i there = _mm256_loadu_si256(d);
+        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
+                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
+        _mm256_storeu_si256(d, _mm256_add_epi8(s, kept));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // `from` laid over `into` as QPainter lays a premultiplied picture at whole
 // pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
 void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
@@ -238,10 +279,21 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
                                 scaled(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi16(keep, keep)));
     };
 #endif
+    // Lines found once: a line's own look-up costs as much as its few pixels.
+    const qsizetype intoLine = into.bytesPerLine() / 4, fromLine = from.bytesPerLine() / 4;
+    quint32* intoFirst = reinterpret_cast<quint32*>(into.bits()) + at.y() * intoLine + at.x();
+    const quint32* fromFirst = reinterpret_cast<const quint32*>(from.constBits()) + source.y() * fromLine + source.x();
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool eight = hasAvx2();
+#endif
     for (int y = 0; y < size.height(); ++y) {
-        auto* out = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
-        const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(source.y() + y)) + source.x();
+        quint32* out = intoFirst + y * intoLine;
+        const quint32* in = fromFirst + y * fromLine;
         int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (eight)
+            x = blendOverEight(out, in, size.width());
+#endif
 #if defined(__SSE2__)
         for (; x + 4 <= size.width(); x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
