@@ -364,6 +364,9 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     }
     if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
         return false;
+    // A shared picture takes only a painter: asked before Qt clears the region.
+    if (lay && !image->isDetached())
+        return false;
     const QRegion inTop = region.translated(offset);
     store->beginPaint(inTop);
     // Where Qt scales the window the store may wrap its pixels anew here.

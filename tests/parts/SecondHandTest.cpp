@@ -410,6 +410,16 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     for (double media = 110.3; media < 170; media += 2.9)
         frameMatchesQt(media, "a slant");
 
+    // While the window's pixels are shared (held elsewhere), a frame laid by
+    // hand would detach them from what reaches the screen: Qt paints it.
+    {
+        const QImage held = *static_cast<QImage*>(window.backingStore()->paintDevice());
+        MediaClock::setOverride(171);
+        EXPECT_FALSE(view.presentFrame());
+    }
+    window.repaint();
+    EXPECT_TRUE(view.presentFrame());
+
     // Moved in its window, it has nothing kept at the new place until Qt repaints it there.
     view.move(10, 10);
     EXPECT_FALSE(view.presentFrame());
