@@ -363,3 +363,43 @@ TEST(RollingNumber, KeptFramesShowTheRollTheTextsDrawnEachFrameShow)
     clock = 1; // at rest both draw the text as laid out
     EXPECT_EQ(paint(drawn, 1, {}), paint(kept, 1, {}));
 }
+
+TEST(RollingNumber, AtRestItDrawsAsAFreshNumberAfterEachChangeOfTextSizeOrStyling)
+{
+    // A kept number drawn at rest, changed one way at a time, against a new
+    // number that has only ever seen the last state.
+    const kit::Font font = kit::Font::system(20, kit::Weight::Bold);
+    const auto draw = [](const RollingNumber& number, const QRectF& rect, const kit::Env& env) {
+        QImage image(90, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        number.paintAt(p, rect, env, 0);
+        return image;
+    };
+    kit::Env white, red;
+    white.foreground = QColor(Qt::white);
+    red.foreground = QColor(Qt::red);
+    struct Step {
+        const char* what;
+        QString text;
+        QRectF rect;
+        const kit::Env* env;
+    };
+    const Step steps[] = {
+        {"first", "41", QRectF(4, 4, 60, 28), &white},
+        {"same again", "41", QRectF(4, 4, 60, 28), &white},
+        {"new digit", "42", QRectF(4, 4, 60, 28), &white},
+        {"new colour", "42", QRectF(4, 4, 60, 28), &red},
+        {"new size", "42", QRectF(4, 4, 30, 20), &red},
+        {"moved", "42", QRectF(10, 8, 30, 20), &red},
+    };
+    RollingNumber kept;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        kept.setText(s.text, font);
+        RollingNumber fresh;
+        fresh.setText(s.text, font);
+        EXPECT_EQ(draw(kept, s.rect, *s.env), draw(fresh, s.rect, *s.env));
+    }
+}
