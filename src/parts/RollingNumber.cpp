@@ -74,41 +74,11 @@ void draw(QPainter& painter, const kit::View& view, const QRectF& bounds, const 
 
 } // namespace
 
-void RollingNumber::paintResting(QPainter& painter, const QRectF& rect, const kit::Env& env) const
-{
-    // At rest with a text its layout did not lay out: drawn as that layout
-    // draws it, laid out again only when the text, its size or styling change.
-    Rest& r = m_rest;
-    const auto sameSpan = [&] {
-        if (bool(r.span) != bool(env.foregroundSpan))
-            return false;
-        return !r.span || (r.span->toDevice == env.foregroundSpan->toDevice && r.span->size == env.foregroundSpan->size);
-    };
-    if (!r.layout || r.text != m_text || r.size != rect.size() || r.font != m_font || r.minimumScale != m_minimumScale
-        || r.inherited != env.font || r.measureKey != env.measureKey() || !(r.foreground == env.foreground)
-        || r.textAlign != env.textAlign || !sameSpan()) {
-        if (!r.layout)
-            r.layout = std::make_shared<kit::Layout>();
-        r.layout->run(textView(m_text), rect.size(), env);
-        r.text = m_text;
-        r.size = rect.size();
-        r.font = m_font;
-        r.inherited = env.font;
-        r.minimumScale = m_minimumScale;
-        r.measureKey = env.measureKey();
-        r.foreground = env.foreground;
-        r.textAlign = env.textAlign;
-        r.span = env.foregroundSpan;
-    }
-    painter.translate(rect.topLeft());
-    r.layout->paint(painter);
-    painter.translate(-rect.topLeft());
-}
-
 void RollingNumber::paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const
 {
     if (!movingAt(t)) {
-        paintResting(painter, rect, env);
+        // At rest with a text its layout did not lay out: drawn as that layout draws it.
+        draw(painter, textView(m_text), rect, env);
         return;
     }
     const double p = progressAt(t);

@@ -8,11 +8,6 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
-#include <memory>
-
-namespace qv::kit {
-class Layout;
-}
 
 namespace qv {
 
@@ -62,7 +57,6 @@ public:
 
 private:
     kit::View textView(const QString& text) const;
-    void paintResting(QPainter& painter, const QRectF& rect, const kit::Env& env) const;
     bool paintKept(QPainter& painter, const QRectF& rect, const kit::Env& env, double p,
                    const QList<QRectF>& cells) const;
 
@@ -82,20 +76,6 @@ private:
         double scale = 0;
     };
     mutable Kept m_kept;
-    // The text at rest laid out in the last rect's size and styling: a new
-    // digit or size lays it out again, a repaint of the same draws it as laid.
-    struct Rest {
-        std::shared_ptr<kit::Layout> layout;
-        QString text;
-        QSizeF size;
-        kit::Font font, inherited;
-        double minimumScale = 0;
-        quint64 measureKey = 0;
-        kit::Fill foreground;
-        kit::TextAlign textAlign{};
-        std::optional<kit::Env::Span> span;
-    };
-    mutable Rest m_rest;
 };
 
 } // namespace qv
